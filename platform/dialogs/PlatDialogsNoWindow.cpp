@@ -1,0 +1,3 @@
+#include "PlatDialogs.h"
+
+std::unique_ptr<PlatDialogs> PlatOpenWindowDialogs() { return nullptr; }

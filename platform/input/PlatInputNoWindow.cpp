@@ -1,0 +1,3 @@
+#include "PlatInput.h"
+
+std::unique_ptr<PlatInput> PlatOpenWindowInput(PlatDisplay*) { return nullptr; }
