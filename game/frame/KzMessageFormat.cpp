@@ -135,6 +135,22 @@ bool KzParseMessageFile(const uint8_t* data, size_t size, KzMessageFileView& out
             out = KzMessageFileView();
             return Fail(error, "message " + std::to_string(i) + ": records not in ascending key order");
         }
+        if (r.sequence > 1 &&
+            KzCompareMessageKey(r.noun, r.verb, r.condition, r.sequence - 1, out.records[i - 1]) != 0) {
+            out = KzMessageFileView();
+            return Fail(error, "message " + std::to_string(i) + ": a gap in the sequences of its group");
+        }
+    }
+    // Each group's count on its first record is the number of its records.
+    for (uint32_t i = 0; i < recordCount; ++i) {
+        const KzMessageFileRecord& r = out.records[i];
+        const uint32_t last = i + r.sequenceCount - 1;
+        const bool fits = last < recordCount && out.records[last].sequence == r.sequenceCount &&
+                          (last + 1 == recordCount || out.records[last + 1].sequence == 1);
+        if (r.sequence == 1 && !fits) {
+            out = KzMessageFileView();
+            return Fail(error, "message " + std::to_string(i) + ": sequence count differs from its group");
+        }
     }
     out.fileNumber = fileNumber;
     out.references = references;

@@ -23,9 +23,10 @@ enum KzGroupKind : int16_t { kKzGroupInOrder = 0, kKzGroupWrap = 1, kKzGroupRand
 // The speech name is one letter, then in base 36 (0-9, a-z) the file in two
 // digits, the noun in three and the verb in two, a point, the condition in two
 // and the sequence in one: "s4g00101.010". Keys beyond these ranges cannot be
-// named, so neither the compiler nor the reader accepts them.
+// named, so neither the compiler nor the reader accepts them. Nouns stop at
+// 32767 because callers pass keys on as 16-bit signed values.
 constexpr int kKzMaxFileNumber = 999;
-constexpr int kKzMaxNoun = 36 * 36 * 36 - 1;
+constexpr int kKzMaxNoun = 32767;
 constexpr int kKzMaxVerb = 36 * 36 - 1;
 constexpr int kKzMaxCondition = 36 * 36 - 1;
 constexpr int kKzMaxSequence = 35;

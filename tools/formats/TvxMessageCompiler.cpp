@@ -130,7 +130,7 @@ bool ParseLine(std::string_view line, int fileNumber, SourceMessage& m, std::str
     const bool keys = Number(f[0], 0, kKzMaxNoun, m.noun) && Number(f[1], 0, kKzMaxVerb, m.verb) &&
                       Number(f[2], 0, kKzMaxCondition, m.condition) && Number(f[3], 1, kKzMaxSequence, m.sequence);
     if (!keys) {
-        error = "keys outside noun 0-46655, verb 0-1295, condition 0-1295, sequence 1-35";
+        error = "keys outside noun 0-32767, verb 0-1295, condition 0-1295, sequence 1-35";
         return false;
     }
     if (!Number(f[4], -32768, 32767, m.talker) || !Number(f[5], -32768, 32767, m.cel)) {

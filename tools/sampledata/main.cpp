@@ -6,6 +6,7 @@
 //   Tvx5.CFG             the one-byte configuration
 // The message files are compiled from MESSAGE-FOLDER/*.txt and the eight fonts
 // rendered from the DejaVu fonts in FONT-FOLDER.
+#include "game/frame/KzProfile.h"
 #include "game/frame/KzResourceNames.h"
 #include "tools/fontgen/TvxFontGen.h"
 #include "tools/formats/TvxByteWriter.h"
@@ -69,29 +70,13 @@ bool AddFonts(const std::string& fontFolder, std::vector<TvxResourceItem>& items
     return true;
 }
 
-// 192 bytes: int32 version 18, the 23 key codes and the 23 alternatives
-// (int16, -1 none), the eight int32 settings at 96, zeros to the end.
+// The profile a first run writes: the default keys and settings.
 std::vector<uint8_t> DefaultProfile() {
-    static const int16_t kKeys[23] = {38, 40, -1, 37, 39, -1, -1, 65, 90, 16, 17, 70,
-                                      71, 68, 75, 80, 73, 69, 83, 67, 220, 84, 13};
-    static const int16_t kAlternatives[23] = {104, 101, 111, 100, 102, 103, 105, 33, 34, -1, -1, 97,
-                                              99,  98,  -1,  -1,  96,  -1,  -1,  110, -1, -1, -1};
-    static const int32_t kSettings[8] = {35, 100, 100, 100, 50, 1, 0, 0};
-    TvxByteWriter w;
-    w.I32(18);
-    for (int16_t k : kKeys) {
-        w.I16(k);
-    }
-    for (int16_t k : kAlternatives) {
-        w.I16(k);
-    }
-    for (int32_t s : kSettings) {
-        w.I32(s);
-    }
-    while (w.Size() < 192) {
-        w.U8(0);
-    }
-    return std::move(w.bytes);
+    KzProfile profile;
+    profile.SetDefaults();
+    std::vector<uint8_t> bytes(KzProfile::kFileSize);
+    profile.Encode(bytes.data());
+    return bytes;
 }
 
 } // namespace

@@ -30,7 +30,7 @@ TEST(KzMessageFormat, SpeechNameSplitsKeysInBase36) {
     KzMakeSpeechName(name, 's', 0, 13, 1, 0, 1);
     EXPECT_STREQ(name, "s0000d01.001");
     KzMakeSpeechName(name, 'a', 999, kKzMaxNoun, kKzMaxVerb, kKzMaxCondition, kKzMaxSequence);
-    EXPECT_STREQ(name, "arrzzzzz.zzz");
+    EXPECT_STREQ(name, "arrpa7zz.zzz");
     KzMakeSpeechName(name, 's', 160, 151, 0, 57, 1);
     EXPECT_STREQ(name, "s4g04700.1l1");
 }
@@ -72,7 +72,7 @@ TEST(KzMessageFormat, CompilerReportsTheBadLine) {
         {"@file 1\n1\t0\t0\t1\t0\t0\t0\t-\t-\n", "line 2: a message line"},
         {"@file 1\n1\t0\t0\t0\t0\t0\t0\t-\t-\tx\n", "line 2: keys"},
         {"@file 1\n1\t0\t0\t36\t0\t0\t0\t-\t-\tx\n", "line 2: keys"},
-        {"@file 1\n46656\t0\t0\t1\t0\t0\t0\t-\t-\tx\n", "line 2: keys"},
+        {"@file 1\n32768\t0\t0\t1\t0\t0\t0\t-\t-\tx\n", "line 2: keys"},
         {"@file 1\n1\t0\t0\t1\t70000\t0\t0\t-\t-\tx\n", "line 2: talker"},
         {"@file 1\n1\t0\t0\t1\t0\t0\t3\t-\t-\tx\n", "line 2: group kind"},
         {"@file 1\n1\t0\t0\t1\t0\t0\t0\tX\t-\tx\n", "line 2: flags"},
@@ -141,6 +141,9 @@ TEST(KzMessageFormat, DamagedFieldsAreRejected) {
         {"verb range", r0 + 3, 0x06},
         {"group kind", r0 + 12, 3},
         {"sequence count", r0 + 14, 0},
+        {"count below the group", r0 + 32 + 14, 1},
+        {"count above the group", r0 + 32 + 14, 3},
+        {"sequence gap", r0 + 64 + 6, 3},
         {"flags", r0 + 16, 2},
         {"reference count", r0 + 18, 51},
         {"first reference", r0 + 20, 2},
