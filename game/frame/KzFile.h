@@ -42,6 +42,8 @@ public:
     int32_t Tell() const { return position; }
     // Bytes in the file or window.
     int32_t Length() const;
+    // Pushes what was written to the disk; 0 on success.
+    int Sync() { return file.Sync() ? 0 : 1; }
     void Close();
     bool IsOpen() const { return file.IsOpen(); }
 

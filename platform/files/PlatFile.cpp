@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <utility>
 
 PlatFile::~PlatFile() { Close(); }
@@ -151,7 +152,7 @@ bool PlatWriteFileAtomically(const std::string& hostPath, const void* data, int6
         return false;
     }
     file.Close();
-    if (::rename(temp.c_str(), hostPath.c_str()) != 0) {
+    if (!PlatRenameFile(temp, hostPath)) {
         ::unlink(temp.c_str());
         return false;
     }
@@ -169,3 +170,5 @@ bool PlatIsDirectory(const std::string& hostPath) {
 }
 
 bool PlatRemoveFile(const std::string& hostPath) { return ::unlink(hostPath.c_str()) == 0; }
+
+bool PlatRenameFile(const std::string& from, const std::string& to) { return ::rename(from.c_str(), to.c_str()) == 0; }

@@ -52,3 +52,5 @@ bool PlatWriteFileAtomically(const std::string& hostPath, const void* data, int6
 bool PlatFileExists(const std::string& hostPath);
 bool PlatIsDirectory(const std::string& hostPath);
 bool PlatRemoveFile(const std::string& hostPath);
+// Renames a host file over another in one step.
+bool PlatRenameFile(const std::string& from, const std::string& to);

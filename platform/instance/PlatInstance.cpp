@@ -39,7 +39,7 @@ void PlatInstanceLock::Release() {
 
 bool PlatInstanceExists(const std::string& folder, const std::string& name) {
     const std::string plain = PlatPlainName(name);
-    if (plain.empty()) {
+    if (plain.empty() || folder.empty()) {
         return false;
     }
     const std::string path = folder + "/" + plain + ".lock";
