@@ -42,6 +42,6 @@ fi
 configure_and_build build/release -DCMAKE_BUILD_TYPE=Release -DTVX_TESTS=OFF
 if [ -x build/release/bin/tvx5 ]; then
     cd build/release/bin
-    exec ./tvx5 "$@"
+    exec ./tvx5 --data ../data "$@"
 fi
 echo "tvx5 is not built yet; the libraries are in build/release/bin."

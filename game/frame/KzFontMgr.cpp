@@ -1,6 +1,7 @@
 #include "game/frame/KzFontMgr.h"
 
 #include "game/frame/KzExceptions.h"
+#include "game/frame/KzGame.h"
 #include "game/frame/KzResourceMgr.h"
 #include "game/frame/KzResourceNames.h"
 
@@ -128,12 +129,13 @@ void KzFontMgr::Report(const KzRect& rect) const {
 KzRect KzFontMgr::DrawRun(const char* text, int32_t count, const KzFontData& font, int32_t x, int32_t y,
                           uint16_t colour) {
     KzRect touched;
-    if (!target.pixels) {
-        return touched;
+    const KzSurface* surface = target.surface;
+    if (!surface || !surface->pixels) {
+        return touched; // not locked
     }
     const Channels ch = target.is555 ? Channels{10, 5} : Channels{11, 6};
     const int cr = (colour >> ch.redShift) & 31, cg = (colour >> ch.greenShift) & 31, cb = colour & 31;
-    const KzRect screen{0, 0, target.width, target.height};
+    const KzRect screen{0, 0, surface->width, surface->height};
     for (int32_t i = 0; i < count; ++i) {
         const KzGlyph* g = font.Glyph(static_cast<unsigned char>(text[i]));
         if (!g) {
@@ -147,8 +149,8 @@ KzRect KzFontMgr::DrawRun(const char* text, int32_t count, const KzFontData& fon
         }
         touched = touched.Union(clip);
         for (int32_t py = clip.top; py < clip.bottom; ++py) {
-            uint16_t* row = reinterpret_cast<uint16_t*>(reinterpret_cast<uint8_t*>(target.pixels) +
-                                                        static_cast<ptrdiff_t>(py) * target.pitch);
+            uint16_t* row = reinterpret_cast<uint16_t*>(reinterpret_cast<uint8_t*>(surface->pixels) +
+                                                        static_cast<ptrdiff_t>(py) * surface->pitch);
             const uint8_t* mask = font.coverage.data() + g->offset + static_cast<size_t>(py - box.top) * g->width;
             for (int32_t px = clip.left; px < clip.right; ++px) {
                 const int a = mask[px - box.left];
@@ -209,4 +211,22 @@ int32_t KzFontMgr::DrawWrapped(const char* text, int32_t style, const KzRect& re
         p += n;
     }
     return lines;
+}
+
+void KzCreateFontMgr(KzGame& game) {
+    if (!gKzResourceMgr) {
+        return;
+    }
+    gKzFontMgr = new KzFontMgr(*gKzResourceMgr);
+    KzTextTarget target;
+    target.surface = &game.surface;
+    target.is555 = game.is555;
+    target.dirty = [](void* context, const KzRect& rect) { static_cast<KzGame*>(context)->AddDirtyRect(rect); };
+    target.dirtyContext = &game;
+    gKzFontMgr->SetTarget(target);
+}
+
+void KzDestroyFontMgr(KzGame&) {
+    delete gKzFontMgr;
+    gKzFontMgr = nullptr;
 }

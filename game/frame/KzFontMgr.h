@@ -16,13 +16,13 @@
 
 class KzResourceMgr;
 
-// Where text is drawn: 16-bit pixels, pitch in bytes, 5-5-5 when is555 is set
-// (else 5-6-5), and who hears about the rectangles drawn on.
+class KzSurface;
+
+// Where text is drawn: a surface of 16-bit pixels (its pixel pointer, pitch
+// and size as they are while it is locked), 5-5-5 when is555 is set (else
+// 5-6-5), and who hears about the rectangles drawn on.
 struct KzTextTarget {
-    uint16_t* pixels = nullptr;
-    int32_t pitch = 0;
-    int32_t width = 0;
-    int32_t height = 0;
+    KzSurface* surface = nullptr;
     int32_t is555 = 1;
     void (*dirty)(void* context, const KzRect& rect) = nullptr;
     void* dirtyContext = nullptr;
@@ -80,3 +80,10 @@ private:
 
 // The game's font manager while it exists.
 extern KzFontMgr* gKzFontMgr;
+
+class KzGame;
+// The manager's place in the game's start-up: made after the resource
+// manager, drawing on the game's frame surface in its pixel format and
+// marking what it draws dirty.
+void KzCreateFontMgr(KzGame& game);
+void KzDestroyFontMgr(KzGame& game);

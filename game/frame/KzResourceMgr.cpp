@@ -2,7 +2,9 @@
 
 #include "game/frame/KzExceptions.h"
 #include "game/frame/KzFile.h"
+#include "game/frame/KzGame.h"
 #include "game/frame/KzResourceNames.h"
+#include "platform/files/PlatFileSystem.h"
 
 #include <algorithm>
 #include <memory>
@@ -13,7 +15,6 @@ KzResourceMgr* gKzResourceMgr = nullptr;
 KzResourceMgr::KzResourceMgr(PlatFileSystem& files, PlatDialogs* dialogs, PlatClock* clock) : packages(files) {
     packages.SetServices(dialogs, clock);
     packages.Scan();
-    profile.SetDefaults();
 }
 
 KzResourceMgr::~KzResourceMgr() {
@@ -81,16 +82,18 @@ KzFile* KzResourceMgr::Open(int type, int32_t number) {
     return file.release();
 }
 
-void KzResourceMgr::LoadProfile() { firstRun = KzLoadProfile(profile) == KzProfileState::Missing ? 1 : 0; }
-
 void KzResourceMgr::SetKeys(const int16_t* codes) {
-    std::copy(codes, codes + KzProfile::kKeyCount, profile.keys);
-    KzSaveProfile(profile);
+    if (profile && codes) {
+        std::copy(codes, codes + KzProfile::kKeyCount, profile->keys);
+        KzSaveProfile(*profile);
+    }
 }
 
 void KzResourceMgr::SetAltKeys(const int16_t* codes) {
-    std::copy(codes, codes + KzProfile::kKeyCount, profile.altKeys);
-    KzSaveProfile(profile);
+    if (profile && codes) {
+        std::copy(codes, codes + KzProfile::kKeyCount, profile->altKeys);
+        KzSaveProfile(*profile);
+    }
 }
 
 void* LoadModelData(int32_t fourCC, int32_t number) {
@@ -103,3 +106,13 @@ void* LoadModelData(int32_t fourCC, int32_t number) {
 }
 
 void FreeModelData(void* block) { ::operator delete(block); }
+
+void KzCreateResourceMgr(KzGame& game) {
+    gKzResourceMgr = new KzResourceMgr(PlatFileSystem::Current(), game.Platform().dialogs, game.Platform().clock);
+    gKzResourceMgr->profile = &game.profile;
+}
+
+void KzDestroyResourceMgr(KzGame&) {
+    delete gKzResourceMgr;
+    gKzResourceMgr = nullptr;
+}

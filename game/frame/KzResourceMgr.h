@@ -1,8 +1,8 @@
 // The resource manager: every resource of the game by type number and
 // resource number (or name, for speech sounds and lip-sync tracks), from
 // packages or loose files on disk and the CDs (search order and naming in
-// KzPackageIndex.h and KzResourceNames.h). It also keeps the player's profile,
-// which it loads at construction.
+// KzPackageIndex.h and KzResourceNames.h). It also serves the key sets of the
+// player's profile, which the game object holds.
 #pragma once
 
 #include "game/frame/KzPackageIndex.h"
@@ -34,16 +34,15 @@ public:
 
     KzPackageIndex& Packages() { return packages; }
 
-    // Profile: reads it (a missing one sets the first-run flag), stores a key
-    // set and writes it, or fills a new profile with the defaults.
-    void LoadProfile();
+    // Stores the 23 codes of the first or second key set in the profile and
+    // writes the profile file; nothing without a profile.
     void SetKeys(const int16_t* codes);
     void SetAltKeys(const int16_t* codes);
+    // Fills a new profile with the default keys and settings.
     static void DefaultProfile(KzProfile& profile) { profile.SetDefaults(); }
 
-    KzProfile profile;
-    int32_t firstRun = 0;  // the profile was missing; cleared by the start screen
-    int32_t streaming = 0; // resources stream from CD; the hero may run only while clear
+    KzProfile* profile = nullptr; // the game's profile
+    int32_t streaming = 0;        // resources stream from CD; the hero may run only while clear
 
 private:
     void* Read(const KzResourceLocation& where, const std::string& dosPath, int32_t* size);
@@ -53,6 +52,13 @@ private:
 
 // The game's resource manager while it exists.
 extern KzResourceMgr* gKzResourceMgr;
+
+class KzGame;
+// The manager's place in the game's start-up: the sources of the file
+// service, the game's message boxes and clock for the CD requests, and the
+// game's profile.
+void KzCreateResourceMgr(KzGame& game);
+void KzDestroyResourceMgr(KzGame& game);
 
 // The load and release callbacks of the model library: 'MODL' (0x4D4F444C)
 // loads resource type 0, 'ANIM' (0x414E494D) type 1, any other code gives

@@ -2,6 +2,7 @@
 #include "game/frame/KzFontMgr.h"
 #include "game/frame/KzPackageFormat.h"
 #include "game/frame/KzResourceMgr.h"
+#include "game/frame/KzSurface.h"
 #include "platform/files/PlatFileSystem.h"
 #include "tools/formats/TvxByteWriter.h"
 #include "tools/formats/TvxPackageWriter.h"
@@ -74,11 +75,11 @@ void BM_DrawWrappedText(benchmark::State& state) {
     KzResourceMgr resources(files, nullptr, nullptr);
     KzFontMgr fonts(resources);
     std::vector<uint16_t> frame(640 * 480);
+    KzSurface surface;
+    surface.pixels = frame.data();
+    surface.pitch = 1280;
     KzTextTarget target;
-    target.pixels = frame.data();
-    target.pitch = 1280;
-    target.width = 640;
-    target.height = 480;
+    target.surface = &surface;
     fonts.SetTarget(target);
     const char* text = "The quick brown fox jumps over the lazy dog, then rests in the shade of the old oak "
                        "by the river while the sun goes down behind the hills.";

@@ -1,6 +1,7 @@
 #include "game/frame/KzExceptions.h"
 #include "game/frame/KzFontMgr.h"
 #include "game/frame/KzResourceMgr.h"
+#include "game/frame/KzSurface.h"
 #include "platform/display/PlatPng.h"
 #include "platform/files/PlatFileSystem.h"
 #include "game/frame/KzResourceNames.h"
@@ -40,6 +41,19 @@ KzFontMgr BoxFonts() {
     }
     return fonts;
 }
+
+// A locked surface over memory, filled with one pixel value.
+struct MemorySurface {
+    MemorySurface(int32_t width, int32_t height, uint16_t fill) : pixels(static_cast<size_t>(width) * height, fill) {
+        surface.pixels = pixels.data();
+        surface.pitch = width * 2;
+        surface.width = width;
+        surface.height = height;
+        surface.lockCount = 1;
+    }
+    std::vector<uint16_t> pixels;
+    KzSurface surface;
+};
 
 TEST(KzFontMgr, FitLineBreaksAfterSpacesHyphensAndLineEnds) {
     const KzFontMgr fonts = BoxFonts();
@@ -98,17 +112,14 @@ TEST(KzFontMgr, MeasuresTexts) {
 }
 
 struct Canvas {
-    explicit Canvas(int32_t is555, uint16_t fill) : pixels(8 * 4, fill) {
-        target.pixels = pixels.data();
-        target.pitch = 16;
-        target.width = 8;
-        target.height = 4;
+    explicit Canvas(int32_t is555, uint16_t fill) : memory(8, 4, fill) {
+        target.surface = &memory.surface;
         target.is555 = is555;
         target.dirty = [](void* self, const KzRect& r) { static_cast<Canvas*>(self)->dirty.push_back(r); };
         target.dirtyContext = this;
     }
-    uint16_t At(int x, int y) const { return pixels[y * 8 + x]; }
-    std::vector<uint16_t> pixels;
+    uint16_t At(int x, int y) const { return memory.pixels[y * 8 + x]; }
+    MemorySurface memory;
     std::vector<KzRect> dirty;
     KzTextTarget target;
 };
@@ -168,12 +179,9 @@ TEST(KzFontMgr, AlignsOnThePointAndClipsToTheTarget) {
 
 TEST(KzFontMgr, DrawWrappedPutsTheFirstBaselineOneLineDown) {
     KzFontMgr fonts = BoxFonts();
-    std::vector<uint16_t> pixels(64 * 40, 0);
+    MemorySurface memory(64, 40, 0);
     KzTextTarget target;
-    target.pixels = pixels.data();
-    target.pitch = 128;
-    target.width = 64;
-    target.height = 40;
+    target.surface = &memory.surface;
     std::vector<KzRect> dirty;
     target.dirty = [](void* d, const KzRect& r) { static_cast<std::vector<KzRect>*>(d)->push_back(r); };
     target.dirtyContext = &dirty;
@@ -190,15 +198,10 @@ TEST(KzFontMgr, EightStylesWrappedAndAlignedMatchTheStoredFrame) {
     files.SetInstallRoot(TVX_SAMPLE_DATA_DIR);
     KzResourceMgr resources(files, nullptr, nullptr);
     KzFontMgr fonts(resources);
-    std::vector<uint16_t> frame(640 * 480);
-    for (uint16_t& p : frame) {
-        p = (3 << 10) | (4 << 5) | 8; // dark blue-grey
-    }
+    MemorySurface memory(640, 480, (3 << 10) | (4 << 5) | 8); // dark blue-grey
+    const std::vector<uint16_t>& frame = memory.pixels;
     KzTextTarget target;
-    target.pixels = frame.data();
-    target.pitch = 1280;
-    target.width = 640;
-    target.height = 480;
+    target.surface = &memory.surface;
     fonts.SetTarget(target);
     const char* text = "The quick brown fox jumps over the lazy dog - \xc4pfel, \xd6l & \xdc"
                        "bermut! 0123456789";
