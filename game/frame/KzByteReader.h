@@ -25,6 +25,9 @@ public:
 
     // Copies count bytes out; on a short block the output is zeroed.
     void Bytes(void* out, size_t count) {
+        if (count == 0) {
+            return;
+        }
         if (!Has(count)) {
             Fail();
             std::memset(out, 0, count);

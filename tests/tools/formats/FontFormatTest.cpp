@@ -33,6 +33,17 @@ TEST(KzFontFormat, WrittenFontReadsBack) {
     EXPECT_EQ(font.coverage[2], 16);
 }
 
+TEST(KzFontFormat, FontWithoutGlyphsReadsBack) {
+    KzFontData empty;
+    empty.lineHeight = 1;
+    empty.firstCharacter = 32;
+    const std::vector<uint8_t> bytes = TvxWriteFont(empty);
+    KzFontData font;
+    std::string error;
+    ASSERT_TRUE(KzParseFont(bytes.data(), bytes.size(), font, error)) << error;
+    EXPECT_EQ(font.Glyph('A'), nullptr);
+}
+
 TEST(KzFontFormat, TruncatedAndDamagedFontsAreRejected) {
     const std::vector<uint8_t> good = TvxWriteFont(TinyFont());
     for (size_t size = 0; size < good.size(); ++size) {

@@ -124,6 +124,15 @@ TEST(KzMessageFormat, EveryTruncationAndGarbageIsRejected) {
     }
 }
 
+TEST(KzMessageFormat, BytesBeyondTheDeclaredSizeAreRejected) {
+    std::vector<uint8_t> bytes = Compile(kSource);
+    bytes.push_back(0);
+    KzMessageFileView view;
+    std::string error;
+    EXPECT_FALSE(KzParseMessageFile(bytes.data(), bytes.size(), view, error));
+    EXPECT_NE(error.find("do not fit the file size"), std::string::npos);
+}
+
 TEST(KzMessageFormat, DamagedFieldsAreRejected) {
     const std::vector<uint8_t> good = Compile(kSource);
     const size_t r0 = kKzMessageHeaderSize;

@@ -96,6 +96,15 @@ TEST(KzPackageFormat, EveryTruncationIsRejected) {
     }
 }
 
+TEST(KzPackageFormat, BytesBeyondTheDeclaredSizeAreRejected) {
+    std::vector<uint8_t> bytes = SamplePackage();
+    bytes.push_back(0);
+    std::vector<KzPackageEntry> entries;
+    std::string error;
+    EXPECT_FALSE(Parse(bytes, entries, error));
+    EXPECT_NE(error.find("differs from its header"), std::string::npos);
+}
+
 TEST(KzPackageFormat, GarbageIsRejected) {
     std::mt19937 random(5);
     for (int round = 0; round < 200; ++round) {
