@@ -18,6 +18,9 @@ public:
     ~iSdlInput() override {
         SDL_StopTextInput();
         SDL_QuitSubSystem(SDL_INIT_EVENTS);
+        if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) {
+            SDL_Quit();
+        }
     }
 
     bool Poll(PlatEvent& event) override {
