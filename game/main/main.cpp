@@ -40,8 +40,9 @@ struct iOptions {
 };
 
 int iUsage(const char* why) {
-    std::fprintf(stderr, "tvx5: %s\nusage: tvx5 [--headless] [--data DIR] [--frames N] [--dump-frame FILE.png] "
-                         "[--pixel-format 555|565] [game command line]\n",
+    std::fprintf(stderr,
+                 "tvx5: %s\nusage: tvx5 [--headless] [--data DIR] [--frames N] [--dump-frame FILE.png] "
+                 "[--pixel-format 555|565] [game command line]\n",
                  why);
     return 2;
 }

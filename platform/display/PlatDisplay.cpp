@@ -4,7 +4,8 @@
 #include <cstring>
 
 PlatDisplay::PlatDisplay(PlatPixelFormat format)
-    : format(format), frame(static_cast<size_t>(kWidth * kHeight)), screen(static_cast<size_t>(kWidth * kHeight)) {}
+    : format(format), frame(static_cast<size_t>(kWidth * kHeight)),
+      screen(static_cast<size_t>(kWidth * kHeight)) {}
 
 uint16_t* PlatDisplay::LockFrame(int32_t& pitchBytes) {
     pitchBytes = kPitch;

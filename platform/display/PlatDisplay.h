@@ -90,7 +90,7 @@ std::unique_ptr<PlatDisplay> PlatOpenHeadlessDisplay(PlatPixelFormat format);
 // the aspect kept; resizable, Alt+Enter toggles full screen. Null with the
 // reason in error when there is no window system or no SDL2 in this build.
 std::unique_ptr<PlatDisplay> PlatOpenWindowDisplay(PlatPixelFormat format, const std::string& title,
-                                                    std::string& error);
+                                                   std::string& error);
 
 // Clips a rectangle to the screen; false when nothing is left.
 bool PlatClipToScreen(PlatRect& rect);

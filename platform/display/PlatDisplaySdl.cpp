@@ -107,7 +107,7 @@ private:
 } // namespace
 
 std::unique_ptr<PlatDisplay> PlatOpenWindowDisplay(PlatPixelFormat format, const std::string& title,
-                                                    std::string& error) {
+                                                   std::string& error) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = SDL_GetError();
         return nullptr;
@@ -117,9 +117,10 @@ std::unique_ptr<PlatDisplay> PlatOpenWindowDisplay(PlatPixelFormat format, const
                                           PlatDisplay::kWidth, PlatDisplay::kHeight, SDL_WINDOW_RESIZABLE);
     SDL_Renderer* renderer = window != nullptr ? SDL_CreateRenderer(window, -1, 0) : nullptr;
     const Uint32 pixels = format == PlatPixelFormat::RGB555 ? SDL_PIXELFORMAT_RGB555 : SDL_PIXELFORMAT_RGB565;
-    SDL_Texture* texture = renderer != nullptr ? SDL_CreateTexture(renderer, pixels, SDL_TEXTUREACCESS_STREAMING,
-                                                                   PlatDisplay::kWidth, PlatDisplay::kHeight)
-                                               : nullptr;
+    SDL_Texture* texture = renderer != nullptr
+                               ? SDL_CreateTexture(renderer, pixels, SDL_TEXTUREACCESS_STREAMING,
+                                                   PlatDisplay::kWidth, PlatDisplay::kHeight)
+                               : nullptr;
     if (texture == nullptr) {
         error = SDL_GetError();
         if (renderer != nullptr) {

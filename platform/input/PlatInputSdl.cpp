@@ -72,8 +72,8 @@ public:
 private:
     static int Modifiers() {
         const SDL_Keymod mod = SDL_GetModState();
-        return ((mod & KMOD_SHIFT) != 0 ? kPlatModShift : 0) | ((mod & KMOD_CTRL) != 0 ? kPlatModControl : 0) |
-               ((mod & KMOD_ALT) != 0 ? kPlatModAlt : 0);
+        return ((mod & KMOD_SHIFT) != 0 ? kPlatModShift : 0) |
+               ((mod & KMOD_CTRL) != 0 ? kPlatModControl : 0) | ((mod & KMOD_ALT) != 0 ? kPlatModAlt : 0);
     }
 
     static int Button(Uint8 sdlButton) {
@@ -154,4 +154,6 @@ private:
 
 } // namespace
 
-std::unique_ptr<PlatInput> PlatOpenWindowInput(PlatDisplay* display) { return std::make_unique<iSdlInput>(display); }
+std::unique_ptr<PlatInput> PlatOpenWindowInput(PlatDisplay* display) {
+    return std::make_unique<iSdlInput>(display);
+}

@@ -63,8 +63,8 @@ TEST_F(Tvx5ProgramTest, SixtyHeadlessFramesLeaveTheDefaultProfileAndTheTestPatte
         std::vector<uint8_t> profile;
         ASSERT_TRUE(PlatReadWholeFile(dir / "xdg/tvx5/WDATA/Tvx5.PRF", profile));
         ASSERT_EQ(profile.size(), 192u);
-        EXPECT_EQ(profile[4], 18); // version
-        EXPECT_EQ(profile[12], 38); // action 0: Up
+        EXPECT_EQ(profile[4], 18);   // version
+        EXPECT_EQ(profile[12], 38);  // action 0: Up
         EXPECT_EQ(profile[58], 104); // and Pad 8
     }
 }

@@ -58,7 +58,8 @@ size_t iCountDifferences(Display* x, Window window, const std::vector<uint32_t>&
             const auto shown = static_cast<uint32_t>(XGetPixel(image, px, py));
             const uint32_t want = stored[static_cast<size_t>(py * 640 + px)];
             for (int shift = 0; shift < 24; shift += 8) {
-                if (std::abs(static_cast<int>((shown >> shift) & 0xFF) - static_cast<int>((want >> shift) & 0xFF)) > 2) {
+                if (std::abs(static_cast<int>((shown >> shift) & 0xFF) -
+                             static_cast<int>((want >> shift) & 0xFF)) > 2) {
                     ++differ;
                     break;
                 }
