@@ -77,6 +77,7 @@ private:
     PlatPixelFormat format;
     std::vector<uint16_t> frame;
     std::vector<uint16_t> screen;
+    std::vector<PlatRect> clipped; // kept between presentations to spare the allocation
     int presents = 0;
     bool suspended = false;
     const PlatCursorImage* cursor = nullptr;
