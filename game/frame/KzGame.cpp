@@ -34,13 +34,16 @@ bool iHasWordNoCase(const char* text, const char* word) {
     const std::string hay(text);
     const std::string needle(word);
     return std::search(hay.begin(), hay.end(), needle.begin(), needle.end(), [](char a, char b) {
-               return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+               return std::tolower(static_cast<unsigned char>(a)) ==
+                      std::tolower(static_cast<unsigned char>(b));
            }) != hay.end();
 }
 
 } // namespace
 
-std::uint32_t KzGame::iClock::Milliseconds() const { return source != nullptr ? source->Ticks() : 0; }
+std::uint32_t KzGame::iClock::Milliseconds() const {
+    return source != nullptr ? source->Ticks() : 0;
+}
 
 KzGame::KzGame(const KzPlatform& platform, const KzGameHooks& hooks)
     : platform(platform), hooks(hooks), clockSource(platform.clock), frameClock(clockSource),
@@ -69,7 +72,9 @@ KzGame::~KzGame() {
     }
 }
 
-void KzGame::AddDirtyRect(const KzRect& rect) { dirty = dirty.Union(rect.Intersection(kWholeScreen)); }
+void KzGame::AddDirtyRect(const KzRect& rect) {
+    dirty = dirty.Union(rect.Intersection(kWholeScreen));
+}
 
 void KzGame::UpdateDisplay() {
     const KzRect area = dirty.Union(previousDirty).Intersection(kWholeScreen);
@@ -86,9 +91,13 @@ void KzGame::UpdateDisplay() {
     platform.display->Present(&r, 1);
 }
 
-int32_t KzGame::Random(int32_t n) { return random.Random(n); }
+int32_t KzGame::Random(int32_t n) {
+    return random.Random(n);
+}
 
-int32_t KzGame::RandomInclusive(int32_t n) { return random.RandomInclusive(n); }
+int32_t KzGame::RandomInclusive(int32_t n) {
+    return random.RandomInclusive(n);
+}
 
 int32_t KzGame::Autosave() {
     const std::string host = PlatFileSystem::Current().PathForWrite("DATA\\Autosave.KZ5");
@@ -109,7 +118,9 @@ int32_t KzGame::Autosave() {
     return 0;
 }
 
-void KzGame::LoadProfile() { firstRun = KzLoadProfile(profile) == KzProfileState::Missing ? 1 : 0; }
+void KzGame::LoadProfile() {
+    firstRun = KzLoadProfile(profile) == KzProfileState::Missing ? 1 : 0;
+}
 
 void KzGame::CreateManagers() {
     while (managersMade < kKzManagerCount) {
@@ -156,7 +167,8 @@ void KzGame::Run(const KzStartOptions& options) {
         }
         // Waits out the rest of the shortest frame, taking messages meanwhile.
         while (platform.clock != nullptr &&
-               static_cast<int32_t>(platform.clock->Ticks() - static_cast<uint32_t>(gameClock)) < kFrameTime) {
+               static_cast<int32_t>(platform.clock->Ticks() - static_cast<uint32_t>(gameClock)) <
+                   kFrameTime) {
             if (!PumpMessages()) {
                 break;
             }
@@ -384,11 +396,17 @@ void KzGame::ChangeRoom(KzRoomTarget* target, int32_t arrival, int32_t restored)
     }
 }
 
-void KzGame::ResetGame() { iRun(hooks.resetGame, *this); }
+void KzGame::ResetGame() {
+    iRun(hooks.resetGame, *this);
+}
 
-int32_t KzGame::SaveGame(KzFile& file) { return hooks.saveGame != nullptr ? hooks.saveGame(*this, file) : 1; }
+int32_t KzGame::SaveGame(KzFile& file) {
+    return hooks.saveGame != nullptr ? hooks.saveGame(*this, file) : 1;
+}
 
-int32_t KzGame::LoadGame(KzFile& file) { return hooks.loadGame != nullptr ? hooks.loadGame(*this, file) : 1; }
+int32_t KzGame::LoadGame(KzFile& file) {
+    return hooks.loadGame != nullptr ? hooks.loadGame(*this, file) : 1;
+}
 
 int32_t KzGame::LoadAutosave() {
     KzFile file;

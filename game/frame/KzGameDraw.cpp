@@ -18,7 +18,9 @@ template <typename F> uint16_t iTowardsWhite(uint16_t p, const uint8_t (*blend)[
     return KzPackPixel<F>(lift(KzRedOf<F>(p)), lift(KzGreenOf<F>(p)), lift(KzBlueOf(p)));
 }
 
-KzVector iLighter(const KzVector& c) { return c.Add(KzVector{1.0, 1.0, 1.0}.Subtract(c).Multiply(0.5)); }
+KzVector iLighter(const KzVector& c) {
+    return c.Add(KzVector{1.0, 1.0, 1.0}.Subtract(c).Multiply(0.5));
+}
 
 } // namespace
 

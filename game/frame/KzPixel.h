@@ -23,12 +23,20 @@ template <typename F> constexpr uint16_t KzPackPixel(int r, int g, int b) {
     return static_cast<uint16_t>((r << F::kRedShift) | (g << F::kGreenShift) | b);
 }
 
-template <typename F> constexpr int KzRedOf(uint16_t p) { return (p >> F::kRedShift) & 31; }
-template <typename F> constexpr int KzGreenOf(uint16_t p) { return (p >> F::kGreenShift) & 31; }
-constexpr int KzBlueOf(uint16_t p) { return p & 31; }
+template <typename F> constexpr int KzRedOf(uint16_t p) {
+    return (p >> F::kRedShift) & 31;
+}
+template <typename F> constexpr int KzGreenOf(uint16_t p) {
+    return (p >> F::kGreenShift) & 31;
+}
+constexpr int KzBlueOf(uint16_t p) {
+    return p & 31;
+}
 
 // A channel of a colour (0..1) as five bits, rounded to the nearest step.
-inline int KzChannel5(double c) { return static_cast<int>(std::clamp(c, 0.0, 1.0) * 31.0 + 0.5); }
+inline int KzChannel5(double c) {
+    return static_cast<int>(std::clamp(c, 0.0, 1.0) * 31.0 + 0.5);
+}
 
 template <typename F> inline uint16_t KzPixelOfColour(const KzVector& colour) {
     return KzPackPixel<F>(KzChannel5(colour.x), KzChannel5(colour.y), KzChannel5(colour.z));

@@ -41,7 +41,9 @@ void iPut32(uint8_t* at, uint32_t u) {
     }
 }
 
-int16_t iGet16(const uint8_t* at) { return static_cast<int16_t>(at[0] | (at[1] << 8)); }
+int16_t iGet16(const uint8_t* at) {
+    return static_cast<int16_t>(at[0] | (at[1] << 8));
+}
 
 uint32_t iGet32(const uint8_t* at) {
     return uint32_t{at[0]} | (uint32_t{at[1]} << 8) | (uint32_t{at[2]} << 16) | (uint32_t{at[3]} << 24);
@@ -51,9 +53,9 @@ uint32_t iGet32(const uint8_t* at) {
 
 // The default bindings: arrows, keypad and letters as the keys page's
 // Defaults button sets them.
-const int16_t KzProfile::kDefaultKeys[kKeyCount] = {38, 40, -1, 37, 39, -1, -1, 65, 90, 16, 17, 70,
+const int16_t KzProfile::kDefaultKeys[kKeyCount] = {38, 40, -1, 37, 39, -1, -1, 65, 90,  16, 17, 70,
                                                     71, 68, 75, 80, 73, 69, 83, 67, 220, 84, 13};
-const int16_t KzProfile::kDefaultAltKeys[kKeyCount] = {104, 101, 111, 100, 102, 103, 105, 33, 34, -1, -1, 97,
+const int16_t KzProfile::kDefaultAltKeys[kKeyCount] = {104, 101, 111, 100, 102, 103, 105, 33,  34, -1, -1, 97,
                                                        99,  98,  -1,  -1,  96,  -1,  -1,  110, -1, -1, -1};
 const int32_t KzProfile::kDefaultSettings[kSettingCount] = {35, 100, 100, 100, 50, 1, 0, 0};
 
@@ -79,8 +81,9 @@ void KzProfile::Encode(uint8_t out[kFileSize]) const {
 }
 
 bool KzProfile::Decode(const uint8_t* data, size_t size) {
-    if (data == nullptr || size != kFileSize || std::memcmp(data, kMagic, 4) != 0 || iGet32(data + 4) != kVersion ||
-        iGet32(data + 8) != kFileSize || iGet32(data + kChecksumAt) != iCrc32(data, kChecksumAt)) {
+    if (data == nullptr || size != kFileSize || std::memcmp(data, kMagic, 4) != 0 ||
+        iGet32(data + 4) != kVersion || iGet32(data + 8) != kFileSize ||
+        iGet32(data + kChecksumAt) != iCrc32(data, kChecksumAt)) {
         return false;
     }
     KzProfile read{};

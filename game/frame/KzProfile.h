@@ -21,8 +21,8 @@ struct KzProfile {
         kVolumeGroup2 = 1, // per cent
         kVolumeGroup0 = 2,
         kVolumeGroup1 = 3,
-        kDetail = 4,       // model draw quality; above 66 is high
-        kLargeView = 5,    // 1 the large view, 0 the framed one
+        kDetail = 4,    // model draw quality; above 66 is high
+        kLargeView = 5, // 1 the large view, 0 the framed one
         kSetting6 = 6,
         kCompass = 7,
     };

@@ -2,7 +2,8 @@
 // hands the rest of the command line to the game.
 //
 //   --headless            no window, no sound; message boxes are written to
-//                         the error stream and answered with OK (or Cancel)
+//                         the error stream and answered with OK (or Cancel);
+//                         also when no window can be opened
 //   --data DIR            the install root (default: the current folder)
 //   --frames N            stop after N frames
 //   --dump-frame FILE.png write the last presented frame
@@ -40,8 +41,9 @@ struct iOptions {
 };
 
 int iUsage(const char* why) {
-    std::fprintf(stderr, "tvx5: %s\nusage: tvx5 [--headless] [--data DIR] [--frames N] [--dump-frame FILE.png] "
-                         "[--pixel-format 555|565] [game command line]\n",
+    std::fprintf(stderr,
+                 "tvx5: %s\nusage: tvx5 [--headless] [--data DIR] [--frames N] [--dump-frame FILE.png] "
+                 "[--pixel-format 555|565] [game command line]\n",
                  why);
     return 2;
 }
@@ -117,7 +119,10 @@ int main(int argc, char** argv) {
         }
     }
     if (options.headless) {
-        clock = std::make_unique<PlatManualClock>();
+        // A counted run is timed by a clock that moves one frame at a time, so
+        // it gives the same frames on every machine; an open-ended one keeps
+        // real time.
+        clock = options.frames > 0 ? std::make_unique<PlatManualClock>() : PlatMakeSystemClock();
         display = PlatOpenHeadlessDisplay(options.format);
         input = std::make_unique<PlatScriptedInput>();
         dialogs = std::make_unique<PlatScriptedDialogs>(true);

@@ -11,6 +11,9 @@ public:
     ~iSdlAudio() override {
         Stop();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) {
+            SDL_Quit();
+        }
     }
 
     bool Start(Callback callback) override {

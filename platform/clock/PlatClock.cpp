@@ -29,7 +29,9 @@ private:
 
 } // namespace
 
-std::unique_ptr<PlatClock> PlatMakeSystemClock() { return std::make_unique<iSystemClock>(); }
+std::unique_ptr<PlatClock> PlatMakeSystemClock() {
+    return std::make_unique<iSystemClock>();
+}
 
 void PlatManualClock::SleepUntil(uint32_t tick) {
     if (static_cast<int32_t>(tick - now) > 0) {

@@ -2,7 +2,8 @@
 
 #include <cstdio>
 
-int PlatScriptedDialogs::MessageBox(const std::string& text, const std::string& caption, PlatButtons buttons) {
+int PlatScriptedDialogs::MessageBox(const std::string& text, const std::string& caption,
+                                    PlatButtons buttons) {
     shown.push_back({text, caption, buttons});
     if (echo) {
         std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());

@@ -1,3 +1,5 @@
 #include "PlatDialogs.h"
 
-std::unique_ptr<PlatDialogs> PlatOpenWindowDialogs() { return nullptr; }
+std::unique_ptr<PlatDialogs> PlatOpenWindowDialogs() {
+    return nullptr;
+}

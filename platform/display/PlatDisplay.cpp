@@ -4,7 +4,8 @@
 #include <cstring>
 
 PlatDisplay::PlatDisplay(PlatPixelFormat format)
-    : format(format), frame(static_cast<size_t>(kWidth * kHeight)), screen(static_cast<size_t>(kWidth * kHeight)) {}
+    : format(format), frame(static_cast<size_t>(kWidth * kHeight)),
+      screen(static_cast<size_t>(kWidth * kHeight)) {}
 
 uint16_t* PlatDisplay::LockFrame(int32_t& pitchBytes) {
     pitchBytes = kPitch;
@@ -15,8 +16,8 @@ void PlatDisplay::Present(const PlatRect* rects, int count) {
     if (suspended || rects == nullptr || count <= 0) {
         return;
     }
-    std::vector<PlatRect> shown;
-    shown.reserve(static_cast<size_t>(count));
+    std::vector<PlatRect>& shown = clipped;
+    shown.clear();
     for (int i = 0; i < count; ++i) {
         PlatRect r = rects[i];
         if (!PlatClipToScreen(r)) {

@@ -77,6 +77,7 @@ private:
     PlatPixelFormat format;
     std::vector<uint16_t> frame;
     std::vector<uint16_t> screen;
+    std::vector<PlatRect> clipped; // kept between presentations to spare the allocation
     int presents = 0;
     bool suspended = false;
     const PlatCursorImage* cursor = nullptr;
@@ -90,7 +91,7 @@ std::unique_ptr<PlatDisplay> PlatOpenHeadlessDisplay(PlatPixelFormat format);
 // the aspect kept; resizable, Alt+Enter toggles full screen. Null with the
 // reason in error when there is no window system or no SDL2 in this build.
 std::unique_ptr<PlatDisplay> PlatOpenWindowDisplay(PlatPixelFormat format, const std::string& title,
-                                                    std::string& error);
+                                                   std::string& error);
 
 // Clips a rectangle to the screen; false when nothing is left.
 bool PlatClipToScreen(PlatRect& rect);

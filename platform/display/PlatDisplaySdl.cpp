@@ -19,6 +19,9 @@ public:
         SDL_DestroyRenderer(renderer);
         SDL_DestroyWindow(window);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) {
+            SDL_Quit();
+        }
     }
 
     void Suspend() override {
@@ -104,7 +107,7 @@ private:
 } // namespace
 
 std::unique_ptr<PlatDisplay> PlatOpenWindowDisplay(PlatPixelFormat format, const std::string& title,
-                                                    std::string& error) {
+                                                   std::string& error) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = SDL_GetError();
         return nullptr;
@@ -114,9 +117,10 @@ std::unique_ptr<PlatDisplay> PlatOpenWindowDisplay(PlatPixelFormat format, const
                                           PlatDisplay::kWidth, PlatDisplay::kHeight, SDL_WINDOW_RESIZABLE);
     SDL_Renderer* renderer = window != nullptr ? SDL_CreateRenderer(window, -1, 0) : nullptr;
     const Uint32 pixels = format == PlatPixelFormat::RGB555 ? SDL_PIXELFORMAT_RGB555 : SDL_PIXELFORMAT_RGB565;
-    SDL_Texture* texture = renderer != nullptr ? SDL_CreateTexture(renderer, pixels, SDL_TEXTUREACCESS_STREAMING,
-                                                                   PlatDisplay::kWidth, PlatDisplay::kHeight)
-                                               : nullptr;
+    SDL_Texture* texture = renderer != nullptr
+                               ? SDL_CreateTexture(renderer, pixels, SDL_TEXTUREACCESS_STREAMING,
+                                                   PlatDisplay::kWidth, PlatDisplay::kHeight)
+                               : nullptr;
     if (texture == nullptr) {
         error = SDL_GetError();
         if (renderer != nullptr) {

@@ -8,7 +8,9 @@
 #include <cstdio>
 #include <utility>
 
-PlatFile::~PlatFile() { Close(); }
+PlatFile::~PlatFile() {
+    Close();
+}
 
 PlatFile::PlatFile(PlatFile&& other) noexcept : fd(std::exchange(other.fd, -1)) {}
 
@@ -125,7 +127,9 @@ int64_t PlatFile::Size() const {
     return static_cast<int64_t>(st.st_size);
 }
 
-bool PlatFile::Sync() { return fd >= 0 && fsync(fd) == 0; }
+bool PlatFile::Sync() {
+    return fd >= 0 && fsync(fd) == 0;
+}
 
 bool PlatReadWholeFile(const std::string& hostPath, std::vector<uint8_t>& out) {
     PlatFile file;
@@ -169,6 +173,10 @@ bool PlatIsDirectory(const std::string& hostPath) {
     return !hostPath.empty() && stat(hostPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool PlatRemoveFile(const std::string& hostPath) { return ::unlink(hostPath.c_str()) == 0; }
+bool PlatRemoveFile(const std::string& hostPath) {
+    return ::unlink(hostPath.c_str()) == 0;
+}
 
-bool PlatRenameFile(const std::string& from, const std::string& to) { return ::rename(from.c_str(), to.c_str()) == 0; }
+bool PlatRenameFile(const std::string& from, const std::string& to) {
+    return ::rename(from.c_str(), to.c_str()) == 0;
+}

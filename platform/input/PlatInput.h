@@ -48,7 +48,7 @@ enum : int { kPlatModShift = 1, kPlatModControl = 2, kPlatModAlt = 4 };
 
 struct PlatEvent {
     PlatEventType type = PlatEventType::MouseMove;
-    int x = 0;      // frame pixels, for the mouse events
+    int x = 0; // frame pixels, for the mouse events
     int y = 0;
     int button = 0; // 0 left, 1 right, 2 middle
     int key = 0;

@@ -18,6 +18,9 @@ public:
     ~iSdlInput() override {
         SDL_StopTextInput();
         SDL_QuitSubSystem(SDL_INIT_EVENTS);
+        if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) {
+            SDL_Quit();
+        }
     }
 
     bool Poll(PlatEvent& event) override {
@@ -69,8 +72,8 @@ public:
 private:
     static int Modifiers() {
         const SDL_Keymod mod = SDL_GetModState();
-        return ((mod & KMOD_SHIFT) != 0 ? kPlatModShift : 0) | ((mod & KMOD_CTRL) != 0 ? kPlatModControl : 0) |
-               ((mod & KMOD_ALT) != 0 ? kPlatModAlt : 0);
+        return ((mod & KMOD_SHIFT) != 0 ? kPlatModShift : 0) |
+               ((mod & KMOD_CTRL) != 0 ? kPlatModControl : 0) | ((mod & KMOD_ALT) != 0 ? kPlatModAlt : 0);
     }
 
     static int Button(Uint8 sdlButton) {
@@ -151,4 +154,6 @@ private:
 
 } // namespace
 
-std::unique_ptr<PlatInput> PlatOpenWindowInput(PlatDisplay* display) { return std::make_unique<iSdlInput>(display); }
+std::unique_ptr<PlatInput> PlatOpenWindowInput(PlatDisplay* display) {
+    return std::make_unique<iSdlInput>(display);
+}

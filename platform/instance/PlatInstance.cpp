@@ -7,7 +7,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-PlatInstanceLock::~PlatInstanceLock() { Release(); }
+PlatInstanceLock::~PlatInstanceLock() {
+    Release();
+}
 
 bool PlatInstanceLock::Acquire(const std::string& folder, const std::string& name) {
     Release();

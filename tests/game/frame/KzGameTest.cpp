@@ -130,8 +130,8 @@ struct ColourCase {
 
 TEST_F(KzGameTest, FillRectWritesTheColourInEitherFormat) {
     const ColourCase cases[] = {
-        {{1, 1, 1}, 0x7FFF, 0xFFDF}, {{1, 0, 0}, 0x7C00, 0xF800}, {{0, 1, 0}, 0x03E0, 0x07C0},
-        {{0, 0, 1}, 0x001F, 0x001F}, {{0.5, 0.5, 0.5}, 0x4210, 0x8410}, {{0, 0, 0}, 0x0000, 0x0000},
+        {{1, 1, 1}, 0x7FFF, 0xFFDF},    {{1, 0, 0}, 0x7C00, 0xF800},       {{0, 1, 0}, 0x03E0, 0x07C0},
+        {{0, 0, 1}, 0x001F, 0x001F},    {{0.5, 0.5, 0.5}, 0x4210, 0x8410}, {{0, 0, 0}, 0x0000, 0x0000},
         {{2, -1, 0.1}, 0x7C03, 0xF803},
     };
     for (const PlatPixelFormat format : {PlatPixelFormat::RGB555, PlatPixelFormat::RGB565}) {
@@ -264,7 +264,8 @@ KzGameHooks iLoggingHooks() {
     h.eraseCursorItem = [](KzGame&) { iLog("erase"); };
     h.stopSpeechAndClosePages = [](KzGame&) { iLog("stop"); };
     h.changeRoom = [](KzGame&, KzRoomTarget* t, int32_t arrival, int32_t restored) {
-        iLog("change " + std::to_string(t->room) + " " + std::to_string(arrival) + " " + std::to_string(restored));
+        iLog("change " + std::to_string(t->room) + " " + std::to_string(arrival) + " " +
+             std::to_string(restored));
     };
     h.resetGame = [](KzGame&) { iLog("reset"); };
     h.startScreen = [](KzGame&, int32_t s) { iLog("screen " + std::to_string(s)); };
@@ -465,7 +466,8 @@ TEST_F(KzGameTest, RunReadsTheCommandLineAndStopsAfterTheFrameCount) {
         int32_t lobby;
         int32_t autostart;
     };
-    const Case cases[] = {{"", 0, 0}, {"a", 0, 1}, {"  abc", 0, 1}, {"x NeXa", 1, 0}, {"anexa", 1, 1}, {"b a", 0, 0}};
+    const Case cases[] = {{"", 0, 0},       {"a", 0, 1},     {"  abc", 0, 1},
+                          {"x NeXa", 1, 0}, {"anexa", 1, 1}, {"b a", 0, 0}};
     for (const Case& c : cases) {
         KzGame game(host.platform, KzGameHooks{});
         KzStartOptions options;

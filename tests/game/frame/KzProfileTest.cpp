@@ -73,8 +73,8 @@ TEST_F(KzProfileTest, DamagedProfilesAreReplacedByTheDefaults) {
     flipped[20] ^= 1;
     std::string oldVersion = whole;
     oldVersion[4] = 17;
-    const std::string cases[] = {whole.substr(0, 100), whole + "x", flipped, oldVersion,
-                                 std::string(192, '\0'), "garbage", ""};
+    const std::string cases[] = {whole.substr(0, 100),   whole + "x", flipped, oldVersion,
+                                 std::string(192, '\0'), "garbage",   ""};
     for (const std::string& bad : cases) {
         WriteBytes(bad);
         KzProfile profile{};

@@ -17,7 +17,7 @@ TEST(KzTopLevel, RunsWritesTheDefaultProfileAndEndsWithZero) {
     EXPECT_EQ(KzMain(host.platform, KzGameHooks{}, options), 0);
     EXPECT_EQ(std::filesystem::file_size(host.dir / "user/WDATA/Tvx5.PRF"), 192u);
     EXPECT_TRUE(host.dialogs.ShownBoxes().empty());
-    EXPECT_EQ(host.display->Screen()[0], 0xFFDF); // the test pattern's white bar
+    EXPECT_EQ(host.display->Screen()[0], 0xFFDF);                   // the test pattern's white bar
     EXPECT_EQ(host.clock.Ticks(), 1000u + 59 * KzGame::kFrameTime); // the 60th frame starts there
 }
 

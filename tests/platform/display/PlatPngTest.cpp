@@ -38,7 +38,8 @@ TEST(PlatPng, WrittenFrameReadsBackPixelForPixel) {
     ASSERT_EQ(w, 8);
     ASSERT_EQ(h, 3);
     for (int i = 0; i < 24; ++i) {
-        EXPECT_EQ(rgb[static_cast<size_t>(i)], PlatPixelToRgb(pixels[static_cast<size_t>(i)], PlatPixelFormat::RGB565));
+        EXPECT_EQ(rgb[static_cast<size_t>(i)],
+                  PlatPixelToRgb(pixels[static_cast<size_t>(i)], PlatPixelFormat::RGB565));
     }
 }
 

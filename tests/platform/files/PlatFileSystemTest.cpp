@@ -78,9 +78,17 @@ TEST(PlatPlainName, ReducesOutsideNamesToAPlainName) {
         const char* out;
     };
     const Case cases[] = {
-        {"Hero.CH5", "Hero.CH5"},     {"..\\..\\etc\\passwd", "passwd"}, {"/abs/path/x.sav", "x.sav"},
-        {"C:save.sav", "save.sav"},   {"..", ""},                        {"...", ""},
-        {"a\x01" "b\x7f", "ab"},         {" name. ", "name"},               {"we*ird?<>|\"", "weird"},
+        {"Hero.CH5", "Hero.CH5"},
+        {"..\\..\\etc\\passwd", "passwd"},
+        {"/abs/path/x.sav", "x.sav"},
+        {"C:save.sav", "save.sav"},
+        {"..", ""},
+        {"...", ""},
+        {"a\x01"
+         "b\x7f",
+         "ab"},
+        {" name. ", "name"},
+        {"we*ird?<>|\"", "weird"},
         {"dir/", ""},
     };
     for (const Case& c : cases) {

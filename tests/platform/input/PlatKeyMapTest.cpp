@@ -11,11 +11,11 @@ TEST(PlatKeyMap, ScancodesGiveTheVirtualKeysOfTheDefaultBindings) {
         int vk;
     };
     const Case cases[] = {
-        {SDL_SCANCODE_UP, 38},      {SDL_SCANCODE_KP_8, 104},  {SDL_SCANCODE_KP_DIVIDE, 111},
-        {SDL_SCANCODE_A, 65},       {SDL_SCANCODE_Z, 90},      {SDL_SCANCODE_LSHIFT, 16},
-        {SDL_SCANCODE_RCTRL, 17},   {SDL_SCANCODE_0, 48},      {SDL_SCANCODE_9, 57},
+        {SDL_SCANCODE_UP, 38},         {SDL_SCANCODE_KP_8, 104},      {SDL_SCANCODE_KP_DIVIDE, 111},
+        {SDL_SCANCODE_A, 65},          {SDL_SCANCODE_Z, 90},          {SDL_SCANCODE_LSHIFT, 16},
+        {SDL_SCANCODE_RCTRL, 17},      {SDL_SCANCODE_0, 48},          {SDL_SCANCODE_9, 57},
         {SDL_SCANCODE_BACKSLASH, 220}, {SDL_SCANCODE_KP_PERIOD, 110}, {SDL_SCANCODE_F1, 112},
-        {SDL_SCANCODE_F24, 135},    {SDL_SCANCODE_RETURN, 13}, {SDL_SCANCODE_UNKNOWN, 0},
+        {SDL_SCANCODE_F24, 135},       {SDL_SCANCODE_RETURN, 13},     {SDL_SCANCODE_UNKNOWN, 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(PlatVirtualKeyOfScancode(c.scancode), c.vk) << c.scancode;
