@@ -2,6 +2,7 @@
 
 #include "game/frame/KzExceptions.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -49,12 +50,30 @@ void ShowPayload(KzBlockHeader* h) {
 }
 void HidePayload(KzBlockHeader* h) { KZ_POISON(h->Data(), h->capacity); }
 
+std::atomic<int> allocationsLeft{-1};
+
+// Memory from the system, or a Kz::MemoryException.
+void* SystemAlloc(std::size_t bytes, std::size_t alignment) {
+    int left = allocationsLeft.load();
+    while (left > 0 && !allocationsLeft.compare_exchange_weak(left, left - 1)) {
+    }
+    void* memory = left == 0 ? nullptr
+                   : alignment > 16 ? std::aligned_alloc(alignment, (bytes + alignment - 1) & ~(alignment - 1))
+                                    : std::malloc(bytes);
+    if (memory == nullptr) {
+        throw Kz::MemoryException();
+    }
+    return memory;
+}
+
 [[noreturn]] void Abort(const char* why) {
     std::fprintf(stderr, "KzPool: %s\n", why);
     std::abort();
 }
 
 } // namespace
+
+KzBlockHeader* KzBlockHeader::Of(void* block) { return static_cast<KzBlockHeader*>(block) - 1; }
 
 KzPool::~KzPool() { Close(); }
 
@@ -115,10 +134,7 @@ void* KzPool::AllocInPages(std::uint32_t need, std::size_t size) {
 }
 
 KzPoolPage* KzPool::NewPage() {
-    void* memory = std::malloc(sizeof(KzPoolPage) + pageSize);
-    if (memory == nullptr) {
-        throw Kz::MemoryException();
-    }
+    void* memory = SystemAlloc(sizeof(KzPoolPage) + pageSize, 16);
     auto* page = new (memory) KzPoolPage{this, lastPage, nullptr, nullptr, 0};
     auto* h = reinterpret_cast<KzBlockHeader*>(page + 1);
     *h = KzBlockHeader{};
@@ -147,11 +163,7 @@ void* KzPool::AllocateOwnBlock(std::size_t size, bool zero, bool lock, std::size
     // The header sits right before the aligned payload.
     const std::size_t lead = (kHeader + alignment - 1) & ~(alignment - 1);
     const std::size_t rounded = (size + 7) & ~std::size_t{7};
-    void* base = alignment > 16 ? std::aligned_alloc(alignment, (lead + rounded + alignment - 1) & ~(alignment - 1))
-                                : std::malloc(lead + rounded);
-    if (base == nullptr) {
-        throw Kz::MemoryException();
-    }
+    void* base = SystemAlloc(lead + rounded, alignment);
     auto* h = reinterpret_cast<KzBlockHeader*>(static_cast<char*>(base) + lead - kHeader);
     *h = KzBlockHeader{};
     h->systemBase = base;
@@ -164,6 +176,8 @@ void* KzPool::AllocateOwnBlock(std::size_t size, bool zero, bool lock, std::size
     }
     return h->Data();
 }
+
+void KzPool::FailSystemAllocationsAfter(int n) { allocationsLeft.store(n < 0 ? -1 : n); }
 
 void KzPool::PoolFree(void* block) noexcept {
     if (block == nullptr) {

@@ -48,7 +48,8 @@ struct KzBlockHeader {
     std::uint64_t unused;
 
     void* Data() { return this + 1; }
-    static KzBlockHeader* Of(void* block) { return static_cast<KzBlockHeader*>(block) - 1; }
+    // The header of a block handed out by a pool or AllocateOwnBlock.
+    static KzBlockHeader* Of(void* block);
 };
 static_assert(sizeof(KzBlockHeader) % 16 == 0, "blocks stay 16-byte aligned");
 
@@ -79,6 +80,11 @@ public:
     // Returns empty pages to the system and cuts loose the pages that still
     // hold blocks. The pool stays usable afterwards.
     void Close() noexcept;
+
+    // Test seam: after n more successful system allocations (pages and own
+    // blocks) every further one fails as if memory were exhausted; a negative
+    // n (the default) never fails.
+    static void FailSystemAllocationsAfter(int n);
 
     const char* Name() const { return name; }
     std::uint32_t PageSize() const { return pageSize; }
