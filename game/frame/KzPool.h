@@ -98,6 +98,7 @@ public:
 
 private:
     void* AllocInPages(std::uint32_t need, std::size_t size);
+    static void* TakeFromPage(KzPoolPage* page, std::uint32_t need, std::size_t size);
     KzPoolPage* NewPage();
     static void ReleaseInPage(KzBlockHeader* header);
     void DropPage(KzPoolPage* page);

@@ -1,10 +1,12 @@
 #include "game/frame/KzExceptions.h"
 #include "game/frame/KzPool.h"
+#include "game/frame/KzRandom.h"
 
 #include <gtest/gtest.h>
 
 #include <cstddef>
 #include <cstring>
+#include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
@@ -63,6 +65,24 @@ TEST(KzPool, FirstFitTakesTheEarliestHoleThatFits) {
     EXPECT_EQ(pool.PageCount(), 0u);
 }
 
+TEST(KzPool, FirstFitPrefersEarlierPages) {
+    KzPool pool("Test", 1024);
+    std::vector<char*> first; // fills the first page with 208-byte slots
+    for (int i = 0; i < 4; ++i) first.push_back(Alloc(pool, 160));
+    char* tail = Alloc(pool, 16);
+    char* second = Alloc(pool, 160); // no room left: a second page
+    ASSERT_EQ(pool.PageCount(), 2u);
+    KzPool::PoolFree(first[1]);
+    EXPECT_EQ(Alloc(pool, 160), first[1]) << "the hole in the first page";
+    KzPool::PoolFree(first[2]);
+    char* wide = Alloc(pool, 200); // too wide for the hole: the second page
+    EXPECT_NE(wide, first[2]);
+    KzPool::PoolFree(first[3]); // the hole widens
+    EXPECT_EQ(Alloc(pool, 200), first[2]);
+    for (char* p : {first[0], first[1], first[2], tail, second, wide}) KzPool::PoolFree(p);
+    EXPECT_EQ(pool.PageCount(), 0u);
+}
+
 TEST(KzPool, ReleasedNeighboursMergeIntoOneHole) {
     KzPool pool("Test", 4096);
     char* a = Alloc(pool, 96);
@@ -97,6 +117,43 @@ TEST(KzPool, FullPageOpensAnother) {
     for (char*& b : blocks) b = Alloc(pool, 200);
     EXPECT_GE(pool.PageCount(), 2u);
     for (char* b : blocks) KzPool::PoolFree(b);
+    EXPECT_EQ(pool.PageCount(), 0u);
+}
+
+TEST(KzPool, RandomTrafficKeepsBlocksApart) {
+    struct Live {
+        unsigned char* block;
+        std::size_t size;
+        unsigned char mark;
+    };
+    KzPool pool("Test", 4096);
+    KzRandom random(2024);
+    std::vector<Live> live;
+    const auto intact = [](const Live& l) {
+        for (std::size_t i = 0; i < l.size; ++i)
+            if (l.block[i] != l.mark) return false;
+        return true;
+    };
+    for (int step = 0; step < 20000; ++step) {
+        if (live.size() < 300 && (live.empty() || random.Random(100) < 55)) {
+            const auto size = static_cast<std::size_t>(random.RandomInclusive(random.Random(8) == 0 ? 1500 : 200));
+            const auto mark = static_cast<unsigned char>(step);
+            auto* block = static_cast<unsigned char*>(pool.PoolAlloc(size));
+            std::memset(block, mark, size);
+            live.push_back({block, size, mark});
+        } else {
+            const auto at = static_cast<std::size_t>(random.Random(static_cast<std::int32_t>(live.size())));
+            ASSERT_TRUE(intact(live[at])) << "step " << step;
+            KzPool::PoolFree(live[at].block);
+            live[at] = live.back();
+            live.pop_back();
+        }
+    }
+    for (const Live& l : live) {
+        ASSERT_TRUE(intact(l));
+        KzPool::PoolFree(l.block);
+    }
+    EXPECT_EQ(pool.BlocksInUse(), 0u);
     EXPECT_EQ(pool.PageCount(), 0u);
 }
 
