@@ -13,6 +13,9 @@
 // page gets its own system allocation. Exhaustion, or a request the system
 // refuses, throws Kz::MemoryException.
 //
+// Pools lock internally, so any thread may allocate and release; a pool must
+// not be closed while another thread still uses it.
+//
 // When a pool is closed (its destructor, e.g. when the scene module holding it
 // is unloaded) its empty pages go back to the system and pages that still hold
 // blocks are cut loose: they are freed when their last block is released.
@@ -73,8 +76,9 @@ public:
 
     // A block with its own system allocation and the standard header (flags
     // kOwnAllocation, plus kLocked when lock is set; locking is advisory and
-    // not performed). alignment is a power of two, at least 16.
-    // Throws Kz::MemoryException.
+    // not performed). The system is asked for the size rounded up to 8 plus
+    // the header: 64 bytes for 13. alignment is a power of two from 16 to
+    // 4096. Throws Kz::MemoryException.
     static void* AllocateOwnBlock(std::size_t size, bool zero, bool lock, std::size_t alignment = 16);
 
     // Returns empty pages to the system and cuts loose the pages that still
