@@ -21,9 +21,10 @@
 // blocks are cut loose: they are freed when their last block is released.
 //
 // Under AddressSanitizer the pool poisons headers, free space and the slack
-// between a block's size and its capacity, so overruns, use after release and
-// double release of pooled blocks are still reported; blocks of their own are
-// plain system allocations that the sanitizer watches as usual.
+// between a block's size and its capacity, so overruns and use after release
+// of pooled blocks are still reported; blocks of their own are plain system
+// allocations that the sanitizer watches as usual. A double release aborts in
+// every build.
 #pragma once
 
 #include <cstddef>
