@@ -24,6 +24,8 @@ void EiAPI_Exit();
 // The nesting depth of library calls (0 outside any call).
 TVxUns32 EiAPI_GetDepth();
 void EiAPI_ResetDepth();
+// Runs after the outermost call's work, before its handlers are called.
+void EiAPI_SetOutermostExitHook(void (*hook)());
 
 // Posting. The text is used only during the post and may be null.
 TVxBoolean EiError_Post(TVxError code, const char* text);
@@ -56,6 +58,16 @@ TVxStatus EiErrorManager_SetHandler(TVxInt32 channel, TVxErrorMethod handler, TV
 void EiErrorManager_BeginCall();
 void EiErrorManager_EndCall();
 void EiErrorManager_Reset();
+
+// Withdrawing a post: a container that can do without a rearrangement takes
+// back the out-of-memory error that the failed attempt posted.
+struct EiErrorChannelSnapshot {
+    TVxInt32 firstCode;
+    TVxInt32 lastCode;
+    TVxUns32 bits; // posted, read and pending bits of the channel
+};
+EiErrorChannelSnapshot EiErrorManager_Save(TVxInt32 channel);
+void EiErrorManager_Restore(TVxInt32 channel, const EiErrorChannelSnapshot& snapshot);
 
 // The error channel's handler, without any guard.
 VX_API TVxStatus EiErrorClient_GetPostMethod(TVxErrorMethod* handler, TVxInt32* handlerData);

@@ -27,7 +27,7 @@ typedef TVxStatus (*TVxXObjectDuplicateMethod)(TVxObject fromObject, const void*
                                                void* toPrivate);
 typedef const void* (*TVxXObjectPeekMethod)(TVxObject object);
 typedef TVxStatus (*TVxXObjectSubmitMethod)(TVxObject object, TVxObject view);
-typedef void (*TVxXSharedEditedMethod)(TVxObject object);
+typedef TVxStatus (*TVxXSharedEditedMethod)(TVxObject object);
 
 // Method codes of the object system.
 enum : TVxMethodType {
