@@ -146,6 +146,23 @@ TVxInt32 iCollect(TVxUns32 /*key*/, void* value, void* data) {
     return iAppend(list->items, list->count, objectClass) ? 0 : 1;
 }
 
+TVxInt32 iFirstEntry(TVxUns32 /*key*/, void* value, void* data) {
+    *static_cast<ObjectClass**>(data) = static_cast<ObjectClass*>(value);
+    return 1;
+}
+
+// A class without subclasses below the record, or null when it is empty.
+ObjectClass* iAnyLeaf(const EiSubClassRecord* record) {
+    ObjectClass* found = nullptr;
+    while (record != nullptr && EiHashTable_ForEach(record->subClasses, iFirstEntry, &found) != 0) {
+        record = found->subClassRecord;
+        if (record == nullptr || EiHashTable_Count(record->subClasses) == 0) {
+            break;
+        }
+    }
+    return found;
+}
+
 // Links an observer entry into the target's record and tells it about every
 // class below the target; undoes itself when an add fails.
 TVxStatus iAttachObserver(ObjectClass* target, const EiClassObserver& entry) {
@@ -251,13 +268,12 @@ TVxStatus iEnterClass(ObjectClass* objectClass) {
         char lower[kVxClassNameMaxLength + 1];
         TVxUns32 length = 0;
         iLowerName(objectClass->name, lower, &length);
-        const EiErrorChannelSnapshot before = EiErrorManager_Save(kEiErrorChannelError);
+        // A name that cannot be entered for lack of memory keeps its -28482,
+        // so that the failed registration reports why.
         if (!EiTrie_Insert(&gTables.names, lower, length, objectClass, &exists)) {
             if (exists) {
                 EiError_Post(kVxErrorInvalidObjectName,
                              EiError_Format("Type Collision: Object name exists: %.4s", typeText.text));
-            } else if (EiError_Get() == kVxErrorOutOfMemory) {
-                EiErrorManager_Restore(kEiErrorChannelError, before);
             }
             iRemoveFromTypeTable(objectClass, true);
             return kVxFailure;
@@ -781,19 +797,12 @@ TVxStatus EiObjectHierarchy_ExitClassTables() {
         return kVxSuccess;
     }
     TVxStatus status = kVxSuccess;
-    // Leaves first, so that no class goes before its descendants.
-    while (EiHashTable_Count(gTables.rootRecord->subClasses) > 0) {
-        iClassList all;
-        if (!iCollectBelow(gTables.rootRecord, &all) || all.count == 0) {
+    // Leaves first, so that no class goes before its descendants; finding a
+    // leaf needs no memory, so shut-down cannot fail half-way for lack of it.
+    while (ObjectClass* objectClass = iAnyLeaf(gTables.rootRecord)) {
+        EiObjectHierarchy_RemoveClass(objectClass);
+        if (!EiObjectHierarchy_FreeClass(objectClass, kVxFalse)) {
             status = kVxFailure;
-            break;
-        }
-        for (TVxUns32 i = 0; i < all.count; ++i) {
-            ObjectClass* objectClass = all.items[i];
-            EiObjectHierarchy_RemoveClass(objectClass);
-            if (!EiObjectHierarchy_FreeClass(objectClass, kVxFalse)) {
-                status = kVxFailure;
-            }
         }
     }
     EiTrie_Delete(&gTables.names, nullptr);
