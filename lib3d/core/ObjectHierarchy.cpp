@@ -227,17 +227,18 @@ bool iAssignRegistrationIndex(ObjectClass* objectClass) {
 }
 
 void iRemoveFromTypeTable(ObjectClass* objectClass, bool fatalWhenMissing) {
-    if (!EiHashTable_RemoveNode(gTables.typeTable, iTypeKey(objectClass->typePath[objectClass->depth - 1]))) {
-        // Absent, or present but the table could not shrink: tell the two apart.
-        if (EiHashTable_Find(gTables.typeTable, iTypeKey(objectClass->typePath[objectClass->depth - 1])) == nullptr) {
-            const EiTypeText type = EiType_ToText(objectClass->typePath[objectClass->depth - 1]);
-            if (fatalWhenMissing) {
-                EiError_Post(kVxErrorInternalError, EiError_Format("Can't delete object type %.4s from hash table", type.text));
-            } else {
-                EiWarning_Post(kVxWarningInternalInconsistency,
-                               EiError_Format("unable to delete objectType '%.4s' from hash table", type.text));
-            }
-        }
+    const TVxObjectType type = objectClass->typePath[objectClass->depth - 1];
+    if (EiHashTable_Find(gTables.typeTable, iTypeKey(type)) == objectClass) {
+        // A removal whose shrink fails still removes the entry.
+        EiHashTable_RemoveNode(gTables.typeTable, iTypeKey(type));
+        return;
+    }
+    const EiTypeText text = EiType_ToText(type);
+    if (fatalWhenMissing) {
+        EiError_Post(kVxErrorInternalError, EiError_Format("Can't delete object type %.4s from hash table", text.text));
+    } else {
+        EiWarning_Post(kVxWarningInternalInconsistency,
+                       EiError_Format("unable to delete objectType '%.4s' from hash table", text.text));
     }
 }
 
