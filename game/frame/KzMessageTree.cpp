@@ -101,7 +101,18 @@ void KzMessageTree::Build(const uint8_t* data, size_t size) {
         m.referenceCount = static_cast<int16_t>(r.referenceCount);
         m.references = references.data() + static_cast<size_t>(r.firstReference) * kKzReferenceSize;
         m.index = static_cast<int32_t>(i);
-        m.text = CopyOf(view.Text(r));
+    }
+    // The destructor does not run for a constructor that throws, so texts
+    // made before an exhausted heap are freed here.
+    try {
+        for (size_t i = 0; i < messages.size(); ++i) {
+            messages[i].text = CopyOf(view.Text(view.records[i]));
+        }
+    } catch (...) {
+        for (KzMessage& m : messages) {
+            delete[] m.text;
+        }
+        throw;
     }
 }
 
