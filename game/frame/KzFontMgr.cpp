@@ -24,7 +24,9 @@ struct Channels {
     int greenShift;
 };
 
-int Channel(double c) { return static_cast<int>(std::clamp(c, 0.0, 1.0) * 31.0 + 0.5); }
+int Channel(double c) {
+    return static_cast<int>(std::clamp(c, 0.0, 1.0) * 31.0 + 0.5);
+}
 
 int32_t Length(const char* text, int32_t count) {
     int32_t n = 0;
@@ -63,9 +65,13 @@ void KzFontMgr::SetFont(int style, KzFontData font) {
     }
 }
 
-const KzFontData& KzFontMgr::Font(int32_t style) const { return fonts[std::clamp(style, 0, kStyleCount - 1)]; }
+const KzFontData& KzFontMgr::Font(int32_t style) const {
+    return fonts[std::clamp(style, 0, kStyleCount - 1)];
+}
 
-int32_t KzFontMgr::LineHeight(int32_t style) const { return Font(style).lineHeight; }
+int32_t KzFontMgr::LineHeight(int32_t style) const {
+    return Font(style).lineHeight;
+}
 
 int32_t KzFontMgr::TextWidthN(const char* text, int32_t count, int32_t style) const {
     if (!text) {
@@ -81,7 +87,9 @@ int32_t KzFontMgr::TextWidthN(const char* text, int32_t count, int32_t style) co
     return width;
 }
 
-int32_t KzFontMgr::TextWidth(const char* text, int32_t style) const { return TextWidthN(text, INT32_MAX, style); }
+int32_t KzFontMgr::TextWidth(const char* text, int32_t style) const {
+    return TextWidthN(text, INT32_MAX, style);
+}
 
 int32_t KzFontMgr::FitLine(const char* text, int32_t width, int32_t style) const {
     if (!text) {
@@ -151,7 +159,8 @@ KzRect KzFontMgr::DrawRun(const char* text, int32_t count, const KzFontData& fon
         for (int32_t py = clip.top; py < clip.bottom; ++py) {
             uint16_t* row = reinterpret_cast<uint16_t*>(reinterpret_cast<uint8_t*>(surface->pixels) +
                                                         static_cast<ptrdiff_t>(py) * surface->pitch);
-            const uint8_t* mask = font.coverage.data() + g->offset + static_cast<size_t>(py - box.top) * g->width;
+            const uint8_t* mask =
+                font.coverage.data() + g->offset + static_cast<size_t>(py - box.top) * g->width;
             for (int32_t px = clip.left; px < clip.right; ++px) {
                 const int a = mask[px - box.left];
                 if (a == 0) {
@@ -206,7 +215,8 @@ int32_t KzFontMgr::DrawWrapped(const char* text, int32_t style, const KzRect& re
         while (shown > 0 && (p[shown - 1] == ' ' || p[shown - 1] == '\n')) {
             --shown;
         }
-        const int32_t x = alignment == 1 ? rect.left + rect.Width() / 2 : (alignment == 2 ? rect.right : rect.left);
+        const int32_t x =
+            alignment == 1 ? rect.left + rect.Width() / 2 : (alignment == 2 ? rect.right : rect.left);
         DrawTextN(p, shown, style, KzPoint{x, y}, colour, alignment);
         p += n;
     }
@@ -221,7 +231,9 @@ void KzCreateFontMgr(KzGame& game) {
     KzTextTarget target;
     target.surface = &game.surface;
     target.is555 = game.is555;
-    target.dirty = [](void* context, const KzRect& rect) { static_cast<KzGame*>(context)->AddDirtyRect(rect); };
+    target.dirty = [](void* context, const KzRect& rect) {
+        static_cast<KzGame*>(context)->AddDirtyRect(rect);
+    };
     target.dirtyContext = &game;
     gKzFontMgr->SetTarget(target);
 }

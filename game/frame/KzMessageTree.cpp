@@ -118,8 +118,8 @@ void KzMessageTree::Build(const uint8_t* data, size_t size) {
 
 KzMessage* KzMessageTree::Find(int32_t noun, int32_t verb, int32_t condition, int32_t sequence) {
     const auto it = std::lower_bound(messages.begin(), messages.end(), 0, [&](const KzMessage& m, int) {
-        return KzCompareMessageKey(noun, verb, condition, sequence, KzMessageFileRecord{m.noun, m.verb,
-                                                                                        m.condition, m.sequence}) > 0;
+        return KzCompareMessageKey(noun, verb, condition, sequence,
+                                   KzMessageFileRecord{m.noun, m.verb, m.condition, m.sequence}) > 0;
     });
     if (it == messages.end() || it->noun != noun || it->verb != verb || it->condition != condition ||
         it->sequence != sequence) {
@@ -213,7 +213,8 @@ const char* KzMessageTree::FindNext(const char* name) {
     return m->references + static_cast<size_t>(m->referenceCursor) * kKzReferenceSize;
 }
 
-void KzMessageTree::SpeechName(char* out, int32_t noun, int32_t verb, int32_t condition, int32_t sequence) const {
+void KzMessageTree::SpeechName(char* out, int32_t noun, int32_t verb, int32_t condition,
+                               int32_t sequence) const {
     KzMakeSpeechName(out, 's', file, std::clamp(noun, 0, kKzMaxNoun), std::clamp(verb, 0, kKzMaxVerb),
                      std::clamp(condition, 0, kKzMaxCondition), std::clamp(sequence, 0, kKzMaxSequence));
 }
