@@ -291,6 +291,10 @@ TEST(KzResourceMgr, SampleDataSetHasEveryResourceInThePackageAndAsLooseFiles) {
         ASSERT_EQ(static_cast<size_t>(size), looseBytes.size());
         EXPECT_EQ(std::memcmp(block.get(), looseBytes.data(), looseBytes.size()), 0);
     }
+    int32_t size = 0;
+    Block track(mgr.LoadNamed(kKzResLipSync, "S0000D01.001", &size));
+    ASSERT_EQ(size, 24);
+    EXPECT_EQ(static_cast<const int16_t*>(track.get())[11], -1);
 }
 
 } // namespace
