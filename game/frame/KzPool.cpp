@@ -2,6 +2,7 @@
 
 #include "game/frame/KzExceptions.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +23,8 @@ struct alignas(16) KzPoolPage {
     KzPoolPage* previous;  // the pool's page list
     KzPoolPage* next;
     KzBlockHeader* first;  // lowest block of the ring
+    KzBlockHeader* firstFree; // lowest free block, null when none
+    std::uint32_t largestFree; // no free block is larger (exact after a failed search)
     std::uint32_t used;    // blocks in use
 };
 
@@ -49,12 +52,30 @@ void ShowPayload(KzBlockHeader* h) {
 }
 void HidePayload(KzBlockHeader* h) { KZ_POISON(h->Data(), h->capacity); }
 
+std::atomic<int> allocationsLeft{-1};
+
+// Memory from the system, or a Kz::MemoryException.
+void* SystemAlloc(std::size_t bytes, std::size_t alignment) {
+    int left = allocationsLeft.load();
+    while (left > 0 && !allocationsLeft.compare_exchange_weak(left, left - 1)) {
+    }
+    void* memory = left == 0 ? nullptr
+                   : alignment > 16 ? std::aligned_alloc(alignment, (bytes + alignment - 1) & ~(alignment - 1))
+                                    : std::malloc(bytes);
+    if (memory == nullptr) {
+        throw Kz::MemoryException();
+    }
+    return memory;
+}
+
 [[noreturn]] void Abort(const char* why) {
     std::fprintf(stderr, "KzPool: %s\n", why);
     std::abort();
 }
 
 } // namespace
+
+KzBlockHeader* KzBlockHeader::Of(void* block) { return static_cast<KzBlockHeader*>(block) - 1; }
 
 KzPool::~KzPool() { Close(); }
 
@@ -79,47 +100,77 @@ void* KzPool::AllocInPages(std::uint32_t need, std::size_t size) {
         if (page == nullptr) {
             page = NewPage();
         }
-        KzBlockHeader* const first = page->first;
-        KzBlockHeader* h = first;
-        do {
-            Open(h);
-            if (h->inUse == 0 && h->capacity >= need) {
-                if (h->capacity - need >= kHeader + kMinimum) {
-                    // Split: the rest becomes a free block after this one.
-                    auto* rest = reinterpret_cast<KzBlockHeader*>(static_cast<char*>(h->Data()) + need);
-                    KZ_UNPOISON(rest, kHeader);
-                    *rest = KzBlockHeader{};
-                    rest->page = page;
-                    rest->capacity = h->capacity - need - kHeader;
-                    rest->previous = h;
-                    rest->next = Open(h->next);
-                    h->next->previous = rest;
-                    if (h->next != h) Seal(h->next);
-                    h->next = rest;
-                    h->capacity = need;
-                    Seal(rest);
-                }
-                h->inUse = 1;
-                h->size = static_cast<std::uint32_t>(size);
-                h->ownFlags = 0;
-                ++page->used;
-                ShowPayload(h);
-                Seal(h);
-                return h->Data();
-            }
-            KzBlockHeader* const following = h->next;
-            Seal(h);
-            h = following;
-        } while (h != first);
+        if (void* block = TakeFromPage(page, need, size)) {
+            return block;
+        }
     }
 }
 
-KzPoolPage* KzPool::NewPage() {
-    void* memory = std::malloc(sizeof(KzPoolPage) + pageSize);
-    if (memory == nullptr) {
-        throw Kz::MemoryException();
+namespace {
+
+// The lowest free block at or after from in the page, or null.
+KzBlockHeader* NextFree(KzPoolPage* page, KzBlockHeader* from) {
+    for (KzBlockHeader* h = from;;) {
+        Open(h);
+        KzBlockHeader* const following = h->next;
+        const bool free = h->inUse == 0;
+        Seal(h);
+        if (free) return h;
+        if (following == page->first) return nullptr;
+        h = following;
     }
-    auto* page = new (memory) KzPoolPage{this, lastPage, nullptr, nullptr, 0};
+}
+
+} // namespace
+
+void* KzPool::TakeFromPage(KzPoolPage* page, std::uint32_t need, std::size_t size) {
+    if (page->largestFree < need) {
+        return nullptr;
+    }
+    // First fit, starting at the page's lowest free block.
+    std::uint32_t largest = 0;
+    for (KzBlockHeader* h = page->firstFree; h != nullptr;) {
+        Open(h);
+        if (h->inUse == 0 && h->capacity > largest) largest = h->capacity;
+        if (h->inUse == 0 && h->capacity >= need) {
+            if (h->capacity - need >= kHeader + kMinimum) {
+                // Split: the rest becomes a free block after this one.
+                auto* rest = reinterpret_cast<KzBlockHeader*>(static_cast<char*>(h->Data()) + need);
+                KZ_UNPOISON(rest, kHeader);
+                *rest = KzBlockHeader{};
+                rest->page = page;
+                rest->capacity = h->capacity - need - kHeader;
+                rest->previous = h;
+                rest->next = Open(h->next);
+                h->next->previous = rest;
+                if (h->next != h) Seal(h->next);
+                h->next = rest;
+                h->capacity = need;
+                Seal(rest);
+            }
+            h->inUse = 1;
+            h->size = static_cast<std::uint32_t>(size);
+            h->ownFlags = 0;
+            ++page->used;
+            ShowPayload(h);
+            KzBlockHeader* const following = h->next;
+            Seal(h);
+            if (page->firstFree == h) {
+                page->firstFree = following == page->first ? nullptr : NextFree(page, following);
+            }
+            return h->Data();
+        }
+        KzBlockHeader* const following = h->next;
+        Seal(h);
+        h = following == page->first ? nullptr : following;
+    }
+    page->largestFree = largest;
+    return nullptr;
+}
+
+KzPoolPage* KzPool::NewPage() {
+    void* memory = SystemAlloc(sizeof(KzPoolPage) + pageSize, 16);
+    auto* page = new (memory) KzPoolPage{this, lastPage, nullptr, nullptr, nullptr, pageSize - kHeader, 0};
     auto* h = reinterpret_cast<KzBlockHeader*>(page + 1);
     *h = KzBlockHeader{};
     h->page = page;
@@ -127,6 +178,7 @@ KzPoolPage* KzPool::NewPage() {
     h->next = h;
     h->capacity = pageSize - kHeader;
     page->first = h;
+    page->firstFree = h;
     HidePayload(h);
     Seal(h);
     (lastPage != nullptr ? lastPage->next : firstPage) = page;
@@ -147,11 +199,7 @@ void* KzPool::AllocateOwnBlock(std::size_t size, bool zero, bool lock, std::size
     // The header sits right before the aligned payload.
     const std::size_t lead = (kHeader + alignment - 1) & ~(alignment - 1);
     const std::size_t rounded = (size + 7) & ~std::size_t{7};
-    void* base = alignment > 16 ? std::aligned_alloc(alignment, (lead + rounded + alignment - 1) & ~(alignment - 1))
-                                : std::malloc(lead + rounded);
-    if (base == nullptr) {
-        throw Kz::MemoryException();
-    }
+    void* base = SystemAlloc(lead + rounded, alignment);
     auto* h = reinterpret_cast<KzBlockHeader*>(static_cast<char*>(base) + lead - kHeader);
     *h = KzBlockHeader{};
     h->systemBase = base;
@@ -164,6 +212,8 @@ void* KzPool::AllocateOwnBlock(std::size_t size, bool zero, bool lock, std::size
     }
     return h->Data();
 }
+
+void KzPool::FailSystemAllocationsAfter(int n) { allocationsLeft.store(n < 0 ? -1 : n); }
 
 void KzPool::PoolFree(void* block) noexcept {
     if (block == nullptr) {
@@ -189,38 +239,51 @@ void KzPool::PoolFree(void* block) noexcept {
     ReleaseInPage(h);
 }
 
-void KzPool::ReleaseInPage(KzBlockHeader* h) {
-    KzPoolPage* const page = h->page;
-    h->inUse = 0;
-    HidePayload(h);
-    // Merge with the free neighbours in address order (the ring wraps at first).
-    KzBlockHeader* next = Open(h->next);
-    if (next != page->first && next->inUse == 0) {
-        h->capacity += kHeader + next->capacity;
-        h->next = Open(next->next);
-        h->next->previous = h;
-        if (h->next != h) Seal(h->next);
-        KZ_POISON(next, kHeader);
-    } else if (next != h) {
-        Seal(next);
+namespace {
+
+bool IsFree(KzBlockHeader* h) {
+    const bool free = Open(h)->inUse == 0;
+    Seal(h);
+    return free;
+}
+
+// low (free, header open) takes in its free successor high, whose header
+// becomes part of low's free space.
+void Absorb(KzBlockHeader* low, KzBlockHeader* high) {
+    KzBlockHeader* const after = Open(high)->next;
+    low->capacity += kHeader + high->capacity;
+    low->next = after;
+    if (after == low) {
+        low->previous = low;
+    } else {
+        Open(after)->previous = low;
+        Seal(after);
     }
-    if (h != page->first) {
-        KzBlockHeader* const previous = Open(h->previous);
-        if (previous->inUse == 0) {
-            previous->capacity += kHeader + h->capacity;
-            previous->next = Open(h->next);
-            h->next->previous = previous;
-            if (h->next != previous) Seal(h->next);
-            Seal(previous);
-            KZ_POISON(h, kHeader);
-            h = nullptr;
-        } else {
-            Seal(previous);
-        }
+    Seal(high);
+}
+
+} // namespace
+
+void KzPool::ReleaseInPage(KzBlockHeader* block) {
+    KzPoolPage* const page = block->page;
+    block->inUse = 0;
+    HidePayload(block);
+    // Merge with the free neighbours in address order; the ring wraps at first.
+    if (block->next != page->first && IsFree(block->next)) {
+        Absorb(block, block->next);
     }
-    if (h != nullptr) {
-        Seal(h);
+    if (block != page->first && IsFree(block->previous)) {
+        KzBlockHeader* const previous = Open(block->previous);
+        Absorb(previous, block);
+        block = previous;
     }
+    if (block->capacity > page->largestFree) {
+        page->largestFree = block->capacity;
+    }
+    if (page->firstFree == nullptr || block < page->firstFree) {
+        page->firstFree = block;
+    }
+    Seal(block);
     if (--page->used == 0) {
         if (page->pool != nullptr) {
             page->pool->DropPage(page);

@@ -13,14 +13,18 @@
 // page gets its own system allocation. Exhaustion, or a request the system
 // refuses, throws Kz::MemoryException.
 //
+// Pools lock internally, so any thread may allocate and release; a pool must
+// not be closed while another thread still uses it.
+//
 // When a pool is closed (its destructor, e.g. when the scene module holding it
 // is unloaded) its empty pages go back to the system and pages that still hold
 // blocks are cut loose: they are freed when their last block is released.
 //
 // Under AddressSanitizer the pool poisons headers, free space and the slack
-// between a block's size and its capacity, so overruns, use after release and
-// double release of pooled blocks are still reported; blocks of their own are
-// plain system allocations that the sanitizer watches as usual.
+// between a block's size and its capacity, so overruns and use after release
+// of pooled blocks are still reported; blocks of their own are plain system
+// allocations that the sanitizer watches as usual. A double release aborts in
+// every build.
 #pragma once
 
 #include <cstddef>
@@ -48,7 +52,8 @@ struct KzBlockHeader {
     std::uint64_t unused;
 
     void* Data() { return this + 1; }
-    static KzBlockHeader* Of(void* block) { return static_cast<KzBlockHeader*>(block) - 1; }
+    // The header of a block handed out by a pool or AllocateOwnBlock.
+    static KzBlockHeader* Of(void* block);
 };
 static_assert(sizeof(KzBlockHeader) % 16 == 0, "blocks stay 16-byte aligned");
 
@@ -72,13 +77,19 @@ public:
 
     // A block with its own system allocation and the standard header (flags
     // kOwnAllocation, plus kLocked when lock is set; locking is advisory and
-    // not performed). alignment is a power of two, at least 16.
-    // Throws Kz::MemoryException.
+    // not performed). The system is asked for the size rounded up to 8 plus
+    // the header: 64 bytes for 13. alignment is a power of two from 16 to
+    // 4096. Throws Kz::MemoryException.
     static void* AllocateOwnBlock(std::size_t size, bool zero, bool lock, std::size_t alignment = 16);
 
     // Returns empty pages to the system and cuts loose the pages that still
     // hold blocks. The pool stays usable afterwards.
     void Close() noexcept;
+
+    // Test seam: after n more successful system allocations (pages and own
+    // blocks) every further one fails as if memory were exhausted; a negative
+    // n (the default) never fails.
+    static void FailSystemAllocationsAfter(int n);
 
     const char* Name() const { return name; }
     std::uint32_t PageSize() const { return pageSize; }
@@ -92,6 +103,7 @@ public:
 
 private:
     void* AllocInPages(std::uint32_t need, std::size_t size);
+    static void* TakeFromPage(KzPoolPage* page, std::uint32_t need, std::size_t size);
     KzPoolPage* NewPage();
     static void ReleaseInPage(KzBlockHeader* header);
     void DropPage(KzPoolPage* page);
