@@ -29,13 +29,17 @@ std::array<std::string, 257> iBuildTable() {
     }
     for (int i = 0; i <= 9; ++i) {
         table[static_cast<size_t>('0' + i)] = std::string(1, static_cast<char>('0' + i));
-        table[static_cast<size_t>(96 + i)] = "Pad " + std::to_string(i);
+        std::string pad = "Pad ";
+        pad += std::to_string(i);
+        table[static_cast<size_t>(96 + i)] = pad;
     }
     for (int c = 'A'; c <= 'Z'; ++c) {
         table[static_cast<size_t>(c)] = std::string(1, static_cast<char>(c));
     }
     for (int f = 1; f <= 24; ++f) {
-        table[static_cast<size_t>(111 + f)] = "F" + std::to_string(f);
+        std::string name = "F";
+        name += std::to_string(f);
+        table[static_cast<size_t>(111 + f)] = name;
     }
     return table;
 }
