@@ -8,6 +8,8 @@
 //   --frames N            stop after N frames
 //   --dump-frame FILE.png write the last presented frame
 //   --pixel-format 555|565  force a pixel format (default 5-6-5)
+//   --volume LABEL=DIR    the folder that stands for the CD of a volume label
+//                         ("KZ5_GAME", "KZ5_INSTALL"); may be given again
 //
 // The platform's options come first; everything from the first other word
 // on is the game's own command line.
@@ -28,6 +30,8 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -37,13 +41,14 @@ struct iOptions {
     long frames = 0;
     std::string dumpFrame;
     PlatPixelFormat format = PlatPixelFormat::RGB565;
+    std::vector<std::pair<std::string, std::string>> volumes;
     std::string commandLine;
 };
 
 int iUsage(const char* why) {
     std::fprintf(stderr,
                  "tvx5: %s\nusage: tvx5 [--headless] [--data DIR] [--frames N] [--dump-frame FILE.png] "
-                 "[--pixel-format 555|565] [game command line]\n",
+                 "[--pixel-format 555|565] [--volume LABEL=DIR] [game command line]\n",
                  why);
     return 2;
 }
@@ -80,6 +85,12 @@ int iParse(int argc, char** argv, iOptions& options) {
                 return iUsage("--pixel-format is 555 or 565");
             }
             options.format = value == "555" ? PlatPixelFormat::RGB555 : PlatPixelFormat::RGB565;
+        } else if (name == "--volume") {
+            const size_t eq = value.find('=');
+            if (eq == 0 || eq == std::string::npos || eq + 1 == value.size()) {
+                return iUsage("--volume takes LABEL=DIR");
+            }
+            options.volumes.emplace_back(value.substr(0, eq), value.substr(eq + 1));
         } else {
             return iUsage(("unknown option " + name).c_str());
         }
@@ -104,6 +115,9 @@ int main(int argc, char** argv) {
     files.SetInstallRoot(options.data);
     files.SetUserRoot(PlatFileSystem::DefaultUserRoot());
     files.MakeDirectory("");
+    for (const auto& [label, folder] : options.volumes) {
+        files.SetVolume(label, folder);
+    }
 
     std::unique_ptr<PlatClock> clock;
     std::unique_ptr<PlatDisplay> display;

@@ -83,6 +83,8 @@ TEST_F(Tvx5ProgramTest, BadOptionsAreRefused) {
     EXPECT_EQ(Run("--pixel-format 888"), 2);
     EXPECT_EQ(Run("--no-such-option 1"), 2);
     EXPECT_EQ(Run("--data"), 2);
+    EXPECT_EQ(Run("--volume KZ5_GAME"), 2);
+    EXPECT_EQ(Run("--volume =dir"), 2);
 }
 
 TEST_F(Tvx5ProgramTest, UnwritableDumpFileIsAnError) {
