@@ -1,26 +1,17 @@
 // The Newell normal and the plane equation of a closed loop of vertices,
 // shared by the polygon-like geometries.
+#include "lib3d/core/math/Components.h"
 #include "lib3d/core/math/EiMath.h"
 
 #include <cmath>
-#include <cstddef>
-
-namespace {
-
-const Point3D& iVertex(const Point3D* vertices, TVxUns32 index, TVxUns32 stride) {
-    return *reinterpret_cast<const Point3D*>(reinterpret_cast<const char*>(vertices) +
-                                             static_cast<std::size_t>(index) * stride);
-}
-
-} // namespace
 
 void EiPolygon_NewellNormal(TVxUns32 count, const Point3D* vertices, Vector3D* normal, TVxUns32 stride) {
     Vector3D sum = {0.0f, 0.0f, 0.0f};
     // An empty loop has no last vertex to start from; its normal is zero.
     if (count > 0) {
-        Point3D p = iVertex(vertices, count - 1, stride);
+        Point3D p = *iElementAt(vertices, count - 1, stride);
         for (TVxUns32 i = 0; i < count; ++i) {
-            const Point3D c = iVertex(vertices, i, stride);
+            const Point3D c = *iElementAt(vertices, i, stride);
             sum.x += (p.y - c.y) * (p.z + c.z);
             sum.y += (p.z - c.z) * (p.x + c.x);
             sum.z += (p.x - c.x) * (p.y + c.y);
@@ -39,7 +30,7 @@ TVxStatus EiPolygon_PlaneEquation(TVxUns32 count, const Point3D* vertices, TVxPl
     }
     const TVxFloat32 inverseLength = 1.0f / std::sqrt(lengthSquared);
     plane->normal = {n.x * inverseLength, n.y * inverseLength, n.z * inverseLength};
-    const Point3D& first = iVertex(vertices, 0, stride);
+    const Point3D& first = *iElementAt(vertices, 0, stride);
     plane->constant = -(plane->normal.x * first.x + plane->normal.y * first.y + plane->normal.z * first.z);
     return kVxSuccess;
 }

@@ -292,3 +292,14 @@ TEST(VxMatrix, AdjointTimesMatrixIsTheDeterminant) {
     const float det = VxMatrix3x3_Determinant(&m);
     EXPECT_RECORD_NEAR(product, Rows3({{{det, 0, 0}, {0, det, 0}, {0, 0, det}}}), 1e-4f);
 }
+
+TEST(VxMatrix, FailuresNeedNoRunningLibrary) {
+    // Value operations may be called before VxInitialize; a failure still
+    // gives its result without a crash.
+    ASSERT_EQ(VxIsInitialized(), kVxFalse);
+    const Matrix4x4 zero = {};
+    Matrix4x4 result = Sentinel4();
+    EXPECT_EQ(VxMatrix4x4_Invert(&zero, &result), nullptr);
+    EXPECT_RECORD_EQ(result, Sentinel4());
+    EXPECT_EQ(VxMatrix4x4_Determinant(&zero), 0);
+}
