@@ -108,10 +108,6 @@ ObjectClass* EiObjectHierarchy_RegisterClass(TVxObjectType parentType, TVxObject
                                              TVxMetaHandler metaHandler, TVxMetaHandler virtualMetaHandler,
                                              TVxUns32 classPrivateSize, TVxUns32 instanceSize,
                                              ObjectClass* replacedClass);
-VX_API TVxObjectClass EiObjectHierarchy_RegisterClassByType(TVxObjectType parentType, TVxObjectType type,
-                                                            const char* name, TVxMetaHandler metaHandler,
-                                                            TVxMetaHandler virtualMetaHandler,
-                                                            TVxUns32 classPrivateSize, TVxUns32 instanceSize);
 ObjectClass* EiObjectHierarchy_RegisterClassInfo(TVxObjectType parentType, const EiClassInfo* info);
 ObjectClass* EiObjectHierarchy_RegisterExtensionClass(TVxObjectType parentType, TVxObjectType* newType,
                                                       const char* name, TVxMetaHandler metaHandler,

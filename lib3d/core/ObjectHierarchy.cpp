@@ -7,6 +7,7 @@
 #include "lib3d/core/EiSharedLibrary.h"
 #include "lib3d/core/EiStartUp.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -146,6 +147,23 @@ TVxInt32 iCollect(TVxUns32 /*key*/, void* value, void* data) {
     return iAppend(list->items, list->count, objectClass) ? 0 : 1;
 }
 
+TVxInt32 iFirstEntry(TVxUns32 /*key*/, void* value, void* data) {
+    *static_cast<ObjectClass**>(data) = static_cast<ObjectClass*>(value);
+    return 1;
+}
+
+// A class without subclasses below the record, or null when it is empty.
+ObjectClass* iAnyLeaf(const EiSubClassRecord* record) {
+    ObjectClass* found = nullptr;
+    while (record != nullptr && EiHashTable_ForEach(record->subClasses, iFirstEntry, &found) != 0) {
+        record = found->subClassRecord;
+        if (record == nullptr || EiHashTable_Count(record->subClasses) == 0) {
+            break;
+        }
+    }
+    return found;
+}
+
 // Links an observer entry into the target's record and tells it about every
 // class below the target; undoes itself when an add fails.
 TVxStatus iAttachObserver(ObjectClass* target, const EiClassObserver& entry) {
@@ -209,17 +227,18 @@ bool iAssignRegistrationIndex(ObjectClass* objectClass) {
 }
 
 void iRemoveFromTypeTable(ObjectClass* objectClass, bool fatalWhenMissing) {
-    if (!EiHashTable_RemoveNode(gTables.typeTable, iTypeKey(objectClass->typePath[objectClass->depth - 1]))) {
-        // Absent, or present but the table could not shrink: tell the two apart.
-        if (EiHashTable_Find(gTables.typeTable, iTypeKey(objectClass->typePath[objectClass->depth - 1])) == nullptr) {
-            const EiTypeText type = EiType_ToText(objectClass->typePath[objectClass->depth - 1]);
-            if (fatalWhenMissing) {
-                EiError_Post(kVxErrorInternalError, EiError_Format("Can't delete object type %.4s from hash table", type.text));
-            } else {
-                EiWarning_Post(kVxWarningInternalInconsistency,
-                               EiError_Format("unable to delete objectType '%.4s' from hash table", type.text));
-            }
-        }
+    const TVxObjectType type = objectClass->typePath[objectClass->depth - 1];
+    if (EiHashTable_Find(gTables.typeTable, iTypeKey(type)) == objectClass) {
+        // A removal whose shrink fails still removes the entry.
+        EiHashTable_RemoveNode(gTables.typeTable, iTypeKey(type));
+        return;
+    }
+    const EiTypeText text = EiType_ToText(type);
+    if (fatalWhenMissing) {
+        EiError_Post(kVxErrorInternalError, EiError_Format("Can't delete object type %.4s from hash table", text.text));
+    } else {
+        EiWarning_Post(kVxWarningInternalInconsistency,
+                       EiError_Format("unable to delete objectType '%.4s' from hash table", text.text));
     }
 }
 
@@ -251,13 +270,12 @@ TVxStatus iEnterClass(ObjectClass* objectClass) {
         char lower[kVxClassNameMaxLength + 1];
         TVxUns32 length = 0;
         iLowerName(objectClass->name, lower, &length);
-        const EiErrorChannelSnapshot before = EiErrorManager_Save(kEiErrorChannelError);
+        // A name that cannot be entered for lack of memory keeps its -28482,
+        // so that the failed registration reports why.
         if (!EiTrie_Insert(&gTables.names, lower, length, objectClass, &exists)) {
             if (exists) {
                 EiError_Post(kVxErrorInvalidObjectName,
                              EiError_Format("Type Collision: Object name exists: %.4s", typeText.text));
-            } else if (EiError_Get() == kVxErrorOutOfMemory) {
-                EiErrorManager_Restore(kEiErrorChannelError, before);
             }
             iRemoveFromTypeTable(objectClass, true);
             return kVxFailure;
@@ -683,7 +701,8 @@ ObjectClass* EiObjectHierarchy_RegisterClassInfo(TVxObjectType parentType, const
 }
 
 TVxStatus EiObjectHierarchy_GetNewDynamicType(TVxObjectType* type) {
-    if (gTables.dynamicType == 1) {
+    // The counter runs down from -1 and stops at the most negative type.
+    if (gTables.dynamicType >= 0 || gTables.dynamicType == INT32_MIN) {
         return kVxFailure;
     }
     *type = gTables.dynamicType--;
@@ -697,11 +716,12 @@ ObjectClass* EiObjectHierarchy_RegisterExtensionClass(TVxObjectType parentType, 
     ObjectClass* existing = EiObjectHierarchy_FindClassByName(name);
     // Dynamic types count down past every type still in use; the counter
     // stops before it would wrap into the positive four-character types.
-    while (gTables.dynamicType < 0 && EiObjectHierarchy_FindClassByType(gTables.dynamicType) != nullptr) {
+    while (gTables.dynamicType < 0 && gTables.dynamicType != INT32_MIN &&
+           EiObjectHierarchy_FindClassByType(gTables.dynamicType) != nullptr) {
         --gTables.dynamicType;
     }
     TVxObjectType type = 0;
-    if (gTables.dynamicType >= 0 || !EiObjectHierarchy_GetNewDynamicType(&type)) {
+    if (!EiObjectHierarchy_GetNewDynamicType(&type)) {
         EiError_Post(kVxErrorInvalidObjectClass, "Invalid Object Class");
         return nullptr;
     }
@@ -748,6 +768,11 @@ TVxStatus EiObjectHierarchy_UnregisterClass(ObjectClass* objectClass) {
         EiError_Post(kVxErrorInvalidObjectClass, "Invalid Object Class");
         return kVxFailure;
     }
+    if (iSubClassCount(objectClass) > 0) {
+        // Its subclasses would be left pointing at a freed parent.
+        EiError_Post(kVxErrorClassHasChildren, "VxXObjectHierarchy_UnregisterClass: Can't unregister class which has children");
+        return kVxFailure;
+    }
     if (objectClass->liveInstances > 0) {
         EiError_Post(kVxErrorObjectClassInUse,
                      EiError_Format("Object class is still referenced %d times", objectClass->liveInstances));
@@ -781,19 +806,12 @@ TVxStatus EiObjectHierarchy_ExitClassTables() {
         return kVxSuccess;
     }
     TVxStatus status = kVxSuccess;
-    // Leaves first, so that no class goes before its descendants.
-    while (EiHashTable_Count(gTables.rootRecord->subClasses) > 0) {
-        iClassList all;
-        if (!iCollectBelow(gTables.rootRecord, &all) || all.count == 0) {
+    // Leaves first, so that no class goes before its descendants; finding a
+    // leaf needs no memory, so shut-down cannot fail half-way for lack of it.
+    while (ObjectClass* objectClass = iAnyLeaf(gTables.rootRecord)) {
+        EiObjectHierarchy_RemoveClass(objectClass);
+        if (!EiObjectHierarchy_FreeClass(objectClass, kVxFalse)) {
             status = kVxFailure;
-            break;
-        }
-        for (TVxUns32 i = 0; i < all.count; ++i) {
-            ObjectClass* objectClass = all.items[i];
-            EiObjectHierarchy_RemoveClass(objectClass);
-            if (!EiObjectHierarchy_FreeClass(objectClass, kVxFalse)) {
-                status = kVxFailure;
-            }
         }
     }
     EiTrie_Delete(&gTables.names, nullptr);

@@ -80,13 +80,15 @@ __attribute__((constructor)) static void iLibraryAttach() {
 __attribute__((destructor)) static void iLibraryDetach() { EiDllMain_Attach(nullptr, kEiDllProcessDetach); }
 
 VX_API TVxStatus VxInitialize(void) {
-    if (EiStartUp_GetCount() > 0) {
-        EiStartUp_SetCount(EiStartUp_GetCount() + 1);
-        return kVxSuccess;
-    }
+    // Refused while the last exit tears down, even though the count has not
+    // reached 0 yet: a nested start would be torn down under its caller.
     if (gShuttingDown) {
         EiError_Post(kVxErrorAlreadyShuttingDown, "Vexel3D is shutting down now");
         return kVxFailure;
+    }
+    if (EiStartUp_GetCount() > 0) {
+        EiStartUp_SetCount(EiStartUp_GetCount() + 1);
+        return kVxSuccess;
     }
     EiErrorManager_Reset();
     EiAPI_ResetDepth();

@@ -63,6 +63,13 @@ VX_API TVxObjectClass VxXObjectHierarchy_RegisterClass(TVxObjectType parentType,
                                                        const char* name, TVxMetaHandler metaHandler,
                                                        TVxMetaHandler virtualMetaHandler, TVxUns32 classPrivateSize,
                                                        TVxUns32 instanceSize);
+// Registers a class under a fixed four-character type (a class of that type
+// already registered is replaced by a newer version). No guard: plug-ins
+// call it while they register.
+VX_API TVxObjectClass EiObjectHierarchy_RegisterClassByType(TVxObjectType parentType, TVxObjectType type,
+                                                            const char* name, TVxMetaHandler metaHandler,
+                                                            TVxMetaHandler virtualMetaHandler,
+                                                            TVxUns32 classPrivateSize, TVxUns32 instanceSize);
 VX_API TVxStatus VxXObjectHierarchy_UnregisterClass(TVxObjectClass objectClass);
 VX_API TVxObjectClass VxXObjectHierarchy_FindClassByType(TVxObjectType type);
 VX_API TVxStatus VxXObjectHierarchy_GetClassVersion(TVxObjectType type, TVxXClassVersion* version);
