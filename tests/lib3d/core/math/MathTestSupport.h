@@ -1,4 +1,4 @@
-// Shared pieces of the value-mathematics tests: records compared as runs of
+// Helpers of the value-mathematics tests: records compared as runs of
 // floats, and a fixture that starts the library and records every warning
 // and error code that reaches the registered handlers.
 #pragma once
