@@ -90,16 +90,10 @@ struct NoticeLog {
     const TAxRect* lastDirty = nullptr;
 };
 
-TAxErr OnBuffer3(TAxDrawContext*, const TAxDevice* buffer, const TAxRect* dirty, void* data) {
+// Notices 3 and 4 log themselves under their own name.
+template <int Notice> TAxErr OnBuffer(TAxDrawContext*, const TAxDevice* buffer, const TAxRect* dirty, void* data) {
     auto* log = static_cast<NoticeLog*>(data);
-    log->calls.push_back("setup");
-    log->buffers.push_back(*buffer);
-    log->lastDirty = dirty;
-    return kAxErr_None;
-}
-TAxErr OnBuffer4(TAxDrawContext*, const TAxDevice* buffer, const TAxRect* dirty, void* data) {
-    auto* log = static_cast<NoticeLog*>(data);
-    log->calls.push_back("finish");
+    log->calls.push_back(Notice == kAxNotice_BufferSetup ? "setup" : "finish");
     log->buffers.push_back(*buffer);
     log->lastDirty = dirty;
     return kAxErr_None;
@@ -111,9 +105,9 @@ TAxErr OnDone(TAxDrawContext*, void* data) {
 
 void SetNotices(TAxDrawContext* c, NoticeLog* log, bool setup = true) {
     if (setup) {
-        ASSERT_EQ(c->setNotice(c, kAxNotice_BufferSetup, reinterpret_cast<TAxNoticeMethod>(&OnBuffer3), log), 0);
+        ASSERT_EQ(c->setNotice(c, kAxNotice_BufferSetup, reinterpret_cast<TAxNoticeMethod>(&OnBuffer<kAxNotice_BufferSetup>), log), 0);
     }
-    ASSERT_EQ(c->setNotice(c, kAxNotice_BufferFinish, reinterpret_cast<TAxNoticeMethod>(&OnBuffer4), log), 0);
+    ASSERT_EQ(c->setNotice(c, kAxNotice_BufferFinish, reinterpret_cast<TAxNoticeMethod>(&OnBuffer<kAxNotice_BufferFinish>), log), 0);
     ASSERT_EQ(c->setNotice(c, kAxNotice_FrameDone, reinterpret_cast<TAxNoticeMethod>(&OnDone), log), 0);
 }
 
