@@ -1,6 +1,7 @@
 #include "game/frame/KzMessageTree.h"
 
 #include "game/frame/KzExceptions.h"
+#include "game/frame/KzGame.h"
 #include "game/frame/KzMessageFormat.h"
 #include "game/frame/KzRandom.h"
 #include "game/frame/KzResourceMgr.h"
@@ -144,6 +145,9 @@ const char* KzMessageTree::GetText(int32_t noun, int32_t verb, int32_t condition
 int32_t KzMessageTree::RandomBelow(int32_t n) {
     if (random) {
         return random->Random(n);
+    }
+    if (gKzGame) {
+        return gKzGame->Random(n);
     }
     ownRandom = ownRandom * 1664525u + 1013904223u;
     return static_cast<int32_t>(((ownRandom >> 16) * static_cast<uint32_t>(n)) >> 16);

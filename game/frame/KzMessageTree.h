@@ -45,8 +45,8 @@ public:
 
     // Loads message file `file` through the game's resource manager. Raises
     // Kz::ResNotFound when it does not exist and Kz::Fatal when it is damaged
-    // or is another file. random serves the random groups (null: the tree's
-    // own generator).
+    // or is another file. random serves the random groups (null: the game's
+    // generators, or without a game the tree's own).
     explicit KzMessageTree(int32_t file, KzRandom* random = nullptr);
     // The same from the bytes of a message file.
     KzMessageTree(int32_t file, const uint8_t* data, size_t size, KzRandom* random = nullptr);
