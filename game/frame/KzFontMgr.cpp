@@ -2,6 +2,7 @@
 
 #include "game/frame/KzExceptions.h"
 #include "game/frame/KzGame.h"
+#include "game/frame/KzPixel.h"
 #include "game/frame/KzResourceMgr.h"
 #include "game/frame/KzResourceNames.h"
 
@@ -23,10 +24,6 @@ struct Channels {
     int redShift;
     int greenShift;
 };
-
-int Channel(double c) {
-    return static_cast<int>(std::clamp(c, 0.0, 1.0) * 31.0 + 0.5);
-}
 
 int32_t Length(const char* text, int32_t count) {
     int32_t n = 0;
@@ -141,7 +138,8 @@ KzRect KzFontMgr::DrawRun(const char* text, int32_t count, const KzFontData& fon
     if (!surface || !surface->pixels) {
         return touched; // not locked
     }
-    const Channels ch = target.is555 ? Channels{10, 5} : Channels{11, 6};
+    const Channels ch = target.is555 ? Channels{KzPixel555::kRedShift, KzPixel555::kGreenShift}
+                                     : Channels{KzPixel565::kRedShift, KzPixel565::kGreenShift};
     const int cr = (colour >> ch.redShift) & 31, cg = (colour >> ch.greenShift) & 31, cb = colour & 31;
     const KzRect screen{0, 0, surface->width, surface->height};
     for (int32_t i = 0; i < count; ++i) {
@@ -190,10 +188,7 @@ int32_t KzFontMgr::DrawTextN(const char* text, int32_t count, int32_t style, con
     } else if (flags == 2) {
         x -= width;
     }
-    const Channels ch = target.is555 ? Channels{10, 5} : Channels{11, 6};
-    const uint16_t pixel = static_cast<uint16_t>((Channel(colour.x) << ch.redShift) |
-                                                 (Channel(colour.y) << ch.greenShift) | Channel(colour.z));
-    Report(DrawRun(text, n, Font(style), x, point.y, pixel));
+    Report(DrawRun(text, n, Font(style), x, point.y, KzPixelOfColour(colour, target.is555)));
     return width;
 }
 
