@@ -1,0 +1,125 @@
+// The token layer of the text form: blanks and comments, value tokens,
+// formatted output and line ends.
+#include "lib3d/metafile/Primitives.h"
+#include "lib3d/metafile/Storage.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+namespace {
+
+constexpr TVxUns32 kMaxToken = 1024;
+constexpr TVxUns32 kFormatBuffer = 1028;
+constexpr TVxUns32 kMessageBuffer = 512;
+constexpr int kMessageToken = 400; // how much of a token a message can show
+
+bool iIsBlank(TVxUns8 c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+bool iEndsTokenUnread(TVxUns8 c) {
+    return c == '#' || c == '(' || c == ')';
+}
+
+} // namespace
+
+TVxUns8 EiText_SkipBlanks(TVxStorageObject storage) {
+    TVxStorageData* data = EiStorage_Private(storage);
+    for (;;) {
+        TVxUns8 c = EiStorage_NextByte(storage, data);
+        if (c == 0)
+            return 0;
+        if (iIsBlank(c))
+            continue;
+        if (c == '#') {
+            do {
+                c = EiStorage_NextByte(storage, data);
+                if (c == 0)
+                    return 0;
+            } while (c != '\n' && c != '\r');
+            continue;
+        }
+        EiStorage_StepBack(data);
+        return c;
+    }
+}
+
+TVxStatus EiText_ReadToken(TVxFileObject file, const char* format, void* destination) {
+    TVxStorageObject storage = EiFile_Private(file)->storage;
+    if (EiText_SkipBlanks(storage) == 0)
+        return 0;
+    TVxStorageData* data = EiStorage_Private(storage);
+    char token[kMaxToken + 2];
+    TVxUns32 length = 0;
+    bool endedUnread = false;
+    for (;;) {
+        const TVxUns8 c = EiStorage_NextByte(storage, data);
+        if (c == 0)
+            return 0;
+        if (iIsBlank(c))
+            break;
+        if (iEndsTokenUnread(c)) {
+            EiStorage_StepBack(data);
+            endedUnread = true;
+            break;
+        }
+        token[length++] = char(c);
+        if (length > kMaxToken) {
+            token[length] = 0;
+            char message[kMessageBuffer];
+            std::snprintf(message, sizeof message, "Token \"%.*s\" exceeds max length, scanning %.16s",
+                          kMessageToken, token, format);
+            EiError_Post(-28454, message);
+            return 0;
+        }
+    }
+    token[length] = 0;
+    if (std::sscanf(token, format, destination) == EOF) {
+        if (endedUnread) {
+            char message[kMessageBuffer];
+            std::snprintf(message, sizeof message, "Scanning %.16s from \"%.*s\"", format, kMessageToken,
+                          token);
+            EiError_Post(-28454, message);
+        }
+        return 0;
+    }
+    return 1;
+}
+
+TVxStatus EiText_WriteFormatted(TVxFileObject file, const char* format, ...) {
+    TVxFileData* data = EiFile_Private(file);
+    data->atLineStart = 0;
+    char text[kFormatBuffer];
+    va_list values;
+    va_start(values, format);
+    const int n = std::vsnprintf(text, sizeof text, format, values);
+    va_end(values);
+    if (n < 0)
+        return 0;
+    // Longer text (only a long comment gets there) is cut to the buffer.
+    const TVxUns32 length = TVxUns32(n) < kFormatBuffer ? TVxUns32(n) : kFormatBuffer - 1;
+    return EiStorage_Write(data->storage, length, text);
+}
+
+TVxStatus EiText_WriteNewLine(TVxFileObject file) {
+    TVxFileData* data = EiFile_Private(file);
+    if (data->form != kVxFileForm_Text || data->atLineStart)
+        return 1;
+    TVxStorageData* storage = EiStorage_Private(data->storage);
+    if (EiStorage_PutByte(data->storage, storage, data->newline) == 0)
+        return 0;
+    for (TVxUns32 i = 0; i <= data->indentation; ++i)
+        if (EiStorage_PutByte(data->storage, storage, '\t') == 0)
+            return 0;
+    data->atLineStart = 1;
+    return 1;
+}
+
+TVxStatus EiComment_Write(const char* text, TVxFileObject file) {
+    if (EiFile_Private(file)->form != kVxFileForm_Text)
+        return 1;
+    return EiText_WriteFormatted(file, "# %s", text) && EiText_WriteNewLine(file);
+}
+
+TVxUns32 EiSize_Pad(TVxUns32 size) {
+    return (size + 3u) & ~3u;
+}

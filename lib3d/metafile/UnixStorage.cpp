@@ -1,0 +1,310 @@
+// Storages over stdio streams: UnixStorage over a stream that the caller owns,
+// UnixPath over a path whose stream the storage opens at every open and
+// closes at every close.
+#include "lib3d/metafile/StorageKinds.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+constexpr TVxUns32 kMaxPathLength = 1023;
+
+EiObjectClass* iUnixClass = nullptr;
+EiObjectClass* iUnixPathClass = nullptr;
+
+FILE** iUnix_Stream(TVxStorageObject storage) {
+    return static_cast<FILE**>(VxXObjectClass_GetPrivate(iUnixClass, storage));
+}
+
+char** iUnixPath_Path(TVxStorageObject storage) {
+    return static_cast<char**>(VxXObjectClass_GetPrivate(iUnixPathClass, storage));
+}
+
+TVxStatus iUnix_New(TVxObject, void* privateData, const void* initData) {
+    *static_cast<FILE**>(privateData) = static_cast<const TVxUnixStorageParams*>(initData)->stream;
+    return 1;
+}
+
+TVxStatus iUnix_Open(TVxStorageObject storage, TVxUns32) {
+    FILE* stream = *iUnix_Stream(storage);
+    if (std::fseek(stream, 0, SEEK_SET) != 0) {
+        // A console or a pipe cannot be positioned; it is read from where it stands.
+        if (errno == ENODEV || errno == ESPIPE)
+            EiUnixError_Post(errno, "ENODEV:seek in a console");
+        std::clearerr(stream);
+    }
+    return 1;
+}
+
+TVxStatus iUnix_Close(TVxStorageObject) {
+    return 1;
+}
+
+TVxStatus iUnix_Seek(TVxStorageObject storage, TVxUns32 whence, TVxUns32 offset) {
+    const int from = whence == 0 ? SEEK_SET : whence == 1 ? SEEK_CUR : SEEK_END;
+    const long distance = whence == 0 ? long(offset) : long(TVxInt32(offset));
+    return std::fseek(*iUnix_Stream(storage), distance, from) == 0 ? 1 : 0;
+}
+
+TVxStatus iUnix_TellStream(FILE* stream, TVxUns32* position) {
+    const long at = std::ftell(stream);
+    if (at < 0 || uint64_t(at) > UINT32_MAX)
+        return 0;
+    *position = TVxUns32(at);
+    return 1;
+}
+
+TVxStatus iUnix_Tell(TVxStorageObject storage, TVxUns32* position) {
+    return iUnix_TellStream(*iUnix_Stream(storage), position);
+}
+
+TVxUns32 iUnix_Read(TVxStorageObject storage, TVxUns32 count, void* destination) {
+    const size_t got = std::fread(destination, 1, count, *iUnix_Stream(storage));
+    if (got < count)
+        EiStorage_MarkEndOfMedium(storage);
+    return TVxUns32(got);
+}
+
+TVxUns32 iUnix_Write(TVxStorageObject storage, TVxUns32 count, const void* source) {
+    FILE* stream = *iUnix_Stream(storage);
+    const size_t written = std::fwrite(source, 1, count, stream);
+    if (written < count || std::fflush(stream) != 0)
+        EiStorage_MarkEndOfMedium(storage);
+    return TVxUns32(written);
+}
+
+TVxStatus iUnix_AtEnd(TVxStorageObject storage, TVxBoolean* atEnd) {
+    FILE* stream = *iUnix_Stream(storage);
+    std::fgetc(stream);
+    *atEnd = std::feof(stream) != 0;
+    std::fseek(stream, -1, SEEK_CUR);
+    return 1;
+}
+
+TVxStatus iUnix_SizeOfStream(FILE* stream, TVxUns32* size) {
+    TVxUns32 at;
+    if (iUnix_TellStream(stream, &at) == 0 || std::fseek(stream, 0, SEEK_END) != 0)
+        return 0;
+    const TVxStatus status = iUnix_TellStream(stream, size);
+    std::fseek(stream, long(at), SEEK_SET);
+    return status;
+}
+
+TVxStatus iUnix_Size(TVxStorageObject storage, TVxUns32* size) {
+    return iUnix_SizeOfStream(*iUnix_Stream(storage), size);
+}
+
+const TVxMethodEntry kUnixMethods[] = {
+    {'newo', EiMethod(iUnix_New)},
+    {'stop', EiMethod(iUnix_Open)},
+    {'stcl', EiMethod(iUnix_Close)},
+};
+
+TVxFunctionPointer iUnix_MetaHandler(TVxMethodType code) {
+    return EiMethodTable_Find(kUnixMethods, code);
+}
+
+const TVxMethodEntry kUnixVirtualMethods[] = {
+    {'strd', EiMethod(iUnix_Read)}, {'stwr', EiMethod(iUnix_Write)}, {'stsk', EiMethod(iUnix_Seek)},
+    {'sttl', EiMethod(iUnix_Tell)}, {'stef', EiMethod(iUnix_AtEnd)}, {'stsz', EiMethod(iUnix_Size)},
+    {'stnl', EiMethodValue(10)},
+};
+
+TVxFunctionPointer iUnix_VirtualMetaHandler(TVxMethodType code) {
+    return EiMethodTable_Find(kUnixVirtualMethods, code);
+}
+
+// The open mode of the run-time library for a storage mode.
+void iUnixPath_ModeText(TVxUns32 mode, char text[5]) {
+    char* p = text;
+    if (mode & kVxStorageMode_Read)
+        *p++ = 'r';
+    if (mode & kVxStorageMode_Write)
+        *p++ = 'w';
+    if (!(mode & kVxStorageMode_Text))
+        *p++ = 'b';
+    if (mode & kVxStorageMode_Update)
+        *p++ = '+';
+    *p = 0;
+}
+
+void iUnixPath_PostErrno() {
+    const int number = errno;
+    EiUnixError_Post(number, std::strerror(number));
+}
+
+// A copy of a path of 1 to 1023 characters, or none.
+char* iUnixPath_Copy(const char* path) {
+    if (path == nullptr)
+        return nullptr;
+    const size_t length = strnlen(path, kMaxPathLength + 1);
+    if (length == 0 || length > kMaxPathLength)
+        return nullptr;
+    auto* copy = static_cast<char*>(EiMem_Allocate(TVxUns32(length + 1)));
+    if (copy != nullptr)
+        std::memcpy(copy, path, length + 1);
+    return copy;
+}
+
+TVxStatus iUnixPath_New(TVxObject, void* privateData, const void* initData) {
+    char* copy = iUnixPath_Copy(static_cast<const TVxUnixStorageParams*>(initData)->path);
+    *static_cast<char**>(privateData) = copy;
+    return copy != nullptr;
+}
+
+void iUnixPath_Delete(TVxObject, void* privateData) {
+    EiMem_Free(*static_cast<char**>(privateData));
+}
+
+TVxStatus iUnixPath_Open(TVxStorageObject storage, TVxUns32 mode) {
+    char text[5];
+    iUnixPath_ModeText(mode, text);
+    FILE* stream = std::fopen(*iUnixPath_Path(storage), text);
+    if (stream == nullptr) {
+        iUnixPath_PostErrno();
+        return 0;
+    }
+    *iUnix_Stream(storage) = stream;
+    return 1;
+}
+
+TVxStatus iUnixPath_Reopen(TVxStorageObject storage, TVxUns32 mode) {
+    char text[5];
+    iUnixPath_ModeText(mode, text);
+    FILE** stream = iUnix_Stream(storage);
+    *stream = std::freopen(*iUnixPath_Path(storage), text, *stream);
+    if (*stream == nullptr) {
+        iUnixPath_PostErrno();
+        return 0;
+    }
+    return 1;
+}
+
+TVxStatus iUnixPath_Close(TVxStorageObject storage) {
+    FILE** stream = iUnix_Stream(storage);
+    FILE* closing = *stream;
+    *stream = nullptr;
+    if (closing != nullptr && std::fclose(closing) != 0) {
+        iUnixPath_PostErrno();
+        return 0;
+    }
+    return 1;
+}
+
+TVxStatus iUnixPath_Size(TVxStorageObject storage, TVxUns32* size) {
+    if (EiStorage_IsOpen(storage))
+        return iUnix_Size(storage, size);
+    FILE* stream = std::fopen(*iUnixPath_Path(storage), "r");
+    if (stream == nullptr) {
+        *size = 0;
+        return 1;
+    }
+    const TVxStatus status = iUnix_SizeOfStream(stream, size);
+    std::fclose(stream);
+    return status;
+}
+
+TVxStatus iUnixPath_Name(TVxStorageObject storage, TVxStringObject* name) {
+    *name = EiCString_New(*iUnixPath_Path(storage));
+    return *name != nullptr;
+}
+
+const TVxMethodEntry kUnixPathMethods[] = {
+    {'newo', EiMethod(iUnixPath_New)},   {'dlte', EiMethod(iUnixPath_Delete)},
+    {'stop', EiMethod(iUnixPath_Open)},  {'stro', EiMethod(iUnixPath_Reopen)},
+    {'stcl', EiMethod(iUnixPath_Close)}, {'stsz', EiMethod(iUnixPath_Size)},
+    {'stst', EiMethod(iUnixPath_Name)},
+};
+
+TVxFunctionPointer iUnixPath_MetaHandler(TVxMethodType code) {
+    return EiMethodTable_Find(kUnixPathMethods, code);
+}
+
+bool iUnix_RefuseOpen(TVxStorageObject storage) {
+    if (!EiStorage_IsOpen(storage))
+        return false;
+    EiError_Post(-28444, nullptr);
+    return true;
+}
+
+} // namespace
+
+TVxStatus EiUnixPathStorage_RegisterClass() {
+    iUnixPathClass = EiObjectHierarchy_RegisterClassByType('uxst', 'unix', "UnixPath", iUnixPath_MetaHandler,
+                                                           nullptr, 0, sizeof(char*));
+    return iUnixPathClass != nullptr;
+}
+
+TVxStatus EiUnixStorage_RegisterClass() {
+    iUnixClass = EiObjectHierarchy_RegisterClassByType('strg', 'uxst', "UnixStorage", iUnix_MetaHandler,
+                                                       iUnix_VirtualMetaHandler, 0, sizeof(FILE*));
+    return iUnixClass != nullptr && EiUnixPathStorage_RegisterClass();
+}
+
+TVxStorageObject EiUnixStorage_New(FILE* stream) {
+    const TVxUnixStorageParams params{stream, nullptr};
+    return EiObjectHierarchy_NewObject(iUnixClass, &params);
+}
+
+TVxStatus EiUnixStorage_Set(TVxStorageObject storage, FILE* stream) {
+    if (iUnix_RefuseOpen(storage))
+        return 0;
+    *iUnix_Stream(storage) = stream;
+    return 1;
+}
+
+TVxStorageObject EiUnixPathStorage_New(const char* path) {
+    const TVxUnixStorageParams params{nullptr, path};
+    return EiObjectHierarchy_NewObject(iUnixPathClass, &params);
+}
+
+TVxStatus EiUnixPathStorage_Set(TVxStorageObject storage, const char* path) {
+    if (iUnix_RefuseOpen(storage))
+        return 0;
+    char* copy = iUnixPath_Copy(path);
+    if (copy == nullptr)
+        return 0;
+    char** own = iUnixPath_Path(storage);
+    EiMem_Free(*own);
+    *own = copy;
+    return 1;
+}
+
+TVxStatus EiUnixPathStorage_Get(TVxStorageObject storage, char* path) {
+    const char* own = *iUnixPath_Path(storage);
+    std::memcpy(path, own, std::strlen(own) + 1);
+    return 1;
+}
+
+VX_EXPORT TVxStorageObject VxUnixStorage_New(FILE* stream) {
+    return EiAPI_Guard<TVxStorageObject>(nullptr, [&] { return EiUnixStorage_New(stream); });
+}
+
+VX_EXPORT TVxStatus VxUnixStorage_Set(TVxStorageObject storage, FILE* stream) {
+    return EiAPI_Guard<TVxStatus>(0, [&] { return EiUnixStorage_Set(storage, stream); });
+}
+
+VX_EXPORT TVxStatus VxUnixStorage_Get(TVxStorageObject storage, FILE** stream) {
+    return EiAPI_Guard<TVxStatus>(0, [&] {
+        *stream = *iUnix_Stream(storage);
+        return 1;
+    });
+}
+
+VX_EXPORT TVxObjectType VxUnixStorage_GetType(TVxStorageObject storage) {
+    return EiAPI_Guard<TVxObjectType>(0, [&] { return EiStorage_GetKindBelow(storage, iUnixClass); });
+}
+
+VX_EXPORT TVxStorageObject VxUnixPathStorage_New(const char* path) {
+    return EiAPI_Guard<TVxStorageObject>(nullptr, [&] { return EiUnixPathStorage_New(path); });
+}
+
+VX_EXPORT TVxStatus VxUnixPathStorage_Set(TVxStorageObject storage, const char* path) {
+    return EiAPI_Guard<TVxStatus>(0, [&] { return EiUnixPathStorage_Set(storage, path); });
+}
+
+VX_EXPORT TVxStatus VxUnixPathStorage_Get(TVxStorageObject storage, char* path) {
+    return EiAPI_Guard<TVxStatus>(0, [&] { return EiUnixPathStorage_Get(storage, path); });
+}
