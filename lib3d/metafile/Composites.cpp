@@ -30,8 +30,8 @@ template <typename T> TVxStatus iFloats_Write(const T* value, TVxFileObject file
 const char* const kTangentNames[] = {"u tangent", "v tangent", "w tangent"};
 
 template <typename T> TVxStatus iTangent_Write(const T* value, TVxFileObject file) {
-    const auto* vectors = reinterpret_cast<const TVxVector3D*>(value);
-    for (size_t i = 0; i < sizeof(T) / sizeof(TVxVector3D); ++i)
+    const auto* vectors = reinterpret_cast<const Vector3D*>(value);
+    for (size_t i = 0; i < sizeof(T) / sizeof(Vector3D); ++i)
         if (!EiVector3D_Write(&vectors[i], file) || !EiComment_Write(kTangentNames[i], file))
             return 0;
     return 1;
@@ -47,21 +47,21 @@ template <typename T> TVxStatus iTangent_Write(const T* value, TVxFileObject fil
         return iFloats_Write(value, file __VA_ARGS__);                                                       \
     }
 
-iCOMPOSITE(Point2D, TVxPoint2D) iCOMPOSITE(Vector2D, TVxVector2D) iCOMPOSITE(Point3D, TVxPoint3D)
-    iCOMPOSITE(Vector3D, TVxVector3D) iCOMPOSITE(RationalPoint3D, TVxRationalPoint3D)
-        iCOMPOSITE(RationalPoint4D, TVxRationalPoint4D) iCOMPOSITE(ColorRGB, TVxColorRGB)
-            iCOMPOSITE(ColorARGB, TVxColorARGB) iCOMPOSITE(Quaternion, TVxQuaternion)
-                iCOMPOSITE(Matrix3x3, TVxMatrix3x3, , 3) iCOMPOSITE(Matrix4x4, TVxMatrix4x4, , 4)
+iCOMPOSITE(Point2D, Point2D) iCOMPOSITE(Vector2D, Vector2D) iCOMPOSITE(Point3D, Point3D)
+    iCOMPOSITE(Vector3D, Vector3D) iCOMPOSITE(RationalPoint3D, RationalPoint3D)
+        iCOMPOSITE(RationalPoint4D, RationalPoint4D) iCOMPOSITE(ColorRGB, ColorRGB)
+            iCOMPOSITE(ColorARGB, ColorARGB) iCOMPOSITE(Quaternion, Quaternion)
+                iCOMPOSITE(Matrix3x3, Matrix3x3, , 3) iCOMPOSITE(Matrix4x4, Matrix4x4, , 4)
 
-                    TVxStatus EiTangent2D_Read(TVxTangent2D* value, TVxFileObject file) {
+                    TVxStatus EiTangent2D_Read(Tangent2D* value, TVxFileObject file) {
     return iFloats_Read(value, file);
 }
-TVxStatus EiTangent2D_Write(const TVxTangent2D* value, TVxFileObject file) {
+TVxStatus EiTangent2D_Write(const Tangent2D* value, TVxFileObject file) {
     return iTangent_Write(value, file);
 }
-TVxStatus EiTangent3D_Read(TVxTangent3D* value, TVxFileObject file) {
+TVxStatus EiTangent3D_Read(Tangent3D* value, TVxFileObject file) {
     return iFloats_Read(value, file);
 }
-TVxStatus EiTangent3D_Write(const TVxTangent3D* value, TVxFileObject file) {
+TVxStatus EiTangent3D_Write(const Tangent3D* value, TVxFileObject file) {
     return iTangent_Write(value, file);
 }

@@ -3,7 +3,7 @@
 
 namespace {
 
-EiObjectClass* iFileClass = nullptr;
+ObjectClass* iFileClass = nullptr;
 
 TVxStatus iFile_New(TVxObject, void* privateData, const void*) {
     auto* data = static_cast<TVxFileData*>(privateData);
@@ -25,8 +25,8 @@ void iFile_Delete(TVxObject file, void* privateData) {
 }
 
 const TVxMethodEntry kFileMethods[] = {
-    {'newo', EiMethod(iFile_New)},
-    {'dlte', EiMethod(iFile_Delete)},
+    {VxFourCC("newo"), EiMethod_From(iFile_New)},
+    {VxFourCC("dlte"), EiMethod_From(iFile_Delete)},
 };
 
 TVxFunctionPointer iFile_MetaHandler(TVxMethodType code) {
@@ -35,9 +35,9 @@ TVxFunctionPointer iFile_MetaHandler(TVxMethodType code) {
 
 } // namespace
 
-TVxStatus EiFile_RegisterClass() {
-    iFileClass = EiObjectHierarchy_RegisterClassByType('shrd', 'file', "File", iFile_MetaHandler, nullptr, 0,
-                                                       sizeof(TVxFileData));
+TVxStatus EiFile_RegisterClasses() {
+    iFileClass = EiObjectHierarchy_RegisterClassByType(VxFourCC("shrd"), VxFourCC("file"), "File",
+                                                       iFile_MetaHandler, nullptr, 0, sizeof(TVxFileData));
     return iFileClass != nullptr;
 }
 
@@ -46,7 +46,7 @@ TVxFileObject EiFile_New() {
 }
 
 TVxFileData* EiFile_Private(TVxFileObject file) {
-    return static_cast<TVxFileData*>(VxXObjectClass_GetPrivate(iFileClass, file));
+    return static_cast<TVxFileData*>(EiObject_GetPrivate(file, iFileClass));
 }
 
 TVxStatus EiFile_Idle(TVxFileObject file) {

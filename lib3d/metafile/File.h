@@ -15,19 +15,19 @@ enum : TVxUns32 {
 using TVxFileIdleMethod = TVxStatus (*)(TVxFileObject file, TVxUns32 idleData);
 
 struct TVxFileData {
-    TVxBoolean cancelled;
-    TVxBoolean inIdleMethod;
+    TVxUns8 cancelled;
+    TVxUns8 inIdleMethod;
     TVxStorageObject storage; // a reference, or none
     TVxFileIdleMethod idleMethod;
     TVxUns32 idleData;
     TVxUns32 form;
     TVxUns32 bytesLeft; // in the current object; all ones outside any object
     TVxUns8 indentation;
-    TVxBoolean atLineStart;
+    TVxUns8 atLineStart;
     TVxUns8 newline;
 };
 
-TVxStatus EiFile_RegisterClass();
+TVxStatus EiFile_RegisterClasses();
 TVxFileObject EiFile_New();
 TVxFileData* EiFile_Private(TVxFileObject file);
 // 0 when the File is (or now gets) cancelled, else 1.
@@ -35,7 +35,8 @@ TVxStatus EiFile_Idle(TVxFileObject file);
 
 // Byte accounting of the current object: a value takes its binary size from
 // the bytes left, in every form, before it is transferred.
-// Reading past the object posts -28428, writing past its declared size -28431.
+// Reading past the object posts kVxErrorReadBeyondObjectData, writing past its declared size
+// kVxErrorWriteBeyondObjectSize.
 inline TVxStatus EiFile_Take(TVxFileData* data, uint64_t size, TVxError pastTheEnd) {
     if (data->bytesLeft < size) {
         EiError_Post(pastTheEnd, nullptr);
@@ -45,10 +46,10 @@ inline TVxStatus EiFile_Take(TVxFileData* data, uint64_t size, TVxError pastTheE
     return 1;
 }
 inline TVxStatus EiFile_TakeForRead(TVxFileData* data, uint64_t size) {
-    return EiFile_Take(data, size, -28428);
+    return EiFile_Take(data, size, kVxErrorReadBeyondObjectData);
 }
 inline TVxStatus EiFile_TakeForWrite(TVxFileData* data, uint64_t size) {
-    return EiFile_Take(data, size, -28431);
+    return EiFile_Take(data, size, kVxErrorWriteBeyondObjectSize);
 }
 
 inline bool EiFile_IsKnownForm(const TVxFileData* data) {

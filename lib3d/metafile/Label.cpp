@@ -53,7 +53,7 @@ TVxStatus EiLabel_Register(TVxUns32 labelType, TVxInt32 value, const char* name)
     TVxUns32 nameAt, valueAt;
     if (EiArray_BinarySearch(name, row->byName, row->count, sizeof(iLabel*), iCompareName, &nameAt) ||
         EiArray_BinarySearch(&value, row->byValue, row->count, sizeof(iLabel*), iCompareValue, &valueAt)) {
-        EiError_Post(-28423, "EiLabel_Register: Must register unique labels");
+        EiError_Post(kVxErrorLabelRegisteredTwice, "EiLabel_Register: Must register unique labels");
         return 0;
     }
     const size_t length = std::strlen(name);
@@ -131,4 +131,14 @@ void EiTextFormat_Exit() {}
 
 TVxUns8 EiTextFormat_Escape(TVxUns8 character) {
     return iEscapes[character];
+}
+
+// Start-up: the families' label tables register before the text form is set up.
+TVxStatus EiLabel_InitAll() {
+    return EiTextFormat_Init();
+}
+
+void EiLabel_ExitAll() {
+    EiLabel_Exit();
+    EiTextFormat_Exit();
 }

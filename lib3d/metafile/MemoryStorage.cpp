@@ -5,10 +5,10 @@
 
 namespace {
 
-EiObjectClass* iMemoryClass = nullptr;
+ObjectClass* iMemoryClass = nullptr;
 
 TVxMemoryStorageData* iMemory_Private(TVxStorageObject storage) {
-    return static_cast<TVxMemoryStorageData*>(VxXObjectClass_GetPrivate(iMemoryClass, storage));
+    return static_cast<TVxMemoryStorageData*>(EiObject_GetPrivate(storage, iMemoryClass));
 }
 
 void iMemory_Release(TVxMemoryStorageData* data) {
@@ -42,9 +42,9 @@ TVxStatus iMemory_Apply(TVxMemoryStorageData* data, const TVxMemoryStorageParams
     return 1;
 }
 
-TVxStatus iMemory_Register(EiObjectClass* objectClass, void* classPrivate) {
+TVxStatus iMemory_Register(ObjectClass* objectClass, void* classPrivate) {
     static_cast<TVxMemoryStorageClassData*>(classPrivate)->grow =
-        EiClass_Method<TVxMemoryGrowMethod>(objectClass, 'msra');
+        EiClass_Method<TVxMemoryGrowMethod>(objectClass, VxFourCC("msra"));
     return 1;
 }
 
@@ -91,7 +91,7 @@ TVxUns32 iMemory_Write(TVxStorageObject storage, TVxUns32 count, const void* sou
     TVxMemoryStorageData* data = iMemory_Private(storage);
     if (count > data->blockSize - data->position) {
         auto* table = static_cast<const TVxMemoryStorageClassData*>(
-            EiObjectClass_GetLevelData(VxXObject_GetClass(storage), iMemoryClass));
+            EiObjectClass_GetClassPrivate(VxXObject_GetClass(storage), iMemoryClass));
         if (table->grow == nullptr || table->grow(storage, count) == 0 ||
             count > data->blockSize - data->position) {
             count = data->blockSize - data->position;
@@ -124,7 +124,7 @@ TVxStatus iMemory_Seek(TVxStorageObject storage, TVxUns32 whence, TVxUns32 offse
                             : whence == 1 ? data->position + offset
                                           : data->validSize + offset;
     if (target > data->validSize) {
-        EiError_Post(-28457, "Seeking past EOF");
+        EiError_Post(kVxErrorStorageIOFailed, "Seeking past EOF");
         return 0;
     }
     data->position = target;
@@ -148,9 +148,9 @@ TVxStatus iMemory_Size(TVxStorageObject storage, TVxUns32* size) {
 }
 
 const TVxMethodEntry kMemoryMethods[] = {
-    {'rgst', EiMethod(iMemory_Register)}, {'newo', EiMethod(iMemory_New)},
-    {'dlte', EiMethod(iMemory_Delete)},   {'stop', EiMethod(iMemory_Open)},
-    {'stcl', EiMethod(iMemory_Close)},    {'msra', EiMethod(iMemory_Grow)},
+    {VxFourCC("rgst"), EiMethod_From(iMemory_Register)}, {VxFourCC("newo"), EiMethod_From(iMemory_New)},
+    {VxFourCC("dlte"), EiMethod_From(iMemory_Delete)},   {VxFourCC("stop"), EiMethod_From(iMemory_Open)},
+    {VxFourCC("stcl"), EiMethod_From(iMemory_Close)},    {VxFourCC("msra"), EiMethod_From(iMemory_Grow)},
 };
 
 TVxFunctionPointer iMemory_MetaHandler(TVxMethodType code) {
@@ -158,8 +158,9 @@ TVxFunctionPointer iMemory_MetaHandler(TVxMethodType code) {
 }
 
 const TVxMethodEntry kMemoryVirtualMethods[] = {
-    {'strd', EiMethod(iMemory_Read)}, {'stwr', EiMethod(iMemory_Write)}, {'stsk', EiMethod(iMemory_Seek)},
-    {'sttl', EiMethod(iMemory_Tell)}, {'stef', EiMethod(iMemory_AtEnd)}, {'stsz', EiMethod(iMemory_Size)},
+    {VxFourCC("strd"), EiMethod_From(iMemory_Read)},  {VxFourCC("stwr"), EiMethod_From(iMemory_Write)},
+    {VxFourCC("stsk"), EiMethod_From(iMemory_Seek)},  {VxFourCC("sttl"), EiMethod_From(iMemory_Tell)},
+    {VxFourCC("stef"), EiMethod_From(iMemory_AtEnd)}, {VxFourCC("stsz"), EiMethod_From(iMemory_Size)},
 };
 
 TVxFunctionPointer iMemory_VirtualMetaHandler(TVxMethodType code) {
@@ -170,7 +171,7 @@ TVxFunctionPointer iMemory_VirtualMetaHandler(TVxMethodType code) {
 bool iMemory_RefuseOpen(TVxStorageObject storage, const char* text) {
     if (!EiStorage_IsOpen(storage))
         return false;
-    EiError_Post(-28444, text);
+    EiError_Post(kVxErrorStorageInUse, text);
     return true;
 }
 
@@ -185,7 +186,7 @@ TVxStatus iMemory_Reset(TVxStorageObject storage, const TVxMemoryStorageParams& 
 
 TVxStatus EiMemoryStorage_RegisterClass() {
     iMemoryClass = EiObjectHierarchy_RegisterClassByType(
-        'strg', 'mems', "Memory", iMemory_MetaHandler, iMemory_VirtualMetaHandler,
+        VxFourCC("strg"), VxFourCC("mems"), "Memory", iMemory_MetaHandler, iMemory_VirtualMetaHandler,
         sizeof(TVxMemoryStorageClassData), sizeof(TVxMemoryStorageData));
     return iMemoryClass != nullptr;
 }
@@ -227,36 +228,38 @@ TVxStatus EiMemoryStorage_GetBuffer(TVxStorageObject storage, unsigned char** bl
     return 1;
 }
 
-VX_EXPORT TVxStorageObject VxMemoryStorage_New(const unsigned char* block, TVxUns32 validSize) {
+VX_API TVxStorageObject VxMemoryStorage_New(const unsigned char* block, TVxUns32 validSize) {
     return EiAPI_Guard<TVxStorageObject>(nullptr, [&] { return EiMemoryStorage_New(block, validSize); });
 }
 
-VX_EXPORT TVxStorageObject VxMemoryStorage_NewBuffer(unsigned char* block, TVxUns32 validSize,
-                                                     TVxUns32 blockSize) {
+VX_API TVxStorageObject VxMemoryStorage_NewBuffer(unsigned char* block, TVxUns32 validSize,
+                                                  TVxUns32 blockSize) {
     return EiAPI_Guard<TVxStorageObject>(
         nullptr, [&] { return EiMemoryStorage_NewBuffer(block, validSize, blockSize); });
 }
 
-VX_EXPORT TVxStatus VxMemoryStorage_Set(TVxStorageObject storage, const unsigned char* block,
-                                        TVxUns32 validSize) {
-    return EiAPI_Guard<TVxStatus>(0, [&] { return EiMemoryStorage_Set(storage, block, validSize); });
+VX_API TVxStatus VxMemoryStorage_Set(TVxStorageObject storage, const unsigned char* block,
+                                     TVxUns32 validSize) {
+    return EiAPI_GuardObject<TVxStatus>(0, storage,
+                                        [&] { return EiMemoryStorage_Set(storage, block, validSize); });
 }
 
-VX_EXPORT TVxStatus VxMemoryStorage_SetBuffer(TVxStorageObject storage, unsigned char* block,
-                                              TVxUns32 validSize, TVxUns32 blockSize) {
-    return EiAPI_Guard<TVxStatus>(
-        0, [&] { return EiMemoryStorage_SetBuffer(storage, block, validSize, blockSize); });
+VX_API TVxStatus VxMemoryStorage_SetBuffer(TVxStorageObject storage, unsigned char* block, TVxUns32 validSize,
+                                           TVxUns32 blockSize) {
+    return EiAPI_GuardObject<TVxStatus>(
+        0, storage, [&] { return EiMemoryStorage_SetBuffer(storage, block, validSize, blockSize); });
 }
 
-VX_EXPORT TVxStatus VxMemoryStorage_GetBuffer(TVxStorageObject storage, unsigned char** block,
-                                              TVxUns32* validSize, TVxUns32* blockSize) {
-    return EiAPI_Guard<TVxStatus>(0, [&] {
+VX_API TVxStatus VxMemoryStorage_GetBuffer(TVxStorageObject storage, unsigned char** block,
+                                           TVxUns32* validSize, TVxUns32* blockSize) {
+    return EiAPI_GuardObject<TVxStatus>(0, storage, [&] {
         if (iMemory_RefuseOpen(storage, "VxMemoryStorage_GetBuffer"))
             return 0;
         return EiMemoryStorage_GetBuffer(storage, block, validSize, blockSize);
     });
 }
 
-VX_EXPORT TVxObjectType VxMemoryStorage_GetType(TVxStorageObject storage) {
-    return EiAPI_Guard<TVxObjectType>(0, [&] { return EiStorage_GetKindBelow(storage, iMemoryClass); });
+VX_API TVxObjectType VxMemoryStorage_GetType(TVxStorageObject storage) {
+    return EiAPI_GuardObject<TVxObjectType>(0, storage,
+                                            [&] { return EiStorage_GetKindBelow(storage, iMemoryClass); });
 }

@@ -1,57 +1,58 @@
 // The value types that the composite primitives read and write: fixed groups
-// of 32-bit floats in the order the library stores them.
+// of 32-bit floats in the order the library stores them, and the 1-bit image
+// record. The layouts are the library's own value records.
 #pragma once
 
 #include "lib3d/metafile/MfCore.h"
 
-struct TVxPoint2D {
+struct Point2D {
     float x, y;
 };
-struct TVxVector2D {
+struct Vector2D {
     float x, y;
 };
-struct TVxPoint3D {
+struct Point3D {
     float x, y, z;
 };
-struct TVxVector3D {
+struct Vector3D {
     float x, y, z;
 };
-struct TVxRationalPoint3D {
+struct RationalPoint3D {
     float x, y, w;
 };
-struct TVxRationalPoint4D {
+struct RationalPoint4D {
     float x, y, z, w;
 };
-struct TVxColorRGB {
+struct ColorRGB {
     float r, g, b;
 };
-struct TVxColorARGB {
+struct ColorARGB {
     float a, r, g, b;
 };
-struct TVxQuaternion {
+struct Quaternion {
     float w, x, y, z;
 };
-struct TVxMatrix3x3 {
+struct Matrix3x3 {
     float value[3][3];
 };
-struct TVxMatrix4x4 {
+struct Matrix4x4 {
     float value[4][4];
 };
-struct TVxTangent2D {
-    TVxVector3D uTangent, vTangent;
+struct Tangent2D {
+    Vector3D uTangent, vTangent;
 };
-struct TVxTangent3D {
-    TVxVector3D uTangent, vTangent, wTangent;
+struct Tangent3D {
+    Vector3D uTangent, vTangent, wTangent;
 };
 
-static_assert(sizeof(TVxPoint2D) == 8 && sizeof(TVxVector2D) == 8);
-static_assert(sizeof(TVxPoint3D) == 12 && sizeof(TVxVector3D) == 12 && sizeof(TVxRationalPoint3D) == 12);
-static_assert(sizeof(TVxRationalPoint4D) == 16 && sizeof(TVxColorRGB) == 12 && sizeof(TVxColorARGB) == 16);
-static_assert(sizeof(TVxQuaternion) == 16 && sizeof(TVxMatrix3x3) == 36 && sizeof(TVxMatrix4x4) == 64);
-static_assert(sizeof(TVxTangent2D) == 24 && sizeof(TVxTangent3D) == 36);
+static_assert(sizeof(Point2D) == 8 && sizeof(Vector2D) == 8);
+static_assert(sizeof(Point3D) == 12 && sizeof(Vector3D) == 12 && sizeof(RationalPoint3D) == 12);
+static_assert(sizeof(RationalPoint4D) == 16 && sizeof(ColorRGB) == 12 && sizeof(ColorARGB) == 16);
+static_assert(sizeof(Quaternion) == 16 && sizeof(Matrix3x3) == 36 && sizeof(Matrix4x4) == 64);
+static_assert(sizeof(Tangent2D) == 24 && sizeof(Tangent3D) == 36);
 
-// A 1-bit image; an image the library allocated carries the code 'bmap' after its padded bytes.
-struct TVxBitmap {
+// A 1-bit image; an image the library allocated carries the code VxFourCC("bmap") after its padded bytes.
+struct Bitmap {
     unsigned char* image;
     TVxUns32 width;
     TVxUns32 height;

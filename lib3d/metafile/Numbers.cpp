@@ -63,22 +63,28 @@ TVxStatus iNumber_Write(T value, TVxFileObject file, const char* printFormat) {
 }
 
 // A 64-bit value is two numbers in text, the high word first.
-template <typename T> TVxStatus iWide_Read(T* value, TVxFileObject file, const char* highFormat) {
+template <typename T, typename High>
+TVxStatus iWide_Read(T* value, TVxFileObject file, const char* highFormat) {
     TVxFileData* data = EiFile_Private(file);
     if (!EiFile_IsKnownForm(data) || EiFile_TakeForRead(data, 8) == 0)
         return 0;
     if (data->form != kVxFileForm_Text)
         return iBinary_Read(data, value);
-    return EiText_ReadToken(file, highFormat, &value->hi) && EiText_ReadToken(file, "%" SCNu32, &value->lo);
+    High high = High(*value >> 32);
+    TVxUns32 low = TVxUns32(*value);
+    if (EiText_ReadToken(file, highFormat, &high) == 0 || EiText_ReadToken(file, "%" SCNu32, &low) == 0)
+        return 0;
+    *value = T(uint64_t(TVxUns32(high)) << 32 | low);
+    return 1;
 }
 
-template <typename T> TVxStatus iWide_Write(T value, TVxFileObject file, const char* format) {
+template <typename T, typename High> TVxStatus iWide_Write(T value, TVxFileObject file, const char* format) {
     TVxFileData* data = EiFile_Private(file);
     if (!EiFile_IsKnownForm(data) || EiFile_TakeForWrite(data, 8) == 0)
         return 0;
     if (data->form != kVxFileForm_Text)
         return iBinary_Write(data, value);
-    return EiText_WriteFormatted(file, format, value.hi, value.lo);
+    return EiText_WriteFormatted(file, format, High(value >> 32), TVxUns32(value));
 }
 
 bool iIsDigit(TVxUns8 c) {
@@ -126,16 +132,16 @@ TVxStatus EiInt32_Write(TVxInt32 value, TVxFileObject file) {
     return iNumber_Write<TVxInt32, TVxInt32>(value, file, "%" PRId32 " ");
 }
 TVxStatus EiUns64_Read(TVxUns64* value, TVxFileObject file) {
-    return iWide_Read(value, file, "%" SCNu32);
+    return iWide_Read<TVxUns64, TVxUns32>(value, file, "%" SCNu32);
 }
 TVxStatus EiUns64_Write(TVxUns64 value, TVxFileObject file) {
-    return iWide_Write(value, file, "%" PRIu32 " %" PRIu32 " ");
+    return iWide_Write<TVxUns64, TVxUns32>(value, file, "%" PRIu32 " %" PRIu32 " ");
 }
 TVxStatus EiInt64_Read(TVxInt64* value, TVxFileObject file) {
-    return iWide_Read(value, file, "%" SCNd32);
+    return iWide_Read<TVxInt64, TVxInt32>(value, file, "%" SCNd32);
 }
 TVxStatus EiInt64_Write(TVxInt64 value, TVxFileObject file) {
-    return iWide_Write(value, file, "%" PRId32 " %" PRIu32 " ");
+    return iWide_Write<TVxInt64, TVxInt32>(value, file, "%" PRId32 " %" PRIu32 " ");
 }
 TVxStatus EiFloat32_Read(TVxFloat32* value, TVxFileObject file) {
     return iNumber_Read(value, file, "%f");

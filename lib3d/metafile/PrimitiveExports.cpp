@@ -3,8 +3,8 @@
 #include "lib3d/metafile/Primitives.h"
 
 #define iEXPORT(Name, Params, Args)                                                                          \
-    VX_EXPORT TVxStatus Vx##Name Params {                                                                    \
-        return EiAPI_Guard<TVxStatus>(0, [&] { return Ei##Name Args; });                                     \
+    VX_API TVxStatus Vx##Name Params {                                                                       \
+        return EiAPI_GuardObject<TVxStatus>(0, file, [&] { return Ei##Name Args; });                         \
     }
 
 #define iEXPORT_VALUE(Name, Type)                                                                            \
@@ -29,21 +29,21 @@ iEXPORT(Comment_Write, (const char* text, TVxFileObject file), (text, file))
                                 iEXPORT_VALUE(Int64, TVxInt64) iEXPORT_VALUE(Float32, TVxFloat32)
                                     iEXPORT_VALUE(Float64, TVxFloat64)
 
-                                        iEXPORT_COMPOSITE(Point2D, TVxPoint2D) iEXPORT_COMPOSITE(Vector2D,
-                                                                                                 TVxVector2D)
-                                            iEXPORT_COMPOSITE(Point3D, TVxPoint3D)
-                                                iEXPORT_COMPOSITE(Vector3D, TVxVector3D)
-                                                    iEXPORT_COMPOSITE(RationalPoint3D, TVxRationalPoint3D)
-                                                        iEXPORT_COMPOSITE(RationalPoint4D, TVxRationalPoint4D)
-                                                            iEXPORT_COMPOSITE(Matrix4x4, TVxMatrix4x4)
-                                                                iEXPORT_COMPOSITE(Tangent2D, TVxTangent2D)
-                                                                    iEXPORT_COMPOSITE(Tangent3D, TVxTangent3D)
+                                        iEXPORT_COMPOSITE(Point2D, Point2D) iEXPORT_COMPOSITE(Vector2D,
+                                                                                                 Vector2D)
+                                            iEXPORT_COMPOSITE(Point3D, Point3D)
+                                                iEXPORT_COMPOSITE(Vector3D, Vector3D)
+                                                    iEXPORT_COMPOSITE(RationalPoint3D, RationalPoint3D)
+                                                        iEXPORT_COMPOSITE(RationalPoint4D, RationalPoint4D)
+                                                            iEXPORT_COMPOSITE(Matrix4x4, Matrix4x4)
+                                                                iEXPORT_COMPOSITE(Tangent2D, Tangent2D)
+                                                                    iEXPORT_COMPOSITE(Tangent3D, Tangent3D)
 
-                                                                        VX_EXPORT TVxStatus
+                                                                        VX_API TVxStatus
     VxNewLine_Write(TVxFileObject file) {
-    return EiAPI_Guard<TVxStatus>(0, [&] { return EiText_WriteNewLine(file); });
+    return EiAPI_GuardObject<TVxStatus>(0, file, [&] { return EiText_WriteNewLine(file); });
 }
 
-VX_EXPORT TVxUns32 VxSize_Pad(TVxUns32 size) {
+VX_API TVxUns32 VxSize_Pad(TVxUns32 size) {
     return EiAPI_Guard<TVxUns32>(0, [&] { return EiSize_Pad(size); });
 }

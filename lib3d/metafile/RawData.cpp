@@ -8,7 +8,7 @@
 namespace {
 
 constexpr TVxUns32 kHexPerLine = 16;
-constexpr TVxUns32 kBitmapMark = 'bmap';
+constexpr TVxUns32 kBitmapMark = VxFourCC("bmap");
 constexpr TVxUns32 kLabelType_BitOrder = 19;
 
 uint64_t iPad(uint64_t size) {
@@ -54,7 +54,7 @@ TVxStatus EiRawData_CheckSize(uint64_t count, TVxFileObject file) {
     if (fits && EiStorage_GetSize(data->storage, &size) && EiStorage_Tell(data->storage, &position))
         fits = position <= size && needed <= uint64_t(size - position);
     if (!fits) {
-        EiError_Post(-28428, nullptr);
+        EiError_Post(kVxErrorReadBeyondObjectData, nullptr);
         return 0;
     }
     return 1;
@@ -143,7 +143,7 @@ TVxStatus EiRawData_ReadHex(unsigned char* buffer, TVxUns32 count, TVxFileObject
                 continue;
             }
             if (iIsBlank(low) || low == '#' || low == ')') {
-                EiWarning_Post(-28289, "Odd number of characters");
+                EiWarning_Post(kVxWarningOddHexDigits, "Odd number of characters");
                 buffer[stored++] = TVxUns8(highValue << 4);
                 if (low == ')')
                     end = iGroupEnd::DataEnd;
@@ -152,24 +152,25 @@ TVxStatus EiRawData_ReadHex(unsigned char* buffer, TVxUns32 count, TVxFileObject
         }
     }
     if (stored < count) {
-        EiError_Post(-28454, "Parsing hex string");
+        EiError_Post(kVxErrorTextParse, "Parsing hex string");
         return 0;
     }
     return 1;
 }
 
-TVxStatus EiBitmap_Read(TVxBitmap* bitmap, TVxFileObject file) {
+TVxStatus EiBitmap_Read(Bitmap* bitmap, TVxFileObject file) {
     bitmap->image = nullptr;
     if (!EiUns32_Read(&bitmap->width, file) || !EiUns32_Read(&bitmap->height, file) ||
         !EiUns32_Read(&bitmap->rowBytes, file))
         return 0;
     if (bitmap->height == 0 || bitmap->rowBytes == 0) {
-        EiError_Post(-28474, "bitmap is of zero size");
+        EiError_Post(kVxErrorInvalidObject, "bitmap is of zero size");
         return 0;
     }
     const uint64_t rowBits = uint64_t(bitmap->rowBytes) * 8;
     if (bitmap->width == 0 || bitmap->width > rowBits) {
-        EiWarning_Post(-28281, bitmap->width == 0 ? "bitmap width is 0" : "bitmap width is > rowBytes");
+        EiWarning_Post(kVxWarningListCountMismatch,
+                       bitmap->width == 0 ? "bitmap width is 0" : "bitmap width is > rowBytes");
         bitmap->width = rowBits <= UINT32_MAX ? TVxUns32(rowBits) : UINT32_MAX;
     }
     TVxInt32 bitOrder;
@@ -179,7 +180,7 @@ TVxStatus EiBitmap_Read(TVxBitmap* bitmap, TVxFileObject file) {
     // The image size comes from the file: it must fit in what is left before anything is allocated.
     const uint64_t n = uint64_t(bitmap->height) * bitmap->rowBytes;
     if (n > UINT32_MAX - 7) {
-        EiError_Post(-28428, nullptr);
+        EiError_Post(kVxErrorReadBeyondObjectData, nullptr);
         return 0;
     }
     if (!EiRawData_CheckSize(n, file))
@@ -198,10 +199,10 @@ TVxStatus EiBitmap_Read(TVxBitmap* bitmap, TVxFileObject file) {
     return 1;
 }
 
-TVxStatus EiBitmap_Write(const TVxBitmap* bitmap, TVxFileObject file) {
+TVxStatus EiBitmap_Write(const Bitmap* bitmap, TVxFileObject file) {
     const uint64_t n = uint64_t(bitmap->height) * bitmap->rowBytes;
     if (n > UINT32_MAX) {
-        EiError_Post(-28431, nullptr);
+        EiError_Post(kVxErrorWriteBeyondObjectSize, nullptr);
         return 0;
     }
     return EiUns32_Write(bitmap->width, file) && EiComment_Write("width", file) &&

@@ -64,7 +64,7 @@ TVxStatus EiArray_Resize(void** array, TVxUns32 count, TVxUns32 elementSize) {
     }
     const uint64_t bytes = uint64_t(count) * elementSize;
     if (bytes > UINT32_MAX) {
-        EiError_Post(-28482, nullptr);
+        EiError_Post(kVxErrorOutOfMemory, nullptr);
         return 0;
     }
     void* block = EiMem_Reallocate(*array, TVxUns32(bytes));

@@ -11,21 +11,21 @@ constexpr TVxUns32 kPreferredBufferSize = 4096;
 constexpr TVxUns32 kMinimumBufferSize = 128;
 constexpr TVxUns32 kKeptOnRefill = 16; // allows a step back right after a refill
 
-EiObjectClass* iStorageClass = nullptr;
+ObjectClass* iStorageClass = nullptr;
 
-TVxStatus iStorage_Register(EiObjectClass* objectClass, void* classPrivate) {
+TVxStatus iStorage_Register(ObjectClass* objectClass, void* classPrivate) {
     auto* table = static_cast<TVxStorageClassData*>(classPrivate);
-    table->open = EiClass_Method<TVxStorageOpenMethod>(objectClass, 'stop');
-    table->reopen = EiClass_Method<TVxStorageOpenMethod>(objectClass, 'stro');
-    table->close = EiClass_Method<TVxStorageCloseMethod>(objectClass, 'stcl');
-    table->seek = EiClass_Method<TVxStorageSeekMethod>(objectClass, 'stsk');
-    table->tell = EiClass_Method<TVxStorageTellMethod>(objectClass, 'sttl');
-    table->read = EiClass_Method<TVxStorageReadMethod>(objectClass, 'strd');
-    table->write = EiClass_Method<TVxStorageWriteMethod>(objectClass, 'stwr');
-    table->atEnd = EiClass_Method<TVxStorageAtEndMethod>(objectClass, 'stef');
-    table->size = EiClass_Method<TVxStorageSizeMethod>(objectClass, 'stsz');
-    table->name = EiClass_Method<TVxStorageNameMethod>(objectClass, 'stst');
-    const auto newline = reinterpret_cast<uintptr_t>(EiObjectClass_GetMethod(objectClass, 'stnl'));
+    table->open = EiClass_Method<TVxStorageOpenMethod>(objectClass, VxFourCC("stop"));
+    table->reopen = EiClass_Method<TVxStorageOpenMethod>(objectClass, VxFourCC("stro"));
+    table->close = EiClass_Method<TVxStorageCloseMethod>(objectClass, VxFourCC("stcl"));
+    table->seek = EiClass_Method<TVxStorageSeekMethod>(objectClass, VxFourCC("stsk"));
+    table->tell = EiClass_Method<TVxStorageTellMethod>(objectClass, VxFourCC("sttl"));
+    table->read = EiClass_Method<TVxStorageReadMethod>(objectClass, VxFourCC("strd"));
+    table->write = EiClass_Method<TVxStorageWriteMethod>(objectClass, VxFourCC("stwr"));
+    table->atEnd = EiClass_Method<TVxStorageAtEndMethod>(objectClass, VxFourCC("stef"));
+    table->size = EiClass_Method<TVxStorageSizeMethod>(objectClass, VxFourCC("stsz"));
+    table->name = EiClass_Method<TVxStorageNameMethod>(objectClass, VxFourCC("stst"));
+    const auto newline = reinterpret_cast<uintptr_t>(EiObjectClass_GetMethod(objectClass, VxFourCC("stnl")));
     table->newline = newline != 0 ? TVxUns8(newline) : 10;
     return 1;
 }
@@ -43,9 +43,9 @@ void iStorage_Delete(TVxObject storage, void* privateData) {
 }
 
 const TVxMethodEntry kStorageMethods[] = {
-    {'rgst', EiMethod(iStorage_Register)},
-    {'newo', EiMethod(iStorage_New)},
-    {'dlte', EiMethod(iStorage_Delete)},
+    {VxFourCC("rgst"), EiMethod_From(iStorage_Register)},
+    {VxFourCC("newo"), EiMethod_From(iStorage_New)},
+    {VxFourCC("dlte"), EiMethod_From(iStorage_Delete)},
 };
 
 TVxFunctionPointer iStorage_MetaHandler(TVxMethodType code) {
@@ -80,7 +80,7 @@ void iStorage_StartBuffer(TVxStorageData* data, TVxUns32 mode) {
 
 // After each transfer the File using the storage may cancel (its idle method).
 TVxStatus iStorage_IdleCheck(TVxStorageData* data) {
-    if (data->attachedFile != nullptr && EiObject_IsType(data->attachedFile, 'file'))
+    if (data->attachedFile != nullptr && EiObject_IsType(data->attachedFile, VxFourCC("file")))
         return EiFile_Idle(data->attachedFile);
     return 1;
 }
@@ -121,7 +121,7 @@ TVxStatus iStorage_Flush(TVxStorageObject storage, TVxStorageData* data, const T
     iStorage_EmptyBuffer(data);
     data->bufferStart = data->mediumPosition;
     if (got < n) {
-        EiError_Post(-28457, "While writing");
+        EiError_Post(kVxErrorStorageIOFailed, "While writing");
         iStorage_MediumEnded(data);
         return 0;
     }
@@ -135,7 +135,7 @@ TVxStatus iStorage_TransferClosed(TVxStorageObject storage, const char* name, TV
     TVxStorageData* data = EiStorage_Private(storage);
     const TVxStorageClassData* table = EiStorage_ClassData(storage);
     if (data->isOpen) {
-        EiError_Post(-28447, name);
+        EiError_Post(kVxErrorStorageDataUnavailable, name);
         return 0;
     }
     if (table->open != nullptr && table->open(storage, openMode) != 1)
@@ -156,23 +156,23 @@ TVxStatus iStorage_TransferClosed(TVxStorageObject storage, const char* name, TV
 
 } // namespace
 
-EiObjectClass* EiStorage_GetClass() {
+ObjectClass* EiStorage_GetClass() {
     return iStorageClass;
 }
 
 TVxStorageData* EiStorage_Private(TVxStorageObject storage) {
-    return static_cast<TVxStorageData*>(VxXObjectClass_GetPrivate(iStorageClass, storage));
+    return static_cast<TVxStorageData*>(EiObject_GetPrivate(storage, iStorageClass));
 }
 
 const TVxStorageClassData* EiStorage_ClassData(TVxStorageObject storage) {
     return static_cast<const TVxStorageClassData*>(
-        EiObjectClass_GetLevelData(VxXObject_GetClass(storage), iStorageClass));
+        EiObjectClass_GetClassPrivate(VxXObject_GetClass(storage), iStorageClass));
 }
 
-TVxStatus EiStorage_RegisterClass() {
-    iStorageClass =
-        EiObjectHierarchy_RegisterClassByType('shrd', 'strg', "Storage", iStorage_MetaHandler, nullptr,
-                                              sizeof(TVxStorageClassData), sizeof(TVxStorageData));
+TVxStatus EiStorage_RegisterClasses() {
+    iStorageClass = EiObjectHierarchy_RegisterClassByType(
+        VxFourCC("shrd"), VxFourCC("strg"), "Storage", iStorage_MetaHandler, nullptr,
+        sizeof(TVxStorageClassData), sizeof(TVxStorageData));
     return iStorageClass != nullptr && EiMemoryStorage_RegisterClass() && EiUnixStorage_RegisterClass() &&
            EiWin32Storage_RegisterClass();
 }
@@ -180,7 +180,7 @@ TVxStatus EiStorage_RegisterClass() {
 TVxStatus EiStorage_AttachFile(TVxStorageObject storage, TVxFileObject file) {
     TVxStorageData* data = EiStorage_Private(storage);
     if (data->attachedFile != nullptr) {
-        EiError_Post(-28447, nullptr);
+        EiError_Post(kVxErrorStorageDataUnavailable, nullptr);
         return 0;
     }
     data->attachedFile = file;
@@ -200,11 +200,11 @@ TVxStatus EiStorage_Open(TVxStorageObject storage, TVxUns32 mode) {
     const TVxStorageClassData* table = EiStorage_ClassData(storage);
     const TVxUns32 direction = mode & (kVxStorageMode_Read | kVxStorageMode_Write);
     if ((mode & ~0x1bu) != 0 || direction == 0 || direction == (kVxStorageMode_Read | kVxStorageMode_Write)) {
-        EiError_Post(-28479, "Invalid (or unsupported) file mode.");
+        EiError_Post(kVxErrorInvalidParameter, "Invalid (or unsupported) file mode.");
         return 0;
     }
     if (data->isOpen) {
-        EiError_Post(-28446, "Storage already open");
+        EiError_Post(kVxErrorStorageAlreadyOpen, "Storage already open");
         return 0;
     }
     const TVxUns32 size = std::max(data->preferredSize, kMinimumBufferSize);
@@ -249,7 +249,7 @@ TVxStatus EiStorage_Close(TVxStorageObject storage) {
     TVxStorageData* data = EiStorage_Private(storage);
     const TVxStorageClassData* table = EiStorage_ClassData(storage);
     if (!data->isOpen) {
-        EiError_Post(-28445, nullptr);
+        EiError_Post(kVxErrorStorageNotOpen, nullptr);
         return 0;
     }
     TVxStatus status = 1;
@@ -267,7 +267,7 @@ TVxStatus EiStorage_Close(TVxStorageObject storage) {
 
 TVxStatus EiStorage_Abandon(TVxStorageObject storage) {
     if (storage == nullptr) {
-        EiError_Post(-28458, nullptr);
+        EiError_Post(kVxErrorFileCannotOpen, nullptr);
         return 0;
     }
     TVxStorageData* data = EiStorage_Private(storage);
@@ -339,7 +339,7 @@ TVxStatus EiStorage_Read(TVxStorageObject storage, TVxUns32 count, void* destina
         out += held;
         count -= held;
         if (data->endOfMedium) {
-            EiError_Post(-28457, "While reading");
+            EiError_Post(kVxErrorStorageIOFailed, "While reading");
             return 0;
         }
         if (count >= data->bufferSize)
@@ -353,7 +353,7 @@ TVxStatus EiStorage_Read(TVxStorageObject storage, TVxUns32 count, void* destina
     iStorage_EmptyBuffer(data);
     if (got >= count)
         return 1;
-    EiError_Post(-28457, "While reading somthing big");
+    EiError_Post(kVxErrorStorageIOFailed, "While reading somthing big");
     iStorage_MediumEnded(data);
     return 0;
 }
@@ -392,7 +392,7 @@ TVxUns8 EiStorage_ReadByte(TVxStorageObject storage) {
     TVxStorageData* data = EiStorage_Private(storage);
     while (data->current >= data->limit) {
         if (data->endOfMedium) {
-            EiError_Post(-28457, "While reading");
+            EiError_Post(kVxErrorStorageIOFailed, "While reading");
             return 0;
         }
         if (iStorage_Fill(storage, data, EiStorage_ClassData(storage)) == 0)
@@ -436,7 +436,7 @@ TVxStatus EiStorage_GetString(TVxStorageObject storage, TVxStringObject* name) {
 TVxStatus EiStorage_IsEndOfFile(TVxStorageObject storage, TVxBoolean* atEnd) {
     TVxStorageData* data = EiStorage_Private(storage);
     if (!data->isOpen) {
-        EiError_Post(-28445, "Checking for EOF");
+        EiError_Post(kVxErrorStorageNotOpen, "Checking for EOF");
         return 0;
     }
     if ((data->mode & kVxStorageMode_Write) && data->limit < data->current) {
@@ -464,31 +464,32 @@ TVxStatus EiStorage_SetData(TVxStorageObject storage, TVxUns32 offset, TVxUns32 
         [&](const TVxStorageClassData* table) { *countWritten = table->write(storage, count, source); });
 }
 
-TVxObjectType EiStorage_GetKindBelow(TVxStorageObject storage, EiObjectClass* levelClass) {
-    EiObjectClass* objectClass = VxXObject_GetClass(storage);
-    return objectClass == levelClass ? 0 : EiObjectClass_GetSubClassType(levelClass, objectClass);
+TVxObjectType EiStorage_GetKindBelow(TVxStorageObject storage, ObjectClass* levelClass) {
+    ObjectClass* objectClass = VxXObject_GetClass(storage);
+    return objectClass == levelClass ? 0 : _GetSubClassType(levelClass, objectClass);
 }
 
 void EiStorage_MarkEndOfMedium(TVxStorageObject storage) {
     EiStorage_Private(storage)->endOfMedium = 1;
 }
 
-VX_EXPORT TVxObjectType VxStorage_GetType(TVxStorageObject storage) {
-    return EiAPI_Guard<TVxObjectType>(0, [&] { return EiStorage_GetKindBelow(storage, iStorageClass); });
+VX_API TVxObjectType VxStorage_GetType(TVxStorageObject storage) {
+    return EiAPI_GuardObject<TVxObjectType>(0, storage,
+                                            [&] { return EiStorage_GetKindBelow(storage, iStorageClass); });
 }
 
-VX_EXPORT TVxStatus VxStorage_GetSize(TVxStorageObject storage, TVxUns32* size) {
-    return EiAPI_Guard<TVxStatus>(0, [&] { return EiStorage_GetSize(storage, size); });
+VX_API TVxStatus VxStorage_GetSize(TVxStorageObject storage, TVxUns32* size) {
+    return EiAPI_GuardObject<TVxStatus>(0, storage, [&] { return EiStorage_GetSize(storage, size); });
 }
 
-VX_EXPORT TVxStatus VxStorage_GetData(TVxStorageObject storage, TVxUns32 offset, TVxUns32 count,
-                                      unsigned char* data, TVxUns32* countRead) {
-    return EiAPI_Guard<TVxStatus>(0,
-                                  [&] { return EiStorage_GetData(storage, offset, count, data, countRead); });
+VX_API TVxStatus VxStorage_GetData(TVxStorageObject storage, TVxUns32 offset, TVxUns32 count,
+                                   unsigned char* data, TVxUns32* countRead) {
+    return EiAPI_GuardObject<TVxStatus>(
+        0, storage, [&] { return EiStorage_GetData(storage, offset, count, data, countRead); });
 }
 
-VX_EXPORT TVxStatus VxStorage_SetData(TVxStorageObject storage, TVxUns32 offset, TVxUns32 count,
-                                      const unsigned char* data, TVxUns32* countWritten) {
-    return EiAPI_Guard<TVxStatus>(
-        0, [&] { return EiStorage_SetData(storage, offset, count, data, countWritten); });
+VX_API TVxStatus VxStorage_SetData(TVxStorageObject storage, TVxUns32 offset, TVxUns32 count,
+                                   const unsigned char* data, TVxUns32* countWritten) {
+    return EiAPI_GuardObject<TVxStatus>(
+        0, storage, [&] { return EiStorage_SetData(storage, offset, count, data, countWritten); });
 }

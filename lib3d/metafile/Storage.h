@@ -25,19 +25,19 @@ using TVxStorageAtEndMethod = TVxStatus (*)(TVxStorageObject, TVxBoolean* atEnd)
 using TVxStorageSizeMethod = TVxStatus (*)(TVxStorageObject, TVxUns32* size);
 using TVxStorageNameMethod = TVxStatus (*)(TVxStorageObject, TVxStringObject* name);
 
-// Class data of the Storage level: the medium table, filled by 'rgst' for every storage kind.
+// Class data of the Storage level: the medium table, filled by VxFourCC("rgst") for every storage kind.
 struct TVxStorageClassData {
-    TVxStorageOpenMethod open;   // 'stop'
-    TVxStorageOpenMethod reopen; // 'stro'
-    TVxStorageCloseMethod close; // 'stcl'
-    TVxStorageSeekMethod seek;   // 'stsk'
-    TVxStorageTellMethod tell;   // 'sttl'
-    TVxStorageReadMethod read;   // 'strd'
-    TVxStorageWriteMethod write; // 'stwr'
-    TVxStorageAtEndMethod atEnd; // 'stef'
-    TVxStorageSizeMethod size;   // 'stsz'
-    TVxStorageNameMethod name;   // 'stst'
-    TVxUns8 newline;             // 'stnl'
+    TVxStorageOpenMethod open;   // VxFourCC("stop")
+    TVxStorageOpenMethod reopen; // VxFourCC("stro")
+    TVxStorageCloseMethod close; // VxFourCC("stcl")
+    TVxStorageSeekMethod seek;   // VxFourCC("stsk")
+    TVxStorageTellMethod tell;   // VxFourCC("sttl")
+    TVxStorageReadMethod read;   // VxFourCC("strd")
+    TVxStorageWriteMethod write; // VxFourCC("stwr")
+    TVxStorageAtEndMethod atEnd; // VxFourCC("stef")
+    TVxStorageSizeMethod size;   // VxFourCC("stsz")
+    TVxStorageNameMethod name;   // VxFourCC("stst")
+    TVxUns8 newline;             // VxFourCC("stnl")
 };
 
 // Instance data of the Storage level.
@@ -52,16 +52,16 @@ struct TVxStorageData {
     TVxUns8* limit;
     TVxUns32 mediumPosition;
     TVxUns32 mediumSize;
-    TVxBoolean sizeKnown;
-    TVxBoolean isOpen;
-    TVxBoolean endOfMedium;
+    TVxUns8 sizeKnown;
+    TVxUns8 isOpen;
+    TVxUns8 endOfMedium;
 };
 
-EiObjectClass* EiStorage_GetClass();
+ObjectClass* EiStorage_GetClass();
 TVxStorageData* EiStorage_Private(TVxStorageObject storage);
 const TVxStorageClassData* EiStorage_ClassData(TVxStorageObject storage);
 
-TVxStatus EiStorage_RegisterClass();
+TVxStatus EiStorage_RegisterClasses();
 TVxStatus EiStorage_AttachFile(TVxStorageObject storage, TVxFileObject file);
 TVxStatus EiStorage_DetachFile(TVxStorageObject storage, TVxFileObject file);
 TVxStatus EiStorage_Open(TVxStorageObject storage, TVxUns32 mode);
@@ -102,11 +102,11 @@ inline TVxStatus EiStorage_PutByte(TVxStorageObject storage, TVxStorageData* dat
 }
 
 // The type of a storage's class one level below levelClass; 0 when it is of levelClass itself.
-TVxObjectType EiStorage_GetKindBelow(TVxStorageObject storage, EiObjectClass* levelClass);
+TVxObjectType EiStorage_GetKindBelow(TVxStorageObject storage, ObjectClass* levelClass);
 
-VX_EXPORT TVxObjectType VxStorage_GetType(TVxStorageObject storage);
-VX_EXPORT TVxStatus VxStorage_GetSize(TVxStorageObject storage, TVxUns32* size);
-VX_EXPORT TVxStatus VxStorage_GetData(TVxStorageObject storage, TVxUns32 offset, TVxUns32 count,
-                                      unsigned char* data, TVxUns32* countRead);
-VX_EXPORT TVxStatus VxStorage_SetData(TVxStorageObject storage, TVxUns32 offset, TVxUns32 count,
-                                      const unsigned char* data, TVxUns32* countWritten);
+VX_API TVxObjectType VxStorage_GetType(TVxStorageObject storage);
+VX_API TVxStatus VxStorage_GetSize(TVxStorageObject storage, TVxUns32* size);
+VX_API TVxStatus VxStorage_GetData(TVxStorageObject storage, TVxUns32 offset, TVxUns32 count,
+                                   unsigned char* data, TVxUns32* countRead);
+VX_API TVxStatus VxStorage_SetData(TVxStorageObject storage, TVxUns32 offset, TVxUns32 count,
+                                   const unsigned char* data, TVxUns32* countWritten);

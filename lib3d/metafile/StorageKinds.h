@@ -27,7 +27,7 @@ struct TVxMemoryStorageData {
 using TVxMemoryGrowMethod = TVxStatus (*)(TVxStorageObject, TVxUns32 count);
 
 struct TVxMemoryStorageClassData {
-    TVxMemoryGrowMethod grow; // 'msra'
+    TVxMemoryGrowMethod grow; // VxFourCC("msra")
 };
 
 // Creation parameters of a stream storage; a path storage gives its path and no stream.
@@ -57,23 +57,23 @@ TVxStorageObject EiUnixPathStorage_New(const char* path);
 TVxStatus EiUnixPathStorage_Set(TVxStorageObject storage, const char* path);
 TVxStatus EiUnixPathStorage_Get(TVxStorageObject storage, char* path);
 
-VX_EXPORT TVxStorageObject VxMemoryStorage_New(const unsigned char* block, TVxUns32 validSize);
-VX_EXPORT TVxStorageObject VxMemoryStorage_NewBuffer(unsigned char* block, TVxUns32 validSize,
-                                                     TVxUns32 blockSize);
-VX_EXPORT TVxStatus VxMemoryStorage_Set(TVxStorageObject storage, const unsigned char* block,
-                                        TVxUns32 validSize);
-VX_EXPORT TVxStatus VxMemoryStorage_SetBuffer(TVxStorageObject storage, unsigned char* block,
-                                              TVxUns32 validSize, TVxUns32 blockSize);
-VX_EXPORT TVxStatus VxMemoryStorage_GetBuffer(TVxStorageObject storage, unsigned char** block,
-                                              TVxUns32* validSize, TVxUns32* blockSize);
-VX_EXPORT TVxObjectType VxMemoryStorage_GetType(TVxStorageObject storage);
-VX_EXPORT TVxStorageObject VxWin32Storage_New(int handle);
-VX_EXPORT TVxStatus VxWin32Storage_Set(TVxStorageObject storage, int handle);
-VX_EXPORT TVxStatus VxWin32Storage_Get(TVxStorageObject storage, int* handle);
-VX_EXPORT TVxStorageObject VxUnixStorage_New(FILE* stream);
-VX_EXPORT TVxStatus VxUnixStorage_Set(TVxStorageObject storage, FILE* stream);
-VX_EXPORT TVxStatus VxUnixStorage_Get(TVxStorageObject storage, FILE** stream);
-VX_EXPORT TVxObjectType VxUnixStorage_GetType(TVxStorageObject storage);
-VX_EXPORT TVxStorageObject VxUnixPathStorage_New(const char* path);
-VX_EXPORT TVxStatus VxUnixPathStorage_Set(TVxStorageObject storage, const char* path);
-VX_EXPORT TVxStatus VxUnixPathStorage_Get(TVxStorageObject storage, char* path);
+VX_API TVxStorageObject VxMemoryStorage_New(const unsigned char* block, TVxUns32 validSize);
+VX_API TVxStorageObject VxMemoryStorage_NewBuffer(unsigned char* block, TVxUns32 validSize,
+                                                  TVxUns32 blockSize);
+VX_API TVxStatus VxMemoryStorage_Set(TVxStorageObject storage, const unsigned char* block,
+                                     TVxUns32 validSize);
+VX_API TVxStatus VxMemoryStorage_SetBuffer(TVxStorageObject storage, unsigned char* block, TVxUns32 validSize,
+                                           TVxUns32 blockSize);
+VX_API TVxStatus VxMemoryStorage_GetBuffer(TVxStorageObject storage, unsigned char** block,
+                                           TVxUns32* validSize, TVxUns32* blockSize);
+VX_API TVxObjectType VxMemoryStorage_GetType(TVxStorageObject storage);
+VX_API TVxStorageObject VxWin32Storage_New(int handle);
+VX_API TVxStatus VxWin32Storage_Set(TVxStorageObject storage, int handle);
+VX_API TVxStatus VxWin32Storage_Get(TVxStorageObject storage, int* handle);
+VX_API TVxStorageObject VxUnixStorage_New(FILE* stream);
+VX_API TVxStatus VxUnixStorage_Set(TVxStorageObject storage, FILE* stream);
+VX_API TVxStatus VxUnixStorage_Get(TVxStorageObject storage, FILE** stream);
+VX_API TVxObjectType VxUnixStorage_GetType(TVxStorageObject storage);
+VX_API TVxStorageObject VxUnixPathStorage_New(const char* path);
+VX_API TVxStatus VxUnixPathStorage_Set(TVxStorageObject storage, const char* path);
+VX_API TVxStatus VxUnixPathStorage_Get(TVxStorageObject storage, char* path);

@@ -97,7 +97,7 @@ TVxStatus EiString_ReadBinary(char* buffer, TVxUns32* length, TVxFileObject file
     uint64_t taken = 0;
     for (;;) {
         if (taken + 1 > room) {
-            EiError_Post(-28428, "String not terminated correctly.");
+            EiError_Post(kVxErrorReadBeyondObjectData, "String not terminated correctly.");
             return 0;
         }
         TVxUns8 c;
@@ -107,7 +107,7 @@ TVxStatus EiString_ReadBinary(char* buffer, TVxUns32* length, TVxFileObject file
             break;
         ++taken;
         if (taken >= kVxStringBufferSize)
-            EiWarning_Post(-28277, "String is too long");
+            EiWarning_Post(kVxWarningStringTooLong, "String is too long");
         buffer[taken <= kMaxCharacters ? taken - 1 : kMaxCharacters] = char(c);
     }
     const TVxUns32 delivered = TVxUns32(taken < kMaxCharacters ? taken : kMaxCharacters);
@@ -128,7 +128,7 @@ TVxStatus EiString_ReadText(char* buffer, TVxUns32* length, TVxFileObject file) 
     if (first == 0)
         return 0;
     if (first != '"') {
-        EiError_Post(-28454, "Unquoted String");
+        EiError_Post(kVxErrorTextParse, "Unquoted String");
         return 0;
     }
     TVxStorageData* data = EiStorage_Private(storage);
@@ -147,7 +147,7 @@ TVxStatus EiString_ReadText(char* buffer, TVxUns32* length, TVxFileObject file) 
             c = iUnescape(c);
         }
         if (count == kMaxCharacters) {
-            EiWarning_Post(-28277, "Reading String");
+            EiWarning_Post(kVxWarningStringTooLong, "Reading String");
             do {
                 c = EiStorage_NextByte(storage, data);
                 if (c == 0)
@@ -178,7 +178,7 @@ TVxStatus EiString_Write(const char* string, TVxFileObject file) {
 TVxStatus EiString_WriteBinary(const char* string, TVxFileObject file) {
     const size_t length = strnlen(string, kVxStringBufferSize);
     if (length >= kVxStringBufferSize) {
-        EiError_Post(-28425, nullptr);
+        EiError_Post(kVxErrorStringTooLong, nullptr);
         // The first 1023 characters; the padding zero ends the string.
         return iWriteBinary(string, kMaxCharacters, file);
     }
@@ -202,10 +202,10 @@ TVxStatus EiString_WriteText(const char* string, TVxFileObject file) {
         return 0;
     if (string[written] != 0) {
         if (boundByObject) {
-            EiError_Post(-28431, "Writing text string");
+            EiError_Post(kVxErrorWriteBeyondObjectSize, "Writing text string");
             return 0;
         }
-        EiWarning_Post(-28277, "Writing text string");
+        EiWarning_Post(kVxWarningStringTooLong, "Writing text string");
     }
     const uint64_t consumed = iPad(uint64_t(written) + 1);
     if (EiFile_TakeForWrite(data, consumed) == 0)
@@ -225,7 +225,7 @@ TVxStatus EiString_WriteTextUnbounded(const char* string, TVxBoolean withQuotes,
     if (written < 0)
         return 0;
     if (string[written] != 0)
-        EiWarning_Post(-28277, "Writing text string");
+        EiWarning_Post(kVxWarningStringTooLong, "Writing text string");
     if (withQuotes && EiStorage_PutByte(data->storage, storage, '"') == 0)
         return 0;
     const uint64_t consumed = iPad(uint64_t(written) + 1 + (withQuotes ? 2 : 0));
@@ -241,7 +241,7 @@ TVxStatus EiString_GetSize(const char* string, TVxUns32* size) {
 
 TVxStatus EiString_GetSizeOfLength(TVxUns32 length, TVxUns32* size) {
     if (length >= kVxStringBufferSize) {
-        EiError_Post(-28425, nullptr);
+        EiError_Post(kVxErrorStringTooLong, nullptr);
         return 0;
     }
     *size = EiSize_Pad(length + 1);

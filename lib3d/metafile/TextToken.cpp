@@ -68,7 +68,7 @@ TVxStatus EiText_ReadToken(TVxFileObject file, const char* format, void* destina
             char message[kMessageBuffer];
             std::snprintf(message, sizeof message, "Token \"%.*s\" exceeds max length, scanning %.16s",
                           kMessageToken, token, format);
-            EiError_Post(-28454, message);
+            EiError_Post(kVxErrorTextParse, message);
             return 0;
         }
     }
@@ -78,7 +78,7 @@ TVxStatus EiText_ReadToken(TVxFileObject file, const char* format, void* destina
             char message[kMessageBuffer];
             std::snprintf(message, sizeof message, "Scanning %.16s from \"%.*s\"", format, kMessageToken,
                           token);
-            EiError_Post(-28454, message);
+            EiError_Post(kVxErrorTextParse, message);
         }
         return 0;
     }

@@ -11,15 +11,15 @@ namespace {
 
 constexpr TVxUns32 kMaxPathLength = 1023;
 
-EiObjectClass* iUnixClass = nullptr;
-EiObjectClass* iUnixPathClass = nullptr;
+ObjectClass* iUnixClass = nullptr;
+ObjectClass* iUnixPathClass = nullptr;
 
 FILE** iUnix_Stream(TVxStorageObject storage) {
-    return static_cast<FILE**>(VxXObjectClass_GetPrivate(iUnixClass, storage));
+    return static_cast<FILE**>(EiObject_GetPrivate(storage, iUnixClass));
 }
 
 char** iUnixPath_Path(TVxStorageObject storage) {
-    return static_cast<char**>(VxXObjectClass_GetPrivate(iUnixPathClass, storage));
+    return static_cast<char**>(EiObject_GetPrivate(storage, iUnixPathClass));
 }
 
 TVxStatus iUnix_New(TVxObject, void* privateData, const void* initData) {
@@ -97,9 +97,9 @@ TVxStatus iUnix_Size(TVxStorageObject storage, TVxUns32* size) {
 }
 
 const TVxMethodEntry kUnixMethods[] = {
-    {'newo', EiMethod(iUnix_New)},
-    {'stop', EiMethod(iUnix_Open)},
-    {'stcl', EiMethod(iUnix_Close)},
+    {VxFourCC("newo"), EiMethod_From(iUnix_New)},
+    {VxFourCC("stop"), EiMethod_From(iUnix_Open)},
+    {VxFourCC("stcl"), EiMethod_From(iUnix_Close)},
 };
 
 TVxFunctionPointer iUnix_MetaHandler(TVxMethodType code) {
@@ -107,9 +107,10 @@ TVxFunctionPointer iUnix_MetaHandler(TVxMethodType code) {
 }
 
 const TVxMethodEntry kUnixVirtualMethods[] = {
-    {'strd', EiMethod(iUnix_Read)}, {'stwr', EiMethod(iUnix_Write)}, {'stsk', EiMethod(iUnix_Seek)},
-    {'sttl', EiMethod(iUnix_Tell)}, {'stef', EiMethod(iUnix_AtEnd)}, {'stsz', EiMethod(iUnix_Size)},
-    {'stnl', EiMethodValue(10)},
+    {VxFourCC("strd"), EiMethod_From(iUnix_Read)},         {VxFourCC("stwr"), EiMethod_From(iUnix_Write)},
+    {VxFourCC("stsk"), EiMethod_From(iUnix_Seek)},         {VxFourCC("sttl"), EiMethod_From(iUnix_Tell)},
+    {VxFourCC("stef"), EiMethod_From(iUnix_AtEnd)},        {VxFourCC("stsz"), EiMethod_From(iUnix_Size)},
+    {VxFourCC("stnl"), EiMethod_FromValue<uintptr_t>(10)},
 };
 
 TVxFunctionPointer iUnix_VirtualMetaHandler(TVxMethodType code) {
@@ -207,15 +208,15 @@ TVxStatus iUnixPath_Size(TVxStorageObject storage, TVxUns32* size) {
 }
 
 TVxStatus iUnixPath_Name(TVxStorageObject storage, TVxStringObject* name) {
-    *name = EiCString_New(*iUnixPath_Path(storage));
+    *name = EiCString_New != nullptr ? EiCString_New(*iUnixPath_Path(storage)) : nullptr;
     return *name != nullptr;
 }
 
 const TVxMethodEntry kUnixPathMethods[] = {
-    {'newo', EiMethod(iUnixPath_New)},   {'dlte', EiMethod(iUnixPath_Delete)},
-    {'stop', EiMethod(iUnixPath_Open)},  {'stro', EiMethod(iUnixPath_Reopen)},
-    {'stcl', EiMethod(iUnixPath_Close)}, {'stsz', EiMethod(iUnixPath_Size)},
-    {'stst', EiMethod(iUnixPath_Name)},
+    {VxFourCC("newo"), EiMethod_From(iUnixPath_New)},   {VxFourCC("dlte"), EiMethod_From(iUnixPath_Delete)},
+    {VxFourCC("stop"), EiMethod_From(iUnixPath_Open)},  {VxFourCC("stro"), EiMethod_From(iUnixPath_Reopen)},
+    {VxFourCC("stcl"), EiMethod_From(iUnixPath_Close)}, {VxFourCC("stsz"), EiMethod_From(iUnixPath_Size)},
+    {VxFourCC("stst"), EiMethod_From(iUnixPath_Name)},
 };
 
 TVxFunctionPointer iUnixPath_MetaHandler(TVxMethodType code) {
@@ -225,21 +226,22 @@ TVxFunctionPointer iUnixPath_MetaHandler(TVxMethodType code) {
 bool iUnix_RefuseOpen(TVxStorageObject storage) {
     if (!EiStorage_IsOpen(storage))
         return false;
-    EiError_Post(-28444, nullptr);
+    EiError_Post(kVxErrorStorageInUse, nullptr);
     return true;
 }
 
 } // namespace
 
 TVxStatus EiUnixPathStorage_RegisterClass() {
-    iUnixPathClass = EiObjectHierarchy_RegisterClassByType('uxst', 'unix', "UnixPath", iUnixPath_MetaHandler,
-                                                           nullptr, 0, sizeof(char*));
+    iUnixPathClass = EiObjectHierarchy_RegisterClassByType(VxFourCC("uxst"), VxFourCC("unix"), "UnixPath",
+                                                           iUnixPath_MetaHandler, nullptr, 0, sizeof(char*));
     return iUnixPathClass != nullptr;
 }
 
 TVxStatus EiUnixStorage_RegisterClass() {
-    iUnixClass = EiObjectHierarchy_RegisterClassByType('strg', 'uxst', "UnixStorage", iUnix_MetaHandler,
-                                                       iUnix_VirtualMetaHandler, 0, sizeof(FILE*));
+    iUnixClass =
+        EiObjectHierarchy_RegisterClassByType(VxFourCC("strg"), VxFourCC("uxst"), "UnixStorage",
+                                              iUnix_MetaHandler, iUnix_VirtualMetaHandler, 0, sizeof(FILE*));
     return iUnixClass != nullptr && EiUnixPathStorage_RegisterClass();
 }
 
@@ -278,33 +280,34 @@ TVxStatus EiUnixPathStorage_Get(TVxStorageObject storage, char* path) {
     return 1;
 }
 
-VX_EXPORT TVxStorageObject VxUnixStorage_New(FILE* stream) {
+VX_API TVxStorageObject VxUnixStorage_New(FILE* stream) {
     return EiAPI_Guard<TVxStorageObject>(nullptr, [&] { return EiUnixStorage_New(stream); });
 }
 
-VX_EXPORT TVxStatus VxUnixStorage_Set(TVxStorageObject storage, FILE* stream) {
-    return EiAPI_Guard<TVxStatus>(0, [&] { return EiUnixStorage_Set(storage, stream); });
+VX_API TVxStatus VxUnixStorage_Set(TVxStorageObject storage, FILE* stream) {
+    return EiAPI_GuardObject<TVxStatus>(0, storage, [&] { return EiUnixStorage_Set(storage, stream); });
 }
 
-VX_EXPORT TVxStatus VxUnixStorage_Get(TVxStorageObject storage, FILE** stream) {
-    return EiAPI_Guard<TVxStatus>(0, [&] {
+VX_API TVxStatus VxUnixStorage_Get(TVxStorageObject storage, FILE** stream) {
+    return EiAPI_GuardObject<TVxStatus>(0, storage, [&] {
         *stream = *iUnix_Stream(storage);
         return 1;
     });
 }
 
-VX_EXPORT TVxObjectType VxUnixStorage_GetType(TVxStorageObject storage) {
-    return EiAPI_Guard<TVxObjectType>(0, [&] { return EiStorage_GetKindBelow(storage, iUnixClass); });
+VX_API TVxObjectType VxUnixStorage_GetType(TVxStorageObject storage) {
+    return EiAPI_GuardObject<TVxObjectType>(0, storage,
+                                            [&] { return EiStorage_GetKindBelow(storage, iUnixClass); });
 }
 
-VX_EXPORT TVxStorageObject VxUnixPathStorage_New(const char* path) {
+VX_API TVxStorageObject VxUnixPathStorage_New(const char* path) {
     return EiAPI_Guard<TVxStorageObject>(nullptr, [&] { return EiUnixPathStorage_New(path); });
 }
 
-VX_EXPORT TVxStatus VxUnixPathStorage_Set(TVxStorageObject storage, const char* path) {
-    return EiAPI_Guard<TVxStatus>(0, [&] { return EiUnixPathStorage_Set(storage, path); });
+VX_API TVxStatus VxUnixPathStorage_Set(TVxStorageObject storage, const char* path) {
+    return EiAPI_GuardObject<TVxStatus>(0, storage, [&] { return EiUnixPathStorage_Set(storage, path); });
 }
 
-VX_EXPORT TVxStatus VxUnixPathStorage_Get(TVxStorageObject storage, char* path) {
-    return EiAPI_Guard<TVxStatus>(0, [&] { return EiUnixPathStorage_Get(storage, path); });
+VX_API TVxStatus VxUnixPathStorage_Get(TVxStorageObject storage, char* path) {
+    return EiAPI_GuardObject<TVxStatus>(0, storage, [&] { return EiUnixPathStorage_Get(storage, path); });
 }

@@ -7,10 +7,10 @@
 
 namespace {
 
-EiObjectClass* iWin32Class = nullptr;
+ObjectClass* iWin32Class = nullptr;
 
 int* iWin32_Handle(TVxStorageObject storage) {
-    return static_cast<int*>(VxXObjectClass_GetPrivate(iWin32Class, storage));
+    return static_cast<int*>(EiObject_GetPrivate(storage, iWin32Class));
 }
 
 void iWin32_PostError(const char* call) {
@@ -97,13 +97,14 @@ TVxStatus iWin32_Size(TVxStorageObject storage, TVxUns32* size) {
 }
 
 TVxFunctionPointer iWin32_MetaHandler(TVxMethodType code) {
-    return code == 'newo' ? EiMethod(iWin32_New) : nullptr;
+    return code == VxFourCC("newo") ? EiMethod_From(iWin32_New) : nullptr;
 }
 
 const TVxMethodEntry kWin32VirtualMethods[] = {
-    {'stop', EiMethod(iWin32_Open)}, {'strd', EiMethod(iWin32_Read)}, {'stwr', EiMethod(iWin32_Write)},
-    {'stsk', EiMethod(iWin32_Seek)}, {'sttl', EiMethod(iWin32_Tell)}, {'stef', EiMethod(iWin32_AtEnd)},
-    {'stsz', EiMethod(iWin32_Size)},
+    {VxFourCC("stop"), EiMethod_From(iWin32_Open)},  {VxFourCC("strd"), EiMethod_From(iWin32_Read)},
+    {VxFourCC("stwr"), EiMethod_From(iWin32_Write)}, {VxFourCC("stsk"), EiMethod_From(iWin32_Seek)},
+    {VxFourCC("sttl"), EiMethod_From(iWin32_Tell)},  {VxFourCC("stef"), EiMethod_From(iWin32_AtEnd)},
+    {VxFourCC("stsz"), EiMethod_From(iWin32_Size)},
 };
 
 TVxFunctionPointer iWin32_VirtualMetaHandler(TVxMethodType code) {
@@ -113,8 +114,9 @@ TVxFunctionPointer iWin32_VirtualMetaHandler(TVxMethodType code) {
 } // namespace
 
 TVxStatus EiWin32Storage_RegisterClass() {
-    iWin32Class = EiObjectHierarchy_RegisterClassByType('strg', 'wist', "Win32Storage", iWin32_MetaHandler,
-                                                        iWin32_VirtualMetaHandler, 0, sizeof(int));
+    iWin32Class =
+        EiObjectHierarchy_RegisterClassByType(VxFourCC("strg"), VxFourCC("wist"), "Win32Storage",
+                                              iWin32_MetaHandler, iWin32_VirtualMetaHandler, 0, sizeof(int));
     return iWin32Class != nullptr;
 }
 
@@ -122,14 +124,14 @@ TVxStorageObject EiWin32Storage_New(int handle) {
     return EiObjectHierarchy_NewObject(iWin32Class, &handle);
 }
 
-VX_EXPORT TVxStorageObject VxWin32Storage_New(int handle) {
+VX_API TVxStorageObject VxWin32Storage_New(int handle) {
     return EiAPI_Guard<TVxStorageObject>(nullptr, [&] { return EiWin32Storage_New(handle); });
 }
 
-VX_EXPORT TVxStatus VxWin32Storage_Set(TVxStorageObject storage, int handle) {
-    return EiAPI_Guard<TVxStatus>(0, [&] {
+VX_API TVxStatus VxWin32Storage_Set(TVxStorageObject storage, int handle) {
+    return EiAPI_GuardObject<TVxStatus>(0, storage, [&] {
         if (EiStorage_IsOpen(storage)) {
-            EiError_Post(-28444, nullptr);
+            EiError_Post(kVxErrorStorageInUse, nullptr);
             return 0;
         }
         *iWin32_Handle(storage) = handle;
@@ -137,10 +139,10 @@ VX_EXPORT TVxStatus VxWin32Storage_Set(TVxStorageObject storage, int handle) {
     });
 }
 
-VX_EXPORT TVxStatus VxWin32Storage_Get(TVxStorageObject storage, int* handle) {
-    return EiAPI_Guard<TVxStatus>(0, [&] {
+VX_API TVxStatus VxWin32Storage_Get(TVxStorageObject storage, int* handle) {
+    return EiAPI_GuardObject<TVxStatus>(0, storage, [&] {
         if (VxXObject_GetClass(storage) != iWin32Class) {
-            EiError_Post(-28469, nullptr);
+            EiError_Post(kVxErrorAccessRestricted, nullptr);
             return 0;
         }
         *handle = *iWin32_Handle(storage);

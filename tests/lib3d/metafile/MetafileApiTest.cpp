@@ -19,7 +19,7 @@ TEST(MetafileApi, MemoryStorageRoundTripsThroughGetAndSetData) {
     TVxStorageObject s =
         VxMemoryStorage_New(reinterpret_cast<const unsigned char*>(text.data()), TVxUns32(text.size()));
     ASSERT_NE(s, nullptr);
-    EXPECT_EQ(VxStorage_GetType(s), 'mems');
+    EXPECT_EQ(VxStorage_GetType(s), VxFourCC("mems"));
     TVxUns32 n = 0;
     EXPECT_EQ(VxStorage_SetData(s, 0, 4, reinterpret_cast<const unsigned char*>("META"), &n), 1);
     unsigned char out[32] = {};
@@ -32,6 +32,23 @@ TEST(MetafileApi, MemoryStorageRoundTripsThroughGetAndSetData) {
     EXPECT_EQ(VxWin32Storage_Get(s, &handle), 0);
     EXPECT_EQ(VxSize_Pad(5), 8u);
     EXPECT_EQ(VxObject_Dispose(s), 1);
+    EXPECT_EQ(VxExit(), 1);
+}
+} // namespace
+
+namespace {
+
+TEST(MetafileApi, NullOrDisposedHandlesAreRefused) {
+    ASSERT_EQ(VxInitialize(), 1);
+    EXPECT_EQ(VxStorage_GetType(nullptr), 0);
+    EXPECT_EQ(VxError_Get(nullptr), kVxErrorInvalidObject);
+    TVxUns32 size = 0;
+    TVxStorageObject s = VxMemoryStorage_New(nullptr, 0);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(VxObject_Dispose(s), 1);
+    EXPECT_EQ(VxStorage_GetSize(s, &size), 0);
+    EXPECT_EQ(VxError_Get(nullptr), kVxErrorInvalidObject);
+    EXPECT_EQ(VxUns32_Write(1, nullptr), 0);
     EXPECT_EQ(VxExit(), 1);
 }
 } // namespace

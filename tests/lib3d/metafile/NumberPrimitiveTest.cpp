@@ -48,9 +48,9 @@ std::vector<NumberCase> Cases() {
                        "4294967295 ", Bytes({0xFF, 0xFF, 0xFF, 0xFF})),
         Case<TVxInt32>("Int32", -100000, EiInt32_Read, EiInt32_Write, Bytes({0x60, 0x79, 0xFE, 0xFF}),
                        "-100000 ", Bytes({0xFF, 0xFE, 0x79, 0x60})),
-        Case<TVxUns64>("Uns64", TVxUns64{2, 1}, EiUns64_Read, EiUns64_Write, Bytes({2, 0, 0, 0, 1, 0, 0, 0}),
-                       "1 2 ", Bytes({0, 0, 0, 1, 0, 0, 0, 2})),
-        Case<TVxInt64>("Int64", TVxInt64{0xFFFFFFFEu, -1}, EiInt64_Read, EiInt64_Write,
+        Case<TVxUns64>("Uns64", TVxUns64(0x100000002ull), EiUns64_Read, EiUns64_Write,
+                       Bytes({2, 0, 0, 0, 1, 0, 0, 0}), "1 2 ", Bytes({0, 0, 0, 1, 0, 0, 0, 2})),
+        Case<TVxInt64>("Int64", TVxInt64(-2), EiInt64_Read, EiInt64_Write,
                        Bytes({0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}), "-1 4294967294 ",
                        Bytes({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFE})),
         Case<TVxFloat32>("Float32", 0.1f, EiFloat32_Read, EiFloat32_Write, Bytes({0xCD, 0xCC, 0xCC, 0x3D}),
@@ -89,13 +89,13 @@ TEST_F(NumberPrimitive, TooFewBytesLeftInTheObjectIsRefusedBeforeReading) {
         for (TVxUns32 form : {kLE, kText, kBE}) {
             OpenRead(c.little + c.text, form, c.size - 1);
             EXPECT_FALSE(c.readMatches(file)) << c.name;
-            EXPECT_EQ(EiError_Get(), -28428) << c.name;
+            EXPECT_EQ(EiError_Get(), kVxErrorReadBeyondObjectData) << c.name;
             TVxUns32 at;
             EiStorage_Tell(storage, &at);
             EXPECT_EQ(at, 0u) << c.name;
             OpenWrite(form, c.size - 1);
             EXPECT_EQ(c.write(file), 0) << c.name;
-            EXPECT_EQ(EiError_Get(), -28431) << c.name;
+            EXPECT_EQ(EiError_Get(), kVxErrorWriteBeyondObjectSize) << c.name;
             EXPECT_EQ(Written(), "") << c.name;
         }
     }
@@ -106,7 +106,7 @@ TEST_F(NumberPrimitive, DataEndingInsideAValueFails) {
         for (TVxUns32 form : {kLE, kBE}) {
             OpenRead(c.little.substr(0, c.size - 1), form);
             EXPECT_FALSE(c.readMatches(file)) << c.name;
-            EXPECT_EQ(EiError_Get(), -28457) << c.name;
+            EXPECT_EQ(EiError_Get(), kVxErrorStorageIOFailed) << c.name;
         }
         OpenRead(c.text.substr(0, c.text.size() - 1), kText); // no blank ends the last token
         EXPECT_FALSE(c.readMatches(file)) << c.name;
@@ -130,7 +130,7 @@ TEST_F(NumberPrimitive, TokenEndsBeforeAParenthesisWhichStaysUnread) {
     ASSERT_EQ(EiInt32_Read(&v, file), 1);
     EXPECT_EQ(v, 12);
     EXPECT_EQ(EiInt32_Read(&v, file), 0);
-    EXPECT_EQ(EiError_Get(), -28454);
+    EXPECT_EQ(EiError_Get(), kVxErrorTextParse);
     EXPECT_EQ(NextChar(), ')');
 }
 
@@ -150,7 +150,7 @@ TEST_F(NumberPrimitive, TokenOf1024CharactersIsReadAnd1025Fails) {
     EXPECT_EQ(std::string(token), std::string(1024, '7'));
     OpenRead(std::string(1025, '7') + " ", kText);
     EXPECT_EQ(EiText_ReadToken(file, "%s", token), 0);
-    EXPECT_EQ(EiError_Get(), -28454);
+    EXPECT_EQ(EiError_Get(), kVxErrorTextParse);
 }
 
 TEST_F(NumberPrimitive, TokenThatIsNoNumberKeepsTheDestination) {
@@ -205,7 +205,7 @@ protected:
 
 TEST_F(LabelPrimitive, RegisteringANameOrValueTwiceIsRefused) {
     EXPECT_EQ(EiLabel_Register(kPlain, 5, "bigendian"), 0);
-    EXPECT_EQ(EiError_Get(), -28423);
+    EXPECT_EQ(EiError_Get(), kVxErrorLabelRegisteredTwice);
     EXPECT_EQ(EiLabel_Register(kPlain, 1, "Other"), 0);
     EXPECT_EQ(EiLabel_FindName(kPlain, 1), std::string("LittleEndian"));
 }
@@ -243,9 +243,9 @@ TEST_F(LabelPrimitive, TooFewBytesLeftForALabelIsRefused) {
     OpenRead("LittleEndian ", kText, 3);
     TVxInt32 v = 0;
     EXPECT_EQ(EiLabel_ReadValue(kPlain, &v, file), 0);
-    EXPECT_EQ(EiError_Get(), -28428);
+    EXPECT_EQ(EiError_Get(), kVxErrorReadBeyondObjectData);
     OpenWrite(kText, 3);
     EXPECT_EQ(EiLabel_WriteValue(kPlain, 1, file), 0);
-    EXPECT_EQ(EiError_Get(), -28431);
+    EXPECT_EQ(EiError_Get(), kVxErrorWriteBeyondObjectSize);
 }
 } // namespace

@@ -47,10 +47,10 @@ TEST_F(RawDataPrimitive, OddHexDigitBeforeParenthesisIsAHighNibble) {
     EXPECT_EQ(EiRawData_Read(out, 2, file), 1);
     EXPECT_EQ(out[0], 0xAB);
     EXPECT_EQ(out[1], 0xC0);
-    EXPECT_EQ(EiWarning_Get(), -28289);
+    EXPECT_EQ(EiWarning_Get(), kVxWarningOddHexDigits);
     OpenRead("0xAB)", kText);
     EXPECT_EQ(EiRawData_Read(out, 3, file), 0);
-    EXPECT_EQ(EiError_Get(), -28454);
+    EXPECT_EQ(EiError_Get(), kVxErrorTextParse);
     OpenRead("AB ", kText);
     EXPECT_EQ(EiRawData_Read(out, 1, file), 0);
     EXPECT_EQ(NextChar(), 'A');
@@ -60,50 +60,50 @@ TEST_F(RawDataPrimitive, CountsBeyondTheObjectOrTheDataAreRefused) {
     unsigned char out[8];
     OpenRead(Bytes({1, 2, 3, 4, 5, 6, 7, 8}), kBE, 4);
     EXPECT_EQ(EiRawData_Read(out, 5, file), 0);
-    EXPECT_EQ(EiError_Get(), -28428);
+    EXPECT_EQ(EiError_Get(), kVxErrorReadBeyondObjectData);
     EXPECT_EQ(Data()->bytesLeft, 4u);
     OpenRead(Bytes({1, 2, 3}), kLE);
     EXPECT_EQ(EiRawData_Read(out, 8, file), 0);
-    EXPECT_EQ(EiError_Get(), -28457);
+    EXPECT_EQ(EiError_Get(), kVxErrorStorageIOFailed);
     OpenWrite(kBE, 7);
     EXPECT_EQ(EiRawData_Write(out, 5, file), 0);
-    EXPECT_EQ(EiError_Get(), -28431);
+    EXPECT_EQ(EiError_Get(), kVxErrorWriteBeyondObjectSize);
     OpenRead(std::string(20, '\0'), kBE);
     EXPECT_EQ(EiRawData_CheckSize(0xFFFFFFF0u, file), 0);
     EXPECT_EQ(EiRawData_CheckSize(20, file), 1);
 }
 
 TEST_F(RawDataPrimitive, CompositesFollowTheirTextLayout) {
-    TVxMatrix4x4 identity{};
+    Matrix4x4 identity{};
     for (int i = 0; i < 4; ++i)
         identity.value[i][i] = 1;
     EXPECT_EQ(WrittenBy(kText, [&](TVxFileObject f) { return EiMatrix4x4_Write(&identity, f); }),
               "1 0 0 0 \n\t0 1 0 0 \n\t0 0 1 0 \n\t0 0 0 1 ");
-    const TVxMatrix3x3 m3{{{1, 2, 3}, {4, 5, 6}, {7, 8, 9}}};
+    const Matrix3x3 m3{{{1, 2, 3}, {4, 5, 6}, {7, 8, 9}}};
     EXPECT_EQ(WrittenBy(kText, [&](TVxFileObject f) { return EiMatrix3x3_Write(&m3, f); }),
               "1 2 3 \n\t4 5 6 \n\t7 8 9 ");
-    const TVxTangent2D t{{1, 0, 0}, {0, 1, 0.5f}};
+    const Tangent2D t{{1, 0, 0}, {0, 1, 0.5f}};
     EXPECT_EQ(WrittenBy(kText, [&](TVxFileObject f) { return EiTangent2D_Write(&t, f); }),
               "1 0 0 # u tangent\n\t0 1 0.5 # v tangent\n\t");
     EXPECT_EQ(WrittenBy(kBE, [&](TVxFileObject f) { return EiTangent2D_Write(&t, f); }).size(), 24u);
-    const TVxPoint3D p{1, -2, 0.25f};
+    const Point3D p{1, -2, 0.25f};
     EXPECT_EQ(WrittenBy(kBE, [&](TVxFileObject f) { return EiPoint3D_Write(&p, f); }),
               Bytes({0x3F, 0x80, 0, 0, 0xC0, 0, 0, 0, 0x3E, 0x80, 0, 0}));
     EXPECT_EQ(WrittenBy(kText, [&](TVxFileObject f) { return EiPoint3D_Write(&p, f); }), "1 -2 0.25 ");
-    const TVxQuaternion q{1, 0, 0, 0};
+    const Quaternion q{1, 0, 0, 0};
     EXPECT_EQ(WrittenBy(kLE, [&](TVxFileObject f) { return EiQuaternion_Write(&q, f); }),
               Bytes({0, 0, 0x80, 0x3F, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
 }
 
 TEST_F(RawDataPrimitive, CompositeReadStopsAtTheFirstFailingFloat) {
-    TVxPoint3D p{9, 9, 9};
+    Point3D p{9, 9, 9};
     OpenRead(Bytes({0x3F, 0x80, 0, 0, 0xC0, 0, 0, 0, 0x3E, 0x80, 0, 0}), kBE, 8);
     EXPECT_EQ(EiPoint3D_Read(&p, file), 0);
-    EXPECT_EQ(EiError_Get(), -28428);
+    EXPECT_EQ(EiError_Get(), kVxErrorReadBeyondObjectData);
     EXPECT_EQ(p.x, 1.0f);
     EXPECT_EQ(p.y, -2.0f);
     EXPECT_EQ(p.z, 9.0f);
-    TVxColorARGB c{};
+    ColorARGB c{};
     OpenRead("# colour\n 0.5 1 0 0.25 )", kText);
     ASSERT_EQ(EiColorARGB_Read(&c, file), 1);
     EXPECT_EQ(c.a, 0.5f);
@@ -121,12 +121,12 @@ protected:
         EiMem_Free(bitmap.image);
         MetafileTest::TearDown();
     }
-    TVxBitmap bitmap{};
+    Bitmap bitmap{};
 };
 
 TEST_F(BitmapPrimitive, WritesFieldsWithCommentsAndTheImageAsHex) {
     unsigned char image[2] = {0xFF, 0x00};
-    const TVxBitmap b{image, 8, 2, 1, 0};
+    const Bitmap b{image, 8, 2, 1, 0};
     EXPECT_EQ(WrittenBy(kText, [&](TVxFileObject f) { return EiBitmap_Write(&b, f); }),
               "8 # width\n\t2 # height\n\t1 # rowBytes\n\tBigEndian # bitOrder\n\t0xFF00\n\t");
     EXPECT_EQ(WrittenBy(kBE, [&](TVxFileObject f) { return EiBitmap_Write(&b, f); }),
@@ -136,14 +136,14 @@ TEST_F(BitmapPrimitive, WritesFieldsWithCommentsAndTheImageAsHex) {
 TEST_F(BitmapPrimitive, ZeroWidthBecomesTheRowBitsWithAWarning) {
     OpenRead(Bytes({0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 4, 0, 0, 0, 1, 1, 2, 3, 4, 5, 6, 7, 8}), kBE, 24);
     ASSERT_EQ(EiBitmap_Read(&bitmap, file), 1);
-    EXPECT_EQ(EiWarning_Get(), -28281);
+    EXPECT_EQ(EiWarning_Get(), kVxWarningListCountMismatch);
     EXPECT_EQ(bitmap.width, 32u);
     EXPECT_EQ(bitmap.height, 2u);
     EXPECT_EQ(bitmap.bitOrder, 1u);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(bitmap.image), 8), Bytes({1, 2, 3, 4, 5, 6, 7, 8}));
     TVxUns32 mark;
     std::memcpy(&mark, bitmap.image + 8, 4);
-    EXPECT_EQ(mark, TVxUns32('bmap'));
+    EXPECT_EQ(mark, TVxUns32(VxFourCC("bmap")));
     EiMem_Free(bitmap.image);
     bitmap.image = nullptr;
     OpenRead("9 1 1 LittleEndian\n 0x80\n)", kText);
@@ -155,18 +155,18 @@ TEST_F(BitmapPrimitive, ZeroWidthBecomesTheRowBitsWithAWarning) {
 TEST_F(BitmapPrimitive, ZeroSizedOrOversizedBitmapsAreRefusedBeforeAllocating) {
     OpenRead(Bytes({0, 0, 0, 8, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0}), kBE, 16);
     EXPECT_EQ(EiBitmap_Read(&bitmap, file), 0);
-    EXPECT_EQ(EiError_Get(), -28474);
+    EXPECT_EQ(EiError_Get(), kVxErrorInvalidObject);
     // 65536 rows of 65536 bytes claimed in 20 bytes: refused at once, in every form.
     const std::string huge = Bytes({0, 0, 0, 8, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0xAA, 0xBB, 0xCC, 0xDD});
     for (TVxUns32 bytesLeft : {20u, 0xFFFFFFFFu}) {
         OpenRead(huge, kBE, bytesLeft);
         EXPECT_EQ(EiBitmap_Read(&bitmap, file), 0);
-        EXPECT_EQ(EiError_Get(), -28428);
+        EXPECT_EQ(EiError_Get(), kVxErrorReadBeyondObjectData);
         EXPECT_EQ(bitmap.image, nullptr);
     }
     OpenRead("8 65536 65536 BigEndian 0xAABBCCDD )", kText);
     EXPECT_EQ(EiBitmap_Read(&bitmap, file), 0);
-    EXPECT_EQ(EiError_Get(), -28428);
+    EXPECT_EQ(EiError_Get(), kVxErrorReadBeyondObjectData);
     EXPECT_EQ(bitmap.image, nullptr);
     OpenRead(Bytes({0, 0, 0, 8, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 0, 0xAA}), kBE); // one image byte missing
     EXPECT_EQ(EiBitmap_Read(&bitmap, file), 0);

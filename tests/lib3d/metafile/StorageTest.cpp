@@ -14,10 +14,10 @@ struct Medium {
     int seeks = 0;
 };
 
-EiObjectClass* gRecordingClass = nullptr;
+ObjectClass* gRecordingClass = nullptr;
 
 Medium* MediumOf(TVxStorageObject s) {
-    return *static_cast<Medium**>(VxXObjectClass_GetPrivate(gRecordingClass, s));
+    return *static_cast<Medium**>(EiObject_GetPrivate(s, gRecordingClass));
 }
 
 TVxStatus RecNew(TVxObject, void* data, const void* init) {
@@ -55,9 +55,10 @@ TVxStatus RecSize(TVxStorageObject s, TVxUns32* size) {
     return 1;
 }
 
-const TVxMethodEntry kRecMethods[] = {{'newo', EiMethod(RecNew)},   {'stop', EiMethod(RecOpen)},
-                                      {'stsk', EiMethod(RecSeek)},  {'strd', EiMethod(RecRead)},
-                                      {'stwr', EiMethod(RecWrite)}, {'stsz', EiMethod(RecSize)}};
+const TVxMethodEntry kRecMethods[] = {
+    {VxFourCC("newo"), EiMethod_From(RecNew)},   {VxFourCC("stop"), EiMethod_From(RecOpen)},
+    {VxFourCC("stsk"), EiMethod_From(RecSeek)},  {VxFourCC("strd"), EiMethod_From(RecRead)},
+    {VxFourCC("stwr"), EiMethod_From(RecWrite)}, {VxFourCC("stsz"), EiMethod_From(RecSize)}};
 
 TVxFunctionPointer RecMetaHandler(TVxMethodType code) {
     return EiMethodTable_Find(kRecMethods, code);
@@ -67,8 +68,9 @@ class Storage : public MetafileTest {
 protected:
     void SetUp() override {
         MetafileTest::SetUp();
-        gRecordingClass = EiObjectHierarchy_RegisterClassByType('strg', 'Trec', "RecordingStorage",
-                                                                RecMetaHandler, nullptr, 0, sizeof(Medium*));
+        gRecordingClass =
+            EiObjectHierarchy_RegisterClassByType(VxFourCC("strg"), VxFourCC("Trec"), "RecordingStorage",
+                                                  RecMetaHandler, nullptr, 0, sizeof(Medium*));
         ASSERT_NE(gRecordingClass, nullptr);
         medium.bytes = std::string(10000, 'a');
         for (size_t i = 0; i < medium.bytes.size(); ++i)
@@ -89,7 +91,7 @@ TEST_F(Storage, OpenAcceptsOnlyOneDirectionAndKnownBits) {
     for (TVxUns32 mode : {3u, 0u, 4u, 0x20u, 0x1du}) {
         EiError_Clear();
         EXPECT_EQ(EiStorage_Open(rec, mode), 0) << mode;
-        EXPECT_EQ(EiError_Get(), -28479) << mode;
+        EXPECT_EQ(EiError_Get(), kVxErrorInvalidParameter) << mode;
     }
     for (TVxUns32 mode : {1u, 9u, 2u, 0x12u}) {
         EXPECT_EQ(EiStorage_Open(rec, mode), 1) << mode;
@@ -97,7 +99,7 @@ TEST_F(Storage, OpenAcceptsOnlyOneDirectionAndKnownBits) {
     }
     ASSERT_EQ(EiStorage_Open(rec, 1), 1);
     EXPECT_EQ(EiStorage_Open(rec, 1), 0);
-    EXPECT_EQ(EiError_Get(), -28446);
+    EXPECT_EQ(EiError_Get(), kVxErrorStorageAlreadyOpen);
 }
 
 TEST_F(Storage, ReadOfBufferSizeWithEmptyBufferGoesStraightToMedium) {
@@ -161,7 +163,7 @@ TEST_F(Storage, ClosingWithNothingWrittenTouchesNoMedium) {
     ASSERT_EQ(EiStorage_Close(rec), 1);
     EXPECT_TRUE(medium.writes.empty());
     EXPECT_EQ(EiStorage_Close(rec), 0);
-    EXPECT_EQ(EiError_Get(), -28445);
+    EXPECT_EQ(EiError_Get(), kVxErrorStorageNotOpen);
 }
 
 TEST_F(Storage, GetDataRefusesAnOpenStorageAndLeavesItOpen) {
@@ -169,7 +171,7 @@ TEST_F(Storage, GetDataRefusesAnOpenStorageAndLeavesItOpen) {
     unsigned char out[4];
     TVxUns32 got = 77;
     EXPECT_EQ(EiStorage_GetData(rec, 0, 4, out, &got), 0);
-    EXPECT_EQ(EiError_Get(), -28447);
+    EXPECT_EQ(EiError_Get(), kVxErrorStorageDataUnavailable);
     EXPECT_EQ(got, 77u);
     EXPECT_EQ(EiStorage_IsOpen(rec), 1);
     EXPECT_EQ(EiStorage_ReadByte(rec), 'a');
@@ -185,7 +187,7 @@ TEST_F(Storage, ReadingPastTheEndFailsAndLeavesTheStorageUsable) {
     ASSERT_EQ(EiStorage_Open(rec, 1), 1);
     std::string out(200, 0);
     EXPECT_EQ(EiStorage_Read(rec, 150, out.data()), 0);
-    EXPECT_EQ(EiError_Get(), -28457);
+    EXPECT_EQ(EiError_Get(), kVxErrorStorageIOFailed);
     EXPECT_EQ(out.substr(0, 100), medium.bytes);
     ASSERT_EQ(EiStorage_Seek(rec, 0, 98), 1);
     EXPECT_EQ(EiStorage_ReadByte(rec), TVxUns8(medium.bytes[98]));
@@ -196,7 +198,7 @@ TEST_F(Storage, AttachingASecondFileIsRefused) {
     TVxFileObject b = EiFile_New();
     EXPECT_EQ(EiStorage_AttachFile(rec, a), 1);
     EXPECT_EQ(EiStorage_AttachFile(rec, b), 0);
-    EXPECT_EQ(EiError_Get(), -28447);
+    EXPECT_EQ(EiError_Get(), kVxErrorStorageDataUnavailable);
     EXPECT_EQ(EiStorage_DetachFile(rec, b), 0);
     EXPECT_EQ(EiStorage_DetachFile(rec, a), 1);
     EiObject_Dispose(a);

@@ -45,11 +45,11 @@ TEST_F(StringPrimitive, TextStringOf1023IsWholeAnd1024IsCutWithAWarning) {
     EXPECT_EQ(Write(kText, std::string(1023, 's')), "\"" + std::string(1023, 's') + "\"\n\t");
     EXPECT_EQ(EiWarning_Get(), 0);
     EXPECT_EQ(Write(kText, std::string(1024, 's')), "\"" + std::string(1023, 's') + "\"\n\t");
-    EXPECT_EQ(EiWarning_Get(), -28277);
+    EXPECT_EQ(EiWarning_Get(), kVxWarningStringTooLong);
     OpenRead("\"" + std::string(1030, 'r') + "\" 5 ", kText);
     ASSERT_EQ(EiString_Read(buffer, &length, file), 1);
     EXPECT_EQ(length, 1023u);
-    EXPECT_EQ(EiWarning_Get(), -28277);
+    EXPECT_EQ(EiWarning_Get(), kVxWarningStringTooLong);
     TVxUns32 next = 0;
     ASSERT_EQ(EiUns32_Read(&next, file), 1);
     EXPECT_EQ(next, 5u);
@@ -61,7 +61,7 @@ TEST_F(StringPrimitive, LongBinaryStringIsCutButConsumedWhole) {
     ASSERT_EQ(EiString_Read(buffer, &length, file), 1);
     EXPECT_EQ(length, 1023u);
     EXPECT_EQ(std::string(buffer), std::string(1023, 'L'));
-    EXPECT_EQ(EiWarning_Get(), -28277);
+    EXPECT_EQ(EiWarning_Get(), kVxWarningStringTooLong);
     TVxUns32 next = 0;
     ASSERT_EQ(EiUns32_Read(&next, file), 1);
     EXPECT_EQ(next, 9u);
@@ -70,7 +70,7 @@ TEST_F(StringPrimitive, LongBinaryStringIsCutButConsumedWhole) {
 TEST_F(StringPrimitive, BinaryStringOf1024OrMoreWritesItsFirst1023) {
     OpenWrite(kBE);
     EXPECT_EQ(EiString_Write(std::string(2000, 'w').c_str(), file), 1);
-    EXPECT_EQ(EiError_Get(), -28425);
+    EXPECT_EQ(EiError_Get(), kVxErrorStringTooLong);
     EXPECT_EQ(Written(), std::string(1023, 'w') + '\0');
     TVxUns32 size = 0;
     EXPECT_EQ(EiString_GetSize(std::string(1024, 'w').c_str(), &size), 0);
@@ -84,16 +84,16 @@ TEST_F(StringPrimitive, BinaryStringOf1024OrMoreWritesItsFirst1023) {
 TEST_F(StringPrimitive, UnterminatedOrTruncatedStringsAreRefused) {
     OpenRead("abcdefgh", kBE, 8); // no NUL inside the object
     EXPECT_EQ(EiString_Read(buffer, &length, file), 0);
-    EXPECT_EQ(EiError_Get(), -28428);
+    EXPECT_EQ(EiError_Get(), kVxErrorReadBeyondObjectData);
     OpenRead(std::string("abcd\0", 5), kBE, 6); // padding runs past the object
     EXPECT_EQ(EiString_Read(buffer, &length, file), 0);
-    EXPECT_EQ(EiError_Get(), -28428);
+    EXPECT_EQ(EiError_Get(), kVxErrorReadBeyondObjectData);
     OpenRead("abc", kLE); // the data ends first
     EXPECT_EQ(EiString_Read(buffer, &length, file), 0);
-    EXPECT_EQ(EiError_Get(), -28457);
+    EXPECT_EQ(EiError_Get(), kVxErrorStorageIOFailed);
     OpenRead("abc", kText);
     EXPECT_EQ(EiString_Read(buffer, &length, file), 0);
-    EXPECT_EQ(EiError_Get(), -28454);
+    EXPECT_EQ(EiError_Get(), kVxErrorTextParse);
     OpenRead("\"abc", kText);
     EXPECT_EQ(EiString_Read(buffer, &length, file), 0);
     OpenRead(std::string("\"ab\0c\" ", 7), kText);
@@ -103,11 +103,11 @@ TEST_F(StringPrimitive, UnterminatedOrTruncatedStringsAreRefused) {
 TEST_F(StringPrimitive, WritingPastTheDeclaredSizeIsRefused) {
     OpenWrite(kBE, 4);
     EXPECT_EQ(EiString_Write("abcd", file), 0);
-    EXPECT_EQ(EiError_Get(), -28431);
+    EXPECT_EQ(EiError_Get(), kVxErrorWriteBeyondObjectSize);
     EXPECT_EQ(Written(), "");
     OpenWrite(kText, 3);
     EXPECT_EQ(EiString_Write("abcd", file), 0);
-    EXPECT_EQ(EiError_Get(), -28431);
+    EXPECT_EQ(EiError_Get(), kVxErrorWriteBeyondObjectSize);
 }
 
 TEST_F(StringPrimitive, UnboundedTextWriterKeepsLongStringsWhole) {
