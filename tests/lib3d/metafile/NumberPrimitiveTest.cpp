@@ -153,6 +153,16 @@ TEST_F(NumberPrimitive, TokenOf1024CharactersIsReadAnd1025Fails) {
     EXPECT_EQ(EiError_Get(), kVxErrorTextParse);
 }
 
+TEST_F(NumberPrimitive, EightBitTextKeepsTheLowBitsOfTheNumber) {
+    OpenRead("300 -129 ", kText);
+    TVxUns8 u = 0;
+    TVxInt8 s = 0;
+    ASSERT_EQ(EiUns8_Read(&u, file), 1);
+    ASSERT_EQ(EiInt8_Read(&s, file), 1);
+    EXPECT_EQ(u, 44);
+    EXPECT_EQ(s, 127);
+}
+
 TEST_F(NumberPrimitive, TokenThatIsNoNumberKeepsTheDestination) {
     OpenRead("abc ", kText);
     TVxUns32 v = 55;

@@ -229,4 +229,30 @@ TEST_F(StorageKinds, PathsMustHoldOneTo1023Characters) {
     EXPECT_EQ(std::string(path), "other");
     EiObject_Dispose(s);
 }
+TEST_F(StorageKinds, StreamThatCannotBePositionedIsReadFromWhereItStands) {
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    ASSERT_EQ(write(ends[1], "piped", 5), 5);
+    close(ends[1]);
+    FILE* stream = fdopen(ends[0], "rb");
+    const TVxStorageObject s = EiUnixStorage_New(stream);
+    ASSERT_EQ(EiStorage_Open(s, 1), 1);
+    EXPECT_EQ(EiError_Get(), kVxErrorUnixError);
+    std::string out(5, 0);
+    ASSERT_EQ(EiStorage_Read(s, 5, out.data()), 1);
+    EXPECT_EQ(out, "piped");
+    EXPECT_EQ(EiStorage_Close(s), 1);
+    EiObject_Dispose(s);
+    std::fclose(stream);
+}
+
+TEST_F(StorageKinds, BadDescriptorIsAPostedErrorNotACrash) {
+    const TVxStorageObject s = EiWin32Storage_New(-1);
+    EXPECT_EQ(EiStorage_Open(s, 1), 0);
+    EXPECT_EQ(EiError_Get(), kVxErrorWindowsError);
+    EXPECT_EQ(EiStorage_IsOpen(s), 0);
+    TVxUns32 size;
+    EXPECT_EQ(EiStorage_GetSize(s, &size), 0);
+    EiObject_Dispose(s);
+}
 } // namespace

@@ -215,4 +215,55 @@ TEST_F(Storage, IdleMethodCancelsTheReadAtTheNextRefill) {
     EiStorage_DetachFile(rec, f);
     EiObject_Dispose(f);
 }
+TEST_F(Storage, ReopenForTextReadsFromTheStartAgain) {
+    ASSERT_EQ(EiStorage_Open(rec, 1), 1);
+    std::string out(5000, 0);
+    ASSERT_EQ(EiStorage_Read(rec, 5000, out.data()), 1);
+    ASSERT_EQ(EiStorage_Reopen(rec, 9), 1);
+    EXPECT_EQ(EiStorage_Private(rec)->mode, 9u);
+    EXPECT_EQ(EiStorage_ReadByte(rec), 'a');
+    TVxUns32 at;
+    EiStorage_Tell(rec, &at);
+    EXPECT_EQ(at, 1u);
+}
+
+TEST_F(Storage, ReopenForWritingDropsWhatWaitsInTheBuffer) {
+    ASSERT_EQ(EiStorage_Open(rec, 2), 1);
+    ASSERT_EQ(EiStorage_Write(rec, 3, "old"), 1);
+    ASSERT_EQ(EiStorage_Reopen(rec, 2), 1);
+    ASSERT_EQ(EiStorage_Write(rec, 3, "new"), 1);
+    ASSERT_EQ(EiStorage_Close(rec), 1);
+    EXPECT_EQ(medium.writes, (std::vector<std::string>{"new"}));
+}
+
+TEST_F(Storage, AbandonWritesNothingAndClosesTheStorage) {
+    ASSERT_EQ(EiStorage_Open(rec, 2), 1);
+    ASSERT_EQ(EiStorage_Write(rec, 6, "header"), 1);
+    EXPECT_EQ(EiStorage_Abandon(rec), 1);
+    EXPECT_TRUE(medium.writes.empty());
+    EXPECT_EQ(EiStorage_IsOpen(rec), 0);
+    EXPECT_EQ(EiStorage_Abandon(rec), 1);
+    EXPECT_EQ(EiStorage_Abandon(nullptr), 0);
+    EXPECT_EQ(EiError_Get(), kVxErrorFileCannotOpen);
+}
+
+TEST_F(Storage, EndOfFileWhileWritingIsTheWrittenEnd) {
+    TVxBoolean atEnd = 9;
+    EXPECT_EQ(EiStorage_IsEndOfFile(rec, &atEnd), 0);
+    EXPECT_EQ(EiError_Get(), kVxErrorStorageNotOpen);
+    ASSERT_EQ(EiStorage_Open(rec, 2), 1);
+    ASSERT_EQ(EiStorage_Write(rec, 4, "abcd"), 1);
+    ASSERT_EQ(EiStorage_IsEndOfFile(rec, &atEnd), 1);
+    EXPECT_EQ(atEnd, 1);
+    ASSERT_EQ(EiStorage_Seek(rec, 0, 1), 1);
+    ASSERT_EQ(EiStorage_IsEndOfFile(rec, &atEnd), 1);
+    EXPECT_EQ(atEnd, 0);
+}
+
+TEST_F(Storage, SeekFromTheEndUsesTheMediumSize) {
+    ASSERT_EQ(EiStorage_Open(rec, 1), 1);
+    ASSERT_EQ(EiStorage_Seek(rec, 2, TVxUns32(-3)), 1);
+    EXPECT_EQ(medium.seeks, 1);
+    EXPECT_EQ(EiStorage_ReadByte(rec), TVxUns8(medium.bytes[9997]));
+}
 } // namespace
