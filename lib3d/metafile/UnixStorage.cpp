@@ -29,6 +29,10 @@ TVxStatus iUnix_New(TVxObject, void* privateData, const void* initData) {
 
 TVxStatus iUnix_Open(TVxStorageObject storage, TVxUns32) {
     FILE* stream = *iUnix_Stream(storage);
+    if (stream == nullptr) {
+        EiError_Post(kVxErrorNullParameter, "UnixStorage");
+        return 0;
+    }
     if (std::fseek(stream, 0, SEEK_SET) != 0) {
         // A console or a pipe cannot be positioned; it is read from where it stands.
         if (errno == ENODEV || errno == ESPIPE)
@@ -45,11 +49,12 @@ TVxStatus iUnix_Close(TVxStorageObject) {
 TVxStatus iUnix_Seek(TVxStorageObject storage, TVxUns32 whence, TVxUns32 offset) {
     const int from = whence == 0 ? SEEK_SET : whence == 1 ? SEEK_CUR : SEEK_END;
     const long distance = whence == 0 ? long(offset) : long(TVxInt32(offset));
-    return std::fseek(*iUnix_Stream(storage), distance, from) == 0 ? 1 : 0;
+    FILE* stream = *iUnix_Stream(storage);
+    return stream != nullptr && std::fseek(stream, distance, from) == 0 ? 1 : 0;
 }
 
 TVxStatus iUnix_TellStream(FILE* stream, TVxUns32* position) {
-    const long at = std::ftell(stream);
+    const long at = stream != nullptr ? std::ftell(stream) : -1;
     if (at < 0 || uint64_t(at) > UINT32_MAX)
         return 0;
     *position = TVxUns32(at);
@@ -61,7 +66,8 @@ TVxStatus iUnix_Tell(TVxStorageObject storage, TVxUns32* position) {
 }
 
 TVxUns32 iUnix_Read(TVxStorageObject storage, TVxUns32 count, void* destination) {
-    const size_t got = std::fread(destination, 1, count, *iUnix_Stream(storage));
+    FILE* stream = *iUnix_Stream(storage);
+    const size_t got = stream != nullptr ? std::fread(destination, 1, count, stream) : 0;
     if (got < count)
         EiStorage_MarkEndOfMedium(storage);
     return TVxUns32(got);
@@ -69,14 +75,16 @@ TVxUns32 iUnix_Read(TVxStorageObject storage, TVxUns32 count, void* destination)
 
 TVxUns32 iUnix_Write(TVxStorageObject storage, TVxUns32 count, const void* source) {
     FILE* stream = *iUnix_Stream(storage);
-    const size_t written = std::fwrite(source, 1, count, stream);
-    if (written < count || std::fflush(stream) != 0)
+    const size_t written = stream != nullptr ? std::fwrite(source, 1, count, stream) : 0;
+    if (written < count || stream == nullptr || std::fflush(stream) != 0)
         EiStorage_MarkEndOfMedium(storage);
     return TVxUns32(written);
 }
 
 TVxStatus iUnix_AtEnd(TVxStorageObject storage, TVxBoolean* atEnd) {
     FILE* stream = *iUnix_Stream(storage);
+    if (stream == nullptr)
+        return 0;
     std::fgetc(stream);
     *atEnd = std::feof(stream) != 0;
     std::fseek(stream, -1, SEEK_CUR);

@@ -255,4 +255,12 @@ TEST_F(StorageKinds, BadDescriptorIsAPostedErrorNotACrash) {
     EXPECT_EQ(EiStorage_GetSize(s, &size), 0);
     EiObject_Dispose(s);
 }
+TEST_F(StorageKinds, StreamStorageWithoutAStreamDoesNotOpen) {
+    const TVxStorageObject s = VxUnixStorage_New(nullptr);
+    EXPECT_EQ(EiStorage_Open(s, 1), 0);
+    EXPECT_EQ(EiError_Get(), kVxErrorNullParameter);
+    TVxUns32 size;
+    EXPECT_EQ(EiStorage_GetSize(s, &size), 0);
+    EiObject_Dispose(s);
+}
 } // namespace
