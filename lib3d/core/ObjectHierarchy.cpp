@@ -7,6 +7,7 @@
 #include "lib3d/core/EiSharedLibrary.h"
 #include "lib3d/core/EiStartUp.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -226,17 +227,18 @@ bool iAssignRegistrationIndex(ObjectClass* objectClass) {
 }
 
 void iRemoveFromTypeTable(ObjectClass* objectClass, bool fatalWhenMissing) {
-    if (!EiHashTable_RemoveNode(gTables.typeTable, iTypeKey(objectClass->typePath[objectClass->depth - 1]))) {
-        // Absent, or present but the table could not shrink: tell the two apart.
-        if (EiHashTable_Find(gTables.typeTable, iTypeKey(objectClass->typePath[objectClass->depth - 1])) == nullptr) {
-            const EiTypeText type = EiType_ToText(objectClass->typePath[objectClass->depth - 1]);
-            if (fatalWhenMissing) {
-                EiError_Post(kVxErrorInternalError, EiError_Format("Can't delete object type %.4s from hash table", type.text));
-            } else {
-                EiWarning_Post(kVxWarningInternalInconsistency,
-                               EiError_Format("unable to delete objectType '%.4s' from hash table", type.text));
-            }
-        }
+    const TVxObjectType type = objectClass->typePath[objectClass->depth - 1];
+    if (EiHashTable_Find(gTables.typeTable, iTypeKey(type)) == objectClass) {
+        // A removal whose shrink fails still removes the entry.
+        EiHashTable_RemoveNode(gTables.typeTable, iTypeKey(type));
+        return;
+    }
+    const EiTypeText text = EiType_ToText(type);
+    if (fatalWhenMissing) {
+        EiError_Post(kVxErrorInternalError, EiError_Format("Can't delete object type %.4s from hash table", text.text));
+    } else {
+        EiWarning_Post(kVxWarningInternalInconsistency,
+                       EiError_Format("unable to delete objectType '%.4s' from hash table", text.text));
     }
 }
 
@@ -699,7 +701,8 @@ ObjectClass* EiObjectHierarchy_RegisterClassInfo(TVxObjectType parentType, const
 }
 
 TVxStatus EiObjectHierarchy_GetNewDynamicType(TVxObjectType* type) {
-    if (gTables.dynamicType == 1) {
+    // The counter runs down from -1 and stops at the most negative type.
+    if (gTables.dynamicType >= 0 || gTables.dynamicType == INT32_MIN) {
         return kVxFailure;
     }
     *type = gTables.dynamicType--;
@@ -713,11 +716,12 @@ ObjectClass* EiObjectHierarchy_RegisterExtensionClass(TVxObjectType parentType, 
     ObjectClass* existing = EiObjectHierarchy_FindClassByName(name);
     // Dynamic types count down past every type still in use; the counter
     // stops before it would wrap into the positive four-character types.
-    while (gTables.dynamicType < 0 && EiObjectHierarchy_FindClassByType(gTables.dynamicType) != nullptr) {
+    while (gTables.dynamicType < 0 && gTables.dynamicType != INT32_MIN &&
+           EiObjectHierarchy_FindClassByType(gTables.dynamicType) != nullptr) {
         --gTables.dynamicType;
     }
     TVxObjectType type = 0;
-    if (gTables.dynamicType >= 0 || !EiObjectHierarchy_GetNewDynamicType(&type)) {
+    if (!EiObjectHierarchy_GetNewDynamicType(&type)) {
         EiError_Post(kVxErrorInvalidObjectClass, "Invalid Object Class");
         return nullptr;
     }
@@ -762,6 +766,11 @@ TVxStatus EiObjectHierarchy_FreeClass(ObjectClass* objectClass, TVxBoolean repla
 TVxStatus EiObjectHierarchy_UnregisterClass(ObjectClass* objectClass) {
     if (!EiObjectClass_IsValid(objectClass)) {
         EiError_Post(kVxErrorInvalidObjectClass, "Invalid Object Class");
+        return kVxFailure;
+    }
+    if (iSubClassCount(objectClass) > 0) {
+        // Its subclasses would be left pointing at a freed parent.
+        EiError_Post(kVxErrorClassHasChildren, "VxXObjectHierarchy_UnregisterClass: Can't unregister class which has children");
         return kVxFailure;
     }
     if (objectClass->liveInstances > 0) {

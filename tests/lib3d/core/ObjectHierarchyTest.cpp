@@ -190,6 +190,18 @@ TEST_F(ObjectHierarchy, UnregisteringAClassWithObjectsIsRefused) {
     EXPECT_EQ(VxLastError(), kVxErrorInvalidObjectClass);
 }
 
+TEST_F(ObjectHierarchy, ClassWithSubclassesCannotBeUnregistered) {
+    TVxObjectType parentType = 0;
+    TVxObjectType childType = 0;
+    TVxObjectClass parent = VxXObjectHierarchy_RegisterClass(0, &parentType, "Holder", nullptr, nullptr, 0, 0);
+    TVxObjectClass child = VxXObjectHierarchy_RegisterClass(parentType, &childType, "Held", nullptr, nullptr, 0, 0);
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(VxObjectClass_Unregister(parent), kVxFailure);
+    EXPECT_EQ(VxLastError(), kVxErrorClassHasChildren);
+    EXPECT_EQ(VxObjectClass_Unregister(child), kVxSuccess);
+    EXPECT_EQ(VxObjectClass_Unregister(parent), kVxSuccess);
+}
+
 TEST_F(ObjectHierarchy, OverlongNameIsRefused) {
     const std::string longName(kVxClassNameMaxLength + 1, 'n');
     TVxObjectType type = 0;
