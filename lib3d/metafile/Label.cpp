@@ -21,7 +21,6 @@ struct iLabelRow {
 
 iLabelRow* iRows = nullptr;
 TVxUns8 iEscapes[256];
-TVxUns32 iLabelNameCounter = 0;
 
 int iCompareName(const void* key, const void* element) {
     return strcasecmp(static_cast<const char*>(key), (*static_cast<iLabel* const*>(element))->name);
@@ -123,7 +122,6 @@ TVxStatus EiTextFormat_Init() {
     iEscapes[13] = 'r';
     iEscapes['"'] = '"';
     iEscapes['\\'] = '\\';
-    iLabelNameCounter = 0;
     return 1;
 }
 

@@ -25,7 +25,7 @@ TVxStatus iStorage_Register(ObjectClass* objectClass, void* classPrivate) {
     table->atEnd = EiClass_Method<TVxStorageAtEndMethod>(objectClass, VxFourCC("stef"));
     table->size = EiClass_Method<TVxStorageSizeMethod>(objectClass, VxFourCC("stsz"));
     table->name = EiClass_Method<TVxStorageNameMethod>(objectClass, VxFourCC("stst"));
-    const auto newline = reinterpret_cast<uintptr_t>(EiObjectClass_GetMethod(objectClass, VxFourCC("stnl")));
+    const auto newline = EiMethod_AsValue<uintptr_t>(EiObjectClass_GetMethod(objectClass, VxFourCC("stnl")));
     table->newline = newline != 0 ? TVxUns8(newline) : 10;
     return 1;
 }

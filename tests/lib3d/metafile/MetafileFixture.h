@@ -12,7 +12,7 @@
 #include <string>
 
 class MetafileTest : public ::testing::Test {
-protected:
+public:
     void SetUp() override { ASSERT_EQ(VxInitialize(), 1); }
     void TearDown() override {
         Release();

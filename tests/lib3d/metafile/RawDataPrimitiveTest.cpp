@@ -110,6 +110,40 @@ TEST_F(RawDataPrimitive, CompositeReadStopsAtTheFirstFailingFloat) {
     EXPECT_EQ(c.b, 0.25f);
 }
 
+// Writes a value with the library's writer and reads it back in the same form.
+template <typename T, typename W, typename R>
+void ExpectRoundTrip(MetafileTest& test, const T& value, W write, R read, TVxUns32 form) {
+    const std::string bytes = test.WrittenBy(form, [&](TVxFileObject f) { return write(&value, f); });
+    test.OpenRead(bytes + "\n", form);
+    T back{};
+    ASSERT_EQ(read(&back, test.file), 1) << "form " << form;
+    EXPECT_EQ(std::memcmp(&back, &value, sizeof(T)), 0) << "form " << form;
+}
+
+TEST_F(RawDataPrimitive, EveryCompositeRoundTripsInEveryForm) {
+    for (TVxUns32 form : {kLE, kText, kBE}) {
+        ExpectRoundTrip(*this, Point2D{1.5f, -2}, EiPoint2D_Write, EiPoint2D_Read, form);
+        ExpectRoundTrip(*this, Vector2D{0.1f, 3e-7f}, EiVector2D_Write, EiVector2D_Read, form);
+        ExpectRoundTrip(*this, Point3D{1, 2, 3}, EiPoint3D_Write, EiPoint3D_Read, form);
+        ExpectRoundTrip(*this, Vector3D{-1, 0.25f, 1e20f}, EiVector3D_Write, EiVector3D_Read, form);
+        ExpectRoundTrip(*this, RationalPoint3D{1, 2, 0.5f}, EiRationalPoint3D_Write, EiRationalPoint3D_Read,
+                        form);
+        ExpectRoundTrip(*this, RationalPoint4D{1, 2, 3, 0.5f}, EiRationalPoint4D_Write,
+                        EiRationalPoint4D_Read, form);
+        ExpectRoundTrip(*this, ColorRGB{0.2f, 0.4f, 0.6f}, EiColorRGB_Write, EiColorRGB_Read, form);
+        ExpectRoundTrip(*this, ColorARGB{1, 0.2f, 0.4f, 0.6f}, EiColorARGB_Write, EiColorARGB_Read, form);
+        ExpectRoundTrip(*this, Quaternion{0.7071068f, 0, 0.7071068f, 0}, EiQuaternion_Write,
+                        EiQuaternion_Read, form);
+        ExpectRoundTrip(*this, Matrix3x3{{{1, 2, 3}, {4, 5, 6}, {7, 8, 9.5f}}}, EiMatrix3x3_Write,
+                        EiMatrix3x3_Read, form);
+        ExpectRoundTrip(*this, Matrix4x4{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {5, 6, 7, 1}}},
+                        EiMatrix4x4_Write, EiMatrix4x4_Read, form);
+        ExpectRoundTrip(*this, Tangent2D{{1, 0, 0}, {0, 1, 0}}, EiTangent2D_Write, EiTangent2D_Read, form);
+        ExpectRoundTrip(*this, Tangent3D{{1, 0, 0}, {0, 1, 0}, {0, 0, -1}}, EiTangent3D_Write,
+                        EiTangent3D_Read, form);
+    }
+}
+
 class BitmapPrimitive : public MetafileTest {
 protected:
     void SetUp() override {
@@ -131,6 +165,23 @@ TEST_F(BitmapPrimitive, WritesFieldsWithCommentsAndTheImageAsHex) {
               "8 # width\n\t2 # height\n\t1 # rowBytes\n\tBigEndian # bitOrder\n\t0xFF00\n\t");
     EXPECT_EQ(WrittenBy(kBE, [&](TVxFileObject f) { return EiBitmap_Write(&b, f); }),
               Bytes({0, 0, 0, 8, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 0, 0xFF, 0, 0, 0}));
+}
+
+TEST_F(BitmapPrimitive, RoundTripsInEveryForm) {
+    unsigned char image[6] = {0x81, 0x42, 0x24, 0x18, 0xFF, 0x00};
+    const Bitmap b{image, 12, 3, 2, 1};
+    for (TVxUns32 form : {kLE, kText, kBE}) {
+        const std::string bytes = WrittenBy(form, [&](TVxFileObject f) { return EiBitmap_Write(&b, f); });
+        OpenRead(bytes + ")", form);
+        ASSERT_EQ(EiBitmap_Read(&bitmap, file), 1) << form;
+        EXPECT_EQ(bitmap.width, 12u);
+        EXPECT_EQ(bitmap.height, 3u);
+        EXPECT_EQ(bitmap.rowBytes, 2u);
+        EXPECT_EQ(bitmap.bitOrder, 1u);
+        EXPECT_EQ(std::memcmp(bitmap.image, image, 6), 0);
+        EiMem_Free(bitmap.image);
+        bitmap.image = nullptr;
+    }
 }
 
 TEST_F(BitmapPrimitive, ZeroWidthBecomesTheRowBitsWithAWarning) {
