@@ -5,6 +5,8 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -12,6 +14,29 @@ constexpr TVxUns32 kMaxToken = 1024;
 constexpr TVxUns32 kFormatBuffer = 1028;
 constexpr TVxUns32 kMessageBuffer = 512;
 constexpr int kMessageToken = 400; // how much of a token a message can show
+
+// The formatted scan of one token. Floats, the bulk of most files, are converted
+// directly, with the scan's answers: EOF for an empty token, 0 (destination
+// kept) when nothing converts. Hexadecimal forms keep the scan's own rules.
+int iScanToken(const char* token, const char* format, void* destination) {
+    const bool isFloat = std::strcmp(format, "%f") == 0;
+    const bool isDouble = !isFloat && std::strcmp(format, "%lf") == 0;
+    if ((!isFloat && !isDouble) || std::strpbrk(token, "xX") != nullptr)
+        return std::sscanf(token, format, destination);
+    if (token[0] == 0)
+        return EOF;
+    char* end;
+    if (isFloat) {
+        const float value = std::strtof(token, &end);
+        if (end != token)
+            *static_cast<float*>(destination) = value;
+    } else {
+        const double value = std::strtod(token, &end);
+        if (end != token)
+            *static_cast<double*>(destination) = value;
+    }
+    return end != token ? 1 : 0;
+}
 
 bool iIsBlank(TVxUns8 c) {
     return c == ' ' || (c >= '\t' && c <= '\r');
@@ -73,7 +98,7 @@ TVxStatus EiText_ReadToken(TVxFileObject file, const char* format, void* destina
         }
     }
     token[length] = 0;
-    if (std::sscanf(token, format, destination) == EOF) {
+    if (iScanToken(token, format, destination) == EOF) {
         if (endedUnread) {
             char message[kMessageBuffer];
             std::snprintf(message, sizeof message, "Scanning %.16s from \"%.*s\"", format, kMessageToken,

@@ -2,6 +2,8 @@
 #include "lib3d/metafile/Label.h"
 #include "MetafileFixture.h"
 
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 
@@ -161,6 +163,27 @@ TEST_F(NumberPrimitive, EightBitTextKeepsTheLowBitsOfTheNumber) {
     ASSERT_EQ(EiInt8_Read(&s, file), 1);
     EXPECT_EQ(u, 44);
     EXPECT_EQ(s, 127);
+}
+
+TEST_F(NumberPrimitive, FloatTokensScanAsTheRunTimeLibraryScansThem) {
+    const std::pair<const char*, float> cases[] = {
+        {"1e ", 1},  {"-.5 ", -0.5f}, {"1.5abc ", 1.5f},      {"0x1p3 ", 8},
+        {"0x ", 42}, {". ", 42},      {"-1e50 ", -HUGE_VALF}, {"e5 ", 42}};
+    for (auto [token, expected] : cases) {
+        OpenRead(token, kText);
+        TVxFloat32 f = 42;
+        EXPECT_EQ(EiFloat32_Read(&f, file), 1) << token;
+        EXPECT_EQ(f, expected) << token;
+        float scanned = 42;
+        std::sscanf(token, "%f", &scanned);
+        EXPECT_EQ(f, scanned) << token;
+        OpenRead(token, kText);
+        TVxFloat64 d = 42;
+        EXPECT_EQ(EiFloat64_Read(&d, file), 1) << token;
+        double scannedDouble = 42;
+        std::sscanf(token, "%lf", &scannedDouble);
+        EXPECT_EQ(d, scannedDouble) << token;
+    }
 }
 
 TEST_F(NumberPrimitive, TokenThatIsNoNumberKeepsTheDestination) {
