@@ -24,22 +24,21 @@ iEXPORT(Comment_Write, (const char* text, TVxFileObject file), (text, file))
                         (buffer, count, file))
 
                     iEXPORT_VALUE(Uns8, TVxUns8) iEXPORT_VALUE(Int8, TVxInt8) iEXPORT_VALUE(Uns16, TVxUns16)
-                        iEXPORT_VALUE(Int16, TVxInt16) iEXPORT_VALUE(Uns32, TVxUns32)
-                            iEXPORT_VALUE(Int32, TVxInt32) iEXPORT_VALUE(Uns64, TVxUns64)
-                                iEXPORT_VALUE(Int64, TVxInt64) iEXPORT_VALUE(Float32, TVxFloat32)
-                                    iEXPORT_VALUE(Float64, TVxFloat64)
+                        iEXPORT_VALUE(Int16, TVxInt16) iEXPORT_VALUE(Uns32, TVxUns32) iEXPORT_VALUE(Int32,
+                                                                                                    TVxInt32)
+                            iEXPORT_VALUE(Uns64, TVxUns64) iEXPORT_VALUE(Int64, TVxInt64)
+                                iEXPORT_VALUE(Float32, TVxFloat32) iEXPORT_VALUE(Float64, TVxFloat64)
 
-                                        iEXPORT_COMPOSITE(Point2D, Point2D) iEXPORT_COMPOSITE(Vector2D,
-                                                                                                 Vector2D)
-                                            iEXPORT_COMPOSITE(Point3D, Point3D)
-                                                iEXPORT_COMPOSITE(Vector3D, Vector3D)
-                                                    iEXPORT_COMPOSITE(RationalPoint3D, RationalPoint3D)
-                                                        iEXPORT_COMPOSITE(RationalPoint4D, RationalPoint4D)
-                                                            iEXPORT_COMPOSITE(Matrix4x4, Matrix4x4)
-                                                                iEXPORT_COMPOSITE(Tangent2D, Tangent2D)
-                                                                    iEXPORT_COMPOSITE(Tangent3D, Tangent3D)
+                                    iEXPORT_COMPOSITE(Point2D, Point2D) iEXPORT_COMPOSITE(Vector2D, Vector2D)
+                                        iEXPORT_COMPOSITE(Point3D, Point3D)
+                                            iEXPORT_COMPOSITE(Vector3D, Vector3D)
+                                                iEXPORT_COMPOSITE(RationalPoint3D, RationalPoint3D)
+                                                    iEXPORT_COMPOSITE(RationalPoint4D, RationalPoint4D)
+                                                        iEXPORT_COMPOSITE(Matrix4x4, Matrix4x4)
+                                                            iEXPORT_COMPOSITE(Tangent2D, Tangent2D)
+                                                                iEXPORT_COMPOSITE(Tangent3D, Tangent3D)
 
-                                                                        VX_API TVxStatus
+                                                                    VX_API TVxStatus
     VxNewLine_Write(TVxFileObject file) {
     return EiAPI_GuardObject<TVxStatus>(0, file, [&] { return EiText_WriteNewLine(file); });
 }

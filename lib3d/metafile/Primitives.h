@@ -14,6 +14,17 @@ TVxStatus EiText_WriteFormatted(TVxFileObject file, const char* format, ...)
 TVxStatus EiText_WriteNewLine(TVxFileObject file);
 TVxStatus EiComment_Write(const char* text, TVxFileObject file);
 TVxUns32 EiSize_Pad(TVxUns32 size);
+// The same for sizes taken from a file, which may not fit 32 bits once padded.
+inline uint64_t EiSize_Pad64(uint64_t size) {
+    return (size + 3u) & ~uint64_t(3);
+}
+// The blanks of the text form: space, tab, line feed, vertical tab, form feed, carriage return.
+inline bool EiText_IsBlank(TVxUns8 c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+// Padding: up to 3 zero bytes written, or read and dropped.
+TVxStatus EiStorage_WritePadding(TVxStorageObject storage, TVxUns32 count);
+TVxStatus EiStorage_SkipPadding(TVxStorageObject storage, TVxUns32 count);
 
 // Numbers.
 TVxStatus EiUns8_Read(TVxUns8* value, TVxFileObject file);

@@ -11,14 +11,6 @@ constexpr TVxUns32 kHexPerLine = 16;
 constexpr TVxUns32 kBitmapMark = VxFourCC("bmap");
 constexpr TVxUns32 kLabelType_BitOrder = 19;
 
-uint64_t iPad(uint64_t size) {
-    return (size + 3u) & ~uint64_t(3);
-}
-
-bool iIsBlank(TVxUns8 c) {
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
 int iHexValue(TVxUns8 c) {
     if (c >= '0' && c <= '9')
         return c - '0';
@@ -29,24 +21,14 @@ int iHexValue(TVxUns8 c) {
     return -1;
 }
 
-TVxStatus iWriteZeros(TVxStorageObject storage, TVxUns32 count) {
-    static const unsigned char zeros[4] = {0, 0, 0, 0};
-    return count == 0 || EiStorage_Write(storage, count, zeros);
-}
-
-TVxStatus iSkip(TVxStorageObject storage, TVxUns32 count) {
-    unsigned char padding[4];
-    return count == 0 || EiStorage_Read(storage, count, padding);
-}
-
-// What ended a hexadecimal group: the next group follows, the data ended, or a failure.
-enum class iGroupEnd { NextGroup, DataEnd, Failed };
+// What ended a hexadecimal group: the next group follows, or the data ended.
+enum class iGroupEnd { NextGroup, DataEnd };
 
 } // namespace
 
 TVxStatus EiRawData_CheckSize(uint64_t count, TVxFileObject file) {
     const TVxFileData* data = EiFile_Private(file);
-    uint64_t needed = iPad(count);
+    uint64_t needed = EiSize_Pad64(count);
     if (data->form == kVxFileForm_Text)
         needed = count * 2; // two hexadecimal digits a byte
     bool fits = data->form == kVxFileForm_Text || needed <= data->bytesLeft;
@@ -64,25 +46,26 @@ TVxStatus EiRawData_Read(unsigned char* buffer, TVxUns32 count, TVxFileObject fi
     TVxFileData* data = EiFile_Private(file);
     if (!EiFile_IsKnownForm(data))
         return 0;
-    const uint64_t size = iPad(count);
+    const uint64_t size = EiSize_Pad64(count);
     if (EiFile_TakeForRead(data, size) == 0)
         return 0;
     if (data->form == kVxFileForm_Text)
         return EiRawData_ReadHex(buffer, count, file);
-    return EiStorage_Read(data->storage, count, buffer) && iSkip(data->storage, TVxUns32(size - count));
+    return EiStorage_Read(data->storage, count, buffer) &&
+           EiStorage_SkipPadding(data->storage, TVxUns32(size - count));
 }
 
 TVxStatus EiRawData_Write(const unsigned char* buffer, TVxUns32 count, TVxFileObject file) {
     TVxFileData* data = EiFile_Private(file);
     if (!EiFile_IsKnownForm(data))
         return 0;
-    const uint64_t size = iPad(count);
+    const uint64_t size = EiSize_Pad64(count);
     if (EiFile_TakeForWrite(data, size) == 0)
         return 0;
     if (data->form == kVxFileForm_Text)
         return EiRawData_WriteHex(buffer, count, file);
     return EiStorage_Write(data->storage, count, buffer) &&
-           iWriteZeros(data->storage, TVxUns32(size - count));
+           EiStorage_WritePadding(data->storage, TVxUns32(size - count));
 }
 
 TVxStatus EiRawData_WriteHex(const unsigned char* buffer, TVxUns32 count, TVxFileObject file) {
@@ -126,7 +109,7 @@ TVxStatus EiRawData_ReadHex(unsigned char* buffer, TVxUns32 count, TVxFileObject
                 return 0;
             const int highValue = iHexValue(high);
             if (highValue < 0) {
-                if (iIsBlank(high) || high == '#')
+                if (EiText_IsBlank(high) || high == '#')
                     break;
                 if (high == ')') {
                     end = iGroupEnd::DataEnd;
@@ -142,7 +125,7 @@ TVxStatus EiRawData_ReadHex(unsigned char* buffer, TVxUns32 count, TVxFileObject
                 buffer[stored++] = TVxUns8(highValue << 4 | lowValue);
                 continue;
             }
-            if (iIsBlank(low) || low == '#' || low == ')') {
+            if (EiText_IsBlank(low) || low == '#' || low == ')') {
                 EiWarning_Post(kVxWarningOddHexDigits, "Odd number of characters");
                 buffer[stored++] = TVxUns8(highValue << 4);
                 if (low == ')')
@@ -185,7 +168,7 @@ TVxStatus EiBitmap_Read(Bitmap* bitmap, TVxFileObject file) {
     }
     if (!EiRawData_CheckSize(n, file))
         return 0;
-    const TVxUns32 padded = TVxUns32(iPad(n));
+    const TVxUns32 padded = TVxUns32(EiSize_Pad64(n));
     auto* image = static_cast<unsigned char*>(EiMem_Allocate(padded + 4));
     if (image == nullptr)
         return 0;

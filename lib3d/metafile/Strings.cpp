@@ -10,10 +10,6 @@ namespace {
 
 constexpr TVxUns32 kMaxCharacters = kVxStringBufferSize - 1;
 
-uint64_t iPad(uint64_t size) {
-    return (size + 3u) & ~uint64_t(3);
-}
-
 // The next byte, telling a NUL in the data from the end of the data.
 TVxStatus iTakeByte(TVxStorageObject storage, TVxStorageData* data, TVxUns8* byte) {
     if (data->current < data->limit) {
@@ -21,11 +17,6 @@ TVxStatus iTakeByte(TVxStorageObject storage, TVxStorageData* data, TVxUns8* byt
         return 1;
     }
     return EiStorage_Read(storage, 1, byte);
-}
-
-TVxStatus iWriteZeros(TVxStorageObject storage, TVxUns32 count) {
-    static const unsigned char zeros[4] = {0, 0, 0, 0};
-    return count == 0 || EiStorage_Write(storage, count, zeros);
 }
 
 TVxUns8 iUnescape(TVxUns8 c) {
@@ -68,11 +59,11 @@ int64_t iWriteEscaped(TVxStorageObject storage, const char* string, uint64_t bou
 TVxStatus iWriteBinary(const char* string, size_t length, TVxFileObject file) {
     TVxFileData* data = EiFile_Private(file);
     const uint64_t n = uint64_t(length) + 1;
-    const uint64_t padded = iPad(n);
+    const uint64_t padded = EiSize_Pad64(n);
     if (EiFile_TakeForWrite(data, padded) == 0)
         return 0;
     return EiStorage_Write(data->storage, TVxUns32(length), string) &&
-           iWriteZeros(data->storage, TVxUns32(padded - length));
+           EiStorage_WritePadding(data->storage, TVxUns32(padded - length));
 }
 
 } // namespace
@@ -114,12 +105,10 @@ TVxStatus EiString_ReadBinary(char* buffer, TVxUns32* length, TVxFileObject file
     buffer[delivered] = 0;
     if (length != nullptr)
         *length = delivered;
-    const uint64_t consumed = iPad(taken + 1);
+    const uint64_t consumed = EiSize_Pad64(taken + 1);
     if (EiFile_TakeForRead(data, consumed) == 0)
         return 0;
-    unsigned char padding[4];
-    const TVxUns32 pad = TVxUns32(consumed - taken - 1);
-    return pad == 0 || EiStorage_Read(data->storage, pad, padding);
+    return EiStorage_SkipPadding(data->storage, TVxUns32(consumed - taken - 1));
 }
 
 TVxStatus EiString_ReadText(char* buffer, TVxUns32* length, TVxFileObject file) {
@@ -207,7 +196,7 @@ TVxStatus EiString_WriteText(const char* string, TVxFileObject file) {
         }
         EiWarning_Post(kVxWarningStringTooLong, "Writing text string");
     }
-    const uint64_t consumed = iPad(uint64_t(written) + 1);
+    const uint64_t consumed = EiSize_Pad64(uint64_t(written) + 1);
     if (EiFile_TakeForWrite(data, consumed) == 0)
         return 0;
     if (EiStorage_PutByte(data->storage, storage, '"') == 0)
@@ -228,7 +217,7 @@ TVxStatus EiString_WriteTextUnbounded(const char* string, TVxBoolean withQuotes,
         EiWarning_Post(kVxWarningStringTooLong, "Writing text string");
     if (withQuotes && EiStorage_PutByte(data->storage, storage, '"') == 0)
         return 0;
-    const uint64_t consumed = iPad(uint64_t(written) + 1 + (withQuotes ? 2 : 0));
+    const uint64_t consumed = EiSize_Pad64(uint64_t(written) + 1 + (withQuotes ? 2 : 0));
     if (EiFile_TakeForWrite(data, consumed) == 0)
         return 0;
     data->atLineStart = 0;
@@ -249,6 +238,6 @@ TVxStatus EiString_GetSizeOfLength(TVxUns32 length, TVxUns32* size) {
 }
 
 TVxStatus EiString_GetSizeWithExtra(const char* string, TVxUns32* size, TVxUns32 extra) {
-    *size = TVxUns32(iPad(uint64_t(extra) + std::strlen(string) + 1));
+    *size = TVxUns32(EiSize_Pad64(uint64_t(extra) + std::strlen(string) + 1));
     return 1;
 }

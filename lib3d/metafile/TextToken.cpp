@@ -38,9 +38,6 @@ int iScanToken(const char* token, const char* format, void* destination) {
     return end != token ? 1 : 0;
 }
 
-bool iIsBlank(TVxUns8 c) {
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
 bool iEndsTokenUnread(TVxUns8 c) {
     return c == '#' || c == '(' || c == ')';
 }
@@ -53,7 +50,7 @@ TVxUns8 EiText_SkipBlanks(TVxStorageObject storage) {
         TVxUns8 c = EiStorage_NextByte(storage, data);
         if (c == 0)
             return 0;
-        if (iIsBlank(c))
+        if (EiText_IsBlank(c))
             continue;
         if (c == '#') {
             do {
@@ -80,7 +77,7 @@ TVxStatus EiText_ReadToken(TVxFileObject file, const char* format, void* destina
         const TVxUns8 c = EiStorage_NextByte(storage, data);
         if (c == 0)
             return 0;
-        if (iIsBlank(c))
+        if (EiText_IsBlank(c))
             break;
         if (iEndsTokenUnread(c)) {
             EiStorage_StepBack(data);
@@ -143,6 +140,16 @@ TVxStatus EiComment_Write(const char* text, TVxFileObject file) {
     if (EiFile_Private(file)->form != kVxFileForm_Text)
         return 1;
     return EiText_WriteFormatted(file, "# %s", text) && EiText_WriteNewLine(file);
+}
+
+TVxStatus EiStorage_WritePadding(TVxStorageObject storage, TVxUns32 count) {
+    static const unsigned char zeros[4] = {0, 0, 0, 0};
+    return count == 0 || EiStorage_Write(storage, count, zeros);
+}
+
+TVxStatus EiStorage_SkipPadding(TVxStorageObject storage, TVxUns32 count) {
+    unsigned char padding[4];
+    return count == 0 || EiStorage_Read(storage, count, padding);
 }
 
 TVxUns32 EiSize_Pad(TVxUns32 size) {
