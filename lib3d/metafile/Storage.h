@@ -25,19 +25,19 @@ using TVxStorageAtEndMethod = TVxStatus (*)(TVxStorageObject, TVxBoolean* atEnd)
 using TVxStorageSizeMethod = TVxStatus (*)(TVxStorageObject, TVxUns32* size);
 using TVxStorageNameMethod = TVxStatus (*)(TVxStorageObject, TVxStringObject* name);
 
-// Class data of the Storage level: the medium table, filled by VxFourCC("rgst") for every storage kind.
+// Class data of the Storage level: the medium table, filled by 'rgst' for every storage kind.
 struct TVxStorageClassData {
-    TVxStorageOpenMethod open;   // VxFourCC("stop")
-    TVxStorageOpenMethod reopen; // VxFourCC("stro")
-    TVxStorageCloseMethod close; // VxFourCC("stcl")
-    TVxStorageSeekMethod seek;   // VxFourCC("stsk")
-    TVxStorageTellMethod tell;   // VxFourCC("sttl")
-    TVxStorageReadMethod read;   // VxFourCC("strd")
-    TVxStorageWriteMethod write; // VxFourCC("stwr")
-    TVxStorageAtEndMethod atEnd; // VxFourCC("stef")
-    TVxStorageSizeMethod size;   // VxFourCC("stsz")
-    TVxStorageNameMethod name;   // VxFourCC("stst")
-    TVxUns8 newline;             // VxFourCC("stnl")
+    TVxStorageOpenMethod open;   // 'stop'
+    TVxStorageOpenMethod reopen; // 'stro'
+    TVxStorageCloseMethod close; // 'stcl'
+    TVxStorageSeekMethod seek;   // 'stsk'
+    TVxStorageTellMethod tell;   // 'sttl'
+    TVxStorageReadMethod read;   // 'strd'
+    TVxStorageWriteMethod write; // 'stwr'
+    TVxStorageAtEndMethod atEnd; // 'stef'
+    TVxStorageSizeMethod size;   // 'stsz'
+    TVxStorageNameMethod name;   // 'stst'
+    TVxUns8 newline;             // 'stnl'
 };
 
 // Instance data of the Storage level.

@@ -27,7 +27,7 @@ struct TVxMemoryStorageData {
 using TVxMemoryGrowMethod = TVxStatus (*)(TVxStorageObject, TVxUns32 count);
 
 struct TVxMemoryStorageClassData {
-    TVxMemoryGrowMethod grow; // VxFourCC("msra")
+    TVxMemoryGrowMethod grow; // 'msra'
 };
 
 // Creation parameters of a stream storage; a path storage gives its path and no stream.
