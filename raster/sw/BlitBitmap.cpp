@@ -1,6 +1,6 @@
 // Bitmap drawing: one bitmap pixel to one target pixel at a vertex, cut to
 // the draw area, with the vertex depth and, for 1-bit masks, its colour.
-#include "raster/sw/AxSwTriangles.h"
+#include "raster/sw/AxSwDrawRoutines.h"
 #include "raster/sw/TriangleFamilies.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // with colour and depth stepped along the line.
 #include <cmath>
 
-#include "raster/sw/AxSwTriangles.h"
+#include "raster/sw/AxSwDrawRoutines.h"
 #include "raster/sw/TriangleFamilies.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // Gouraud-shaded triangle members for 32-bit, 24-bit and 8-bit indexed pixels.
-#include "raster/sw/AxSwTriangles.h"
+#include "raster/sw/AxSwDrawRoutines.h"
 #include "raster/sw/TriangleFamilies.h"
 
 #define AX_SW_SHADED(name, store, storeAlways, depth)                                                           \

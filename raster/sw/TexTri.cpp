@@ -1,6 +1,6 @@
 // Plain, lit and cutout textured triangle members for 32-bit, 24-bit and
 // 8-bit indexed pixels.
-#include "raster/sw/AxSwTriangles.h"
+#include "raster/sw/AxSwDrawRoutines.h"
 #include "raster/sw/TriangleFamilies.h"
 
 #define AX_SW_TEXTURED(name, store, family, depth)                                                              \

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <random>
 
-#include "raster/sw/AxSwTriangles.h"
+#include "raster/sw/AxSwDrawRoutines.h"
 #include "tests/raster/sw/AxSwTestTarget.h"
 
 namespace {
