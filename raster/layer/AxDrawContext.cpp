@@ -149,21 +149,6 @@ void AxDefaultTexturedVertexList(TAxDrawContext* c, uint32_t count, uint32_t mod
 
 template <typename F> TAxMethod iAsMethod(F f) { return reinterpret_cast<TAxMethod>(f); }
 
-// The default of each slot, in slot order.
-const TAxMethod kDefaults[kAxSlotCount] = {
-    iAsMethod(&AxDefaultSetFloat),           iAsMethod(&AxDefaultSetInt),
-    iAsMethod(&AxDefaultSetPointer),         iAsMethod(&AxDefaultGetFloat),
-    iAsMethod(&AxDefaultGetInt),             iAsMethod(&AxDefaultGetPointer),
-    iAsMethod(&AxDefaultPoint),              iAsMethod(&AxDefaultLine),
-    iAsMethod(&AxDefaultShadedTriangle),     iAsMethod(&AxDefaultTexturedTriangle),
-    iAsMethod(&AxDefaultShadedVertexList),   iAsMethod(&AxDefaultTexturedVertexList),
-    iAsMethod(&AxDefaultBlit),               iAsMethod(&AxDefaultBeginFrame),
-    iAsMethod(&AxDefaultFinishFrame),        iAsMethod(&AxDefaultFrame),
-    iAsMethod(&AxDefaultFrame),              iAsMethod(&AxDefaultFrame),
-    iAsMethod(&AxDefaultBindShadedVertices), iAsMethod(&AxDefaultBindTexturedVertices),
-    iAsMethod(&AxDefaultShadedMesh),         iAsMethod(&AxDefaultTexturedMesh),
-    iAsMethod(&AxDefaultNoticeUnsupported),  iAsMethod(&AxDefaultGetNoticeUnsupported),
-};
 
 } // namespace
 
@@ -189,6 +174,21 @@ AX_API TAxErr AxDrawContextNew(const TAxDevice* device, const TAxRect* rect, con
         delete block;
         return err;
     }
+    // The default of each slot, in slot order.
+    static const TAxMethod kDefaults[kAxSlotCount] = {
+        iAsMethod(&AxDefaultSetFloat),           iAsMethod(&AxDefaultSetInt),
+        iAsMethod(&AxDefaultSetPointer),         iAsMethod(&AxDefaultGetFloat),
+        iAsMethod(&AxDefaultGetInt),             iAsMethod(&AxDefaultGetPointer),
+        iAsMethod(&AxDefaultPoint),              iAsMethod(&AxDefaultLine),
+        iAsMethod(&AxDefaultShadedTriangle),     iAsMethod(&AxDefaultTexturedTriangle),
+        iAsMethod(&AxDefaultShadedVertexList),   iAsMethod(&AxDefaultTexturedVertexList),
+        iAsMethod(&AxDefaultBlit),               iAsMethod(&AxDefaultBeginFrame),
+        iAsMethod(&AxDefaultFinishFrame),        iAsMethod(&AxDefaultFrame),
+        iAsMethod(&AxDefaultFrame),              iAsMethod(&AxDefaultFrame),
+        iAsMethod(&AxDefaultBindShadedVertices), iAsMethod(&AxDefaultBindTexturedVertices),
+        iAsMethod(&AxDefaultShadedMesh),         iAsMethod(&AxDefaultTexturedMesh),
+        iAsMethod(&AxDefaultNoticeUnsupported),  iAsMethod(&AxDefaultGetNoticeUnsupported),
+    };
     for (int32_t slot = 0; slot < kAxSlotCount; ++slot) {
         if (iSlot(c, slot) == nullptr) {
             iSetSlot(c, slot, kDefaults[slot]);

@@ -195,26 +195,6 @@ struct iSlotMethod {
 // The engine's own slots; 8 and 9 start with any method of the family, the
 // initial states then choose the right ones. Vertex lists, binds and meshes
 // are the layer's defaults.
-const iSlotMethod kSlots[] = {
-    {kAxSlot_SetFloatState, iMethod(&AxSwSetFloatState)},
-    {kAxSlot_SetIntState, iMethod(&AxSwSetIntState)},
-    {kAxSlot_SetPointerState, iMethod(&AxSwSetPointerState)},
-    {kAxSlot_GetFloatState, iMethod(&AxSwGetFloatState)},
-    {kAxSlot_GetIntState, iMethod(&AxSwGetIntState)},
-    {kAxSlot_GetPointerState, iMethod(&AxSwGetPointerState)},
-    {kAxSlot_PlotPoint, iMethod(&AxSwPlotPoint)},
-    {kAxSlot_PlotLine, iMethod(&AxSwPlotLine)},
-    {kAxSlot_FillShadedTriangle, iMethod(&AxSwShadedTri32Z)},
-    {kAxSlot_FillTexturedTriangle, iMethod(&AxSwTexTri32Z)},
-    {kAxSlot_BlitBitmap, iMethod(&AxSwBlitBitmap)},
-    {kAxSlot_BeginFrame, iMethod(&AxSwBeginFrame)},
-    {kAxSlot_FinishFrame, iMethod(&AxSwFinishFrame)},
-    {kAxSlot_AbandonFrame, iMethod(&AxSwAbandonFrame)},
-    {kAxSlot_PresentNow, iMethod(&AxSwPresentNow)},
-    {kAxSlot_WaitIdle, iMethod(&AxSwWaitIdle)},
-    {kAxSlot_SetNotice, iMethod(&AxSwSetNotice)},
-    {kAxSlot_GetNotice, iMethod(&AxSwGetNotice)},
-};
 
 void iReleaseTargets(AxSwContext* sw) {
     if (sw->dibSection != nullptr) {
@@ -356,6 +336,26 @@ TAxErr AxSwDrawContextNew(TAxDrawContext* context, const TAxDevice* device, cons
     }
     context->engineContext = sw;
     sw->drawContext = context;
+    static const iSlotMethod kSlots[] = {
+        {kAxSlot_SetFloatState, iMethod(&AxSwSetFloatState)},
+        {kAxSlot_SetIntState, iMethod(&AxSwSetIntState)},
+        {kAxSlot_SetPointerState, iMethod(&AxSwSetPointerState)},
+        {kAxSlot_GetFloatState, iMethod(&AxSwGetFloatState)},
+        {kAxSlot_GetIntState, iMethod(&AxSwGetIntState)},
+        {kAxSlot_GetPointerState, iMethod(&AxSwGetPointerState)},
+        {kAxSlot_PlotPoint, iMethod(&AxSwPlotPoint)},
+        {kAxSlot_PlotLine, iMethod(&AxSwPlotLine)},
+        {kAxSlot_FillShadedTriangle, iMethod(&AxSwShadedTri32Z)},
+        {kAxSlot_FillTexturedTriangle, iMethod(&AxSwTexTri32Z)},
+        {kAxSlot_BlitBitmap, iMethod(&AxSwBlitBitmap)},
+        {kAxSlot_BeginFrame, iMethod(&AxSwBeginFrame)},
+        {kAxSlot_FinishFrame, iMethod(&AxSwFinishFrame)},
+        {kAxSlot_AbandonFrame, iMethod(&AxSwAbandonFrame)},
+        {kAxSlot_PresentNow, iMethod(&AxSwPresentNow)},
+        {kAxSlot_WaitIdle, iMethod(&AxSwWaitIdle)},
+        {kAxSlot_SetNotice, iMethod(&AxSwSetNotice)},
+        {kAxSlot_GetNotice, iMethod(&AxSwGetNotice)},
+    };
     for (const iSlotMethod& s : kSlots) {
         if (AxRegisterDrawMethod(context, s.slot, s.method) != kAxErr_None) {
             context->engineContext = nullptr;
