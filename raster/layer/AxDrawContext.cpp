@@ -62,23 +62,21 @@ void AxDefaultBindTexturedVertices(TAxDrawContext* c, uint32_t, const TAxTexture
 
 // Calls the context's triangle slot at that moment for each indexed triangle;
 // nothing is drawn through a base that was never bound.
-void AxDefaultShadedMesh(TAxDrawContext* c, uint32_t count, const TAxIndexedTriangle* t) {
-    const TAxShadedVertex* v = c->shadedVertexBase;
+template <typename Vertex, typename Draw>
+void iMesh(const Vertex* v, uint32_t count, const TAxIndexedTriangle* t, Draw draw) {
     if (v == nullptr || t == nullptr) {
         return;
     }
     for (uint32_t k = 0; k < count; ++k) {
-        c->fillShadedTriangle(c, v + t[k].index0, v + t[k].index1, v + t[k].index2, t[k].triangleFlags);
+        draw(v + t[k].index0, v + t[k].index1, v + t[k].index2, t[k].triangleFlags);
     }
 }
+void AxDefaultShadedMesh(TAxDrawContext* c, uint32_t count, const TAxIndexedTriangle* t) {
+    iMesh(c->shadedVertexBase, count, t, [c](auto a, auto b, auto d, uint32_t f) { c->fillShadedTriangle(c, a, b, d, f); });
+}
 void AxDefaultTexturedMesh(TAxDrawContext* c, uint32_t count, const TAxIndexedTriangle* t) {
-    const TAxTexturedVertex* v = c->texturedVertexBase;
-    if (v == nullptr || t == nullptr) {
-        return;
-    }
-    for (uint32_t k = 0; k < count; ++k) {
-        c->fillTexturedTriangle(c, v + t[k].index0, v + t[k].index1, v + t[k].index2, t[k].triangleFlags);
-    }
+    iMesh(c->texturedVertexBase, count, t,
+          [c](auto a, auto b, auto d, uint32_t f) { c->fillTexturedTriangle(c, a, b, d, f); });
 }
 
 // Triangles of a list, strip or fan through `draw`; a partial last triangle of a list is left out.

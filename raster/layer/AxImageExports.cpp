@@ -52,122 +52,109 @@ void iForget(const void* handle) {
 
 bool iIsIndexed(uint32_t pixelType) { return pixelType == kAxPixel_Indexed4 || pixelType == kAxPixel_Indexed8; }
 
+bool iUsable(const TAxEngine* engine) { return engine != nullptr && engine->maker != nullptr; }
+
+// Creation through the engine's current method; the new handle is remembered.
+template <typename Handle, typename Create>
+TAxErr iCreate(TAxEngine* engine, bool available, iKind kind, Handle* out, Create create) {
+    if (!iUsable(engine) || out == nullptr) {
+        return kAxErr_BadParameter;
+    }
+    if (!available) {
+        return kAxErr_Unsupported;
+    }
+    const TAxErr err = create();
+    if (err == kAxErr_None) {
+        iRemember(engine, *out, kind);
+    }
+    return err;
+}
+
+// Detach and delete go to the registration that made the handle.
+template <typename Handle, typename Method>
+TAxErr iDetach(TAxEngine* engine, Handle handle, iKind kind, Method AxEngineMethods::*method) {
+    AxEngineMaker* maker = iMakerOf(engine, handle, kind);
+    if (maker == nullptr || maker->methods.*method == nullptr) {
+        return kAxErr_BadParameter;
+    }
+    return (maker->methods.*method)(handle);
+}
+
+template <typename Handle, typename Method>
+void iDelete(TAxEngine* engine, Handle handle, iKind kind, Method AxEngineMethods::*method) {
+    if (AxEngineMaker* maker = iMakerOf(engine, handle, kind); maker != nullptr && maker->methods.*method != nullptr) {
+        (maker->methods.*method)(handle);
+        iForget(handle);
+    }
+}
+
+// A colour table binds only to an object of the registration that made the table.
+template <typename Handle, typename Method>
+TAxErr iBind(TAxEngine* engine, Handle handle, TAxColorTable table, iKind kind, Method AxEngineMethods::*method) {
+    if (engine != nullptr && engine->methods.*method == nullptr) {
+        return kAxErr_Unsupported;
+    }
+    AxEngineMaker* maker = iMakerOf(engine, handle, kind);
+    if (maker == nullptr || iMakerOf(engine, table, iKind::ColorTable) != maker) {
+        return kAxErr_BadParameter;
+    }
+    if (maker->methods.*method == nullptr) {
+        return kAxErr_Unsupported;
+    }
+    return (maker->methods.*method)(handle, table);
+}
+
 } // namespace
 
 AX_API TAxErr AxColorTableNew(TAxEngine* engine, uint32_t kind, const uint32_t* entries, int32_t transparentFirst,
                               TAxColorTable* table) {
-    if (engine == nullptr || engine->maker == nullptr || table == nullptr) {
-        return kAxErr_BadParameter;
-    }
-    if (engine->methods.colorTableNew == nullptr) {
-        return kAxErr_Unsupported;
-    }
-    const TAxErr err = engine->methods.colorTableNew(kind, entries, transparentFirst, table);
-    if (err == kAxErr_None) {
-        iRemember(engine, *table, iKind::ColorTable);
-    }
-    return err;
+    return iCreate(engine, iUsable(engine) && engine->methods.colorTableNew != nullptr, iKind::ColorTable, table,
+                   [&] { return engine->methods.colorTableNew(kind, entries, transparentFirst, table); });
 }
 
 AX_API void AxColorTableDelete(TAxEngine* engine, TAxColorTable table) {
-    if (AxEngineMaker* maker = iMakerOf(engine, table, iKind::ColorTable);
-        maker != nullptr && maker->methods.colorTableDelete != nullptr) {
-        maker->methods.colorTableDelete(table);
-        iForget(table);
-    }
+    iDelete(engine, table, iKind::ColorTable, &AxEngineMethods::colorTableDelete);
 }
 
 AX_API TAxErr AxTextureNew(TAxEngine* engine, uint32_t flags, uint32_t pixelType, const TAxImage* levels,
                            TAxTexture* texture) {
-    if (engine == nullptr || engine->maker == nullptr || texture == nullptr) {
-        return kAxErr_BadParameter;
-    }
-    if (iIsIndexed(pixelType) && engine->methods.colorTableNew == nullptr) {
+    if (iUsable(engine) && texture != nullptr && iIsIndexed(pixelType) && engine->methods.colorTableNew == nullptr) {
         *texture = nullptr;
         return kAxErr_Unsupported;
     }
-    if (engine->methods.textureNew == nullptr) {
-        return kAxErr_Unsupported;
-    }
-    const TAxErr err = engine->methods.textureNew(flags, pixelType, levels, texture);
-    if (err == kAxErr_None) {
-        iRemember(engine, *texture, iKind::Texture);
-    }
-    return err;
+    return iCreate(engine, iUsable(engine) && engine->methods.textureNew != nullptr, iKind::Texture, texture,
+                   [&] { return engine->methods.textureNew(flags, pixelType, levels, texture); });
 }
 
 AX_API TAxErr AxTextureDetach(TAxEngine* engine, TAxTexture texture) {
-    AxEngineMaker* maker = iMakerOf(engine, texture, iKind::Texture);
-    if (maker == nullptr) {
-        return kAxErr_BadParameter;
-    }
-    return maker->methods.textureDetach(texture);
+    return iDetach(engine, texture, iKind::Texture, &AxEngineMethods::textureDetach);
 }
 
 AX_API void AxTextureDelete(TAxEngine* engine, TAxTexture texture) {
-    if (AxEngineMaker* maker = iMakerOf(engine, texture, iKind::Texture); maker != nullptr) {
-        maker->methods.textureDelete(texture);
-        iForget(texture);
-    }
+    iDelete(engine, texture, iKind::Texture, &AxEngineMethods::textureDelete);
 }
 
 AX_API TAxErr AxTextureBindColorTable(TAxEngine* engine, TAxTexture texture, TAxColorTable table) {
-    AxEngineMaker* maker = iMakerOf(engine, texture, iKind::Texture);
-    if (engine != nullptr && engine->methods.textureBindColorTable == nullptr) {
-        return kAxErr_Unsupported;
-    }
-    if (maker == nullptr || iMakerOf(engine, table, iKind::ColorTable) != maker) {
-        return kAxErr_BadParameter;
-    }
-    if (maker->methods.textureBindColorTable == nullptr) {
-        return kAxErr_Unsupported;
-    }
-    return maker->methods.textureBindColorTable(texture, table);
+    return iBind(engine, texture, table, iKind::Texture, &AxEngineMethods::textureBindColorTable);
 }
 
 AX_API TAxErr AxBitmapNew(TAxEngine* engine, uint32_t flags, uint32_t pixelType, const TAxImage* image,
                           TAxBitmap* bitmap) {
-    if (engine == nullptr || engine->maker == nullptr || bitmap == nullptr) {
-        return kAxErr_BadParameter;
-    }
-    if (iIsIndexed(pixelType) && engine->methods.colorTableNew == nullptr) {
-        return kAxErr_Unsupported;
-    }
-    if (engine->methods.bitmapNew == nullptr) {
-        return kAxErr_Unsupported;
-    }
-    const TAxErr err = engine->methods.bitmapNew(flags, pixelType, image, bitmap);
-    if (err == kAxErr_None) {
-        iRemember(engine, *bitmap, iKind::Bitmap);
-    }
-    return err;
+    // An engine without colour tables leaves the out handle as it was for indexed bitmaps.
+    const bool available = iUsable(engine) && engine->methods.bitmapNew != nullptr &&
+                           !(iIsIndexed(pixelType) && engine->methods.colorTableNew == nullptr);
+    return iCreate(engine, available, iKind::Bitmap, bitmap,
+                   [&] { return engine->methods.bitmapNew(flags, pixelType, image, bitmap); });
 }
 
 AX_API TAxErr AxBitmapDetach(TAxEngine* engine, TAxBitmap bitmap) {
-    AxEngineMaker* maker = iMakerOf(engine, bitmap, iKind::Bitmap);
-    if (maker == nullptr) {
-        return kAxErr_BadParameter;
-    }
-    return maker->methods.bitmapDetach(bitmap);
+    return iDetach(engine, bitmap, iKind::Bitmap, &AxEngineMethods::bitmapDetach);
 }
 
 AX_API void AxBitmapDelete(TAxEngine* engine, TAxBitmap bitmap) {
-    if (AxEngineMaker* maker = iMakerOf(engine, bitmap, iKind::Bitmap); maker != nullptr) {
-        maker->methods.bitmapDelete(bitmap);
-        iForget(bitmap);
-    }
+    iDelete(engine, bitmap, iKind::Bitmap, &AxEngineMethods::bitmapDelete);
 }
 
 AX_API TAxErr AxBitmapBindColorTable(TAxEngine* engine, TAxBitmap bitmap, TAxColorTable table) {
-    AxEngineMaker* maker = iMakerOf(engine, bitmap, iKind::Bitmap);
-    if (engine != nullptr && engine->methods.bitmapBindColorTable == nullptr) {
-        return kAxErr_Unsupported;
-    }
-    if (maker == nullptr || iMakerOf(engine, table, iKind::ColorTable) != maker) {
-        return kAxErr_BadParameter;
-    }
-    if (maker->methods.bitmapBindColorTable == nullptr) {
-        return kAxErr_Unsupported;
-    }
-    return maker->methods.bitmapBindColorTable(bitmap, table);
+    return iBind(engine, bitmap, table, iKind::Bitmap, &AxEngineMethods::bitmapBindColorTable);
 }

@@ -23,27 +23,11 @@ namespace {
 AxSwContext* gContexts = nullptr; // newest first
 bool gTablesBuilt = false;
 
-int32_t iPixelBytes(uint32_t pixelType) {
-    switch (pixelType) {
-    case kAxPixel_RGB555:
-    case kAxPixel_ARGB1555:
-    case kAxPixel_RGB565:
-        return 2;
-    case kAxPixel_RGB32:
-    case kAxPixel_ARGB32:
-        return 4;
-    case kAxPixel_RGB24:
-        return 3;
-    default:
-        return 0;
-    }
-}
-
 // A memory device: the context draws straight into the caller's pixmap, so
 // the rectangle must lie inside it.
 TAxErr iSetUpMemory(AxSwContext* sw, const TAxMemoryDevice& m, const TAxRect& rect) {
     sw->pixelType = m.pixelType;
-    sw->pixelBytes = iPixelBytes(m.pixelType);
+    sw->pixelBytes = AxSwPixelBytes(m.pixelType);
     if (sw->pixelBytes == 0 || m.baseAddress == nullptr || m.width < 0 || m.height < 0 || rect.left < 0 ||
         rect.top < 0 || rect.right > m.width || rect.bottom > m.height) {
         return kAxErr_BadParameter;
@@ -224,6 +208,22 @@ void iReleaseTargets(AxSwContext* sw) {
 }
 
 } // namespace
+
+int32_t AxSwPixelBytes(uint32_t pixelType) {
+    switch (pixelType) {
+    case kAxPixel_RGB555:
+    case kAxPixel_ARGB1555:
+    case kAxPixel_RGB565:
+        return 2;
+    case kAxPixel_RGB32:
+    case kAxPixel_ARGB32:
+        return 4;
+    case kAxPixel_RGB24:
+        return 3;
+    default:
+        return 0;
+    }
+}
 
 void AxSwInitTables() {
     if (gTablesBuilt) {

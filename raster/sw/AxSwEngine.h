@@ -17,6 +17,9 @@ TAxErr AxSwDrawContextNew(TAxDrawContext* context, const TAxDevice* device, cons
                           uint32_t flags);
 TAxErr AxSwDrawContextDelete(void* record);
 
+// Bytes of a pixel of a direct-colour type (1, 2, 3, 4, 7, 8); 0 for others.
+int32_t AxSwPixelBytes(uint32_t pixelType);
+
 // Whether notice 1 can be set (never, once the engine has registered).
 bool AxSwNotice1Supported();
 

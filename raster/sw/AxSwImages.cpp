@@ -38,17 +38,10 @@ template <typename T> bool iListed(T* head, const T* item) {
 
 bool iIndexed(uint32_t pixelType) { return pixelType == kAxPixel_Indexed4 || pixelType == kAxPixel_Indexed8; }
 
-// Bytes of one texel of a direct-colour texture.
+// Bytes of one texel of a direct-colour texture (2 where the type has no direct colour).
 int32_t iTexelBytes(uint32_t pixelType) {
-    switch (pixelType) {
-    case kAxPixel_RGB32:
-    case kAxPixel_ARGB32:
-        return 4;
-    case kAxPixel_RGB24:
-        return 3;
-    default:
-        return 2;
-    }
+    const int32_t bytes = AxSwPixelBytes(pixelType);
+    return bytes != 0 ? bytes : 2;
 }
 
 // Bytes of a row of `width` pixels that hold pixel data.
