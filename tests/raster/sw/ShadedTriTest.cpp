@@ -211,3 +211,47 @@ TEST(AxSwShadedTri, MemberWithoutDepthLeavesTheDepthBuffer)
 }
 
 }  // namespace
+
+namespace {
+
+// Red runs from 0 at (0, 0) and (0, 4) to 1 at (4, 0); green is 0.5. Worked
+// through the set-up by hand: the long edge is the right side, red steps
+// -4191652 a pixel leftwards from 14675149 at row 0's long edge.
+const AxSwVertexIn kGradient[3] = {V(0, 0, 0, 0.5f, 0), V(4, 0, 1, 0.5f, 0), V(0, 4, 0, 0.5f, 0)};
+
+TEST(AxSwShadedTri, GradientGoldenIn32Bit)
+{
+    TestTarget t(4, 4, kAxSwPixel_RGB32);
+    AxSwRasterShadedTri32Z(t.ras, kGradient[0], kGradient[1], kGradient[2], 0);  // no buffer: drawn without depth
+    const uint32_t golden[4][4] = {{0xFF608000, 0xFF9F8000, 0xFFDF8000, 0},
+                                   {0xFF608000, 0xFF9F8000, 0, 0},
+                                   {0xFF608000, 0, 0, 0},
+                                   {0, 0, 0, 0}};
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(t.Get(x, y), golden[y][x]) << x << "," << y;
+}
+
+TEST(AxSwShadedTri, GradientGoldenIn24Bit)
+{
+    TestTarget t(4, 4, kAxSwPixel_RGB24, 2);
+    AxSwRasterShadedTri24Z(t.ras, kGradient[0], kGradient[1], kGradient[2], 0);
+    const uint32_t golden[4][4] = {
+        {0x608000, 0x9F8000, 0xDF8000, 0}, {0x608000, 0x9F8000, 0, 0}, {0x608000, 0, 0, 0}, {0, 0, 0, 0}};
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(t.Get(x, y), golden[y][x]) << x << "," << y;
+}
+
+TEST(AxSwShadedTri, GradientGoldenIn8BitWithTheWideDither)
+{
+    TestTarget t(4, 4, kAxSwPixel_Indexed8, 4);
+    AxSwRasterShadedTri8Z(t.ras, kGradient[0], kGradient[1], kGradient[2], 0);
+    const uint32_t cells[3][3] = {{0x680, 0xB91, 0xD80}, {0x791, 0xA80, 0}, {0x680, 0, 0}};
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 3 - y; ++x)
+            EXPECT_EQ(t.Get(x, y), CellByte(cells[y][x])) << x << "," << y;
+    EXPECT_EQ(t.Get(3, 0), 0u);
+}
+
+}  // namespace

@@ -295,3 +295,44 @@ TEST(AxSwTexTri8, RightToLeftSpansKeepTheTargetPattern)
 }
 
 }  // namespace
+
+namespace {
+
+// u = x / 4 and v = y / 4 over (0, 0), (4, 0), (0, 4), worked through by hand:
+// row 0 starts 24.5/32 of a pixel left of its right-hand long edge at
+// S = 87.5 (texel column 2) and steps -32 a pixel; rows count up from the
+// texture's last row.
+const AxSwVertexIn kMapped[3] = {TV(0, 0, 0, 0), TV(4, 0, 1, 0), TV(0, 4, 0, 1)};
+
+TEST(AxSwTexTri, MappingGoldenPerPixelPath)
+{
+    GridTexture g;
+    TestTarget t(4, 4, kAxSwPixel_RGB32);
+    t.ras.texture = &g.tex.view;
+    AxSwRasterTexTri32NoZ(t.ras, kMapped[0], kMapped[1], kMapped[2], 0);
+    const uint32_t golden[4][4] = {{0xFF000030, 0xFF000031, 0xFF000032, 0},
+                                   {0xFF000020, 0xFF000021, 0, 0},
+                                   {0xFF000010, 0, 0, 0},
+                                   {0, 0, 0, 0}};
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(t.Get(x, y), golden[y][x]) << x << "," << y;
+}
+
+TEST(AxSwTexTri, MappingGoldenFourPixelPathIn24Bit)
+{
+    TestTexture tex(kAxSwPixel_RGB555, 2, 2, false);
+    for (int32_t y = 0; y < 4; ++y)
+        for (int32_t x = 0; x < 4; ++x)
+            tex.Set(0, x, y, static_cast<uint32_t>((8 * y) << 10 | (8 * x) << 5));
+    TestTarget t(4, 4, kAxSwPixel_RGB24);
+    t.ras.texture = &tex.view;
+    AxSwRasterTexTri24NoZ(t.ras, kMapped[0], kMapped[1], kMapped[2], 0);
+    const uint32_t golden[4][4] = {
+        {0xC60000, 0xC64200, 0xC68400, 0}, {0x840000, 0x844200, 0, 0}, {0x420000, 0, 0, 0}, {0, 0, 0, 0}};
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(t.Get(x, y), golden[y][x]) << x << "," << y;
+}
+
+}  // namespace
