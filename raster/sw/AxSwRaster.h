@@ -59,7 +59,7 @@ struct AxSwRaster {
     int32_t palettised = 0;
     const uint8_t* inverseMap = nullptr;  // 256 palette words, then 4096 cells
 
-    bool HasDepth() const { return depthBuffer != nullptr && depthBytes != 0; }
+    bool HasDepth() const { return depthBuffer != nullptr && (depthBytes == 2 || depthBytes == 4); }
     uint8_t* Row(int64_t y) const { return pixels + y * rowBytes; }
     uint8_t* DepthAt(int64_t x, int64_t y) const { return depthBuffer + (y * width + x) * (depthBytes == 4 ? 4 : 2); }
 };
@@ -143,4 +143,9 @@ constexpr double kAxSwColourScale = 16764109.0;
 constexpr float kAxSwColourBias = 6553.6f;
 
 inline float AxSwColourValue(float c) { return static_cast<float>(c * kAxSwColourScale + kAxSwColourBias); }
-inline float AxSwDepthValue(float z, double bias) { return static_cast<float>(z * kAxSwDepthScale + bias); }
+// A biased depth of 1.0 on a 2-byte buffer would reach 2^32; it stays the
+// farthest value the range holds.
+inline float AxSwDepthValue(float z, double bias)
+{
+    return static_cast<float>(std::min(z * kAxSwDepthScale + bias, 4294967040.0));
+}

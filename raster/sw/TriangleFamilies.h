@@ -96,6 +96,13 @@ struct AxSwDepthWalk {
     }
 };
 
+// A member writes only a target whose pixels are as wide as its store's.
+template <class Store>
+inline bool AxSwStoreFits(const AxSwRaster& ras)
+{
+    return ras.pixels != nullptr && ras.pixelBytes == Store::kBytes && Store::Ready(ras);
+}
+
 // ---- Gouraud-shaded triangles ----------------------------------------------
 
 template <class Store, class Depth>
@@ -165,7 +172,7 @@ void AxSwShadedTriangle(const AxSwRaster& ras, const AxSwVertexIn& p0, const AxS
                         const AxSwVertexIn& p2, uint32_t flags)
 {
     AxSwTriangle t;
-    if (!Store::Ready(ras) || !AxSwSetUpTriangle(p0, p1, p2, t))
+    if (!AxSwStoreFits<Store>(ras) || !AxSwSetUpTriangle(p0, p1, p2, t))
         return;
     AxSwLinear c[3];
     AxSwColourLinears(t, c);
@@ -354,7 +361,7 @@ void AxSwTexturedTriangle(const AxSwRaster& ras, const AxSwVertexIn& p0, const A
                           const AxSwVertexIn& p2, uint32_t flags)
 {
     AxSwTriangle t;
-    if (!Store::Ready(ras) || !AxSwSetUpTriangle(p0, p1, p2, t))
+    if (!AxSwStoreFits<Store>(ras) || !AxSwSetUpTriangle(p0, p1, p2, t))
         return;
     AxSwTexSetup tex;
     if (!AxSwSetUpTexture(ras, t, tex))

@@ -255,3 +255,19 @@ TEST(AxSwShadedTri, GradientGoldenIn8BitWithTheWideDither)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AxSwShadedTri, BiasedFarthestDepthStaysFarthest)
+{
+    TestTarget t(8, 8, kAxSwPixel_RGB32, 2);
+    AxSwRasterShadedTri32Z(t.ras, V(0, 0, 1, 1, 1, 1), V(8, 0, 1, 1, 1, 1), V(0, 8, 1, 1, 1, 1),
+                           kAxSwTriangle_DepthBias);
+    EXPECT_EQ(t.Get(1, 1), 0u);  // equal to the cleared 0xFFFF: not nearer
+    t.ras.depthTest = kAxSwDepth_AlwaysPass;
+    AxSwRasterShadedTri32Z(t.ras, V(0, 0, 1, 1, 1, 1), V(8, 0, 1, 1, 1, 1), V(0, 8, 1, 1, 1, 1),
+                           kAxSwTriangle_DepthBias);
+    EXPECT_EQ(t.Depth(1, 1), 0xFFFFu);
+}
+
+}  // namespace
