@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <random>
+#include <tuple>
+
 #include "raster/sw/AxSwDrawRoutines.h"
 #include "tests/raster/sw/AxSwTestTarget.h"
 
@@ -144,6 +148,43 @@ TEST(AxSwLitTexTri, VertexColourHasNoEffect)
     DrawQuad(AxSwRasterLitTexTri32Z, a, {0.5f, 0.5f});
     DrawQuad(AxSwRasterLitTexTri32Z, b, {0.5f, 0.5f, 1, 1, 1});
     EXPECT_EQ(a.colour, b.colour);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AxSwCutoutTexTri, PermutedVerticesDrawTheSamePixels)
+{
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> pos(0, 24), unit(0, 1);
+    TestTexture tex(kAxSwPixel_ARGB1555, 3, 3, true);
+    for (int32_t k = 0; k < tex.view.levelCount; ++k)
+        for (int32_t y = 0; y < tex.heights[k]; ++y)
+            for (int32_t x = 0; x < tex.widths[k]; ++x)
+                tex.Set(k, x, y, static_cast<uint32_t>((x * 7 + y * 13 + k) * 2654435761u >> 16));
+    for (int n = 0; n < 100; ++n) {
+        AxSwVertexIn v[3];
+        for (auto& p : v) {
+            p = TV(pos(rng), pos(rng), 2 * unit(rng), 2 * unit(rng), unit(rng), 0.5f + unit(rng));
+            p.red = unit(rng), p.green = unit(rng), p.blue = unit(rng);
+            p.diffuseRed = p.diffuseGreen = p.diffuseBlue = unit(rng);
+            p.highlightRed = p.highlightGreen = p.highlightBlue = 0.3f * unit(rng);
+        }
+        auto draw = [&](int i, int j, int k) {
+            auto t = std::make_unique<TestTarget>(24, 24, kAxSwPixel_RGB32, 2);
+            t->ras.textureMode = 7;
+            t->ras.texture = &tex.view;
+            AxSwRasterCutoutTexTri32Z(t->ras, v[i], v[j], v[k], 0);
+            return t;
+        };
+        const auto ref = draw(0, 1, 2);
+        for (auto [i, j, k] : {std::tuple{0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}}) {
+            const auto t = draw(i, j, k);
+            ASSERT_EQ(t->colour, ref->colour) << "triangle " << n;
+            ASSERT_EQ(t->depth, ref->depth) << "triangle " << n;
+        }
+    }
 }
 
 }  // namespace
