@@ -99,6 +99,29 @@ TEST(AxSwPlotLine, LineStoresOfSixteenBitTargets)
     EXPECT_EQ(b.Get(1, 0), 0x8000u);
 }
 
+TEST(AxSwPlotLine, GradientGoldenInEveryFormat)
+{
+    // x-major, columns 1 to 4; the minor position starts at 0.5 uncorrected and
+    // steps half a pixel; red steps 4191027 from 6553.
+    const int32_t xs[4] = {1, 2, 3, 4}, ys[4] = {0, 1, 1, 2};
+    const uint32_t reds[4] = {0x00, 0x40, 0x7F, 0xBF};
+    for (int32_t type : {kAxSwPixel_RGB32, kAxSwPixel_RGB24, kAxSwPixel_Indexed8}) {
+        TestTarget t(6, 3, type, 0, 0x5A);
+        AxSwRasterPlotLine(t.ras, V(0.5f, 0.5f, 0, 0, 0), V(4.5f, 2.5f, 1, 0, 0));
+        int drawn = 0;
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 6; ++x)
+                drawn += t.Get(x, y) != 0x5A;
+        EXPECT_EQ(drawn, 4);
+        for (int i = 0; i < 4; ++i) {
+            const uint32_t want = type == kAxSwPixel_RGB32   ? 0xFF000000u | reds[i] << 16
+                                  : type == kAxSwPixel_RGB24 ? reds[i] << 16
+                                                             : CellByte((reds[i] >> 4) << 8);
+            EXPECT_EQ(t.Get(xs[i], ys[i]), want) << type << " pixel " << i;
+        }
+    }
+}
+
 // ---- bitmaps ----
 
 struct TestBitmap {
