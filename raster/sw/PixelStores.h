@@ -1,7 +1,11 @@
 // Per-format pixel stores of the triangle members. Each store knows how its
 // format writes a shaded pixel (8.16 channels), a plain texel, lit channels
 // and the vertex colour behind a transparent cutout texel; the families in
-// TriangleFamilies.h do everything else.
+// TriangleFamilies.h do everything else. A store has:
+//   kBytes, kLitOffsetInFour (whether lit channels get the ordered offset on
+//   the four-pixel path), a constructor and Ready() from the drawing view,
+//   Shaded(p, R, G, B, d), Plain<Kind, Four>(p, texel, d), Pack(p, r, g, b)
+//   and CutoutClear(p, R, G, B, H, d); d is the pixel's ordered offset.
 #pragma once
 
 #include "raster/sw/AxSwRaster.h"
