@@ -181,6 +181,11 @@ struct iSlotMethod {
 // are the layer's defaults.
 
 void iReleaseTargets(AxSwContext* sw) {
+    // A surface still locked by an unfinished frame is given back to its owner unlocked.
+    if (sw->deviceKind == kAxDevice_DirectDrawSurface && sw->surface != nullptr && sw->pixels != nullptr) {
+        sw->pixels = nullptr;
+        sw->surface->Unlock(nullptr);
+    }
     if (sw->dibSection != nullptr) {
         if (sw->previousBitmap != nullptr) {
             PlatSelectBitmap(sw->memoryDC, sw->previousBitmap);

@@ -338,6 +338,13 @@ TEST_F(AxSwSurfaceFrames, FailedUnlockSkipsNoticeZero) {
     EXPECT_EQ(log.calls, (std::vector<std::string>{"finish"}));
 }
 
+TEST_F(AxSwSurfaceFrames, DeletingMidFrameUnlocksTheSurface) {
+    ASSERT_EQ(context->beginFrame(context, nullptr, nullptr), kAxErr_None);
+    AxDrawContextDelete(context);
+    context = nullptr;
+    EXPECT_FALSE(surface.IsLocked());
+}
+
 TEST_F(AxSwSurfaceFrames, BeginningAgainReleasesTheEarlierLock) {
     ASSERT_EQ(context->beginFrame(context, nullptr, nullptr), kAxErr_None);
     ASSERT_EQ(context->beginFrame(context, nullptr, nullptr), kAxErr_None);
