@@ -22,8 +22,9 @@ struct MemoryContext {
         AxEngineEnable(0, 0);
         engine = AxDeviceGetFirstEngine(&device);
         const TAxRect rect{0, w, 0, h};
-        if (engine)
+        if (engine) {
             EXPECT_EQ(AxDrawContextNew(&device, &rect, nullptr, engine, flags, &ctx), kAxErr_None);
+        }
         if (ctx)
             ctx->beginFrame(ctx, nullptr, nullptr);
     }
