@@ -198,6 +198,8 @@ private:
     };
 
     void Dispatch(const PlatEvent& event);
+    // Takes messages until the clock reaches due.
+    void WaitUntil(uint32_t due);
     bool PumpMessages();
     template <typename Op> void ForEachPixel(const KzRect& rect, Op op);
     template <typename Op> void Outline(const KzRect& rect, Op op);
