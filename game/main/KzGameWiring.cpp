@@ -2,6 +2,7 @@
 
 #include "game/frame/KzFontMgr.h"
 #include "game/frame/KzResourceMgr.h"
+#include "game/world/KzRegionManager.h"
 
 KzGameHooks KzGameWiring() {
     KzGameHooks hooks;
@@ -9,5 +10,6 @@ KzGameHooks KzGameWiring() {
     // then the game runs with stand-ins and opens the test pattern.
     hooks.factories[kKzResourceMgr] = {KzCreateResourceMgr, KzDestroyResourceMgr};
     hooks.factories[kKzFontMgr] = {KzCreateFontMgr, KzDestroyFontMgr};
+    hooks.factories[kKzRegionManager] = {KzCreateRegionManager, KzDestroyRegionManager};
     return hooks;
 }
