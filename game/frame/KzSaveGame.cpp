@@ -1,8 +1,6 @@
 #include "game/frame/KzSaveGame.h"
 
-#include "game/frame/KzByteReader.h"
-#include "game/frame/KzByteWriter.h"
-#include "game/frame/KzCrc32.h"
+#include "game/frame/KzSectionFile.h"
 #include "game/frame/KzFile.h"
 #include "game/frame/KzGame.h"
 #include "game/frame/KzGameHooks.h"
@@ -14,15 +12,7 @@
 
 namespace {
 
-constexpr uint8_t kMagic[4] = {'K', 'Z', '5', 'P'};
-constexpr uint8_t kVersion[6] = {'1', '.', '0', '0', '0', ' '};
-constexpr size_t kHeaderSize = 4 + 6 + 4 + 4;
 constexpr int32_t kMostEntries = 65536; // entries of one message file's slot
-
-constexpr uint32_t iTag(const char (&text)[5]) {
-    return static_cast<uint32_t>(text[0]) | static_cast<uint32_t>(text[1]) << 8 |
-           static_cast<uint32_t>(text[2]) << 16 | static_cast<uint32_t>(text[3]) << 24;
-}
 
 void iWriteBytes(const std::vector<uint8_t>& bytes, KzByteWriter& out) {
     out.Bytes(bytes.data(), bytes.size());
@@ -203,18 +193,12 @@ bool iReadPlace(KzByteReader& in, KzSaveImage& image, std::string&) {
     return in.Ok();
 }
 
-struct iSection {
-    uint32_t tag;
-    void (*write)(const KzSaveImage&, KzByteWriter&);
-    bool (*read)(KzByteReader&, KzSaveImage&, std::string&);
-};
-
 // The sections in file order.
-constexpr iSection kSections[] = {
-    {iTag("GSTB"), iWriteState, iReadState},     {iTag("HERO"), iWriteHero, iReadHero},
-    {iTag("SLOT"), iWriteSlots, iReadSlots},     {iTag("WRLD"), iWriteWorld, iReadWorld},
-    {iTag("ROOM"), iWriteRoom, iReadRoom},       {iTag("INVT"), iWriteInventory, iReadInventory},
-    {iTag("OMAP"), iWriteOverland, iReadOverland}, {iTag("PLAY"), iWritePlace, iReadPlace},
+constexpr KzSection<KzSaveImage> kSections[] = {
+    {"GSTB", iWriteState, iReadState},     {"HERO", iWriteHero, iReadHero},
+    {"SLOT", iWriteSlots, iReadSlots},     {"WRLD", iWriteWorld, iReadWorld},
+    {"ROOM", iWriteRoom, iReadRoom},       {"INVT", iWriteInventory, iReadInventory},
+    {"OMAP", iWriteOverland, iReadOverland}, {"PLAY", iWritePlace, iReadPlace},
 };
 
 KzSaveGame* hooked = nullptr;
@@ -222,69 +206,11 @@ KzSaveGame* hooked = nullptr;
 } // namespace
 
 std::vector<uint8_t> KzSaveGame::Encode(const KzSaveImage& image) {
-    KzByteWriter body;
-    for (const iSection& section : kSections) {
-        body.U32(section.tag);
-        const size_t at = body.Size();
-        body.U32(0);
-        section.write(image, body);
-        body.PatchU32(at, static_cast<uint32_t>(body.Size() - at - 4));
-    }
-    KzByteWriter file;
-    file.Bytes(kMagic, sizeof kMagic);
-    file.Bytes(kVersion, sizeof kVersion);
-    file.U32(static_cast<uint32_t>(body.Size()));
-    file.U32(KzCrc32(body.Data().data(), body.Size()));
-    file.Bytes(body.Data().data(), body.Size());
-    return std::move(file.Data());
+    return KzEncodeSections(kSections, image);
 }
 
 bool KzSaveGame::Decode(const uint8_t* data, size_t size, KzSaveImage& image, std::string& error) {
-    if (!KzCheckMagic(data, size, kHeaderSize, kMagic, "saved game", error)) {
-        return false;
-    }
-    if (std::memcmp(data + 4, kVersion, sizeof kVersion) != 0) {
-        error = "saved game of another version";
-        return false;
-    }
-    KzByteReader header(data + 10, 8);
-    const uint32_t bodySize = header.U32();
-    const uint32_t crc = header.U32();
-    if (bodySize != size - kHeaderSize) {
-        error = "saved game length does not match its header";
-        return false;
-    }
-    const uint8_t* body = data + kHeaderSize;
-    if (KzCrc32(body, bodySize) != crc) {
-        error = "saved game is damaged (check word)";
-        return false;
-    }
-    KzByteReader in(body, bodySize);
-    for (const iSection& section : kSections) {
-        const uint32_t tag = in.U32();
-        const uint32_t length = in.U32();
-        if (!in.Ok() || tag != section.tag || !in.Has(length)) {
-            error = "saved game section missing or cut short";
-            return false;
-        }
-        KzByteReader part(body + in.Position(), length);
-        in.Skip(length);
-        if (!section.read(part, image, error)) {
-            if (error.empty()) {
-                error = "saved game section does not fit";
-            }
-            return false;
-        }
-        if (part.Remaining() != 0) {
-            error = "saved game section longer than its contents";
-            return false;
-        }
-    }
-    if (in.Remaining() != 0) {
-        error = "saved game has bytes after its last section";
-        return false;
-    }
-    return true;
+    return KzDecodeSections(kSections, data, size, "saved game", image, error);
 }
 
 std::string KzSaveGame::SavePath(const std::string& name) {
