@@ -28,7 +28,8 @@ bool KzParseFont(const uint8_t* data, size_t size, KzFontData& out, std::string&
         error = "bad font metrics or character range";
         return false;
     }
-    const uint64_t expected = kKzFontHeaderSize + static_cast<uint64_t>(count) * kKzGlyphRecordSize + coverageSize;
+    const uint64_t expected =
+        kKzFontHeaderSize + static_cast<uint64_t>(count) * kKzGlyphRecordSize + coverageSize;
     if (expected != size) {
         error = "counts and sizes do not fit the file size " + std::to_string(size);
         return false;
@@ -47,8 +48,9 @@ bool KzParseFont(const uint8_t* data, size_t size, KzFontData& out, std::string&
         g.height = in.U16();
         const uint16_t pad = in.U16();
         g.offset = in.U32();
-        const bool fits = g.width <= kKzFontMaxGlyphSide && g.height <= kKzFontMaxGlyphSide &&
-                          static_cast<uint64_t>(g.offset) + static_cast<uint64_t>(g.width) * g.height <= coverageSize;
+        const bool fits =
+            g.width <= kKzFontMaxGlyphSide && g.height <= kKzFontMaxGlyphSide &&
+            static_cast<uint64_t>(g.offset) + static_cast<uint64_t>(g.width) * g.height <= coverageSize;
         if (!in.Ok() || pad != 0 || g.advance < 0 || g.advance > kKzFontMaxGlyphSide || !fits ||
             std::abs(g.left) > kKzFontMaxGlyphSide || std::abs(g.top) > kKzFontMaxGlyphSide) {
             error = "glyph " + std::to_string(first + i) + " does not fit the font";

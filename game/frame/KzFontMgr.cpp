@@ -2,6 +2,7 @@
 
 #include "game/frame/KzExceptions.h"
 #include "game/frame/KzGame.h"
+#include "game/frame/KzPixel.h"
 #include "game/frame/KzResourceMgr.h"
 #include "game/frame/KzResourceNames.h"
 
@@ -23,8 +24,6 @@ struct Channels {
     int redShift;
     int greenShift;
 };
-
-int Channel(double c) { return static_cast<int>(std::clamp(c, 0.0, 1.0) * 31.0 + 0.5); }
 
 int32_t Length(const char* text, int32_t count) {
     int32_t n = 0;
@@ -63,9 +62,13 @@ void KzFontMgr::SetFont(int style, KzFontData font) {
     }
 }
 
-const KzFontData& KzFontMgr::Font(int32_t style) const { return fonts[std::clamp(style, 0, kStyleCount - 1)]; }
+const KzFontData& KzFontMgr::Font(int32_t style) const {
+    return fonts[std::clamp(style, 0, kStyleCount - 1)];
+}
 
-int32_t KzFontMgr::LineHeight(int32_t style) const { return Font(style).lineHeight; }
+int32_t KzFontMgr::LineHeight(int32_t style) const {
+    return Font(style).lineHeight;
+}
 
 int32_t KzFontMgr::TextWidthN(const char* text, int32_t count, int32_t style) const {
     if (!text) {
@@ -81,7 +84,9 @@ int32_t KzFontMgr::TextWidthN(const char* text, int32_t count, int32_t style) co
     return width;
 }
 
-int32_t KzFontMgr::TextWidth(const char* text, int32_t style) const { return TextWidthN(text, INT32_MAX, style); }
+int32_t KzFontMgr::TextWidth(const char* text, int32_t style) const {
+    return TextWidthN(text, INT32_MAX, style);
+}
 
 int32_t KzFontMgr::FitLine(const char* text, int32_t width, int32_t style) const {
     if (!text) {
@@ -133,7 +138,8 @@ KzRect KzFontMgr::DrawRun(const char* text, int32_t count, const KzFontData& fon
     if (!surface || !surface->pixels) {
         return touched; // not locked
     }
-    const Channels ch = target.is555 ? Channels{10, 5} : Channels{11, 6};
+    const Channels ch = target.is555 ? Channels{KzPixel555::kRedShift, KzPixel555::kGreenShift}
+                                     : Channels{KzPixel565::kRedShift, KzPixel565::kGreenShift};
     const int cr = (colour >> ch.redShift) & 31, cg = (colour >> ch.greenShift) & 31, cb = colour & 31;
     const KzRect screen{0, 0, surface->width, surface->height};
     for (int32_t i = 0; i < count; ++i) {
@@ -151,7 +157,8 @@ KzRect KzFontMgr::DrawRun(const char* text, int32_t count, const KzFontData& fon
         for (int32_t py = clip.top; py < clip.bottom; ++py) {
             uint16_t* row = reinterpret_cast<uint16_t*>(reinterpret_cast<uint8_t*>(surface->pixels) +
                                                         static_cast<ptrdiff_t>(py) * surface->pitch);
-            const uint8_t* mask = font.coverage.data() + g->offset + static_cast<size_t>(py - box.top) * g->width;
+            const uint8_t* mask =
+                font.coverage.data() + g->offset + static_cast<size_t>(py - box.top) * g->width;
             for (int32_t px = clip.left; px < clip.right; ++px) {
                 const int a = mask[px - box.left];
                 if (a == 0) {
@@ -181,10 +188,7 @@ int32_t KzFontMgr::DrawTextN(const char* text, int32_t count, int32_t style, con
     } else if (flags == 2) {
         x -= width;
     }
-    const Channels ch = target.is555 ? Channels{10, 5} : Channels{11, 6};
-    const uint16_t pixel = static_cast<uint16_t>((Channel(colour.x) << ch.redShift) |
-                                                 (Channel(colour.y) << ch.greenShift) | Channel(colour.z));
-    Report(DrawRun(text, n, Font(style), x, point.y, pixel));
+    Report(DrawRun(text, n, Font(style), x, point.y, KzPixelOfColour(colour, target.is555)));
     return width;
 }
 
@@ -206,7 +210,8 @@ int32_t KzFontMgr::DrawWrapped(const char* text, int32_t style, const KzRect& re
         while (shown > 0 && (p[shown - 1] == ' ' || p[shown - 1] == '\n')) {
             --shown;
         }
-        const int32_t x = alignment == 1 ? rect.left + rect.Width() / 2 : (alignment == 2 ? rect.right : rect.left);
+        const int32_t x =
+            alignment == 1 ? rect.left + rect.Width() / 2 : (alignment == 2 ? rect.right : rect.left);
         DrawTextN(p, shown, style, KzPoint{x, y}, colour, alignment);
         p += n;
     }
@@ -221,7 +226,9 @@ void KzCreateFontMgr(KzGame& game) {
     KzTextTarget target;
     target.surface = &game.surface;
     target.is555 = game.is555;
-    target.dirty = [](void* context, const KzRect& rect) { static_cast<KzGame*>(context)->AddDirtyRect(rect); };
+    target.dirty = [](void* context, const KzRect& rect) {
+        static_cast<KzGame*>(context)->AddDirtyRect(rect);
+    };
     target.dirtyContext = &game;
     gKzFontMgr->SetTarget(target);
 }

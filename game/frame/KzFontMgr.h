@@ -47,8 +47,8 @@ public:
                      int32_t alignment);
     // The first count characters (fewer at the end of the text); flags are
     // the alignment.
-    int32_t DrawTextN(const char* text, int32_t count, int32_t style, const KzPoint& point, const KzVector& colour,
-                      int32_t flags);
+    int32_t DrawTextN(const char* text, int32_t count, int32_t style, const KzPoint& point,
+                      const KzVector& colour, int32_t flags);
     // The lines of FitLine, each at the left, centre or right of the
     // rectangle; the first baseline at top + line height. Returns the lines.
     int32_t DrawWrapped(const char* text, int32_t style, const KzRect& rect, const KzVector& colour,

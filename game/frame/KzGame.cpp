@@ -200,6 +200,8 @@ bool KzGame::PumpMessages() {
     while (quit != 1 && platform.input->Poll(event)) {
         Dispatch(event);
     }
+    // Shift alone sends no key of the game's; its state is read directly.
+    modifiers = platform.input->IsKeyDown(kPlatVkShift) ? 1 : 0;
     // An inactive program sleeps until something happens.
     while (quit != 1 && !active) {
         if (platform.input->Wait(event, 250)) {

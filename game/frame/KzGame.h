@@ -126,7 +126,8 @@ public:
     // Display.
     int32_t is555 = 0;
     KzSurface surface;
-    uint16_t* depthMap = nullptr; // one uint16 per view pixel, rows one frame pitch apart
+    uint16_t* depthMap = nullptr; // one uint16 per view pixel, from the view's top-left corner
+    int32_t depthPitch = 0;       // bytes from one depth row to the next (the frame's pitch)
     KzRect viewRect = kLargeView;
     KzPoint viewOrigin{0, 0};
     int16_t dirtyTop[640];    // per column: first dirty row

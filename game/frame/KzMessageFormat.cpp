@@ -43,7 +43,8 @@ bool CheckRecord(const KzMessageFileRecord& r, uint32_t referenceTotal, uint32_t
     if (static_cast<uint64_t>(r.textOffset) + r.textLength >= poolSize) {
         return Fail(error, "text outside the text pool");
     }
-    if (pool[r.textOffset + r.textLength] != 0 || std::memchr(pool + r.textOffset, 0, r.textLength) != nullptr) {
+    if (pool[r.textOffset + r.textLength] != 0 ||
+        std::memchr(pool + r.textOffset, 0, r.textLength) != nullptr) {
         return Fail(error, "text not zero-ended at its length");
     }
     return true;
@@ -91,12 +92,14 @@ bool KzParseMessageFile(const uint8_t* data, size_t size, KzMessageFileView& out
     if (fileNumber > kKzMaxFileNumber) {
         return Fail(error, "message file number out of range");
     }
-    const uint64_t expected = kKzMessageHeaderSize + static_cast<uint64_t>(recordCount) * kKzMessageRecordSize +
+    const uint64_t expected = kKzMessageHeaderSize +
+                              static_cast<uint64_t>(recordCount) * kKzMessageRecordSize +
                               static_cast<uint64_t>(referenceTotal) * kKzReferenceSize + poolSize;
     if (declaredSize != size || expected != size) {
         return Fail(error, "counts and sizes do not fit the file size " + std::to_string(size));
     }
-    const size_t referencesAt = kKzMessageHeaderSize + static_cast<size_t>(recordCount) * kKzMessageRecordSize;
+    const size_t referencesAt =
+        kKzMessageHeaderSize + static_cast<size_t>(recordCount) * kKzMessageRecordSize;
     const size_t poolAt = referencesAt + static_cast<size_t>(referenceTotal) * kKzReferenceSize;
     const char* references = reinterpret_cast<const char*>(data + referencesAt);
     const char* pool = reinterpret_cast<const char*>(data + poolAt);

@@ -1,6 +1,7 @@
 #include "game/frame/KzMessageTree.h"
 
 #include "game/frame/KzExceptions.h"
+#include "game/frame/KzGame.h"
 #include "game/frame/KzMessageFormat.h"
 #include "game/frame/KzRandom.h"
 #include "game/frame/KzResourceMgr.h"
@@ -101,14 +102,25 @@ void KzMessageTree::Build(const uint8_t* data, size_t size) {
         m.referenceCount = static_cast<int16_t>(r.referenceCount);
         m.references = references.data() + static_cast<size_t>(r.firstReference) * kKzReferenceSize;
         m.index = static_cast<int32_t>(i);
-        m.text = CopyOf(view.Text(r));
+    }
+    // The destructor does not run for a constructor that throws, so texts
+    // made before an exhausted heap are freed here.
+    try {
+        for (size_t i = 0; i < messages.size(); ++i) {
+            messages[i].text = CopyOf(view.Text(view.records[i]));
+        }
+    } catch (...) {
+        for (KzMessage& m : messages) {
+            delete[] m.text;
+        }
+        throw;
     }
 }
 
 KzMessage* KzMessageTree::Find(int32_t noun, int32_t verb, int32_t condition, int32_t sequence) {
     const auto it = std::lower_bound(messages.begin(), messages.end(), 0, [&](const KzMessage& m, int) {
-        return KzCompareMessageKey(noun, verb, condition, sequence, KzMessageFileRecord{m.noun, m.verb,
-                                                                                        m.condition, m.sequence}) > 0;
+        return KzCompareMessageKey(noun, verb, condition, sequence,
+                                   KzMessageFileRecord{m.noun, m.verb, m.condition, m.sequence}) > 0;
     });
     if (it == messages.end() || it->noun != noun || it->verb != verb || it->condition != condition ||
         it->sequence != sequence) {
@@ -133,6 +145,9 @@ const char* KzMessageTree::GetText(int32_t noun, int32_t verb, int32_t condition
 int32_t KzMessageTree::RandomBelow(int32_t n) {
     if (random) {
         return random->Random(n);
+    }
+    if (gKzGame) {
+        return gKzGame->Random(n);
     }
     ownRandom = ownRandom * 1664525u + 1013904223u;
     return static_cast<int32_t>(((ownRandom >> 16) * static_cast<uint32_t>(n)) >> 16);
@@ -202,7 +217,8 @@ const char* KzMessageTree::FindNext(const char* name) {
     return m->references + static_cast<size_t>(m->referenceCursor) * kKzReferenceSize;
 }
 
-void KzMessageTree::SpeechName(char* out, int32_t noun, int32_t verb, int32_t condition, int32_t sequence) const {
+void KzMessageTree::SpeechName(char* out, int32_t noun, int32_t verb, int32_t condition,
+                               int32_t sequence) const {
     KzMakeSpeechName(out, 's', file, std::clamp(noun, 0, kKzMaxNoun), std::clamp(verb, 0, kKzMaxVerb),
                      std::clamp(condition, 0, kKzMaxCondition), std::clamp(sequence, 0, kKzMaxSequence));
 }

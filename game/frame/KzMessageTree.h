@@ -31,10 +31,10 @@ struct KzMessage {
     uint16_t flags = 0;        // bit 0 terminal
     int16_t referenceCount = 0;
     const char* references = nullptr;
-    int32_t index = 0;         // in the file; selects the message's state entry
-    int32_t chainStopped = 0;  // marks set by whoever says the message
+    int32_t index = 0;        // in the file; selects the message's state entry
+    int32_t chainStopped = 0; // marks set by whoever says the message
     int32_t interrupted = 0;
-    char* text = nullptr;      // owned; see KzMessageTree::SetText
+    char* text = nullptr; // owned; see KzMessageTree::SetText
     int32_t referenceCursor = 0;
     int32_t sequencePosition = 1; // next sequence of the group (first message)
 };
@@ -45,8 +45,8 @@ public:
 
     // Loads message file `file` through the game's resource manager. Raises
     // Kz::ResNotFound when it does not exist and Kz::Fatal when it is damaged
-    // or is another file. random serves the random groups (null: the tree's
-    // own generator).
+    // or is another file. random serves the random groups (null: the game's
+    // generators, or without a game the tree's own).
     explicit KzMessageTree(int32_t file, KzRandom* random = nullptr);
     // The same from the bytes of a message file.
     KzMessageTree(int32_t file, const uint8_t* data, size_t size, KzRandom* random = nullptr);

@@ -20,9 +20,10 @@ int KzComparePackageKey(int type, int32_t number, const char* name, const KzPack
     return 0;
 }
 
-bool KzPackageDirectorySize(const uint8_t* header, uint64_t fileSize, size_t& directoryEnd, std::string& error) {
-    if (!KzCheckMagic(header, fileSize < kKzPackageHeaderSize ? 0 : kKzPackageHeaderSize, kKzPackageHeaderSize,
-                      kKzPackageMagic, "package", error)) {
+bool KzPackageDirectorySize(const uint8_t* header, uint64_t fileSize, size_t& directoryEnd,
+                            std::string& error) {
+    if (!KzCheckMagic(header, fileSize < kKzPackageHeaderSize ? 0 : kKzPackageHeaderSize,
+                      kKzPackageHeaderSize, kKzPackageMagic, "package", error)) {
         return false;
     }
     KzByteReader in(header + 4, kKzPackageHeaderSize - 4);
@@ -139,10 +140,9 @@ bool KzParsePackageDirectory(const uint8_t* data, size_t available, uint64_t fil
 
 const KzPackageEntry* KzFindPackageEntry(const std::vector<KzPackageEntry>& entries, int type, int32_t number,
                                          const char* name) {
-    const auto it = std::lower_bound(entries.begin(), entries.end(), 0,
-                                     [&](const KzPackageEntry& e, int) {
-                                         return KzComparePackageKey(type, number, name, e) > 0;
-                                     });
+    const auto it = std::lower_bound(entries.begin(), entries.end(), 0, [&](const KzPackageEntry& e, int) {
+        return KzComparePackageKey(type, number, name, e) > 0;
+    });
     if (it == entries.end() || KzComparePackageKey(type, number, name, *it) != 0) {
         return nullptr;
     }

@@ -18,9 +18,9 @@ constexpr uint16_t kKzPackageNamed = 1; // entry flag: addressed by name
 struct KzPackageEntry {
     uint16_t type = 0;
     uint16_t flags = 0;
-    int32_t number = 0;     // numbered types; 0 for named ones
-    char name[13] = {};     // named types; lower case, zero-padded
-    uint32_t offset = 0;    // from the start of the package
+    int32_t number = 0;  // numbered types; 0 for named ones
+    char name[13] = {};  // named types; lower case, zero-padded
+    uint32_t offset = 0; // from the start of the package
     uint32_t length = 0;
 };
 
@@ -29,11 +29,12 @@ int KzComparePackageKey(int type, int32_t number, const char* name, const KzPack
 
 // Checks the 16-byte header against the size of the whole file and gives the
 // number of bytes from the start that hold header and directory.
-bool KzPackageDirectorySize(const uint8_t* header, uint64_t fileSize, size_t& directoryEnd, std::string& error);
+bool KzPackageDirectorySize(const uint8_t* header, uint64_t fileSize, size_t& directoryEnd,
+                            std::string& error);
 
 // Decodes and checks the directory; data holds the first `available` bytes
-// of the file (at least the directory). Entries must lie inside the file, after the directory, in
-// strictly ascending order.
+// of the file (at least the directory). Entries must lie inside the file,
+// after the directory, in strictly ascending order.
 bool KzParsePackageDirectory(const uint8_t* data, size_t available, uint64_t fileSize,
                              std::vector<KzPackageEntry>& entries, std::string& error);
 

@@ -53,7 +53,8 @@ void KzPackageIndex::Scan() {
             const std::string_view a = std::string_view(pathA).substr(pathA.rfind('/') + 1);
             const std::string_view b = std::string_view(pathB).substr(pathB.rfind('/') + 1);
             return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-                return std::tolower(static_cast<unsigned char>(x)) < std::tolower(static_cast<unsigned char>(y));
+                return std::tolower(static_cast<unsigned char>(x)) <
+                       std::tolower(static_cast<unsigned char>(y));
             });
         });
         for (const std::string& host : hostPaths) {
@@ -86,8 +87,8 @@ void KzPackageIndex::ReadPackage(int source, const std::string& hostPath) {
     Package package;
     package.source = source;
     package.hostPath = hostPath;
-    if (!KzParsePackageDirectory(directory.data(), directory.size(), static_cast<uint64_t>(size), package.entries,
-                                 error)) {
+    if (!KzParsePackageDirectory(directory.data(), directory.size(), static_cast<uint64_t>(size),
+                                 package.entries, error)) {
         Damaged(hostPath, error);
     }
     packages.push_back(std::move(package));
@@ -99,8 +100,8 @@ std::string KzPackageIndex::FindLoose(int source, const std::string& dosPath) co
 
 bool KzPackageIndex::Find(int type, int32_t number, const char* name, KzResourceLocation& where) const {
     const bool named = KzResourceIsNamed(type);
-    const std::string dosPath = named ? KzResourceLoosePathNamed(type, name ? name : "")
-                                      : KzResourceLoosePath(type, number);
+    const std::string dosPath =
+        named ? KzResourceLoosePathNamed(type, name ? name : "") : KzResourceLoosePath(type, number);
     size_t next = 0;
     for (int source = 0; source < kSourceCount; ++source) {
         for (; next < packages.size() && packages[next].source == source; ++next) {
@@ -128,8 +129,8 @@ int KzPackageIndex::WaitForPackages() {
             return 0;
         }
         const bool gameCdIn = files.VolumeAvailable(kGameVolume);
-        const char* text = gameCdIn ? "Please insert the Thornvale V Install CD."
-                                    : "Please insert the Thornvale V Game CD.";
+        const char* text =
+            gameCdIn ? "Please insert the Thornvale V Install CD." : "Please insert the Thornvale V Game CD.";
         if (dialogs->MessageBox(text, "Thornvale V", PlatButtons::RetryCancel) == kPlatChoiceCancel) {
             return 0;
         }

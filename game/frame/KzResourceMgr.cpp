@@ -12,7 +12,8 @@
 
 KzResourceMgr* gKzResourceMgr = nullptr;
 
-KzResourceMgr::KzResourceMgr(PlatFileSystem& files, PlatDialogs* dialogs, PlatClock* clock) : packages(files) {
+KzResourceMgr::KzResourceMgr(PlatFileSystem& files, PlatDialogs* dialogs, PlatClock* clock)
+    : packages(files) {
     packages.SetServices(dialogs, clock);
     packages.Scan();
 }
@@ -105,10 +106,13 @@ void* LoadModelData(int32_t fourCC, int32_t number) {
     return gKzResourceMgr->Load(fourCC == kModel ? kKzResModel : kKzResAnimation, number, nullptr);
 }
 
-void FreeModelData(void* block) { ::operator delete(block); }
+void FreeModelData(void* block) {
+    ::operator delete(block);
+}
 
 void KzCreateResourceMgr(KzGame& game) {
-    gKzResourceMgr = new KzResourceMgr(PlatFileSystem::Current(), game.Platform().dialogs, game.Platform().clock);
+    gKzResourceMgr =
+        new KzResourceMgr(PlatFileSystem::Current(), game.Platform().dialogs, game.Platform().clock);
     gKzResourceMgr->profile = &game.profile;
 }
 

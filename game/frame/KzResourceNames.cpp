@@ -17,7 +17,8 @@ bool SameLetters(std::string_view a, std::string_view b) {
         return false;
     }
     for (size_t i = 0; i < a.size(); ++i) {
-        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) {
+        if (std::toupper(static_cast<unsigned char>(a[i])) !=
+            std::toupper(static_cast<unsigned char>(b[i]))) {
             return false;
         }
     }
@@ -42,7 +43,9 @@ int KzResourceTypeOfExtension(std::string_view extension) {
     return -1;
 }
 
-bool KzResourceIsNamed(int type) { return type == kKzResSpeech || type == kKzResLipSync; }
+bool KzResourceIsNamed(int type) {
+    return type == kKzResSpeech || type == kKzResLipSync;
+}
 
 bool KzResourceNormaliseName(std::string& name) {
     if (name.empty() || name.size() > kKzResNameLength) {
@@ -50,7 +53,8 @@ bool KzResourceNormaliseName(std::string& name) {
     }
     for (char& c : name) {
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        const bool allowed = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '_' || c == '-';
+        const bool allowed =
+            (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '_' || c == '-';
         if (!allowed) {
             return false;
         }
@@ -61,8 +65,8 @@ bool KzResourceNormaliseName(std::string& name) {
 std::string KzResourceLoosePath(int type, int32_t number) {
     const char* extension = KzResourceExtension(type);
     char text[64];
-    std::snprintf(text, sizeof text, "DATA\\%s\\%06d.%s", extension ? extension : "???", static_cast<int>(number),
-                  extension ? extension : "???");
+    std::snprintf(text, sizeof text, "DATA\\%s\\%06d.%s", extension ? extension : "???",
+                  static_cast<int>(number), extension ? extension : "???");
     return text;
 }
 

@@ -252,3 +252,6 @@ VX_API TVxStatus VxShared_Edited(TVxSharedObject object);
 VX_API TVxObjectType VxShared_GetType(TVxSharedObject object);
 VX_API TVxStatus VxShared_ClearEditTracking(TVxSharedObject object);
 VX_API TVxBoolean VxShared_GetEditTrackingState(TVxSharedObject object);
+
+// The value types and their mathematics.
+#include "lib3d/core/math/VxMath.h"

@@ -39,12 +39,14 @@ bool PlatFile::Open(const std::string& hostPath, PlatOpenMode mode) {
         flags |= O_RDWR | O_CREAT | O_TRUNC;
         break;
     }
-    fd = ::open(hostPath.c_str(), flags, 0644);
+    // Opened without waiting, so that a pipe or device in place of a file is
+    // refused instead of blocking; only regular files are kept.
+    fd = ::open(hostPath.c_str(), flags | O_NONBLOCK, 0644);
     if (fd < 0) {
         return false;
     }
     struct stat st {};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
         Close();
         return false;
     }

@@ -5,13 +5,18 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 
 namespace {
 
 class iSdlInput : public PlatInput {
 public:
     explicit iSdlInput(PlatDisplay* display) : display(display) {
+        for (size_t sc = 0; sc < vkOfScancode.size(); ++sc) {
+            vkOfScancode[sc] = static_cast<uint8_t>(PlatVirtualKeyOfScancode(static_cast<int>(sc)));
+        }
         SDL_InitSubSystem(SDL_INIT_EVENTS);
         SDL_StartTextInput();
     }
@@ -61,8 +66,9 @@ public:
         }
         int count = 0;
         const Uint8* state = SDL_GetKeyboardState(&count);
-        for (int sc = 0; sc < count; ++sc) {
-            if (state[sc] != 0 && PlatVirtualKeyOfScancode(sc) == vk) {
+        const int last = std::min(count, static_cast<int>(vkOfScancode.size()));
+        for (int sc = 0; sc < last; ++sc) {
+            if (state[sc] != 0 && vkOfScancode[static_cast<size_t>(sc)] == vk) {
                 return true;
             }
         }
@@ -150,6 +156,8 @@ private:
     }
 
     PlatDisplay* display;
+    // Polling asks for many keys every frame, so the translation is a table.
+    std::array<uint8_t, SDL_NUM_SCANCODES> vkOfScancode{};
 };
 
 } // namespace

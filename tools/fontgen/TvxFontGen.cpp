@@ -43,11 +43,15 @@ struct Face {
     }
 };
 
-int RoundedPixels(FT_Pos value) { return static_cast<int>((value + 32) >> 6); }
+int RoundedPixels(FT_Pos value) {
+    return static_cast<int>((value + 32) >> 6);
+}
 
 } // namespace
 
-const TvxFontStyle& TvxFontStyleOf(int style) { return kStyles[std::clamp(style, 0, 7)]; }
+const TvxFontStyle& TvxFontStyleOf(int style) {
+    return kStyles[std::clamp(style, 0, 7)];
+}
 
 bool TvxRenderFont(const std::string& fontFile, int pixelSize, KzFontData& out, std::string& error) {
     Library library;
@@ -71,7 +75,8 @@ bool TvxRenderFont(const std::string& fontFile, int pixelSize, KzFontData& out, 
         if (c >= 127 && c < 160) {
             continue; // control characters of Latin-1 stay empty
         }
-        if (FT_Load_Char(face.handle, static_cast<FT_ULong>(c), FT_LOAD_RENDER | FT_LOAD_TARGET_NORMAL) != 0) {
+        if (FT_Load_Char(face.handle, static_cast<FT_ULong>(c), FT_LOAD_RENDER | FT_LOAD_TARGET_NORMAL) !=
+            0) {
             continue;
         }
         const FT_GlyphSlot slot = face.handle->glyph;

@@ -7,7 +7,7 @@
 #include <string>
 
 struct TvxFontStyle {
-    const char* file;  // a font file of the DejaVu family
+    const char* file; // a font file of the DejaVu family
     int pixelSize;
 };
 

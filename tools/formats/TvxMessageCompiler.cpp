@@ -70,7 +70,8 @@ bool DecodeText(std::string_view in, std::string& out, std::string& error) {
             out += static_cast<char>(c);
             continue;
         }
-        if ((c & 0xE0) == 0xC0 && i + 1 < in.size() && (static_cast<unsigned char>(in[i + 1]) & 0xC0) == 0x80) {
+        if ((c & 0xE0) == 0xC0 && i + 1 < in.size() &&
+            (static_cast<unsigned char>(in[i + 1]) & 0xC0) == 0x80) {
             const unsigned code = ((c & 0x1Fu) << 6) | (static_cast<unsigned char>(in[i + 1]) & 0x3Fu);
             if (code >= 0xA0) {
                 out += static_cast<char>(code);
@@ -84,7 +85,8 @@ bool DecodeText(std::string_view in, std::string& out, std::string& error) {
     return true;
 }
 
-bool ParseReferences(std::string_view field, int fileNumber, std::vector<std::string>& out, std::string& error) {
+bool ParseReferences(std::string_view field, int fileNumber, std::vector<std::string>& out,
+                     std::string& error) {
     if (field == "-") {
         return true;
     }
@@ -128,7 +130,8 @@ bool ParseLine(std::string_view line, int fileNumber, SourceMessage& m, std::str
         return false;
     }
     const bool keys = Number(f[0], 0, kKzMaxNoun, m.noun) && Number(f[1], 0, kKzMaxVerb, m.verb) &&
-                      Number(f[2], 0, kKzMaxCondition, m.condition) && Number(f[3], 1, kKzMaxSequence, m.sequence);
+                      Number(f[2], 0, kKzMaxCondition, m.condition) &&
+                      Number(f[3], 1, kKzMaxSequence, m.sequence);
     if (!keys) {
         error = "keys outside noun 0-32767, verb 0-1295, condition 0-1295, sequence 1-35";
         return false;
@@ -153,20 +156,23 @@ bool CheckGroups(std::vector<SourceMessage>& messages, std::string& error) {
     for (size_t first = 0; first < messages.size();) {
         size_t end = first;
         while (end < messages.size() && messages[end].noun == messages[first].noun &&
-               messages[end].verb == messages[first].verb && messages[end].condition == messages[first].condition) {
+               messages[end].verb == messages[first].verb &&
+               messages[end].condition == messages[first].condition) {
             ++end;
         }
         int kind = 0;
         for (size_t i = first; i < end; ++i) {
             SourceMessage& m = messages[i];
             if (m.sequence != static_cast<int>(i - first) + 1) {
-                error = "line " + std::to_string(m.line) + ": sequences of a group run 1, 2, 3 ... without gaps";
+                error =
+                    "line " + std::to_string(m.line) + ": sequences of a group run 1, 2, 3 ... without gaps";
                 return false;
             }
             if (i == first) {
                 kind = m.kind < 0 ? 0 : m.kind;
             } else if (m.kind >= 0 && m.kind != kind) {
-                error = "line " + std::to_string(m.line) + ": group kind differs from the group's first message";
+                error =
+                    "line " + std::to_string(m.line) + ": group kind differs from the group's first message";
                 return false;
             }
             m.kind = kind;
@@ -178,7 +184,8 @@ bool CheckGroups(std::vector<SourceMessage>& messages, std::string& error) {
 
 } // namespace
 
-bool TvxCompileMessages(std::string_view source, std::vector<uint8_t>& out, int& fileNumber, std::string& error) {
+bool TvxCompileMessages(std::string_view source, std::vector<uint8_t>& out, int& fileNumber,
+                        std::string& error) {
     fileNumber = -1;
     std::vector<SourceMessage> messages;
     int lineNumber = 0;
@@ -217,7 +224,9 @@ bool TvxCompileMessages(std::string_view source, std::vector<uint8_t>& out, int&
         error = "no \"@file N\" line";
         return false;
     }
-    const auto key = [](const SourceMessage& m) { return std::make_tuple(m.noun, m.verb, m.condition, m.sequence); };
+    const auto key = [](const SourceMessage& m) {
+        return std::make_tuple(m.noun, m.verb, m.condition, m.sequence);
+    };
     std::stable_sort(messages.begin(), messages.end(),
                      [&](const SourceMessage& a, const SourceMessage& b) { return key(a) < key(b); });
     for (size_t i = 1; i < messages.size(); ++i) {

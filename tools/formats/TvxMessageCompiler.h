@@ -8,4 +8,5 @@
 #include <vector>
 
 // False with "line N: reason" when the source does not fit the format.
-bool TvxCompileMessages(std::string_view source, std::vector<uint8_t>& out, int& fileNumber, std::string& error);
+bool TvxCompileMessages(std::string_view source, std::vector<uint8_t>& out, int& fileNumber,
+                        std::string& error);

@@ -57,7 +57,8 @@ bool TvxWritePackage(std::vector<TvxResourceItem> items, std::vector<uint8_t>& o
         return KzComparePackageKey(a.type, a.number, a.name.c_str(), kb) < 0;
     });
     for (size_t i = 1; i < items.size(); ++i) {
-        if (KzComparePackageKey(items[i].type, items[i].number, items[i].name.c_str(), KeyOf(items[i - 1])) == 0) {
+        if (KzComparePackageKey(items[i].type, items[i].number, items[i].name.c_str(), KeyOf(items[i - 1])) ==
+            0) {
             error = "resource given twice: " + Describe(items[i]);
             return false;
         }
@@ -139,7 +140,8 @@ bool TvxCollectLooseFiles(const std::string& folder, std::vector<TvxResourceItem
     return true;
 }
 
-bool TvxWriteLooseFiles(const std::string& folder, const std::vector<TvxResourceItem>& items, std::string& error) {
+bool TvxWriteLooseFiles(const std::string& folder, const std::vector<TvxResourceItem>& items,
+                        std::string& error) {
     for (TvxResourceItem item : items) {
         if (!CheckItem(item, error)) {
             return false;

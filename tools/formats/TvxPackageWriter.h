@@ -7,8 +7,8 @@
 
 struct TvxResourceItem {
     int type = 0;
-    int32_t number = 0;  // numbered types
-    std::string name;    // named types
+    int32_t number = 0; // numbered types
+    std::string name;   // named types
     std::vector<uint8_t> bytes;
 };
 
@@ -22,4 +22,5 @@ bool TvxCollectLooseFiles(const std::string& folder, std::vector<TvxResourceItem
                           std::vector<std::string>& skipped, std::string& error);
 
 // Writes the items as loose files under folder.
-bool TvxWriteLooseFiles(const std::string& folder, const std::vector<TvxResourceItem>& items, std::string& error);
+bool TvxWriteLooseFiles(const std::string& folder, const std::vector<TvxResourceItem>& items,
+                        std::string& error);

@@ -1,7 +1,8 @@
 // sampledata OUT-ROOT MESSAGE-FOLDER FONT-FOLDER: writes the sample data set
 // into OUT-ROOT, laid out as an install folder:
 //   DATA/SAMPLE.SPK      one package with every resource below
-//   DATA/<EXT>/...       the same resources as loose files
+//   DATA/<EXT>/...       the same resources as loose files: message files,
+//                        the eight fonts, a lip-sync track
 //   WDATA/Tvx5.PRF       a profile with the default keys and settings
 //   Tvx5.CFG             the one-byte configuration
 // The message files are compiled from MESSAGE-FOLDER/*.txt and the eight fonts
@@ -70,6 +71,17 @@ bool AddFonts(const std::string& fontFolder, std::vector<TvxResourceItem>& items
     return true;
 }
 
+// A lip-sync track (type 15) for message (13, 1, 0, 1) of file 0: int16
+// words, word 0 unused, then (time in 1/60 s, mouth frame) pairs, -1 ends.
+TvxResourceItem LipSyncTrack() {
+    static const int16_t kWords[] = {0, 6, 1, 12, 2, 20, 1, 30, 3, 42, 0, -1};
+    TvxByteWriter w;
+    for (int16_t word : kWords) {
+        w.I16(word);
+    }
+    return TvxResourceItem{kKzResLipSync, 0, "s0000d01.001", std::move(w.bytes)};
+}
+
 // The profile a first run writes: the default keys and settings.
 std::vector<uint8_t> DefaultProfile() {
     KzProfile profile;
@@ -92,6 +104,7 @@ int main(int argc, char** argv) {
     if (!AddMessages(argv[2], items, error) || !AddFonts(argv[3], items, error)) {
         return Fail(error);
     }
+    items.push_back(LipSyncTrack());
     std::vector<uint8_t> package;
     if (!TvxWriteLooseFiles(root + "/DATA", items, error) || !TvxWritePackage(items, package, error)) {
         return Fail(error);

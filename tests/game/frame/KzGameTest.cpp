@@ -481,6 +481,18 @@ TEST_F(KzGameTest, RunReadsTheCommandLineAndStopsAfterTheFrameCount) {
     }
 }
 
+TEST_F(KzGameTest, ModifierBitFollowsTheShiftKey) {
+    KzGame game(host.platform, KzGameHooks{});
+    KzStartOptions options;
+    options.maxFrames = 1;
+    host.input.SetKeyDown(16, true);
+    game.Run(options);
+    EXPECT_EQ(game.modifiers, 1);
+    host.input.SetKeyDown(16, false);
+    game.Run(options);
+    EXPECT_EQ(game.modifiers, 0);
+}
+
 TEST_F(KzGameTest, CloseEventAndQuitFlagEndTheLoop) {
     KzGame game(host.platform, KzGameHooks{});
     host.input.Push({PlatEventType::Quit, 0, 0, 0, 0, 0});

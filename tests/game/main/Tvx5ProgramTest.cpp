@@ -19,6 +19,9 @@ protected:
     void SetUp() override {
         std::filesystem::create_directories(dir / "data");
         std::ofstream(dir / "data/Tvx5.CFG", std::ios::binary) << '\x01';
+        // The resources the game needs to start (its fonts) from the sample data set.
+        std::filesystem::copy(std::string(TVX_SAMPLE_DATA_DIR) + "/DATA", dir / "data/DATA",
+                              std::filesystem::copy_options::recursive);
     }
 
     // Runs tvx5 with the arguments; returns its exit status.

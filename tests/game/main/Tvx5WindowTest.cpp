@@ -84,6 +84,9 @@ TEST(Tvx5Window, ShowsTheFrameAndClosesOnItsCloseButton) {
     ScratchFolder dir;
     std::filesystem::create_directories(dir / "data");
     std::ofstream(dir / "data/Tvx5.CFG", std::ios::binary) << '\x01';
+    // The resources the game needs to start (its fonts) from the sample data set.
+    std::filesystem::copy(std::string(TVX_SAMPLE_DATA_DIR) + "/DATA", dir / "data/DATA",
+                          std::filesystem::copy_options::recursive);
     Display* x = XOpenDisplay(nullptr);
     ASSERT_NE(x, nullptr) << "no X server";
 

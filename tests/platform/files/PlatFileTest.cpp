@@ -6,6 +6,8 @@
 
 #include <fstream>
 
+#include <sys/stat.h>
+
 namespace {
 
 TEST(PlatFile, CreateWriteSeekRead) {
@@ -32,6 +34,15 @@ TEST(PlatFile, ReadOnlyRefusesWritesAndFoldersDoNotOpen) {
     EXPECT_FALSE(file.Open(dir.Str(), PlatOpenMode::Read));
     EXPECT_FALSE(file.Open(dir / "missing", PlatOpenMode::Read));
     EXPECT_FALSE(file.IsOpen());
+}
+
+TEST(PlatFile, PipeInPlaceOfAFileIsRefusedWithoutBlocking) {
+    ScratchFolder dir;
+    ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0644), 0);
+    PlatFile file;
+    EXPECT_FALSE(file.Open(dir / "pipe", PlatOpenMode::Read));
+    std::vector<uint8_t> data;
+    EXPECT_FALSE(PlatReadWholeFile(dir / "pipe", data));
 }
 
 TEST(PlatFile, AtomicWriteReplacesWholeFileAndLeavesNoTemporary) {

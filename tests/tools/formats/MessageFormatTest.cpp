@@ -7,12 +7,11 @@
 
 namespace {
 
-const char kSource[] =
-    "# test file\n"
-    "@file 42\n"
-    "2\t0\t0\t2\t5\t1\t-\t-\t-\tsecond\n"
-    "2\t0\t0\t1\t5\t0\t1\t-\t-\tfirst\n"
-    "1\t3\t7\t1\t-\t-\t-\tT\t2/0/0/1,1/3/7/1\tcaf\xc3\xa9\\n\\tdone\n";
+const char kSource[] = "# test file\n"
+                       "@file 42\n"
+                       "2\t0\t0\t2\t5\t1\t-\t-\t-\tsecond\n"
+                       "2\t0\t0\t1\t5\t0\t1\t-\t-\tfirst\n"
+                       "1\t3\t7\t1\t-\t-\t-\tT\t2/0/0/1,1/3/7/1\tcaf\xc3\xa9\\n\\tdone\n";
 
 std::vector<uint8_t> Compile(const std::string& source, std::string* error = nullptr) {
     std::vector<uint8_t> out;
@@ -81,7 +80,8 @@ TEST(KzMessageFormat, CompilerReportsTheBadLine) {
         {"@file 1\n1\t0\t0\t1\t0\t0\t0\t-\t-\t\xe2\x82\xac\n", "line 2: character outside"},
         {"@file 1\n1\t0\t0\t1\t0\t0\t0\t-\t-\ta\n1\t0\t0\t1\t0\t0\t0\t-\t-\tb\n", "line 3: the same keys"},
         {"@file 1\n1\t0\t0\t1\t0\t0\t0\t-\t-\ta\n1\t0\t0\t3\t0\t0\t-\t-\t-\tb\n", "line 3: sequences"},
-        {"@file 1\n1\t0\t0\t1\t0\t0\t0\t-\t-\ta\n1\t0\t0\t2\t0\t0\t2\t-\t-\tb\n", "line 3: group kind differs"},
+        {"@file 1\n1\t0\t0\t1\t0\t0\t0\t-\t-\ta\n1\t0\t0\t2\t0\t0\t2\t-\t-\tb\n",
+         "line 3: group kind differs"},
         {"# nothing\n", "no \"@file N\""},
     };
     for (const Case& c : cases) {

@@ -51,8 +51,11 @@ TEST(KzPackageFormat, WrittenPackageReadsBackSortedAndFindsEveryEntry) {
         const char* name;
         const char* bytes;
     };
-    const Case cases[] = {{4, 9000, nullptr, "map"}, {7, 0, nullptr, "default"}, {7, 160, nullptr, "interface"},
-                          {14, 0, "a0000d01.001", "speech"}, {15, 0, "s0000d01.001", "track"}};
+    const Case cases[] = {{4, 9000, nullptr, "map"},
+                          {7, 0, nullptr, "default"},
+                          {7, 160, nullptr, "interface"},
+                          {14, 0, "a0000d01.001", "speech"},
+                          {15, 0, "s0000d01.001", "track"}};
     for (const Case& c : cases) {
         const KzPackageEntry* e = KzFindPackageEntry(entries, c.type, c.number, c.name);
         ASSERT_NE(e, nullptr) << c.bytes;
@@ -129,7 +132,8 @@ TEST(KzPackageFormat, DamagedDirectoryIsRejected) {
     };
     const Case cases[] = {
         {"huge entry count", [](std::vector<uint8_t>& b, size_t) { PutU32(b, 8, 0x10000000); }},
-        {"size field", [](std::vector<uint8_t>& b, size_t) { PutU32(b, 12, static_cast<uint32_t>(b.size() + 1)); }},
+        {"size field",
+         [](std::vector<uint8_t>& b, size_t) { PutU32(b, 12, static_cast<uint32_t>(b.size() + 1)); }},
         {"version", [](std::vector<uint8_t>& b, size_t) { b[4] = 2; }},
         {"entry size", [](std::vector<uint8_t>& b, size_t) { b[6] = 27; }},
         {"length past the end", [](std::vector<uint8_t>& b, size_t e) { PutU32(b, e + 24, 0xFFFFFFF0u); }},
@@ -156,7 +160,8 @@ TEST(KzPackageFormat, DirectoryBiggerThanTheGivenBytesIsRejected) {
     const std::vector<uint8_t> bytes = SamplePackage();
     std::vector<KzPackageEntry> entries;
     std::string error;
-    EXPECT_FALSE(KzParsePackageDirectory(bytes.data(), kKzPackageHeaderSize + 10, bytes.size(), entries, error));
+    EXPECT_FALSE(
+        KzParsePackageDirectory(bytes.data(), kKzPackageHeaderSize + 10, bytes.size(), entries, error));
 }
 
 TEST(KzResourceNames, LoosePathsAndFileNames) {

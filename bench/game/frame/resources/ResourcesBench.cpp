@@ -17,12 +17,15 @@ constexpr int kEntries = 10000;
 constexpr int kTypes[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 10, 13, 16, 17};
 constexpr int kTypeCount = sizeof kTypes / sizeof kTypes[0];
 
-int TypeOf(int n) { return kTypes[n % kTypeCount]; }
+int TypeOf(int n) {
+    return kTypes[n % kTypeCount];
+}
 
 std::vector<uint8_t> BigPackage() {
     std::vector<TvxResourceItem> items;
     for (int i = 0; i < kEntries; ++i) {
-        items.push_back(TvxResourceItem{TypeOf(i), 1000 + i, "", std::vector<uint8_t>(16, static_cast<uint8_t>(i))});
+        items.push_back(
+            TvxResourceItem{TypeOf(i), 1000 + i, "", std::vector<uint8_t>(16, static_cast<uint8_t>(i))});
     }
     std::vector<uint8_t> bytes;
     std::string error;
@@ -48,7 +51,8 @@ void BM_DirectoryRead(benchmark::State& state) {
     for (auto _ : state) {
         std::vector<KzPackageEntry> entries;
         std::string error;
-        benchmark::DoNotOptimize(KzParsePackageDirectory(bytes.data(), bytes.size(), bytes.size(), entries, error));
+        benchmark::DoNotOptimize(
+            KzParsePackageDirectory(bytes.data(), bytes.size(), bytes.size(), entries, error));
     }
 }
 BENCHMARK(BM_DirectoryRead)->Unit(benchmark::kMicrosecond);
@@ -84,8 +88,8 @@ void BM_DrawWrappedText(benchmark::State& state) {
     const char* text = "The quick brown fox jumps over the lazy dog, then rests in the shade of the old oak "
                        "by the river while the sun goes down behind the hills.";
     for (auto _ : state) {
-        benchmark::DoNotOptimize(fonts.DrawWrapped(text, static_cast<int32_t>(state.range(0)), KzRect{80, 80, 560, 400},
-                                                   KzVector(1, 1, 1), 1));
+        benchmark::DoNotOptimize(fonts.DrawWrapped(text, static_cast<int32_t>(state.range(0)),
+                                                   KzRect{80, 80, 560, 400}, KzVector(1, 1, 1), 1));
     }
 }
 BENCHMARK(BM_DrawWrappedText)->Arg(2)->Arg(7)->Unit(benchmark::kMicrosecond);

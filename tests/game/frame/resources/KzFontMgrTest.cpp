@@ -44,7 +44,8 @@ KzFontMgr BoxFonts() {
 
 // A locked surface over memory, filled with one pixel value.
 struct MemorySurface {
-    MemorySurface(int32_t width, int32_t height, uint16_t fill) : pixels(static_cast<size_t>(width) * height, fill) {
+    MemorySurface(int32_t width, int32_t height, uint16_t fill)
+        : pixels(static_cast<size_t>(width) * height, fill) {
         surface.pixels = pixels.data();
         surface.pitch = width * 2;
         surface.width = width;
@@ -63,19 +64,15 @@ TEST(KzFontMgr, FitLineBreaksAfterSpacesHyphensAndLineEnds) {
         int fits;
     };
     const Case cases[] = {
-        {"", 100, 0},
-        {"abc", 100, 3},
-        {"abc def", 100, 7},
-        {"abc def", 20, 4},          // after the space
-        {"abc def", 14, 4},          // the space may overhang
-        {"abcdef", 10, 2},           // no break: cut where it overflows
-        {"a", 0, 1},                 // always at least one character
-        {"ab\ncd", 100, 3},          // the line feed belongs to its line
-        {"\n", 10, 1},
-        {"well-known fact", 30, 5},  // after the hyphen
-        {"abc   ", 12, 6},
-        {"abc  def", 12, 5},
-        {"abc", 12, 3},              // exactly the width fits
+        {"", 100, 0},        {"abc", 100, 3},
+        {"abc def", 100, 7}, {"abc def", 20, 4},         // after the space
+        {"abc def", 14, 4},                              // the space may overhang
+        {"abcdef", 10, 2},                               // no break: cut where it overflows
+        {"a", 0, 1},                                     // always at least one character
+        {"ab\ncd", 100, 3},                              // the line feed belongs to its line
+        {"\n", 10, 1},       {"well-known fact", 30, 5}, // after the hyphen
+        {"abc   ", 12, 6},   {"abc  def", 12, 5},
+        {"abc", 12, 3}, // exactly the width fits
         {"abcd", 12, 3},
     };
     for (const Case& c : cases) {
@@ -92,9 +89,9 @@ TEST(KzFontMgr, CountLinesWrapsLikeFitLine) {
         int lines;
     };
     const Case cases[] = {
-        {"", 100, 0},         {"abc def", 20, 2},   {"abc def ghi", 100, 1}, {"a\nb\n", 100, 2},
-        {"abcdef", 10, 3},    {"a\n\nb", 100, 3},   {"abc def ghi", 0, 11},  {"one two three", 28, 2},
-        {"one two three", 16, 4},
+        {"", 100, 0},           {"abc def", 20, 2},       {"abc def ghi", 100, 1},
+        {"a\nb\n", 100, 2},     {"abcdef", 10, 3},        {"a\n\nb", 100, 3},
+        {"abc def ghi", 0, 11}, {"one two three", 28, 2}, {"one two three", 16, 4},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(fonts.CountLines(c.text, c.width, 0), c.lines) << '"' << c.text << "\" in " << c.width;
@@ -159,7 +156,10 @@ TEST(KzFontMgr, AlignsOnThePointAndClipsToTheTarget) {
         KzRect touched;
     };
     // "AA" is 8 wide; its masks cover columns 0-1 and 4-5 from the start.
-    const Case cases[] = {{0, 0, {0, 1, 6, 3}}, {1, 4, {0, 1, 6, 3}}, {2, 8, {0, 1, 6, 3}}, {2, 6, {2, 1, 4, 3}},
+    const Case cases[] = {{0, 0, {0, 1, 6, 3}},
+                          {1, 4, {0, 1, 6, 3}},
+                          {2, 8, {0, 1, 6, 3}},
+                          {2, 6, {2, 1, 4, 3}},
                           {0, 6, {6, 1, 8, 3}}};
     for (const Case& c : cases) {
         KzFontMgr fonts = BoxFonts();
@@ -211,7 +211,8 @@ TEST(KzFontMgr, EightStylesWrappedAndAlignedMatchTheStoredFrame) {
         const int32_t height = fonts.CountLines(text, 200, style) * fonts.LineHeight(style);
         for (int alignment = 0; alignment < 3; ++alignment) {
             const KzRect box{8 + 212 * alignment, top, 8 + 212 * alignment + 200, top + height};
-            EXPECT_EQ(fonts.DrawWrapped(text, style, box, colours[alignment], alignment) * fonts.LineHeight(style),
+            EXPECT_EQ(fonts.DrawWrapped(text, style, box, colours[alignment], alignment) *
+                          fonts.LineHeight(style),
                       height);
         }
         top += height + 4;
@@ -242,8 +243,9 @@ TEST(KzFontMgr, DamagedOrMissingFontsEndTheProgram) {
     std::vector<TvxResourceItem> items;
     for (int style = 0; style < KzFontMgr::kStyleCount; ++style) {
         TvxResourceItem item{kKzResFont, style, "", {}};
-        ASSERT_TRUE(TvxReadFile(std::string(TVX_SAMPLE_DATA_DIR) + "/DATA/FNT/00000" + std::to_string(style) + ".FNT",
-                                item.bytes));
+        ASSERT_TRUE(
+            TvxReadFile(std::string(TVX_SAMPLE_DATA_DIR) + "/DATA/FNT/00000" + std::to_string(style) + ".FNT",
+                        item.bytes));
         if (style == 3) {
             item.bytes.resize(item.bytes.size() - 1);
         }

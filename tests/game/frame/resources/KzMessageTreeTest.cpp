@@ -15,20 +15,19 @@ namespace {
 
 // Groups: (1,0,0) in order of 3, (2,0,0) wrapping of 2, (3,0,0) random of 3,
 // (4,0,0) a single message, (10,1,0) with two references.
-const char kSource[] =
-    "@file 7\n"
-    "1\t0\t0\t1\t77\t2\t0\t-\t-\tone\n"
-    "1\t0\t0\t2\t77\t0\t-\t-\t-\ttwo\n"
-    "1\t0\t0\t3\t77\t0\t-\tT\t-\tthree\n"
-    "2\t0\t0\t1\t5\t0\t1\t-\t-\twrap one\n"
-    "2\t0\t0\t2\t5\t0\t-\t-\t-\twrap two\n"
-    "3\t0\t0\t1\t2\t0\t2\t-\t-\trandom one\n"
-    "3\t0\t0\t2\t2\t0\t-\t-\t-\trandom two\n"
-    "3\t0\t0\t3\t2\t0\t-\t-\t-\trandom three\n"
-    "4\t0\t0\t1\t-\t-\t0\t-\t-\tsingle\n"
-    "10\t1\t0\t1\t20\t0\t0\t-\t11/1/0/1,12/1/0/1\tGreetings.\n"
-    "11\t1\t0\t1\t77\t0\t0\t-\t-\tWho are you?\n"
-    "12\t1\t0\t1\t77\t0\t0\tT\t-\tFarewell.\n";
+const char kSource[] = "@file 7\n"
+                       "1\t0\t0\t1\t77\t2\t0\t-\t-\tone\n"
+                       "1\t0\t0\t2\t77\t0\t-\t-\t-\ttwo\n"
+                       "1\t0\t0\t3\t77\t0\t-\tT\t-\tthree\n"
+                       "2\t0\t0\t1\t5\t0\t1\t-\t-\twrap one\n"
+                       "2\t0\t0\t2\t5\t0\t-\t-\t-\twrap two\n"
+                       "3\t0\t0\t1\t2\t0\t2\t-\t-\trandom one\n"
+                       "3\t0\t0\t2\t2\t0\t-\t-\t-\trandom two\n"
+                       "3\t0\t0\t3\t2\t0\t-\t-\t-\trandom three\n"
+                       "4\t0\t0\t1\t-\t-\t0\t-\t-\tsingle\n"
+                       "10\t1\t0\t1\t20\t0\t0\t-\t11/1/0/1,12/1/0/1\tGreetings.\n"
+                       "11\t1\t0\t1\t77\t0\t0\t-\t-\tWho are you?\n"
+                       "12\t1\t0\t1\t77\t0\t0\tT\t-\tFarewell.\n";
 
 std::vector<uint8_t> Compiled(const char* source = kSource) {
     std::vector<uint8_t> bytes;
@@ -50,10 +49,10 @@ TEST(KzMessageTree, LooksUpExactKeys) {
         const char* text;
     };
     const Case cases[] = {
-        {1, 0, 0, 1, "one"},          {1, 0, 0, 3, "three"},      {2, 0, 0, 2, "wrap two"},
-        {10, 1, 0, 1, "Greetings."},  {12, 1, 0, 1, "Farewell."}, {1, 0, 0, 4, nullptr},
-        {1, 0, 0, 0, nullptr},        {1, 1, 0, 1, nullptr},      {1, 0, 1, 1, nullptr},
-        {0, 0, 0, 1, nullptr},        {99, 0, 0, 1, nullptr},     {-1, 0, 0, 1, nullptr},
+        {1, 0, 0, 1, "one"},         {1, 0, 0, 3, "three"},      {2, 0, 0, 2, "wrap two"},
+        {10, 1, 0, 1, "Greetings."}, {12, 1, 0, 1, "Farewell."}, {1, 0, 0, 4, nullptr},
+        {1, 0, 0, 0, nullptr},       {1, 1, 0, 1, nullptr},      {1, 0, 1, 1, nullptr},
+        {0, 0, 0, 1, nullptr},       {99, 0, 0, 1, nullptr},     {-1, 0, 0, 1, nullptr},
     };
     for (const Case& c : cases) {
         const char* text = tree->GetText(c.noun, c.verb, c.condition, c.sequence);
@@ -133,7 +132,8 @@ TEST(KzMessageTree, CountsAndSequenceRuns) {
         int noun, verb;
         int count, run;
     };
-    const Case cases[] = {{1, 0, 3, 1}, {2, 0, 2, 0}, {3, 0, 3, 0}, {4, 0, 1, 0}, {10, 1, 1, 0}, {50, 0, 0, 0}};
+    const Case cases[] = {{1, 0, 3, 1}, {2, 0, 2, 0},  {3, 0, 3, 0},
+                          {4, 0, 1, 0}, {10, 1, 1, 0}, {50, 0, 0, 0}};
     for (const Case& c : cases) {
         EXPECT_EQ(tree->Count(c.noun, c.verb, 0), c.count) << c.noun;
         EXPECT_EQ(tree->IsSequenceRun(c.noun, c.verb, 0), c.run) << c.noun;
@@ -151,8 +151,8 @@ TEST(KzMessageTree, SpeechNamesAndReferences) {
 
     EXPECT_EQ(tree->FindByName("s0700a01.001"), tree->Find(10, 1, 0, 1));
     EXPECT_EQ(tree->FindByName("S0700A01.001"), tree->Find(10, 1, 0, 1));
-    const char* missing[] = {"s0700a01.002", "s0800a01.001", "s0700a01001", "s0700a0!.001", "", nullptr,
-                             "a0700a01.001"};
+    const char* missing[] = {"s0700a01.002", "s0800a01.001", "s0700a01001", "s0700a0!.001", "",
+                             nullptr,        "a0700a01.001"};
     for (const char* n : missing) {
         EXPECT_EQ(tree->FindByName(n), nullptr) << (n ? n : "null");
     }

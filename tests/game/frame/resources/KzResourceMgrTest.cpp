@@ -22,7 +22,9 @@ struct HeapBlock {
 };
 using Block = std::unique_ptr<void, HeapBlock>;
 
-std::string Text(const Block& block, int32_t size) { return std::string(static_cast<const char*>(block.get()), size); }
+std::string Text(const Block& block, int32_t size) {
+    return std::string(static_cast<const char*>(block.get()), size);
+}
 
 TvxResourceItem Item(int type, int32_t number, const std::string& bytes, const std::string& name = "") {
     return TvxResourceItem{type, number, name, std::vector<uint8_t>(bytes.begin(), bytes.end())};
@@ -71,11 +73,11 @@ TEST(KzResourceMgr, SearchOrderIsDiskThenInstallCdThenGameCd) {
     // Each source holds the resource in a package and as a loose file, with
     // contents that name where they lie; one place after the other is taken away.
     Sources s;
-    const std::string places[] = {s.Install("DATA/A.SPK"),    s.Install("DATA/MSG/000005.MSG"),
-                                  s.InstallCd("DATA/A.SPK"),  s.InstallCd("DATA/MSG/000005.MSG"),
-                                  s.GameCd("DATA/A.SPK"),     s.GameCd("DATA/msg/000005.msg")};
-    const char* names[] = {"disk package", "disk loose", "install cd package", "install cd loose",
-                           "game cd package", "game cd loose"};
+    const std::string places[] = {s.Install("DATA/A.SPK"),   s.Install("DATA/MSG/000005.MSG"),
+                                  s.InstallCd("DATA/A.SPK"), s.InstallCd("DATA/MSG/000005.MSG"),
+                                  s.GameCd("DATA/A.SPK"),    s.GameCd("DATA/msg/000005.msg")};
+    const char* names[] = {"disk package",     "disk loose",      "install cd package",
+                           "install cd loose", "game cd package", "game cd loose"};
     for (int i = 0; i < 6; ++i) {
         if (places[i].ends_with(".SPK")) {
             WritePackage(places[i], {Item(7, 5, names[i]), Item(7, 6, "other")});
@@ -113,8 +115,10 @@ TEST(KzResourceMgr, MissingResourceNamesItsPath) {
         int32_t number;
         const char* path;
     };
-    const Case cases[] = {{4, 9000, "DATA\\PIC\\009000.PIC"}, {7, 0, "DATA\\MSG\\000000.MSG"},
-                          {16, 60300, "DATA\\SND\\060300.SND"}, {0, 12, "DATA\\MDL\\000012.MDL"}};
+    const Case cases[] = {{4, 9000, "DATA\\PIC\\009000.PIC"},
+                          {7, 0, "DATA\\MSG\\000000.MSG"},
+                          {16, 60300, "DATA\\SND\\060300.SND"},
+                          {0, 12, "DATA\\MDL\\000012.MDL"}};
     for (const Case& c : cases) {
         try {
             mgr.Load(c.type, c.number);
@@ -273,7 +277,8 @@ TEST(KzResourceMgr, SampleDataSetHasEveryResourceInThePackageAndAsLooseFiles) {
     files.SetInstallRoot(TVX_SAMPLE_DATA_DIR);
     KzResourceMgr mgr(files, nullptr, nullptr);
     ASSERT_EQ(mgr.Packages().PackageCount(), 1);
-    for (const auto& [type, number] : std::vector<std::pair<int, int>>{{7, 0}, {7, 101}, {7, 160}, {17, 0}, {17, 7}}) {
+    for (const auto& [type, number] :
+         std::vector<std::pair<int, int>>{{7, 0}, {7, 101}, {7, 160}, {17, 0}, {17, 7}}) {
         KzResourceLocation where;
         ASSERT_TRUE(mgr.Packages().Find(type, number, nullptr, where)) << type << " " << number;
         EXPECT_TRUE(where.inPackage);
@@ -286,6 +291,10 @@ TEST(KzResourceMgr, SampleDataSetHasEveryResourceInThePackageAndAsLooseFiles) {
         ASSERT_EQ(static_cast<size_t>(size), looseBytes.size());
         EXPECT_EQ(std::memcmp(block.get(), looseBytes.data(), looseBytes.size()), 0);
     }
+    int32_t size = 0;
+    Block track(mgr.LoadNamed(kKzResLipSync, "S0000D01.001", &size));
+    ASSERT_EQ(size, 24);
+    EXPECT_EQ(static_cast<const int16_t*>(track.get())[11], -1);
 }
 
 } // namespace
