@@ -165,16 +165,8 @@ void KzGame::Run(const KzStartOptions& options) {
         if (options.maxFrames > 0 && framesRun >= options.maxFrames) {
             break;
         }
-        // Waits out the rest of the shortest frame, taking messages meanwhile.
-        while (platform.clock != nullptr &&
-               static_cast<int32_t>(platform.clock->Ticks() - static_cast<uint32_t>(gameClock)) <
-                   kFrameTime) {
-            if (!PumpMessages()) {
-                break;
-            }
-            const uint32_t due = static_cast<uint32_t>(gameClock + kFrameTime);
-            platform.clock->SleepUntil(std::min(due, platform.clock->Ticks() + 2));
-        }
+        // The rest of the shortest frame passes taking messages.
+        WaitUntil(static_cast<uint32_t>(gameClock) + kFrameTime);
     }
     Shutdown();
 }
@@ -349,16 +341,21 @@ void KzGame::Frame() {
 }
 
 void KzGame::WaitFrame() {
-    if (platform.clock != nullptr) {
-        const uint32_t due = frameClock.GameClock() + static_cast<uint32_t>(kFrameTime);
-        while (quit != 1 && static_cast<int32_t>(due - platform.clock->Ticks()) > 0) {
-            if (!PumpMessages()) {
-                break;
-            }
-            platform.clock->SleepUntil(std::min(due, platform.clock->Ticks() + 2));
-        }
-    }
+    WaitUntil(static_cast<uint32_t>(frameClock.GameClock()) + kFrameTime);
     frameClock.Restart();
+}
+
+void KzGame::WaitUntil(uint32_t due) {
+    if (platform.clock == nullptr) {
+        return;
+    }
+    while (quit != 1 && static_cast<int32_t>(due - platform.clock->Ticks()) > 0) {
+        if (!PumpMessages()) {
+            break;
+        }
+        const uint32_t now = platform.clock->Ticks();
+        platform.clock->SleepUntil(static_cast<int32_t>(due - now) > 2 ? now + 2 : due);
+    }
 }
 
 void KzGame::SetViewSize(int32_t large, int32_t redraw) {

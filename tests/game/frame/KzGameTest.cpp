@@ -481,6 +481,16 @@ TEST_F(KzGameTest, RunReadsTheCommandLineAndStopsAfterTheFrameCount) {
     }
 }
 
+TEST_F(KzGameTest, FramesKeepTheirPaceAcrossTheClockWrap) {
+    host.clock.Set(0xFFFFFFC0u);
+    KzGame game(host.platform, KzGameHooks{});
+    KzStartOptions options;
+    options.maxFrames = 6;
+    game.Run(options);
+    EXPECT_EQ(game.frameTime, KzGame::kFrameTime);
+    EXPECT_EQ(static_cast<uint32_t>(game.gameClock), 0xFFFFFFC0u + 5 * KzGame::kFrameTime);
+}
+
 TEST_F(KzGameTest, ModifierBitFollowsTheShiftKey) {
     KzGame game(host.platform, KzGameHooks{});
     KzStartOptions options;

@@ -4,9 +4,11 @@
 #include "platform/display/PlatPng.h"
 #include "tests/platform/TestFolder.h"
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #include <gtest/gtest.h>
+
+#include "tests/platform/TestXWindow.h"
+
+#include <X11/Xutil.h>
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -20,30 +22,6 @@
 #include <thread>
 
 namespace {
-
-Window iFindWindow(Display* x, Window at, const char* title) {
-    char* name = nullptr;
-    if (XFetchName(x, at, &name) != 0 && name != nullptr) {
-        const bool match = std::strcmp(name, title) == 0;
-        XFree(name);
-        if (match) {
-            return at;
-        }
-    }
-    Window root = 0, parent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    Window found = 0;
-    if (XQueryTree(x, at, &root, &parent, &children, &count) != 0) {
-        for (unsigned int i = 0; i < count && found == 0; ++i) {
-            found = iFindWindow(x, children[i], title);
-        }
-        if (children != nullptr) {
-            XFree(children);
-        }
-    }
-    return found;
-}
 
 // Pixels of the window that differ from the stored picture. The renderer
 // widens the 5- and 6-bit channels itself; it is allowed a step.
@@ -108,7 +86,7 @@ TEST(Tvx5Window, ShowsTheFrameAndClosesOnItsCloseButton) {
     Window window = 0;
     for (int i = 0; i < 200 && window == 0; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        window = iFindWindow(x, DefaultRootWindow(x), "Thornvale V");
+        window = TestFindXWindow(x, DefaultRootWindow(x), "Thornvale V");
     }
     if (window == 0) {
         kill(pid, SIGKILL);
