@@ -2,6 +2,8 @@
 
 #include "game/frame/KzFontMgr.h"
 #include "game/frame/KzResourceMgr.h"
+#include "game/world/KzCharacterActions.h"
+#include "game/world/KzCombatMgr.h"
 #include "game/world/KzRegionManager.h"
 
 KzGameHooks KzGameWiring() {
@@ -10,6 +12,8 @@ KzGameHooks KzGameWiring() {
     // then the game runs with stand-ins and opens the test pattern.
     hooks.factories[kKzResourceMgr] = {KzCreateResourceMgr, KzDestroyResourceMgr};
     hooks.factories[kKzFontMgr] = {KzCreateFontMgr, KzDestroyFontMgr};
+    hooks.factories[kKzFrameCommandTables] = {KzPrepareCharacters, KzReleaseCharacters};
+    hooks.factories[kKzCombatMgr] = {KzCreateCombatMgr, KzDestroyCombatMgr};
     hooks.factories[kKzRegionManager] = {KzCreateRegionManager, KzDestroyRegionManager};
     return hooks;
 }

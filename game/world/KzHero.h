@@ -1,0 +1,42 @@
+// The player's hero: its statistics, the counters that hold input back, and
+// the hooks the rooms set on it (cleared whenever it enters a room).
+#pragma once
+
+#include "game/world/KzHeroStats.h"
+#include "game/world/KzPlayerCharacter.h"
+
+class KzHero : public KzPlayerCharacter {
+public:
+    static constexpr int32_t kHeroModel = 77;
+
+    using InputHookFn = int32_t (*)(KzHero* hero);
+    using KeyboardHookFn = int32_t (*)(const char keys[23]);
+    using ArrivalFn = void (*)(KzHero* hero, intptr_t argument);
+
+    // The class code (10, 20 or 25) is also the body model.
+    KzHero(int32_t id, int32_t classCode, const char* name = "", int32_t playerId = 0);
+
+    void Activate(KzWorldHost* host, int32_t argument) override;
+    KzStats* GetStats() override { return &stats; }
+
+    // Busy counter: +1, or -n (n below 1: to 0), never below 0.
+    void BlockInput() { ++busy; }
+    void UnblockInput(int32_t n) { busy = n < 1 ? 0 : busy > n ? busy - n : 0; }
+    bool IsIdle() const { return busy < 1 && hold < 1; }
+    void SetArrivalCallback(ArrivalFn fn, intptr_t argument) { arrival = fn, arrivalArgument = argument; }
+
+    KzHeroStats stats;
+    int32_t classCode;
+    int32_t busy = 0;
+    int32_t hold = 0; // no idle variations, no monster countdowns
+    int32_t speaking = 0;
+    int32_t running = 0;
+    KzVector cursorTarget;
+    int32_t mapToken = 0;
+    int32_t commandIndex = 0;
+    int32_t heldItem = 0;
+    InputHookFn inputHook = nullptr;
+    KeyboardHookFn keyboardHook = nullptr;
+    ArrivalFn arrival = nullptr;
+    intptr_t arrivalArgument = 0;
+};
