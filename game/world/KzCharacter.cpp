@@ -65,6 +65,11 @@ KzCharacter::~KzCharacter() {
     }
 }
 
+bool KzCharacter::IsAlive() const {
+    const KzStats* stats = const_cast<KzCharacter*>(this)->GetStats();
+    return dead == 0 && motion.IsAlive(stats != nullptr ? stats->value[KzStats::kHealth] : 1) != 0;
+}
+
 KzMoveRules KzCharacter::MoveRules() const {
     KzMoveRules rules;
     rules.ignoreSoftBlocks = partner != 0;
@@ -285,17 +290,13 @@ void KzCharacter::SetCommandPriority(int32_t priority) {
 }
 
 void KzCharacter::Step(double ms) {
-    if (motion.Update(ms, &listener) && running.animating) {
-        if (running.command.code == kKzCmdDie) {
-            EndCommand();
-            if (deathCallback == nullptr || deathCallback(this) != 0) {
-                OnDeath();
-            }
-        } else {
-            EndCommand();
-        }
-    } else if (running.animating && running.command.code >= 256 && motion.animation < 0) {
+    motion.Update(ms, &listener);
+    if (running.animating && motion.animation < 0) {
+        const bool dying = running.command.code == kKzCmdDie;
         EndCommand();
+        if (dying && (deathCallback == nullptr || deathCallback(this) != 0)) {
+            OnDeath();
+        }
     }
     if (running.walking) {
         StepWalk(ms);

@@ -205,6 +205,9 @@ public:
     void SetSide(int32_t v) { side = v; }
     void SetTalkTopic(KzMessageTree* tree, int32_t noun) { SetMessageTree(tree, noun); }
 
+    // Not dead, not lying as none, and health left (when it has statistics).
+    bool IsAlive() const;
+
     // How this character moves on the region map.
     KzMoveRules MoveRules() const;
     // One step of the character's work of ms milliseconds (Update runs it

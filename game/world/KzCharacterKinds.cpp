@@ -172,10 +172,10 @@ int32_t KzCombatant::Evaluate(int32_t, int32_t, int32_t) {
 }
 
 void KzCombatant::Fight(double ms) {
-    if (fightState != kEngaged || dead != 0 || motion.motion == KzMotion::kNone) {
+    if (fightState != kEngaged || !IsAlive()) {
         return;
     }
-    if (target == nullptr || target->dead != 0 || target->motion.motion == KzMotion::kNone) {
+    if (target == nullptr || !target->IsAlive()) {
         target = nullptr;
         fightState = 0;
         activeWord = 0;
@@ -200,7 +200,7 @@ void KzCombatant::Fight(double ms) {
 
 void KzCombatant::OnHitFrame() {
     KzCharacter* foe = target;
-    if (foe == nullptr || foe->dead != 0) {
+    if (foe == nullptr || !foe->IsAlive()) {
         return;
     }
     KzStats* mine = GetStats();

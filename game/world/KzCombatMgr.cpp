@@ -67,13 +67,21 @@ void KzCombatMgr::Forget(KzCharacter* character) {
     }
 }
 
+namespace {
+
+// The players' heroes and team 1 are one side; any other team is its own.
+int32_t Side(const KzCharacter& c) {
+    return c.kind == 0 || c.kind == 1 || c.team == 1 ? 1 : c.team;
+}
+
+} // namespace
+
 KzCharacter* KzCombatMgr::NearestFoe(const KzCharacter& character) const {
-    const int32_t side = character.kind == 0 ? 0 : character.team;
+    const int32_t side = Side(character);
     KzCharacter* best = nullptr;
     double bestDistance = std::numeric_limits<double>::infinity();
     for (KzCombatant* c = first; c != nullptr; c = c->combatNext) {
-        const int32_t theirs = c->kind == 0 ? 0 : c->team;
-        if (c == &character || theirs == side || c->dead != 0 || c->motion.motion == KzMotion::kNone ||
+        if (c == &character || Side(*c) == side || !c->IsAlive() ||
             (c->targetable != nullptr && c->targetable(c) == 0)) {
             continue;
         }
@@ -144,8 +152,8 @@ void KzCombatMgr::EndCombat(int32_t reason) {
 
 bool KzCombatMgr::AnyEngaged() const {
     for (KzCombatant* c = first; c != nullptr; c = c->combatNext) {
-        if (c->fightState == KzCombatant::kEngaged && c->dead == 0 && c->target != nullptr &&
-            c->target->dead == 0) {
+        if (c->fightState == KzCombatant::kEngaged && c->IsAlive() && c->target != nullptr &&
+            c->target->IsAlive()) {
             return true;
         }
     }

@@ -33,6 +33,9 @@ constexpr int32_t kMaxRegionEdges = 64;
 constexpr double kNoCeiling = 1.0e30;
 // How far a mover stopped by a wall stays inside its region.
 constexpr double kWallGap = 1.0e-7;
+// How far paths keep from the corners of the edges they pass, so that a walk
+// never runs along the edge of a region it may not enter.
+constexpr double kCornerGap = 1.0e-3;
 
 double F64(KzByteReader& in) {
     const uint64_t low = in.U32();
@@ -601,7 +604,12 @@ void KzRegionManager::PullTight(const KzVector& from, const std::vector<int32_t>
     std::vector<Portal> gates;
     gates.push_back({from, from, -1});
     for (int32_t k : portals) {
-        gates.push_back({Vertex(Edge(k).end), Vertex(Edge(k).start), Edge(k).neighbour});
+        const KzVector& left = Vertex(Edge(k).end);
+        const KzVector& right = Vertex(Edge(k).start);
+        const double length = Distance2D(left, right);
+        const double gap = std::min(kCornerGap, length / 2.0) / length;
+        gates.push_back({left.Add(right.Subtract(left).Multiply(gap)), right.Add(left.Subtract(right).Multiply(gap)),
+                         Edge(k).neighbour});
     }
     gates.push_back({to, to, -1});
     auto same = [](const KzVector& a, const KzVector& b) { return Distance2D(a, b) < 1e-9; };

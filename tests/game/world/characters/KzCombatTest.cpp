@@ -1,0 +1,149 @@
+#include "tests/game/world/characters/KzCharacterFixture.h"
+
+#include "game/world/KzNpc.h"
+
+namespace {
+
+int gDeaths = 0;
+int32_t gDeathAnswer = 1;
+
+int32_t CountDeath(KzCharacter*) {
+    ++gDeaths;
+    return gDeathAnswer;
+}
+
+class KzFight : public KzCharacterRoom {
+protected:
+    KzFight() {
+        gDeaths = 0;
+        gDeathAnswer = 1;
+        Join(hero, 0);
+        hero.stats.value[0] = 90, hero.stats.value[3] = 60, hero.stats.value[4] = 80, hero.stats.value[6] = 40;
+        hero.stats.CompleteHero();
+        KzLocation near;
+        near.position = KzVector(12, 15, 0);
+        near.heading = 0.0;
+        monster.SetPosition(near, 0);
+        characters.push_back(&monster);
+        monster.stats.value[0] = 60, monster.stats.value[3] = 30, monster.stats.value[4] = 50;
+        monster.stats.Rescale(1.0);
+        monster.deathCallback = CountDeath;
+    }
+    KzHero hero{1, 10, "hero"};
+    KzMonster monster{2, 34, "wolf"};
+};
+
+TEST_F(KzFight, ASeededFightBetweenTheHeroAndAMonsterEndsWithTheDeathHook) {
+    ASSERT_EQ(monster.stats.value[KzStats::kHealth], 40);
+    hero.SetTarget(&monster);
+    monster.SetTarget(nullptr); // the nearest of another team: the hero
+    EXPECT_EQ(monster.target, &hero);
+    EXPECT_TRUE(combat.Running());
+    EXPECT_EQ(room.starts, 1);
+    EXPECT_EQ(hero.fightState, KzCombatant::kEngaged);
+    const int frames = FramesUntil([this] { return monster.dead != 0; }, 20000);
+    EXPECT_LT(frames, 20000);
+    EXPECT_EQ(gDeaths, 1);
+    EXPECT_EQ(monster.motion.motion, KzMotion::kNone);
+    EXPECT_LE(monster.stats.value[KzStats::kHealth], 0);
+    EXPECT_GT(hero.stats.value[KzStats::kHealth], 0);
+    EXPECT_FALSE(combat.Running());
+    EXPECT_EQ(room.ends, std::vector<int32_t>{0});
+    // What this seed gives: the hero's blows stagger the wolf before its own land.
+    EXPECT_EQ(frames, 224);
+    EXPECT_EQ(hero.stats.value[KzStats::kHealth], 70);
+    Frame();
+    EXPECT_EQ(gDeaths, 1);
+}
+
+TEST_F(KzFight, ADeathHookThatTakesTheDefeatOverLeavesNoDeath) {
+    gDeathAnswer = 0;
+    KzAttackRecord blow;
+    blow.kind = kKzAttackWhole;
+    const KzAttackOutcome outcome = DeliverAttack(monster, blow, 11);
+    EXPECT_EQ(outcome.killed, 1);
+    EXPECT_EQ(monster.RunningCommand(), kKzCmdDie);
+    FramesUntil([this] { return monster.RunningCommand() < 0; });
+    EXPECT_EQ(gDeaths, 1);
+    EXPECT_EQ(monster.dead, 0);
+    EXPECT_NE(monster.motion.motion, KzMotion::kNone);
+    // A second blow at no health brings no second dying.
+    DeliverAttack(monster, blow, 11);
+    EXPECT_EQ(monster.RunningCommand(), -1);
+}
+
+int32_t gLowerTo = 0;
+int32_t Lower(KzCharacter*, KzAttackRecord* attack, int32_t* value) {
+    if (gLowerTo < 0) {
+        return 0;
+    }
+    attack->strength = gLowerTo;
+    *value = 56;
+    return 1;
+}
+
+TEST_F(KzFight, TheAttackFilterRefusesOrLowersAndTheHeroKeepsTheDeathNotice) {
+    KzAttackRecord attack;
+    attack.kind = kKzAttackEnvironment;
+    attack.strength = 300;
+    attack.third = 10000;
+    hero.attackCallback = Lower;
+    gLowerTo = -1;
+    EXPECT_EQ(hero.ReceiveAttack(attack, 57), 0);
+    EXPECT_EQ(hero.stats.value[KzStats::kHealth], 70);
+    gLowerTo = 20;
+    EXPECT_EQ(hero.ReceiveAttack(attack, 57), 1);
+    EXPECT_EQ(hero.stats.value[KzStats::kHealth], 50);
+    EXPECT_EQ(hero.deathNotice, 56);
+    hero.attackCallback = nullptr;
+    attack.strength = 300;
+    EXPECT_EQ(hero.TakeHit(attack, 57), 0);
+    EXPECT_EQ(hero.RunningCommand(), kKzCmdDie);
+    EXPECT_EQ(hero.deathNotice, 57);
+}
+
+TEST_F(KzFight, AHitThatLeavesHealthPlaysTheReactionAndImmunityTakesNothing) {
+    KzAttackRecord attack;
+    attack.kind = kKzAttackBlow;
+    attack.strength = 5;
+    EXPECT_EQ(monster.TakeHit(attack, 11), 35);
+    EXPECT_EQ(monster.RunningCommand(), 11);
+    monster.immune = 1;
+    EXPECT_EQ(monster.ReceiveAttack(attack, 11), 0);
+    EXPECT_EQ(monster.stats.value[KzStats::kHealth], 35);
+    KzNpc npc(5, 3, "no stats");
+    EXPECT_EQ(npc.ReceiveAttack(attack, 11), 1);
+}
+
+TEST_F(KzFight, MusicGoesThroughTheHookAndTheClosingTrackWord) {
+    std::vector<std::pair<int32_t, int32_t>> calls;
+    static std::vector<std::pair<int32_t, int32_t>>* seen = nullptr;
+    seen = &calls;
+    combat.musicHook = [](int32_t phase, int32_t fade) { seen->push_back({phase, fade}); };
+    combat.closingTrack = 0;
+    combat.StartCombat();
+    combat.EndCombat(0);
+    EXPECT_EQ(calls, (std::vector<std::pair<int32_t, int32_t>>{{0, 2000}, {1, 0}}));
+    combat.noBattleMusic = 1;
+    combat.StartCombat();
+    combat.EndCombat(3);
+    EXPECT_EQ(calls.size(), 2u);
+    EXPECT_EQ(room.ends, (std::vector<int32_t>{0, 3}));
+    combat.ResetRoom();
+    EXPECT_EQ(combat.closingTrack, -1);
+    EXPECT_EQ(combat.musicHook, nullptr);
+    EXPECT_EQ(combat.noBattleMusic, 0);
+}
+
+TEST_F(KzFight, CombatEventsStaySortedAndAnEqualKeyReplaces) {
+    combat.InsertEvent({nullptr, {2.0, 1.0}, 1});
+    combat.InsertEvent({nullptr, {1.0, 5.0}, 2});
+    combat.InsertEvent({nullptr, {2.0, 0.5}, 3});
+    combat.InsertEvent({nullptr, {1.0, 5.0}, 4});
+    ASSERT_EQ(combat.Events().size(), 3u);
+    EXPECT_EQ(combat.Events()[0].flag, 4);
+    EXPECT_EQ(combat.Events()[1].flag, 3);
+    EXPECT_EQ(combat.Events()[2].flag, 1);
+}
+
+} // namespace
