@@ -8,6 +8,7 @@
 #include "game/world/KzScript.h"
 #include "game/world/KzWorldHost.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -75,6 +76,44 @@ KzMoveRules KzCharacter::MoveRules() const {
     rules.ignoreSoftBlocks = partner != 0;
     rules.switchesViews = kind == 0;
     return rules;
+}
+
+namespace {
+
+constexpr size_t kMaxName = 255;
+
+} // namespace
+
+void KzCharacter::Save(KzByteWriter& out) const {
+    KzMobileObject::Save(out);
+    const size_t length = std::min(name.size(), kMaxName);
+    out.U8(static_cast<uint8_t>(length));
+    for (size_t i = 0; i < length; ++i) {
+        out.U8(static_cast<uint8_t>(name[i]));
+    }
+    for (int32_t v : {kind, typeCode, side, particleContact, immune, gravity, partner, team, obstacle, combatMode,
+                      motion.motion, dead}) {
+        out.I32(v);
+    }
+}
+
+bool KzCharacter::Load(KzByteReader& in) {
+    if (!KzMobileObject::Load(in)) {
+        return false;
+    }
+    const size_t length = in.U8();
+    std::string text(length, '\0');
+    in.Bytes(text.data(), length);
+    int32_t* fields[] = {&kind, &typeCode, &side, &particleContact, &immune, &gravity, &partner, &team,
+                         &obstacle, &combatMode, &motion.motion, &dead};
+    for (int32_t* field : fields) {
+        *field = in.I32();
+    }
+    if (!in.Ok()) {
+        return false;
+    }
+    name = std::move(text);
+    return true;
 }
 
 void KzCharacter::ApplyProperty(int32_t code, int32_t length, const uint8_t* data) {

@@ -77,7 +77,10 @@ public:
     KzCharacter(int32_t id, int32_t kind, const char* name);
     ~KzCharacter() override;
 
-    // World-object slots.
+    // World-object slots. The saved state adds the character's own values
+    // to the mobile object's.
+    void Save(KzByteWriter& out) const override;
+    bool Load(KzByteReader& in) override;
     void ApplyProperty(int32_t code, int32_t length, const uint8_t* data) override;
     void Activate(KzWorldHost* host, int32_t argument) override;
     bool Update() override;

@@ -8,7 +8,6 @@
 #include "game/frame/KzMath.h"
 #include "game/world/KzHero.h"
 #include "game/world/KzMonster.h"
-#include "game/world/KzNpc.h"
 #include "game/world/KzScript.h"
 #include "game/world/KzWorldMgr.h"
 
@@ -214,8 +213,9 @@ KzWorldObject* MakeCharacter(int32_t id, int32_t kind, const char* name) {
     return new KzMonster(id, kind, name);
 }
 
+// Saved characters come back as monsters, which the world manager makes.
 KzWorldObject* MakeLoadedCharacter(int32_t, int32_t id) {
-    return new KzNpc(id, 0, "");
+    return new KzMonster(id, 0, "");
 }
 
 } // namespace

@@ -228,6 +228,30 @@ KzMonster::KzMonster(int32_t id, int32_t monsterKind, const char* name) : KzComb
     typeCode = monsterKind;
 }
 
+void KzMonster::Save(KzByteWriter& out) const {
+    KzCombatant::Save(out);
+    for (int32_t v : stats.value) {
+        out.I32(v);
+    }
+    out.I32(stats.maxHealthOverride);
+    out.I32(inPlay);
+    out.I32(fightState);
+}
+
+bool KzMonster::Load(KzByteReader& in) {
+    if (!KzCombatant::Load(in)) {
+        return false;
+    }
+    for (int32_t& v : stats.value) {
+        v = in.I32();
+    }
+    stats.maxHealthOverride = in.I32();
+    inPlay = in.I32();
+    const int32_t state = in.I32();
+    fightState = state == kEngaged ? 0 : state; // a fight does not survive the saved game
+    return in.Ok();
+}
+
 void KzMonster::SetBaseValue(int32_t n, int32_t v, int32_t add) {
     if (n < 0 || n >= KzStats::kAttributeCount) {
         return;

@@ -9,6 +9,9 @@ public:
     KzMonster(int32_t id, int32_t kind, const char* name = "");
 
     KzStats* GetStats() override { return &stats; }
+    // The statistics and the fight state join the saved state.
+    void Save(KzByteWriter& out) const override;
+    bool Load(KzByteReader& in) override;
     // Adds (add = 1, not below 0) or sets a base value, then the pools
     // are rebuilt.
     void SetBaseValue(int32_t n, int32_t value, int32_t add);

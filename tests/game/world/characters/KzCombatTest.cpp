@@ -146,4 +146,28 @@ TEST_F(KzFight, CombatEventsStaySortedAndAnEqualKeyReplaces) {
     EXPECT_EQ(combat.Events()[2].flag, 1);
 }
 
+TEST_F(KzFight, AMonsterKeepsItsValuesThroughItsSavedState) {
+    monster.team = 3;
+    monster.fightState = KzCombatant::kEngaged;
+    monster.stats.value[KzStats::kHealth] = 17;
+    KzByteWriter out;
+    monster.Save(out);
+    ASSERT_EQ(out.Size(), static_cast<size_t>(monster.GetSaveSize()));
+    KzMonster copy(2, 0);
+    KzByteReader in(out.Data().data(), out.Size());
+    ASSERT_TRUE(copy.Load(in));
+    EXPECT_EQ(copy.name, "wolf");
+    EXPECT_EQ(copy.typeCode, 34);
+    EXPECT_EQ(copy.team, 3);
+    EXPECT_EQ(copy.stats.value[KzStats::kHealth], 17);
+    EXPECT_EQ(copy.stats.value[4], 50);
+    EXPECT_EQ(copy.fightState, 0);
+    EXPECT_DOUBLE_EQ(copy.position.x, 12.0);
+    for (size_t n = 0; n < out.Size(); n += 9) {
+        KzMonster cut(3, 0);
+        KzByteReader shorter(out.Data().data(), n);
+        EXPECT_FALSE(cut.Load(shorter)) << n;
+    }
+}
+
 } // namespace
