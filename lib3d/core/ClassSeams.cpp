@@ -1,0 +1,32 @@
+// Placeholders for the start-up steps and class families of the other parts
+// of the library, so that start-up runs before those parts exist. A part
+// that supplies one of these deletes its placeholder here.
+#include "lib3d/core/EiClassSeams.h"
+
+TVxStatus EiLabel_InitAll() { return kVxSuccess; }
+void EiLabel_ExitAll() {}
+TVxStatus EiController_Init() { return kVxSuccess; }
+TVxStatus EiController_Exit() { return kVxSuccess; }
+
+TVxStatus EiView_RegisterClass() { return kVxSuccess; }
+TVxStatus EiElement_RegisterClasses() { return kVxSuccess; }
+TVxStatus EiPick_RegisterClasses() { return kVxSuccess; }
+
+TVxStatus EiMetafileData_RegisterClasses() { return kVxSuccess; }
+TVxStatus EiSet_RegisterClasses() { return kVxSuccess; }
+TVxStatus EiShape_RegisterClasses() { return kVxSuccess; }
+TVxStatus EiRenderer_RegisterClasses() { return kVxSuccess; }
+TVxStatus EiStorage_RegisterClasses() { return kVxSuccess; }
+TVxStatus EiFile_RegisterClasses() { return kVxSuccess; }
+TVxStatus EiDrawContext_RegisterClasses() { return kVxSuccess; }
+TVxStatus EiControllerState_RegisterClasses() { return kVxSuccess; }
+TVxStatus EiTracker_RegisterClasses() { return kVxSuccess; }
+TVxStatus EiString_RegisterClasses() { return kVxSuccess; }
+TVxStatus EiUnknown_RegisterClasses() { return kVxSuccess; }
+TVxStatus EiShapePart_RegisterClasses() { return kVxSuccess; }
+TVxStatus EiViewHints_RegisterClasses() { return kVxSuccess; }
+TVxStatus EiType_RegisterClasses() { return kVxSuccess; }
+
+TVxStatus EiClassIO_Register(ObjectClass* /*objectClass*/) { return kVxSuccess; }
+void EiClassIO_Release(ObjectClass* /*objectClass*/) {}
+TVxBoolean EiClassIO_GetObjectMethods(Object* /*object*/, Object* /*file*/) { return kVxFalse; }

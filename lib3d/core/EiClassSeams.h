@@ -1,0 +1,40 @@
+// Start-up steps and class families that other parts of the library supply.
+// Each is called at its place in start-up, shut-down or class registration;
+// a part that implements one removes its placeholder from ClassSeams.cpp.
+#pragma once
+
+#include "lib3d/core/EiObjectClass.h"
+
+// Metafile label tables and the controller core (start-up steps).
+TVxStatus EiLabel_InitAll();
+void EiLabel_ExitAll();
+TVxStatus EiController_Init();
+TVxStatus EiController_Exit();
+
+// Root class families registered by start-up besides SharedObject.
+TVxStatus EiView_RegisterClass();
+TVxStatus EiElement_RegisterClasses();
+TVxStatus EiPick_RegisterClasses();
+
+// The families below SharedObject, in the order SharedObject registers them.
+TVxStatus EiMetafileData_RegisterClasses();
+TVxStatus EiSet_RegisterClasses();
+TVxStatus EiShape_RegisterClasses();
+TVxStatus EiRenderer_RegisterClasses();
+TVxStatus EiStorage_RegisterClasses();
+TVxStatus EiFile_RegisterClasses();
+TVxStatus EiDrawContext_RegisterClasses();
+TVxStatus EiControllerState_RegisterClasses();
+TVxStatus EiTracker_RegisterClasses();
+TVxStatus EiString_RegisterClasses();
+TVxStatus EiUnknown_RegisterClasses();
+TVxStatus EiShapePart_RegisterClasses();
+TVxStatus EiViewHints_RegisterClasses();
+TVxStatus EiType_RegisterClasses();
+
+// The metafile layer's part of every class: its I/O methods, gathered when
+// the class registers and released when it is freed.
+TVxStatus EiClassIO_Register(ObjectClass* objectClass);
+void EiClassIO_Release(ObjectClass* objectClass);
+// Whether the metafile layer can write the object to the file.
+TVxBoolean EiClassIO_GetObjectMethods(Object* object, Object* file);

@@ -1,0 +1,27 @@
+// The library's allocator: every block of the library comes from here, and an
+// exhausted heap posts -28482 (out of memory) with no text.
+#pragma once
+
+#include "lib3d/core/Vx.h"
+
+void* EiMem_Allocate(size_t size);
+// Zero-filled form of EiMem_Allocate.
+void* EiMem_AllocateClear(size_t size);
+// The old block stays valid when this fails.
+void* EiMem_Reallocate(void* block, size_t size);
+void EiMem_Free(void* block);
+
+// Allocation without any post (used where no error may be posted).
+void* EiMem_AllocateRaw(size_t size);
+void EiMem_FreeRaw(void* block);
+
+// Overlap-safe copy, source first as the library has it.
+void EiMem_Move(const void* source, void* destination, size_t count);
+void EiMem_Clear(void* block, size_t count);
+
+// Test hook: the allocation `count` allocations from now (0: the next one)
+// through EiMem_Allocate or EiMem_Reallocate fails once; a negative count
+// switches injection off. EiMem_InjectedFailureFired tells whether the
+// failure has happened since the hook was armed.
+VX_API void EiMem_FailAllocationAfter(TVxInt32 count);
+VX_API TVxBoolean EiMem_InjectedFailureFired(void);

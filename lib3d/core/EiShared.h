@@ -1,0 +1,38 @@
+// Shared objects: reference counts, edit indices, the external reference and
+// the edit-tracking record.
+#pragma once
+
+#include "lib3d/core/EiObject.h"
+
+// Edit-tracking record of a shared object read from or written to a file.
+struct EiEditTracking {
+    TVxInt32 recordedEditIndex; // -1 when cleared
+    TVxInt32 containsEditedPart;
+    TVxInt32 customElements;
+    TVxInt32 state;
+};
+static_assert(sizeof(EiEditTracking) == 16, "four 32-bit fields");
+
+// Instance data of the SharedObject level.
+struct EiSharedData {
+    TVxUns32 editIndex;
+    TVxInt32 referenceCount;
+    Object* externalReference;
+    EiEditTracking* editTracking;
+};
+
+// Registration of the SharedObject class and its whole subtree.
+TVxStatus EiSharedObject_RegisterClass();
+ObjectClass* EiSharedObject_GetClass();
+
+EiSharedData* EiShared_GetData(Object* object);
+Object* EiShared_GetReference(Object* object);
+TVxStatus EiShared_Dispose(Object* object);
+TVxStatus EiShared_Edited(Object* object);
+void EiShared_SetExternalReference(Object* object, Object* reference);
+Object* EiShared_GetExternalReference(Object* object);
+TVxBoolean EiShared_HasExternalReference(Object* object);
+TVxStatus EiShared_GetEditTracking(Object* object, EiEditTracking** record);
+TVxInt32 EiShared_GetEditTrackingIndex(Object* object);
+TVxInt32 EiShared_GetEditTrackingChanged(Object* object);
+TVxInt32 EiShared_GetEditTrackingCustom(Object* object);

@@ -1,0 +1,49 @@
+// Helpers shared by the tests of the scene library's core.
+#pragma once
+
+#include "lib3d/core/VxX.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+// One VxInitialize for the life of a test, matched by VxExit.
+class VxLibrary {
+public:
+    VxLibrary() { initialized = VxInitialize() == kVxSuccess; }
+    ~VxLibrary() {
+        if (initialized) {
+            VxExit();
+        }
+    }
+    VxLibrary(const VxLibrary&) = delete;
+    VxLibrary& operator=(const VxLibrary&) = delete;
+    bool Ok() const { return initialized; }
+
+private:
+    bool initialized = false;
+};
+
+// Records every handler call of a channel.
+struct VxHandlerCall {
+    TVxInt32 first;
+    TVxInt32 last;
+    TVxInt32 data;
+    bool operator==(const VxHandlerCall&) const = default;
+};
+
+inline std::vector<VxHandlerCall>& VxErrorCalls() {
+    static std::vector<VxHandlerCall> calls;
+    return calls;
+}
+inline std::vector<VxHandlerCall>& VxWarningCalls() {
+    static std::vector<VxHandlerCall> calls;
+    return calls;
+}
+inline void VxRecordError(TVxInt32 first, TVxInt32 last, TVxInt32 data) { VxErrorCalls().push_back({first, last, data}); }
+inline void VxRecordWarning(TVxInt32 first, TVxInt32 last, TVxInt32 data) {
+    VxWarningCalls().push_back({first, last, data});
+}
+
+inline TVxError VxLastError() { return VxError_Get(nullptr); }
+inline TVxWarning VxLastWarning() { return VxWarning_Get(nullptr); }
