@@ -252,3 +252,22 @@ VX_API TVxStatus VxShared_Edited(TVxSharedObject object);
 VX_API TVxObjectType VxShared_GetType(TVxSharedObject object);
 VX_API TVxStatus VxShared_ClearEditTracking(TVxSharedObject object);
 VX_API TVxBoolean VxShared_GetEditTrackingState(TVxSharedObject object);
+
+// ---------------------------------------------------------------------------
+// Sets and elements, attribute sets, shapes and strings; shaders, textures
+// and image records; styles
+
+typedef TVxSharedObject TVxSetObject;
+typedef TVxSharedObject TVxAttributeSet;
+typedef TVxSharedObject TVxShapeObject;
+typedef TVxSharedObject TVxStringObject;
+typedef TVxSharedObject TVxShaderObject;
+typedef TVxSharedObject TVxTextureObject;
+typedef TVxSharedObject TVxStorageObject;
+typedef TVxSharedObject TVxStyleObject;
+typedef TVxObject TVxViewObject;
+typedef TVxInt32 TVxAttributeType;
+
+#include "lib3d/core/VxSet.h"
+#include "lib3d/core/VxShader.h"
+#include "lib3d/core/VxStyle.h"
