@@ -20,11 +20,5 @@ static_assert(sizeof(RationalPoint4D) == 16 && sizeof(ColorRGB) == 12 && sizeof(
 static_assert(sizeof(Quaternion) == 16 && sizeof(Matrix3x3) == 36 && sizeof(Matrix4x4) == 64);
 static_assert(sizeof(Tangent2D) == 24 && sizeof(Tangent3D) == 36);
 
-// A 1-bit image; an image the library allocated carries the code 'bmap' after its padded bytes.
-struct Bitmap {
-    unsigned char* image;
-    TVxUns32 width;
-    TVxUns32 height;
-    TVxUns32 rowBytes;
-    TVxUns32 bitOrder; // label type 19: 0 BigEndian, 1 LittleEndian
-};
+// The 1-bit image record is the library's own Bitmap (Vx.h); an image the
+// library allocated carries the code 'bmap' after its padded bytes.
