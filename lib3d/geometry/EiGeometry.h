@@ -75,6 +75,9 @@ TVxStatus EiGeometry_SubmitObject(Object* geometry, Object* view);
 TVxStatus EiView_SubmitGeometry(Object* view, ObjectClass* geometryClass, Object* geometry, const void* data);
 TVxStatus EiView_AddBoundingPoints(Object* view, TVxUns32 count, const Point3D* points, TVxUns32 stride);
 TVxBoolean EiView_RendererSupportsGeometry(Object* view, ObjectClass* geometryClass);
+// The pick object of the running picking loop, and the hits it holds.
+TVxStatus EiView_GetPick(Object* view, Object** pick);
+TVxStatus EiPick_GetNumHits(Object* pick, TVxUns32* count);
 // A geometry class's pick method for a pick type ('pkwp', 'pkwr'), or null.
 TVxFunctionPointer EiGeometryPick_GetMethod(TVxObjectType geometryType, TVxObjectType pickType);
 // A geometry class's metafile method ('read', 'trvs', 'writ'), or null.
@@ -217,3 +220,6 @@ struct TVxGeometryBundleData {
 Object* EiGeometryBundle_New();
 TVxStatus EiGeometryBundle_Add(Object* bundle, Object* geometry);
 ObjectClass* EiGeometryBundle_GetClass();
+// The bundle's pick method: a window-point pick meets every member, a
+// window-rectangle pick stops at the first member that adds a hit.
+TVxStatus EiGeometryBundle_Pick(Object* bundle, const void* data, Object* view);

@@ -60,6 +60,12 @@ TVxStatus iBundle_Decompose(Object* /*object*/, const void* privateData, Object*
     return kVxSuccess;
 }
 
+TVxUns32 iHitCount(Object* pick) {
+    TVxUns32 count = 0;
+    EiPick_GetNumHits(pick, &count);
+    return count;
+}
+
 const void* iBundle_Peek(Object* object) { return iBundle(object); }
 
 TVxFunctionPointer iBundle_MetaHandler(TVxMethodType method) {
@@ -69,6 +75,8 @@ TVxFunctionPointer iBundle_MetaHandler(TVxMethodType method) {
     case kVxXMethodTypeObjectCopy: return EiMethod_From(&iBundle_Copy);
     case kVxXMethodTypeObjectPeek: return EiMethod_From(&iBundle_Peek);
     case kEiMethodTypeGeometryDecompose: return EiMethod_From(&iBundle_Decompose);
+    case kEiMethodTypePickWindowPoint:
+    case kEiMethodTypePickWindowRect: return EiMethod_From(&EiGeometryBundle_Pick);
     default: return nullptr;
     }
 }
@@ -97,5 +105,28 @@ TVxStatus EiGeometryBundle_Add(Object* bundle, Object* geometry) {
     }
     data->members = grown;
     data->members[data->numMembers++] = EiShared_GetReference(geometry);
+    return kVxSuccess;
+}
+
+TVxStatus EiGeometryBundle_Pick(Object* /*bundle*/, const void* privateData, Object* view) {
+    const auto* data = static_cast<const TVxGeometryBundleData*>(privateData);
+    Object* pick = nullptr;
+    if (!EiView_GetPick(view, &pick) || pick == nullptr || data->numMembers == 0) {
+        return kVxFailure;
+    }
+    const TVxObjectType pickType = EiObjectClass_GetLeafType(pick->theClass);
+    if (pickType != kEiMethodTypePickWindowPoint && pickType != kEiMethodTypePickWindowRect) {
+        EiError_Post(kVxErrorUnsupportedCase, EiError_Format("%s: unsupported pick type", "EiGeometryBundle_Pick"));
+        return kVxFailure;
+    }
+    const TVxUns32 hitsBefore = iHitCount(pick);
+    for (TVxUns32 i = 0; i < data->numMembers; ++i) {
+        if (EiGeometry_SubmitObject(data->members[i], view) != kVxSuccess) {
+            return kVxFailure;
+        }
+        if (pickType == kEiMethodTypePickWindowRect && iHitCount(pick) != hitsBefore) {
+            break;
+        }
+    }
     return kVxSuccess;
 }

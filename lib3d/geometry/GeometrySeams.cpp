@@ -18,6 +18,17 @@ VX_WEAK TVxStatus EiView_AddBoundingPoints(Object*, TVxUns32, const Point3D*, TV
 
 VX_WEAK TVxBoolean EiView_RendererSupportsGeometry(Object*, ObjectClass*) { return kVxFalse; }
 
+VX_WEAK TVxStatus EiView_GetPick(Object*, Object** pick) {
+    *pick = nullptr;
+    EiError_Post(kVxErrorViewNotInLoop, "EiView_GetPick");
+    return kVxFailure;
+}
+
+VX_WEAK TVxStatus EiPick_GetNumHits(Object*, TVxUns32* count) {
+    *count = 0;
+    return kVxSuccess;
+}
+
 VX_WEAK TVxFunctionPointer EiGeometryPick_GetMethod(TVxObjectType, TVxObjectType) { return nullptr; }
 
 VX_WEAK TVxFunctionPointer EiGeometryIO_GetMethod(TVxObjectType, TVxMethodType) { return nullptr; }

@@ -78,31 +78,102 @@ TVxFunctionPointer EiGeometryPick_GetMethod(TVxObjectType, TVxObjectType pickTyp
 
 namespace {
 
+// The pick family as the picking layer registers it: the root and the
+// window-point and window-rectangle kinds.
+struct PickClasses {
+    ObjectClass* root = EiObjectHierarchy_RegisterClassByType(0, kVxObjectTypePick, "Pick", iPickRoot_MetaHandler,
+                                                              nullptr, 0, 0);
+    ObjectClass* windowPoint = EiObjectHierarchy_RegisterClassByType(
+        kVxObjectTypePick, kEiMethodTypePickWindowPoint, "WindowPointPick", iPickRoot_MetaHandler, nullptr, 0, 0);
+    ObjectClass* windowRect = EiObjectHierarchy_RegisterClassByType(
+        kVxObjectTypePick, kEiMethodTypePickWindowRect, "WindowRectPick", iPickRoot_MetaHandler, nullptr, 0, 0);
+    ObjectClass* other = EiObjectHierarchy_RegisterClassByType(kVxObjectTypePick, VxFourCC("pkwv"), "WorldRayPick",
+                                                               iPickRoot_MetaHandler, nullptr, 0, 0);
+};
+
 // Pick classes registered after the geometry classes still reach their pick
 // tables, both for a class with a finder of its own (Triangle) and for one
 // whose metahandler is asked (Line); removing a pick class clears its entry.
 TEST_F(GeometryBase, PickClassesRegisteredLaterFillThePickTables) {
     EiAPIGuard guard;
     ASSERT_TRUE(guard);
-    ObjectClass* pick = EiObjectHierarchy_RegisterClassByType(0, kVxObjectTypePick, "Pick", iPickRoot_MetaHandler,
-                                                              nullptr, 0, 0);
-    ASSERT_NE(pick, nullptr);
-    ObjectClass* windowPoint = EiObjectHierarchy_RegisterClassByType(
-        kVxObjectTypePick, kEiMethodTypePickWindowPoint, "WindowPointPick", iPickRoot_MetaHandler, nullptr, 0, 0);
-    ObjectClass* windowRect = EiObjectHierarchy_RegisterClassByType(
-        kVxObjectTypePick, kEiMethodTypePickWindowRect, "WindowRectPick", iPickRoot_MetaHandler, nullptr, 0, 0);
-    ASSERT_NE(windowPoint, nullptr);
-    ASSERT_NE(windowRect, nullptr);
+    PickClasses picks;
+    ASSERT_NE(picks.windowPoint, nullptr);
+    ASSERT_NE(picks.windowRect, nullptr);
     for (TVxObjectType type : {kVxGeometryTypeTriangle, kVxGeometryTypeLine}) {
         ObjectClass* geometryClass = EiGeometry_FindClass(type);
         ASSERT_NE(geometryClass, nullptr);
-        EXPECT_EQ(EiGeometryClass_GetPickMethod(geometryClass, windowPoint), &iPickMethod);
-        EXPECT_EQ(EiGeometryClass_GetPickMethod(geometryClass, windowRect), nullptr);
+        EXPECT_EQ(EiGeometryClass_GetPickMethod(geometryClass, picks.windowPoint), &iPickMethod);
+        EXPECT_EQ(EiGeometryClass_GetPickMethod(geometryClass, picks.windowRect), nullptr);
     }
-    ASSERT_EQ(EiObjectHierarchy_UnregisterClass(windowPoint), kVxSuccess);
-    EXPECT_EQ(EiGeometryClass_GetPickMethod(EiGeometry_FindClass(kVxGeometryTypeTriangle), windowRect), nullptr);
+    ASSERT_EQ(EiObjectHierarchy_UnregisterClass(picks.windowPoint), kVxSuccess);
+    EXPECT_EQ(EiGeometryClass_GetPickMethod(EiGeometry_FindClass(kVxGeometryTypeTriangle), picks.windowRect), nullptr);
     EXPECT_EQ(EiGeometry_FindClass(kVxShapeTypeGeometry), nullptr);
     EXPECT_EQ(EiGeometry_FindClass(kVxSharedTypeSet), nullptr);
+}
+
+// Three triangles at x = 0, 1, 2 in a bundle; those left of 1.5 are hit.
+class BundlePick : public VxGeometryTest {
+protected:
+    void SetUp() override {
+        VxGeometryTest::SetUp();
+        EiAPIGuard guard;
+        bundle = EiGeometryBundle_New();
+        for (int i = 0; i < 3; ++i) {
+            const float x = static_cast<float>(i);
+            const TVxTriangleData data{{{{x, 0, 0}, nullptr}, {{x + 1, 0, 0}, nullptr}, {{x, 1, 0}, nullptr}}, nullptr};
+            Object* triangle = EiTriangle_New(&data);
+            EiGeometryBundle_Add(bundle, triangle);
+            EiObject_Dispose(triangle);
+        }
+        view.hitBelowX = 1.5f;
+        VxSetPickingView(&view);
+    }
+    void TearDown() override {
+        VxSetPickingView(nullptr);
+        VxObject_Dispose(bundle);
+        VxGeometryTest::TearDown();
+    }
+    TVxStatus Pick(ObjectClass* pickClass) {
+        view.pick = EiObjectHierarchy_NewObject(pickClass, nullptr);
+        EiGeometryPickMethod method = EiGeometryClass_GetPickMethod(bundle->theClass, pickClass);
+        const TVxStatus status = method != nullptr ? method(bundle, EiObject_Peek(bundle), view.View()) : kVxFailure;
+        EiObject_Dispose(view.pick);
+        return status;
+    }
+
+    Object* bundle = nullptr;
+    VxRecordingView view{{kVxGeometryTypeTriangle}};
+};
+
+// A window rectangle stops at the first member that adds a hit; a window
+// point meets every member.
+TEST_F(BundlePick, RectangleStopsAtTheFirstHitAndPointMeetsEveryMember) {
+    EiAPIGuard guard;
+    PickClasses picks;
+    const struct {
+        ObjectClass* pickClass;
+        size_t received;
+        TVxUns32 hits;
+    } cases[] = {{picks.windowRect, 1, 1}, {picks.windowPoint, 3, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pickClass->name);
+        view.received.clear();
+        view.hits = 0;
+        EXPECT_EQ(Pick(c.pickClass), kVxSuccess);
+        EXPECT_EQ(view.received.size(), c.received);
+        EXPECT_EQ(view.hits, c.hits);
+    }
+}
+
+TEST_F(BundlePick, OtherPickKindsAreUnsupported) {
+    EiAPIGuard guard;
+    PickClasses picks;
+    view.pick = EiObjectHierarchy_NewObject(picks.other, nullptr);
+    EXPECT_EQ(EiGeometryBundle_Pick(bundle, EiObject_Peek(bundle), view.View()), kVxFailure);
+    EXPECT_EQ(EiError_Get(), kVxErrorUnsupportedCase);
+    EXPECT_TRUE(view.received.empty());
+    EiObject_Dispose(view.pick);
 }
 
 } // namespace

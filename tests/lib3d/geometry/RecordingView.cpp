@@ -36,6 +36,9 @@ void iRecord(VxRecordingView* recorder, ObjectClass* geometryClass, Object* geom
         const TVxVertex3D vertex{point->point, nullptr};
         vertices(&vertex, 1, point->pointAttributeSet);
     }
+    if (!received.vertices.empty() && received.vertices[0].point[0] < recorder->hitBelowX) {
+        ++recorder->hits;
+    }
     recorder->received.push_back(received);
 }
 
@@ -64,6 +67,23 @@ TVxStatus EiView_AddBoundingPoints(Object* view, TVxUns32 count, const Point3D* 
         EiBoundingBox_UnionPoint3D(&recorder->box, point, &recorder->box);
         ++recorder->boundPoints;
     }
+    return kVxSuccess;
+}
+
+TVxStatus EiView_GetPick(Object* view, Object** pick) {
+    *pick = iRecorder(view)->pick;
+    return kVxSuccess;
+}
+
+// Every test's pick belongs to its own recording view; the hits live there.
+namespace {
+VxRecordingView* gPickingView = nullptr;
+}
+
+void VxSetPickingView(VxRecordingView* view) { gPickingView = view; }
+
+TVxStatus EiPick_GetNumHits(Object* /*pick*/, TVxUns32* count) {
+    *count = gPickingView != nullptr ? gPickingView->hits : 0;
     return kVxSuccess;
 }
 

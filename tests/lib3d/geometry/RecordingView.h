@@ -52,7 +52,15 @@ public:
     std::vector<VxReceived> received;
     BoundingBox box{{0, 0, 0}, {0, 0, 0}, kVxTrue};
     TVxUns32 boundPoints = 0;
+    // Picking: the pick of the loop, and a drawn geometry whose first vertex
+    // lies left of hitBelowX counts as a hit on it.
+    Object* pick = nullptr;
+    float hitBelowX = -1e30f;
+    TVxUns32 hits = 0;
 };
+
+// The view whose hits EiPick_GetNumHits reports.
+void VxSetPickingView(VxRecordingView* view);
 
 // Runs a submit of an object (its 'subm') as a library call would.
 TVxStatus VxSubmitObject(Object* geometry, VxRecordingView& view);
