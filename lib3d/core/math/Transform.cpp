@@ -33,13 +33,17 @@ T* iTransform2D(const T* point, const Matrix3x3* matrix, T* result) {
 
 // Each element is read whole before its result is written, so the arrays
 // may be one and the same; the matrix is copied so that no store can alter it.
-template <class In, class Out, class Op>
-TVxStatus iTransformArray(const In* points, const Matrix4x4* matrix, Out* results, TVxUns32 count,
-                          TVxUns32 inStride, TVxUns32 outStride, Op op) {
-    const Matrix4x4 m = *matrix;
-    for (TVxUns32 i = 0; i < count; ++i) {
-        const In point = *iElementAt(points, i, inStride);
-        *iElementAt(results, i, outStride) = op(point, m);
+template <class In, class Out, class M, class Op>
+TVxStatus iTransformArray(const In* points, const M* matrix, Out* results, TVxUns32 count, TVxUns32 inStride,
+                          TVxUns32 outStride, Op op) {
+    const M m = *matrix;
+    const char* in = reinterpret_cast<const char*>(points);
+    char* out = reinterpret_cast<char*>(results);
+    const TVxUns32 inStep = iWordStride(inStride);
+    const TVxUns32 outStep = iWordStride(outStride);
+    for (TVxUns32 i = 0; i < count; ++i, in += inStep, out += outStep) {
+        const In point = *reinterpret_cast<const In*>(in);
+        *reinterpret_cast<Out*>(out) = op(point, m);
     }
     return kVxSuccess;
 }
@@ -82,15 +86,13 @@ TVxStatus EiPoint3D_To4DTransformArray(const Point3D* points, const Matrix4x4* m
 
 void EiNormal_TransformArray(const Matrix3x3* matrix, const Vector3D* normals, Vector3D* results, TVxUns32 count,
                              TVxUns32 inStride, TVxUns32 outStride) {
-    const Matrix3x3 m = *matrix;
-    const auto& v = m.value;
-    for (TVxUns32 i = 0; i < count; ++i) {
-        const Vector3D n = *iElementAt(normals, i, inStride);
+    iTransformArray(normals, matrix, results, count, inStride, outStride, [](const Vector3D& n, const Matrix3x3& m) {
+        const auto& v = m.value;
         const Vector3D t = {n.x * v[0][0] + n.y * v[1][0] + n.z * v[2][0], n.x * v[0][1] + n.y * v[1][1] + n.z * v[2][1],
                             n.x * v[0][2] + n.y * v[1][2] + n.z * v[2][2]};
         const TVxFloat32 inverseLength = 1.0f / std::sqrt(t.x * t.x + t.y * t.y + t.z * t.z);
-        *iElementAt(results, i, outStride) = {t.x * inverseLength, t.y * inverseLength, t.z * inverseLength};
-    }
+        return Vector3D{t.x * inverseLength, t.y * inverseLength, t.z * inverseLength};
+    });
 }
 
 VX_API Vector2D* VxVector2D_Transform(const Vector2D* vector, const Matrix3x3* matrix, Vector2D* result) {

@@ -1,8 +1,9 @@
-// Shared pieces of the value-mathematics tests: records compared as runs of
+// Helpers of the value-mathematics tests: records compared as runs of
 // floats, and a fixture that starts the library and records every warning
 // and error code that reaches the registered handlers.
 #pragma once
 
+#include "../VxTestSupport.h"
 #include "lib3d/core/math/VxMath.h"
 
 #include <gmock/gmock.h>
@@ -42,28 +43,30 @@ inline Matrix3x3 Rows3(std::array<std::array<float, 3>, 3> rows) { return std::b
 class MathPosts : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_EQ(VxInitialize(), kVxSuccess);
-        gWarnings.clear();
-        gErrors.clear();
-        ASSERT_EQ(VxWarning_Register(&Record, 0), kVxSuccess);
-        ASSERT_EQ(VxError_Register(&Record, 1), kVxSuccess);
+        ASSERT_TRUE(library.Ok());
+        Clear();
+        ASSERT_EQ(VxWarning_Register(&VxRecordWarning, 0), kVxSuccess);
+        ASSERT_EQ(VxError_Register(&VxRecordError, 0), kVxSuccess);
     }
-    void TearDown() override { VxExit(); }
 
-    static std::vector<TVxInt32> Warnings() { return gWarnings; }
-    static std::vector<TVxInt32> Errors() { return gErrors; }
+    // The last code of every handler call so far.
+    static std::vector<TVxInt32> Warnings() { return LastCodes(VxWarningCalls()); }
+    static std::vector<TVxInt32> Errors() { return LastCodes(VxErrorCalls()); }
     // Marks both channels read, so that the next post starts them afresh.
     static void Clear() {
         VxWarning_Get(nullptr);
         VxError_Get(nullptr);
-        gWarnings.clear();
-        gErrors.clear();
+        VxWarningCalls().clear();
+        VxErrorCalls().clear();
     }
 
 private:
-    static void Record(TVxInt32 /*first*/, TVxInt32 last, TVxInt32 channel) {
-        (channel == 0 ? gWarnings : gErrors).push_back(last);
+    static std::vector<TVxInt32> LastCodes(const std::vector<VxHandlerCall>& calls) {
+        std::vector<TVxInt32> codes;
+        for (const VxHandlerCall& call : calls) {
+            codes.push_back(call.last);
+        }
+        return codes;
     }
-    static inline std::vector<TVxInt32> gWarnings;
-    static inline std::vector<TVxInt32> gErrors;
+    VxLibrary library;
 };
