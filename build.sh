@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev libsdl2-dev libpng-dev libfreetype-dev)
+packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev libsdl2-dev libpng-dev libfreetype-dev fonts-dejavu-core xvfb xauth)
 
 install_missing() {
     local missing=()
@@ -42,6 +42,6 @@ fi
 configure_and_build build/release -DCMAKE_BUILD_TYPE=Release -DTVX_TESTS=OFF
 if [ -x build/release/bin/tvx5 ]; then
     cd build/release/bin
-    exec ./tvx5 "$@"
+    exec ./tvx5 --data ../data "$@"
 fi
 echo "tvx5 is not built yet; the libraries are in build/release/bin."

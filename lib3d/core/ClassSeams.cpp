@@ -3,8 +3,6 @@
 // that supplies one of these deletes its placeholder here.
 #include "lib3d/core/EiClassSeams.h"
 
-TVxStatus EiLabel_InitAll() { return kVxSuccess; }
-void EiLabel_ExitAll() {}
 TVxStatus EiController_Init() { return kVxSuccess; }
 TVxStatus EiController_Exit() { return kVxSuccess; }
 
@@ -13,8 +11,6 @@ TVxStatus EiPick_RegisterClasses() { return kVxSuccess; }
 
 TVxStatus EiMetafileData_RegisterClasses() { return kVxSuccess; }
 TVxStatus EiRenderer_RegisterClasses() { return kVxSuccess; }
-TVxStatus EiStorage_RegisterClasses() { return kVxSuccess; }
-TVxStatus EiFile_RegisterClasses() { return kVxSuccess; }
 TVxStatus EiDrawContext_RegisterClasses() { return kVxSuccess; }
 TVxStatus EiControllerState_RegisterClasses() { return kVxSuccess; }
 TVxStatus EiTracker_RegisterClasses() { return kVxSuccess; }

@@ -253,6 +253,9 @@ VX_API TVxObjectType VxShared_GetType(TVxSharedObject object);
 VX_API TVxStatus VxShared_ClearEditTracking(TVxSharedObject object);
 VX_API TVxBoolean VxShared_GetEditTrackingState(TVxSharedObject object);
 
+// The value types and their mathematics.
+#include "lib3d/core/math/VxMath.h"
+
 // ---------------------------------------------------------------------------
 // Sets and elements, attribute sets, shapes and strings; shaders, textures
 // and image records; styles

@@ -56,7 +56,7 @@ void* PlatModule::Symbol(const char* name) const {
     return dlsym(handle, name);
 }
 
-std::string PlatModuleFolder(const void* addressInModule) {
+std::string PlatModuleFile(const void* addressInModule) {
     Dl_info info{};
     if (dladdr(addressInModule, &info) == 0 || info.dli_fname == nullptr) {
         return {};
@@ -75,6 +75,11 @@ std::string PlatModuleFolder(const void* addressInModule) {
     if (realpath(file.c_str(), resolved) != nullptr) {
         file = resolved;
     }
+    return file;
+}
+
+std::string PlatModuleFolder(const void* addressInModule) {
+    const std::string file = PlatModuleFile(addressInModule);
     const size_t slash = file.rfind('/');
     return slash == std::string::npos ? std::string() : file.substr(0, slash == 0 ? 1 : slash);
 }

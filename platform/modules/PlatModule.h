@@ -37,6 +37,10 @@ private:
     std::string error;
 };
 
+// The full path of the shared object or program that holds the given address,
+// with links resolved; empty if it cannot be found.
+std::string PlatModuleFile(const void* addressInModule);
+
 // The folder (without a trailing separator) of the shared object or program
 // that holds the given address; empty if it cannot be found.
 std::string PlatModuleFolder(const void* addressInModule);

@@ -7,6 +7,7 @@
 #include "lib3d/core/EiMemory.h"
 #include "lib3d/core/EiShader.h"
 #include "lib3d/core/EiStyle.h"
+#include "lib3d/metafile/StorageKinds.h"
 
 #include <cstring>
 #include <vector>
@@ -444,6 +445,35 @@ TEST_F(Internal, PixmapLargerThanItsStorageIsRefused) {
     }
     const StoragePixmap fits{nullptr, 4, 4, 16, 32, kVxPixelTypeRGB32, 0, 0};
     EXPECT_EQ(EiStoragePixmap_CopyRows(&fits, block, 64, rows, 64), kVxSuccess);
+}
+
+TEST_F(Internal, PixmapCopyOverAMemoryStorageMakesItsOwnStorage) {
+    TVxUns8 bytes[40];
+    for (TVxUns32 i = 0; i < sizeof(bytes); ++i) {
+        bytes[i] = static_cast<TVxUns8>(0xA0 + i);
+    }
+    Object* storage = Keep(EiMemoryStorage_New(bytes, sizeof(bytes)));
+    const StoragePixmap source{storage, 10, 2, 20, 16, kVxPixelTypeRGB16, kVxEndianLittle, kVxEndianBig};
+    StoragePixmap result{};
+    ASSERT_EQ(EiStoragePixmap_ToPixmap(&source, &result), kVxSuccess);
+    EXPECT_NE(result.image, storage);
+    EXPECT_EQ(result.rowBytes, 40u);
+    EXPECT_EQ(result.pixelSize, 16u);
+    EXPECT_EQ(result.bitOrder, kVxEndianLittle);
+    unsigned char* block = nullptr;
+    TVxUns32 validSize = 0;
+    ASSERT_EQ(EiMemoryStorage_GetBuffer(result.image, &block, &validSize, nullptr), kVxSuccess);
+    ASSERT_EQ(validSize, 80u);
+    EXPECT_EQ(memcmp(block, bytes, 20), 0);
+    EXPECT_EQ(memcmp(block + 40, bytes + 20, 20), 0);
+    EXPECT_EQ(EiStoragePixmap_Empty(&result), kVxSuccess);
+    // One byte short of the last row: refused, and nothing is made.
+    Object* shortStorage = Keep(EiMemoryStorage_New(bytes, sizeof(bytes) - 1));
+    const StoragePixmap tooLarge{shortStorage, 10, 2, 20, 16, kVxPixelTypeRGB16, 0, 0};
+    StoragePixmap untouched{};
+    EXPECT_EQ(EiStoragePixmap_ToPixmap(&tooLarge, &untouched), kVxFailure);
+    EXPECT_EQ(EiError_Get(), kVxErrorInvalidParameter);
+    EXPECT_EQ(untouched.image, nullptr);
 }
 
 TEST_F(Internal, PixmapCopyNeedsAMemoryStorage) {

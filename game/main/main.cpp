@@ -1,0 +1,176 @@
+// tvx5: reads the platform's options, opens a window (or runs headless) and
+// hands the rest of the command line to the game.
+//
+//   --headless            no window, no sound; message boxes are written to
+//                         the error stream and answered with OK (or Cancel);
+//                         also when no window can be opened
+//   --data DIR            the install root (default: the current folder)
+//   --frames N            stop after N frames
+//   --dump-frame FILE.png write the last presented frame
+//   --pixel-format 555|565  force a pixel format (default 5-6-5)
+//   --volume LABEL=DIR    the folder that stands for the CD of a volume label
+//                         ("KZ5_GAME", "KZ5_INSTALL"); may be given again
+//
+// The platform's options come first; everything from the first other word
+// on is the game's own command line.
+#include "KzGameWiring.h"
+
+#include "game/frame/KzTopLevel.h"
+
+#include "platform/audio/PlatAudio.h"
+#include "platform/clock/PlatClock.h"
+#include "platform/dialogs/PlatDialogs.h"
+#include "platform/display/PlatDisplay.h"
+#include "platform/display/PlatPng.h"
+#include "platform/files/PlatFileSystem.h"
+#include "platform/input/PlatInput.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+struct iOptions {
+    bool headless = false;
+    std::string data = ".";
+    long frames = 0;
+    std::string dumpFrame;
+    PlatPixelFormat format = PlatPixelFormat::RGB565;
+    std::vector<std::pair<std::string, std::string>> volumes;
+    std::string commandLine;
+};
+
+int iUsage(const char* why) {
+    std::fprintf(stderr,
+                 "tvx5: %s\nusage: tvx5 [--headless] [--data DIR] [--frames N] [--dump-frame FILE.png] "
+                 "[--pixel-format 555|565] [--volume LABEL=DIR] [game command line]\n",
+                 why);
+    return 2;
+}
+
+// Returns 0 when the options are good, else the exit status.
+int iParse(int argc, char** argv, iOptions& options) {
+    int i = 1;
+    for (; i < argc && std::strncmp(argv[i], "--", 2) == 0; ++i) {
+        const std::string name = argv[i];
+        if (name == "--") {
+            ++i;
+            break;
+        }
+        if (name == "--headless") {
+            options.headless = true;
+            continue;
+        }
+        if (i + 1 >= argc) {
+            return iUsage(("missing value for " + name).c_str());
+        }
+        const std::string value = argv[++i];
+        if (name == "--data") {
+            options.data = value;
+        } else if (name == "--frames") {
+            char* end = nullptr;
+            options.frames = std::strtol(value.c_str(), &end, 10);
+            if (end == value.c_str() || *end != '\0' || options.frames < 0 || options.frames > 100000000) {
+                return iUsage("--frames takes a count");
+            }
+        } else if (name == "--dump-frame") {
+            options.dumpFrame = value;
+        } else if (name == "--pixel-format") {
+            if (value != "555" && value != "565") {
+                return iUsage("--pixel-format is 555 or 565");
+            }
+            options.format = value == "555" ? PlatPixelFormat::RGB555 : PlatPixelFormat::RGB565;
+        } else if (name == "--volume") {
+            const size_t eq = value.find('=');
+            if (eq == 0 || eq == std::string::npos || eq + 1 == value.size()) {
+                return iUsage("--volume takes LABEL=DIR");
+            }
+            options.volumes.emplace_back(value.substr(0, eq), value.substr(eq + 1));
+        } else {
+            return iUsage(("unknown option " + name).c_str());
+        }
+    }
+    for (; i < argc; ++i) {
+        if (!options.commandLine.empty()) {
+            options.commandLine += ' ';
+        }
+        options.commandLine += argv[i];
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    iOptions options;
+    if (const int bad = iParse(argc, argv, options)) {
+        return bad;
+    }
+    PlatFileSystem& files = PlatFileSystem::Current();
+    files.SetInstallRoot(options.data);
+    files.SetUserRoot(PlatFileSystem::DefaultUserRoot());
+    files.MakeDirectory("");
+    for (const auto& [label, folder] : options.volumes) {
+        files.SetVolume(label, folder);
+    }
+
+    std::unique_ptr<PlatClock> clock;
+    std::unique_ptr<PlatDisplay> display;
+    std::unique_ptr<PlatInput> input;
+    std::unique_ptr<PlatDialogs> dialogs;
+    std::unique_ptr<PlatAudioOutput> audio;
+    if (!options.headless) {
+        std::string why;
+        display = PlatOpenWindowDisplay(options.format, kKzCaption, why);
+        if (!display) {
+            std::fprintf(stderr, "tvx5: no window (%s); running headless\n", why.c_str());
+            options.headless = true;
+        }
+    }
+    if (options.headless) {
+        // A counted run is timed by a clock that moves one frame at a time, so
+        // it gives the same frames on every machine; an open-ended one keeps
+        // real time.
+        clock = options.frames > 0 ? std::make_unique<PlatManualClock>() : PlatMakeSystemClock();
+        display = PlatOpenHeadlessDisplay(options.format);
+        input = std::make_unique<PlatScriptedInput>();
+        dialogs = std::make_unique<PlatScriptedDialogs>(true);
+        audio = std::make_unique<PlatNullAudio>();
+    } else {
+        clock = PlatMakeSystemClock();
+        input = PlatOpenWindowInput(display.get());
+        dialogs = PlatOpenWindowDialogs();
+        std::string why;
+        audio = PlatOpenHostAudio(why);
+    }
+    if (!dialogs) {
+        dialogs = std::make_unique<PlatScriptedDialogs>(true);
+    }
+
+    KzPlatform platform;
+    platform.clock = clock.get();
+    platform.display = display.get();
+    platform.input = input.get();
+    platform.dialogs = dialogs.get();
+    platform.audio = audio.get();
+    const std::string locks = files.UserRoot();
+    platform.lockFolder = locks.c_str();
+
+    KzStartOptions start;
+    start.commandLine = options.commandLine.c_str();
+    start.maxFrames = static_cast<int32_t>(options.frames);
+    const int status = KzMain(platform, KzGameWiring(), start);
+
+    if (!options.dumpFrame.empty() &&
+        !PlatWritePng(options.dumpFrame, display->Screen(), PlatDisplay::kWidth, PlatDisplay::kHeight,
+                      PlatDisplay::kPitch, display->Format())) {
+        std::fprintf(stderr, "tvx5: cannot write %s\n", options.dumpFrame.c_str());
+        return status != 0 ? status : 1;
+    }
+    return status;
+}

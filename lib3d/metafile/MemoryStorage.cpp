@@ -1,0 +1,265 @@
+#include "lib3d/metafile/StorageKinds.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+ObjectClass* iMemoryClass = nullptr;
+
+TVxMemoryStorageData* iMemory_Private(TVxStorageObject storage) {
+    return static_cast<TVxMemoryStorageData*>(EiObject_GetPrivate(storage, iMemoryClass));
+}
+
+void iMemory_Release(TVxMemoryStorageData* data) {
+    if (data->owned)
+        EiMem_Free(data->block);
+    data->block = nullptr;
+}
+
+TVxStatus iMemory_Apply(TVxMemoryStorageData* data, const TVxMemoryStorageParams* params) {
+    TVxUns32 validSize = params->validSize;
+    TVxUns32 blockSize = params->blockSize;
+    if (params->block == nullptr) {
+        // No block holds no bytes, whatever sizes came with it.
+        iMemory_Release(data);
+        validSize = blockSize = 0;
+    } else if (params->copy) {
+        blockSize = std::max(validSize, blockSize);
+        void* block = data->owned ? EiMem_Reallocate(data->block, blockSize) : EiMem_Allocate(blockSize);
+        if (block == nullptr)
+            return 0;
+        data->block = static_cast<unsigned char*>(block);
+        std::memcpy(data->block, params->block, validSize);
+    } else {
+        iMemory_Release(data);
+        data->block = const_cast<unsigned char*>(params->block);
+    }
+    data->owned = params->owned;
+    data->blockSize = blockSize;
+    data->position = 0;
+    data->validSize = validSize;
+    return 1;
+}
+
+TVxStatus iMemory_Register(ObjectClass* objectClass, void* classPrivate) {
+    static_cast<TVxMemoryStorageClassData*>(classPrivate)->grow =
+        EiClass_Method<TVxMemoryGrowMethod>(objectClass, VxFourCC("msra"));
+    return 1;
+}
+
+TVxStatus iMemory_New(TVxObject, void* privateData, const void* initData) {
+    auto* data = static_cast<TVxMemoryStorageData*>(privateData);
+    *data = TVxMemoryStorageData{};
+    return iMemory_Apply(data, static_cast<const TVxMemoryStorageParams*>(initData));
+}
+
+// The block goes before the Storage level closes an open storage, so the
+// buffered bytes are written out here, while the block still exists.
+void iMemory_Delete(TVxObject storage, void* privateData) {
+    if (EiStorage_IsOpen(storage))
+        EiStorage_Close(storage);
+    iMemory_Release(static_cast<TVxMemoryStorageData*>(privateData));
+}
+
+TVxStatus iMemory_Open(TVxStorageObject storage, TVxUns32 mode) {
+    TVxMemoryStorageData* data = iMemory_Private(storage);
+    if (mode & kVxStorageMode_Write)
+        data->validSize = 0;
+    data->position = 0;
+    return 1;
+}
+
+TVxStatus iMemory_Close(TVxStorageObject) {
+    return 1;
+}
+
+TVxUns32 iMemory_Read(TVxStorageObject storage, TVxUns32 count, void* destination) {
+    TVxMemoryStorageData* data = iMemory_Private(storage);
+    if (count >= data->validSize - data->position) {
+        EiStorage_MarkEndOfMedium(storage);
+        count = data->validSize - data->position;
+        if (count == 0)
+            return 0;
+    }
+    std::memcpy(destination, data->block + data->position, count);
+    data->position += count;
+    return count;
+}
+
+TVxUns32 iMemory_Write(TVxStorageObject storage, TVxUns32 count, const void* source) {
+    TVxMemoryStorageData* data = iMemory_Private(storage);
+    if (count > data->blockSize - data->position) {
+        auto* table = static_cast<const TVxMemoryStorageClassData*>(
+            EiObjectClass_GetClassPrivate(VxXObject_GetClass(storage), iMemoryClass));
+        if (table->grow == nullptr || table->grow(storage, count) == 0 ||
+            count > data->blockSize - data->position) {
+            count = data->blockSize - data->position;
+            EiStorage_MarkEndOfMedium(storage);
+        }
+    }
+    if (count > 0)
+        std::memcpy(data->block + data->position, source, count);
+    data->position += count;
+    data->validSize = std::max(data->validSize, data->position);
+    return count;
+}
+
+TVxStatus iMemory_Grow(TVxStorageObject storage, TVxUns32 count) {
+    TVxMemoryStorageData* data = iMemory_Private(storage);
+    if (!data->owned || count > 0xFFFFFFFFu - data->validSize)
+        return 0;
+    const TVxUns32 size = data->validSize + count;
+    void* block = EiMem_Reallocate(data->block, size);
+    if (block == nullptr)
+        return 0;
+    data->block = static_cast<unsigned char*>(block);
+    data->blockSize = size;
+    return 1;
+}
+
+TVxStatus iMemory_Seek(TVxStorageObject storage, TVxUns32 whence, TVxUns32 offset) {
+    TVxMemoryStorageData* data = iMemory_Private(storage);
+    const TVxUns32 target = whence == 0   ? offset
+                            : whence == 1 ? data->position + offset
+                                          : data->validSize + offset;
+    if (target > data->validSize) {
+        EiError_Post(kVxErrorStorageIOFailed, "Seeking past EOF");
+        return 0;
+    }
+    data->position = target;
+    return 1;
+}
+
+TVxStatus iMemory_Tell(TVxStorageObject storage, TVxUns32* position) {
+    *position = iMemory_Private(storage)->position;
+    return 1;
+}
+
+TVxStatus iMemory_AtEnd(TVxStorageObject storage, TVxBoolean* atEnd) {
+    const TVxMemoryStorageData* data = iMemory_Private(storage);
+    *atEnd = data->position == data->validSize;
+    return 1;
+}
+
+TVxStatus iMemory_Size(TVxStorageObject storage, TVxUns32* size) {
+    *size = iMemory_Private(storage)->validSize;
+    return 1;
+}
+
+const TVxMethodEntry kMemoryMethods[] = {
+    {VxFourCC("rgst"), EiMethod_From(iMemory_Register)}, {VxFourCC("newo"), EiMethod_From(iMemory_New)},
+    {VxFourCC("dlte"), EiMethod_From(iMemory_Delete)},   {VxFourCC("stop"), EiMethod_From(iMemory_Open)},
+    {VxFourCC("stcl"), EiMethod_From(iMemory_Close)},    {VxFourCC("msra"), EiMethod_From(iMemory_Grow)},
+};
+
+TVxFunctionPointer iMemory_MetaHandler(TVxMethodType code) {
+    return EiMethodTable_Find(kMemoryMethods, code);
+}
+
+const TVxMethodEntry kMemoryVirtualMethods[] = {
+    {VxFourCC("strd"), EiMethod_From(iMemory_Read)},  {VxFourCC("stwr"), EiMethod_From(iMemory_Write)},
+    {VxFourCC("stsk"), EiMethod_From(iMemory_Seek)},  {VxFourCC("sttl"), EiMethod_From(iMemory_Tell)},
+    {VxFourCC("stef"), EiMethod_From(iMemory_AtEnd)}, {VxFourCC("stsz"), EiMethod_From(iMemory_Size)},
+};
+
+TVxFunctionPointer iMemory_VirtualMetaHandler(TVxMethodType code) {
+    return EiMethodTable_Find(kMemoryVirtualMethods, code);
+}
+
+// Set functions refuse a storage that is open.
+bool iMemory_RefuseOpen(TVxStorageObject storage, const char* text) {
+    if (!EiStorage_IsOpen(storage))
+        return false;
+    EiError_Post(kVxErrorStorageInUse, text);
+    return true;
+}
+
+TVxStatus iMemory_Reset(TVxStorageObject storage, const TVxMemoryStorageParams& params) {
+    if (iMemory_RefuseOpen(storage, nullptr) || iMemory_Apply(iMemory_Private(storage), &params) == 0)
+        return 0;
+    EiShared_Edited(storage);
+    return 1;
+}
+
+} // namespace
+
+TVxStatus EiMemoryStorage_RegisterClass() {
+    iMemoryClass = EiObjectHierarchy_RegisterClassByType(
+        VxFourCC("strg"), VxFourCC("mems"), "Memory", iMemory_MetaHandler, iMemory_VirtualMetaHandler,
+        sizeof(TVxMemoryStorageClassData), sizeof(TVxMemoryStorageData));
+    return iMemoryClass != nullptr;
+}
+
+TVxStorageObject EiMemoryStorage_NewWithBuffer(const TVxMemoryStorageParams* params) {
+    return EiObjectHierarchy_NewObject(iMemoryClass, params);
+}
+
+TVxStorageObject EiMemoryStorage_New(const unsigned char* block, TVxUns32 validSize) {
+    const TVxMemoryStorageParams params{block, 1, 1, validSize, validSize};
+    return EiMemoryStorage_NewWithBuffer(&params);
+}
+
+TVxStorageObject EiMemoryStorage_NewBuffer(unsigned char* block, TVxUns32 validSize, TVxUns32 blockSize) {
+    const TVxMemoryStorageParams params{block, 0, 0, validSize, blockSize};
+    return EiMemoryStorage_NewWithBuffer(&params);
+}
+
+TVxStatus EiMemoryStorage_Apply(TVxStorageObject storage, const TVxMemoryStorageParams* params) {
+    return iMemory_Apply(iMemory_Private(storage), params);
+}
+
+TVxStatus EiMemoryStorage_Set(TVxStorageObject storage, const unsigned char* block, TVxUns32 validSize) {
+    return iMemory_Reset(storage, {block, 1, 1, validSize, validSize});
+}
+
+TVxStatus EiMemoryStorage_SetBuffer(TVxStorageObject storage, unsigned char* block, TVxUns32 validSize,
+                                    TVxUns32 blockSize) {
+    return iMemory_Reset(storage, {block, 0, 0, validSize, blockSize});
+}
+
+TVxStatus EiMemoryStorage_GetBuffer(TVxStorageObject storage, unsigned char** block, TVxUns32* validSize,
+                                    TVxUns32* blockSize) {
+    const TVxMemoryStorageData* data = iMemory_Private(storage);
+    *block = data->block;
+    *validSize = data->validSize;
+    if (blockSize != nullptr)
+        *blockSize = data->blockSize;
+    return 1;
+}
+
+VX_API TVxStorageObject VxMemoryStorage_New(const unsigned char* block, TVxUns32 validSize) {
+    return EiAPI_Guard<TVxStorageObject>(nullptr, [&] { return EiMemoryStorage_New(block, validSize); });
+}
+
+VX_API TVxStorageObject VxMemoryStorage_NewBuffer(unsigned char* block, TVxUns32 validSize,
+                                                  TVxUns32 blockSize) {
+    return EiAPI_Guard<TVxStorageObject>(
+        nullptr, [&] { return EiMemoryStorage_NewBuffer(block, validSize, blockSize); });
+}
+
+VX_API TVxStatus VxMemoryStorage_Set(TVxStorageObject storage, const unsigned char* block,
+                                     TVxUns32 validSize) {
+    return EiAPI_GuardObject<TVxStatus>(0, storage,
+                                        [&] { return EiMemoryStorage_Set(storage, block, validSize); });
+}
+
+VX_API TVxStatus VxMemoryStorage_SetBuffer(TVxStorageObject storage, unsigned char* block, TVxUns32 validSize,
+                                           TVxUns32 blockSize) {
+    return EiAPI_GuardObject<TVxStatus>(
+        0, storage, [&] { return EiMemoryStorage_SetBuffer(storage, block, validSize, blockSize); });
+}
+
+VX_API TVxStatus VxMemoryStorage_GetBuffer(TVxStorageObject storage, unsigned char** block,
+                                           TVxUns32* validSize, TVxUns32* blockSize) {
+    return EiAPI_GuardObject<TVxStatus>(0, storage, [&] {
+        if (iMemory_RefuseOpen(storage, "VxMemoryStorage_GetBuffer"))
+            return 0;
+        return EiMemoryStorage_GetBuffer(storage, block, validSize, blockSize);
+    });
+}
+
+VX_API TVxObjectType VxMemoryStorage_GetType(TVxStorageObject storage) {
+    return EiAPI_GuardObject<TVxObjectType>(0, storage,
+                                            [&] { return EiStorage_GetKindBelow(storage, iMemoryClass); });
+}

@@ -1,0 +1,215 @@
+// Integer, floating-point and label primitives: one generic body per direction,
+// with the binary size, byte order and text formats of each value type.
+#include "lib3d/metafile/Primitives.h"
+#include "lib3d/metafile/Label.h"
+#include "lib3d/metafile/Storage.h"
+
+#include <algorithm>
+#include <bit>
+#include <cinttypes>
+#include <cstring>
+
+static_assert(std::endian::native == std::endian::little, "binary form 0 is the host's own byte order");
+
+namespace {
+
+template <typename T> TVxStatus iBinary_Read(const TVxFileData* file, T* value) {
+    unsigned char bytes[sizeof(T)];
+    TVxStorageData* data = EiStorage_Private(file->storage);
+    if (data->current + sizeof(T) <= data->limit) {
+        std::memcpy(bytes, data->current, sizeof(T));
+        data->current += sizeof(T);
+    } else if (EiStorage_Read(file->storage, sizeof(T), bytes) == 0) {
+        return 0;
+    }
+    if (file->form == kVxFileForm_BinaryBig)
+        std::reverse(bytes, bytes + sizeof(T));
+    std::memcpy(value, bytes, sizeof(T));
+    return 1;
+}
+
+template <typename T> TVxStatus iBinary_Write(const TVxFileData* file, const T& value) {
+    unsigned char bytes[sizeof(T)];
+    std::memcpy(bytes, &value, sizeof(T));
+    if (file->form == kVxFileForm_BinaryBig)
+        std::reverse(bytes, bytes + sizeof(T));
+    return EiStorage_Write(file->storage, sizeof(T), bytes);
+}
+
+// Text is scanned into a Scanned value (wider for the 8-bit types) that starts
+// from the destination, so a token that converts nothing leaves it as it was.
+template <typename T, typename Scanned = T>
+TVxStatus iNumber_Read(T* value, TVxFileObject file, const char* scanFormat) {
+    TVxFileData* data = EiFile_Private(file);
+    if (!EiFile_IsKnownForm(data) || EiFile_TakeForRead(data, sizeof(T)) == 0)
+        return 0;
+    if (data->form != kVxFileForm_Text)
+        return iBinary_Read(data, value);
+    Scanned scanned = Scanned(*value);
+    if (EiText_ReadToken(file, scanFormat, &scanned) == 0)
+        return 0;
+    *value = T(scanned);
+    return 1;
+}
+
+template <typename T, typename Printed>
+TVxStatus iNumber_Write(T value, TVxFileObject file, const char* printFormat) {
+    TVxFileData* data = EiFile_Private(file);
+    if (!EiFile_IsKnownForm(data) || EiFile_TakeForWrite(data, sizeof(T)) == 0)
+        return 0;
+    if (data->form != kVxFileForm_Text)
+        return iBinary_Write(data, value);
+    return EiText_WriteFormatted(file, printFormat, Printed(value));
+}
+
+// A 64-bit value is two numbers in text, the high word first.
+template <typename T, typename High>
+TVxStatus iWide_Read(T* value, TVxFileObject file, const char* highFormat) {
+    TVxFileData* data = EiFile_Private(file);
+    if (!EiFile_IsKnownForm(data) || EiFile_TakeForRead(data, 8) == 0)
+        return 0;
+    if (data->form != kVxFileForm_Text)
+        return iBinary_Read(data, value);
+    High high = High(*value >> 32);
+    TVxUns32 low = TVxUns32(*value);
+    if (EiText_ReadToken(file, highFormat, &high) == 0 || EiText_ReadToken(file, "%" SCNu32, &low) == 0)
+        return 0;
+    *value = T(uint64_t(TVxUns32(high)) << 32 | low);
+    return 1;
+}
+
+template <typename T, typename High> TVxStatus iWide_Write(T value, TVxFileObject file, const char* format) {
+    TVxFileData* data = EiFile_Private(file);
+    if (!EiFile_IsKnownForm(data) || EiFile_TakeForWrite(data, 8) == 0)
+        return 0;
+    if (data->form != kVxFileForm_Text)
+        return iBinary_Write(data, value);
+    return EiText_WriteFormatted(file, format, High(value >> 32), TVxUns32(value));
+}
+
+bool iIsDigit(TVxUns8 c) {
+    return c >= '0' && c <= '9';
+}
+
+constexpr TVxUns32 kLabelBuffer = 1026; // a whole 1024-character token and its NUL
+
+} // namespace
+
+TVxStatus EiUns8_Read(TVxUns8* value, TVxFileObject file) {
+    return iNumber_Read<TVxUns8, TVxUns16>(value, file, "%" SCNu16);
+}
+TVxStatus EiUns8_Write(TVxUns8 value, TVxFileObject file) {
+    return iNumber_Write<TVxUns8, unsigned>(value, file, "%u ");
+}
+TVxStatus EiInt8_Read(TVxInt8* value, TVxFileObject file) {
+    return iNumber_Read<TVxInt8, TVxInt16>(value, file, "%" SCNd16);
+}
+TVxStatus EiInt8_Write(TVxInt8 value, TVxFileObject file) {
+    return iNumber_Write<TVxInt8, int>(value, file, "%d ");
+}
+TVxStatus EiUns16_Read(TVxUns16* value, TVxFileObject file) {
+    return iNumber_Read(value, file, "%" SCNu16);
+}
+TVxStatus EiUns16_Write(TVxUns16 value, TVxFileObject file) {
+    return iNumber_Write<TVxUns16, unsigned>(value, file, "%u ");
+}
+TVxStatus EiInt16_Read(TVxInt16* value, TVxFileObject file) {
+    return iNumber_Read(value, file, "%" SCNd16);
+}
+TVxStatus EiInt16_Write(TVxInt16 value, TVxFileObject file) {
+    return iNumber_Write<TVxInt16, int>(value, file, "%d ");
+}
+TVxStatus EiUns32_Read(TVxUns32* value, TVxFileObject file) {
+    return iNumber_Read(value, file, "%" SCNu32);
+}
+TVxStatus EiUns32_Write(TVxUns32 value, TVxFileObject file) {
+    return iNumber_Write<TVxUns32, TVxUns32>(value, file, "%" PRIu32 " ");
+}
+TVxStatus EiInt32_Read(TVxInt32* value, TVxFileObject file) {
+    return iNumber_Read(value, file, "%" SCNd32);
+}
+TVxStatus EiInt32_Write(TVxInt32 value, TVxFileObject file) {
+    return iNumber_Write<TVxInt32, TVxInt32>(value, file, "%" PRId32 " ");
+}
+TVxStatus EiUns64_Read(TVxUns64* value, TVxFileObject file) {
+    return iWide_Read<TVxUns64, TVxUns32>(value, file, "%" SCNu32);
+}
+TVxStatus EiUns64_Write(TVxUns64 value, TVxFileObject file) {
+    return iWide_Write<TVxUns64, TVxUns32>(value, file, "%" PRIu32 " %" PRIu32 " ");
+}
+TVxStatus EiInt64_Read(TVxInt64* value, TVxFileObject file) {
+    return iWide_Read<TVxInt64, TVxInt32>(value, file, "%" SCNd32);
+}
+TVxStatus EiInt64_Write(TVxInt64 value, TVxFileObject file) {
+    return iWide_Write<TVxInt64, TVxInt32>(value, file, "%" PRId32 " %" PRIu32 " ");
+}
+TVxStatus EiFloat32_Read(TVxFloat32* value, TVxFileObject file) {
+    return iNumber_Read(value, file, "%f");
+}
+TVxStatus EiFloat32_Write(TVxFloat32 value, TVxFileObject file) {
+    return iNumber_Write<TVxFloat32, double>(value, file, "%.7g ");
+}
+TVxStatus EiFloat64_Read(TVxFloat64* value, TVxFileObject file) {
+    return iNumber_Read(value, file, "%lf");
+}
+TVxStatus EiFloat64_Write(TVxFloat64 value, TVxFileObject file) {
+    return iNumber_Write<TVxFloat64, double>(value, file, "%.17g ");
+}
+
+TVxStatus EiLabel_ReadValue(TVxUns32 labelType, TVxInt32* value, TVxFileObject file) {
+    TVxFileData* data = EiFile_Private(file);
+    if (!EiFile_IsKnownForm(data) || EiFile_TakeForRead(data, 4) == 0)
+        return 0;
+    if (data->form != kVxFileForm_Text)
+        return iBinary_Read(data, value);
+    const TVxUns8 next = EiText_SkipBlanks(data->storage);
+    if (next == 0)
+        return 0;
+    if (iIsDigit(next))
+        return EiText_ReadToken(file, "%" SCNd32, value) && EiLabel_IsRegistered(labelType, *value);
+    char label[kLabelBuffer];
+    if (!(labelType & kVxLabelType_BitField)) {
+        if (EiText_ReadToken(file, "%s", label) == 0)
+            return 0;
+        return EiLabel_FindValue(labelType, label, value);
+    }
+    TVxInt32 combined = 0;
+    TVxStorageData* storage = EiStorage_Private(data->storage);
+    for (;;) {
+        TVxInt32 part;
+        if (EiText_ReadToken(file, "%s", label) == 0 || EiLabel_FindValue(labelType, label, &part) == 0)
+            return 0;
+        combined |= part;
+        const TVxUns8 c = EiText_SkipBlanks(data->storage);
+        if (c == 0)
+            return 0;
+        if (c != '|')
+            break;
+        EiStorage_NextByte(data->storage, storage);
+    }
+    *value = combined;
+    return 1;
+}
+
+TVxStatus EiLabel_WriteValue(TVxUns32 labelType, TVxInt32 value, TVxFileObject file) {
+    TVxFileData* data = EiFile_Private(file);
+    if (!EiFile_IsKnownForm(data) || EiFile_TakeForWrite(data, 4) == 0)
+        return 0;
+    if (data->form != kVxFileForm_Text)
+        return iBinary_Write(data, value);
+    if (value == 0 || !(labelType & kVxLabelType_BitField)) {
+        const char* name = EiLabel_FindName(labelType, value);
+        return name != nullptr && EiText_WriteFormatted(file, "%s ", name);
+    }
+    bool first = true;
+    for (TVxUns32 bit = 0; bit < 32; ++bit) {
+        const TVxUns32 part = TVxUns32(value) & (1u << bit);
+        if (part == 0)
+            continue;
+        const char* name = EiLabel_FindName(labelType, TVxInt32(part));
+        if (name == nullptr || EiText_WriteFormatted(file, first ? "%s " : "| %s ", name) == 0)
+            return 0;
+        first = false;
+    }
+    return EiText_WriteNewLine(file);
+}

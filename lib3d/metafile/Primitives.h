@@ -1,0 +1,154 @@
+// The primitive readers and writers of metafile values, in the three forms of
+// a File: binary little-endian, text and binary big-endian. Every value takes
+// its binary size from the bytes left in the current object, in every form.
+#pragma once
+
+#include "lib3d/metafile/File.h"
+#include "lib3d/metafile/MfMath.h"
+
+// Text tokens, formatted output, line ends and comments.
+TVxUns8 EiText_SkipBlanks(TVxStorageObject storage);
+TVxStatus EiText_ReadToken(TVxFileObject file, const char* format, void* destination);
+TVxStatus EiText_WriteFormatted(TVxFileObject file, const char* format, ...)
+    __attribute__((format(printf, 2, 3)));
+TVxStatus EiText_WriteNewLine(TVxFileObject file);
+TVxStatus EiComment_Write(const char* text, TVxFileObject file);
+TVxUns32 EiSize_Pad(TVxUns32 size);
+// The same for sizes taken from a file, which may not fit 32 bits once padded.
+inline uint64_t EiSize_Pad64(uint64_t size) {
+    return (size + 3u) & ~uint64_t(3);
+}
+// The blanks of the text form: space, tab, line feed, vertical tab, form feed, carriage return.
+inline bool EiText_IsBlank(TVxUns8 c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+// Padding: up to 3 zero bytes written, or read and dropped.
+TVxStatus EiStorage_WritePadding(TVxStorageObject storage, TVxUns32 count);
+TVxStatus EiStorage_SkipPadding(TVxStorageObject storage, TVxUns32 count);
+
+// Numbers.
+TVxStatus EiUns8_Read(TVxUns8* value, TVxFileObject file);
+TVxStatus EiUns8_Write(TVxUns8 value, TVxFileObject file);
+TVxStatus EiInt8_Read(TVxInt8* value, TVxFileObject file);
+TVxStatus EiInt8_Write(TVxInt8 value, TVxFileObject file);
+TVxStatus EiUns16_Read(TVxUns16* value, TVxFileObject file);
+TVxStatus EiUns16_Write(TVxUns16 value, TVxFileObject file);
+TVxStatus EiInt16_Read(TVxInt16* value, TVxFileObject file);
+TVxStatus EiInt16_Write(TVxInt16 value, TVxFileObject file);
+TVxStatus EiUns32_Read(TVxUns32* value, TVxFileObject file);
+TVxStatus EiUns32_Write(TVxUns32 value, TVxFileObject file);
+TVxStatus EiInt32_Read(TVxInt32* value, TVxFileObject file);
+TVxStatus EiInt32_Write(TVxInt32 value, TVxFileObject file);
+TVxStatus EiUns64_Read(TVxUns64* value, TVxFileObject file);
+TVxStatus EiUns64_Write(TVxUns64 value, TVxFileObject file);
+TVxStatus EiInt64_Read(TVxInt64* value, TVxFileObject file);
+TVxStatus EiInt64_Write(TVxInt64 value, TVxFileObject file);
+TVxStatus EiFloat32_Read(TVxFloat32* value, TVxFileObject file);
+TVxStatus EiFloat32_Write(TVxFloat32 value, TVxFileObject file);
+TVxStatus EiFloat64_Read(TVxFloat64* value, TVxFileObject file);
+TVxStatus EiFloat64_Write(TVxFloat64 value, TVxFileObject file);
+
+// Enumerated and bit-field values, written as labels in text.
+TVxStatus EiLabel_ReadValue(TVxUns32 labelType, TVxInt32* value, TVxFileObject file);
+TVxStatus EiLabel_WriteValue(TVxUns32 labelType, TVxInt32 value, TVxFileObject file);
+
+// Strings: at most 1023 characters and the NUL in a buffer of 1024 bytes.
+constexpr TVxUns32 kVxStringBufferSize = 1024;
+TVxStatus EiString_Read(char* buffer, TVxUns32* length, TVxFileObject file);
+TVxStatus EiString_ReadBinary(char* buffer, TVxUns32* length, TVxFileObject file);
+TVxStatus EiString_ReadText(char* buffer, TVxUns32* length, TVxFileObject file);
+TVxStatus EiString_Write(const char* string, TVxFileObject file);
+TVxStatus EiString_WriteBinary(const char* string, TVxFileObject file);
+TVxStatus EiString_WriteText(const char* string, TVxFileObject file);
+TVxStatus EiString_WriteWhole(const char* string, TVxFileObject file);
+TVxStatus EiString_WriteTextUnbounded(const char* string, TVxBoolean withQuotes, TVxFileObject file);
+TVxStatus EiString_GetSize(const char* string, TVxUns32* size);
+TVxStatus EiString_GetSizeOfLength(TVxUns32 length, TVxUns32* size);
+TVxStatus EiString_GetSizeWithExtra(const char* string, TVxUns32* size, TVxUns32 extra);
+
+// Raw data: binary padded to a multiple of 4, text as hexadecimal groups.
+TVxStatus EiRawData_Read(unsigned char* buffer, TVxUns32 count, TVxFileObject file);
+TVxStatus EiRawData_Write(const unsigned char* buffer, TVxUns32 count, TVxFileObject file);
+TVxStatus EiRawData_ReadHex(unsigned char* buffer, TVxUns32 count, TVxFileObject file);
+TVxStatus EiRawData_WriteHex(const unsigned char* buffer, TVxUns32 count, TVxFileObject file);
+// Whether count bytes of raw data can still be in the file; a reader asks before it
+// allocates for a count it read. Posts kVxErrorReadBeyondObjectData when they cannot.
+TVxStatus EiRawData_CheckSize(uint64_t count, TVxFileObject file);
+
+// Composites: fixed groups of Float32.
+TVxStatus EiPoint2D_Read(Point2D* value, TVxFileObject file);
+TVxStatus EiPoint2D_Write(const Point2D* value, TVxFileObject file);
+TVxStatus EiVector2D_Read(Vector2D* value, TVxFileObject file);
+TVxStatus EiVector2D_Write(const Vector2D* value, TVxFileObject file);
+TVxStatus EiPoint3D_Read(Point3D* value, TVxFileObject file);
+TVxStatus EiPoint3D_Write(const Point3D* value, TVxFileObject file);
+TVxStatus EiVector3D_Read(Vector3D* value, TVxFileObject file);
+TVxStatus EiVector3D_Write(const Vector3D* value, TVxFileObject file);
+TVxStatus EiRationalPoint3D_Read(RationalPoint3D* value, TVxFileObject file);
+TVxStatus EiRationalPoint3D_Write(const RationalPoint3D* value, TVxFileObject file);
+TVxStatus EiRationalPoint4D_Read(RationalPoint4D* value, TVxFileObject file);
+TVxStatus EiRationalPoint4D_Write(const RationalPoint4D* value, TVxFileObject file);
+TVxStatus EiColorRGB_Read(ColorRGB* value, TVxFileObject file);
+TVxStatus EiColorRGB_Write(const ColorRGB* value, TVxFileObject file);
+TVxStatus EiColorARGB_Read(ColorARGB* value, TVxFileObject file);
+TVxStatus EiColorARGB_Write(const ColorARGB* value, TVxFileObject file);
+TVxStatus EiQuaternion_Read(Quaternion* value, TVxFileObject file);
+TVxStatus EiQuaternion_Write(const Quaternion* value, TVxFileObject file);
+TVxStatus EiMatrix3x3_Read(Matrix3x3* value, TVxFileObject file);
+TVxStatus EiMatrix3x3_Write(const Matrix3x3* value, TVxFileObject file);
+TVxStatus EiMatrix4x4_Read(Matrix4x4* value, TVxFileObject file);
+TVxStatus EiMatrix4x4_Write(const Matrix4x4* value, TVxFileObject file);
+TVxStatus EiTangent2D_Read(Tangent2D* value, TVxFileObject file);
+TVxStatus EiTangent2D_Write(const Tangent2D* value, TVxFileObject file);
+TVxStatus EiTangent3D_Read(Tangent3D* value, TVxFileObject file);
+TVxStatus EiTangent3D_Write(const Tangent3D* value, TVxFileObject file);
+
+// Bitmaps: width, height, rowBytes, bitOrder and the image bytes.
+TVxStatus EiBitmap_Read(Bitmap* bitmap, TVxFileObject file);
+TVxStatus EiBitmap_Write(const Bitmap* bitmap, TVxFileObject file);
+
+VX_API TVxStatus VxComment_Write(const char* text, TVxFileObject file);
+VX_API TVxStatus VxNewLine_Write(TVxFileObject file);
+VX_API TVxUns32 VxSize_Pad(TVxUns32 size);
+VX_API TVxStatus VxUns8_Read(TVxUns8* value, TVxFileObject file);
+VX_API TVxStatus VxUns8_Write(TVxUns8 value, TVxFileObject file);
+VX_API TVxStatus VxInt8_Read(TVxInt8* value, TVxFileObject file);
+VX_API TVxStatus VxInt8_Write(TVxInt8 value, TVxFileObject file);
+VX_API TVxStatus VxUns16_Read(TVxUns16* value, TVxFileObject file);
+VX_API TVxStatus VxUns16_Write(TVxUns16 value, TVxFileObject file);
+VX_API TVxStatus VxInt16_Read(TVxInt16* value, TVxFileObject file);
+VX_API TVxStatus VxInt16_Write(TVxInt16 value, TVxFileObject file);
+VX_API TVxStatus VxUns32_Read(TVxUns32* value, TVxFileObject file);
+VX_API TVxStatus VxUns32_Write(TVxUns32 value, TVxFileObject file);
+VX_API TVxStatus VxInt32_Read(TVxInt32* value, TVxFileObject file);
+VX_API TVxStatus VxInt32_Write(TVxInt32 value, TVxFileObject file);
+VX_API TVxStatus VxUns64_Read(TVxUns64* value, TVxFileObject file);
+VX_API TVxStatus VxUns64_Write(TVxUns64 value, TVxFileObject file);
+VX_API TVxStatus VxInt64_Read(TVxInt64* value, TVxFileObject file);
+VX_API TVxStatus VxInt64_Write(TVxInt64 value, TVxFileObject file);
+VX_API TVxStatus VxFloat32_Read(TVxFloat32* value, TVxFileObject file);
+VX_API TVxStatus VxFloat32_Write(TVxFloat32 value, TVxFileObject file);
+VX_API TVxStatus VxFloat64_Read(TVxFloat64* value, TVxFileObject file);
+VX_API TVxStatus VxFloat64_Write(TVxFloat64 value, TVxFileObject file);
+VX_API TVxStatus VxString_Read(char* buffer, TVxUns32* length, TVxFileObject file);
+VX_API TVxStatus VxString_Write(const char* string, TVxFileObject file);
+VX_API TVxStatus VxRawData_Read(unsigned char* buffer, TVxUns32 count, TVxFileObject file);
+VX_API TVxStatus VxRawData_Write(const unsigned char* buffer, TVxUns32 count, TVxFileObject file);
+VX_API TVxStatus VxPoint2D_Read(Point2D* value, TVxFileObject file);
+VX_API TVxStatus VxPoint2D_Write(const Point2D* value, TVxFileObject file);
+VX_API TVxStatus VxVector2D_Read(Vector2D* value, TVxFileObject file);
+VX_API TVxStatus VxVector2D_Write(const Vector2D* value, TVxFileObject file);
+VX_API TVxStatus VxPoint3D_Read(Point3D* value, TVxFileObject file);
+VX_API TVxStatus VxPoint3D_Write(const Point3D* value, TVxFileObject file);
+VX_API TVxStatus VxVector3D_Read(Vector3D* value, TVxFileObject file);
+VX_API TVxStatus VxVector3D_Write(const Vector3D* value, TVxFileObject file);
+VX_API TVxStatus VxRationalPoint3D_Read(RationalPoint3D* value, TVxFileObject file);
+VX_API TVxStatus VxRationalPoint3D_Write(const RationalPoint3D* value, TVxFileObject file);
+VX_API TVxStatus VxRationalPoint4D_Read(RationalPoint4D* value, TVxFileObject file);
+VX_API TVxStatus VxRationalPoint4D_Write(const RationalPoint4D* value, TVxFileObject file);
+VX_API TVxStatus VxMatrix4x4_Read(Matrix4x4* value, TVxFileObject file);
+VX_API TVxStatus VxMatrix4x4_Write(const Matrix4x4* value, TVxFileObject file);
+VX_API TVxStatus VxTangent2D_Read(Tangent2D* value, TVxFileObject file);
+VX_API TVxStatus VxTangent2D_Write(const Tangent2D* value, TVxFileObject file);
+VX_API TVxStatus VxTangent3D_Read(Tangent3D* value, TVxFileObject file);
+VX_API TVxStatus VxTangent3D_Write(const Tangent3D* value, TVxFileObject file);

@@ -1,0 +1,5 @@
+#include "PlatDialogs.h"
+
+std::unique_ptr<PlatDialogs> PlatOpenWindowDialogs() {
+    return nullptr;
+}

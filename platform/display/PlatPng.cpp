@@ -1,0 +1,120 @@
+#include "PlatPng.h"
+
+#include <png.h>
+
+#include <csetjmp>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+struct iFileCloser {
+    void operator()(FILE* f) const { std::fclose(f); }
+};
+using iFilePtr = std::unique_ptr<FILE, iFileCloser>;
+
+} // namespace
+
+uint32_t PlatPixelToRgb(uint16_t pixel, PlatPixelFormat format) {
+    uint32_t r, g, b;
+    if (format == PlatPixelFormat::RGB555) {
+        r = (pixel >> 10) & 31;
+        g = (pixel >> 5) & 31;
+        b = pixel & 31;
+        g = (g << 3) | (g >> 2);
+    } else {
+        r = (pixel >> 11) & 31;
+        g = (pixel >> 5) & 63;
+        b = pixel & 31;
+        g = (g << 2) | (g >> 4);
+    }
+    r = (r << 3) | (r >> 2);
+    b = (b << 3) | (b >> 2);
+    return (r << 16) | (g << 8) | b;
+}
+
+bool PlatWritePng(const std::string& hostPath, const uint16_t* pixels, int width, int height, int pitchBytes,
+                  PlatPixelFormat format) {
+    if (pixels == nullptr || width <= 0 || height <= 0 || pitchBytes < width * 2) {
+        return false;
+    }
+    iFilePtr file(std::fopen(hostPath.c_str(), "wb"));
+    if (!file) {
+        return false;
+    }
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+    if (info == nullptr) {
+        png_destroy_write_struct(&png, nullptr);
+        return false;
+    }
+    std::vector<png_byte> row(static_cast<size_t>(width) * 3);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_init_io(png, file.get());
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    const auto* base = reinterpret_cast<const uint8_t*>(pixels);
+    for (int y = 0; y < height; ++y) {
+        const auto* src = reinterpret_cast<const uint16_t*>(base + static_cast<size_t>(y) * pitchBytes);
+        for (int x = 0; x < width; ++x) {
+            const uint32_t rgb = PlatPixelToRgb(src[x], format);
+            row[static_cast<size_t>(x) * 3] = static_cast<png_byte>(rgb >> 16);
+            row[static_cast<size_t>(x) * 3 + 1] = static_cast<png_byte>(rgb >> 8);
+            row[static_cast<size_t>(x) * 3 + 2] = static_cast<png_byte>(rgb);
+        }
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return std::fflush(file.get()) == 0;
+}
+
+bool PlatReadPng(const std::string& hostPath, std::vector<uint32_t>& rgb, int& width, int& height) {
+    iFilePtr file(std::fopen(hostPath.c_str(), "rb"));
+    if (!file) {
+        return false;
+    }
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+    if (info == nullptr) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        return false;
+    }
+    std::vector<png_byte> row;
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return false;
+    }
+    png_init_io(png, file.get());
+    png_set_user_limits(png, 8192, 8192);
+    png_read_info(png, info);
+    const png_uint_32 w = png_get_image_width(png, info);
+    const png_uint_32 h = png_get_image_height(png, info);
+    const int depth = png_get_bit_depth(png, info);
+    const int type = png_get_color_type(png, info);
+    if (depth != 8 || (type != PNG_COLOR_TYPE_RGB && type != PNG_COLOR_TYPE_RGBA) ||
+        png_get_interlace_type(png, info) != PNG_INTERLACE_NONE) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return false;
+    }
+    const size_t channels = type == PNG_COLOR_TYPE_RGB ? 3 : 4;
+    row.resize(w * channels);
+    rgb.assign(static_cast<size_t>(w) * h, 0);
+    for (png_uint_32 y = 0; y < h; ++y) {
+        png_read_row(png, row.data(), nullptr);
+        for (png_uint_32 x = 0; x < w; ++x) {
+            const png_byte* p = &row[x * channels];
+            rgb[static_cast<size_t>(y) * w + x] = (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
+        }
+    }
+    png_read_end(png, nullptr);
+    png_destroy_read_struct(&png, &info, nullptr);
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
+}

@@ -1,0 +1,20 @@
+// PNG files of 16-bit frames, for frame dumps and the stored images of tests.
+#pragma once
+
+#include "PlatDisplay.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Writes width x height 16-bit pixels (pitch in bytes) as an 8-bit RGB PNG,
+// each channel widened to 8 bits by repeating its top bits.
+bool PlatWritePng(const std::string& hostPath, const uint16_t* pixels, int width, int height, int pitchBytes,
+                  PlatPixelFormat format);
+
+// Reads an 8-bit RGB or RGBA PNG into 0x00RRGGBB words. False for anything
+// else or a damaged file.
+bool PlatReadPng(const std::string& hostPath, std::vector<uint32_t>& rgb, int& width, int& height);
+
+// The 0x00RRGGBB colour of a 16-bit pixel, widened as PlatWritePng does.
+uint32_t PlatPixelToRgb(uint16_t pixel, PlatPixelFormat format);

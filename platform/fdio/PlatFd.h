@@ -1,0 +1,15 @@
+// Transfers on an open file descriptor that the caller owns: positioning,
+// whole-count reads and writes (a short count only at the end of the file or
+// on an error) and the file size. Failures answer false and keep errno.
+#pragma once
+
+#include <cstdint>
+
+enum class PlatSeekFrom { Start, Current, End };
+
+bool PlatFd_Seek(int fd, int64_t offset, PlatSeekFrom from, int64_t* position);
+bool PlatFd_Read(int fd, void* destination, uint32_t count, uint32_t* got);
+bool PlatFd_Write(int fd, const void* source, uint32_t count, uint32_t* written);
+bool PlatFd_Size(int fd, int64_t* size);
+// The system's error number of the last failure on this thread.
+int PlatFd_LastError();

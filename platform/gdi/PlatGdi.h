@@ -1,0 +1,142 @@
+// Device contexts over memory bitmaps. A window's device context draws into a
+// memory bitmap of the display's format (the display back end shows it); memory
+// device contexts hold a selected bitmap, such as a device-independent section
+// whose pixels a caller writes directly. Bitmaps are copied between contexts
+// with PlatBitBlt, through the destination's clip region.
+#pragma once
+
+#include "platform/geometry/PlatRect.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+enum : uint32_t {
+    kPlatCompression_RGB = 0,
+    kPlatCompression_BitFields = 3, // 16- and 32-bit pixels with the masks after the header
+};
+enum : uint32_t { kPlatDibColors_RGB = 0 };
+enum : uint32_t { kPlatCreateBitmap_Init = 4 };   // PlatCreateDIBitmap: fill from the given bits
+enum : int32_t { kPlatDeviceCaps_BitsPixel = 12 }; // PlatGetDeviceCaps index
+enum : uint32_t { kPlatRop_SourceCopy = 0x00CC0020 };
+
+struct PlatBitmapInfoHeader {
+    uint32_t size; // 40
+    int32_t width;
+    int32_t height; // negative: rows run top-down
+    uint16_t planes;
+    uint16_t bitCount;
+    uint32_t compression;
+    uint32_t sizeImage;
+    int32_t xPelsPerMeter;
+    int32_t yPelsPerMeter;
+    uint32_t colorsUsed;
+    uint32_t colorsImportant;
+};
+static_assert(sizeof(PlatBitmapInfoHeader) == 40);
+
+// A header with the red, green and blue masks that follow it for kPlatCompression_BitFields.
+struct PlatBitmapInfo {
+    PlatBitmapInfoHeader header;
+    uint32_t masks[3];
+};
+
+// How a bitmap's pixels are laid out.
+enum class PlatPixelLayout : uint8_t {
+    Indexed8, // the 3-3-2 colour cube: red bits 5-7, green 2-4, blue 0-1
+    RGB555,   // bit 15 carries no colour
+    RGB565,
+    RGB24,    // bytes blue, green, red
+    RGB32,    // blue bits 0-7, green 8-15, red 16-23
+};
+
+int PlatLayoutBits(PlatPixelLayout layout);
+
+class PlatDC;
+
+class PlatBitmap {
+public:
+    PlatBitmap(int32_t width, int32_t height, PlatPixelLayout layout, int32_t rowBytes, bool topDown);
+
+    int32_t Width() const { return width; }
+    int32_t Height() const { return height; }
+    PlatPixelLayout Layout() const { return layout; }
+    int32_t RowBytes() const { return rowBytes; }
+    uint8_t* Bits() { return pixels.data(); }
+    // Row y counted from the top of the picture.
+    uint8_t* Row(int32_t y) { return pixels.data() + static_cast<size_t>(topDown ? y : height - 1 - y) * rowBytes; }
+
+    // The pixel at (x, y) as 0x00RRGGBB, and the reverse.
+    uint32_t GetRGB(int32_t x, int32_t y);
+    void SetRGB(int32_t x, int32_t y, uint32_t rgb);
+
+private:
+    friend bool PlatDeleteObject(PlatBitmap* bitmap);
+    friend PlatBitmap* PlatSelectBitmap(PlatDC* dc, PlatBitmap* bitmap);
+    friend bool PlatDeleteDC(PlatDC* dc);
+    friend PlatDC* PlatCreateWindowDC(int32_t width, int32_t height, PlatPixelLayout layout);
+    friend PlatDC* PlatCreateCompatibleDC(PlatDC* dc);
+
+    int32_t width;
+    int32_t height;
+    PlatPixelLayout layout;
+    int32_t rowBytes;
+    bool topDown;
+    std::vector<uint8_t> pixels;
+    PlatDC* selectedInto = nullptr;
+    bool stock = false;
+};
+
+// A clip region: the union of its rectangles.
+class PlatRegion {
+public:
+    PlatRegion() = default;
+    explicit PlatRegion(const PlatRect& rect) { rects.push_back(rect); }
+    void AddRect(const PlatRect& rect) { rects.push_back(rect); }
+    bool Contains(int32_t x, int32_t y) const;
+
+private:
+    std::vector<PlatRect> rects;
+};
+
+// A window's device context over its own memory bitmap of width x height in `layout`.
+PlatDC* PlatCreateWindowDC(int32_t width, int32_t height, PlatPixelLayout layout);
+// The bitmap a window's device context draws into (what its window shows).
+PlatBitmap* PlatWindowBitmap(PlatDC* dc);
+
+int PlatGetDeviceCaps(PlatDC* dc, int32_t index);
+// A memory device context of dc's format, holding a 1 x 1 bitmap of its own until another is selected.
+PlatDC* PlatCreateCompatibleDC(PlatDC* dc);
+bool PlatDeleteDC(PlatDC* dc);
+
+// A bitmap whose pixels the caller writes directly; *bits receives their address.
+PlatBitmap* PlatCreateDIBSection(PlatDC* dc, const PlatBitmapInfo* info, uint32_t usage, void** bits);
+// A bitmap in dc's own format, converted from 24- or 32-bit device-independent pixels.
+PlatBitmap* PlatCreateDIBitmap(PlatDC* dc, const PlatBitmapInfoHeader* header, uint32_t init, const void* bits,
+                               const PlatBitmapInfo* info, uint32_t usage);
+// Selects a bitmap into a memory device context and returns the one it displaces (null on failure).
+PlatBitmap* PlatSelectBitmap(PlatDC* dc, PlatBitmap* bitmap);
+// Fails while the bitmap is selected into a device context.
+bool PlatDeleteObject(PlatBitmap* bitmap);
+
+struct PlatBitmapObject {
+    int32_t type;
+    int32_t width;
+    int32_t height;
+    int32_t widthBytes;
+    uint16_t planes;
+    uint16_t bitsPixel;
+    void* bits;
+};
+// Fills *object and returns the bytes written (0 on failure).
+int PlatGetObject(PlatBitmap* bitmap, int32_t size, PlatBitmapObject* object);
+// Copies up to count bytes of the bitmap's rows, top row first; returns the bytes copied.
+int32_t PlatGetBitmapBits(PlatBitmap* bitmap, int32_t count, void* bits);
+
+// The clip region of later copies into dc (a copy is kept); null removes it.
+int PlatSelectClipRgn(PlatDC* dc, const PlatRegion* region);
+
+// Copies w x h pixels from (sx, sy) of src's bitmap to (x, y) of dst's,
+// converting the pixel layout; clipped to both bitmaps and dst's clip region.
+bool PlatBitBlt(PlatDC* dst, int32_t x, int32_t y, int32_t w, int32_t h, PlatDC* src, int32_t sx, int32_t sy,
+                uint32_t rop);

@@ -1,0 +1,21 @@
+// A rectangle in the platform's own order (left, top, right, bottom), as the
+// surface and device-context services take it; right and bottom are exclusive.
+#pragma once
+
+#include <cstdint>
+
+struct PlatRect {
+    int32_t left;
+    int32_t top;
+    int32_t right;
+    int32_t bottom;
+};
+static_assert(sizeof(PlatRect) == 16);
+
+// The common part of two rectangles; empty (right <= left or bottom <= top) when they do not meet.
+inline PlatRect PlatIntersectRect(const PlatRect& a, const PlatRect& b) {
+    return {a.left > b.left ? a.left : b.left, a.top > b.top ? a.top : b.top,
+            a.right < b.right ? a.right : b.right, a.bottom < b.bottom ? a.bottom : b.bottom};
+}
+
+inline bool PlatRectIsEmpty(const PlatRect& r) { return r.right <= r.left || r.bottom <= r.top; }

@@ -1,0 +1,5 @@
+#include "PlatInput.h"
+
+std::unique_ptr<PlatInput> PlatOpenWindowInput(PlatDisplay*) {
+    return nullptr;
+}

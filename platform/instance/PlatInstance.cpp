@@ -1,0 +1,55 @@
+#include "PlatInstance.h"
+
+#include "platform/files/PlatFileSystem.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+PlatInstanceLock::~PlatInstanceLock() {
+    Release();
+}
+
+bool PlatInstanceLock::Acquire(const std::string& folder, const std::string& name) {
+    Release();
+    const std::string plain = PlatPlainName(name);
+    if (plain.empty() || folder.empty()) {
+        return false;
+    }
+    ::mkdir(folder.c_str(), 0755);
+    const std::string path = folder + "/" + plain + ".lock";
+    const int file = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (file < 0) {
+        return false;
+    }
+    if (flock(file, LOCK_EX | LOCK_NB) != 0) {
+        ::close(file);
+        return false;
+    }
+    fd = file;
+    return true;
+}
+
+void PlatInstanceLock::Release() {
+    if (fd >= 0) {
+        flock(fd, LOCK_UN);
+        ::close(fd);
+        fd = -1;
+    }
+}
+
+bool PlatInstanceExists(const std::string& folder, const std::string& name) {
+    const std::string plain = PlatPlainName(name);
+    if (plain.empty() || folder.empty()) {
+        return false;
+    }
+    const std::string path = folder + "/" + plain + ".lock";
+    const int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (file < 0) {
+        return false;
+    }
+    const bool held = flock(file, LOCK_SH | LOCK_NB) != 0;
+    ::close(file);
+    return held;
+}

@@ -1,0 +1,94 @@
+// tvx5 as a program: started headless on a scratch data folder, it must
+// leave the expected profile and frame behind and report errors by status.
+#include "platform/display/PlatPng.h"
+#include "platform/files/PlatFile.h"
+#include "tests/platform/TestFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+class Tvx5ProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::filesystem::create_directories(dir / "data");
+        std::ofstream(dir / "data/Tvx5.CFG", std::ios::binary) << '\x01';
+        // The resources the game needs to start (its fonts) from the sample data set.
+        std::filesystem::copy(std::string(TVX_SAMPLE_DATA_DIR) + "/DATA", dir / "data/DATA",
+                              std::filesystem::copy_options::recursive);
+    }
+
+    // Runs tvx5 with the arguments; returns its exit status.
+    int Run(const std::string& args) const {
+        const char* bin = std::getenv("TVX_RUNTIME_DIR");
+        const std::string command = "XDG_DATA_HOME='" + (dir / "xdg") + "' '" + std::string(bin ? bin : ".") +
+                                    "/tvx5' --headless --data '" + (dir / "data") + "' " + args + " 2>'" +
+                                    (dir / "stderr.txt") + "'";
+        const int raw = std::system(command.c_str());
+        return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    }
+
+    std::string Errors() const {
+        std::ifstream in(dir / "stderr.txt");
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+    ScratchFolder dir;
+};
+
+void iExpectSameImage(const std::string& got, const std::string& stored) {
+    std::vector<uint32_t> a, b;
+    int aw = 0, ah = 0, bw = 0, bh = 0;
+    ASSERT_TRUE(PlatReadPng(got, a, aw, ah)) << got;
+    ASSERT_TRUE(PlatReadPng(stored, b, bw, bh)) << stored;
+    ASSERT_EQ(aw, bw);
+    ASSERT_EQ(ah, bh);
+    size_t differ = 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+        differ += a[i] != b[i] ? 1 : 0;
+    }
+    EXPECT_EQ(differ, 0u) << got << " differs from " << stored;
+}
+
+TEST_F(Tvx5ProgramTest, SixtyHeadlessFramesLeaveTheDefaultProfileAndTheTestPattern) {
+    for (const char* format : {"555", "565"}) {
+        std::filesystem::remove_all(dir / "xdg");
+        const std::string png = dir / (std::string("frame") + format + ".png");
+        ASSERT_EQ(Run(std::string("--frames 60 --pixel-format ") + format + " --dump-frame '" + png + "'"), 0)
+            << Errors();
+        iExpectSameImage(png, std::string(TVX_TEST_DATA) + "/pattern" + format + ".png");
+        std::vector<uint8_t> profile;
+        ASSERT_TRUE(PlatReadWholeFile(dir / "xdg/tvx5/WDATA/Tvx5.PRF", profile));
+        ASSERT_EQ(profile.size(), 192u);
+        EXPECT_EQ(profile[4], 18);   // version
+        EXPECT_EQ(profile[12], 38);  // action 0: Up
+        EXPECT_EQ(profile[58], 104); // and Pad 8
+    }
+}
+
+TEST_F(Tvx5ProgramTest, MissingConfigShowsItsTextAndFails) {
+    std::filesystem::remove(dir / "data/Tvx5.CFG");
+    EXPECT_EQ(Run("--frames 5"), 1);
+    EXPECT_NE(Errors().find("Config file missing."), std::string::npos);
+}
+
+TEST_F(Tvx5ProgramTest, BadOptionsAreRefused) {
+    EXPECT_EQ(Run("--frames many"), 2);
+    EXPECT_EQ(Run("--pixel-format 888"), 2);
+    EXPECT_EQ(Run("--no-such-option 1"), 2);
+    EXPECT_EQ(Run("--data"), 2);
+    EXPECT_EQ(Run("--volume KZ5_GAME"), 2);
+    EXPECT_EQ(Run("--volume =dir"), 2);
+}
+
+TEST_F(Tvx5ProgramTest, UnwritableDumpFileIsAnError) {
+    EXPECT_EQ(Run("--frames 1 --dump-frame '" + (dir / "no/such/folder.png") + "'"), 1);
+}
+
+} // namespace

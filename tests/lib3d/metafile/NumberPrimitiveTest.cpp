@@ -1,0 +1,284 @@
+// Numbers, text tokens, line ends, comments and labels against hand-written bytes.
+#include "lib3d/metafile/Label.h"
+#include "MetafileFixture.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+
+namespace {
+
+constexpr TVxUns32 kLE = kVxFileForm_BinaryLittle;
+constexpr TVxUns32 kText = kVxFileForm_Text;
+constexpr TVxUns32 kBE = kVxFileForm_BinaryBig;
+
+struct NumberCase {
+    const char* name;
+    TVxUns32 size;
+    std::function<TVxStatus(TVxFileObject)> write;
+    std::function<bool(TVxFileObject)> readMatches; // reads one value and compares it
+    std::string little, text, big;
+};
+
+template <typename T, typename R, typename W>
+NumberCase Case(const char* name, T value, R read, W write, std::string little, std::string text,
+                std::string big) {
+    return NumberCase{name,
+                      TVxUns32(sizeof(T)),
+                      [=](TVxFileObject f) { return write(value, f); },
+                      [=](TVxFileObject f) {
+                          T got{};
+                          return read(&got, f) == 1 && std::memcmp(&got, &value, sizeof(T)) == 0;
+                      },
+                      little,
+                      text,
+                      big};
+}
+
+std::vector<NumberCase> Cases() {
+    return {
+        Case<TVxUns8>("Uns8", 200, EiUns8_Read, EiUns8_Write, Bytes({0xC8}), "200 ", Bytes({0xC8})),
+        Case<TVxInt8>("Int8", -5, EiInt8_Read, EiInt8_Write, Bytes({0xFB}), "-5 ", Bytes({0xFB})),
+        Case<TVxUns16>("Uns16", 0x1234, EiUns16_Read, EiUns16_Write, Bytes({0x34, 0x12}), "4660 ",
+                       Bytes({0x12, 0x34})),
+        Case<TVxInt16>("Int16", -2, EiInt16_Read, EiInt16_Write, Bytes({0xFE, 0xFF}), "-2 ",
+                       Bytes({0xFF, 0xFE})),
+        Case<TVxUns32>("Uns32", 0x01020304u, EiUns32_Read, EiUns32_Write, Bytes({4, 3, 2, 1}), "16909060 ",
+                       Bytes({1, 2, 3, 4})),
+        Case<TVxUns32>("Uns32Max", 4294967295u, EiUns32_Read, EiUns32_Write, Bytes({0xFF, 0xFF, 0xFF, 0xFF}),
+                       "4294967295 ", Bytes({0xFF, 0xFF, 0xFF, 0xFF})),
+        Case<TVxInt32>("Int32", -100000, EiInt32_Read, EiInt32_Write, Bytes({0x60, 0x79, 0xFE, 0xFF}),
+                       "-100000 ", Bytes({0xFF, 0xFE, 0x79, 0x60})),
+        Case<TVxUns64>("Uns64", TVxUns64(0x100000002ull), EiUns64_Read, EiUns64_Write,
+                       Bytes({2, 0, 0, 0, 1, 0, 0, 0}), "1 2 ", Bytes({0, 0, 0, 1, 0, 0, 0, 2})),
+        Case<TVxInt64>("Int64", TVxInt64(-2), EiInt64_Read, EiInt64_Write,
+                       Bytes({0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}), "-1 4294967294 ",
+                       Bytes({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFE})),
+        Case<TVxFloat32>("Float32", 0.1f, EiFloat32_Read, EiFloat32_Write, Bytes({0xCD, 0xCC, 0xCC, 0x3D}),
+                         "0.1 ", Bytes({0x3D, 0xCC, 0xCC, 0xCD})),
+        Case<TVxFloat32>("Float32Large", -1234567.0f, EiFloat32_Read, EiFloat32_Write,
+                         Bytes({0x38, 0xB4, 0x96, 0xC9}), "-1234567 ", Bytes({0xC9, 0x96, 0xB4, 0x38})),
+        Case<TVxFloat64>("Float64", 0.1, EiFloat64_Read, EiFloat64_Write,
+                         Bytes({0x9A, 0x99, 0x99, 0x99, 0x99, 0x99, 0xB9, 0x3F}), "0.10000000000000001 ",
+                         Bytes({0x3F, 0xB9, 0x99, 0x99, 0x99, 0x99, 0x99, 0x9A})),
+    };
+}
+
+class NumberPrimitive : public MetafileTest {};
+
+TEST_F(NumberPrimitive, WritesTheExactBytesOfEachForm) {
+    for (const NumberCase& c : Cases()) {
+        EXPECT_EQ(WrittenBy(kLE, c.write), c.little) << c.name;
+        EXPECT_EQ(WrittenBy(kText, c.write), c.text) << c.name;
+        EXPECT_EQ(WrittenBy(kBE, c.write), c.big) << c.name;
+    }
+}
+
+TEST_F(NumberPrimitive, ReadsEachFormAndConsumesTheBinarySize) {
+    for (const NumberCase& c : Cases()) {
+        for (auto [form, bytes] :
+             {std::pair{kLE, c.little}, std::pair{kText, c.text}, std::pair{kBE, c.big}}) {
+            OpenRead(bytes + "\n", form, 100);
+            EXPECT_TRUE(c.readMatches(file)) << c.name << " form " << form;
+            EXPECT_EQ(Data()->bytesLeft, 100 - c.size) << c.name;
+        }
+    }
+}
+
+TEST_F(NumberPrimitive, TooFewBytesLeftInTheObjectIsRefusedBeforeReading) {
+    for (const NumberCase& c : Cases()) {
+        for (TVxUns32 form : {kLE, kText, kBE}) {
+            OpenRead(c.little + c.text, form, c.size - 1);
+            EXPECT_FALSE(c.readMatches(file)) << c.name;
+            EXPECT_EQ(EiError_Get(), kVxErrorReadBeyondObjectData) << c.name;
+            TVxUns32 at;
+            EiStorage_Tell(storage, &at);
+            EXPECT_EQ(at, 0u) << c.name;
+            OpenWrite(form, c.size - 1);
+            EXPECT_EQ(c.write(file), 0) << c.name;
+            EXPECT_EQ(EiError_Get(), kVxErrorWriteBeyondObjectSize) << c.name;
+            EXPECT_EQ(Written(), "") << c.name;
+        }
+    }
+}
+
+TEST_F(NumberPrimitive, DataEndingInsideAValueFails) {
+    for (const NumberCase& c : Cases()) {
+        for (TVxUns32 form : {kLE, kBE}) {
+            OpenRead(c.little.substr(0, c.size - 1), form);
+            EXPECT_FALSE(c.readMatches(file)) << c.name;
+            EXPECT_EQ(EiError_Get(), kVxErrorStorageIOFailed) << c.name;
+        }
+        OpenRead(c.text.substr(0, c.text.size() - 1), kText); // no blank ends the last token
+        EXPECT_FALSE(c.readMatches(file)) << c.name;
+    }
+}
+
+TEST_F(NumberPrimitive, UnknownFormReadsAndWritesNothing) {
+    OpenRead(Bytes({1, 2, 3, 4}), 7);
+    TVxUns32 v = 9;
+    EXPECT_EQ(EiUns32_Read(&v, file), 0);
+    EXPECT_EQ(v, 9u);
+    OpenWrite(3);
+    EXPECT_EQ(EiUns32_Write(1, file), 0);
+    EXPECT_EQ(EiComment_Write("binary-like", file), 1);
+    EXPECT_EQ(Written(), "");
+}
+
+TEST_F(NumberPrimitive, TokenEndsBeforeAParenthesisWhichStaysUnread) {
+    OpenRead("12)", kText);
+    TVxInt32 v = 0;
+    ASSERT_EQ(EiInt32_Read(&v, file), 1);
+    EXPECT_EQ(v, 12);
+    EXPECT_EQ(EiInt32_Read(&v, file), 0);
+    EXPECT_EQ(EiError_Get(), kVxErrorTextParse);
+    EXPECT_EQ(NextChar(), ')');
+}
+
+TEST_F(NumberPrimitive, BlanksAndCommentsBeforeANumberAreSkipped) {
+    OpenRead("  \t# a comment ) here\r\n# another\n  42 -7\n", kText);
+    TVxInt32 a = 0, b = 0;
+    ASSERT_EQ(EiInt32_Read(&a, file), 1);
+    ASSERT_EQ(EiInt32_Read(&b, file), 1);
+    EXPECT_EQ(a, 42);
+    EXPECT_EQ(b, -7);
+}
+
+TEST_F(NumberPrimitive, TokenOf1024CharactersIsReadAnd1025Fails) {
+    char token[1100];
+    OpenRead(std::string(1024, '7') + " ", kText);
+    ASSERT_EQ(EiText_ReadToken(file, "%s", token), 1);
+    EXPECT_EQ(std::string(token), std::string(1024, '7'));
+    OpenRead(std::string(1025, '7') + " ", kText);
+    EXPECT_EQ(EiText_ReadToken(file, "%s", token), 0);
+    EXPECT_EQ(EiError_Get(), kVxErrorTextParse);
+}
+
+TEST_F(NumberPrimitive, EightBitTextKeepsTheLowBitsOfTheNumber) {
+    OpenRead("300 -129 ", kText);
+    TVxUns8 u = 0;
+    TVxInt8 s = 0;
+    ASSERT_EQ(EiUns8_Read(&u, file), 1);
+    ASSERT_EQ(EiInt8_Read(&s, file), 1);
+    EXPECT_EQ(u, 44);
+    EXPECT_EQ(s, 127);
+}
+
+TEST_F(NumberPrimitive, FloatTokensScanAsTheRunTimeLibraryScansThem) {
+    const std::pair<const char*, float> cases[] = {
+        {"1e ", 1},  {"-.5 ", -0.5f}, {"1.5abc ", 1.5f},      {"0x1p3 ", 8},
+        {"0x ", 42}, {". ", 42},      {"-1e50 ", -HUGE_VALF}, {"e5 ", 42}};
+    for (auto [token, expected] : cases) {
+        OpenRead(token, kText);
+        TVxFloat32 f = 42;
+        EXPECT_EQ(EiFloat32_Read(&f, file), 1) << token;
+        EXPECT_EQ(f, expected) << token;
+        float scanned = 42;
+        std::sscanf(token, "%f", &scanned);
+        EXPECT_EQ(f, scanned) << token;
+        OpenRead(token, kText);
+        TVxFloat64 d = 42;
+        EXPECT_EQ(EiFloat64_Read(&d, file), 1) << token;
+        double scannedDouble = 42;
+        std::sscanf(token, "%lf", &scannedDouble);
+        EXPECT_EQ(d, scannedDouble) << token;
+    }
+}
+
+TEST_F(NumberPrimitive, TokenThatIsNoNumberKeepsTheDestination) {
+    OpenRead("abc ", kText);
+    TVxUns32 v = 55;
+    EXPECT_EQ(EiUns32_Read(&v, file), 1);
+    EXPECT_EQ(v, 55u);
+}
+
+TEST_F(NumberPrimitive, LineEndsAreNeverDoubledAndIndentOneTabPerLevel) {
+    OpenWrite(kText);
+    EXPECT_EQ(EiText_WriteNewLine(file), 1); // a fresh file starts at a line start
+    EXPECT_EQ(EiUns32_Write(1, file), 1);
+    EXPECT_EQ(EiText_WriteNewLine(file), 1);
+    EXPECT_EQ(EiText_WriteNewLine(file), 1);
+    Data()->indentation = 2;
+    EXPECT_EQ(EiComment_Write("note", file), 1);
+    EXPECT_EQ(Written(), "1 \n\t# note\n\t\t\t");
+    OpenWrite(kBE);
+    EXPECT_EQ(EiComment_Write("note", file), 1);
+    EXPECT_EQ(EiText_WriteNewLine(file), 1);
+    EXPECT_EQ(Written(), "");
+}
+
+TEST_F(NumberPrimitive, SizePadRoundsUpToFour) {
+    const std::pair<TVxUns32, TVxUns32> cases[] = {{0, 0}, {1, 4}, {3, 4}, {4, 4}, {5, 8}, {17, 20}};
+    for (auto [in, out] : cases)
+        EXPECT_EQ(EiSize_Pad(in), out) << in;
+}
+
+constexpr TVxUns32 kPlain = 19;
+constexpr TVxUns32 kBits = 23 | kVxLabelType_BitField;
+
+class LabelPrimitive : public MetafileTest {
+protected:
+    void SetUp() override {
+        MetafileTest::SetUp();
+        ASSERT_EQ(EiLabel_Register(kPlain, 0, "BigEndian"), 1);
+        ASSERT_EQ(EiLabel_Register(kPlain, 1, "LittleEndian"), 1);
+        ASSERT_EQ(EiLabel_Register(kBits, 1, "A"), 1);
+        ASSERT_EQ(EiLabel_Register(kBits, 2, "B"), 1);
+        ASSERT_EQ(EiLabel_Register(kBits, 4, "C"), 1);
+        ASSERT_EQ(EiLabel_Register(kBits, 0, "None"), 1);
+    }
+    TVxInt32 ReadFrom(const std::string& text, TVxUns32 type, TVxStatus expected) {
+        OpenRead(text, kText);
+        TVxInt32 v = -1;
+        EXPECT_EQ(EiLabel_ReadValue(type, &v, file), expected) << text;
+        return v;
+    }
+};
+
+TEST_F(LabelPrimitive, RegisteringANameOrValueTwiceIsRefused) {
+    EXPECT_EQ(EiLabel_Register(kPlain, 5, "bigendian"), 0);
+    EXPECT_EQ(EiError_Get(), kVxErrorLabelRegisteredTwice);
+    EXPECT_EQ(EiLabel_Register(kPlain, 1, "Other"), 0);
+    EXPECT_EQ(EiLabel_FindName(kPlain, 1), std::string("LittleEndian"));
+}
+
+TEST_F(LabelPrimitive, WritesLabelsInTextAndValuesInBinary) {
+    auto plain = [](TVxFileObject f) { return EiLabel_WriteValue(kPlain, 1, f); };
+    EXPECT_EQ(WrittenBy(kText, plain), "LittleEndian ");
+    EXPECT_EQ(WrittenBy(kLE, plain), Bytes({1, 0, 0, 0}));
+    EXPECT_EQ(WrittenBy(kBE, plain), Bytes({0, 0, 0, 1}));
+    EXPECT_EQ(WrittenBy(kText, [](TVxFileObject f) { return EiLabel_WriteValue(kBits, 5, f); }),
+              "A | C \n\t");
+    EXPECT_EQ(WrittenBy(kText, [](TVxFileObject f) { return EiLabel_WriteValue(kBits, 0, f); }), "None ");
+    OpenWrite(kText);
+    EXPECT_EQ(EiLabel_WriteValue(kPlain, 7, file), 0);
+    EXPECT_EQ(EiLabel_WriteValue(kBits, 8, file), 0);
+    EXPECT_EQ(Written(), "");
+}
+
+TEST_F(LabelPrimitive, ReadsLabelsIgnoringCaseAndBitFieldsJoinedByBars) {
+    EXPECT_EQ(ReadFrom("littleENDIAN ", kPlain, 1), 1);
+    EXPECT_EQ(ReadFrom("Huh ", kPlain, 0), 0);
+    EXPECT_EQ(ReadFrom("1 ", kPlain, 1), 1);
+    EXPECT_EQ(ReadFrom("7 ", kPlain, 0), 7);
+    EXPECT_EQ(ReadFrom("A | C )", kBits, 1), 5);
+    EXPECT_EQ(ReadFrom("A |C\n)", kBits, 1), 5);
+    EXPECT_EQ(ReadFrom("B)", kBits, 1), 2);
+    ReadFrom("A|C )", kBits, 0);
+    OpenRead(Bytes({0, 0, 0, 4}), kBE);
+    TVxInt32 v = 0;
+    EXPECT_EQ(EiLabel_ReadValue(kBits, &v, file), 1);
+    EXPECT_EQ(v, 4);
+}
+
+TEST_F(LabelPrimitive, TooFewBytesLeftForALabelIsRefused) {
+    OpenRead("LittleEndian ", kText, 3);
+    TVxInt32 v = 0;
+    EXPECT_EQ(EiLabel_ReadValue(kPlain, &v, file), 0);
+    EXPECT_EQ(EiError_Get(), kVxErrorReadBeyondObjectData);
+    OpenWrite(kText, 3);
+    EXPECT_EQ(EiLabel_WriteValue(kPlain, 1, file), 0);
+    EXPECT_EQ(EiError_Get(), kVxErrorWriteBeyondObjectSize);
+}
+} // namespace

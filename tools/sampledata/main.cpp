@@ -1,0 +1,118 @@
+// sampledata OUT-ROOT MESSAGE-FOLDER FONT-FOLDER: writes the sample data set
+// into OUT-ROOT, laid out as an install folder:
+//   DATA/SAMPLE.SPK      one package with every resource below
+//   DATA/<EXT>/...       the same resources as loose files: message files,
+//                        the eight fonts, a lip-sync track
+//   WDATA/Tvx5.PRF       a profile with the default keys and settings
+//   Tvx5.CFG             the one-byte configuration
+// The message files are compiled from MESSAGE-FOLDER/*.txt and the eight fonts
+// rendered from the DejaVu fonts in FONT-FOLDER.
+#include "game/frame/KzProfile.h"
+#include "game/frame/KzResourceNames.h"
+#include "tools/fontgen/TvxFontGen.h"
+#include "tools/formats/TvxByteWriter.h"
+#include "tools/formats/TvxFontWriter.h"
+#include "tools/formats/TvxMessageCompiler.h"
+#include "tools/formats/TvxPackageWriter.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+int Fail(const std::string& text) {
+    std::fprintf(stderr, "sampledata: %s\n", text.c_str());
+    return 1;
+}
+
+bool AddMessages(const std::string& folder, std::vector<TvxResourceItem>& items, std::string& error) {
+    std::vector<std::filesystem::path> sources;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.is_regular_file() && entry.path().extension() == ".txt") {
+            sources.push_back(entry.path());
+        }
+    }
+    std::sort(sources.begin(), sources.end());
+    for (const auto& path : sources) {
+        std::vector<uint8_t> text;
+        if (!TvxReadFile(path.string(), text)) {
+            error = "cannot read " + path.string();
+            return false;
+        }
+        TvxResourceItem item;
+        item.type = kKzResMessages;
+        int fileNumber = 0;
+        if (!TvxCompileMessages(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()),
+                                item.bytes, fileNumber, error)) {
+            error = path.string() + ": " + error;
+            return false;
+        }
+        item.number = fileNumber;
+        items.push_back(std::move(item));
+    }
+    return true;
+}
+
+bool AddFonts(const std::string& fontFolder, std::vector<TvxResourceItem>& items, std::string& error) {
+    for (int style = 0; style < 8; ++style) {
+        const TvxFontStyle& s = TvxFontStyleOf(style);
+        KzFontData font;
+        if (!TvxRenderFont(fontFolder + "/" + s.file, s.pixelSize, font, error)) {
+            return false;
+        }
+        TvxResourceItem item;
+        item.type = kKzResFont;
+        item.number = style;
+        item.bytes = TvxWriteFont(font);
+        items.push_back(std::move(item));
+    }
+    return true;
+}
+
+// A lip-sync track (type 15) for message (13, 1, 0, 1) of file 0: int16
+// words, word 0 unused, then (time in 1/60 s, mouth frame) pairs, -1 ends.
+TvxResourceItem LipSyncTrack() {
+    static const int16_t kWords[] = {0, 6, 1, 12, 2, 20, 1, 30, 3, 42, 0, -1};
+    TvxByteWriter w;
+    for (int16_t word : kWords) {
+        w.I16(word);
+    }
+    return TvxResourceItem{kKzResLipSync, 0, "s0000d01.001", std::move(w.bytes)};
+}
+
+// The profile a first run writes: the default keys and settings.
+std::vector<uint8_t> DefaultProfile() {
+    KzProfile profile;
+    profile.SetDefaults();
+    std::vector<uint8_t> bytes(KzProfile::kFileSize);
+    profile.Encode(bytes.data());
+    return bytes;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: sampledata OUT-ROOT MESSAGE-FOLDER FONT-FOLDER\n");
+        return 2;
+    }
+    const std::string root = argv[1];
+    std::vector<TvxResourceItem> items;
+    std::string error;
+    if (!AddMessages(argv[2], items, error) || !AddFonts(argv[3], items, error)) {
+        return Fail(error);
+    }
+    items.push_back(LipSyncTrack());
+    std::vector<uint8_t> package;
+    if (!TvxWriteLooseFiles(root + "/DATA", items, error) || !TvxWritePackage(items, package, error)) {
+        return Fail(error);
+    }
+    if (!TvxWriteFile(root + "/DATA/SAMPLE.SPK", package) ||
+        !TvxWriteFile(root + "/WDATA/Tvx5.PRF", DefaultProfile()) ||
+        !TvxWriteFile(root + "/Tvx5.CFG", std::vector<uint8_t>{0})) {
+        return Fail("cannot write into " + root);
+    }
+    return 0;
+}
