@@ -6,6 +6,7 @@
 #include "lib3d/core/EiAttributeSet.h"
 #include "lib3d/core/EiMemory.h"
 #include "lib3d/core/EiShader.h"
+#include "lib3d/core/EiString.h"
 #include "lib3d/core/EiStyle.h"
 #include "lib3d/metafile/StorageKinds.h"
 
@@ -553,6 +554,33 @@ TEST_F(Internal, FailedAddLeavesTheSetAsItWas) {
         EiObject_Dispose(set);
         return ok;
     });
+}
+
+TEST_F(Internal, FailedLeafOperationsLeaveNothingBehind) {
+    Object* storage = Keep(EiSet_New());
+    SweepAllocationFailures([&] {
+        const StoragePixmap pixmap{storage, 4, 4, 16, 32, kVxPixelTypeRGB32, 0, 0};
+        Object* texture = EiPixmapTexture_New(&pixmap);
+        Object* shader = texture != nullptr ? EiTextureShader_New(texture) : nullptr;
+        Matrix3x3 matrix{};
+        VxMatrix3x3_SetIdentity(&matrix);
+        matrix.value[0][0] = 2.0f;
+        bool ok = shader != nullptr && VxShader_SetUVTransform(shader, &matrix) != 0;
+        Object* copy = ok ? EiObjectHierarchy_DuplicateObject(shader) : nullptr;
+        ok = ok && copy != nullptr;
+        Object* style = ok ? EiHighlightStyle_New(EiHighlightStyle_GetDefaultSet()) : nullptr;
+        ok = ok && style != nullptr;
+        Object* string = ok ? EiCString_New("label") : nullptr;
+        ok = ok && string != nullptr;
+        for (Object* object : {string, style, copy, shader, texture}) {
+            if (object != nullptr) {
+                EiObject_Dispose(object);
+            }
+        }
+        return ok;
+    });
+    EXPECT_EQ(EiShared_GetData(storage)->referenceCount, 1);
+    EXPECT_EQ(EiShared_GetData(EiHighlightStyle_GetDefaultSet())->referenceCount, 1);
 }
 
 } // namespace
