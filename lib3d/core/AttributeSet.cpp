@@ -557,7 +557,21 @@ TVxStatus iState_Push(TVxObject /*view*/, void* entryBelow, void* newEntry, TVxO
 TVxStatus iState_Submit(TVxObject /*view*/, void* entry, TVxObjectClass /*objectClass*/, TVxObject object,
                         const void* /*data*/) {
     auto* state = static_cast<EiAttributeSetState*>(entry);
-    return EiAttributeSet_Inherit(state->set, object, state->set, state->dirty, state->dirtyWords);
+    if (state->set == nullptr || EiShared_GetData(state->set)->referenceCount == 1) {
+        return state->set != nullptr
+                   ? EiAttributeSet_Inherit(state->set, object, state->set, state->dirty, state->dirtyWords)
+                   : kVxFailure;
+    }
+    // A level that shares its set (the bottom level shares the library's
+    // default set) gets a set of its own, so the submit changes no one else's.
+    Object* own = EiAttributeSet_New();
+    if (own == nullptr || !EiAttributeSet_Inherit(state->set, object, own, state->dirty, state->dirtyWords)) {
+        EiObject_DisposeAndClear(&own);
+        return kVxFailure;
+    }
+    EiObject_Dispose(state->set);
+    state->set = own;
+    return kVxSuccess;
 }
 
 TVxStatus iState_Get(TVxObject /*view*/, void* entry, void* destination) {

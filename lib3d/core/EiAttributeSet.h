@@ -9,9 +9,10 @@
 // standard attribute arrives and is freed only when the set is deleted, so
 // adding, clearing, emptying or inheriting never moves it: a pointer from
 // EiAttributeSet_GetPointer to a standard attribute keeps pointing at that
-// attribute's slot. Element data (the surface shader and custom attributes)
-// moves only when that element is cleared or replaced by a class with a
-// replace method of its own. A holder learns that values may have changed
+// attribute's slot. The data of an element attribute (the surface shader, the
+// types of hosts and plug-ins) lives in its element object, which stays put
+// until that attribute is cleared, or replaced when its class has copy or
+// delete methods but no replace method ('ecpr'). A holder learns that values may have changed
 // from the set's edit index, which every change raises (and from
 // EiAttributeSet_GetLastEditIndex), and then re-reads presence through the
 // mask: a slot whose attribute was cleared keeps its memory but no meaning.

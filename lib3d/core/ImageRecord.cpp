@@ -42,12 +42,8 @@ bool iForgetImage(const void* image) {
 
 constexpr uint64_t kLargestBlock = 0x7FFFFFF0u;
 
-// Packed rows rounded up to a whole word; 0 when the size does not fit.
-uint64_t iPackedSize(TVxUns32 width, TVxUns32 height) {
-    const uint64_t size = (uint64_t{width} + 7) / 8 * height;
-    const uint64_t rounded = (size + 3) / 4 * 4;
-    return rounded <= kLargestBlock ? rounded : 0;
-}
+// Packed rows rounded up to a whole word.
+uint64_t iPackedSize(TVxUns32 width, TVxUns32 height) { return ((uint64_t{width} + 7) / 8 * height + 3) / 4 * 4; }
 
 bool iRefuse(const char* text) {
     EiError_Post(kVxErrorInvalidParameter, text);
@@ -95,7 +91,7 @@ TVxStatus EiBitmap_Copy(const Bitmap* source, Bitmap* result) {
     }
     const TVxUns32 rowBytes = static_cast<TVxUns32>((uint64_t{source->width} + 7) / 8);
     const uint64_t size = iPackedSize(source->width, source->height);
-    if (source->height > 0 && size == 0) {
+    if (size > kLargestBlock) {
         return iRefuse("EiBitmap_Copy: bitmap too large");
     }
     if (source->rowBytes < rowBytes) {
