@@ -1,6 +1,11 @@
 #include "KzScriptFixture.h"
 
+#include "KzWorldFakes.h"
+
+#include "game/frame/KzMath.h"
+#include "game/world/KzItemObject.h"
 #include "game/world/KzModelObject.h"
+#include "game/world/KzWorldMgr.h"
 
 #include <cmath>
 
@@ -285,4 +290,52 @@ TEST_F(KzScriptTiming, HeightCrossingStartsTheAtom) {
     object.position.z = 4.0;
     Frames(1);
     EXPECT_EQ(runs, (Runs{{1, 80}}));
+}
+
+TEST(KzScriptActions, WorldObjectActionsNeedNoCharacter) {
+    KzManualRunner runner;
+    KzFakeHost host(250);
+    host.entries[4] = KzEntryPoint{{7.0, 8.0, 0.0}, 1.0, 3};
+    KzWorldMgr world;
+    gKzWorldMgr = &world;
+    world.host = &host;
+    KzItemObject* pile = world.CreateItem(250, 40, 101191, 0, 1, 0);
+    KzWorldObject* doomed = world.CreateObject(250, kKzStateType, 41, nullptr, 0);
+    auto* s = new KzScript(8);
+    s->AddPlaceAtEntry(kKzFromStart, 0, pile, 4, 1);
+    s->AddHideModel(kKzFromStart, 0, pile);
+    s->AddClearRegion(kKzFromStart, 20, pile);
+    s->AddDeleteObject(kKzFromStart, 0, &doomed);
+    s->AddAtom(kKzFromStart, 0, kKzActInterpolateHeight, KzScriptInt(0), KzScriptDouble(2.0), KzScriptPtr(static_cast<KzWorldObject*>(pile)), {}, KzScriptInt(40));
+    s->Start();
+    EXPECT_EQ(pile->position, (KzVector{7.0, 8.0, 0.0}));
+    EXPECT_DOUBLE_EQ(pile->heading, 1.0 + KzMath::pi);
+    EXPECT_EQ(pile->region, 3);
+    EXPECT_EQ(pile->shown, 0);
+    EXPECT_TRUE(host.models.at(0)->hidden);
+    EXPECT_EQ(doomed, nullptr);
+    EXPECT_EQ(world.FindObject(250, 41), nullptr);
+    runner.Frame();
+    EXPECT_EQ(pile->region, -1);
+    EXPECT_DOUBLE_EQ(pile->position.z, 1.0);
+    runner.Frame();
+    EXPECT_DOUBLE_EQ(pile->position.z, 2.0);
+    EXPECT_TRUE(runner.running.IsEmpty());
+    gKzWorldMgr = nullptr;
+}
+
+TEST(KzScriptActions, InstalledActionsRunByCode) {
+    KzManualRunner runner;
+    static int32_t flagSet = -1;
+    ASSERT_EQ(KzScriptAtom::GetAction(kKzActSetFlag), nullptr);
+    KzScriptAtom::SetAction(kKzActSetFlag, [](KzScriptAtom& atom) -> uint32_t {
+        flagSet = atom.value[0].i;
+        return kKzAtomDone;
+    });
+    auto* s = new KzScript(1);
+    s->AddSetFlag(kKzFromStart, 0, 700);
+    s->Start();
+    EXPECT_EQ(flagSet, 700);
+    KzScriptAtom::SetAction(kKzActSetFlag, nullptr);
+    EXPECT_EQ(KzScriptAtom::GetAction(kKzActSetFlag), nullptr);
 }
