@@ -5,6 +5,7 @@
 #include "game/frame/KzMath.h"
 #include "game/world/KzItemObject.h"
 #include "game/world/KzModelObject.h"
+#include "game/world/KzMultiModelObject.h"
 #include "game/world/KzWorldMgr.h"
 
 #include <cmath>
@@ -338,4 +339,27 @@ TEST(KzScriptActions, InstalledActionsRunByCode) {
     EXPECT_EQ(flagSet, 700);
     KzScriptAtom::SetAction(kKzActSetFlag, nullptr);
     EXPECT_EQ(KzScriptAtom::GetAction(kKzActSetFlag), nullptr);
+}
+
+TEST(KzMultiModelObject, PushesActOnTheBoundCharacter) {
+    KzManualRunner runner;
+    KzFakeHost host(250);
+    host.entries[1] = KzEntryPoint{{1.0, 1.0, 0.0}, 0.0, 2};
+    KzModelObject first(kKzCharacterType, 1, 77);
+    KzModelObject second(kKzCharacterType, 2, 77);
+    first.Activate(&host, 0);
+    second.Activate(&host, 0);
+    second.region = 5;
+    KzWorldObject* held = &second;
+    auto* s = new KzMultiModelObject(4, nullptr);
+    s->PushPlaceAtEntryPoint(kKzFromStart, 0, 1);
+    s->PushAdoptCharacter(kKzAfterPrevious, 20, &held);
+    s->PushClearRegion(kKzAfterPrevious, 0);
+    EXPECT_EQ(s->StartBound(nullptr), 0);
+    EXPECT_EQ(s->StartBound(&first), 1);
+    EXPECT_EQ(first.region, 2);
+    runner.Frame();
+    EXPECT_EQ(second.region, -1);
+    EXPECT_EQ(first.region, 2);
+    EXPECT_TRUE(runner.running.IsEmpty());
 }
