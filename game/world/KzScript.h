@@ -62,7 +62,8 @@ public:
     // Slot 2: links into the running scripts and runs a first step.
     virtual void Start();
     KZ_SCRIPT_SLOT(3)
-    // Slot 4: every atom finished, the completion record run when asked, and
+    // Slot 4: every atom finished (started ones through their action's cancel,
+    // which lets a fading sound go), the completion record run when asked, and
     // the script ends.
     virtual void CancelAll(int32_t callCompletion);
     KZ_SCRIPT_SLOT(5)

@@ -150,7 +150,27 @@ std::array<KzScriptAction, kKzLastBaseAction + 1>& iActions() {
     return table;
 }
 
+std::array<void (*)(KzScriptAtom&), kKzLastBaseAction + 1>& iCancels() {
+    static std::array<void (*)(KzScriptAtom&), kKzLastBaseAction + 1> table{};
+    return table;
+}
+
 } // namespace
+
+void KzScriptAtom::SetCancel(int32_t actionCode, void (*cancel)(KzScriptAtom& atom)) {
+    if (actionCode >= 0 && actionCode <= kKzLastBaseAction) {
+        iCancels()[actionCode] = cancel;
+    }
+}
+
+void KzScriptAtom::Cancel() {
+    if (started && state != kKzAtomFinished && code >= 0 && code <= kKzLastBaseAction && iCancels()[code] != nullptr) {
+        iCancels()[code](*this);
+    }
+    started = true;
+    state = kKzAtomFinished;
+    repeatMode = 0;
+}
 
 void KzScriptAtom::SetAction(int32_t actionCode, KzScriptAction action) {
     if (actionCode >= 0 && actionCode <= kKzLastBaseAction) {

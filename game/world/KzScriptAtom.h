@@ -165,6 +165,10 @@ public:
 
     static void SetAction(int32_t code, KzScriptAction action);
     static KzScriptAction GetAction(int32_t code);
+    // What cancelling leaves to an action's owner for an atom that has started
+    // and not finished (a fade lets its sound go).
+    static void SetCancel(int32_t code, void (*cancel)(KzScriptAtom& atom));
+    void Cancel();
 
     bool IsFinished() const { return started && state == kKzAtomFinished; }
     bool HasStarted() const { return started; }

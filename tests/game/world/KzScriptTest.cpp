@@ -363,3 +363,26 @@ TEST(KzMultiModelObject, PushesActOnTheBoundCharacter) {
     EXPECT_EQ(first.region, 2);
     EXPECT_TRUE(runner.running.IsEmpty());
 }
+
+TEST(KzScriptActions, CancellingLetsWaitingAtomsGo) {
+    KzManualRunner runner;
+    static int released = 0;
+    released = 0;
+    KzScriptAtom::SetAction(kKzActFadeSound, [](KzScriptAtom&) -> uint32_t { return kKzAtomWaiting; });
+    KzScriptAtom::SetCancel(kKzActFadeSound, [](KzScriptAtom&) { ++released; });
+    for (const bool byDeletion : {false, true}) {
+        auto* s = new KzScript(2);
+        s->AddFadeSound(kKzFromStart, 0, nullptr, 0.0, 500);
+        s->AddFadeSound(kKzFromStart, 1000, nullptr, 0.0, 500); // not started: nothing to let go
+        s->Start();
+        if (byDeletion) {
+            delete s;
+        } else {
+            s->CancelAll(0);
+        }
+    }
+    EXPECT_EQ(released, 2);
+    EXPECT_TRUE(runner.running.IsEmpty());
+    KzScriptAtom::SetAction(kKzActFadeSound, nullptr);
+    KzScriptAtom::SetCancel(kKzActFadeSound, nullptr);
+}
