@@ -171,7 +171,7 @@ public:
     virtual KzScriptAtom* AddClearFlag(uint32_t cond, intptr_t delay, int32_t flag); // 81: v1 flag
     KZ_SCRIPT_SLOT(82)
     KZ_SCRIPT_SLOT(83)
-    // Target: int*; v1 value.
+    // Target: int*; v1 value (v2 non-zero: stored as a byte).
     virtual KzScriptAtom* AddSetInt(uint32_t cond, intptr_t delay, int32_t* var, int32_t value); // 84
     // Target: the caster; v1 spell item, v2 flag, v3 target, v4 n.
     virtual KzScriptAtom* AddCastSpell(uint32_t cond, intptr_t delay, KzWorldObject* caster, int32_t spell, int32_t flag, KzWorldObject* target, int32_t n, int32_t v); // 85
@@ -225,7 +225,7 @@ public:
     // Target: the object; v1 colour (hundredths, packed r | g << 8 | b << 16), v2 size, v3 life (thousandths); waits.
     virtual KzScriptAtom* AddMovingEffect(uint32_t cond, intptr_t delay, KzWorldObject* object, int32_t colour, int32_t size, int32_t life); // 123
     virtual KzScriptAtom* AddSetInterfaceValue(uint32_t cond, intptr_t delay, int32_t value); // 124
-    // v1 region, v2 0 soft block, 1 unblock, 2 block.
+    // v1 region, v2 above 0 soft block, 0 unblock, below 0 block.
     virtual KzScriptAtom* AddSoftBlockRegion(uint32_t cond, intptr_t delay, int32_t region); // 125
     virtual KzScriptAtom* AddUnblockRegion(uint32_t cond, intptr_t delay, int32_t region);   // 126
     virtual KzScriptAtom* AddBlockRegion(uint32_t cond, intptr_t delay, int32_t region);     // 127

@@ -93,8 +93,13 @@ uint32_t iDelay(KzScriptAtom&) {
 }
 
 uint32_t iSetInt(KzScriptAtom& atom) {
-    if (auto* var = static_cast<int32_t*>(atom.target.p)) {
-        *var = atom.value[0].i;
+    if (atom.target.p == nullptr) {
+        return kKzAtomDone;
+    }
+    if (atom.value[1].i != 0) {
+        *static_cast<uint8_t*>(atom.target.p) = static_cast<uint8_t>(atom.value[0].i);
+    } else {
+        *static_cast<int32_t*>(atom.target.p) = atom.value[0].i;
     }
     return kKzAtomDone;
 }

@@ -201,13 +201,13 @@ A* KzScript::AddSetInterfaceValue(uint32_t c, intptr_t d, int32_t value) {
     return Push(c, d, kKzActInterfaceValue, nullptr, value);
 }
 A* KzScript::AddSoftBlockRegion(uint32_t c, intptr_t d, int32_t region) {
-    return Push(c, d, kKzActRegionBits, nullptr, region, 0);
-}
-A* KzScript::AddUnblockRegion(uint32_t c, intptr_t d, int32_t region) {
     return Push(c, d, kKzActRegionBits, nullptr, region, 1);
 }
+A* KzScript::AddUnblockRegion(uint32_t c, intptr_t d, int32_t region) {
+    return Push(c, d, kKzActRegionBits, nullptr, region, 0);
+}
 A* KzScript::AddBlockRegion(uint32_t c, intptr_t d, int32_t region) {
-    return Push(c, d, kKzActRegionBits, nullptr, region, 2);
+    return Push(c, d, kKzActRegionBits, nullptr, region, -1);
 }
 A* KzScript::AddNarration(uint32_t c, intptr_t d, const char* text) {
     return Push(c, d, kKzActNarration, const_cast<char*>(text));

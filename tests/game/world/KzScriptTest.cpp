@@ -386,3 +386,14 @@ TEST(KzScriptActions, CancellingLetsWaitingAtomsGo) {
     KzScriptAtom::SetAction(kKzActFadeSound, nullptr);
     KzScriptAtom::SetCancel(kKzActFadeSound, nullptr);
 }
+
+TEST(KzScriptActions, SetIntStoresAByteWhenAsked) {
+    KzManualRunner runner;
+    uint8_t bytes[3] = {1, 2, 3};
+    auto* s = new KzScript(1);
+    s->AddAtom(kKzFromStart, 0, kKzActSetInt, KzScriptPtr(&bytes[1]), KzScriptInt(0x1FF), KzScriptInt(1), {}, {});
+    s->Start();
+    EXPECT_EQ(bytes[0], 1);
+    EXPECT_EQ(bytes[1], 0xFF);
+    EXPECT_EQ(bytes[2], 3);
+}
