@@ -240,6 +240,20 @@ public:
     // Target: the character; v1 entry, v2 value (double); waits.
     virtual KzScriptAtom* AddFaceEntryAndAnimate(uint32_t cond, intptr_t delay, KzWorldObject* ch, int32_t entry, double value); // 134
 
+    // Pushes without a slot of their own.
+    // Target: the character; v1 entry, v2 turn (the fixed half turn); command 263; waits.
+    KzScriptAtom* AddWalkToEntryPoint(uint32_t cond, intptr_t delay, KzWorldObject* ch, int32_t entry, int32_t turn);
+    // Target: the character; v1 the priority of its current command.
+    KzScriptAtom* AddSetCommandPriority(uint32_t cond, intptr_t delay, KzWorldObject* ch, int32_t priority);
+    // Target: the character; v1-v3 the glow's values.
+    KzScriptAtom* AddActorGlow(uint32_t cond, intptr_t delay, KzWorldObject* ch, int32_t a, int32_t b, int32_t c);
+    // Target: the character; v1-v3 the three words of property 7.
+    KzScriptAtom* AddAttackPattern(uint32_t cond, intptr_t delay, KzWorldObject* ch, int32_t a, int32_t b, int32_t c);
+    // Target: the model object; v1 the ms, v2 0 fade in, 1 fade out; waits.
+    KzScriptAtom* AddAnimateModel(uint32_t cond, intptr_t delay, KzWorldObject* object, int32_t ms, int32_t out);
+    // The room's save permission + 1 (hold) or - 1 (release): v1.
+    KzScriptAtom* AddHoldRoom(uint32_t cond, intptr_t delay, int32_t step);
+
     // Values 1-3 from a position, value 4 the int.
     KzScriptAtom* AddAtomAt(uint32_t cond, intptr_t delay, int32_t code, KzScriptValue target, const KzVector* position,
                             int32_t value);
