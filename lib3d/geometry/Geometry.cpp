@@ -155,7 +155,16 @@ EiGeometryPickMethod EiGeometryClass_GetPickMethod(const ObjectClass* geometryCl
         EiIndexTable_Get(data->pickMethods, static_cast<TVxUns32>(pickClass->siblingIndex)));
 }
 
-TVxObjectType EiGeometry_GetType(Object* geometry) { return _GetSubClassType(gGeometryClass, geometry->theClass); }
+// Any object that is no geometry, however deep its class, gets -28473.
+TVxObjectType EiGeometry_GetType(Object* geometry) {
+    if (!iIsGeometry(geometry)) {
+        const char* name = geometry->theClass->name != nullptr ? geometry->theClass->name : "(no name)";
+        EiError_Post(kVxErrorInvalidObjectClass,
+                     EiError_Format("_GetSubClassType: %s is not a subclass of %s!", name, "Geometry"));
+        return 0;
+    }
+    return _GetSubClassType(gGeometryClass, geometry->theClass);
+}
 
 // An object that is no geometry, or whose class lacks the method, is refused
 // with -28473 rather than called through a missing method.

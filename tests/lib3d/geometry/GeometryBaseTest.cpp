@@ -18,10 +18,13 @@ TEST_F(GeometryBase, TypeIsTheClassBelowGeometry) {
     for (Object* object : objects) {
         VxObject_Dispose(object);
     }
-    Object* set = VxAttributeSet_New();
-    EXPECT_EQ(VxGeometry_GetType(set), 0);
-    EXPECT_EQ(VxLastError(), kVxErrorInvalidObjectClass);
-    VxObject_Dispose(set);
+    // Neither a deeper nor a shallower class path makes a geometry.
+    Object* others[] = {VxAttributeSet_New(), VxCString_New("text"), VxSet_New()};
+    for (Object* other : others) {
+        EXPECT_EQ(VxGeometry_GetType(other), 0);
+        EXPECT_EQ(VxLastError(), kVxErrorInvalidObjectClass);
+        VxObject_Dispose(other);
+    }
 }
 
 TEST_F(GeometryBase, AttributeSetIsReplacedWithReferences) {
