@@ -9,6 +9,8 @@
 //   WholeSet(Data*)                          the whole-geometry set field
 //   Bound(const Data*, Object* view)         the points to the bounding loop
 //   kDecompose                               the 'gdcp' method or null
+//   kPickFinder                              the 'gpmh' method or null
+// and, for vertex access, Vertices(Data*) and VertexCount(const Data*).
 #pragma once
 
 #include "lib3d/core/EiError.h"

@@ -8,7 +8,8 @@
 // them. Counts and indices are checked against the arrays they describe
 // before anything is copied or read; a record that does not fit is refused
 // with kVxErrorInvalidParameter (a null array that the counts need, with
-// kVxErrorNullParameter) and nothing is changed.
+// kVxErrorNullParameter; a set that is no attribute set, with
+// kVxErrorInvalidObject) and nothing is changed.
 #include "lib3d/core/Vx.h"
 
 // Read in full once the value types exist (see VxMath.h).
