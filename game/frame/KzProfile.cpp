@@ -1,7 +1,6 @@
 #include "KzProfile.h"
 
 #include "KzCrc32.h"
-
 #include "KzFile.h"
 
 #include "platform/files/PlatFile.h"
