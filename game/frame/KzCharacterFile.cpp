@@ -123,13 +123,9 @@ int32_t KzCharacterFile::Export(const std::string& dosPath, const KzCharacterRec
     return PlatWriteFileAtomically(host, bytes.data(), static_cast<int64_t>(bytes.size())) ? 0 : 1;
 }
 
-int32_t ImportCharacter(const char* dosPath, KzCharacterRecord& stats, int32_t* pairs, int32_t maxPairs) {
-    KzFile file;
-    if (dosPath == nullptr || file.Open(dosPath, 0, 0) != 0) {
-        return kKzImportFailed;
-    }
-    const int32_t length = file.Length();
-    if (length <= 0 || length > KzCharacterFile::kMostFileSize) {
+int32_t ImportCharacter(KzFile& file, KzCharacterRecord& stats, int32_t* pairs, int32_t maxPairs) {
+    const int32_t length = file.IsOpen() ? file.Length() : 0;
+    if (length <= 0 || length > KzCharacterFile::kMostFileSize || file.Seek(0, 0) != 0) {
         return kKzImportFailed;
     }
     std::vector<uint8_t> bytes(static_cast<size_t>(length));

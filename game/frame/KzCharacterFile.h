@@ -57,7 +57,10 @@ public:
     static int32_t Export(const std::string& dosPath, const KzCharacterRecord& record);
 };
 
-// Reads a character file into stats and fills at most maxPairs {item,
+class KzFile;
+
+// Reads an open character file into stats and fills at most maxPairs {item,
 // quantity} pairs, the last one 0 (a file carrying more items is refused).
 // Returns the import status; stats and pairs are touched only on success.
-int32_t ImportCharacter(const char* dosPath, KzCharacterRecord& stats, int32_t* pairs, int32_t maxPairs);
+// The caller closes the file.
+int32_t ImportCharacter(KzFile& file, KzCharacterRecord& stats, int32_t* pairs, int32_t maxPairs);

@@ -5,6 +5,7 @@
 #include "game/world/KzCharacterActions.h"
 #include "game/world/KzCombatMgr.h"
 #include "game/world/KzRegionManager.h"
+#include "game/world/KzWorldWiring.h"
 
 KzGameHooks KzGameWiring() {
     KzGameHooks hooks;
@@ -15,5 +16,7 @@ KzGameHooks KzGameWiring() {
     hooks.factories[kKzFrameCommandTables] = {KzPrepareCharacters, KzReleaseCharacters};
     hooks.factories[kKzCombatMgr] = {KzCreateCombatMgr, KzDestroyCombatMgr};
     hooks.factories[kKzRegionManager] = {KzCreateRegionManager, KzDestroyRegionManager};
+    hooks.factories[kKzWorldMgr] = {KzCreateWorldMgr, KzDestroyWorldMgr};
+    hooks.scripts = KzStepScripts;
     return hooks;
 }

@@ -64,7 +64,7 @@ KzScript::~KzScript() {
     for (int32_t i = 0; i < count; ++i) {
         KzScriptAtom& atom = atoms[i];
         // A started script that still reports to this one forgets it.
-        if (atom.code == kKzActRunScript && atom.target.p != nullptr && !atom.IsFinished()) {
+        if (atom.code == kKzActRunScript && atom.HasStarted() && atom.target.p != nullptr && !atom.IsFinished()) {
             auto* child = static_cast<KzScript*>(atom.target.p);
             if (child->parentAtom == &atom) {
                 child->parentAtom = nullptr;
@@ -76,6 +76,11 @@ KzScript::~KzScript() {
         parentAtom = nullptr;
         waiting->target.p = nullptr;
         waiting->script->ReportDone(waiting);
+    }
+    if (!ended) {
+        for (int32_t i = 0; i < count; ++i) {
+            atoms[i].Cancel();
+        }
     }
     delete[] atoms;
 }
@@ -92,10 +97,7 @@ void KzScript::CancelAll(int32_t callCompletion) {
         return;
     }
     for (int32_t i = 0; i < count; ++i) {
-        KzScriptAtom& atom = atoms[i];
-        atom.started = true;
-        atom.state = kKzAtomFinished;
-        atom.repeatMode = 0;
+        atoms[i].Cancel();
     }
     ended = true;
     if (callCompletion != 0) {

@@ -62,7 +62,8 @@ public:
     // Slot 2: links into the running scripts and runs a first step.
     virtual void Start();
     KZ_SCRIPT_SLOT(3)
-    // Slot 4: every atom finished, the completion record run when asked, and
+    // Slot 4: every atom finished (started ones through their action's cancel,
+    // which lets a fading sound go), the completion record run when asked, and
     // the script ends.
     virtual void CancelAll(int32_t callCompletion);
     KZ_SCRIPT_SLOT(5)
@@ -170,7 +171,7 @@ public:
     virtual KzScriptAtom* AddClearFlag(uint32_t cond, intptr_t delay, int32_t flag); // 81: v1 flag
     KZ_SCRIPT_SLOT(82)
     KZ_SCRIPT_SLOT(83)
-    // Target: int*; v1 value.
+    // Target: int*; v1 value (v2 non-zero: stored as a byte).
     virtual KzScriptAtom* AddSetInt(uint32_t cond, intptr_t delay, int32_t* var, int32_t value); // 84
     // Target: the caster; v1 spell item, v2 flag, v3 target, v4 n.
     virtual KzScriptAtom* AddCastSpell(uint32_t cond, intptr_t delay, KzWorldObject* caster, int32_t spell, int32_t flag, KzWorldObject* target, int32_t n, int32_t v); // 85
@@ -224,7 +225,7 @@ public:
     // Target: the object; v1 colour (hundredths, packed r | g << 8 | b << 16), v2 size, v3 life (thousandths); waits.
     virtual KzScriptAtom* AddMovingEffect(uint32_t cond, intptr_t delay, KzWorldObject* object, int32_t colour, int32_t size, int32_t life); // 123
     virtual KzScriptAtom* AddSetInterfaceValue(uint32_t cond, intptr_t delay, int32_t value); // 124
-    // v1 region, v2 0 soft block, 1 unblock, 2 block.
+    // v1 region, v2 above 0 soft block, 0 unblock, below 0 block.
     virtual KzScriptAtom* AddSoftBlockRegion(uint32_t cond, intptr_t delay, int32_t region); // 125
     virtual KzScriptAtom* AddUnblockRegion(uint32_t cond, intptr_t delay, int32_t region);   // 126
     virtual KzScriptAtom* AddBlockRegion(uint32_t cond, intptr_t delay, int32_t region);     // 127
@@ -238,6 +239,20 @@ public:
     KZ_SCRIPT_SLOT(133)
     // Target: the character; v1 entry, v2 value (double); waits.
     virtual KzScriptAtom* AddFaceEntryAndAnimate(uint32_t cond, intptr_t delay, KzWorldObject* ch, int32_t entry, double value); // 134
+
+    // Pushes without a slot of their own.
+    // Target: the character; v1 entry, v2 turn (the fixed half turn); command 263; waits.
+    KzScriptAtom* AddWalkToEntryPoint(uint32_t cond, intptr_t delay, KzWorldObject* ch, int32_t entry, int32_t turn);
+    // Target: the character; v1 the priority of its current command.
+    KzScriptAtom* AddSetCommandPriority(uint32_t cond, intptr_t delay, KzWorldObject* ch, int32_t priority);
+    // Target: the character; v1-v3 the glow's values.
+    KzScriptAtom* AddActorGlow(uint32_t cond, intptr_t delay, KzWorldObject* ch, int32_t a, int32_t b, int32_t c);
+    // Target: the character; v1-v3 the three words of property 7.
+    KzScriptAtom* AddAttackPattern(uint32_t cond, intptr_t delay, KzWorldObject* ch, int32_t a, int32_t b, int32_t c);
+    // Target: the model object; v1 the ms, v2 0 fade in, 1 fade out; waits.
+    KzScriptAtom* AddAnimateModel(uint32_t cond, intptr_t delay, KzWorldObject* object, int32_t ms, int32_t out);
+    // The room's save permission + 1 (hold) or - 1 (release): v1.
+    KzScriptAtom* AddHoldRoom(uint32_t cond, intptr_t delay, int32_t step);
 
     // Values 1-3 from a position, value 4 the int.
     KzScriptAtom* AddAtomAt(uint32_t cond, intptr_t delay, int32_t code, KzScriptValue target, const KzVector* position,

@@ -93,8 +93,13 @@ uint32_t iDelay(KzScriptAtom&) {
 }
 
 uint32_t iSetInt(KzScriptAtom& atom) {
-    if (auto* var = static_cast<int32_t*>(atom.target.p)) {
-        *var = atom.value[0].i;
+    if (atom.target.p == nullptr) {
+        return kKzAtomDone;
+    }
+    if (atom.value[1].i != 0) {
+        *static_cast<uint8_t*>(atom.target.p) = static_cast<uint8_t>(atom.value[0].i);
+    } else {
+        *static_cast<int32_t*>(atom.target.p) = atom.value[0].i;
     }
     return kKzAtomDone;
 }
@@ -150,7 +155,27 @@ std::array<KzScriptAction, kKzLastBaseAction + 1>& iActions() {
     return table;
 }
 
+std::array<void (*)(KzScriptAtom&), kKzLastBaseAction + 1>& iCancels() {
+    static std::array<void (*)(KzScriptAtom&), kKzLastBaseAction + 1> table{};
+    return table;
+}
+
 } // namespace
+
+void KzScriptAtom::SetCancel(int32_t actionCode, void (*cancel)(KzScriptAtom& atom)) {
+    if (actionCode >= 0 && actionCode <= kKzLastBaseAction) {
+        iCancels()[actionCode] = cancel;
+    }
+}
+
+void KzScriptAtom::Cancel() {
+    if (started && state != kKzAtomFinished && code >= 0 && code <= kKzLastBaseAction && iCancels()[code] != nullptr) {
+        iCancels()[code](*this);
+    }
+    started = true;
+    state = kKzAtomFinished;
+    repeatMode = 0;
+}
 
 void KzScriptAtom::SetAction(int32_t actionCode, KzScriptAction action) {
     if (actionCode >= 0 && actionCode <= kKzLastBaseAction) {

@@ -130,12 +130,12 @@ enum KzScriptCode : int32_t {
     kKzActMovingEffect = 70,
     kKzActInterfaceValue = 71,
     kKzActNarration = 72,
-    kKzActLineEffect = 73,
-    kKzActLineEffectB = 74,
+    kKzActLineEffectB = 73,
+    kKzActEndLineEffect = 74,
     kKzActFaceEntryAndAnimate = 75,
     kKzActInterpolateDouble = 81,
     kKzActRegionBits = 94,
-    kKzActEndLineEffect = 96,
+    kKzActLineEffect = 96,
     kKzActInterpolateHeight = 98,
     kKzLastBaseAction = 98,
 };
@@ -165,6 +165,10 @@ public:
 
     static void SetAction(int32_t code, KzScriptAction action);
     static KzScriptAction GetAction(int32_t code);
+    // What cancelling leaves to an action's owner for an atom that has started
+    // and not finished (a fade lets its sound go).
+    static void SetCancel(int32_t code, void (*cancel)(KzScriptAtom& atom));
+    void Cancel();
 
     bool IsFinished() const { return started && state == kKzAtomFinished; }
     bool HasStarted() const { return started; }

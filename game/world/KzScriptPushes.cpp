@@ -201,13 +201,13 @@ A* KzScript::AddSetInterfaceValue(uint32_t c, intptr_t d, int32_t value) {
     return Push(c, d, kKzActInterfaceValue, nullptr, value);
 }
 A* KzScript::AddSoftBlockRegion(uint32_t c, intptr_t d, int32_t region) {
-    return Push(c, d, kKzActRegionBits, nullptr, region, 0);
-}
-A* KzScript::AddUnblockRegion(uint32_t c, intptr_t d, int32_t region) {
     return Push(c, d, kKzActRegionBits, nullptr, region, 1);
 }
+A* KzScript::AddUnblockRegion(uint32_t c, intptr_t d, int32_t region) {
+    return Push(c, d, kKzActRegionBits, nullptr, region, 0);
+}
 A* KzScript::AddBlockRegion(uint32_t c, intptr_t d, int32_t region) {
-    return Push(c, d, kKzActRegionBits, nullptr, region, 2);
+    return Push(c, d, kKzActRegionBits, nullptr, region, -1);
 }
 A* KzScript::AddNarration(uint32_t c, intptr_t d, const char* text) {
     return Push(c, d, kKzActNarration, const_cast<char*>(text));
@@ -224,4 +224,22 @@ A* KzScript::AddEndLineEffect(uint32_t c, intptr_t d) {
 }
 A* KzScript::AddFaceEntryAndAnimate(uint32_t c, intptr_t d, O* ch, int32_t entry, double value) {
     return AddAtom(c, d, kKzActFaceEntryAndAnimate, KzScriptPtr(ch), KzScriptInt(entry), KzScriptDouble(value), KzScriptInt(0), KzScriptInt(0));
+}
+A* KzScript::AddWalkToEntryPoint(uint32_t c, intptr_t d, O* ch, int32_t entry, int32_t turn) {
+    return Push(c, d, kKzActWalkToEntryPoint, ch, entry, turn);
+}
+A* KzScript::AddSetCommandPriority(uint32_t c, intptr_t d, O* ch, int32_t priority) {
+    return Push(c, d, kKzActCommandPriority, ch, priority);
+}
+A* KzScript::AddActorGlow(uint32_t c, intptr_t d, O* ch, int32_t a, int32_t b, int32_t v) {
+    return Push(c, d, kKzActActorGlow, ch, a, b, v);
+}
+A* KzScript::AddAttackPattern(uint32_t c, intptr_t d, O* ch, int32_t a, int32_t b, int32_t v) {
+    return Push(c, d, kKzActAttackPattern, ch, a, b, v);
+}
+A* KzScript::AddAnimateModel(uint32_t c, intptr_t d, O* object, int32_t ms, int32_t out) {
+    return Push(c, d, kKzActAnimateModel, object, ms, out);
+}
+A* KzScript::AddHoldRoom(uint32_t c, intptr_t d, int32_t step) {
+    return Push(c, d, kKzActHoldRoom, nullptr, step);
 }

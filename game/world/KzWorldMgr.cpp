@@ -182,6 +182,22 @@ KzItemObject* KzWorldMgr::CreateItemAt(int32_t room, int32_t id, int32_t item, c
     return pile;
 }
 
+KzWorldObject* KzWorldMgr::CreateEffectObject(int32_t room, int32_t id, const KzVector& position, int32_t value) {
+    RoomIndex(room);
+    if (!HasFactory(kKzEffectType)) {
+        return nullptr;
+    }
+    KzWorldObject* effect = factories[kKzEffectType](kKzEffectType, id);
+    if (effect == nullptr) {
+        return nullptr;
+    }
+    if (effectSetter != nullptr) {
+        effectSetter(effect, position, value);
+    }
+    AddObject(room, effect, 0);
+    return effect;
+}
+
 int32_t KzWorldMgr::CountObjects() const {
     int32_t count = 0;
     for (const KzList& list : lists) {
@@ -226,6 +242,39 @@ void KzWorldMgr::SendCreateItemAt(int32_t room, int32_t item, const KzVector& po
         return;
     }
     CreateItemAt(room, TakeObjectId(), item, position, heading, pitch, roll, quantity, flag);
+}
+
+void KzWorldMgr::SendCreateCharacter(int32_t room, int32_t kind, const char* name, int32_t entry) {
+    RoomIndex(room);
+    if (KzNetworkGame()) {
+        KzByteWriter out;
+        out.I32(room);
+        out.I32(kind);
+        out.I32(entry);
+        char text[32] = {};
+        if (name != nullptr) {
+            std::snprintf(text, sizeof text, "%s", name);
+        }
+        out.Bytes(text, sizeof text);
+        gKzNetMgr->SendWorldMessage(13, static_cast<int32_t>(out.Size()), out.Data().data());
+        return;
+    }
+    CreateCharacter(room, TakeObjectId(), kind, name, entry, 0);
+}
+
+void KzWorldMgr::SendCreateEffectObject(int32_t room, const KzVector& position, int32_t value) {
+    RoomIndex(room);
+    if (KzNetworkGame()) {
+        KzByteWriter out;
+        out.I32(room);
+        for (const double v : {position.x, position.y, position.z}) {
+            out.F64(v);
+        }
+        out.I32(value);
+        gKzNetMgr->SendWorldMessage(18, static_cast<int32_t>(out.Size()), out.Data().data());
+        return;
+    }
+    CreateEffectObject(room, TakeObjectId(), position, value);
 }
 
 void KzWorldMgr::Clear() {

@@ -34,6 +34,8 @@ public:
     using Factory = KzWorldObject* (*)(int32_t type, int32_t id);
     // Makes a character of a kind, named, for CreateCharacter.
     using CharacterFactory = KzWorldObject* (*)(int32_t id, int32_t kind, const char* name);
+    // Gives a new effect object its position and value.
+    using EffectSetter = void (*)(KzWorldObject* effect, const KzVector& position, int32_t value);
 
     KzWorldMgr();
     ~KzWorldMgr();
@@ -48,6 +50,7 @@ public:
 
     void SetFactory(int32_t type, Factory factory);
     void SetCharacterFactory(CharacterFactory factory) { characterFactory = factory; }
+    void SetEffectSetter(EffectSetter setter) { effectSetter = setter; }
     bool HasFactory(int32_t type) const;
 
     // Makes an object of type 0-7 (any other type is fatal), loads the saved
@@ -68,6 +71,9 @@ public:
     KzItemObject* CreateItem(int32_t room, int32_t id, int32_t item, int32_t entry, int32_t quantity, int32_t arrival);
     KzItemObject* CreateItemAt(int32_t room, int32_t id, int32_t item, const KzVector& position, double heading,
                                double pitch, double roll, int32_t quantity, int32_t arrival);
+    // The effect object of a type-6 factory at a position, carrying a value
+    // (null while no subsystem makes effect objects).
+    KzWorldObject* CreateEffectObject(int32_t room, int32_t id, const KzVector& position, int32_t value);
     int32_t CountObjects() const;
     // Takes an id for a new shared object.
     int32_t TakeObjectId() { return nextObjectId++; }
@@ -78,6 +84,8 @@ public:
     void SendCreateItem(int32_t room, int32_t item, int32_t entry, int32_t quantity);
     void SendCreateItemAt(int32_t room, int32_t item, const KzVector& position, double heading, double pitch,
                           double roll, int32_t quantity, int32_t flag);
+    void SendCreateCharacter(int32_t room, int32_t kind, const char* name, int32_t entry);
+    void SendCreateEffectObject(int32_t room, const KzVector& position, int32_t value);
 
     // Deletes every object of every room and restarts the ids.
     void Clear();
@@ -101,6 +109,7 @@ private:
     KzOwnedList lists[kRoomCount];
     Factory factories[kKzWorldTypeCount] = {};
     CharacterFactory characterFactory = nullptr;
+    EffectSetter effectSetter = nullptr;
 };
 
 class KzWorldMgr::Staged {

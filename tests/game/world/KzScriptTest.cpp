@@ -1,6 +1,12 @@
 #include "KzScriptFixture.h"
 
+#include "KzWorldFakes.h"
+
+#include "game/frame/KzMath.h"
+#include "game/world/KzItemObject.h"
 #include "game/world/KzModelObject.h"
+#include "game/world/KzMultiModelObject.h"
+#include "game/world/KzWorldMgr.h"
 
 #include <cmath>
 
@@ -285,4 +291,109 @@ TEST_F(KzScriptTiming, HeightCrossingStartsTheAtom) {
     object.position.z = 4.0;
     Frames(1);
     EXPECT_EQ(runs, (Runs{{1, 80}}));
+}
+
+TEST(KzScriptActions, WorldObjectActionsNeedNoCharacter) {
+    KzManualRunner runner;
+    KzFakeHost host(250);
+    host.entries[4] = KzEntryPoint{{7.0, 8.0, 0.0}, 1.0, 3};
+    KzWorldMgr world;
+    gKzWorldMgr = &world;
+    world.host = &host;
+    KzItemObject* pile = world.CreateItem(250, 40, 101191, 0, 1, 0);
+    KzWorldObject* doomed = world.CreateObject(250, kKzStateType, 41, nullptr, 0);
+    auto* s = new KzScript(8);
+    s->AddPlaceAtEntry(kKzFromStart, 0, pile, 4, 1);
+    s->AddHideModel(kKzFromStart, 0, pile);
+    s->AddClearRegion(kKzFromStart, 20, pile);
+    s->AddDeleteObject(kKzFromStart, 0, &doomed);
+    s->AddAtom(kKzFromStart, 0, kKzActInterpolateHeight, KzScriptInt(0), KzScriptDouble(2.0), KzScriptPtr(static_cast<KzWorldObject*>(pile)), {}, KzScriptInt(40));
+    s->Start();
+    EXPECT_EQ(pile->position, (KzVector{7.0, 8.0, 0.0}));
+    EXPECT_DOUBLE_EQ(pile->heading, 1.0 + KzMath::pi);
+    EXPECT_EQ(pile->region, 3);
+    EXPECT_EQ(pile->shown, 0);
+    EXPECT_TRUE(host.models.at(0)->hidden);
+    EXPECT_EQ(doomed, nullptr);
+    EXPECT_EQ(world.FindObject(250, 41), nullptr);
+    runner.Frame();
+    EXPECT_EQ(pile->region, -1);
+    EXPECT_DOUBLE_EQ(pile->position.z, 1.0);
+    runner.Frame();
+    EXPECT_DOUBLE_EQ(pile->position.z, 2.0);
+    EXPECT_TRUE(runner.running.IsEmpty());
+    gKzWorldMgr = nullptr;
+}
+
+TEST(KzScriptActions, InstalledActionsRunByCode) {
+    KzManualRunner runner;
+    static int32_t flagSet = -1;
+    ASSERT_EQ(KzScriptAtom::GetAction(kKzActSetFlag), nullptr);
+    KzScriptAtom::SetAction(kKzActSetFlag, [](KzScriptAtom& atom) -> uint32_t {
+        flagSet = atom.value[0].i;
+        return kKzAtomDone;
+    });
+    auto* s = new KzScript(1);
+    s->AddSetFlag(kKzFromStart, 0, 700);
+    s->Start();
+    EXPECT_EQ(flagSet, 700);
+    KzScriptAtom::SetAction(kKzActSetFlag, nullptr);
+    EXPECT_EQ(KzScriptAtom::GetAction(kKzActSetFlag), nullptr);
+}
+
+TEST(KzMultiModelObject, PushesActOnTheBoundCharacter) {
+    KzManualRunner runner;
+    KzFakeHost host(250);
+    host.entries[1] = KzEntryPoint{{1.0, 1.0, 0.0}, 0.0, 2};
+    KzModelObject first(kKzCharacterType, 1, 77);
+    KzModelObject second(kKzCharacterType, 2, 77);
+    first.Activate(&host, 0);
+    second.Activate(&host, 0);
+    second.region = 5;
+    KzWorldObject* held = &second;
+    auto* s = new KzMultiModelObject(4, nullptr);
+    s->PushPlaceAtEntryPoint(kKzFromStart, 0, 1);
+    s->PushAdoptCharacter(kKzAfterPrevious, 20, &held);
+    s->PushClearRegion(kKzAfterPrevious, 0);
+    EXPECT_EQ(s->StartBound(nullptr), 0);
+    EXPECT_EQ(s->StartBound(&first), 1);
+    EXPECT_EQ(first.region, 2);
+    runner.Frame();
+    EXPECT_EQ(second.region, -1);
+    EXPECT_EQ(first.region, 2);
+    EXPECT_TRUE(runner.running.IsEmpty());
+}
+
+TEST(KzScriptActions, CancellingLetsWaitingAtomsGo) {
+    KzManualRunner runner;
+    static int released = 0;
+    released = 0;
+    KzScriptAtom::SetAction(kKzActFadeSound, [](KzScriptAtom&) -> uint32_t { return kKzAtomWaiting; });
+    KzScriptAtom::SetCancel(kKzActFadeSound, [](KzScriptAtom&) { ++released; });
+    for (const bool byDeletion : {false, true}) {
+        auto* s = new KzScript(2);
+        s->AddFadeSound(kKzFromStart, 0, nullptr, 0.0, 500);
+        s->AddFadeSound(kKzFromStart, 1000, nullptr, 0.0, 500); // not started: nothing to let go
+        s->Start();
+        if (byDeletion) {
+            delete s;
+        } else {
+            s->CancelAll(0);
+        }
+    }
+    EXPECT_EQ(released, 2);
+    EXPECT_TRUE(runner.running.IsEmpty());
+    KzScriptAtom::SetAction(kKzActFadeSound, nullptr);
+    KzScriptAtom::SetCancel(kKzActFadeSound, nullptr);
+}
+
+TEST(KzScriptActions, SetIntStoresAByteWhenAsked) {
+    KzManualRunner runner;
+    uint8_t bytes[3] = {1, 2, 3};
+    auto* s = new KzScript(1);
+    s->AddAtom(kKzFromStart, 0, kKzActSetInt, KzScriptPtr(&bytes[1]), KzScriptInt(0x1FF), KzScriptInt(1), {}, {});
+    s->Start();
+    EXPECT_EQ(bytes[0], 1);
+    EXPECT_EQ(bytes[1], 0xFF);
+    EXPECT_EQ(bytes[2], 3);
 }

@@ -198,3 +198,39 @@ TEST(KzWorldMgr, DamagedListsAreRefusedAndChangeNothing) {
         EXPECT_EQ(iSave(current), before);
     }
 }
+
+TEST(KzWorldMgr, SendersApplyAtOnceWithoutANetworkGame) {
+    KzWorldMgr world;
+    world.SendCreateItem(250, 101191, 2, 30);
+    world.SendCreateItemAt(780, 101150, KzVector{1.0, 2.0, 3.0}, 0.5, 0.0, 0.0, 1, 0);
+    auto* first = dynamic_cast<KzItemObject*>(world.FindObject(250, KzWorldMgr::kFirstFreeId));
+    auto* second = dynamic_cast<KzItemObject*>(world.FindObject(780, KzWorldMgr::kFirstFreeId + 1));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(first->quantity, 30);
+    EXPECT_EQ(second->position, (KzVector{1.0, 2.0, 3.0}));
+    world.SendDeleteObject(250, KzWorldMgr::kFirstFreeId, 0);
+    EXPECT_EQ(world.FindObject(250, KzWorldMgr::kFirstFreeId), nullptr);
+    EXPECT_EQ(world.CountObjects(), 1);
+}
+
+TEST(KzWorldMgr, LaterKindsComeThroughTheirFactories) {
+    KzWorldMgr world;
+    EXPECT_EQ(world.CreateEffectObject(250, 5, KzVector{}, 14400), nullptr);
+    world.SetFactory(kKzEffectType, [](int32_t type, int32_t id) -> KzWorldObject* {
+        return new KzWorldObject(type, id);
+    });
+    world.SetEffectSetter([](KzWorldObject* effect, const KzVector&, int32_t value) { effect->stateWord = value; });
+    KzWorldObject* effect = world.CreateEffectObject(250, 5, KzVector{}, 14400);
+    ASSERT_NE(effect, nullptr);
+    EXPECT_EQ(effect->stateWord, 14400);
+    world.SetCharacterFactory([](int32_t id, int32_t kind, const char*) -> KzWorldObject* {
+        auto* character = new KzWorldObject(kKzCharacterType, id);
+        character->stateWord = kind;
+        return character;
+    });
+    world.SetUpNewGame();
+    KzWorldObject* character = world.FindObject(780, 563);
+    ASSERT_NE(character, nullptr);
+    EXPECT_EQ(character->stateWord, 34);
+}

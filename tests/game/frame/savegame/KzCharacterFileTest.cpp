@@ -1,4 +1,5 @@
 #include "game/frame/KzCharacterFile.h"
+#include "game/frame/KzFile.h"
 #include "game/frame/KzSaveGame.h"
 
 #include "platform/files/PlatFile.h"
@@ -33,6 +34,15 @@ protected:
                                             static_cast<int64_t>(bytes.size())));
     }
 
+    // Opens the file as the hero creation page does and imports it.
+    static int32_t Import(const std::string& dosPath, KzCharacterRecord& stats, int32_t* pairs, int32_t maxPairs) {
+        KzFile file;
+        if (file.Open(dosPath.c_str(), 0, 0) != 0) {
+            return kKzImportFailed;
+        }
+        return ImportCharacter(file, stats, pairs, maxPairs);
+    }
+
     ScratchFolder folder;
     KzCharacterRecord hero;
 };
@@ -46,7 +56,7 @@ TEST_F(CharacterFile, ImportOfAnExportGivesTheSameHero) {
 
     KzCharacterRecord imported;
     int32_t pairs[2 * 100];
-    ASSERT_EQ(ImportCharacter(path.c_str(), imported, pairs, 100), kKzImportOwnFormat);
+    ASSERT_EQ(Import(path, imported, pairs, 100), kKzImportOwnFormat);
     EXPECT_STREQ(imported.name, "Aldric");
     EXPECT_EQ(imported.classFlags, 8);
     EXPECT_EQ(std::memcmp(imported.statistics, hero.statistics, sizeof hero.statistics), 0);
@@ -78,11 +88,11 @@ TEST_F(CharacterFile, DamagedOrForeignFilesAreRefused) {
     const std::string path = KzCharacterFile::ImportPath("Bad");
     for (const auto& bytes : bad) {
         Write(path, bytes);
-        EXPECT_EQ(ImportCharacter(path.c_str(), untouched, pairs, 2), kKzImportFailed) << bytes.size();
+        EXPECT_EQ(Import(path, untouched, pairs, 2), kKzImportFailed) << bytes.size();
     }
     EXPECT_EQ(untouched.classFlags, 77);
     EXPECT_EQ(pairs[0], 1);
-    EXPECT_EQ(ImportCharacter("Imports\\Missing.CH5", untouched, pairs, 2), kKzImportFailed);
+    EXPECT_EQ(Import("Imports\\Missing.CH5", untouched, pairs, 2), kKzImportFailed);
 }
 
 TEST_F(CharacterFile, SavedGameOfferedAsAHeroIsRejected) {
@@ -90,7 +100,7 @@ TEST_F(CharacterFile, SavedGameOfferedAsAHeroIsRejected) {
     Write(path, KzSaveGame::Encode(KzSaveImage{}));
     KzCharacterRecord imported;
     int32_t pairs[2 * 100];
-    EXPECT_EQ(ImportCharacter(path.c_str(), imported, pairs, 100), kKzImportRejected);
+    EXPECT_EQ(Import(path, imported, pairs, 100), kKzImportRejected);
 }
 
 TEST_F(CharacterFile, MoreItemsThanThePairsHoldIsRefused) {
@@ -98,7 +108,7 @@ TEST_F(CharacterFile, MoreItemsThanThePairsHoldIsRefused) {
     ASSERT_EQ(KzCharacterFile::Export(path, hero), 0);
     KzCharacterRecord imported;
     int32_t pairs[2 * 3];
-    EXPECT_EQ(ImportCharacter(path.c_str(), imported, pairs, 3), kKzImportFailed);
+    EXPECT_EQ(Import(path, imported, pairs, 3), kKzImportFailed);
     int32_t enough[2 * 4];
-    EXPECT_EQ(ImportCharacter(path.c_str(), imported, enough, 4), kKzImportOwnFormat);
+    EXPECT_EQ(Import(path, imported, enough, 4), kKzImportOwnFormat);
 }
