@@ -4,6 +4,8 @@
 #include "game/frame/KzExceptions.h"
 #include "game/frame/KzResourceMgr.h"
 #include "game/frame/KzResourceNames.h"
+#include "game/world/KzCharacter.h"
+#include "game/world/KzRegionContact.h"
 #include "platform/system/PlatSystem.h"
 
 #include <algorithm>
@@ -662,4 +664,106 @@ void KzCreateRegionManager(KzGame&) {
 void KzDestroyRegionManager(KzGame&) {
     delete gKzRegionManager;
     gKzRegionManager = nullptr;
+}
+
+namespace {
+
+// v reflected about the plane of the unit normal n.
+KzVector Reflect(const KzVector& v, const KzVector& n) {
+    return v.Subtract(n.Multiply(2.0 * v.Dot(n)));
+}
+
+KzVector Unit(const KzVector& v) {
+    const double length = v.Length();
+    return length > 0.0 ? v.Divide(length) : KzVector(1.0, 0.0, 0.0);
+}
+
+// Below this vertical speed (units per ms) a bounce on the floor ends.
+constexpr double kRestSpeed = 1.0e-4;
+
+} // namespace
+
+void KzRegionManager::MoveObject(KzMobileObject& object, const KzVector& displacement,
+                                 const std::vector<KzModelObject*>* others) {
+    auto* character = dynamic_cast<KzCharacter*>(&object);
+    KzRegionContact* contact = character == nullptr ? dynamic_cast<KzRegionContact*>(&object) : nullptr;
+    const double restitution = contact != nullptr ? contact->restitution : 1.0;
+    KzMoveRules rules;
+    rules.slide = character != nullptr;
+    if (character != nullptr) {
+        rules = character->MoveRules();
+    }
+    const KzMoveResult moved = Move(&object, object.position, object.region, displacement, rules);
+    object.position.x = moved.position.x;
+    object.position.y = moved.position.y;
+    object.position.z += displacement.z;
+    object.region = moved.region;
+    if (contact != nullptr && moved.blocked && moved.wallEdge >= 0) {
+        const KzVector& a = Vertex(Edge(moved.wallEdge).start);
+        const KzVector& b = Vertex(Edge(moved.wallEdge).end);
+        const KzVector outward = Unit(KzVector(b.y - a.y, a.x - b.x, 0.0));
+        object.velocity = Reflect(object.velocity, outward).Multiply(restitution);
+        Debug("Projectile hits wall of region " + std::to_string(moved.region));
+        contact->OnWall(moved.region, object.velocity);
+    }
+    const KzRegion* region = Region(object.region);
+    if (region == nullptr) {
+        return;
+    }
+    const double half = object.extents[1];
+    const double floor = PlaneHeight(object.region, object.position, false);
+    if (object.position.z - half < floor) {
+        object.position.z = floor + half;
+        if (contact != nullptr) {
+            int32_t kind = KzRegionContact::kRising;
+            if (object.velocity.z < 0.0) {
+                object.velocity = KzVector(object.velocity.x, object.velocity.y, -object.velocity.z)
+                                      .Multiply(restitution);
+                kind = KzRegionContact::kFalling;
+                if (object.velocity.z < kRestSpeed) {
+                    object.velocity.z = 0.0;
+                    kind = KzRegionContact::kResting;
+                }
+            }
+            contact->OnFloor(region->flags, kind, object.velocity);
+        }
+    }
+    if (region->hasCeiling) {
+        const double ceiling = PlaneHeight(object.region, object.position, true);
+        if (object.position.z + half > ceiling) {
+            object.position.z = std::max(floor + half, ceiling - half);
+            if (contact != nullptr) {
+                if (object.velocity.z > 0.0) {
+                    object.velocity.z = -object.velocity.z;
+                    object.velocity = object.velocity.Multiply(restitution);
+                }
+                contact->OnCeiling(object.region, object.velocity);
+            }
+        }
+    }
+    if (contact == nullptr || others == nullptr) {
+        return;
+    }
+    for (KzModelObject* other : *others) {
+        if (other == nullptr || other == &object || other->solid == 0) {
+            continue;
+        }
+        const KzVector apart = object.position.Subtract(other->position);
+        if (auto* ch = dynamic_cast<KzCharacter*>(other)) {
+            const bool within = std::hypot(apart.x, apart.y) < object.extents[0] + ch->radius &&
+                                object.position.z + half >= ch->position.z &&
+                                object.position.z - half <= ch->position.z + ch->height;
+            if (contact->hitsCharacters != 0 && within) {
+                object.velocity = Reflect(object.velocity, Unit(KzVector(apart.x, apart.y, 0.0))).Multiply(restitution);
+                contact->OnCharacter(ch, object.velocity);
+            }
+        } else if (auto* mover = dynamic_cast<KzMobileObject*>(other)) {
+            if (contact->hitsMovers != 0 && apart.Length() < object.extents[0] + mover->extents[0]) {
+                auto* theirs = dynamic_cast<KzRegionContact*>(mover);
+                const double both = restitution * (theirs != nullptr ? theirs->restitution : 1.0);
+                object.velocity = Reflect(object.velocity, Unit(apart)).Multiply(both);
+                contact->OnMover(mover, object.velocity);
+            }
+        }
+    }
 }

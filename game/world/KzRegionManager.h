@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+class KzMobileObject;
+class KzModelObject;
 class KzWorldObject;
 
 // a x + b y + c z + d = 0
@@ -141,6 +143,14 @@ public:
     // moves freely when still outside.
     KzMoveResult Move(KzWorldObject* object, const KzVector& from, int32_t region, const KzVector& displacement,
                       const KzMoveRules& rules);
+
+    // Moves a mobile object by a displacement through the regions, with its
+    // velocity: its first extent is its radius, its second its half height.
+    // Walls, floors and ceilings stop and bounce it, and so do the solid
+    // objects among `others` (the room's). An object that is a
+    // KzRegionContact hears each contact; a character is only moved.
+    void MoveObject(KzMobileObject& object, const KzVector& displacement,
+                    const std::vector<KzModelObject*>* others = nullptr);
 
     // A path of corner points from one point to another (the end point last,
     // the start left out); false when no passable chain of regions joins
