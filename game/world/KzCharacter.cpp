@@ -636,6 +636,10 @@ KzAttackOutcome DeliverAttack(KzCharacter& target, KzAttackRecord& attack, int32
     if (target.attackCallback != nullptr && target.attackCallback(&target, &attack, &value) == 0) {
         return outcome;
     }
+    if (attack.kind == kKzAttackSpell && target.spellCallback != nullptr &&
+        target.spellCallback(&target, attack.attacker, attack.item, attack.strength, attack.third, attack.fourth) == 0) {
+        return outcome;
+    }
     outcome.taken = 1;
     if (stats == nullptr) {
         return outcome;

@@ -5,11 +5,13 @@
 //
 // Commands: codes below 256 go to the motion controller at once; 256 to 301
 // are command programs run by Update; any other code is fatal. A command
-// whose priority is below that of the running one is refused. Commands that
-// take a location read it from `extra` (a KzLocation*) or, when that is 0,
-// from the entry point numbered by `argument`; those that take an object read
-// it from `extra` (a KzCharacter* or other world object, 0: the target); 269
-// reads its heading from `extra` (a double*).
+// whose priority is below that of the running one is refused. 256, 260 and
+// 265 read their location from `extra` (a KzLocation*) or, when that is 0,
+// from the entry point numbered by `argument`; 258 and 263 go to the entry
+// point `argument` and a non-zero `extra` turns them round at the end; 257,
+// 261 and 270 read their object from `extra` (0: the target); 269 reads its
+// heading from `extra` (a double*). The programs 262, 264, 266-268 and
+// 271-301 other than 275 and 285 are taken and end at once.
 //
 // The virtual operations keep their slot order, continuing the model
 // object's; slots without an operation of their own hold placeholders.

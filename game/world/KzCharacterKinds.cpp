@@ -7,6 +7,7 @@
 // with a chance of 50 + (attack skill 4 - defence skill 6) / 4 percent, kept
 // within 5..95, and does statistic 0 / 10 + 0..5 less a tenth of the
 // target's protection, at least 1.
+#include "game/frame/KzGame.h"
 #include "game/world/KzCombatMgr.h"
 #include "game/world/KzHero.h"
 #include "game/world/KzMonster.h"
@@ -63,6 +64,13 @@ void KzCombatant::ApplyProperty(int32_t code, int32_t length, const uint8_t* dat
 
 int32_t KzCombatant::CommandFilter(int32_t type, KzRoomEvent* event) {
     if (KzCharacter::CommandFilter(type, event) == 0) {
+        return 0;
+    }
+    // A fighting character that the hero acts on with the fight event becomes
+    // the hero's target.
+    KzCharacter* hero = gKzGame != nullptr ? static_cast<KzCharacter*>(gKzGame->hero) : nullptr;
+    if (type == 12 && fightState != 0 && hero != nullptr && hero != this && IsAlive()) {
+        hero->SetTarget(this);
         return 0;
     }
     if ((type == 13 || type == 14) && motion.motion == KzMotion::kNone && motion.mark == 0) {

@@ -1,6 +1,6 @@
 #include "game/world/KzRegionManager.h"
 
-#include "game/frame/KzByteReader.h"
+#include "game/frame/KzByteWriter.h"
 #include "game/frame/KzExceptions.h"
 #include "game/frame/KzResourceMgr.h"
 #include "game/frame/KzResourceNames.h"
@@ -9,7 +9,6 @@
 #include "platform/system/PlatSystem.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -39,12 +38,6 @@ constexpr double kWallGap = 1.0e-7;
 // never runs along the edge of a region it may not enter.
 constexpr double kCornerGap = 1.0e-3;
 
-double F64(KzByteReader& in) {
-    const uint64_t low = in.U32();
-    const uint64_t high = in.U32();
-    return std::bit_cast<double>(low | (high << 32));
-}
-
 // > 0 when c lies left of the line from a to b (seen from above).
 double Cross(const KzVector& a, const KzVector& b, const KzVector& c) {
     return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
@@ -60,10 +53,10 @@ bool Finite(std::initializer_list<double> values) {
 
 KzPlane ReadPlane(KzByteReader& in) {
     KzPlane plane;
-    plane.a = F64(in);
-    plane.b = F64(in);
-    plane.c = F64(in);
-    plane.d = F64(in);
+    plane.a = KzReadF64(in);
+    plane.b = KzReadF64(in);
+    plane.c = KzReadF64(in);
+    plane.d = KzReadF64(in);
     return plane;
 }
 
@@ -143,8 +136,8 @@ bool KzRegionManager::LoadBlock(const uint8_t* data, size_t size, std::string& e
     KzRegionManager next;
     next.vertices.resize(vertexCount);
     for (KzVector& v : next.vertices) {
-        v.x = F64(in);
-        v.y = F64(in);
+        v.x = KzReadF64(in);
+        v.y = KzReadF64(in);
         if (!Finite({v.x, v.y})) {
             error = "region map vertex is not a finite number";
             return false;
@@ -156,8 +149,8 @@ bool KzRegionManager::LoadBlock(const uint8_t* data, size_t size, std::string& e
         const uint32_t first = in.U32();
         const uint32_t count = in.U32();
         in.Skip(4);
-        r.gravity = F64(in);
-        r.friction = F64(in);
+        r.gravity = KzReadF64(in);
+        r.friction = KzReadF64(in);
         r.floor = ReadPlane(in);
         r.ceiling = ReadPlane(in);
         if (count < kMinEdges || count > kMaxRegionEdges || first > edgeCount || count > edgeCount - first) {
@@ -186,10 +179,10 @@ bool KzRegionManager::LoadBlock(const uint8_t* data, size_t size, std::string& e
     }
     next.entries.resize(entryCount);
     for (KzLocation& l : next.entries) {
-        l.position.x = F64(in);
-        l.position.y = F64(in);
-        l.position.z = F64(in);
-        l.heading = F64(in);
+        l.position.x = KzReadF64(in);
+        l.position.y = KzReadF64(in);
+        l.position.z = KzReadF64(in);
+        l.heading = KzReadF64(in);
         l.region = in.I32();
         in.Skip(4);
         if (!Finite({l.position.x, l.position.y, l.position.z, l.heading})) {

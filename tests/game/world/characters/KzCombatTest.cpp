@@ -146,6 +146,41 @@ TEST_F(KzFight, CombatEventsStaySortedAndAnEqualKeyReplaces) {
     EXPECT_EQ(combat.Events()[2].flag, 1);
 }
 
+int32_t gSpellCalls = 0;
+int32_t RefuseSpell(KzCharacter*, KzCharacter* caster, int32_t spell, int32_t, int32_t, int32_t) {
+    ++gSpellCalls;
+    return caster != nullptr && spell == 101513 ? 0 : 1;
+}
+
+TEST_F(KzFight, TheSpellFilterDecidesWhetherASpellIsResolved) {
+    monster.spellCallback = RefuseSpell;
+    KzAttackRecord spell;
+    spell.kind = kKzAttackSpell;
+    spell.strength = 10;
+    spell.attacker = &hero;
+    spell.item = 101513;
+    EXPECT_EQ(DeliverAttack(monster, spell, 0).taken, 0);
+    spell.item = 101514;
+    EXPECT_EQ(DeliverAttack(monster, spell, 0).health, 30);
+    spell.kind = kKzAttackBlow; // not a spell: the filter is not asked
+    DeliverAttack(monster, spell, 0);
+    EXPECT_EQ(gSpellCalls, 2);
+}
+
+TEST_F(KzFight, TheEventHookComesFirstAndAFightEventMakesTheFighterTheHerosTarget) {
+    static int32_t answer = 1;
+    monster.notifyHook = [](KzCharacter*, int32_t, KzRoomEvent*) { return answer; };
+    monster.fightState = 5;
+    answer = 0;
+    EXPECT_EQ(monster.Notify(12, nullptr), 0);
+    EXPECT_EQ(hero.target, nullptr); // handled by the room
+    answer = 1;
+    EXPECT_EQ(monster.Notify(11, nullptr), 1);
+    monster.motion.motion = KzMotion::kNone;
+    EXPECT_EQ(monster.Notify(13, nullptr), 1);
+    EXPECT_EQ(monster.looted, 1); // the loot message of a body
+}
+
 TEST_F(KzFight, AMonsterKeepsItsValuesThroughItsSavedState) {
     monster.team = 3;
     monster.fightState = KzCombatant::kEngaged;
