@@ -644,13 +644,7 @@ KzAttackOutcome DeliverAttack(KzCharacter& target, KzAttackRecord& attack, int32
     if (stats == nullptr) {
         return outcome;
     }
-    if (auto* hero = dynamic_cast<KzHeroStats*>(stats)) {
-        hero->TakeDamage(attack);
-    } else {
-        const int32_t strength = attack.kind == kKzAttackWhole ? before : attack.strength;
-        stats->SetHealth(before - strength);
-    }
-    outcome.health = stats->value[KzStats::kHealth];
+    outcome.health = stats->TakeDamage(attack);
     if (target.kind == 0) {
         target.deathNotice = value;
     }

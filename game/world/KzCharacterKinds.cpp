@@ -219,8 +219,7 @@ void KzCombatant::OnHitFrame() {
     if (rules.Random(100) >= chance) {
         return;
     }
-    auto* heroStats = dynamic_cast<KzHeroStats*>(theirs);
-    const int32_t protection = heroStats != nullptr ? heroStats->ProtectionTotal() : 0;
+    const int32_t protection = theirs != nullptr ? theirs->ProtectionTotal() : 0;
     KzAttackRecord attack;
     attack.kind = kKzAttackBlow;
     attack.strength = std::max(1, StatOr(mine, 0, 50) / 10 + rules.Random(6) - protection / 10);

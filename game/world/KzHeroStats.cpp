@@ -32,10 +32,6 @@ void KzHeroStats::SetScoreTable(const KzScoreEntry* table, size_t count) {
 
 KzHeroStats::KzHeroStats(KzCharacter* owner) : KzStats(owner) {}
 
-void KzHeroStats::UseStamina(int32_t amount, int32_t kind) {
-    KzStats::UseStamina(amount, kind);
-}
-
 int32_t KzHeroStats::TakeDamage(const KzAttackRecord& attack) {
     int32_t strength = attack.kind == kKzAttackWhole ? value[kHealth] : attack.strength;
     if (strength < 0) {
@@ -94,18 +90,6 @@ void KzHeroStats::SetSpellValue(int32_t spell, int32_t v) {
     }
 }
 
-int32_t KzHeroStats::UseSkill(int32_t skill, int32_t difficulty, int32_t bonus) {
-    const int32_t v = GetStat(skill);
-    if (v == 0) {
-        return 0;
-    }
-    if (difficulty < 1) {
-        difficulty = 100 + KzRules().Random(400);
-    }
-    TrainSkill(skill, 1);
-    return v + bonus >= difficulty ? 1 : 0;
-}
-
 int32_t KzHeroStats::PrepareSpell(int32_t spell, int32_t* v, int32_t) {
     const int32_t known = GetSpellValue(spell);
     if (v != nullptr) {
@@ -126,16 +110,6 @@ void KzHeroStats::TrainSkill(int32_t skill, int32_t amount) {
 
 void KzHeroStats::AdjustStanding(int32_t n) {
     TrainSkill(5, n < 0 ? 10 * n : 5 * n);
-}
-
-int32_t KzHeroStats::RaiseSkill(int32_t skill, int32_t v) {
-    if (skill < 0 || skill >= kAttributeCount) {
-        return 0;
-    }
-    if (value[skill] < v) {
-        SetStat(skill, v);
-    }
-    return value[skill];
 }
 
 void KzHeroStats::LearnSpell(int32_t spell, int32_t level) {
@@ -232,16 +206,12 @@ const KzScoreEntry* KzHeroStats::NextScoreEntry(const KzScoreEntry* entry, int32
     return nullptr;
 }
 
-int32_t KzHeroStats::MaxLoad() const {
-    return 2400 + 30 * GetStat(0);
-}
-
-void KzHeroStats::PassHours(double hours, int32_t) {
+void KzHeroStats::PassHours(double hours, int32_t flag) {
     if (!(hours > 0.0)) {
         return;
     }
     KzRules().PassTime(hours);
-    Rest(hours / 24.0);
+    KzStats::PassHours(hours, flag);
 }
 
 int32_t KzHeroStats::CanRest() const {

@@ -1,6 +1,6 @@
 // The hero's statistics: class mask, score, spell values, training points
 // and the hero's own rules (skill checks, points awards, poison, learning
-// spells). Operations are declared in the order of their slots.
+// spells). Its operations keep the slots that KzStats declares.
 #pragma once
 
 #include "game/world/KzStats.h"
@@ -36,29 +36,25 @@ public:
 
     explicit KzHeroStats(KzCharacter* owner = nullptr);
 
-    void UseStamina(int32_t amount, int32_t kind) override;                  // slot 6
-    virtual int32_t TakeDamage(const KzAttackRecord& attack);                 // slot 7
-    virtual double ThrowRange() const;                                        // slot 13
-    virtual int32_t ProtectionTotal() const;                                  // slot 17
-    virtual void SetClassFlags(int32_t mask);                                 // slot 21
-    virtual void CompleteHero();                                              // slot 23
-    virtual int32_t GetSpellValue(int32_t spell) const;                       // slot 24
-    virtual void SetSpellValue(int32_t spell, int32_t v);                     // slot 25
-    virtual int32_t UseSkill(int32_t skill, int32_t difficulty, int32_t bonus); // slot 26
-    virtual int32_t PrepareSpell(int32_t spell, int32_t* value, int32_t flag); // slot 27
-    virtual void TrainSkill(int32_t skill, int32_t amount);                   // slot 30
-    virtual void AdjustStanding(int32_t n);                                   // slot 32
-    virtual int32_t RaiseSkill(int32_t skill, int32_t v);                     // slot 33
-    virtual void LearnSpell(int32_t spell, int32_t level);                    // slot 34
-    virtual int32_t IsClass0Or3() const;                                      // slot 35
-    virtual int32_t IsClass3() const;                                         // slot 36
-    virtual int32_t AwardFlag(int32_t flag);                                  // slot 38
-    virtual int32_t MaxLoad() const;                                          // slot 39
-    virtual int32_t AwardFlagAndSend(int32_t flag);                           // slot 48
-    virtual void PassHours(double hours, int32_t flag);                       // slot 50
-    virtual int32_t CanRest() const;                                          // slot 53
-    virtual int32_t Poison(int32_t amount, int32_t level);                    // slot 55
-    virtual void ShowDefaultMessage(int32_t noun, int32_t verb, int32_t cond, int32_t seq, int32_t caption); // slot 56
+    int32_t TakeDamage(const KzAttackRecord& attack) override;
+    double ThrowRange() const override;
+    int32_t ProtectionTotal() const override;
+    void SetClassFlags(int32_t mask) override;
+    void CompleteHero() override;
+    int32_t GetSpellValue(int32_t spell) const override;
+    void SetSpellValue(int32_t spell, int32_t v) override;
+    int32_t PrepareSpell(int32_t spell, int32_t* value, int32_t flag) override;
+    void TrainSkill(int32_t skill, int32_t amount) override;
+    void AdjustStanding(int32_t n) override;
+    void LearnSpell(int32_t spell, int32_t level) override;
+    int32_t IsClass0Or3() const override;
+    int32_t IsClass3() const override;
+    int32_t AwardFlag(int32_t flag) override;
+    int32_t AwardFlagAndSend(int32_t flag) override;
+    void PassHours(double hours, int32_t flag) override;
+    int32_t CanRest() const override;
+    int32_t Poison(int32_t amount, int32_t level) override;
+    void ShowDefaultMessage(int32_t noun, int32_t verb, int32_t cond, int32_t seq, int32_t caption) override;
 
     int32_t SkillCheck(int32_t skill, int32_t difficulty, int32_t bonus) { return UseSkill(skill, difficulty, bonus); }
     int32_t TrySkill(int32_t skill, int32_t difficulty, int32_t bonus) { return UseSkill(skill, difficulty, bonus); }

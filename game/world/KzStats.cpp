@@ -1,6 +1,7 @@
 #include "game/world/KzStats.h"
 
 #include "game/frame/KzGame.h"
+#include "game/world/KzAttack.h"
 
 #include <algorithm>
 #include <cmath>
@@ -146,5 +147,42 @@ void KzStats::UpdateEffects(int32_t ms) {
         if (e.key != 0 && (e.remaining -= ms) <= 0) {
             e = KzTimedEffect{};
         }
+    }
+}
+
+int32_t KzStats::UseSkill(int32_t skill, int32_t difficulty, int32_t bonus) {
+    const int32_t v = GetStat(skill);
+    if (v == 0) {
+        return 0;
+    }
+    if (difficulty < 1) {
+        difficulty = 100 + KzRules().Random(400);
+    }
+    TrainSkill(skill, 1);
+    return v + bonus >= difficulty ? 1 : 0;
+}
+
+int32_t KzStats::RaiseSkill(int32_t skill, int32_t v) {
+    if (skill < 0 || skill >= kAttributeCount) {
+        return 0;
+    }
+    if (value[skill] < v) {
+        SetStat(skill, v);
+    }
+    return value[skill];
+}
+
+int32_t KzStats::MaxLoad() const {
+    return 2400 + 30 * GetStat(0);
+}
+
+int32_t KzStats::TakeDamage(const KzAttackRecord& attack) {
+    SetHealth(value[kHealth] - (attack.kind == kKzAttackWhole ? value[kHealth] : attack.strength));
+    return value[kHealth];
+}
+
+void KzStats::PassHours(double hours, int32_t) {
+    if (hours > 0.0) {
+        Rest(hours / 24.0);
     }
 }
