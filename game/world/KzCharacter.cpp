@@ -341,6 +341,8 @@ void KzCharacter::Step(double ms) {
         StepWalk(ms);
     } else if (running.turning) {
         StepTurn(ms);
+    } else if (running.command.code < 0 && motion.movement == 0.0) {
+        Idle(ms);
     } else if (running.command.code < 0 && motion.movement > 0.0 && motion.motion >= 1 && motion.motion <= 5) {
         const KzVector step(std::cos(heading) * motion.movement * ms, std::sin(heading) * motion.movement * ms, 0.0);
         velocity = KzVector(std::cos(heading) * motion.movement, std::sin(heading) * motion.movement, 0.0);

@@ -258,6 +258,8 @@ protected:
     virtual void OnDeath();
     // An attack of the playing animation landed (its hit frame).
     virtual void OnHitFrame() {}
+    // A step of ms in which no command runs.
+    virtual void Idle(double ms) { (void)ms; }
 
 private:
     struct Running {

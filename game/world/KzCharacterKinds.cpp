@@ -98,6 +98,8 @@ void KzCombatant::AddIdleStep(int32_t animation, int32_t ms) {
 
 void KzCombatant::ClearIdleProgram(int32_t keepMoving) {
     idleSteps.clear();
+    idleAt = 0;
+    idleWait = 0.0;
     if (keepMoving == 0) {
         ExecuteCommand(KzCommand{28, 0, 0, nullptr}, 0);
     }
@@ -114,6 +116,7 @@ void KzCombatant::AddPatrolPoint(int32_t entry, int32_t wait) {
     if (static_cast<int32_t>(patrol.size()) < kMaxPatrolPoints) {
         if (patrol.empty()) {
             patrolAt = 0;
+            patrolPhase = kToPoint;
         }
         patrol.push_back(PatrolPoint{entry, wait});
     }
@@ -127,9 +130,51 @@ void KzCombatant::StopPatrol(int32_t flag) {
     patrol.clear();
     wayPoints.clear();
     patrolAt = 0;
+    patrolPhase = kToPoint;
     if (flag == 0) {
         ExecuteCommand(KzCommand{28, 0, 0, nullptr}, 0);
     }
+}
+
+void KzCombatant::Idle(double ms) {
+    if (fightState != 0 || !IsAlive()) {
+        return;
+    }
+    if (!patrol.empty()) {
+        switch (patrolPhase) {
+        case kToPoint:
+            patrolPhase = MoveTo(patrol[patrolAt].entry) != 0 ? kWalking : kWaiting;
+            patrolWait = 0.0;
+            break;
+        case kWalking:
+            patrolPhase = kWaiting;
+            patrolWait = patrol[patrolAt].wait;
+            break;
+        default:
+            patrolWait -= ms;
+            if (patrolWait <= 0.0) {
+                patrolAt = (patrolAt + 1) % patrol.size();
+                patrolPhase = kToPoint;
+            }
+        }
+        return;
+    }
+    if (idleSteps.empty()) {
+        return;
+    }
+    if (idleWait > 0.0) {
+        idleWait -= ms;
+        return;
+    }
+    if (idleAt >= idleSteps.size()) {
+        if (idleLoop != 1) {
+            return;
+        }
+        idleAt = 0;
+    }
+    PlayAnimation(idleSteps[idleAt].animation, 0);
+    idleWait = idleSteps[idleAt].ms;
+    ++idleAt;
 }
 
 void KzCombatant::SetCombatValue(int32_t index, int32_t v, int32_t add) {

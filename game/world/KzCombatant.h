@@ -1,6 +1,7 @@
 // A character that fights: its fight state and combat values, the idle
 // program, patrol route and home, held items, and its place in the combat
-// manager's list.
+// manager's list. Patrol points and idle steps are kept up to 10; further
+// ones are ignored.
 #pragma once
 
 #include "game/world/KzCharacter.h"
@@ -89,4 +90,15 @@ public:
 
 protected:
     void OnHitFrame() override;
+    // Out of a fight: the patrol route (walk to a point, wait there, on to
+    // the next, round again), else the idle program (each step's animation,
+    // then its pause; from the start again while the idle-loop word is 1).
+    void Idle(double ms) override;
+
+private:
+    enum PatrolPhase : int32_t { kToPoint, kWalking, kWaiting };
+    int32_t patrolPhase = kToPoint;
+    double patrolWait = 0.0;
+    size_t idleAt = 0;
+    double idleWait = 0.0;
 };

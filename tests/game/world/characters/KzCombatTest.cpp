@@ -146,6 +146,42 @@ TEST_F(KzFight, CombatEventsStaySortedAndAnEqualKeyReplaces) {
     EXPECT_EQ(combat.Events()[2].flag, 1);
 }
 
+TEST_F(KzFight, APatrolWalksItsPointsAndWaitsAtEach) {
+    monster.AddPatrolPoint(1, 100);
+    monster.AddPatrolPoint(0, 100);
+    EXPECT_EQ(monster.CurrentPatrolPoint(), 1);
+    FramesUntil([this] { return monster.CurrentPatrolPoint() == 0; });
+    EXPECT_NEAR(monster.position.x, 45.0, 1e-6); // it reached entry 1 first
+    EXPECT_EQ(monster.RunningCommand(), -1);
+    FramesUntil([this] { return monster.RunningCommand() >= 0; });
+    EXPECT_EQ(monster.RunningCommand(), kKzCmdWalkToFacing);
+    monster.StopPatrol(0);
+    EXPECT_EQ(monster.RunningCommand(), -1);
+    EXPECT_EQ(monster.CurrentPatrolPoint(), 0);
+    for (int i = 0; i < 11; ++i) {
+        monster.AddPatrolPoint(i, 0);
+    }
+    EXPECT_EQ(monster.patrol.size(), 10u);
+}
+
+TEST_F(KzFight, TheIdleProgramPlaysItsStepsAndRepeatsOnlyWhenLooping) {
+    monster.AddIdleStep(29, 100); // 700 ms of animation, then 100 ms
+    monster.AddIdleStep(8, 0);    // 600 ms
+    const int frames = FramesUntil([this] { return monster.motion.animation == 8; });
+    EXPECT_EQ(frames, (700 + 100) / 20 + 1);
+    FramesUntil([this] { return monster.RunningCommand() < 0; });
+    for (int i = 0; i < 100; ++i) {
+        Frame();
+    }
+    EXPECT_EQ(monster.RunningCommand(), -1); // over, no loop
+    monster.idleLoop = 1;
+    Frame();
+    EXPECT_EQ(monster.motion.animation, 29);
+    monster.ClearIdleProgram(0);
+    EXPECT_EQ(monster.HasIdleProgram(), 0);
+    EXPECT_EQ(monster.RunningCommand(), -1);
+}
+
 int32_t gSpellCalls = 0;
 int32_t RefuseSpell(KzCharacter*, KzCharacter* caster, int32_t spell, int32_t, int32_t, int32_t) {
     ++gSpellCalls;
