@@ -4,7 +4,8 @@
 #include "game/frame/KzExceptions.h"
 #include "game/frame/KzMath.h"
 #include "game/world/KzCombatMgr.h"
-#include "game/world/KzHeroStats.h"
+#include "game/frame/KzGame.h"
+#include "game/world/KzHero.h"
 #include "game/world/KzScript.h"
 #include "game/world/KzWorldHost.h"
 
@@ -48,6 +49,10 @@ bool TakesObject(int32_t code) {
 
 int32_t KzCommandPriority(int32_t code) {
     return code >= 256 ? ProgramPriority(code) : 1;
+}
+
+bool KzHeroHolds() {
+    return gKzGame != nullptr && gKzGame->hero != nullptr && gKzGame->hero->hold > 0;
 }
 
 bool KzResolveEntry(int32_t entry, KzLocation& out) {
@@ -329,7 +334,7 @@ void KzCharacter::SetCommandPriority(int32_t priority) {
 }
 
 void KzCharacter::Step(double ms) {
-    motion.Update(ms, &listener);
+    motion.Update(ms, &listener, !KzHeroHolds());
     if (running.animating && motion.animation < 0) {
         const bool dying = running.command.code == kKzCmdDie;
         EndCommand();
@@ -601,14 +606,14 @@ void KzCharacter::AddParticleHit(int32_t amount, const double direction[2], int3
 void KzCharacter::SetSpellEffect(int32_t, int32_t) {}
 
 void KzCharacter::BeginTalking() {
-    if (host != nullptr) {
-        ++talking;
+    if (host != nullptr && ++talking == 1 && RunningCommand() < 0) {
+        motion.Play(kKzAnimTalk, 0);
     }
 }
 
 void KzCharacter::EndTalking() {
-    if (host != nullptr && talking > 0) {
-        --talking;
+    if (host != nullptr && talking > 0 && --talking == 0 && motion.animation == kKzAnimTalk) {
+        motion.Stop();
     }
 }
 

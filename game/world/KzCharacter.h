@@ -311,6 +311,10 @@ struct KzAttackOutcome {
 // hero), and at 0 health the dying command.
 KzAttackOutcome DeliverAttack(KzCharacter& target, KzAttackRecord& attack, int32_t value);
 
+// While the hero's second hold counter is above 0 characters make no idle
+// variations and the attack countdowns of the others do not run.
+bool KzHeroHolds();
+
 // A resolved location of an entry point of the current room's map; false
 // when there is no such entry.
 bool KzResolveEntry(int32_t entry, KzLocation& out);

@@ -7,11 +7,13 @@
 // with a chance of 50 + (attack skill 4 - defence skill 6) / 4 percent, kept
 // within 5..95, and does statistic 0 / 10 + 0..5 less a tenth of the
 // target's protection, at least 1.
+#include "game/frame/GameStateBlock.h"
 #include "game/frame/KzGame.h"
 #include "game/world/KzCombatMgr.h"
 #include "game/world/KzHero.h"
 #include "game/world/KzMonster.h"
 #include "game/world/KzRemoteHero.h"
+#include "game/world/KzScript.h"
 
 #include <algorithm>
 #include <cmath>
@@ -244,7 +246,9 @@ void KzCombatant::Fight(double ms) {
         ExecuteCommand(KzCommand{28, 0, 0, nullptr}, 0);
     }
     heading = HeadingTo(target->position);
-    attackCountdown -= static_cast<int32_t>(ms);
+    if (kind == 0 || !KzHeroHolds()) {
+        attackCountdown -= static_cast<int32_t>(ms);
+    }
     if (attackCountdown <= 0 && RunningCommand() < 0) {
         PlayAnimation(kKzAnimAttack, 0);
         attackCountdown = attackInterval;
@@ -344,4 +348,68 @@ void KzHero::Activate(KzWorldHost* newHost, int32_t argument) {
     keyboardHook = nullptr;
     busy = 0;
     KzPlayerCharacter::Activate(newHost, argument);
+}
+
+namespace {
+
+constexpr int32_t kUnderWaterFlag = 551;
+constexpr int32_t kBreathingItem = 101185;
+constexpr int32_t kDrowning = 900;
+
+struct WaterStage {
+    int32_t level, flag, condition;
+};
+constexpr WaterStage kWaterStages[] = {{90, 559, 147}, {240, 560, 146}, {420, 561, 148}, {600, 562, 149}};
+constexpr int32_t kWaterAmbience = 9;
+constexpr int32_t kLastStageSound = 60242;
+
+} // namespace
+
+bool KzHero::Update() {
+    upkeepTime += KzCurrentScriptRunner().FrameTime();
+    while (upkeepTime >= kUpkeepPeriod) {
+        upkeepTime -= kUpkeepPeriod;
+        WaterUpkeep();
+    }
+    return KzPlayerCharacter::Update();
+}
+
+void KzHero::WaterUpkeep() {
+    KzRulesHost& rules = KzRules();
+    GameStateBlock* state = rules.GameState();
+    if (state == nullptr) {
+        return;
+    }
+    if (!state->Flag(kUnderWaterFlag) || rules.ItemInUse(kBreathingItem)) {
+        if (state->rules1516 != 0) {
+            state->rules1516 = 0;
+            for (const WaterStage& stage : kWaterStages) {
+                state->SetFlag(stage.flag, false);
+            }
+        }
+        return;
+    }
+    const int32_t add = stats.UseSkill(15, 100, 0) != 0 ? 20 : 30;
+    state->rules1516 += add;
+    KzAttackRecord water;
+    water.kind = kKzAttackWater;
+    water.strength = add;
+    DeliverAttack(*this, water, 51);
+    for (const WaterStage& stage : kWaterStages) {
+        if (state->rules1516 >= stage.level && !state->Flag(stage.flag)) {
+            state->SetFlag(stage.flag, true);
+            rules.ShowMessage(1, 8, stage.condition, 1, 0);
+            if (stage.flag == kWaterStages[0].flag) {
+                rules.SetAmbience(kWaterAmbience);
+            }
+            if (stage.flag == kWaterStages[3].flag) {
+                rules.PlaySound(kLastStageSound, 1.0);
+            }
+        }
+    }
+    if (state->rules1516 >= kDrowning) {
+        KzAttackRecord drown;
+        drown.kind = kKzAttackWhole;
+        DeliverAttack(*this, drown, 51);
+    }
 }

@@ -17,6 +17,17 @@ public:
     KzHero(int32_t id, int32_t classCode, const char* name = "", int32_t playerId = 0);
 
     void Activate(KzWorldHost* host, int32_t argument) override;
+    // The per-frame work, with the upkeep steps.
+    bool Update() override;
+
+    // One upkeep step under water (while flag 551 is set and item 101185 is
+    // not in use): block offset 1516 grows by 20 (30 when a skill 15 check
+    // against 100 fails) and the hero is hurt by as much (kind 32, reaction
+    // 51); at 90, 240, 420 and 600 flags 559-562 are set with their texts,
+    // from 900 the hero drowns. Out of the water the word returns to 0 and
+    // the four flags are cleared.
+    void WaterUpkeep();
+    static constexpr int32_t kUpkeepPeriod = 1000; // ms between upkeep steps
     KzStats* GetStats() override { return &stats; }
 
     // Busy counter: +1, or -n (n below 1: to 0), never below 0.
@@ -39,4 +50,5 @@ public:
     KeyboardHookFn keyboardHook = nullptr;
     ArrivalFn arrival = nullptr;
     intptr_t arrivalArgument = 0;
+    double upkeepTime = 0.0;
 };

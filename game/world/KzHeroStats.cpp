@@ -2,6 +2,8 @@
 
 #include "game/frame/GameStateBlock.h"
 #include "game/world/KzAttack.h"
+#include "game/world/KzCharacter.h"
+#include "game/world/KzCombatMgr.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -215,7 +217,9 @@ void KzHeroStats::PassHours(double hours, int32_t flag) {
 }
 
 int32_t KzHeroStats::CanRest() const {
-    return KzRules().RoomAllowsRest() && !KzRules().HostileNearby() ? 1 : 0;
+    const bool foes = KzRules().HostileNearby() ||
+                      (gKzCombatMgr != nullptr && owner != nullptr && gKzCombatMgr->NearestFoe(*owner) != nullptr);
+    return KzRules().RoomAllowsRest() && !foes ? 1 : 0;
 }
 
 int32_t KzHeroStats::Poison(int32_t amount, int32_t level) {

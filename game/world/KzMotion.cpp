@@ -123,8 +123,8 @@ bool KzMotion::HandleLowCommand(const KzCommand& command) {
     return true;
 }
 
-bool KzMotion::Update(double ms, KzMotionListener* listener) {
-    if (idleCountdown > 0 && lowCode < 0 && movement == 0.0) {
+bool KzMotion::Update(double ms, KzMotionListener* listener, bool idleAllowed) {
+    if (idleAllowed && idleCountdown > 0 && lowCode < 0 && movement == 0.0) {
         idleCountdown -= static_cast<int32_t>(ms);
         if (idleCountdown <= 0) {
             ++idleVariations;

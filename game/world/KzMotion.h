@@ -77,7 +77,8 @@ public:
     // controller allows none). Motion codes 1 to 5 set the movement speed.
     bool HandleLowCommand(const KzCommand& command);
     // Advances the animation by ms; true when the low command has just ended.
-    bool Update(double ms, KzMotionListener* listener);
+    // Idle variations run only when allowed.
+    bool Update(double ms, KzMotionListener* listener, bool idleAllowed = true);
     // 0 when the motion is none or the health is gone.
     int32_t IsAlive(int32_t health) const { return motion != kNone && health > 0 ? 1 : 0; }
     bool Busy() const { return lowCode >= 0; }

@@ -38,6 +38,8 @@ public:
     virtual int32_t EquippedItem(int32_t place) { (void)place; return 0; }
     virtual int32_t ItemProtection(int32_t item) { (void)item; return 0; }
     virtual bool HasItem(int32_t item) { (void)item; return false; }
+    virtual bool ItemInUse(int32_t item) { (void)item; return false; }
+    virtual void SetAmbience(int32_t kind) { (void)kind; }
     virtual void AddItem(int32_t item, int32_t count, int32_t owner) { (void)item, (void)count, (void)owner; }
     // In a network game: the hero's statistics to the other players.
     virtual void SendStats() {}

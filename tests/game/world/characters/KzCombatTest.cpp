@@ -182,6 +182,41 @@ TEST_F(KzFight, TheIdleProgramPlaysItsStepsAndRepeatsOnlyWhenLooping) {
     EXPECT_EQ(monster.RunningCommand(), -1);
 }
 
+TEST_F(KzFight, NoRestWhileALivingFoeIsInTheRoom) {
+    EXPECT_EQ(hero.stats.CanRest(), 1);
+    combat.Add(&monster);
+    EXPECT_EQ(hero.stats.CanRest(), 0);
+    monster.dead = 1;
+    EXPECT_EQ(hero.stats.CanRest(), 1);
+}
+
+TEST_F(KzFight, UnderWaterTheHeroLosesBreathStageByStageAndDrowns) {
+    hero.stats.value[0] = hero.stats.value[3] = 900;
+    hero.stats.CompleteHero(); // 900 health
+    hero.stats.value[15] = 0;  // the check fails: 30 a step
+    rules.state.SetFlag(551, true);
+    for (int step = 0; step < 3; ++step) {
+        hero.WaterUpkeep();
+    }
+    EXPECT_EQ(rules.state.rules1516, 90);
+    EXPECT_EQ(hero.stats.value[KzStats::kHealth], 810);
+    EXPECT_TRUE(rules.state.Flag(559));
+    EXPECT_EQ(rules.messages.back(), (std::vector<int32_t>{1, 8, 147}));
+    while (rules.state.rules1516 < 900 && hero.stats.value[KzStats::kHealth] > 0) {
+        hero.WaterUpkeep();
+    }
+    EXPECT_TRUE(rules.state.Flag(562));
+    EXPECT_EQ(rules.sounds.back().first, 60242);
+    EXPECT_EQ(hero.stats.value[KzStats::kHealth], 0);
+    EXPECT_EQ(hero.RunningCommand(), kKzCmdDie);
+    EXPECT_EQ(hero.deathNotice, 51);
+    rules.state.SetFlag(551, false);
+    hero.WaterUpkeep();
+    EXPECT_EQ(rules.state.rules1516, 0);
+    EXPECT_FALSE(rules.state.Flag(559));
+    EXPECT_FALSE(rules.state.Flag(562));
+}
+
 int32_t gSpellCalls = 0;
 int32_t RefuseSpell(KzCharacter*, KzCharacter* caster, int32_t spell, int32_t, int32_t, int32_t) {
     ++gSpellCalls;
