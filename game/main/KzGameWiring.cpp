@@ -17,6 +17,7 @@ KzGameHooks KzGameWiring() {
     hooks.factories[kKzCombatMgr] = {KzCreateCombatMgr, KzDestroyCombatMgr};
     hooks.factories[kKzRegionManager] = {KzCreateRegionManager, KzDestroyRegionManager};
     hooks.factories[kKzWorldMgr] = {KzCreateWorldMgr, KzDestroyWorldMgr};
+    hooks.factories[kKzWorldMgr].create = KzCreateWorldWithCharacters; // with the character kinds
     hooks.scripts = KzStepScripts;
     return hooks;
 }

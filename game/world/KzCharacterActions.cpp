@@ -10,6 +10,7 @@
 #include "game/world/KzMonster.h"
 #include "game/world/KzScript.h"
 #include "game/world/KzWorldMgr.h"
+#include "game/world/KzWorldWiring.h"
 
 #include <cmath>
 
@@ -264,6 +265,11 @@ void KzRegisterCharacterKinds(KzWorldMgr& world) {
 void KzPrepareCharacters(KzGame& game) {
     KzPrepareFrameCommands(game);
     KzInstallCharacterActions();
+}
+
+void KzCreateWorldWithCharacters(KzGame& game) {
+    KzCreateWorldMgr(game);
+    KzRegisterCharacterKinds(*gKzWorldMgr);
 }
 
 void KzReleaseCharacters(KzGame& game) {

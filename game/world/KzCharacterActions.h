@@ -14,4 +14,6 @@ void KzRegisterCharacterKinds(KzWorldMgr& world);
 // The start-up step after the spell manager: the frame-command tables and the
 // character actions.
 void KzPrepareCharacters(KzGame& game);
+// The world manager's creation followed by KzRegisterCharacterKinds.
+void KzCreateWorldWithCharacters(KzGame& game);
 void KzReleaseCharacters(KzGame& game);

@@ -1,6 +1,7 @@
 #include "tests/game/world/characters/KzCharacterFixture.h"
 
 #include "game/world/KzNpc.h"
+#include "game/world/KzWorldMgr.h"
 
 namespace {
 
@@ -215,6 +216,18 @@ TEST_F(KzFight, UnderWaterTheHeroLosesBreathStageByStageAndDrowns) {
     EXPECT_EQ(rules.state.rules1516, 0);
     EXPECT_FALSE(rules.state.Flag(559));
     EXPECT_FALSE(rules.state.Flag(562));
+}
+
+TEST(KzCharacterKinds, TheWorldManagerMakesMonstersAndLoadsSavedCharacters) {
+    KzWorldMgr world;
+    KzRegisterCharacterKinds(world);
+    KzWorldObject* made = world.CreateCharacter(780, 563, 34, "sentinel", 8, 0);
+    auto* monster = dynamic_cast<KzMonster*>(made);
+    ASSERT_NE(monster, nullptr);
+    EXPECT_EQ(monster->typeCode, 34);
+    EXPECT_EQ(monster->name, "sentinel");
+    EXPECT_EQ(monster->pendingEntry, 8);
+    EXPECT_NE(dynamic_cast<KzMonster*>(world.CreateObject(780, kKzCharacterType, 564, nullptr, 0)), nullptr);
 }
 
 int32_t gSpellCalls = 0;
