@@ -95,8 +95,25 @@ uint32_t Stop(KzScriptAtom& atom) {
     return kKzAtomDone;
 }
 
+// Value 2 is an object: commands that take a location go to where it stands.
 uint32_t AnyCommand(KzScriptAtom& atom) {
-    return Command(atom, Character(atom.target.p), KzCommand{atom.value[0].i, 0, Address(atom.value[1].p), nullptr});
+    const int32_t code = atom.value[0].i;
+    auto* object = static_cast<KzWorldObject*>(atom.value[1].p);
+    KzLocation where;
+    intptr_t extra = Address(object);
+    if (code == kKzCmdWalkToFacing || code == kKzCmdWalkTo || code == kKzCmdToward) {
+        auto* model = dynamic_cast<KzModelObject*>(object);
+        if (model == nullptr) {
+            return kKzAtomDone;
+        }
+        where.position = model->position;
+        where.heading = model->heading;
+        where.region = model->region;
+        extra = Address(&where);
+    } else if (code == kKzCmdGoToEntryFacing || code == kKzCmdWalkToEntry) {
+        extra = 0;
+    }
+    return Command(atom, Character(atom.target.p), KzCommand{code, 0, extra, nullptr});
 }
 
 // Faces the entry point, then jumps (command 27 with 0x60008).
@@ -197,14 +214,18 @@ uint32_t UnblockInput(KzScriptAtom& atom) {
     return kKzAtomDone;
 }
 
-// Value 2: 0 soft-blocks, 1 unblocks, 2 blocks.
+// Value 2 above 0 soft-blocks the region of value 1, below 0 blocks it, 0
+// unblocks it.
 uint32_t RegionBits(KzScriptAtom& atom) {
     if (gKzRegionManager != nullptr) {
         const int32_t r = atom.value[0].i;
-        switch (atom.value[1].i) {
-        case 0: gKzRegionManager->SoftBlockRegion(r); break;
-        case 1: gKzRegionManager->UnblockRegion(r); break;
-        default: gKzRegionManager->BlockRegion(r); break;
+        const int32_t how = atom.value[1].i;
+        if (how > 0) {
+            gKzRegionManager->SoftBlockRegion(r);
+        } else if (how < 0) {
+            gKzRegionManager->BlockRegion(r);
+        } else {
+            gKzRegionManager->UnblockRegion(r);
         }
     }
     return kKzAtomDone;

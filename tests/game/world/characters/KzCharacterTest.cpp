@@ -162,6 +162,32 @@ TEST_F(KzCharacterWalk, AScriptOnTheHeroWalksFacesAnimatesAndWaitsInItsFrames) {
     EXPECT_NEAR(hero.position.x, 45.0, 1e-6);
 }
 
+TEST_F(KzCharacterWalk, ScriptActionsCommandCharactersAndBlockRegions) {
+    KzNpc post(4, 1, "post");
+    post.position = KzVector(15, 25, 0);
+    post.region = TestCellRegion(1, 2);
+    KzScript* script = new KzScript(10);
+    script->AddCommand(kKzFromStart, 0, &hero, kKzCmdWalkTo, &post);
+    script->AddBlockRegion(kKzAfterPrevious, 0, TestCellRegion(0, 0));
+    script->AddSoftBlockRegion(kKzAfterPrevious, 0, TestCellRegion(2, 1));
+    script->AddFaceObject(kKzAfterPrevious, 0, &hero, &post);
+    script->Start();
+    const int frames = FramesUntil([&] { return regions.Region(TestCellRegion(2, 1))->flags == kKzRegionSoftBlock; });
+    EXPECT_LT(frames, 300);
+    EXPECT_NEAR(hero.position.x, 15.0, 1e-6);
+    EXPECT_NEAR(hero.position.y, 25.0, 1e-6);
+    EXPECT_EQ(regions.Region(TestCellRegion(0, 0))->flags, static_cast<uint32_t>(kKzRegionBlock));
+    hero.position = KzVector(5, 5, 0);
+    KzScript* again = new KzScript(4);
+    again->AddUpdateRegion(kKzFromStart, 0, &hero);
+    again->AddUnblockRegion(kKzAfterPrevious, 0, TestCellRegion(0, 0));
+    again->Start();
+    Frame();
+    Frame();
+    EXPECT_EQ(hero.region, 0);
+    EXPECT_EQ(regions.Region(0)->flags, 0u);
+}
+
 TEST_F(KzCharacterWalk, CanSeeNeedsTheFrontARangeAndAShownTarget) {
     KzNpc other(3, 1, "other");
     Join(other, 1);
