@@ -255,3 +255,6 @@ VX_API TVxBoolean VxShared_GetEditTrackingState(TVxSharedObject object);
 
 // The value types and their mathematics.
 #include "lib3d/core/math/VxMath.h"
+
+// Transforms, lights, cameras, groups and display groups.
+#include "lib3d/core/VxScene.h"

@@ -97,3 +97,6 @@ enum : TVxUns32 { kVxXSharedLibraryMaxRegistrations = 255 };
 
 VX_API TVxStatus VxXSharedLibrary_Register(const TVxXSharedLibraryInfo* info);
 VX_API TVxStatus VxXSharedLibrary_Unregister(TVxLibraryId sharedLibrary);
+
+// Group methods and the private blocks of group positions.
+#include "lib3d/core/VxXGroup.h"

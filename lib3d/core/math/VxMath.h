@@ -390,3 +390,7 @@ VX_API BoundingSphere* VxBoundingSphere_SetFromPoints3D(BoundingSphere* sphere, 
 VX_API BoundingSphere* VxBoundingSphere_SetFromRationalPoints4D(BoundingSphere* sphere,
                                                                 const RationalPoint4D* points, TVxUns32 count,
                                                                 TVxUns32 stride);
+
+// The declarations of Vx.h that hold value types follow them.
+#define VX_VALUE_TYPES_DECLARED
+#include "lib3d/core/VxScene.h"
