@@ -3,6 +3,7 @@
 // readers use, and the export body that checks an object's family first.
 #pragma once
 
+#include "lib3d/core/EiClassSeams.h"
 #include "lib3d/core/EiError.h"
 #include "lib3d/core/EiObject.h"
 #include "lib3d/core/EiShared.h"
@@ -54,11 +55,6 @@ template <typename F> Object* EiSceneNew(const void* data, F create) {
 inline TVxObjectType EiClass_TypeAt(const ObjectClass* objectClass, TVxUns32 depth) {
     return depth < objectClass->depth ? objectClass->typePath[depth] : 0;
 }
-
-TVxStatus EiTransform_RegisterClass();
-TVxStatus EiLight_RegisterClass();
-TVxStatus EiCamera_RegisterClass();
-TVxStatus EiGroup_RegisterClass();
 
 // ---------------------------------------------------------------------------
 // Transforms and the view's matrix state
