@@ -180,7 +180,7 @@ TVxStatus iGetMatrix(Object* camera, Matrix4x4 iCameraState::*field, Matrix4x4* 
 
 TVxStatus iChanged(Object* camera) {
     iState(camera)->stale = 1;
-    return EiShared_Edited(camera);
+    return EiScene_Edited(camera);
 }
 
 // ---------------------------------------------------------------------------

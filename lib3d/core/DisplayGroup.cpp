@@ -94,11 +94,7 @@ TVxFunctionPointer iDisplayVirtualMetaHandler(TVxMethodType method) {
 // ---------------------------------------------------------------------------
 // OrderedDisplayGroup
 
-struct iOrdered {
-    TVxInt16 mask;     // bit k: category k is present
-    TVxInt16 runCount; // categories present, less one
-    GroupPosition** runs; // entry k - 1: the first position of the k-th present category
-};
+using iOrdered = EiOrderedDisplayGroupData;
 
 iOrdered* iOrder(const Object* group) { return static_cast<iOrdered*>(EiObject_GetPrivate(group, gOrderedClass)); }
 
@@ -652,7 +648,7 @@ TVxStatus EiDisplayGroup_GetState(Object* group, TVxDisplayGroupState* state) {
 
 TVxStatus EiDisplayGroup_SetState(Object* group, TVxDisplayGroupState state) {
     *iState(group) = state;
-    return EiShared_Edited(group);
+    return EiScene_Edited(group);
 }
 
 TVxStatus EiDisplayGroup_IterateFirst(Object* group, GroupPosition** position, Object** object, Object* view) {
@@ -684,6 +680,8 @@ TVxStatus EiDisplayGroup_IterateNext(Object* group, GroupPosition** position, Ob
     }
     return iInline(group) ? kVxSuccess : EiView_PopState(view);
 }
+
+EiOrderedDisplayGroupData* EiOrderedDisplayGroup_GetData(const Object* group) { return iOrder(group); }
 
 TVxInt32 EiOrderedDisplayGroup_GetCategory(const Object* object) {
     const ObjectClass* c = object->theClass;

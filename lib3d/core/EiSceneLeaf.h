@@ -51,6 +51,12 @@ template <typename F> Object* EiSceneNew(const void* data, F create) {
     return create();
 }
 
+// Marks a shared object edited; the marking itself cannot fail a setter.
+inline TVxStatus EiScene_Edited(Object* object) {
+    EiShared_Edited(object);
+    return kVxSuccess;
+}
+
 // The type at a depth of a class path (0 the root), or 0 past its end.
 inline TVxObjectType EiClass_TypeAt(const ObjectClass* objectClass, TVxUns32 depth) {
     return depth < objectClass->depth ? objectClass->typePath[depth] : 0;
@@ -200,6 +206,13 @@ TVxStatus EiDisplayGroup_GetState(Object* group, TVxDisplayGroupState* state);
 TVxStatus EiDisplayGroup_SetState(Object* group, TVxDisplayGroupState state);
 TVxStatus EiDisplayGroup_IterateFirst(Object* group, GroupPosition** position, Object** object, Object* view);
 TVxStatus EiDisplayGroup_IterateNext(Object* group, GroupPosition** position, Object** object, Object* view);
+// Instance data of the OrderedDisplayGroup level.
+struct EiOrderedDisplayGroupData {
+    TVxInt16 mask;        // bit k: category k is present
+    TVxInt16 runCount;    // categories present, less one
+    GroupPosition** runs; // entry k - 1: the first position of the k-th present category
+};
+EiOrderedDisplayGroupData* EiOrderedDisplayGroup_GetData(const Object* group);
 // Category order of an object in an ordered display group (0 transforms to 8
 // unknown objects), or -1 for an object without one.
 TVxInt32 EiOrderedDisplayGroup_GetCategory(const Object* object);

@@ -142,7 +142,7 @@ template <typename T> Object* iNewExported(TVxObjectType type, const T* record) 
 template <typename T, typename F> TVxStatus iSetField(Object* light, TVxObjectType type, const void* argument, F store) {
     return iWithLight(light, type, argument, [&] {
         store(*iFields<T>(light));
-        return EiShared_Edited(light);
+        return EiScene_Edited(light);
     });
 }
 
@@ -304,7 +304,7 @@ VX_API TVxStatus VxPointLight_GetData(TVxLightObject light, TVxPointLightData* d
 VX_API TVxStatus VxPointLight_SetData(TVxLightObject light, const TVxPointLightData* data) {
     return iWithLight(light, kVxLightTypePoint, data, [&] {
         iStoreRecord<TVxPointLightData, iPoint>(light, data);
-        return EiShared_Edited(light);
+        return EiScene_Edited(light);
     });
 }
 VX_API TVxStatus VxPointLight_GetCastShadowsState(TVxLightObject light, TVxBoolean* castsShadows) {
@@ -342,7 +342,7 @@ VX_API TVxStatus VxSpotLight_SetData(TVxLightObject light, const TVxSpotLightDat
             return kVxFailure;
         }
         iStoreRecord<TVxSpotLightData, iSpot>(light, data);
-        return EiShared_Edited(light);
+        return EiScene_Edited(light);
     });
 }
 VX_API TVxStatus VxSpotLight_GetCastShadowsState(TVxLightObject light, TVxBoolean* castsShadows) {
@@ -372,7 +372,7 @@ VX_API TVxStatus VxSpotLight_SetDirection(TVxLightObject light, const Vector3D* 
             return kVxFailure;
         }
         iFields<iSpot>(light)->direction = *direction;
-        return EiShared_Edited(light);
+        return EiScene_Edited(light);
     });
 }
 VX_API TVxStatus VxSpotLight_GetHotAngle(TVxLightObject light, TVxFloat32* hotAngle) {
