@@ -275,5 +275,8 @@ typedef TVxInt32 TVxAttributeType;
 #include "lib3d/core/VxShader.h"
 #include "lib3d/core/VxStyle.h"
 
+// The geometry classes and their public data records.
+#include "lib3d/geometry/VxGeometry.h"
+
 // Transforms, lights, cameras, groups and display groups.
 #include "lib3d/core/VxScene.h"

@@ -2,7 +2,7 @@
 // types, so they are read after VxMath.h has declared those: VxMath.h
 // brings this header in at its end, whichever of Vx.h and VxMath.h a file
 // includes first.
-#ifdef VX_VALUE_TYPES_DECLARED
+#ifdef VX_MATH_RECORDS_DEFINED
 #ifndef VX_SCENE_H
 #define VX_SCENE_H
 

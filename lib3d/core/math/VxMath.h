@@ -104,6 +104,11 @@ static_assert(sizeof(BoundingSphere) == 20 && offsetof(BoundingSphere, radius) =
               offsetof(BoundingSphere, isEmpty) == 16);
 static_assert(sizeof(TVxPlaneEquation) == 16 && offsetof(TVxPlaneEquation, constant) == 12);
 
+// Headers whose records hold these types (such as the geometry data records)
+// test this: Vx.h, read from the top of this file, reaches them before the
+// records above exist.
+#define VX_MATH_RECORDS_DEFINED 1
+
 // ---------------------------------------------------------------------------
 // Setting: the arguments are stored in field order.
 
@@ -391,6 +396,6 @@ VX_API BoundingSphere* VxBoundingSphere_SetFromRationalPoints4D(BoundingSphere* 
                                                                 const RationalPoint4D* points, TVxUns32 count,
                                                                 TVxUns32 stride);
 
-// The declarations of Vx.h that hold value types follow them.
-#define VX_VALUE_TYPES_DECLARED
+// The scene declarations of Vx.h hold these types: when this file is read
+// first, they come in here.
 #include "lib3d/core/VxScene.h"
