@@ -14,6 +14,11 @@ TVxObject NewTranslate(TVxFloat32 x) {
     return VxTranslateTransform_New(&v);
 }
 
+TVxObject NewTriangle() {
+    const TVxTriangleData d = {{{{0, 0, 0}, nullptr}, {{1, 0, 0}, nullptr}, {{0, 1, 0}, nullptr}}, nullptr};
+    return VxTriangle_New(&d);
+}
+
 struct Objects {
     std::vector<TVxObject> all;
     TVxObject Keep(TVxObject o) {
@@ -35,6 +40,7 @@ TEST_F(DisplayGroups, AcceptDrawableShapesAndAttributeSets) {
     EXPECT_NE(VxGroup_AddObject(group, o.Keep(VxAttributeSet_New())), nullptr);
     EXPECT_NE(VxGroup_AddObject(group, o.Keep(VxPhongIllumination_New())), nullptr);
     EXPECT_NE(VxGroup_AddObject(group, o.Keep(VxOrderedDisplayGroup_New())), nullptr);
+    EXPECT_NE(VxGroup_AddObject(group, o.Keep(NewTriangle())), nullptr);
     const TVxLightData light = {kVxTrue, 1, {1, 1, 1}};
     const TVxViewAngleAspectCameraData camera = {{{{0, 0, 1}, {0, 0, 0}, {0, 1, 0}}, {1, 2}, {{-1, 1}, 2, 2}}, 1, 1};
     for (TVxObject refused : {o.Keep(VxCString_New("x")), o.Keep(VxGroup_New()), o.Keep(VxLightGroup_New()),
@@ -44,7 +50,7 @@ TEST_F(DisplayGroups, AcceptDrawableShapesAndAttributeSets) {
     }
     TVxUns32 count = 0;
     VxGroup_CountObjects(group, &count);
-    EXPECT_EQ(count, 5u);
+    EXPECT_EQ(count, 6u);
 }
 
 TEST_F(DisplayGroups, NewStateIsEverythingButInlineAndSettingItMarksEdited) {
@@ -111,6 +117,31 @@ std::vector<TVxObject> Contents(TVxObject group) {
         objects.push_back(p->object);
     }
     return objects;
+}
+
+TEST_F(DisplayGroups, OrderedGroupSortsGeometryAfterTransformsAndStyles) {
+    Objects o;
+    TVxObject group = o.Keep(VxOrderedDisplayGroup_New());
+    TVxObject triangle = o.Keep(NewTriangle());
+    TVxObject t = o.Keep(NewTranslate(1));
+    TVxObject style = o.Keep(VxFillStyle_New(kVxFillStyleEdges));
+    ASSERT_NE(VxGroup_AddObject(group, triangle), nullptr);
+    TVxGroupPosition pt = VxGroup_AddObject(group, t);
+    TVxGroupPosition ps = VxGroup_AddObject(group, style);
+    EXPECT_EQ(Contents(group), (std::vector<TVxObject>{t, style, triangle}));
+    TVxGroupPosition p = nullptr;
+    EXPECT_EQ(VxGroup_GetFirstPositionOfType(group, VxFourCC("styl"), &p), kVxSuccess);
+    EXPECT_EQ(p, ps);
+    TVxUns32 count = 0;
+    EXPECT_EQ(VxGroup_CountObjectsOfType(group, VxFourCC("gmtr"), &count), kVxSuccess);
+    EXPECT_EQ(count, 1u);
+    TVxObject second = o.Keep(NewTriangle());
+    EXPECT_EQ(VxGroup_AddObjectAfter(group, pt, second), nullptr);
+    EXPECT_EQ(VxLastError(), kVxErrorOrderedGroupViolated);
+    TVxGroupPosition pg = VxGroup_AddObjectAfter(group, ps, second);
+    ASSERT_NE(pg, nullptr);
+    EXPECT_EQ(VxGroup_GetFirstPositionOfType(group, VxFourCC("gmtr"), &p), kVxSuccess);
+    EXPECT_EQ(p, pg);
 }
 
 TEST_F(DisplayGroups, OrderedGroupSortsByCategory) {
@@ -331,6 +362,7 @@ TEST_F(DisplayGroups, OrderedGroupKeepsItsRunsThroughRandomEdits) {
         o.Keep(VxAttributeSet_New()),     o.Keep(VxAttributeSet_New()),
         o.Keep(VxPhongIllumination_New()), o.Keep(VxLambertIllumination_New()),
         o.Keep(VxViewAngleAspectCamera_New(&camera)), o.Keep(VxAmbientLight_New(&light)),
+        o.Keep(NewTriangle()),            o.Keep(NewTriangle()),
         o.Keep(VxDisplayGroup_New()),     o.Keep(VxOrderedDisplayGroup_New()),
     };
     const EiGroupMethods* methods = EiGroup_GetMethods(group);
