@@ -115,6 +115,47 @@ void iEmptyPositions(Object* group) {
     }
 }
 
+// Groups whose last reference a group being deleted held; they are disposed
+// one after another by the outermost deletion, so that deleting a deeply
+// nested scene does not nest a call per level.
+EiPool* gDoomedGroups = nullptr;
+bool gDeletingGroups = false;
+
+void iReleaseMember(Object* object) {
+    const bool lastGroupReference = EiClass_TypeAt(object->theClass, 2) == kVxShapeTypeGroup &&
+                                    EiShared_GetData(object)->referenceCount == 1;
+    if (lastGroupReference && gDeletingGroups) {
+        if (gDoomedGroups == nullptr) {
+            gDoomedGroups = EiPool_New(sizeof(Object*));
+        }
+        auto** slot = gDoomedGroups != nullptr ? static_cast<Object**>(EiPool_Push(gDoomedGroups)) : nullptr;
+        if (slot != nullptr) {
+            *slot = object;
+            return;
+        }
+    }
+    EiObject_Dispose(object);
+}
+
+void iDeletePositions(Object* group) {
+    const bool outermost = !gDeletingGroups;
+    gDeletingGroups = true;
+    while (GroupPosition* position = iFirst(group)) {
+        iReleaseMember(iFreePosition(group, position));
+    }
+    if (!outermost) {
+        return;
+    }
+    while (gDoomedGroups != nullptr && EiPool_Top(gDoomedGroups) != nullptr) {
+        Object* doomed = *static_cast<Object**>(EiPool_Top(gDoomedGroups));
+        EiPool_Pop(gDoomedGroups);
+        EiObject_Dispose(doomed);
+    }
+    EiPool_Delete(gDoomedGroups, nullptr);
+    gDoomedGroups = nullptr;
+    gDeletingGroups = false;
+}
+
 // ---------------------------------------------------------------------------
 // Group's own table entries
 
@@ -208,7 +249,7 @@ TVxStatus iGroupNew(TVxObject, void* privateData, const void*) {
     return kVxSuccess;
 }
 
-void iGroupDelete(TVxObject group, void*) { iEmptyPositions(group); }
+void iGroupDelete(TVxObject group, void*) { iDeletePositions(group); }
 
 // The new group holds duplicates of the source's objects, in order.
 TVxStatus iGroupDuplicate(TVxObject from, const void*, TVxObject to, void* toPrivate) {

@@ -14,12 +14,6 @@ namespace {
 typedef Matrix4x4* (*iMatrixMethod)(Object* transform, const void* data, Matrix4x4* matrix);
 constexpr TVxMethodType kiMatrixMethod = VxFourCC("xfgm");
 
-// View-state methods of the transform slot.
-constexpr TVxMethodType kiStateSize = VxFourCC("spss");
-constexpr TVxMethodType kiStateInit = VxFourCC("spsi");
-constexpr TVxMethodType kiStatePush = VxFourCC("spsh");
-constexpr TVxMethodType kiStateSubmit = VxFourCC("spso");
-constexpr TVxMethodType kiStateUpdate = VxFourCC("spsu");
 
 // Class-private data of the Transform level: the class's matrix method.
 struct iTransformClassData {
@@ -271,15 +265,15 @@ TVxFunctionPointer iTransformMetaHandler(TVxMethodType method) {
     switch (method) {
     case kVxXMethodTypeObjectClassRegister:
         return EiMethod_From(&iTransformRegister);
-    case kiStateSize:
+    case kVxXMethodTypeViewStateSize:
         return EiMethod_FromValue(sizeof(EiTransformState));
-    case kiStateInit:
+    case kVxXMethodTypeViewStateInit:
         return EiMethod_From(&iStateInit);
-    case kiStatePush:
+    case kVxXMethodTypeViewStatePush:
         return EiMethod_From(&iStatePush);
-    case kiStateSubmit:
+    case kVxXMethodTypeViewStateSubmit:
         return EiMethod_From(&iStateSubmit);
-    case kiStateUpdate:
+    case kVxXMethodTypeViewStateUpdate:
         return EiMethod_From(&iStateUpdate);
     default:
         return nullptr;
@@ -326,9 +320,9 @@ template <iMatrixMethod Matrix> TVxFunctionPointer iLeafMetaHandler(TVxMethodTyp
 
 TVxFunctionPointer iResetMetaHandler(TVxMethodType method) {
     switch (method) {
-    case kiStatePush:
+    case kVxXMethodTypeViewStatePush:
         return EiMethod_From(&iResetStatePush);
-    case kiStateSubmit:
+    case kVxXMethodTypeViewStateSubmit:
         return EiMethod_From(&iResetStateSubmit);
     default:
         return iLeafMetaHandler<&iResetMatrix>(method);

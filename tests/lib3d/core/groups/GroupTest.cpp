@@ -344,6 +344,25 @@ TEST_F(Groups, SubmitWalkThroughAThousandLevels) {
     }
 }
 
+// A chain held only by its groups: disposing the top frees every level
+// without a call per level.
+TEST_F(Groups, DisposingAVeryDeepChainDoesNotNest) {
+    constexpr int kDepth = 200000;
+    TVxObject top = VxGroup_New();
+    TVxObject outer = top;
+    for (int i = 0; i < kDepth; ++i) {
+        TVxObject inner = i % 2 == 0 ? VxDisplayGroup_New() : VxGroup_New();
+        ASSERT_NE(EiGroup_GetMethods(outer)->addObject(outer, inner), nullptr);
+        VxObject_Dispose(inner);
+        outer = inner;
+    }
+    TVxObject t = NewTranslate(1);
+    VxGroup_AddObject(outer, t);
+    EXPECT_EQ(VxObject_Dispose(top), kVxSuccess);
+    EXPECT_EQ(References(t), 1);
+    VxObject_Dispose(t);
+}
+
 TEST_F(Groups, WalkStopsAtAFailedSubmitAndClosesWhatItOpened) {
     TVxObject top = VxDisplayGroup_New();
     TVxObject inner = VxDisplayGroup_New();
