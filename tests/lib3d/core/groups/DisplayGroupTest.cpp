@@ -438,3 +438,78 @@ TEST_F(DisplayGroups, OrderedGroupKeepsItsRunsThroughRandomEdits) {
 }
 
 } // namespace
+
+namespace {
+
+// Runs work under an allocation failure at every allocation in turn until
+// it needs none of them to fail; check() holds after every failed attempt.
+template <typename Work, typename Check> void SweepAllocationFailures(Work work, Check check) {
+    for (TVxInt32 n = 0; n < 100; ++n) {
+        EiMem_FailAllocationAfter(n);
+        const bool done = work();
+        const bool fired = EiMem_InjectedFailureFired() != 0;
+        EiMem_FailAllocationAfter(-1);
+        if (!fired) {
+            EXPECT_TRUE(done) << "allocation " << n;
+            return;
+        }
+        EXPECT_FALSE(done) << "allocation " << n;
+        check();
+    }
+    ADD_FAILURE() << "the work never finished without an injected failure";
+}
+
+TEST_F(DisplayGroups, OutOfMemoryLeavesAnOrderedGroupAsItWas) {
+    Objects o;
+    TVxObject group = o.Keep(VxOrderedDisplayGroup_New());
+    OrderedModel model(group);
+    TVxObject t = o.Keep(NewTranslate(1));
+    TVxObject sub = o.Keep(VxDisplayGroup_New());
+    model.entries.push_back({0, t, VxGroup_AddObject(group, t)});
+    model.entries.push_back({7, sub, VxGroup_AddObject(group, sub)});
+    TVxObject style = o.Keep(VxFillStyle_New(kVxFillStyleEdges));
+    TVxGroupPosition added = nullptr;
+    SweepAllocationFailures([&] { return (added = VxGroup_AddObject(group, style)) != nullptr; },
+                            [&] { ASSERT_NO_FATAL_FAILURE(model.Check()); });
+    model.entries.insert(model.entries.begin() + 1, {1, style, added});
+    model.Check();
+    EXPECT_EQ(EiShared_GetData(style)->referenceCount, 2);
+}
+
+TEST_F(DisplayGroups, OutOfMemoryEndsTheWalkCleanly) {
+    Objects o;
+    TVxObject top = o.Keep(VxDisplayGroup_New());
+    TVxObject inner = o.Keep(VxDisplayGroup_New());
+    TVxObject t = o.Keep(NewTranslate(1));
+    VxGroup_AddObject(inner, t);
+    VxGroup_AddObject(top, inner);
+    VxGroup_AddObject(top, t);
+    SweepAllocationFailures([&] { return VxDisplayGroup_Submit(top, view.Handle()) == kVxSuccess; },
+                            [&] {
+                                EXPECT_EQ(view.pushes, view.pops);
+                                EXPECT_EQ(EiShared_GetData(t)->referenceCount, 3);
+                                EXPECT_EQ(EiShared_GetData(inner)->referenceCount, 2);
+                            });
+    EXPECT_EQ(view.pushes, view.pops);
+}
+
+TEST_F(DisplayGroups, OutOfMemoryDuringTheCycleCheckRefusesTheGroup) {
+    Objects o;
+    // The check needs its stack where a group has two subgroups that have
+    // subgroups of their own.
+    TVxObject target = o.Keep(VxGroup_New());
+    TVxObject added = o.Keep(VxGroup_New());
+    for (int i = 0; i < 2; ++i) {
+        TVxObject branch = o.Keep(VxGroup_New());
+        VxGroup_AddObject(branch, o.Keep(VxGroup_New()));
+        VxGroup_AddObject(added, branch);
+    }
+    SweepAllocationFailures([&] { return VxGroup_AddObject(target, added) != nullptr; },
+                            [&] {
+                                TVxUns32 count = 9;
+                                VxGroup_CountObjects(target, &count);
+                                EXPECT_EQ(count, 0u);
+                            });
+}
+
+} // namespace
