@@ -441,24 +441,6 @@ TEST_F(DisplayGroups, OrderedGroupKeepsItsRunsThroughRandomEdits) {
 
 namespace {
 
-// Runs work under an allocation failure at every allocation in turn until
-// it needs none of them to fail; check() holds after every failed attempt.
-template <typename Work, typename Check> void SweepAllocationFailures(Work work, Check check) {
-    for (TVxInt32 n = 0; n < 100; ++n) {
-        EiMem_FailAllocationAfter(n);
-        const bool done = work();
-        const bool fired = EiMem_InjectedFailureFired() != 0;
-        EiMem_FailAllocationAfter(-1);
-        if (!fired) {
-            EXPECT_TRUE(done) << "allocation " << n;
-            return;
-        }
-        EXPECT_FALSE(done) << "allocation " << n;
-        check();
-    }
-    ADD_FAILURE() << "the work never finished without an injected failure";
-}
-
 TEST_F(DisplayGroups, OutOfMemoryLeavesAnOrderedGroupAsItWas) {
     Objects o;
     TVxObject group = o.Keep(VxOrderedDisplayGroup_New());
@@ -469,8 +451,11 @@ TEST_F(DisplayGroups, OutOfMemoryLeavesAnOrderedGroupAsItWas) {
     model.entries.push_back({7, sub, VxGroup_AddObject(group, sub)});
     TVxObject style = o.Keep(VxFillStyle_New(kVxFillStyleEdges));
     TVxGroupPosition added = nullptr;
-    SweepAllocationFailures([&] { return (added = VxGroup_AddObject(group, style)) != nullptr; },
-                            [&] { ASSERT_NO_FATAL_FAILURE(model.Check()); });
+    VxSweepAllocationFailures([&] { return (added = VxGroup_AddObject(group, style)) != nullptr; },
+                            [&](bool done) {
+                                EXPECT_FALSE(done);
+                                ASSERT_NO_FATAL_FAILURE(model.Check());
+                            });
     model.entries.insert(model.entries.begin() + 1, {1, style, added});
     model.Check();
     EXPECT_EQ(EiShared_GetData(style)->referenceCount, 2);
@@ -484,8 +469,9 @@ TEST_F(DisplayGroups, OutOfMemoryEndsTheWalkCleanly) {
     VxGroup_AddObject(inner, t);
     VxGroup_AddObject(top, inner);
     VxGroup_AddObject(top, t);
-    SweepAllocationFailures([&] { return VxDisplayGroup_Submit(top, view.Handle()) == kVxSuccess; },
-                            [&] {
+    VxSweepAllocationFailures([&] { return VxDisplayGroup_Submit(top, view.Handle()) == kVxSuccess; },
+                            [&](bool done) {
+                                EXPECT_FALSE(done);
                                 EXPECT_EQ(view.pushes, view.pops);
                                 EXPECT_EQ(EiShared_GetData(t)->referenceCount, 3);
                                 EXPECT_EQ(EiShared_GetData(inner)->referenceCount, 2);
@@ -504,8 +490,9 @@ TEST_F(DisplayGroups, OutOfMemoryDuringTheCycleCheckRefusesTheGroup) {
         VxGroup_AddObject(branch, o.Keep(VxGroup_New()));
         VxGroup_AddObject(added, branch);
     }
-    SweepAllocationFailures([&] { return VxGroup_AddObject(target, added) != nullptr; },
-                            [&] {
+    VxSweepAllocationFailures([&] { return VxGroup_AddObject(target, added) != nullptr; },
+                            [&](bool done) {
+                                EXPECT_FALSE(done);
                                 TVxUns32 count = 9;
                                 VxGroup_CountObjects(target, &count);
                                 EXPECT_EQ(count, 0u);

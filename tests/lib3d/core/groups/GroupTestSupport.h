@@ -5,7 +5,6 @@
 #include "tests/lib3d/core/VxTestSupport.h"
 #include "tests/lib3d/core/groups/RecordingView.h"
 
-#include "lib3d/core/EiMemory.h"
 #include "lib3d/core/EiSceneSeams.h"
 
 #include "lib3d/core/VxX.h"
