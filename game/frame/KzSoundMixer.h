@@ -20,6 +20,7 @@
 // the main thread, which waits for the loader's sweep before it deletes one.
 #pragma once
 
+#include "game/frame/KzFile.h"
 #include "game/frame/KzSizedList.h"
 #include "game/frame/KzSoundFormat.h"
 #include "game/frame/KzVector.h"
@@ -32,7 +33,6 @@
 #include <thread>
 #include <vector>
 
-class KzFile;
 class Sound;
 struct KzProfile;
 

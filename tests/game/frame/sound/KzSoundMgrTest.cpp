@@ -184,3 +184,45 @@ TEST(KzSoundService, TheFrameRunsCompletionCallbacks) {
 }
 
 } // namespace
+
+namespace {
+
+// The host's output (SDL2's timer-driven driver, which needs no sound card)
+// pulls from its own thread through the mixer thread; the end still reaches
+// the game only in the service step.
+TEST(KzSoundHostOutput, PullsThroughTheMixerThreadAndEndsInTheServiceStep) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::string why;
+    std::unique_ptr<PlatAudioOutput> host = PlatOpenHostAudio(why);
+    if (!host) {
+        GTEST_SKIP() << "no host sound output: " << why;
+    }
+    ScratchFolder scratch;
+    PlatFileSystem files;
+    files.SetInstallRoot(scratch / "install");
+    std::vector<uint8_t> bytes;
+    std::string error;
+    ASSERT_TRUE(TvxWriteSound(Level(2205, 100), bytes, error)); // 100 ms
+    ASSERT_TRUE(TvxWriteFile(scratch / "install/DATA/SND/060001.SND", bytes));
+    KzResourceMgr resources(files, nullptr, nullptr);
+    gKzResourceMgr = &resources;
+    {
+        KzSoundMgr mgr(host.get(), nullptr);
+        if (mgr.OnDemandSink() != nullptr) {
+            gKzResourceMgr = nullptr;
+            GTEST_SKIP() << "the host's output did not start";
+        }
+        int calls = 0;
+        Sound* sound = new Sound(60001, 0);
+        sound->Set([](void*, KzCallbackArg a) { ++*reinterpret_cast<int*>(a); },
+                   reinterpret_cast<KzCallbackArg>(&calls));
+        sound->Play();
+        EXPECT_EQ(mgr.WaitForSound(sound), 1);
+        EXPECT_EQ(calls, 0);
+        EXPECT_EQ(mgr.SoundCount(), 0);
+        EXPECT_GE(mgr.Mixer().Now(), 2205);
+    }
+    gKzResourceMgr = nullptr;
+}
+
+} // namespace
