@@ -1,5 +1,6 @@
 #include "KzSoundMixer.h"
 
+#include "KzExceptions.h"
 #include "KzFile.h"
 #include "KzProfile.h"
 
@@ -169,8 +170,18 @@ KzSoundMixer::KzSoundMixer(const KzProfile* profile) : profile(profile) {
     streams.reserve(kChannelCount);
     sweepList.reserve(kChannelCount);
     RefreshVolumes();
-    mixerThread = std::thread(&KzSoundMixer::MixerThread, this);
-    loaderThread = std::thread(&KzSoundMixer::LoaderThread, this);
+    if (!mixerThread.Start(&KzSoundMixer::MixerThread, this, PlatThreadPriority::TimeCritical)) {
+        KzFatal("KzSoundMixer", "Cannot start the mixer thread");
+    }
+    if (!loaderThread.Start(&KzSoundMixer::LoaderThread, this)) {
+        {
+            std::lock_guard<std::mutex> hold(pullLock);
+            quitting = true;
+        }
+        pullWake.notify_all();
+        mixerThread.Join();
+        KzFatal("KzSoundMixer", "Cannot start the loader thread");
+    }
 }
 
 KzSoundMixer::~KzSoundMixer() {
@@ -184,8 +195,8 @@ KzSoundMixer::~KzSoundMixer() {
         loaderQuit = true;
     }
     loaderWake.notify_all();
-    mixerThread.join();
-    loaderThread.join();
+    mixerThread.Join();
+    loaderThread.Join();
     for (int i = 0; i < kChannelCount; ++i) {
         Free(i);
     }
@@ -207,7 +218,15 @@ void KzSoundMixer::Pull(int16_t* out, int frames) {
     pullWake.wait(hold, [this] { return !pullPending; });
 }
 
-void KzSoundMixer::MixerThread() {
+void KzSoundMixer::MixerThread(void* self) {
+    static_cast<KzSoundMixer*>(self)->MixRequests();
+}
+
+void KzSoundMixer::LoaderThread(void* self) {
+    static_cast<KzSoundMixer*>(self)->LoadRequests();
+}
+
+void KzSoundMixer::MixRequests() {
     std::unique_lock<std::mutex> hold(pullLock);
     for (;;) {
         pullWake.wait(hold, [this] { return pullPending || quitting; });
@@ -222,7 +241,7 @@ void KzSoundMixer::MixerThread() {
     }
 }
 
-void KzSoundMixer::LoaderThread() {
+void KzSoundMixer::LoadRequests() {
     std::unique_lock<std::mutex> hold(loaderLock);
     for (;;) {
         loaderWake.wait(hold, [this] { return loaderWanted || loaderQuit; });

@@ -25,12 +25,13 @@
 #include "game/frame/KzSoundFormat.h"
 #include "game/frame/KzVector.h"
 
+#include "platform/threads/PlatThread.h"
+
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 class Sound;
@@ -233,8 +234,10 @@ public:
     void TakeEnded(std::vector<Ending>& out);
 
 private:
-    void MixerThread();
-    void LoaderThread();
+    static void MixerThread(void* self);
+    static void LoaderThread(void* self);
+    void MixRequests();
+    void LoadRequests();
     void MixPiece(float* acc, int64_t first, int frames, bool& wantLoad);
     void MixChannel(KzSoundChannel& c, float* acc, int64_t first, int frames, float scale, bool& wantLoad);
     // Resets a channel's position to the start of its play list.
@@ -275,6 +278,6 @@ private:
     uint64_t sweepsAsked = 0;
     uint64_t sweepsDone = 0;
 
-    std::thread mixerThread;
-    std::thread loaderThread;
+    PlatThread mixerThread;
+    PlatThread loaderThread;
 };
