@@ -22,7 +22,6 @@
 #include "game/frame/KzVector.h"
 
 #include <cstdint>
-#include <memory>
 
 class KzCharacter;
 class KzHero;
@@ -56,7 +55,7 @@ public:
     // Slot 0: grows the area presented at the end of the frame (union).
     virtual void AddDirtyRect(const KzRect& rect);
     // Slot 1: presents the union of this and the previous presentation's
-    // dirty area now (the whole frame is flipped).
+    // dirty area now; when that is the whole screen, the frame is flipped.
     virtual void UpdateDisplay();
     // Slot 2: 0 to n - 1; 0 for n of 0 or less.
     virtual int32_t Random(int32_t n);

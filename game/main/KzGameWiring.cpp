@@ -7,6 +7,7 @@
 #include "game/frame/KzResourceMgr.h"
 #include "game/frame/KzSoundMgr.h"
 #include "game/frame/Sound.h"
+#include "game/world/KzWorldWiring.h"
 
 void KzDrawTestPattern(KzGame& game);
 
@@ -47,5 +48,7 @@ KzGameHooks KzGameWiring() {
     hooks.stopMovie = KzStopMovie;
     hooks.openingMovie = KzPlayOpeningMovie;
     hooks.startScreen = iTestScreen;
+    hooks.factories[kKzWorldMgr] = {KzCreateWorldMgr, KzDestroyWorldMgr};
+    hooks.scripts = KzStepScripts;
     return hooks;
 }

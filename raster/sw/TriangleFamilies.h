@@ -1,0 +1,402 @@
+// The triangle families: one generic body each for shaded, plain textured,
+// lit textured and cutout textured members. A member is a family with a pixel
+// store (PixelStores.h) and a depth mode; the body chooses its depth loop and
+// span path once per triangle, never per pixel.
+#pragma once
+
+#include "raster/sw/TexSampler.h"
+
+// Depth loops. Bytes 0 is no depth at all; kRepeat is the textured per-pixel
+// test, which from a span's second pixel on compares against the stored half
+// repeated in both halves of a word.
+template <int Bytes, bool kAlways = false, bool kRepeat = false>
+struct AxSwDepthOp {
+    static constexpr int kBytes = Bytes;
+    static bool Test(const uint8_t* zp, uint32_t z, bool first)
+    {
+        if constexpr (Bytes == 0 || kAlways) {
+            return true;
+        } else if constexpr (Bytes == 4) {
+            return z < AxSwGet32(zp);
+        } else {
+            const uint32_t s = AxSwGet16(zp);
+            if (kRepeat && !first)
+                return z < s * 65537u;
+            return (z >> 16) < s;
+        }
+    }
+    static void Write(uint8_t* zp, uint32_t z)
+    {
+        if constexpr (Bytes == 4)
+            AxSwPut32(zp, z);
+        else if constexpr (Bytes == 2)
+            AxSwPut16(zp, z >> 16);
+    }
+};
+using AxSwNoDepth = AxSwDepthOp<0>;
+
+// Calls fn(depth op) with the loop the context's depth buffer and depth state
+// call for; a context without a buffer draws without depth.
+template <bool kRepeat, class Fn>
+inline void AxSwWithDepth(const AxSwRaster& ras, bool useDepth, Fn&& fn)
+{
+    if (!useDepth || !ras.HasDepth())
+        return fn(AxSwNoDepth{});
+    const bool always = ras.depthTest == kAxSwDepth_AlwaysPass;
+    if (ras.depthBytes == 4)
+        return always ? fn(AxSwDepthOp<4, true>{}) : fn(AxSwDepthOp<4, false, kRepeat>{});
+    return always ? fn(AxSwDepthOp<2, true>{}) : fn(AxSwDepthOp<2, false, kRepeat>{});
+}
+
+inline float AxSwBiasedDepth(const AxSwRaster& ras, uint32_t flags)
+{
+    if (!(flags & kAxSwTriangle_DepthBias))
+        return 1024.0f;
+    return ras.depthBytes == 4 ? 3072.0f : 66560.0f;
+}
+
+// Walk state shared by every family: the depth value along the long edge and
+// the addresses of a span's pixels.
+struct AxSwSpanCursor {
+    uint8_t* p;
+    uint8_t* zp;
+    int32_t x;
+    int32_t y;
+    int32_t step;
+    int32_t zstep;
+};
+
+template <int PixelBytes, class Depth>
+inline AxSwSpanCursor AxSwStartSpan(const AxSwRaster& ras, const AxSwSpan& s)
+{
+    AxSwSpanCursor c;
+    c.p = ras.Row(s.y) + static_cast<int64_t>(s.x0) * PixelBytes;
+    c.zp = Depth::kBytes ? ras.DepthAt(s.x0, s.y) : nullptr;
+    c.x = s.x0;
+    c.y = s.y;
+    c.step = s.dir * PixelBytes;
+    c.zstep = s.dir * Depth::kBytes;
+    return c;
+}
+
+inline void AxSwAdvance(AxSwSpanCursor& c, int32_t dir)
+{
+    c.p += c.step;
+    if (c.zp)
+        c.zp += c.zstep;
+    c.x += dir;
+}
+
+// Depth along the long edge, corrected to a span's first pixel.
+struct AxSwDepthWalk {
+    AxSwLinear z;
+    uint32_t SpanStart(const AxSwSpan& s) const
+    {
+        return z.edge + static_cast<uint32_t>(static_cast<int32_t>(z.pixelStep) >> 5) * s.f + s.skip * z.pixelStep;
+    }
+};
+
+// A member writes only a target whose pixels are as wide as its store's.
+template <class Store>
+inline bool AxSwStoreFits(const AxSwRaster& ras)
+{
+    return ras.pixels != nullptr && ras.pixelBytes == Store::kBytes && Store::Ready(ras);
+}
+
+// ---- Gouraud-shaded triangles ----------------------------------------------
+
+template <class Store, class Depth>
+struct AxSwShadedRows {
+    const AxSwRaster& ras;
+    Store store;
+    AxSwLinear c[3];
+    AxSwDepthWalk depth;
+
+    void SkipRows(uint32_t n)
+    {
+        for (auto& l : c)
+            l.SkipRows(n);
+        depth.z.SkipRows(n);
+    }
+    void NextRow()
+    {
+        for (auto& l : c)
+            l.NextRow();
+        depth.z.NextRow();
+    }
+    void Span(const AxSwSpan& s)
+    {
+        uint32_t r = c[0].edge + s.skip * c[0].pixelStep;
+        uint32_t g = c[1].edge + s.skip * c[1].pixelStep;
+        uint32_t b = c[2].edge + s.skip * c[2].pixelStep;
+        uint32_t z = depth.SpanStart(s);
+        AxSwSpanCursor cur = AxSwStartSpan<Store::kBytes, Depth>(ras, s);
+        for (int32_t i = 0; i < s.count; ++i) {
+            if (Depth::Test(cur.zp, z, i == 0)) {
+                Depth::Write(cur.zp, z);
+                store.Shaded(cur.p, r, g, b, AxSwDither(cur.x, cur.y, ras.palettised));
+            }
+            r += c[0].pixelStep;
+            g += c[1].pixelStep;
+            b += c[2].pixelStep;
+            z += depth.z.pixelStep;
+            AxSwAdvance(cur, s.dir);
+        }
+    }
+};
+
+inline void AxSwColourLinears(const AxSwTriangle& t, AxSwLinear (&c)[3])
+{
+    const AxSwVertexIn* v[3] = {t.top, t.mid, t.bot};
+    float ch[3][3];
+    for (int i = 0; i < 3; ++i) {
+        ch[0][i] = AxSwColourValue(v[i]->red);
+        ch[1][i] = AxSwColourValue(v[i]->green);
+        ch[2][i] = AxSwColourValue(v[i]->blue);
+    }
+    for (int k = 0; k < 3; ++k)
+        c[k] = AxSwMakeLinear(t, ch[k][0], ch[k][1], ch[k][2]);
+}
+
+inline AxSwLinear AxSwDepthLinear(const AxSwRaster& ras, const AxSwTriangle& t, uint32_t flags)
+{
+    const double bias = AxSwBiasedDepth(ras, flags);
+    return AxSwMakeLinear(t, AxSwDepthValue(t.top->z, bias), AxSwDepthValue(t.mid->z, bias),
+                          AxSwDepthValue(t.bot->z, bias));
+}
+
+// A shaded member: Store for its tested (and depth-free) loops, StoreAlways
+// for the always-pass loop.
+template <class Store, class StoreAlways, bool kDepth>
+void AxSwShadedTriangle(const AxSwRaster& ras, const AxSwVertexIn& p0, const AxSwVertexIn& p1,
+                        const AxSwVertexIn& p2, uint32_t flags)
+{
+    AxSwTriangle t;
+    if (!AxSwStoreFits<Store>(ras) || !AxSwSetUpTriangle(p0, p1, p2, t))
+        return;
+    AxSwLinear c[3];
+    AxSwColourLinears(t, c);
+    const bool useDepth = kDepth && ras.HasDepth();
+    const AxSwDepthWalk depth{useDepth ? AxSwDepthLinear(ras, t, flags) : AxSwLinear{}};
+    AxSwWithDepth<false>(ras, useDepth, [&](auto op) {
+        using Op = decltype(op);
+        if constexpr (Op::kBytes != 0 && std::is_same_v<Op, AxSwDepthOp<Op::kBytes, true>>) {
+            AxSwShadedRows<StoreAlways, Op> rows{ras, StoreAlways(ras), {c[0], c[1], c[2]}, depth};
+            AxSwWalkTriangle(ras, t, rows);
+        } else {
+            AxSwShadedRows<Store, Op> rows{ras, Store(ras), {c[0], c[1], c[2]}, depth};
+            AxSwWalkTriangle(ras, t, rows);
+        }
+    });
+}
+
+// ---- Textured triangles ------------------------------------------------------
+
+enum class AxSwTexFamily { Plain, Lit, Cutout };
+
+// Lighting and vertex colour of the lit and cutout families.
+struct AxSwLightWalk {
+    AxSwLinear d, h;
+    AxSwLinear c[3];
+};
+
+inline void AxSwLightLinears(const AxSwRaster& ras, const AxSwTriangle& t, AxSwLightWalk& w)
+{
+    const AxSwVertexIn* v[3] = {t.top, t.mid, t.bot};
+    float d[3], h[3];
+    for (int i = 0; i < 3; ++i) {
+        if (ras.textureMode & 1) {
+            const double sum = static_cast<double>(v[i]->diffuseRed) + v[i]->diffuseGreen + v[i]->diffuseBlue;
+            d[i] = static_cast<float>(std::min(sum, 6.0) * 2794018.25 + kAxSwColourBias);
+        } else {
+            d[i] = 8388608.0f;
+        }
+        if (ras.textureMode & 2) {
+            const double sum = static_cast<double>(v[i]->highlightRed) + v[i]->highlightGreen + v[i]->highlightBlue;
+            h[i] = static_cast<float>(sum * 5588036.5 + kAxSwColourBias);
+        } else {
+            h[i] = kAxSwColourBias;
+        }
+    }
+    w.d = AxSwMakeLinear(t, d[0], d[1], d[2]);
+    w.h = AxSwMakeLinear(t, h[0], h[1], h[2]);
+}
+
+// One lit channel: the texel scaled in 128ths and raised, saturated.
+inline uint32_t AxSwLit(uint32_t d, uint32_t h, uint32_t t, int32_t o)
+{
+    return AxSwSaturate(o + AxSwHigh(h) + ((AxSwHigh(d) * static_cast<int32_t>(t)) >> 7));
+}
+
+template <class Store, class Depth, AxSwTexFamily Fam, int Kind, bool kFour>
+struct AxSwTexRows {
+    static constexpr bool kLight = Fam != AxSwTexFamily::Plain;
+    static constexpr bool kColour = Fam == AxSwTexFamily::Cutout;
+
+    const AxSwRaster& ras;
+    Store store;
+    AxSwTexSetup tex;
+    AxSwDepthWalk depth;
+    AxSwLightWalk light;
+
+    void SkipRows(uint32_t n)
+    {
+        tex.SkipRows(n);
+        depth.z.SkipRows(n);
+        if constexpr (kLight) {
+            light.d.SkipRows(n);
+            light.h.SkipRows(n);
+        }
+        if constexpr (kColour)
+            for (auto& l : light.c)
+                l.SkipRows(n);
+    }
+    void NextRow() { SkipRows(1); }
+
+    struct Pixel {
+        uint32_t z, d, h, c[3];
+    };
+
+    // Writes the pixel under the cursor for an opaque or transparent texel.
+    void Put(const AxSwSpanCursor& cur, const Pixel& px, bool opaque, const AxSwTexel& t)
+    {
+        const int32_t dither = AxSwDither(cur.x, cur.y, ras.palettised);
+        if (!opaque) {
+            if constexpr (kColour)
+                store.CutoutClear(cur.p, px.c[0], px.c[1], px.c[2], px.h, dither);
+            return;
+        }
+        if constexpr (kLight) {
+            const int32_t o = (kFour && !Store::kLitOffsetInFour) ? 0 : dither;
+            store.Pack(cur.p, AxSwLit(px.d, px.h, t.r, o), AxSwLit(px.d, px.h, t.g, o), AxSwLit(px.d, px.h, t.b, o));
+        } else {
+            store.template Plain<Kind, kFour>(cur.p, t, dither);
+        }
+    }
+    void Step(Pixel& px) const
+    {
+        px.z += depth.z.pixelStep;
+        if constexpr (kLight) {
+            px.d += light.d.pixelStep;
+            px.h += light.h.pixelStep;
+        }
+        if constexpr (kColour)
+            for (int k = 0; k < 3; ++k)
+                px.c[k] += light.c[k].pixelStep;
+    }
+
+    void Span(const AxSwSpan& s)
+    {
+        Pixel px{};
+        px.z = depth.SpanStart(s);
+        if constexpr (kLight) {
+            px.d = light.d.edge + s.skip * light.d.pixelStep;
+            px.h = light.h.edge + s.skip * light.h.pixelStep;
+        }
+        if constexpr (kColour)
+            for (int k = 0; k < 3; ++k)
+                px.c[k] = light.c[k].edge + s.skip * light.c[k].pixelStep;
+        // The row values carried from the long edge to the first pixel's sample point.
+        const float tt = (static_cast<float>(s.f) + 0.5f) / 128.0f;
+        float S = tex.S + 4.0f * tex.dS * tt;
+        float R = tex.R + 4.0f * tex.dR * tt;
+        float Q = tex.Q + 4.0f * tex.dQ * tt;
+        if (s.skip) {
+            const float skip = static_cast<float>(s.skip);
+            S += skip * tex.dS;
+            R += skip * tex.dR;
+            Q += skip * tex.dQ;
+        }
+        AxSwSpanCursor cur = AxSwStartSpan<Store::kBytes, Depth>(ras, s);
+        AxSwTexel texel;
+        if constexpr (kFour) {
+            const float dS4 = 4.0f * tex.dS, dR4 = 4.0f * tex.dR, dQ4 = 4.0f * tex.dQ;
+            float iq = 1.0f / Q;
+            int32_t u0 = AxSwTrunc(S * iq), v0 = AxSwTrunc(R * iq);
+            for (int32_t i = 0; i < s.count; i += 4) {
+                S += dS4;
+                R += dR4;
+                Q += dQ4;
+                iq = 1.0f / Q;
+                const int32_t u4 = AxSwTrunc(S * iq), v4 = AxSwTrunc(R * iq);
+                int32_t col[4], row[4];
+                AxSwFourPixelCoords(u0, u4, col);
+                AxSwFourPixelCoords(v0, v4, row);
+                const int32_t n = std::min(4, s.count - i);
+                for (int32_t j = 0; j < n; ++j) {
+                    if (Depth::Test(cur.zp, px.z, i + j == 0)) {
+                        if (AxSwFetch<Kind>(tex.texels, tex.Index(col[j], row[j]), texel)) {
+                            Depth::Write(cur.zp, px.z);
+                            Put(cur, px, true, texel);
+                        }
+                    }
+                    Step(px);
+                    AxSwAdvance(cur, s.dir);
+                }
+                u0 = u4;
+                v0 = v4;
+            }
+        } else {
+            for (int32_t i = 0; i < s.count; ++i) {
+                if (Depth::Test(cur.zp, px.z, i == 0)) {
+                    Depth::Write(cur.zp, px.z);
+                    const float iq = 1.0f / Q;
+                    const int32_t u = AxSwTrunc(S * iq), v = AxSwTrunc(R * iq);
+                    const bool opaque = AxSwFetch<Kind>(tex.texels, tex.Index(u >> 5, v >> 5), texel);
+                    Put(cur, px, opaque, texel);
+                }
+                S += tex.dS;
+                R += tex.dR;
+                Q += tex.dQ;
+                Step(px);
+                AxSwAdvance(cur, s.dir);
+            }
+        }
+    }
+};
+
+// A textured member of family Fam with pixel store Store, with or without depth.
+template <class Store, AxSwTexFamily Fam, bool kDepth>
+void AxSwTexturedTriangle(const AxSwRaster& ras, const AxSwVertexIn& p0, const AxSwVertexIn& p1,
+                          const AxSwVertexIn& p2, uint32_t flags)
+{
+    AxSwTriangle t;
+    if (!AxSwStoreFits<Store>(ras) || !AxSwSetUpTriangle(p0, p1, p2, t))
+        return;
+    AxSwTexSetup tex;
+    if (!AxSwSetUpTexture(ras, t, tex))
+        return;
+    AxSwLightWalk light{};
+    if constexpr (Fam != AxSwTexFamily::Plain)
+        AxSwLightLinears(ras, t, light);
+    if constexpr (Fam == AxSwTexFamily::Cutout)
+        AxSwColourLinears(t, light.c);
+    const bool useDepth = kDepth && ras.HasDepth();
+    const AxSwDepthWalk depth{useDepth ? AxSwDepthLinear(ras, t, flags) : AxSwLinear{}};
+    const bool wide = AxSwIsWideKind(tex.kind);
+    const bool always = useDepth && ras.depthTest == kAxSwDepth_AlwaysPass;
+    // The four-pixel path serves 16-bit texels, and 32-bit texels against
+    // 4-byte depth; the cutout family and the always-pass state walk per pixel.
+    const bool four = Fam != AxSwTexFamily::Cutout && !always && (!wide || (useDepth && ras.depthBytes == 4));
+
+    auto run = [&]<int Kind, bool kFour>() {
+        AxSwWithDepth<!kFour>(ras, useDepth, [&](auto op) {
+            AxSwTexRows<Store, decltype(op), Fam, Kind, kFour> rows{ras, Store(ras), tex, depth, light};
+            AxSwWalkTriangle(ras, t, rows);
+        });
+    };
+    auto byKind = [&]<bool kFour>() {
+        switch (tex.kind) {
+        case kAxSwPixel_RGB555: return run.template operator()<kAxSwPixel_RGB555, kFour>();
+        case kAxSwPixel_ARGB1555: return run.template operator()<kAxSwPixel_ARGB1555, kFour>();
+        case kAxSwPixel_RGB32: return run.template operator()<kAxSwPixel_RGB32, kFour>();
+        default: return run.template operator()<kAxSwPixel_ARGB32, kFour>();
+        }
+    };
+    if (four) {
+        if constexpr (Fam != AxSwTexFamily::Cutout)
+            byKind.template operator()<true>();
+    } else {
+        byKind.template operator()<false>();
+    }
+}

@@ -1,0 +1,112 @@
+// Hostile coordinates, colours, depths and texture coordinates never make a
+// routine write outside its buffers or read outside its texture.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <random>
+
+#include "raster/sw/AxSwDrawRoutines.h"
+#include "tests/raster/sw/AxSwTestTarget.h"
+
+namespace {
+
+float Hostile(std::mt19937& rng, float span)
+{
+    static const float kSpecial[] = {std::numeric_limits<float>::quiet_NaN(),
+                                     std::numeric_limits<float>::infinity(),
+                                     -std::numeric_limits<float>::infinity(),
+                                     1e30f, -1e30f, 3e9f, -3e9f, 8191.9f, 8192.0f, 65536.0f, -0.0f, 1e-40f,
+                                     std::numeric_limits<float>::max(), -std::numeric_limits<float>::max()};
+    std::uniform_int_distribution<int> pick(0, 3);
+    switch (pick(rng)) {
+    case 0: return kSpecial[std::uniform_int_distribution<size_t>(0, std::size(kSpecial) - 1)(rng)];
+    case 1: return std::uniform_real_distribution<float>(-4 * span, 4 * span)(rng);
+    case 2: return std::uniform_real_distribution<float>(-1e6f, 1e6f)(rng);
+    default: return std::uniform_real_distribution<float>(0, span)(rng);
+    }
+}
+
+AxSwVertexIn HostileVertex(std::mt19937& rng)
+{
+    AxSwVertexIn v;
+    float* f = &v.x;
+    for (int i = 0; i < 16; ++i)
+        f[i] = Hostile(rng, i < 2 ? 16.0f : 1.0f);
+    return v;
+}
+
+constexpr int32_t k32 = kAxSwPixel_RGB32, k24 = kAxSwPixel_RGB24, k8 = kAxSwPixel_Indexed8;
+
+const struct {
+    AxSwRasterTriFn fn;
+    int32_t target;
+} kMembers[] = {
+    {AxSwRasterShadedTri32Z, k32},    {AxSwRasterShadedTri32NoZ, k32},    {AxSwRasterShadedTri24Z, k24},
+    {AxSwRasterShadedTri24NoZ, k24},  {AxSwRasterShadedTri8Z, k8},        {AxSwRasterShadedTri8NoZ, k8},
+    {AxSwRasterShadedTri8NdZ, k8},    {AxSwRasterShadedTri8NdNoZ, k8},    {AxSwRasterTexTri32Z, k32},
+    {AxSwRasterTexTri32NoZ, k32},     {AxSwRasterTexTri24Z, k24},         {AxSwRasterTexTri24NoZ, k24},
+    {AxSwRasterTexTri8Z, k8},         {AxSwRasterTexTri8NoZ, k8},         {AxSwRasterLitTexTri32Z, k32},
+    {AxSwRasterLitTexTri32NoZ, k32},  {AxSwRasterLitTexTri24Z, k24},      {AxSwRasterLitTexTri24NoZ, k24},
+    {AxSwRasterLitTexTri8Z, k8},      {AxSwRasterLitTexTri8NoZ, k8},      {AxSwRasterCutoutTexTri32Z, k32},
+    {AxSwRasterCutoutTexTri32NoZ, k32}, {AxSwRasterCutoutTexTri24Z, k24}, {AxSwRasterCutoutTexTri24NoZ, k24},
+    {AxSwRasterCutoutTexTri8Z, k8},   {AxSwRasterCutoutTexTri8NoZ, k8},
+};
+
+TEST(AxSwHostileInput, HundredThousandTrianglesStayInsideTheirBuffers)
+{
+    std::mt19937 rng(1234);
+    // Textures of every kind, sampled by whatever coordinates arrive.
+    TestTexture textures[] = {{kAxSwPixel_RGB555, 3, 2, true, 0x7FFF},
+                              {kAxSwPixel_ARGB1555, 2, 3, true, 0x4210},
+                              {kAxSwPixel_RGB32, 4, 0, true, 0x123456},
+                              {kAxSwPixel_ARGB32, 1, 1, false, 0x80FFFFFF}};
+    for (size_t m = 0; m < std::size(kMembers); ++m) {
+        for (int depthBytes : {0, 2, 4}) {
+            TestTarget t(13, 11, kMembers[m].target, depthBytes);
+            for (int n = 0; n < 100000 / int(std::size(kMembers) * 3) + 1; ++n) {
+                t.ras.depthTest = std::uniform_int_distribution<uint32_t>(0, 8)(rng);
+                t.ras.textureMode = std::uniform_int_distribution<uint32_t>(0, 31)(rng);
+                t.ras.palettised = n & 1;
+                t.ras.texture = &textures[n % 4].view;
+                const AxSwVertexIn a = HostileVertex(rng), b = HostileVertex(rng), c = HostileVertex(rng);
+                kMembers[m].fn(t.ras, a, b, c, rng());
+            }
+            ASSERT_TRUE(t.GuardsIntact()) << "member " << m << " depth " << depthBytes;
+        }
+    }
+}
+
+TEST(AxSwHostileInput, PointsLinesAndBitmapsStayInsideTheirBuffers)
+{
+    std::mt19937 rng(99);
+    std::vector<uint8_t> bits(64 * 8, 0xFF);
+    for (int32_t type : {kAxSwPixel_RGB32, kAxSwPixel_RGB24, kAxSwPixel_ARGB1555, kAxSwPixel_RGB565,
+                         kAxSwPixel_Indexed8}) {
+        for (int depthBytes : {0, 2, 4}) {
+            TestTarget t(13, 11, type, depthBytes);
+            for (int n = 0; n < 3000; ++n) {
+                t.ras.depthTest = std::uniform_int_distribution<uint32_t>(0, 8)(rng);
+                const AxSwVertexIn a = HostileVertex(rng), b = HostileVertex(rng);
+                AxSwRasterPlotPoint(t.ras, a);
+                AxSwRasterPlotLine(t.ras, a, b);
+                const int32_t kind = n % 5;
+                const AxSwBitmapView bm{kind, {1 + n % 20, 1 + n % 7, 64, bits.data()}};
+                AxSwRasterBlitBitmap(t.ras, a, bm);
+            }
+            ASSERT_TRUE(t.GuardsIntact()) << "type " << type << " depth " << depthBytes;
+        }
+    }
+}
+
+TEST(AxSwHostileInput, TextureHeaderLargerThanItsLevelsReadsNothing)
+{
+    TestTexture tex(kAxSwPixel_RGB32, 2, 2, false, 0xFFFFFF);
+    tex.view.log2Width = 12;  // claims 4096 x 4 texels over a 4 x 4 level
+    TestTarget t(8, 8, kAxSwPixel_RGB32);
+    t.ras.texture = &tex.view;
+    AxSwRasterTexTri32NoZ(t.ras, TV(0, 0, 0, 0), TV(8, 0, 1, 0), TV(0, 8, 0, 1), 0);
+    EXPECT_EQ(t.Get(1, 1), 0u);
+}
+
+}  // namespace
