@@ -312,6 +312,11 @@ void KzSoundService(KzGame& game) {
         return;
     }
     if (PlatNullAudio* sink = gKzSoundMgr->OnDemandSink()) {
+        // The frame's output is mixed with the volumes the profile has now.
+        KzSoundMixer& mixer = gKzSoundMgr->Mixer();
+        if (mixer.VolumesChanged()) {
+            mixer.RefreshVolumes();
+        }
         sink->Render(game.frameTime);
     }
     gKzSoundMgr->Service();

@@ -11,6 +11,9 @@
 // the listener's own (x to the right, y ahead, z up). A sound at distance d
 // is heard at 1 - d / 30 (nothing from 30 on), panned by p = x / d: the left
 // gain is min(1, 1 - p), the right one min(1, 1 + p).
+//
+// Scene modules call the virtual operations by slot (the channel fade is
+// the third); their order is fixed.
 #pragma once
 
 #include "game/frame/KzMatrix.h"
