@@ -4,6 +4,8 @@
 #include "game/frame/KzGame.h"
 #include "tests/game/frame/KzGameFixture.h"
 
+#include <filesystem>
+
 namespace {
 
 using KzSoundMgrTest = SoundTest;
@@ -56,6 +58,16 @@ TEST_F(KzSoundMgrTest, DamagedSoundRaisesFatal) {
         EXPECT_THROW(new Sound(60002, streamed), Kz::Fatal);
     }
     EXPECT_EQ(mgr->Mixer().BusyCount(), 0);
+}
+
+TEST_F(KzSoundMgrTest, AStreamWhoseFileShrinksEndsQuietly) {
+    WriteSound(70001, Level(22050, 1000));
+    Sound* sound = new Sound(70001, 1);
+    std::filesystem::resize_file(scratch / "install/DATA/SND/070001.SND", 100);
+    sound->Play();
+    EXPECT_EQ(Side(Render(20), 0), std::vector<int16_t>(441, 0));
+    mgr->Service();
+    EXPECT_EQ(mgr->SoundCount(), 0);
 }
 
 TEST_F(KzSoundMgrTest, NoManagerMeansNoSound) {
