@@ -356,7 +356,10 @@ struct AxSwTexRows {
 };
 
 // A textured member of family Fam with pixel store Store, with or without depth.
-template <class Store, AxSwTexFamily Fam, bool kDepth>
+// kRepeatedHalf: the per-pixel path tests 2-byte depth against the stored
+// half repeated in both halves of a word from a span's second pixel on;
+// without it every pixel compares the high half of its depth.
+template <class Store, AxSwTexFamily Fam, bool kDepth, bool kRepeatedHalf = true>
 void AxSwTexturedTriangle(const AxSwRaster& ras, const AxSwVertexIn& p0, const AxSwVertexIn& p1,
                           const AxSwVertexIn& p2, uint32_t flags)
 {
@@ -380,7 +383,7 @@ void AxSwTexturedTriangle(const AxSwRaster& ras, const AxSwVertexIn& p0, const A
     const bool four = Fam != AxSwTexFamily::Cutout && !always && (!wide || (useDepth && ras.depthBytes == 4));
 
     auto run = [&]<int Kind, bool kFour>() {
-        AxSwWithDepth<!kFour>(ras, useDepth, [&](auto op) {
+        AxSwWithDepth<!kFour && kRepeatedHalf>(ras, useDepth, [&](auto op) {
             AxSwTexRows<Store, decltype(op), Fam, Kind, kFour> rows{ras, Store(ras), tex, depth, light};
             AxSwWalkTriangle(ras, t, rows);
         });
