@@ -6,6 +6,12 @@
 
 #include "raster/sw/TexSampler.h"
 
+// A pixel is written as a 16-bit word, not as bytes: the compiler then knows
+// that the store leaves the walk's own values alone and keeps them in
+// registers. aligned(1) keeps a buffer at an odd address legal.
+typedef uint16_t AxSwPixel16 __attribute__((aligned(1)));
+inline void AxSwPut16Pixel(uint8_t* p, uint32_t v) { *reinterpret_cast<AxSwPixel16*>(p) = static_cast<uint16_t>(v); }
+
 // One 16-bit layout: where the channels go, and how a 16-bit texel becomes
 // a pixel by shifts and masks alone.
 struct AxSwLayout555 {
@@ -42,27 +48,29 @@ template <class Layout, bool kDither> struct AxSwStore16 {
     explicit AxSwStore16(const AxSwRaster&) {}
     static bool Ready(const AxSwRaster&) { return true; }
 
-    // Channel plus offset, saturated at 255 (and at 0 for channels out of range).
+    // Channel plus offset, saturated at 255; a channel out of range (negative
+    // ones included) still gives a value of the channel's bits.
+    static uint32_t Sat(int32_t c) { return std::min(static_cast<uint32_t>(c), 255u); }
     static void Dithered(uint8_t* p, int32_t r, int32_t g, int32_t b, int32_t d) {
-        AxSwPut16(p, Layout::Pack(AxSwSaturate(r + d), AxSwSaturate(g + d), AxSwSaturate(b + d)));
+        AxSwPut16Pixel(p, Layout::Pack(Sat(r + d), Sat(g + d), Sat(b + d)));
     }
 
     void Shaded(uint8_t* p, uint32_t r, uint32_t g, uint32_t b, int32_t d) const {
         if constexpr (kDither)
             Dithered(p, AxSwHigh(r), AxSwHigh(g), AxSwHigh(b), d);
         else
-            AxSwPut16(p, Layout::PackFixed(r, g, b));
+            AxSwPut16Pixel(p, Layout::PackFixed(r, g, b));
     }
     template <int Kind, bool Four> void Plain(uint8_t* p, const AxSwTexel& t, int32_t d) const {
         if constexpr (Four && !AxSwIsWideKind(Kind))
-            AxSwPut16(p, Layout::FromTexel16(t.raw));
+            AxSwPut16Pixel(p, Layout::FromTexel16(t.raw));
         else if constexpr (Four && kDither)
             Dithered(p, static_cast<int32_t>(t.r), static_cast<int32_t>(t.g), static_cast<int32_t>(t.b), d);
         else
-            AxSwPut16(p, Layout::Pack(t.r, t.g, t.b));
+            AxSwPut16Pixel(p, Layout::Pack(t.r, t.g, t.b));
     }
     // Lit channels arrive saturated, the offset already added where it applies.
-    void Pack(uint8_t* p, uint32_t r, uint32_t g, uint32_t b) const { AxSwPut16(p, Layout::Pack(r, g, b)); }
+    void Pack(uint8_t* p, uint32_t r, uint32_t g, uint32_t b) const { AxSwPut16Pixel(p, Layout::Pack(r, g, b)); }
     // Behind a transparent cutout texel: the vertex colour raised by the
     // highlight and the offset.
     void CutoutClear(uint8_t* p, uint32_t r, uint32_t g, uint32_t b, uint32_t h, int32_t d) const {
