@@ -10,7 +10,9 @@
 // that the store leaves the walk's own values alone and keeps them in
 // registers. aligned(1) keeps a buffer at an odd address legal.
 typedef uint16_t AxSwPixel16 __attribute__((aligned(1)));
-inline void AxSwPut16Pixel(uint8_t* p, uint32_t v) { *reinterpret_cast<AxSwPixel16*>(p) = static_cast<uint16_t>(v); }
+inline void AxSwPut16Pixel(uint8_t* p, uint32_t v) {
+    *reinterpret_cast<AxSwPixel16*>(p) = static_cast<uint16_t>(v);
+}
 
 // One 16-bit layout: where the channels go, and how a 16-bit texel becomes
 // a pixel by shifts and masks alone.
@@ -70,7 +72,9 @@ template <class Layout, bool kDither> struct AxSwStore16 {
             AxSwPut16Pixel(p, Layout::Pack(t.r, t.g, t.b));
     }
     // Lit channels arrive saturated, the offset already added where it applies.
-    void Pack(uint8_t* p, uint32_t r, uint32_t g, uint32_t b) const { AxSwPut16Pixel(p, Layout::Pack(r, g, b)); }
+    void Pack(uint8_t* p, uint32_t r, uint32_t g, uint32_t b) const {
+        AxSwPut16Pixel(p, Layout::Pack(r, g, b));
+    }
     // Behind a transparent cutout texel: the vertex colour raised by the
     // highlight and the offset.
     void CutoutClear(uint8_t* p, uint32_t r, uint32_t g, uint32_t b, uint32_t h, int32_t d) const {

@@ -296,8 +296,9 @@ struct AxSwTexRows {
         if constexpr (kColour)
             for (int k = 0; k < 3; ++k)
                 px.c[k] = light.c[k].edge + s.skip * light.c[k].pixelStep;
-        // The row values carried from the long edge to the first pixel's sample point.
-        const float tt = (static_cast<float>(s.f) + 0.5f) / 128.0f;
+        // The row values carried from the long edge to the first pixel's sample
+        // point; a distance of 32 takes the table's last entry.
+        const float tt = (static_cast<float>(std::min(s.f, 31u)) + 0.5f) / 128.0f;
         float S = tex.S + 4.0f * tex.dS * tt;
         float R = tex.R + 4.0f * tex.dR * tt;
         float Q = tex.Q + 4.0f * tex.dQ * tt;

@@ -1,6 +1,6 @@
 // Pixels per second of the shaded, plain, lit and cutout triangle members
-// with and without depth into 32-bit and 5-6-5 pixels, for small, medium and
-// screen-sized triangles.
+// with and without depth into 32-bit, 5-6-5 and undithered 5-6-5 pixels, for
+// small, medium and screen-sized triangles.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -80,7 +80,8 @@ constexpr int32_t k32 = kAxSwPixel_ARGB32, k565 = kAxSwPixel_RGB565;
     X(ShadedTri##f##Z, type, 0) X(ShadedTri##f##NoZ, type, 0) X(TexTri##f##Z, type, 0)                \
     X(TexTri##f##NoZ, type, 0) X(LitTexTri##f##Z, type, 3) X(LitTexTri##f##NoZ, type, 3)              \
     X(CutoutTexTri##f##Z, type, 4) X(CutoutTexTri##f##NoZ, type, 4)
-#define AX_SW_BENCH_ALL(X) AX_SW_BENCH_FORMAT(X, 32, k32) AX_SW_BENCH_FORMAT(X, 565, k565) AX_SW_BENCH_FORMAT(X, 565Nd, k565)
+#define AX_SW_BENCH_ALL(X) \
+    AX_SW_BENCH_FORMAT(X, 32, k32) AX_SW_BENCH_FORMAT(X, 565, k565) AX_SW_BENCH_FORMAT(X, 565Nd, k565)
 
 #define AX_SW_BENCH_DEFINE(name, type, mode) \
     void BM_##name(benchmark::State& s) { Run(s, AxSwRaster##name, type, mode); }

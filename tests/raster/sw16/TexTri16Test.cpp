@@ -162,4 +162,22 @@ TEST(AxSwTexTri16, PerPixelDepthTestOfEachMember) {
     }
 }
 
+// A long edge on the left at x = 0.75 lies a whole pixel from the point x +
+// 0.75 of column 1: the distance 32 samples as 31, just short of the texel
+// boundary that u reaches one pixel from the edge.
+TEST(AxSwTexTri16, DistanceOfAWholePixelTakesTheLastSubpixelEntry)
+{
+    TestTexture tex(kT555, 3, 0, false);
+    for (int32_t x = 0; x < 8; ++x)
+        tex.Set(0, x, 0, static_cast<uint32_t>(x) * 0x0421);
+    for (const Member16& m : kPlain16) {
+        TestTarget t(12, 8, m.target, m.depth ? 4 : 0, kClear16);
+        t.ras.texture = &tex.view;
+        m.fn(t.ras, TV(0.75f, 0, 0, 0.5f), TV(8.75f, 4, 1, 0.5f), TV(0.75f, 8, 0, 0.5f), 0);
+        const uint32_t column0 = m.target == k565 ? 0x0000u : 0x8000u;
+        for (int y = 1; y < 7; ++y)
+            EXPECT_EQ(t.Get(1, y), column0) << m.name << " row " << y;
+    }
+}
+
 } // namespace
