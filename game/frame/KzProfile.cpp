@@ -1,5 +1,6 @@
 #include "KzProfile.h"
 
+#include "KzCrc32.h"
 #include "KzFile.h"
 
 #include "platform/files/PlatFile.h"
@@ -17,17 +18,6 @@ constexpr size_t kAltKeysAt = kKeysAt + 2 * KzProfile::kKeyCount;
 constexpr size_t kSettingsAt = kAltKeysAt + 2 * KzProfile::kKeyCount;
 constexpr size_t kChecksumAt = KzProfile::kFileSize - 4;
 static_assert(kSettingsAt + 4 * KzProfile::kSettingCount <= kChecksumAt);
-
-uint32_t iCrc32(const uint8_t* data, size_t size) {
-    uint32_t crc = 0xFFFFFFFFu;
-    for (size_t i = 0; i < size; ++i) {
-        crc ^= data[i];
-        for (int bit = 0; bit < 8; ++bit) {
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-        }
-    }
-    return ~crc;
-}
 
 void iPut16(uint8_t* at, int16_t v) {
     const auto u = static_cast<uint16_t>(v);
@@ -77,13 +67,13 @@ void KzProfile::Encode(uint8_t out[kFileSize]) const {
     for (int i = 0; i < kSettingCount; ++i) {
         iPut32(out + kSettingsAt + 4 * i, static_cast<uint32_t>(settings[i]));
     }
-    iPut32(out + kChecksumAt, iCrc32(out, kChecksumAt));
+    iPut32(out + kChecksumAt, KzCrc32(out, kChecksumAt));
 }
 
 bool KzProfile::Decode(const uint8_t* data, size_t size) {
     if (data == nullptr || size != kFileSize || std::memcmp(data, kMagic, 4) != 0 ||
         iGet32(data + 4) != kVersion || iGet32(data + 8) != kFileSize ||
-        iGet32(data + kChecksumAt) != iCrc32(data, kChecksumAt)) {
+        iGet32(data + kChecksumAt) != KzCrc32(data, kChecksumAt)) {
         return false;
     }
     KzProfile read{};

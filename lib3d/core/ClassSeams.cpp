@@ -7,21 +7,27 @@ TVxStatus EiController_Init() { return kVxSuccess; }
 TVxStatus EiController_Exit() { return kVxSuccess; }
 
 TVxStatus EiView_RegisterClass() { return kVxSuccess; }
-TVxStatus EiElement_RegisterClasses() { return kVxSuccess; }
 TVxStatus EiPick_RegisterClasses() { return kVxSuccess; }
 
 TVxStatus EiMetafileData_RegisterClasses() { return kVxSuccess; }
-TVxStatus EiSet_RegisterClasses() { return kVxSuccess; }
-TVxStatus EiShape_RegisterClasses() { return kVxSuccess; }
 TVxStatus EiRenderer_RegisterClasses() { return kVxSuccess; }
 TVxStatus EiDrawContext_RegisterClasses() { return kVxSuccess; }
 TVxStatus EiControllerState_RegisterClasses() { return kVxSuccess; }
 TVxStatus EiTracker_RegisterClasses() { return kVxSuccess; }
-TVxStatus EiString_RegisterClasses() { return kVxSuccess; }
 TVxStatus EiUnknown_RegisterClasses() { return kVxSuccess; }
 TVxStatus EiShapePart_RegisterClasses() { return kVxSuccess; }
 TVxStatus EiViewHints_RegisterClasses() { return kVxSuccess; }
 TVxStatus EiType_RegisterClasses() { return kVxSuccess; }
+
+// The shape families that Shape registers besides styles, shaders and
+// textures.
+TVxStatus EiCamera_RegisterClass() { return kVxSuccess; }
+TVxStatus EiGeometry_RegisterClass() { return kVxSuccess; }
+TVxStatus EiGroup_RegisterClass() { return kVxSuccess; }
+TVxStatus EiLight_RegisterClass() { return kVxSuccess; }
+TVxStatus EiTransform_RegisterClass() { return kVxSuccess; }
+TVxStatus EiReference_RegisterClass() { return kVxSuccess; }
+TVxStatus EiExternalReference_RegisterClass() { return kVxSuccess; }
 
 TVxStatus EiClassIO_Register(ObjectClass* /*objectClass*/) { return kVxSuccess; }
 void EiClassIO_Release(ObjectClass* /*objectClass*/) {}

@@ -32,6 +32,16 @@ TVxStatus EiShapePart_RegisterClasses();
 TVxStatus EiViewHints_RegisterClasses();
 TVxStatus EiType_RegisterClasses();
 
+// The shape families that Shape registers, in its order, around its own
+// Style, Shader and Texture families.
+TVxStatus EiCamera_RegisterClass();
+TVxStatus EiGeometry_RegisterClass();
+TVxStatus EiGroup_RegisterClass();
+TVxStatus EiLight_RegisterClass();
+TVxStatus EiTransform_RegisterClass();
+TVxStatus EiReference_RegisterClass();
+TVxStatus EiExternalReference_RegisterClass();
+
 // The metafile layer's part of every class: its I/O methods, gathered when
 // the class registers and released when it is freed.
 TVxStatus EiClassIO_Register(ObjectClass* objectClass);

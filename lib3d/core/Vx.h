@@ -255,3 +255,22 @@ VX_API TVxBoolean VxShared_GetEditTrackingState(TVxSharedObject object);
 
 // The value types and their mathematics.
 #include "lib3d/core/math/VxMath.h"
+
+// ---------------------------------------------------------------------------
+// Sets and elements, attribute sets, shapes and strings; shaders, textures
+// and image records; styles
+
+typedef TVxSharedObject TVxSetObject;
+typedef TVxSharedObject TVxAttributeSet;
+typedef TVxSharedObject TVxShapeObject;
+typedef TVxSharedObject TVxStringObject;
+typedef TVxSharedObject TVxShaderObject;
+typedef TVxSharedObject TVxTextureObject;
+typedef TVxSharedObject TVxStorageObject;
+typedef TVxSharedObject TVxStyleObject;
+typedef TVxObject TVxViewObject;
+typedef TVxInt32 TVxAttributeType;
+
+#include "lib3d/core/VxSet.h"
+#include "lib3d/core/VxShader.h"
+#include "lib3d/core/VxStyle.h"

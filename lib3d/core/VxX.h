@@ -97,3 +97,8 @@ enum : TVxUns32 { kVxXSharedLibraryMaxRegistrations = 255 };
 
 VX_API TVxStatus VxXSharedLibrary_Register(const TVxXSharedLibraryInfo* info);
 VX_API TVxStatus VxXSharedLibrary_Unregister(TVxLibraryId sharedLibrary);
+
+// ---------------------------------------------------------------------------
+// Elements, attribute classes and view-state methods
+
+#include "lib3d/core/VxXSet.h"

@@ -7,6 +7,7 @@
 #include "lib3d/core/EiMemory.h"
 #include "lib3d/core/EiObject.h"
 #include "lib3d/core/EiShared.h"
+#include "lib3d/core/EiString.h"
 
 // The objects the metafile layer hands around.
 typedef TVxObject TVxStorageObject;
@@ -49,5 +50,3 @@ template <typename R, typename F> R EiAPI_GuardObject(R failure, const Object* o
     return body();
 }
 
-// The CString of the strings part of the library; none until that part is built in.
-Object* EiCString_New(const char* text) __attribute__((weak));

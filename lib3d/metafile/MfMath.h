@@ -1,6 +1,6 @@
 // The values that the composite primitives read and write beyond the library's
-// value types (points, vectors, colours, matrices, quaternions): the tangents,
-// and the 1-bit image record.
+// value types (points, vectors, colours, matrices, quaternions): the tangents.
+// The 1-bit image record is the core's Bitmap (lib3d/core/VxShader.h).
 #pragma once
 
 #include "lib3d/core/math/VxMath.h"
@@ -19,12 +19,3 @@ static_assert(sizeof(Point3D) == 12 && sizeof(Vector3D) == 12 && sizeof(Rational
 static_assert(sizeof(RationalPoint4D) == 16 && sizeof(ColorRGB) == 12 && sizeof(ColorARGB) == 16);
 static_assert(sizeof(Quaternion) == 16 && sizeof(Matrix3x3) == 36 && sizeof(Matrix4x4) == 64);
 static_assert(sizeof(Tangent2D) == 24 && sizeof(Tangent3D) == 36);
-
-// A 1-bit image; an image the library allocated carries the code 'bmap' after its padded bytes.
-struct Bitmap {
-    unsigned char* image;
-    TVxUns32 width;
-    TVxUns32 height;
-    TVxUns32 rowBytes;
-    TVxUns32 bitOrder; // label type 19: 0 BigEndian, 1 LittleEndian
-};

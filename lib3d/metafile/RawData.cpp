@@ -1,5 +1,6 @@
 // Raw data (binary padded to a multiple of 4, text as hexadecimal groups) and
 // bitmaps, whose image is raw data.
+#include "lib3d/core/EiShader.h"
 #include "lib3d/metafile/Primitives.h"
 #include "lib3d/metafile/Storage.h"
 
@@ -8,7 +9,6 @@
 namespace {
 
 constexpr TVxUns32 kHexPerLine = 16;
-constexpr TVxUns32 kBitmapMark = VxFourCC("bmap");
 constexpr TVxUns32 kLabelType_BitOrder = 19;
 
 int iHexValue(TVxUns8 c) {
@@ -168,14 +168,13 @@ TVxStatus EiBitmap_Read(Bitmap* bitmap, TVxFileObject file) {
     }
     if (!EiRawData_CheckSize(n, file))
         return 0;
-    const TVxUns32 padded = TVxUns32(EiSize_Pad64(n));
-    auto* image = static_cast<unsigned char*>(EiMem_Allocate(padded + 4));
+    // Bitmap images come from the core's maker, so that emptying knows them.
+    unsigned char* image = EiBitmap_NewImage(TVxUns32(EiSize_Pad64(n)));
     if (image == nullptr)
         return 0;
-    std::memset(image + n, 0, padded - n);
-    std::memcpy(image + padded, &kBitmapMark, 4);
     if (!EiRawData_Read(image, TVxUns32(n), file)) {
-        EiMem_Free(image);
+        Bitmap made{image, bitmap->width, bitmap->height, bitmap->rowBytes, bitmap->bitOrder};
+        EiBitmap_Empty(&made);
         return 0;
     }
     bitmap->image = image;

@@ -216,7 +216,7 @@ TVxStatus iUnixPath_Size(TVxStorageObject storage, TVxUns32* size) {
 }
 
 TVxStatus iUnixPath_Name(TVxStorageObject storage, TVxStringObject* name) {
-    *name = EiCString_New != nullptr ? EiCString_New(*iUnixPath_Path(storage)) : nullptr;
+    *name = EiCString_New(*iUnixPath_Path(storage));
     return *name != nullptr;
 }
 

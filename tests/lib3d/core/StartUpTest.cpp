@@ -212,7 +212,7 @@ TEST(AllocationFailure, PostsOutOfMemoryAndReturnsNull) {
 // Fails each allocation of a piece of work in turn; every run must end in a
 // clean success or a clean failure, and nothing may leak.
 template <typename Work> void SweepAllocationFailures(Work work) {
-    for (TVxInt32 n = 0; n < 400; ++n) {
+    for (TVxInt32 n = 0; n < 1000; ++n) {
         EiMem_FailAllocationAfter(n);
         const bool done = work();
         const bool fired = EiMem_InjectedFailureFired() != 0;

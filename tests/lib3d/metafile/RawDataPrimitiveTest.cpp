@@ -1,4 +1,5 @@
 // Raw data, composites and bitmaps against hand-written bytes and text.
+#include "lib3d/core/EiShader.h"
 #include "lib3d/metafile/Label.h"
 #include "MetafileFixture.h"
 
@@ -152,7 +153,7 @@ protected:
         ASSERT_EQ(EiLabel_Register(19, 1, "LittleEndian"), 1);
     }
     void TearDown() override {
-        EiMem_Free(bitmap.image);
+        EiBitmap_Empty(&bitmap);
         MetafileTest::TearDown();
     }
     Bitmap bitmap{};
@@ -179,7 +180,7 @@ TEST_F(BitmapPrimitive, RoundTripsInEveryForm) {
         EXPECT_EQ(bitmap.rowBytes, 2u);
         EXPECT_EQ(bitmap.bitOrder, 1u);
         EXPECT_EQ(std::memcmp(bitmap.image, image, 6), 0);
-        EiMem_Free(bitmap.image);
+        EiBitmap_Empty(&bitmap);
         bitmap.image = nullptr;
     }
 }
@@ -195,7 +196,7 @@ TEST_F(BitmapPrimitive, ZeroWidthBecomesTheRowBitsWithAWarning) {
     TVxUns32 mark;
     std::memcpy(&mark, bitmap.image + 8, 4);
     EXPECT_EQ(mark, TVxUns32(VxFourCC("bmap")));
-    EiMem_Free(bitmap.image);
+    EiBitmap_Empty(&bitmap);
     bitmap.image = nullptr;
     OpenRead("9 1 1 LittleEndian\n 0x80\n)", kText);
     ASSERT_EQ(EiBitmap_Read(&bitmap, file), 1);

@@ -1,0 +1,320 @@
+#include "game/frame/KzSaveGame.h"
+
+#include "game/frame/KzSectionFile.h"
+#include "game/frame/KzFile.h"
+#include "game/frame/KzGame.h"
+#include "game/frame/KzGameHooks.h"
+
+#include "platform/files/PlatFile.h"
+#include "platform/files/PlatFileSystem.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr int32_t kMostEntries = 65536; // entries of one message file's slot
+
+void iWriteBytes(const std::vector<uint8_t>& bytes, KzByteWriter& out) {
+    out.Bytes(bytes.data(), bytes.size());
+}
+
+bool iReadBytes(KzByteReader& in, std::vector<uint8_t>& bytes, size_t most, std::string& error, const char* what) {
+    if (in.Remaining() > most) {
+        error = std::string(what) + " is too large";
+        return false;
+    }
+    bytes.resize(in.Remaining());
+    in.Bytes(bytes.data(), bytes.size());
+    return true;
+}
+
+void iWriteState(const KzSaveImage& image, KzByteWriter& out) {
+    out.Bytes(&image.state, sizeof image.state);
+}
+
+bool iReadState(KzByteReader& in, KzSaveImage& image, std::string& error) {
+    if (in.Remaining() != sizeof image.state) {
+        error = "game-state block is not 1536 bytes";
+        return false;
+    }
+    in.Bytes(&image.state, sizeof image.state);
+    return true;
+}
+
+void iWriteHero(const KzSaveImage& image, KzByteWriter& out) {
+    iWriteBytes(image.heroStats, out);
+}
+
+bool iReadHero(KzByteReader& in, KzSaveImage& image, std::string& error) {
+    if (in.Remaining() != 0 && in.Remaining() != KzSaveImage::kHeroStatsSize) {
+        error = "hero statistics have the wrong size";
+        return false;
+    }
+    return iReadBytes(in, image.heroStats, KzSaveImage::kHeroStatsSize, error, "hero statistics");
+}
+
+// Only the slots that hold entries: count, then per slot its file number,
+// its entry count and the entries.
+void iWriteSlots(const KzSaveImage& image, KzByteWriter& out) {
+    uint32_t used = 0;
+    for (int32_t file = 0; file < KzStateSlots::kSlotCount; ++file) {
+        used += image.slots.Count(file) > 0 ? 1 : 0;
+    }
+    out.U32(used);
+    for (int32_t file = 0; file < KzStateSlots::kSlotCount; ++file) {
+        const int32_t count = image.slots.Count(file);
+        if (count == 0) {
+            continue;
+        }
+        out.I32(file);
+        out.I32(count);
+        for (int32_t i = 0; i < count; ++i) {
+            const KzStateEntry* entry = image.slots.Entry(file, i);
+            out.I32(entry->chosen);
+            out.I32(entry->available);
+        }
+    }
+}
+
+bool iReadSlots(KzByteReader& in, KzSaveImage& image, std::string& error) {
+    image.slots.Clear();
+    const uint32_t used = in.U32();
+    if (!in.Ok() || used > static_cast<uint32_t>(KzStateSlots::kSlotCount)) {
+        error = "state slots: bad slot count";
+        return false;
+    }
+    int32_t previous = -1;
+    for (uint32_t k = 0; k < used; ++k) {
+        const int32_t file = in.I32();
+        const int32_t count = in.I32();
+        if (!in.Ok() || file <= previous || file >= KzStateSlots::kSlotCount || count <= 0 ||
+            count > kMostEntries || static_cast<size_t>(count) > in.Remaining() / 8) {
+            error = "state slots: bad slot record";
+            return false;
+        }
+        previous = file;
+        image.slots.Reserve(file, count);
+        for (int32_t i = 0; i < count; ++i) {
+            KzStateEntry* entry = image.slots.Entry(file, i);
+            entry->chosen = in.I32();
+            entry->available = in.I32();
+        }
+    }
+    return in.Ok();
+}
+
+void iWriteWorld(const KzSaveImage& image, KzByteWriter& out) {
+    iWriteBytes(image.world, out);
+}
+
+bool iReadWorld(KzByteReader& in, KzSaveImage& image, std::string& error) {
+    return iReadBytes(in, image.world, KzSaveGame::kMostFileSize, error, "world lists");
+}
+
+void iWriteRoom(const KzSaveImage& image, KzByteWriter& out) {
+    iWriteBytes(image.roomState, out);
+}
+
+bool iReadRoom(KzByteReader& in, KzSaveImage& image, std::string& error) {
+    return iReadBytes(in, image.roomState, KzSaveImage::kMostRoomState, error, "room state block");
+}
+
+void iWriteInventory(const KzSaveImage& image, KzByteWriter& out) {
+    const KzSavedInventory& inventory = image.inventory;
+    out.U32(static_cast<uint32_t>(inventory.entries.size()));
+    for (const KzSavedItem& entry : inventory.entries) {
+        out.I32(entry.item);
+        out.I32(entry.count);
+        out.I32(entry.owner);
+        out.I32(entry.enchanted);
+    }
+    for (const int32_t id : inventory.quick) {
+        out.I32(id);
+    }
+    for (const int32_t id : inventory.equipped) {
+        out.I32(id);
+    }
+}
+
+bool iReadInventory(KzByteReader& in, KzSaveImage& image, std::string& error) {
+    KzSavedInventory& inventory = image.inventory;
+    constexpr size_t kSlotBytes = 4 * (KzSavedInventory::kQuickSlots + KzSavedInventory::kEquipSlots);
+    const uint32_t count = in.U32();
+    if (!in.Ok() || in.Remaining() < kSlotBytes || count > (in.Remaining() - kSlotBytes) / 16) {
+        error = "inventory: bad entry count";
+        return false;
+    }
+    inventory.entries.resize(count);
+    for (KzSavedItem& entry : inventory.entries) {
+        entry.item = in.I32();
+        entry.count = in.I32();
+        entry.owner = in.I32();
+        entry.enchanted = in.I32();
+    }
+    for (int32_t& id : inventory.quick) {
+        id = in.I32();
+    }
+    for (int32_t& id : inventory.equipped) {
+        id = in.I32();
+    }
+    return in.Ok();
+}
+
+void iWriteOverland(const KzSaveImage& image, KzByteWriter& out) {
+    iWriteBytes(image.overland, out);
+}
+
+bool iReadOverland(KzByteReader& in, KzSaveImage& image, std::string& error) {
+    return iReadBytes(in, image.overland, KzSaveImage::kMostOverland, error, "overland map state");
+}
+
+void iWritePlace(const KzSaveImage& image, KzByteWriter& out) {
+    const KzSavedPlace& place = image.place;
+    out.I32(place.room);
+    out.I32(place.view);
+    out.F64(place.heroPosition.x);
+    out.F64(place.heroPosition.y);
+    out.F64(place.heroPosition.z);
+    out.F64(place.heroHeading);
+    out.I32(place.heroRegion);
+    out.I32(place.onOverlandMap);
+}
+
+bool iReadPlace(KzByteReader& in, KzSaveImage& image, std::string&) {
+    KzSavedPlace& place = image.place;
+    place.room = in.I32();
+    place.view = in.I32();
+    place.heroPosition.x = KzReadF64(in);
+    place.heroPosition.y = KzReadF64(in);
+    place.heroPosition.z = KzReadF64(in);
+    place.heroHeading = KzReadF64(in);
+    place.heroRegion = in.I32();
+    place.onOverlandMap = in.I32();
+    return in.Ok();
+}
+
+// The sections in file order.
+constexpr KzSection<KzSaveImage> kSections[] = {
+    {"GSTB", iWriteState, iReadState},     {"HERO", iWriteHero, iReadHero},
+    {"SLOT", iWriteSlots, iReadSlots},     {"WRLD", iWriteWorld, iReadWorld},
+    {"ROOM", iWriteRoom, iReadRoom},       {"INVT", iWriteInventory, iReadInventory},
+    {"OMAP", iWriteOverland, iReadOverland}, {"PLAY", iWritePlace, iReadPlace},
+};
+
+KzSaveGame* hooked = nullptr;
+
+} // namespace
+
+std::vector<uint8_t> KzSaveGame::Encode(const KzSaveImage& image) {
+    return KzEncodeSections(kSections, image);
+}
+
+bool KzSaveGame::Decode(const uint8_t* data, size_t size, KzSaveImage& image, std::string& error) {
+    return KzDecodeSections(kSections, data, size, "saved game", image, error);
+}
+
+std::string KzSaveGame::SavePath(const std::string& name) {
+    const std::string plain = PlatPlainName(name);
+    return plain.empty() ? std::string() : "Saved Games\\" + plain + ".SAV";
+}
+
+int32_t KzSaveGame::Save(KzFile& file) {
+    KzSaveImage image;
+    for (const KzSaveProvider& provider : providers) {
+        if (provider.gather != nullptr) {
+            provider.gather(provider.context, image);
+        }
+    }
+    const std::vector<uint8_t> bytes = Encode(image);
+    return file.Write(static_cast<int32_t>(bytes.size()), bytes.data()) == 0 ? 0 : 1;
+}
+
+int32_t KzSaveGame::Load(KzFile& file) {
+    lastError.clear();
+    const int32_t length = file.Length();
+    if (length < 0 || static_cast<size_t>(length) > kMostFileSize) {
+        lastError = "saved game is too large";
+        return 1;
+    }
+    std::vector<uint8_t> bytes(static_cast<size_t>(length));
+    if (file.Seek(0, 0) != 0 || (length > 0 && file.Read(length, bytes.data()) != 0)) {
+        lastError = "saved game could not be read";
+        return 1;
+    }
+    KzSaveImage image;
+    if (!Decode(bytes.data(), bytes.size(), image, lastError)) {
+        return 1;
+    }
+    for (const KzSaveProvider& provider : providers) {
+        if (provider.check != nullptr && !provider.check(provider.context, image, lastError)) {
+            return 1;
+        }
+    }
+    if (reset != nullptr) {
+        reset(resetContext);
+    }
+    for (const KzSaveProvider& provider : providers) {
+        if (provider.apply != nullptr) {
+            provider.apply(provider.context, image);
+        }
+    }
+    return 0;
+}
+
+int32_t KzSaveGame::SaveTo(const std::string& dosPath) {
+    const std::string host = PlatFileSystem::Current().PathForWrite(dosPath);
+    if (host.empty()) {
+        lastError = "no place to write the saved game";
+        return 1;
+    }
+    const std::string temp = host + ".tmp";
+    KzFile file;
+    if (file.OpenHost(temp, 1, 1) != 0) {
+        lastError = "the saved game could not be created";
+        return 1;
+    }
+    const bool written = Save(file) == 0 && file.Sync() == 0;
+    file.Close();
+    if (!written || !PlatRenameFile(temp, host)) {
+        PlatRemoveFile(temp);
+        lastError = "the saved game could not be written";
+        return 1;
+    }
+    return 0;
+}
+
+int32_t KzSaveGame::LoadFrom(const std::string& dosPath) {
+    KzFile file;
+    if (file.Open(dosPath.c_str(), 0, 0) != 0) {
+        lastError = "no such saved game";
+        return 1;
+    }
+    return Load(file);
+}
+
+void KzSaveGame::InstallHooks(KzGameHooks& hooks) {
+    hooked = this;
+    hooks.saveGame = [](KzGame&, KzFile& file) -> int { return hooked->Save(file); };
+    hooks.loadGame = [](KzGame&, KzFile& file) -> int { return hooked->Load(file); };
+    SetReset([](void*) {
+        if (gKzGame != nullptr) {
+            gKzGame->ResetGame();
+        }
+    }, nullptr);
+}
+
+KzSaveProvider KzGameStateProvider(GameStateBlock* block) {
+    KzSaveProvider provider;
+    provider.gather = [](void* context, KzSaveImage& image) { image.state = *static_cast<GameStateBlock*>(context); };
+    provider.apply = [](void* context, const KzSaveImage& image) { *static_cast<GameStateBlock*>(context) = image.state; };
+    provider.context = block;
+    return provider;
+}
+
+KzSaveProvider KzStateSlotsProvider(KzStateSlots* slots) {
+    KzSaveProvider provider;
+    provider.gather = [](void* context, KzSaveImage& image) { image.slots = *static_cast<KzStateSlots*>(context); };
+    provider.apply = [](void* context, const KzSaveImage& image) { *static_cast<KzStateSlots*>(context) = image.slots; };
+    provider.context = slots;
+    return provider;
+}

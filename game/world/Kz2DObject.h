@@ -1,0 +1,36 @@
+// A pictured room object (door, lid, sign, light): a graphic of the room view
+// whose animation runs to a target frame. The target frame is replicated
+// property 0 (with a sound, property 1); its animation state property 2.
+#pragma once
+
+#include "game/frame/KzVector.h"
+#include "game/world/KzWorldObject.h"
+
+class Kz2DObject : public KzWorldObject {
+public:
+    // Target frames with a meaning of their own.
+    static constexpr int32_t kPlayContinuously = 0x7FFF;
+    static constexpr int32_t kLastFrame = -1;
+
+    Kz2DObject(int32_t id, int32_t picture) : KzWorldObject(kKz2DType, id), picture(picture) {}
+    explicit Kz2DObject(int32_t id) : KzWorldObject(kKz2DType, id) {}
+
+    void Save(KzByteWriter& out) const override;
+    bool Load(KzByteReader& in) override;
+    void ApplyProperty(int32_t code, int32_t length, const uint8_t* data) override;
+
+    // 0x7FFF plays continuously, -1 shows the last frame, any other value
+    // animates to that frame and stops (doors: -1 opens, 0 closes).
+    void SetFrame(int32_t frame);
+    // The same, with a sound at the object's position after delay ms.
+    void SetFrameWithSound(int32_t frame, int32_t sound, int32_t delay);
+    void SetState(int32_t n);
+    void SetStateWithSound(int32_t n, int32_t sound, int32_t delay);
+    void SetTargetFrame(int32_t frame) { SetFrame(frame); }
+    void SetTargetFrameWithSound(int32_t frame, int32_t sound, int32_t delay) { SetFrameWithSound(frame, sound, delay); }
+
+    int32_t picture = 0;
+    int32_t targetFrame = 0; // 16-bit value as replicated
+    int32_t state = 0;
+    KzVector position;       // where its sounds play
+};

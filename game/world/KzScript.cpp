@@ -1,0 +1,352 @@
+#include "game/world/KzScript.h"
+
+#include "game/frame/KzGame.h"
+#include "game/world/KzModelObject.h"
+
+#include <cstring>
+
+namespace {
+
+// The game object's list, frame time and random numbers.
+class iGameRunner : public KzScriptRunner {
+public:
+    KzList& Running() override { return Game().scripts; }
+    int32_t FrameTime() override { return Game().frameTime; }
+    int32_t RandomInclusive(int32_t n) override { return Game().RandomInclusive(n); }
+
+private:
+    static KzGame& Game() {
+        if (gKzGame == nullptr) {
+            KzFatal("KzScript", "No game object");
+        }
+        return *gKzGame;
+    }
+};
+
+iGameRunner gameRunner;
+KzScriptRunner* runner = nullptr;
+
+// The height of a model object (0 for anything else).
+double iHeightOf(void* target) {
+    auto* model = dynamic_cast<KzModelObject*>(static_cast<KzWorldObject*>(target));
+    return model != nullptr ? model->position.z : 0.0;
+}
+
+uint32_t iBaseCondition(const KzScriptAtom& atom) {
+    return atom.condition & ~kKzDetached;
+}
+
+} // namespace
+
+KzScriptRunner* KzSetScriptRunner(KzScriptRunner* next) {
+    KzScriptRunner* previous = runner;
+    runner = next;
+    return previous;
+}
+
+KzScriptRunner& KzCurrentScriptRunner() {
+    return runner != nullptr ? *runner : gameRunner;
+}
+
+void KzRunScripts(KzList& running) {
+    KzForEach<KzScript>(running, [](KzScript* script) { script->Run(0); });
+}
+
+void KzDeleteScripts(KzList& running) {
+    while (KzListNode* node = running.First()) {
+        delete static_cast<KzScript*>(node);
+    }
+}
+
+KzScript::KzScript(int32_t capacity) : atoms(new KzScriptAtom[capacity > 0 ? capacity : 1]), capacity(capacity) {}
+
+KzScript::~KzScript() {
+    for (int32_t i = 0; i < count; ++i) {
+        KzScriptAtom& atom = atoms[i];
+        // A started script that still reports to this one forgets it.
+        if (atom.code == kKzActRunScript && atom.HasStarted() && atom.target.p != nullptr && !atom.IsFinished()) {
+            auto* child = static_cast<KzScript*>(atom.target.p);
+            if (child->parentAtom == &atom) {
+                child->parentAtom = nullptr;
+            }
+        }
+    }
+    if (parentAtom != nullptr) {
+        KzScriptAtom* waiting = parentAtom;
+        parentAtom = nullptr;
+        waiting->target.p = nullptr;
+        waiting->script->ReportDone(waiting);
+    }
+    if (!ended) {
+        for (int32_t i = 0; i < count; ++i) {
+            atoms[i].Cancel();
+        }
+    }
+    delete[] atoms;
+}
+
+void KzScript::Start() {
+    if (Owner() == nullptr) {
+        KzCurrentScriptRunner().Running().Append(this);
+    }
+    Run(1);
+}
+
+void KzScript::CancelAll(int32_t callCompletion) {
+    if (ended) {
+        return;
+    }
+    for (int32_t i = 0; i < count; ++i) {
+        atoms[i].Cancel();
+    }
+    ended = true;
+    if (callCompletion != 0) {
+        completion.Call(this);
+    }
+    if (depth == 0) {
+        End();
+    }
+}
+
+int32_t KzScript::Run(int32_t flag) {
+    if (ended) {
+        return 0;
+    }
+    const int32_t dt = flag == 0 ? KzCurrentScriptRunner().FrameTime() : 0;
+    stepTime = dt;
+    elapsed += dt;
+    ++depth;
+    const KzScriptAtom* previous = nullptr;
+    bool holding = false; // an earlier atom counts down
+    bool left = false;
+    for (int32_t i = 0; i < count && !ended; ++i) {
+        KzScriptAtom& atom = atoms[i];
+        if (!atom.started) {
+            if (Arm(atom, previous, holding) && elapsed >= atom.dueAt) {
+                Perform(atom);
+            }
+        } else if (atom.state == kKzAtomRunning) {
+            atom.t += dt;
+            Perform(atom);
+        } else if (atom.state == kKzAtomWaiting) {
+            atom.t += dt;
+        } else if (atom.state != kKzAtomFinished) {
+            atom.t += dt;
+            if (static_cast<uint32_t>(dt) >= atom.state) {
+                Finish(atom);
+            } else {
+                atom.state -= static_cast<uint32_t>(dt);
+            }
+        }
+        if ((atom.condition & kKzDetached) == 0) {
+            holding = holding || (atom.started && atom.state < kKzAtomRunning);
+            previous = &atom;
+        }
+        left = left || !atom.IsFinished();
+    }
+    --depth;
+    if (!ended && !left) {
+        ended = true;
+        completion.Call(this);
+    }
+    if (ended) {
+        if (depth == 0) {
+            End();
+        }
+        return 0;
+    }
+    return 1;
+}
+
+bool KzScript::Arm(KzScriptAtom& atom, const KzScriptAtom* previous, bool holding) {
+    if (atom.armed) {
+        return true;
+    }
+    const uint32_t word = static_cast<uint32_t>(atom.delay);
+    switch (iBaseCondition(atom)) {
+    case kKzAfterPrevious:
+        if (holding || (previous != nullptr && !previous->IsFinished())) {
+            return false;
+        }
+        atom.dueAt = (previous != nullptr ? previous->finishedAt : 0.0) + DelayOf(word);
+        break;
+    case kKzWithPrevious:
+        if (holding || (previous != nullptr && !previous->started)) {
+            return false;
+        }
+        atom.dueAt = (previous != nullptr ? previous->startedAt : 0.0) + DelayOf(word);
+        break;
+    case kKzOnSignal:
+        if (!atom.signalled) {
+            return false;
+        }
+        atom.dueAt = elapsed;
+        break;
+    case kKzAfterAtom: {
+        // The handle is one of this script's atoms; any other is taken as done.
+        const auto* awaited = reinterpret_cast<const KzScriptAtom*>(atom.delay);
+        const bool ours = awaited >= atoms && awaited < atoms + count;
+        if (ours && !awaited->IsFinished()) {
+            return false;
+        }
+        atom.dueAt = elapsed;
+        break;
+    }
+    case kKzOnHeightCrossed: {
+        const double height = iHeightOf(atom.target.p);
+        const double level = static_cast<int32_t>(word) / 10.0;
+        const bool crossed = atom.heightKnown && height != atom.lastHeight &&
+                             (atom.lastHeight < level) != (height < level);
+        atom.lastHeight = height;
+        atom.heightKnown = true;
+        if (!crossed) {
+            return false;
+        }
+        atom.dueAt = elapsed;
+        break;
+    }
+    default:
+        atom.dueAt = DelayOf(word);
+        break;
+    }
+    atom.armed = true;
+    return true;
+}
+
+void KzScript::Perform(KzScriptAtom& atom) {
+    if (!atom.started) {
+        atom.started = true;
+        atom.startedAt = elapsed;
+        atom.t = 0.0;
+        atom.state = 0;
+    }
+    KzScriptAtom* const outer = current;
+    current = &atom;
+    const uint32_t answer = callback != nullptr ? callback(&atom) : HandleMessage(&atom);
+    current = outer;
+    if (!ended) {
+        TakeAnswer(atom, answer);
+    }
+}
+
+void KzScript::TakeAnswer(KzScriptAtom& atom, uint32_t answer) {
+    if (atom.IsFinished()) {
+        return;
+    }
+    if (answer == kKzAtomRunning || answer == kKzAtomWaiting) {
+        atom.state = answer;
+    } else if (answer == kKzAtomDone || answer == 0 || answer >= kKzAtomRunning) {
+        Finish(atom);
+    } else {
+        atom.state = answer;
+    }
+}
+
+void KzScript::Finish(KzScriptAtom& atom) {
+    atom.state = kKzAtomFinished;
+    atom.finishedAt = elapsed;
+    double again = -1.0;
+    if (atom.repeatMode == kKzRepeatCount && atom.runsLeft > 1) {
+        --atom.runsLeft;
+        again = elapsed + DelayOf(static_cast<uint32_t>(atom.delay));
+    } else if (atom.repeatMode == kKzRepeatForever) {
+        again = elapsed + (atom.repeatValue > 0 ? atom.repeatValue : DelayOf(static_cast<uint32_t>(atom.delay)));
+    }
+    if (again >= 0.0) {
+        atom.started = false;
+        atom.armed = true;
+        atom.dueAt = again;
+        atom.state = 0;
+        atom.t = 0.0;
+        atom.work[0] = atom.work[1] = atom.work[2] = 0.0;
+    }
+}
+
+void KzScript::End() {
+    if (parentAtom != nullptr) {
+        KzScriptAtom* waiting = parentAtom;
+        parentAtom = nullptr;
+        waiting->target.p = nullptr;
+        waiting->script->ReportDone(waiting);
+    }
+    delete this;
+}
+
+void KzScript::ReportDone(KzScriptAtom* atom) {
+    if (atom == nullptr || atom->script != this || atom == current || !atom->started || atom->IsFinished()) {
+        return;
+    }
+    Finish(*atom);
+}
+
+void KzScript::SetCallback(KzScriptCallback fn) {
+    callback = fn;
+}
+
+uint32_t KzScript::HandleMessage(KzScriptAtom* atom) {
+    return atom->Execute();
+}
+
+void KzScript::SetRepeat(uint32_t mode, int32_t value) {
+    KzScriptAtom* atom = current != nullptr ? current : (count > 0 ? &atoms[count - 1] : nullptr);
+    if (atom == nullptr) {
+        return;
+    }
+    atom->repeatMode = mode;
+    atom->repeatValue = value;
+    atom->runsLeft = value;
+}
+
+void KzScript::Signal(int32_t key) {
+    for (int32_t i = 0; i < count; ++i) {
+        KzScriptAtom& atom = atoms[i];
+        if (!atom.started && iBaseCondition(atom) == kKzOnSignal && static_cast<int32_t>(atom.delay) == key) {
+            atom.signalled = true;
+        }
+    }
+    if (depth == 0) {
+        Run(1);
+    }
+}
+
+int32_t KzScript::DelayOf(uint32_t word) {
+    const int64_t base = word & 0xFFFFFF;
+    const int64_t jitter = word >> 24;
+    if (base * jitter < 256) {
+        return static_cast<int32_t>(base);
+    }
+    int64_t offset = (((base * jitter) >> 8) * KzCurrentScriptRunner().RandomInclusive(255)) >> 8;
+    if ((offset & 1) != 0) {
+        offset = -offset;
+    }
+    return static_cast<int32_t>(base + offset);
+}
+
+KzScriptAtom* KzScript::AddAtom(uint32_t cond, intptr_t delay, int32_t code, KzScriptValue target, KzScriptValue v1,
+                                KzScriptValue v2, KzScriptValue v3, KzScriptValue v4) {
+    if (count >= capacity) {
+        KzFatal("KzScript::AddAtom", "Too many atoms");
+    }
+    KzScriptAtom& atom = atoms[count++];
+    atom.code = code;
+    atom.condition = cond;
+    atom.delay = delay;
+    atom.target = target;
+    atom.value[0] = v1;
+    atom.value[1] = v2;
+    atom.value[2] = v3;
+    atom.value[3] = v4;
+    atom.script = this;
+    return &atom;
+}
+
+KzScriptAtom* KzScript::AddAtomAt(uint32_t cond, intptr_t delay, int32_t code, KzScriptValue target,
+                                  const KzVector* position, int32_t value) {
+    const KzVector at = position != nullptr ? *position : KzVector{};
+    return AddAtom(cond, delay, code, target, KzScriptDouble(at.x), KzScriptDouble(at.y), KzScriptDouble(at.z), KzScriptInt(value));
+}
+
+KzScriptAtom* KzScript::Push(uint32_t cond, intptr_t delay, int32_t code, void* target, int32_t v1, int32_t v2,
+                             int32_t v3, int32_t v4) {
+    return AddAtom(cond, delay, code, KzScriptPtr(target), KzScriptInt(v1), KzScriptInt(v2), KzScriptInt(v3), KzScriptInt(v4));
+}

@@ -1,0 +1,51 @@
+// What the world objects need of the subsystems built on top of them: the
+// room host that shows the current room, and the scene models through which
+// objects with a 3D model are drawn. The room and scene code implement these;
+// the world keeps to them so that it can be built and tested on its own.
+#pragma once
+
+#include "game/frame/KzVector.h"
+
+#include <cstdint>
+
+class KzWorldObject;
+class KzWorldView; // the room view, owned by the room host
+
+// The 3D model of one world object inside the room view.
+class KzWorldModel {
+public:
+    virtual ~KzWorldModel() = default;
+    // Position, then Rz(heading) Ry(angleY) Rx(angleX), then the scale.
+    virtual void SetPose(const KzVector& position, double heading, double angleY, double angleX, double scale) = 0;
+    virtual void AttachToView(KzWorldView* view) = 0;
+    virtual void Update() = 0;
+    virtual void Draw() = 0;
+    virtual void Hide() = 0;
+    virtual void Show() = 0;
+    // Starts the model's own animation (free models do so at creation).
+    virtual void Start() = 0;
+};
+
+// A room entry point: where arriving objects stand and which way they face.
+struct KzEntryPoint {
+    KzVector position;
+    double heading = 0.0;
+    int32_t region = -1;
+};
+
+// The current room's host, as far as world objects are concerned.
+class KzWorldHost {
+public:
+    virtual ~KzWorldHost() = default;
+    virtual int32_t RoomNumber() const = 0;
+    // Links the object into the room's lists and activates it.
+    virtual void AddObject(KzWorldObject* object, int32_t arrival) = 0;
+    // Takes the object out of the room's lists (it is being deleted).
+    virtual void RemoveObject(KzWorldObject* object) = 0;
+    // A scene model of the room view for a model number, or null.
+    virtual KzWorldModel* CreateModel(int32_t modelNumber) = 0;
+    // False when the room has no such entry point.
+    virtual bool GetEntryPoint(int32_t entry, KzEntryPoint& out) const = 0;
+    // Plays a sound at a point of the room after a delay in ms.
+    virtual void PlaySoundAt(int32_t sound, const KzVector& position, int32_t delay) = 0;
+};

@@ -1,0 +1,236 @@
+#include "KzWorldFakes.h"
+
+#include "game/frame/KzExceptions.h"
+#include "game/world/Kz2DObject.h"
+#include "game/world/KzFreeModel.h"
+#include "game/world/KzItemObject.h"
+#include "game/world/KzMobileObject.h"
+#include "game/world/KzStateObject.h"
+#include "game/world/KzWorldMgr.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <typeinfo>
+
+TEST(KzWorldMgr, RoomTableHoldsItsRoomsInOrder) {
+    const auto& rooms = KzWorldMgr::kRoomNumbers;
+    EXPECT_TRUE(std::is_sorted(rooms.begin(), rooms.end()));
+    EXPECT_EQ(std::adjacent_find(rooms.begin(), rooms.end()), rooms.end());
+    EXPECT_EQ(rooms.front(), 0);
+    EXPECT_EQ(rooms[1], 200);
+    EXPECT_EQ(rooms.back(), 806);
+    for (int32_t i = 0; i < KzWorldMgr::kRoomCount; ++i) {
+        EXPECT_EQ(KzWorldMgr::RoomIndex(rooms[i]), i);
+    }
+}
+
+TEST(KzWorldMgr, RoomOutsideTheTableIsABadRoomNumber) {
+    KzWorldMgr world;
+    for (const int32_t room : {-1, 1, 201, 900, 807, 100000}) {
+        try {
+            world.Objects(room);
+            ADD_FAILURE() << room;
+        } catch (const Kz::BadRoomNumber& bad) {
+            EXPECT_EQ(bad.Room(), room);
+            EXPECT_STREQ(bad.what(), "Bad room number.");
+        }
+    }
+}
+
+TEST(KzWorldMgr, CreatesTheBuiltInKindsByType) {
+    KzWorldMgr world;
+    struct Case {
+        int32_t type;
+        const std::type_info& kind;
+    };
+    const Case cases[] = {{kKzMobileType, typeid(KzMobileObject)}, {kKzItemType, typeid(KzItemObject)},
+                          {kKz2DType, typeid(Kz2DObject)},         {kKzFreeModelType, typeid(KzFreeModel)},
+                          {kKzStateType, typeid(KzStateObject)}};
+    for (const Case& c : cases) {
+        KzWorldObject* object = world.CreateObject(250, c.type, 10 + c.type, nullptr, 0);
+        ASSERT_NE(object, nullptr);
+        EXPECT_EQ(typeid(*object), c.kind);
+        EXPECT_EQ(object->type, c.type);
+        EXPECT_EQ(world.FindObject(250, 10 + c.type), object);
+    }
+    EXPECT_EQ(world.CountObjects(), 5);
+}
+
+TEST(KzWorldMgr, UnknownTypeIsFatal) {
+    KzWorldMgr world;
+    for (const int32_t type : {-1, 8, 99, static_cast<int>(kKzCharacterType)}) {
+        try {
+            world.CreateObject(250, type, 1, nullptr, 0);
+            ADD_FAILURE() << type;
+        } catch (const Kz::Fatal& fatal) {
+            EXPECT_STREQ(fatal.Message(), "KzWorldMgr::CreateObject");
+            EXPECT_EQ(std::string(fatal.Detail()), std::to_string(type));
+        }
+    }
+    EXPECT_EQ(world.CountObjects(), 0);
+}
+
+TEST(KzWorldMgr, FindsByRoomOrInEveryRoom) {
+    KzWorldMgr world;
+    KzWorldObject* a = world.CreateObject(250, kKzStateType, 7, nullptr, 0);
+    KzWorldObject* b = world.CreateObject(780, kKzStateType, 8, nullptr, 0);
+    EXPECT_EQ(world.FindObject(250, 7), a);
+    EXPECT_EQ(world.FindObject(250, 8), nullptr);
+    EXPECT_EQ(world.FindObject(-1, 8), b);
+    EXPECT_EQ(world.FindObject(-1, -1), nullptr);
+    world.CreateObject(250, kKzStateType, -1, nullptr, 0);
+    EXPECT_EQ(world.FindObject(250, -1), nullptr);
+}
+
+TEST(KzWorldMgr, CurrentRoomActivatesAndDeletionDeactivates) {
+    KzWorldMgr world;
+    KzFakeHost host(250);
+    host.entries[3] = KzEntryPoint{{1.0, 2.0, 3.0}, 0.5, 4};
+    world.host = &host;
+    KzItemObject* pile = world.CreateItem(250, 40, 101191, 3, 12, 0);
+    KzItemObject* elsewhere = world.CreateItem(780, 41, 101150, 3, 1, 0);
+    ASSERT_EQ(host.added.size(), 1u);
+    EXPECT_EQ(host.added[0], pile);
+    EXPECT_EQ(pile->active, 1);
+    EXPECT_EQ(pile->modelNumber, 101191 - 100900);
+    EXPECT_EQ(pile->quantity, 12);
+    EXPECT_EQ(pile->position, (KzVector{1.0, 2.0, 3.0}));
+    EXPECT_EQ(pile->region, 4);
+    ASSERT_EQ(host.models.size(), 1u);
+    EXPECT_EQ(elsewhere->heading, KzModelObject::kEntryPending);
+    EXPECT_EQ(elsewhere->active, 0);
+    world.DeleteObject(pile, 0);
+    EXPECT_EQ(host.removed, (std::vector<KzWorldObject*>{pile}));
+    EXPECT_TRUE(host.models.empty());
+    EXPECT_EQ(world.CountObjects(), 1);
+}
+
+TEST(KzWorldMgr, NewGamePlacesThePictureObject) {
+    KzWorldMgr world;
+    world.CreateObject(250, kKzStateType, 7, nullptr, 0);
+    world.SetUpNewGame();
+    auto* picture = dynamic_cast<Kz2DObject*>(world.FindObject(780, 562));
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->picture, 99);
+    EXPECT_EQ(world.CountObjects(), 1);
+}
+
+namespace {
+
+// A world with one object of every built-in kind and a few states changed.
+void iFill(KzWorldMgr& world) {
+    world.CreateItem(250, 40, 101191, 3, 12, 0);
+    auto* door = new Kz2DObject(41, 12);
+    door->SetFrame(-1);
+    door->position = {5.5, -2.25, 1.0};
+    world.AddObject(780, door, 0);
+    world.AddObject(780, new KzStateObject(524, 3), 0);
+    auto* free = new KzFreeModel(42, 77, 5, 6);
+    free->talkTopic = 9;
+    free->clickable = 0;
+    world.AddObject(0, free, 0);
+    auto* mobile = new KzMobileObject(kKzMobileType, 43, 8);
+    mobile->velocity = {0.5, 0.25, -1.0};
+    world.AddObject(806, mobile, 0);
+    world.nextObjectId = 1234;
+}
+
+std::vector<uint8_t> iSave(const KzWorldMgr& world) {
+    KzByteWriter out;
+    world.Save(out);
+    return out.Data();
+}
+
+} // namespace
+
+TEST(KzWorldMgr, SavedListsLoadBackByteForByte) {
+    KzWorldMgr world;
+    iFill(world);
+    const std::vector<uint8_t> first = iSave(world);
+
+    KzWorldMgr loaded;
+    KzWorldMgr::Staged staged;
+    KzByteReader in(first.data(), first.size());
+    std::string error;
+    ASSERT_TRUE(loaded.Read(in, staged, error)) << error;
+    EXPECT_EQ(in.Remaining(), 0u);
+    loaded.Commit(staged);
+    EXPECT_EQ(loaded.CountObjects(), 5);
+    EXPECT_EQ(loaded.nextObjectId, 1234);
+    auto* door = dynamic_cast<Kz2DObject*>(loaded.FindObject(780, 41));
+    ASSERT_NE(door, nullptr);
+    EXPECT_EQ(door->targetFrame, -1);
+    EXPECT_EQ(door->position, (KzVector{5.5, -2.25, 1.0}));
+    EXPECT_EQ(iSave(loaded), first);
+}
+
+TEST(KzWorldMgr, DamagedListsAreRefusedAndChangeNothing) {
+    KzWorldMgr source;
+    iFill(source);
+    const std::vector<uint8_t> good = iSave(source);
+    std::vector<std::vector<uint8_t>> bad;
+    for (size_t cut : {size_t{0}, size_t{3}, size_t{8}, good.size() / 2, good.size() - 1}) {
+        bad.emplace_back(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(cut));
+    }
+    std::vector<uint8_t> longer = good;
+    longer.insert(longer.begin() + 24, 4, 0); // a state longer than its kind
+    bad.push_back(longer);
+    std::vector<uint8_t> huge = good;
+    huge[12] = huge[13] = huge[14] = 0xFF; // object count far past the data
+    bad.push_back(huge);
+    std::vector<uint8_t> type = good;
+    type[16] = 0x7F; // the first object's type
+    bad.push_back(type);
+    std::vector<uint8_t> room = good;
+    room[8] = 0x01; // a room number outside the table
+    bad.push_back(room);
+
+    KzWorldMgr current;
+    current.CreateObject(250, kKzStateType, 7, nullptr, 0);
+    const std::vector<uint8_t> before = iSave(current);
+    for (const auto& bytes : bad) {
+        KzWorldMgr::Staged staged;
+        KzByteReader in(bytes.data(), bytes.size());
+        std::string error;
+        EXPECT_FALSE(current.Read(in, staged, error) && in.Remaining() == 0) << bytes.size();
+        EXPECT_EQ(iSave(current), before);
+    }
+}
+
+TEST(KzWorldMgr, SendersApplyAtOnceWithoutANetworkGame) {
+    KzWorldMgr world;
+    world.SendCreateItem(250, 101191, 2, 30);
+    world.SendCreateItemAt(780, 101150, KzVector{1.0, 2.0, 3.0}, 0.5, 0.0, 0.0, 1, 0);
+    auto* first = dynamic_cast<KzItemObject*>(world.FindObject(250, KzWorldMgr::kFirstFreeId));
+    auto* second = dynamic_cast<KzItemObject*>(world.FindObject(780, KzWorldMgr::kFirstFreeId + 1));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(first->quantity, 30);
+    EXPECT_EQ(second->position, (KzVector{1.0, 2.0, 3.0}));
+    world.SendDeleteObject(250, KzWorldMgr::kFirstFreeId, 0);
+    EXPECT_EQ(world.FindObject(250, KzWorldMgr::kFirstFreeId), nullptr);
+    EXPECT_EQ(world.CountObjects(), 1);
+}
+
+TEST(KzWorldMgr, LaterKindsComeThroughTheirFactories) {
+    KzWorldMgr world;
+    EXPECT_EQ(world.CreateEffectObject(250, 5, KzVector{}, 14400), nullptr);
+    world.SetFactory(kKzEffectType, [](int32_t type, int32_t id) -> KzWorldObject* {
+        return new KzWorldObject(type, id);
+    });
+    world.SetEffectSetter([](KzWorldObject* effect, const KzVector&, int32_t value) { effect->stateWord = value; });
+    KzWorldObject* effect = world.CreateEffectObject(250, 5, KzVector{}, 14400);
+    ASSERT_NE(effect, nullptr);
+    EXPECT_EQ(effect->stateWord, 14400);
+    world.SetCharacterFactory([](int32_t id, int32_t kind, const char*) -> KzWorldObject* {
+        auto* character = new KzWorldObject(kKzCharacterType, id);
+        character->stateWord = kind;
+        return character;
+    });
+    world.SetUpNewGame();
+    KzWorldObject* character = world.FindObject(780, 563);
+    ASSERT_NE(character, nullptr);
+    EXPECT_EQ(character->stateWord, 34);
+}

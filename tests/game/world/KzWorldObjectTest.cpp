@@ -1,0 +1,106 @@
+#include "KzWorldFakes.h"
+
+#include "game/world/Kz2DObject.h"
+#include "game/world/KzFreeModel.h"
+#include "game/world/KzNetMgr.h"
+#include "game/world/KzStateObject.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A network game that records object messages instead of sending them.
+class iRecordingNet : public KzNetMgr {
+public:
+    iRecordingNet() { gKzNetMgr = this; }
+    ~iRecordingNet() override { gKzNetMgr = nullptr; }
+    bool IsNetworkGame() const override { return true; }
+    void SendObjectMessage(int32_t objectId, int32_t code, int32_t length, const void*) override {
+        sent.push_back({objectId, code, length});
+    }
+    struct Message {
+        int32_t id, code, length;
+        bool operator==(const Message&) const = default;
+    };
+    std::vector<Message> sent;
+};
+
+} // namespace
+
+TEST(KzWorldObject, PropertiesApplyAtOnceWithoutANetworkGame) {
+    KzStateObject state(524);
+    state.SendValue(9);
+    EXPECT_EQ(state.value, 9);
+    Kz2DObject door(41, 12);
+    door.SetFrame(0x12345); // replicated as 16 bits
+    EXPECT_EQ(door.targetFrame, 0x2345);
+}
+
+TEST(KzWorldObject, SharedObjectsWaitForTheEchoInANetworkGame) {
+    iRecordingNet net;
+    KzStateObject shared(524, 1);
+    shared.SendValue(9);
+    EXPECT_EQ(shared.value, 1);
+    const int32_t echo = 9;
+    shared.ApplyProperty(0, 4, reinterpret_cast<const uint8_t*>(&echo));
+    EXPECT_EQ(shared.value, 9);
+    shared.SetValue(4); // stores at once and sends
+    EXPECT_EQ(shared.value, 4);
+    KzStateObject local(-1, 1);
+    local.SendValue(5);
+    EXPECT_EQ(local.value, 5);
+    EXPECT_EQ(net.sent, (std::vector<iRecordingNet::Message>{{524, 0, 4}, {524, 0, 4}}));
+}
+
+TEST(KzWorldObject, FrameWithSoundPlaysAtTheObjectWhileActive) {
+    KzFakeHost host(780);
+    Kz2DObject door(41, 12);
+    door.position = {1.0, 2.0, 0.0};
+    door.SetFrameWithSound(-1, 60300, 250);
+    EXPECT_TRUE(host.sounds.empty());
+    door.Activate(&host, 0);
+    door.SetFrameWithSound(0, 60301, 100);
+    EXPECT_EQ(door.targetFrame, 0);
+    ASSERT_EQ(host.sounds.size(), 1u);
+    EXPECT_EQ(host.sounds[0].sound, 60301);
+    EXPECT_EQ(host.sounds[0].delay, 100);
+    EXPECT_EQ(host.sounds[0].position, door.position);
+}
+
+TEST(KzWorldObject, ModelObjectCopiesItsPoseAndFreeModelsStart) {
+    KzFakeHost host(250);
+    host.entries[2] = KzEntryPoint{{3.0, 4.0, 0.0}, 1.0, 6};
+    KzFreeModel free(42, 77, 0, 0);
+    free.SetEntryPoint(2);
+    EXPECT_EQ(free.heading, KzModelObject::kEntryPending);
+    free.Activate(&host, 0);
+    ASSERT_EQ(host.models.size(), 1u);
+    KzFakeModel* model = host.models[0];
+    EXPECT_TRUE(model->started);
+    EXPECT_EQ(model->number, 77);
+    EXPECT_TRUE(free.Update());
+    EXPECT_EQ(model->position, (KzVector{3.0, 4.0, 0.0}));
+    EXPECT_EQ(model->heading, 1.0);
+    EXPECT_EQ(free.region, 6);
+    free.Draw();
+    free.shown = 0;
+    free.Draw();
+    EXPECT_EQ(model->draws, 1);
+    free.Deactivate(&host, 0);
+    EXPECT_TRUE(host.models.empty());
+}
+
+TEST(KzWorldObject, SaveSizeIsWhatSaveWrites) {
+    KzFreeModel free(42, 77, 5, 6);
+    KzByteWriter out;
+    free.Save(out);
+    EXPECT_EQ(free.GetSaveSize(), static_cast<int32_t>(out.Size()));
+    KzFreeModel back(42);
+    KzByteReader in(out.Data().data(), out.Size());
+    ASSERT_TRUE(back.Load(in));
+    EXPECT_EQ(back.modelNumber, 77);
+    EXPECT_EQ(back.v, 5);
+    EXPECT_EQ(back.w, 6);
+    KzByteReader shortState(out.Data().data(), out.Size() - 1);
+    EXPECT_FALSE(KzFreeModel(43).Load(shortState));
+}
