@@ -22,7 +22,6 @@ TVxStatus EiType_RegisterClasses() { return kVxSuccess; }
 // The shape families that Shape registers besides styles, shaders and
 // textures.
 TVxStatus EiCamera_RegisterClass() { return kVxSuccess; }
-TVxStatus EiGeometry_RegisterClass() { return kVxSuccess; }
 TVxStatus EiGroup_RegisterClass() { return kVxSuccess; }
 TVxStatus EiLight_RegisterClass() { return kVxSuccess; }
 TVxStatus EiTransform_RegisterClass() { return kVxSuccess; }

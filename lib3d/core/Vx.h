@@ -274,3 +274,6 @@ typedef TVxInt32 TVxAttributeType;
 #include "lib3d/core/VxSet.h"
 #include "lib3d/core/VxShader.h"
 #include "lib3d/core/VxStyle.h"
+
+// The geometry classes and their public data records.
+#include "lib3d/geometry/VxGeometry.h"

@@ -104,6 +104,11 @@ static_assert(sizeof(BoundingSphere) == 20 && offsetof(BoundingSphere, radius) =
               offsetof(BoundingSphere, isEmpty) == 16);
 static_assert(sizeof(TVxPlaneEquation) == 16 && offsetof(TVxPlaneEquation, constant) == 12);
 
+// Headers whose records hold these types (such as the geometry data records)
+// test this: Vx.h, read from the top of this file, reaches them before the
+// records above exist.
+#define VX_MATH_RECORDS_DEFINED 1
+
 // ---------------------------------------------------------------------------
 // Setting: the arguments are stored in field order.
 

@@ -1,0 +1,35 @@
+// The exported geometry families through the shared library, where no view
+// exists yet: objects are made and read back, and submits are refused.
+#include "lib3d/core/Vx.h"
+#include "tests/lib3d/core/VxTestSupport.h"
+
+namespace {
+
+TEST(GeometryApi, ObjectsAreMadeAndSubmitsOutsideAViewLoopAreRefused) {
+    VxLibrary library;
+    ASSERT_TRUE(library.Ok());
+    Point3D points[3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    TVxTriMeshTriangleData triangle{{0, 1, 2}};
+    TVxTriMeshData mesh{};
+    mesh.numTriangles = 1;
+    mesh.triangles = &triangle;
+    mesh.numPoints = 3;
+    mesh.points = points;
+    Object* triMesh = VxTriMesh_New(&mesh);
+    ASSERT_NE(triMesh, nullptr);
+    EXPECT_EQ(VxGeometry_GetType(triMesh), kVxGeometryTypeTriMesh);
+    EXPECT_EQ(VxTriMesh_Submit(&mesh, nullptr), kVxFailure);
+    EXPECT_EQ(VxLastError(), kVxErrorViewNotInLoop);
+    triangle.pointIndices[2] = 3;
+    EXPECT_EQ(VxTriMesh_SetData(triMesh, &mesh), kVxFailure);
+    EXPECT_EQ(VxLastError(), kVxErrorInvalidParameter);
+    EXPECT_EQ(VxObject_Dispose(triMesh), kVxSuccess);
+}
+
+TEST(GeometryApi, FunctionsNeedTheLibrary) {
+    const TVxPointData point{{0, 0, 0}, nullptr};
+    EXPECT_EQ(VxPoint_New(&point), nullptr);
+    EXPECT_EQ(VxGeometry_GetType(nullptr), 0);
+}
+
+} // namespace

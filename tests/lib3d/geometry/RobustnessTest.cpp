@@ -1,0 +1,192 @@
+// Failures part-way: every allocation that fails leaves no reference taken
+// and nothing allocated; surface shaders in a mesh's face arrays are counted
+// references; the array reference routines undo a failed copy.
+#include "RecordingView.h"
+
+#include "lib3d/core/EiMemory.h"
+
+#include <functional>
+
+namespace {
+
+using Robustness = VxGeometryTest;
+
+// Fails the first, second, ... allocation of op until op no longer meets an
+// injected failure; op reports whether it succeeded and cleans up after
+// itself. A failed op must have posted out-of-memory.
+void EveryAllocationFailure(const std::function<bool()>& op) {
+    for (TVxInt32 n = 0; n < 500; ++n) {
+        SCOPED_TRACE(n);
+        EiMem_FailAllocationAfter(n);
+        const bool succeeded = op();
+        const bool fired = EiMem_InjectedFailureFired();
+        EiMem_FailAllocationAfter(-1);
+        if (!fired) {
+            EXPECT_TRUE(succeeded);
+            EXPECT_GT(n, 0) << "the operation allocates nothing";
+            return;
+        }
+        if (!succeeded) {
+            EXPECT_EQ(VxLastError(), kVxErrorOutOfMemory);
+        }
+    }
+    ADD_FAILURE() << "the operation never got through";
+}
+
+TEST_F(Robustness, TriMeshOperationsSurviveEveryAllocationFailure) {
+    Object* meshSet = Set({.ambient = 0.5f});
+    Object* vertexSet = Set({.diffuse = ColorRGB{1, 1, 0}});
+    VxMeshFixture mesh(meshSet);
+    Object* triMesh = VxTriMesh_New(&mesh.data);
+    ASSERT_NE(triMesh, nullptr);
+
+    EveryAllocationFailure([&] {
+        Object* made = VxTriMesh_New(&mesh.data);
+        return made != nullptr && VxObject_Dispose(made) == kVxSuccess;
+    });
+    EveryAllocationFailure([&] {
+        Object* copy = VxObject_Duplicate(triMesh);
+        return copy != nullptr && VxObject_Dispose(copy) == kVxSuccess;
+    });
+    EveryAllocationFailure([&] {
+        TVxTriMeshData read{};
+        const bool ok = VxTriMesh_GetData(triMesh, &read) == kVxSuccess;
+        VxTriMesh_EmptyData(&read);
+        return ok;
+    });
+    EveryAllocationFailure([&] {
+        VxRecordingView view({kVxGeometryTypeTriangle});
+        return VxSubmitObject(triMesh, view) == kVxSuccess && view.received.size() == 2;
+    });
+    EveryAllocationFailure([&] { return VxTriMesh_SetData(triMesh, &mesh.data) == kVxSuccess; });
+    VxObject_Dispose(triMesh);
+    EXPECT_EQ(VxReferenceCount(meshSet), 1);
+    EXPECT_EQ(VxReferenceCount(vertexSet), 1);
+}
+
+TEST_F(Robustness, PolygonAndPolyLineDecompositionsSurviveEveryAllocationFailure) {
+    Object* set = Set({.diffuse = ColorRGB{0, 1, 1}});
+    TVxVertex3D vertices[4] = {{{0, 0, 0}, set}, {{1, 0, 0}, set}, {{1, 1, 0}, nullptr}, {{0, 1, 0}, set}};
+    Object* segments[3] = {set, nullptr, set};
+    const TVxPolygonData polygonData{4, vertices, set};
+    const TVxPolyLineData polyLineData{4, vertices, segments, set};
+
+    EveryAllocationFailure([&] {
+        Object* polygon = VxPolygon_New(&polygonData);
+        VxRecordingView view({kVxGeometryTypeTriangle});
+        const bool ok = polygon != nullptr && VxSubmitObject(polygon, view) == kVxSuccess && view.received.size() == 2;
+        if (polygon != nullptr) {
+            VxObject_Dispose(polygon);
+        }
+        return ok;
+    });
+    EveryAllocationFailure([&] {
+        Object* polyLine = VxPolyLine_New(&polyLineData);
+        Object* copy = polyLine != nullptr ? VxObject_Duplicate(polyLine) : nullptr;
+        VxRecordingView view({kVxGeometryTypeLine});
+        const bool ok = copy != nullptr && VxSubmitObject(copy, view) == kVxSuccess && view.received.size() == 3;
+        for (Object* object : {polyLine, copy}) {
+            if (object != nullptr) {
+                VxObject_Dispose(object);
+            }
+        }
+        return ok;
+    });
+    EXPECT_EQ(VxReferenceCount(set), 1);
+}
+
+TEST_F(Robustness, SurfaceShadersOfFacesAreCountedReferences) {
+    Object* shaders[2] = {VxTextureShader_New(nullptr), VxTextureShader_New(nullptr)};
+    ASSERT_NE(shaders[0], nullptr);
+    VxMeshFixture mesh;
+    TVxTriMeshAttributeData faceShaders[1] = {{kVxAttributeTypeSurfaceShader, shaders, nullptr}};
+    mesh.data.numTriangleAttributeTypes = 1;
+    mesh.data.triangleAttributeTypes = faceShaders;
+
+    Object* triMesh = VxTriMesh_New(&mesh.data);
+    ASSERT_NE(triMesh, nullptr);
+    EXPECT_EQ(VxReferenceCount(shaders[0]), 2);
+    Object* copy = VxObject_Duplicate(triMesh);
+    ASSERT_NE(copy, nullptr);
+    const auto* copied = static_cast<const TVxTriMeshData*>(EiObject_Peek(copy));
+    Object* const* copiedShaders = static_cast<Object* const*>(copied->triangleAttributeTypes[0].data);
+    EXPECT_NE(copiedShaders[1], shaders[1]);
+    EXPECT_EQ(VxObject_GetLeafType(copiedShaders[1]), VxObject_GetLeafType(shaders[1]));
+    EXPECT_EQ(VxReferenceCount(shaders[1]), 2);
+
+    // Each triangle arrives with its own shader in its set.
+    VxRecordingView view({kVxGeometryTypeTriangle});
+    EXPECT_EQ(VxSubmitObject(triMesh, view), kVxSuccess);
+    EXPECT_EQ(view.received.size(), 2u);
+    EXPECT_EQ(VxReferenceCount(shaders[1]), 2);
+
+    VxObject_Dispose(triMesh);
+    VxObject_Dispose(copy);
+    for (Object* shader : shaders) {
+        EXPECT_EQ(VxReferenceCount(shader), 1);
+        VxObject_Dispose(shader);
+    }
+}
+
+TEST_F(Robustness, SharingAnAllNullArrayGivesAllNull) {
+    Object* source[3] = {};
+    Object* destination[3] = {Set({}), Set({}), Set({})};
+    EiAPIGuard guard;
+    EXPECT_EQ(EiAttributeSetArray_Share(source, destination, 3), kVxSuccess);
+    EXPECT_EQ(destination[0], nullptr);
+    EXPECT_EQ(destination[2], nullptr);
+}
+
+TEST_F(Robustness, FailedDuplicateReleasesTheEntriesMadeBeforeIt) {
+    Object* source[3] = {Set({.ambient = 1}), Set({.ambient = 2}), Set({.ambient = 3})};
+    EiAPIGuard guard;
+    for (TVxInt32 n = 0;; ++n) {
+        SCOPED_TRACE(n);
+        Object* destination[3] = {};
+        EiMem_FailAllocationAfter(n);
+        const TVxStatus status = EiAttributeSetArray_Duplicate(source, destination, 3);
+        const bool fired = EiMem_InjectedFailureFired();
+        EiMem_FailAllocationAfter(-1);
+        if (!fired) {
+            ASSERT_EQ(status, kVxSuccess);
+            EXPECT_EQ(VxSnapshot(destination[2]), VxSnapshot(source[2]));
+            EiAttributeSetArray_Release(destination, 3);
+            break;
+        }
+        EXPECT_EQ(status, kVxFailure);
+        for (Object* entry : destination) {
+            EXPECT_EQ(entry, nullptr);
+        }
+    }
+    for (Object* set : source) {
+        EXPECT_EQ(VxReferenceCount(set), 1);
+    }
+}
+
+TEST_F(Robustness, AllocatedMeshRecordGetsItsArraysAndBounds) {
+    EiAPIGuard guard;
+    auto* data = static_cast<TVxTriMeshData*>(EiMem_AllocateClear(sizeof(TVxTriMeshData)));
+    ASSERT_EQ(EiTriMeshData_Allocate(3, 0, 1, data), kVxSuccess);
+    EXPECT_TRUE(data->bBox.isEmpty);
+    EXPECT_EQ(data->edges, nullptr);
+    data->points[0] = {1, -1, 0};
+    data->points[1] = {-2, 4, 0};
+    data->points[2] = {0, 0, 3};
+    data->triangles[0] = {{0, 1, 2}};
+    EiTriMeshData_ComputeBounds(data);
+    EXPECT_FALSE(data->bBox.isEmpty);
+    EXPECT_EQ(VxArray(data->bBox.min), VxArray(Point3D{-2, -1, 0}));
+    EXPECT_EQ(VxArray(data->bBox.max), VxArray(Point3D{1, 4, 3}));
+    Object* triMesh = EiTriMesh_NewFromData(data, kVxFalse);
+    ASSERT_NE(triMesh, nullptr);
+    EXPECT_EQ(EiObject_Peek(triMesh), data);
+    EiObject_Dispose(triMesh);
+
+    // A failing allocation empties and frees the record.
+    auto* failing = static_cast<TVxTriMeshData*>(EiMem_AllocateClear(sizeof(TVxTriMeshData)));
+    EiMem_FailAllocationAfter(1);
+    EXPECT_EQ(EiTriMeshData_Allocate(3, 2, 1, failing), kVxFailure);
+    EiMem_FailAllocationAfter(-1);
+}
+
+} // namespace
