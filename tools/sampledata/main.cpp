@@ -2,7 +2,7 @@
 // into OUT-ROOT, laid out as an install folder:
 //   DATA/SAMPLE.SPK      one package with every resource below
 //   DATA/<EXT>/...       the same resources as loose files: message files,
-//                        the eight fonts, a lip-sync track
+//                        the eight fonts, a lip-sync track, the sounds
 //   WDATA/Tvx5.PRF       a profile with the default keys and settings
 //   Tvx5.CFG             the one-byte configuration
 // The message files are compiled from MESSAGE-FOLDER/*.txt and the eight fonts
@@ -14,6 +14,7 @@
 #include "tools/formats/TvxFontWriter.h"
 #include "tools/formats/TvxMessageCompiler.h"
 #include "tools/formats/TvxPackageWriter.h"
+#include "tools/sndc/TvxSoundWriter.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -105,6 +106,9 @@ int main(int argc, char** argv) {
         return Fail(error);
     }
     items.push_back(LipSyncTrack());
+    for (TvxResourceItem& sound : TvxSampleSounds()) {
+        items.push_back(std::move(sound));
+    }
     std::vector<uint8_t> package;
     if (!TvxWriteLooseFiles(root + "/DATA", items, error) || !TvxWritePackage(items, package, error)) {
         return Fail(error);
