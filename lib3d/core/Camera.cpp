@@ -28,9 +28,13 @@ struct iCameraState {
 
 ObjectClass* gCameraClass = nullptr;
 
-iCameraState* iState(Object* camera) { return static_cast<iCameraState*>(EiObject_GetPrivate(camera, gCameraClass)); }
+iCameraState* iState(Object* camera) {
+    return static_cast<iCameraState*>(EiObject_GetPrivate(camera, gCameraClass));
+}
 
-template <typename T> T* iLeafData(Object* camera) { return reinterpret_cast<T*>(iState(camera)->data); }
+template <typename T> T* iLeafData(Object* camera) {
+    return reinterpret_cast<T*>(iState(camera)->data);
+}
 
 Vector3D iUnit(const Vector3D& v) {
     const TVxFloat32 length = EiVector3D_Length(&v);
@@ -49,7 +53,8 @@ TVxStatus iWorldToView(const TVxCameraPlacement& placement, Matrix4x4* worldToVi
     Vector3D x;
     EiVector3D_Cross(&y, &z, &x);
     const Point3D& p = placement.cameraLocation;
-    const Matrix4x4 cameraToWorld = {{{x.x, x.y, x.z, 0}, {y.x, y.y, y.z, 0}, {z.x, z.y, z.z, 0}, {p.x, p.y, p.z, 1}}};
+    const Matrix4x4 cameraToWorld = {
+        {{x.x, x.y, x.z, 0}, {y.x, y.y, y.z, 0}, {z.x, z.y, z.z, 0}, {p.x, p.y, p.z, 1}}};
     return EiMatrix4x4_Invert(&cameraToWorld, worldToView) != nullptr ? kVxSuccess : kVxFailure;
 }
 
@@ -154,9 +159,11 @@ iCameraState* iFreshState(Object* camera) {
     if (!state->stale) {
         return state;
     }
-    const auto* classData = static_cast<const iCameraClassData*>(EiObjectClass_GetClassPrivate(camera->theClass, gCameraClass));
+    const auto* classData =
+        static_cast<const iCameraClassData*>(EiObjectClass_GetClassPrivate(camera->theClass, gCameraClass));
     Matrix4x4 worldToView, viewToFrustum;
-    if (classData == nullptr || classData->build == nullptr || !classData->build(camera, &worldToView, &viewToFrustum)) {
+    if (classData == nullptr || classData->build == nullptr ||
+        !classData->build(camera, &worldToView, &viewToFrustum)) {
         return nullptr;
     }
     state->worldToView = worldToView;
@@ -230,7 +237,9 @@ template <typename T> TVxObject iLeafCopy(TVxObject camera) {
     return EiObjectHierarchy_NewObject(camera->theClass, iLeafData<T>(camera));
 }
 
-const void* iLeafPeek(TVxObject camera) { return iState(camera)->data; }
+const void* iLeafPeek(TVxObject camera) {
+    return iState(camera)->data;
+}
 
 template <typename T, iBuildMethod Build> TVxFunctionPointer iLeafMetaHandler(TVxMethodType method) {
     switch (method) {
@@ -278,18 +287,21 @@ template <typename T> Object* iNewExported(TVxObjectType type, const T* data) {
 
 // An export on a camera of a family or leaf with a pointer argument that
 // must be there.
-template <typename F> TVxStatus iWithCamera(Object* camera, TVxObjectType type, const void* argument, F body) {
+template <typename F>
+TVxStatus iWithCamera(Object* camera, TVxObjectType type, const void* argument, F body) {
     return EiSceneCallWith(camera, type, argument, body);
 }
 
-template <typename T, typename F> TVxStatus iSet(Object* camera, TVxObjectType type, const void* argument, F store) {
+template <typename T, typename F>
+TVxStatus iSet(Object* camera, TVxObjectType type, const void* argument, F store) {
     return iWithCamera(camera, type, argument, [&] {
         store(*iLeafData<T>(camera));
         return iChanged(camera);
     });
 }
 
-template <typename T, typename F> TVxStatus iGet(Object* camera, TVxObjectType type, const void* argument, F load) {
+template <typename T, typename F>
+TVxStatus iGet(Object* camera, TVxObjectType type, const void* argument, F load) {
     return iWithCamera(camera, type, argument, [&] {
         load(*iLeafData<T>(camera));
         return kVxSuccess;
@@ -309,8 +321,8 @@ TVxStatus EiCamera_RegisterClass() {
         return kVxFailure;
     }
     for (const iLeaf& leaf : kLeaves) {
-        if (EiObjectHierarchy_RegisterClassByType(kVxShapeTypeCamera, leaf.type, leaf.name, leaf.metaHandler, nullptr,
-                                                  0, leaf.dataSize) == nullptr) {
+        if (EiObjectHierarchy_RegisterClassByType(kVxShapeTypeCamera, leaf.type, leaf.name, leaf.metaHandler,
+                                                  nullptr, 0, leaf.dataSize) == nullptr) {
             return kVxFailure;
         }
     }
@@ -330,7 +342,9 @@ TVxStatus EiCamera_GetWorldToFrustum(Object* camera, Matrix4x4* worldToFrustum) 
 Object* EiOrthographicCamera_New(const TVxOrthographicCameraData* data) {
     return iNewCamera(kVxCameraTypeOrthographic, data);
 }
-Object* EiViewPlaneCamera_New(const TVxViewPlaneCameraData* data) { return iNewCamera(kVxCameraTypeViewPlane, data); }
+Object* EiViewPlaneCamera_New(const TVxViewPlaneCameraData* data) {
+    return iNewCamera(kVxCameraTypeViewPlane, data);
+}
 Object* EiViewAngleAspectCamera_New(const TVxViewAngleAspectCameraData* data) {
     return iNewCamera(kVxCameraTypeViewAngleAspect, data);
 }
@@ -432,7 +446,9 @@ VX_API TVxStatus VxOrthographicCamera_GetBottom(TVxCameraObject camera, TVxFloat
 
 using iPlane = TVxViewPlaneCameraData;
 constexpr TVxObjectType kiPlane = kVxCameraTypeViewPlane;
-VX_API TVxCameraObject VxViewPlaneCamera_New(const TVxViewPlaneCameraData* data) { return iNewExported(kiPlane, data); }
+VX_API TVxCameraObject VxViewPlaneCamera_New(const TVxViewPlaneCameraData* data) {
+    return iNewExported(kiPlane, data);
+}
 VX_API TVxStatus VxViewPlaneCamera_SetData(TVxCameraObject camera, const TVxViewPlaneCameraData* data) {
     return iSet<iPlane>(camera, kiPlane, data, [&](iPlane& d) { d = *data; });
 }
@@ -449,25 +465,31 @@ VX_API TVxStatus VxViewPlaneCamera_SetHalfWidth(TVxCameraObject camera, TVxFloat
     return iSet<iPlane>(camera, kiPlane, &halfWidth, [&](iPlane& d) { d.halfWidthAtViewPlane = halfWidth; });
 }
 VX_API TVxStatus VxViewPlaneCamera_GetHalfWidth(TVxCameraObject camera, TVxFloat32* halfWidth) {
-    return iGet<iPlane>(camera, kiPlane, halfWidth, [&](const iPlane& d) { *halfWidth = d.halfWidthAtViewPlane; });
+    return iGet<iPlane>(camera, kiPlane, halfWidth,
+                        [&](const iPlane& d) { *halfWidth = d.halfWidthAtViewPlane; });
 }
 VX_API TVxStatus VxViewPlaneCamera_SetHalfHeight(TVxCameraObject camera, TVxFloat32 halfHeight) {
-    return iSet<iPlane>(camera, kiPlane, &halfHeight, [&](iPlane& d) { d.halfHeightAtViewPlane = halfHeight; });
+    return iSet<iPlane>(camera, kiPlane, &halfHeight,
+                        [&](iPlane& d) { d.halfHeightAtViewPlane = halfHeight; });
 }
 VX_API TVxStatus VxViewPlaneCamera_GetHalfHeight(TVxCameraObject camera, TVxFloat32* halfHeight) {
-    return iGet<iPlane>(camera, kiPlane, halfHeight, [&](const iPlane& d) { *halfHeight = d.halfHeightAtViewPlane; });
+    return iGet<iPlane>(camera, kiPlane, halfHeight,
+                        [&](const iPlane& d) { *halfHeight = d.halfHeightAtViewPlane; });
 }
 VX_API TVxStatus VxViewPlaneCamera_SetCenterX(TVxCameraObject camera, TVxFloat32 centerX) {
-    return iSet<iPlane>(camera, kiPlane, &centerX, [&](iPlane& d) { d.horizontalCenterAtViewPlane = centerX; });
+    return iSet<iPlane>(camera, kiPlane, &centerX,
+                        [&](iPlane& d) { d.horizontalCenterAtViewPlane = centerX; });
 }
 VX_API TVxStatus VxViewPlaneCamera_GetCenterX(TVxCameraObject camera, TVxFloat32* centerX) {
-    return iGet<iPlane>(camera, kiPlane, centerX, [&](const iPlane& d) { *centerX = d.horizontalCenterAtViewPlane; });
+    return iGet<iPlane>(camera, kiPlane, centerX,
+                        [&](const iPlane& d) { *centerX = d.horizontalCenterAtViewPlane; });
 }
 VX_API TVxStatus VxViewPlaneCamera_SetCenterY(TVxCameraObject camera, TVxFloat32 centerY) {
     return iSet<iPlane>(camera, kiPlane, &centerY, [&](iPlane& d) { d.verticalCenterAtViewPlane = centerY; });
 }
 VX_API TVxStatus VxViewPlaneCamera_GetCenterY(TVxCameraObject camera, TVxFloat32* centerY) {
-    return iGet<iPlane>(camera, kiPlane, centerY, [&](const iPlane& d) { *centerY = d.verticalCenterAtViewPlane; });
+    return iGet<iPlane>(camera, kiPlane, centerY,
+                        [&](const iPlane& d) { *centerY = d.verticalCenterAtViewPlane; });
 }
 
 using iAngle = TVxViewAngleAspectCameraData;
@@ -475,7 +497,8 @@ constexpr TVxObjectType kiAngle = kVxCameraTypeViewAngleAspect;
 VX_API TVxCameraObject VxViewAngleAspectCamera_New(const TVxViewAngleAspectCameraData* data) {
     return iNewExported(kiAngle, data);
 }
-VX_API TVxStatus VxViewAngleAspectCamera_SetData(TVxCameraObject camera, const TVxViewAngleAspectCameraData* data) {
+VX_API TVxStatus VxViewAngleAspectCamera_SetData(TVxCameraObject camera,
+                                                 const TVxViewAngleAspectCameraData* data) {
     return iSet<iAngle>(camera, kiAngle, data, [&](iAngle& d) { d = *data; });
 }
 VX_API TVxStatus VxViewAngleAspectCamera_GetData(TVxCameraObject camera, TVxViewAngleAspectCameraData* data) {
@@ -488,7 +511,8 @@ VX_API TVxStatus VxViewAngleAspectCamera_GetFOV(TVxCameraObject camera, TVxFloat
     return iGet<iAngle>(camera, kiAngle, fov, [&](const iAngle& d) { *fov = d.fov; });
 }
 VX_API TVxStatus VxViewAngleAspectCamera_SetAspectRatio(TVxCameraObject camera, TVxFloat32 aspectRatioXToY) {
-    return iSet<iAngle>(camera, kiAngle, &aspectRatioXToY, [&](iAngle& d) { d.aspectRatioXToY = aspectRatioXToY; });
+    return iSet<iAngle>(camera, kiAngle, &aspectRatioXToY,
+                        [&](iAngle& d) { d.aspectRatioXToY = aspectRatioXToY; });
 }
 VX_API TVxStatus VxViewAngleAspectCamera_GetAspectRatio(TVxCameraObject camera, TVxFloat32* aspectRatioXToY) {
     return iGet<iAngle>(camera, kiAngle, aspectRatioXToY,

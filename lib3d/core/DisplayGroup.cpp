@@ -23,7 +23,9 @@ TVxDisplayGroupState* iState(const Object* group) {
     return static_cast<TVxDisplayGroupState*>(EiObject_GetPrivate(group, gDisplayClass));
 }
 
-bool iInline(const Object* group) { return (*iState(group) & kVxDisplayGroupStateMaskIsInline) != 0; }
+bool iInline(const Object* group) {
+    return (*iState(group) & kVxDisplayGroupStateMaskIsInline) != 0;
+}
 
 GroupPosition* iFirst(Object* group) {
     GroupPosition* position = nullptr;
@@ -32,11 +34,13 @@ GroupPosition* iFirst(Object* group) {
 }
 
 GroupPosition* iNext(Object* group, GroupPosition* position) {
-    return reinterpret_cast<GroupPosition*>(EiList_Next(&EiGroup_GetData(group)->positions, &position->links));
+    return reinterpret_cast<GroupPosition*>(
+        EiList_Next(&EiGroup_GetData(group)->positions, &position->links));
 }
 
 GroupPosition* iPrevious(Object* group, GroupPosition* position) {
-    return reinterpret_cast<GroupPosition*>(EiList_Previous(&EiGroup_GetData(group)->positions, &position->links));
+    return reinterpret_cast<GroupPosition*>(
+        EiList_Previous(&EiGroup_GetData(group)->positions, &position->links));
 }
 
 GroupPosition* iLast(Object* group) {
@@ -56,7 +60,9 @@ TVxStatus iDisplayDuplicate(TVxObject, const void* fromPrivate, TVxObject, void*
     return kVxSuccess;
 }
 
-bool iDrawable(const Object* object) { return object->theClass->methodCache[kEiCacheIsDrawable] != nullptr; }
+bool iDrawable(const Object* object) {
+    return object->theClass->methodCache[kEiCacheIsDrawable] != nullptr;
+}
 
 TVxBoolean iDisplayAccept(TVxGroupObject, TVxObject object) {
     const ObjectClass* c = object->theClass;
@@ -96,7 +102,9 @@ TVxFunctionPointer iDisplayVirtualMetaHandler(TVxMethodType method) {
 
 using iOrdered = EiOrderedDisplayGroupData;
 
-iOrdered* iOrder(const Object* group) { return static_cast<iOrdered*>(EiObject_GetPrivate(group, gOrderedClass)); }
+iOrdered* iOrder(const Object* group) {
+    return static_cast<iOrdered*>(EiObject_GetPrivate(group, gOrderedClass));
+}
 
 constexpr TVxObjectType kiCategoryTypes[] = {
     VxFourCC("xfrm"), VxFourCC("styl"), VxFourCC("attr"), VxFourCC("shdr"), VxFourCC("cmra"),
@@ -116,9 +124,13 @@ TVxInt32 iCategoryOfType(TVxObjectType type) {
     return -1;
 }
 
-TVxInt32 iCategory(const GroupPosition* position) { return EiOrderedDisplayGroup_GetCategory(position->object); }
+TVxInt32 iCategory(const GroupPosition* position) {
+    return EiOrderedDisplayGroup_GetCategory(position->object);
+}
 
-bool iHas(const iOrdered* o, TVxInt32 k) { return (o->mask >> k) & 1; }
+bool iHas(const iOrdered* o, TVxInt32 k) {
+    return (o->mask >> k) & 1;
+}
 
 // The number of present categories below k: the run index of k when present.
 TVxInt32 iRank(TVxInt32 mask, TVxInt32 k) {
@@ -155,7 +167,9 @@ void iInsertRun(iOrdered* o, TVxInt32 index, GroupPosition* position) {
     o->runs[index] = position;
 }
 
-void iEdited(Object* group) { EiShared_Edited(group); }
+void iEdited(Object* group) {
+    EiShared_Edited(group);
+}
 
 void iRefuseUncategorised(Object* object, bool named, const char* text) {
     EiError_Post(kVxErrorGroupRejectsObject, named ? object->theClass->name : text);
@@ -191,8 +205,9 @@ GroupPosition* iOrderedAdd(TVxGroupObject group, TVxObject object) {
                 iInsertRun(o, 0, oldFirst);
             }
         } else {
-            position = run == o->runCount + 1 ? EiGroup_DefaultAddObject(group, object)
-                                              : EiGroup_DefaultAddObjectBefore(group, o->runs[run - 1], object);
+            position = run == o->runCount + 1
+                           ? EiGroup_DefaultAddObject(group, object)
+                           : EiGroup_DefaultAddObjectBefore(group, o->runs[run - 1], object);
             if (position != nullptr) {
                 iInsertRun(o, run - 1, position);
             }
@@ -519,7 +534,9 @@ TVxStatus iProxyDuplicate(TVxObject to, const void*, TVxObject, void* toPrivate)
     return iProxyNew(to, toPrivate, nullptr);
 }
 
-TVxBoolean iProxyAccept(TVxGroupObject, TVxObject object) { return iDrawable(object) ? kVxTrue : kVxFalse; }
+TVxBoolean iProxyAccept(TVxGroupObject, TVxObject object) {
+    return iDrawable(object) ? kVxTrue : kVxFalse;
+}
 
 // Every change clears the cached representation first.
 GroupPosition* iProxyAdd(TVxGroupObject group, TVxObject object) {
@@ -544,7 +561,8 @@ TVxObject iProxyRemove(TVxGroupObject group, TVxGroupPosition position) {
 }
 
 // The first object that is not unknown, else the first object.
-TVxStatus iProxyStart(TVxGroupObject group, TVxGroupPosition* position, TVxObject* object, TVxViewObject view) {
+TVxStatus iProxyStart(TVxGroupObject group, TVxGroupPosition* position, TVxObject* object,
+                      TVxViewObject view) {
     *position = nullptr;
     *object = nullptr;
     GroupPosition** representation = iRepresentation(group);
@@ -608,7 +626,9 @@ TVxFunctionPointer iProxyMetaHandler(TVxMethodType method) {
     }
 }
 
-Object* iNew(ObjectClass* objectClass) { return EiObjectHierarchy_NewObject(objectClass, nullptr); }
+Object* iNew(ObjectClass* objectClass) {
+    return EiObjectHierarchy_NewObject(objectClass, nullptr);
+}
 
 template <typename R, typename F> R iWithDisplayGroup(R failure, Object* group, F body) {
     return EiSceneCall<R>(failure, group, kVxGroupTypeDisplay, body);
@@ -620,26 +640,32 @@ template <typename R, typename F> R iWithDisplayGroup(R failure, Object* group, 
 // Registration and internal operations
 
 TVxStatus EiDisplayGroup_RegisterClass() {
-    gDisplayClass = EiObjectHierarchy_RegisterClassByType(kVxShapeTypeGroup, kVxGroupTypeDisplay, "DisplayGroup",
-                                                          iDisplayMetaHandler, iDisplayVirtualMetaHandler, 0,
-                                                          sizeof(TVxDisplayGroupState));
+    gDisplayClass = EiObjectHierarchy_RegisterClassByType(
+        kVxShapeTypeGroup, kVxGroupTypeDisplay, "DisplayGroup", iDisplayMetaHandler,
+        iDisplayVirtualMetaHandler, 0, sizeof(TVxDisplayGroupState));
     if (gDisplayClass == nullptr) {
         return kVxFailure;
     }
     gOrderedClass = EiObjectHierarchy_RegisterClassByType(kVxGroupTypeDisplay, kVxDisplayGroupTypeOrdered,
-                                                          "OrderedDisplayGroup", iOrderedMetaHandler, nullptr, 0,
-                                                          sizeof(iOrdered));
+                                                          "OrderedDisplayGroup", iOrderedMetaHandler, nullptr,
+                                                          0, sizeof(iOrdered));
     gProxyClass = gOrderedClass == nullptr
                       ? nullptr
                       : EiObjectHierarchy_RegisterClassByType(kVxGroupTypeDisplay, kVxDisplayGroupTypeIOProxy,
-                                                              "IOProxyDisplayGroup", iProxyMetaHandler, nullptr, 0,
-                                                              sizeof(GroupPosition*));
+                                                              "IOProxyDisplayGroup", iProxyMetaHandler,
+                                                              nullptr, 0, sizeof(GroupPosition*));
     return gProxyClass != nullptr ? kVxSuccess : kVxFailure;
 }
 
-Object* EiDisplayGroup_New() { return iNew(gDisplayClass); }
-Object* EiOrderedDisplayGroup_New() { return iNew(gOrderedClass); }
-Object* EiIOProxyDisplayGroup_New() { return iNew(gProxyClass); }
+Object* EiDisplayGroup_New() {
+    return iNew(gDisplayClass);
+}
+Object* EiOrderedDisplayGroup_New() {
+    return iNew(gOrderedClass);
+}
+Object* EiIOProxyDisplayGroup_New() {
+    return iNew(gProxyClass);
+}
 
 TVxStatus EiDisplayGroup_GetState(Object* group, TVxDisplayGroupState* state) {
     *state = *iState(group);
@@ -651,7 +677,8 @@ TVxStatus EiDisplayGroup_SetState(Object* group, TVxDisplayGroupState state) {
     return EiScene_Edited(group);
 }
 
-TVxStatus EiDisplayGroup_IterateFirst(Object* group, GroupPosition** position, Object** object, Object* view) {
+TVxStatus EiDisplayGroup_IterateFirst(Object* group, GroupPosition** position, Object** object,
+                                      Object* view) {
     *position = iFirst(group);
     *object = nullptr;
     if (*position == nullptr) {
@@ -681,7 +708,9 @@ TVxStatus EiDisplayGroup_IterateNext(Object* group, GroupPosition** position, Ob
     return iInline(group) ? kVxSuccess : EiView_PopState(view);
 }
 
-EiOrderedDisplayGroupData* EiOrderedDisplayGroup_GetData(const Object* group) { return iOrder(group); }
+EiOrderedDisplayGroupData* EiOrderedDisplayGroup_GetData(const Object* group) {
+    return iOrder(group);
+}
 
 TVxInt32 EiOrderedDisplayGroup_GetCategory(const Object* object) {
     const ObjectClass* c = object->theClass;
@@ -729,7 +758,8 @@ VX_API TVxStatus VxDisplayGroup_GetState(TVxGroupObject group, TVxDisplayGroupSt
 }
 
 VX_API TVxStatus VxDisplayGroup_SetState(TVxGroupObject group, TVxDisplayGroupState state) {
-    return iWithDisplayGroup<TVxStatus>(kVxFailure, group, [&] { return EiDisplayGroup_SetState(group, state); });
+    return iWithDisplayGroup<TVxStatus>(kVxFailure, group,
+                                        [&] { return EiDisplayGroup_SetState(group, state); });
 }
 
 VX_API TVxStatus VxDisplayGroup_Submit(TVxGroupObject group, TVxViewObject view) {

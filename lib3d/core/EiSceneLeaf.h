@@ -28,7 +28,8 @@ template <typename R, typename F> R EiSceneCall(R failure, Object* object, TVxOb
 }
 
 // As EiSceneCall, with a pointer argument that must be there (-28481).
-template <typename F> TVxStatus EiSceneCallWith(Object* object, TVxObjectType family, const void* argument, F body) {
+template <typename F>
+TVxStatus EiSceneCallWith(Object* object, TVxObjectType family, const void* argument, F body) {
     return EiSceneCall<TVxStatus>(kVxFailure, object, family, [&]() -> TVxStatus {
         if (argument == nullptr) {
             EiError_Post(kVxErrorNullParameter, nullptr);

@@ -10,7 +10,8 @@
 // Hands an object to the running loop, which calls a shape's 'subm'.
 TVxStatus EiView_SubmitObject(Object* view, Object* object);
 // Sets the transform slot of the view state, then tells the renderer.
-TVxStatus EiView_SubmitTransform(Object* view, ObjectClass* transformClass, Object* transform, const void* data);
+TVxStatus EiView_SubmitTransform(Object* view, ObjectClass* transformClass, Object* transform,
+                                 const void* data);
 TVxStatus EiView_SubmitLight(Object* view, ObjectClass* lightClass, Object* light, const void* data);
 TVxStatus EiView_SubmitCamera(Object* view, ObjectClass* cameraClass, Object* camera, const void* data);
 // The renderer's group start and end; a start with no object skips the group.

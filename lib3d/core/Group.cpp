@@ -21,13 +21,23 @@ EiGroupMethods* iMethodsOf(const ObjectClass* objectClass) {
     return static_cast<EiGroupMethods*>(EiObjectClass_GetClassPrivate(objectClass, gGroupClass));
 }
 
-GroupPosition* iPosition(EiListNode* node) { return reinterpret_cast<GroupPosition*>(node); }
-EiListNode* iNode(GroupPosition* position) { return &position->links; }
+GroupPosition* iPosition(EiListNode* node) {
+    return reinterpret_cast<GroupPosition*>(node);
+}
+EiListNode* iNode(GroupPosition* position) {
+    return &position->links;
+}
 
-EiList* iList(const Object* group) { return &EiGroup_GetData(group)->positions; }
+EiList* iList(const Object* group) {
+    return &EiGroup_GetData(group)->positions;
+}
 
-GroupPosition* iFirst(const Object* group) { return iPosition(EiList_First(iList(group))); }
-GroupPosition* iLast(const Object* group) { return iPosition(EiList_Last(iList(group))); }
+GroupPosition* iFirst(const Object* group) {
+    return iPosition(EiList_First(iList(group)));
+}
+GroupPosition* iLast(const Object* group) {
+    return iPosition(EiList_Last(iList(group)));
+}
 GroupPosition* iNext(const Object* group, GroupPosition* position) {
     return iPosition(EiList_Next(iList(group), iNode(position)));
 }
@@ -51,8 +61,8 @@ TVxBoolean iCheckPosition(const Object* group, const GroupPosition* position) {
 // Calls visit(class, its table) for every class from the group's own class
 // up to, but not including, Group that keeps a private block in positions.
 template <typename F> bool iForEachPrivateBlock(const Object* group, const ObjectClass* stop, F visit) {
-    for (const ObjectClass* level = group->theClass; level != nullptr && level != gGroupClass && level != stop;
-         level = level->parent) {
+    for (const ObjectClass* level = group->theClass;
+         level != nullptr && level != gGroupClass && level != stop; level = level->parent) {
         const EiGroupMethods* methods = iMethodsOf(level);
         if (methods->positionPrivateSize > 0 && !visit(level, *methods)) {
             return false;
@@ -64,7 +74,8 @@ template <typename F> bool iForEachPrivateBlock(const Object* group, const Objec
 void iReleaseBlocks(const Object* group, GroupPosition* position, const ObjectClass* stop) {
     iForEachPrivateBlock(group, stop, [&](const ObjectClass*, const EiGroupMethods& methods) {
         if (methods.positionDelete != nullptr) {
-            methods.positionDelete(reinterpret_cast<unsigned char*>(position) + methods.positionPrivateOffset);
+            methods.positionDelete(reinterpret_cast<unsigned char*>(position) +
+                                   methods.positionPrivateOffset);
         }
         return true;
     });
@@ -249,7 +260,9 @@ TVxStatus iGroupNew(TVxObject, void* privateData, const void*) {
     return kVxSuccess;
 }
 
-void iGroupDelete(TVxObject group, void*) { iDeletePositions(group); }
+void iGroupDelete(TVxObject group, void*) {
+    iDeletePositions(group);
+}
 
 // The new group holds duplicates of the source's objects, in order.
 TVxStatus iGroupDuplicate(TVxObject from, const void*, TVxObject to, void* toPrivate) {
@@ -276,7 +289,8 @@ TVxStatus iGroupRegister(TVxObjectClass objectClass, void* classPrivate) {
     m->addObject = EiMethod_As<TVxXGroupAddObjectMethod>(look(kVxXMethodTypeGroupAddObject));
     m->addObjectBefore = EiMethod_As<TVxXGroupAddObjectAtMethod>(look(kVxXMethodTypeGroupAddObjectBefore));
     m->addObjectAfter = EiMethod_As<TVxXGroupAddObjectAtMethod>(look(kVxXMethodTypeGroupAddObjectAfter));
-    m->setPositionObject = EiMethod_As<TVxXGroupSetPositionObjectMethod>(look(kVxXMethodTypeGroupSetPositionObject));
+    m->setPositionObject =
+        EiMethod_As<TVxXGroupSetPositionObjectMethod>(look(kVxXMethodTypeGroupSetPositionObject));
     m->removePosition = EiMethod_As<TVxXGroupRemovePositionMethod>(look(kVxXMethodTypeGroupRemovePosition));
     const ObjectClass* parent = objectClass->parent;
     if (parent != nullptr && gGroupClass != nullptr && EiObjectClass_IsType(parent, kVxShapeTypeGroup)) {
@@ -289,18 +303,29 @@ TVxStatus iGroupRegister(TVxObjectClass objectClass, void* classPrivate) {
     if (m->positionPrivateSize > 0) {
         m->positionNew = EiMethod_As<TVxXGroupPositionNewMethod>(look(kVxXMethodTypeGroupPositionNew));
         m->positionCopy = EiMethod_As<TVxXGroupPositionCopyMethod>(look(kVxXMethodTypeGroupPositionCopy));
-        m->positionDelete = EiMethod_As<TVxXGroupPositionDeleteMethod>(look(kVxXMethodTypeGroupPositionDelete));
+        m->positionDelete =
+            EiMethod_As<TVxXGroupPositionDeleteMethod>(look(kVxXMethodTypeGroupPositionDelete));
     }
-    m->getFirstPositionOfType = EiMethod_As<TVxXGroupPositionOfTypeMethod>(look(kVxXMethodTypeGroupGetFirstPositionOfType));
-    m->getLastPositionOfType = EiMethod_As<TVxXGroupPositionOfTypeMethod>(look(kVxXMethodTypeGroupGetLastPositionOfType));
-    m->getNextPositionOfType = EiMethod_As<TVxXGroupPositionOfTypeMethod>(look(kVxXMethodTypeGroupGetNextPositionOfType));
-    m->getPrevPositionOfType = EiMethod_As<TVxXGroupPositionOfTypeMethod>(look(kVxXMethodTypeGroupGetPrevPositionOfType));
-    m->countObjectsOfType = EiMethod_As<TVxXGroupCountObjectsOfTypeMethod>(look(kVxXMethodTypeGroupCountObjectsOfType));
-    m->emptyObjectsOfType = EiMethod_As<TVxXGroupEmptyObjectsOfTypeMethod>(look(kVxXMethodTypeGroupEmptyObjectsOfType));
-    m->getFirstObjectPosition = EiMethod_As<TVxXGroupObjectPositionMethod>(look(kVxXMethodTypeGroupGetFirstObjectPosition));
-    m->getLastObjectPosition = EiMethod_As<TVxXGroupObjectPositionMethod>(look(kVxXMethodTypeGroupGetLastObjectPosition));
-    m->getNextObjectPosition = EiMethod_As<TVxXGroupObjectPositionMethod>(look(kVxXMethodTypeGroupGetNextObjectPosition));
-    m->getPrevObjectPosition = EiMethod_As<TVxXGroupObjectPositionMethod>(look(kVxXMethodTypeGroupGetPrevObjectPosition));
+    m->getFirstPositionOfType =
+        EiMethod_As<TVxXGroupPositionOfTypeMethod>(look(kVxXMethodTypeGroupGetFirstPositionOfType));
+    m->getLastPositionOfType =
+        EiMethod_As<TVxXGroupPositionOfTypeMethod>(look(kVxXMethodTypeGroupGetLastPositionOfType));
+    m->getNextPositionOfType =
+        EiMethod_As<TVxXGroupPositionOfTypeMethod>(look(kVxXMethodTypeGroupGetNextPositionOfType));
+    m->getPrevPositionOfType =
+        EiMethod_As<TVxXGroupPositionOfTypeMethod>(look(kVxXMethodTypeGroupGetPrevPositionOfType));
+    m->countObjectsOfType =
+        EiMethod_As<TVxXGroupCountObjectsOfTypeMethod>(look(kVxXMethodTypeGroupCountObjectsOfType));
+    m->emptyObjectsOfType =
+        EiMethod_As<TVxXGroupEmptyObjectsOfTypeMethod>(look(kVxXMethodTypeGroupEmptyObjectsOfType));
+    m->getFirstObjectPosition =
+        EiMethod_As<TVxXGroupObjectPositionMethod>(look(kVxXMethodTypeGroupGetFirstObjectPosition));
+    m->getLastObjectPosition =
+        EiMethod_As<TVxXGroupObjectPositionMethod>(look(kVxXMethodTypeGroupGetLastObjectPosition));
+    m->getNextObjectPosition =
+        EiMethod_As<TVxXGroupObjectPositionMethod>(look(kVxXMethodTypeGroupGetNextObjectPosition));
+    m->getPrevObjectPosition =
+        EiMethod_As<TVxXGroupObjectPositionMethod>(look(kVxXMethodTypeGroupGetPrevObjectPosition));
     m->startIterate = EiMethod_As<TVxXGroupStartIterateMethod>(look(kVxXMethodTypeGroupStartIterate));
     m->endIterate = EiMethod_As<TVxXGroupEndIterateMethod>(look(kVxXMethodTypeGroupEndIterate));
     m->endRead = EiMethod_As<TVxXGroupEndReadMethod>(look(kVxXMethodTypeGroupEndRead));
@@ -487,7 +512,9 @@ iWalkItem* iPushItem(EiPool* stack) {
     return item;
 }
 
-iWalkItem* iTop(EiPool* stack) { return static_cast<iWalkItem*>(EiPool_Top(stack)); }
+iWalkItem* iTop(EiPool* stack) {
+    return static_cast<iWalkItem*>(EiPool_Top(stack));
+}
 
 // Ends the groups still open after a failure, innermost first.
 void iUnwind(EiPool* stack, Object* view) {
@@ -576,7 +603,9 @@ TVxStatus iGroupSubmit(TVxObject group, TVxObject view) {
     return result;
 }
 
-Object* iNewGroup(TVxObjectType type) { return EiObjectHierarchy_NewObject(EiObjectHierarchy_FindClassByType(type), nullptr); }
+Object* iNewGroup(TVxObjectType type) {
+    return EiObjectHierarchy_NewObject(EiObjectHierarchy_FindClassByType(type), nullptr);
+}
 
 // An export on a group with the handle checked.
 template <typename R, typename F> R iWithGroup(R failure, Object* group, F body) {
@@ -589,7 +618,9 @@ template <typename F> TVxStatus iWithGroupOut(Object* group, const void* argumen
 }
 
 // The handle check of an object to be placed in a group.
-TVxBoolean iCheckMember(Object* object) { return EiObject_CheckHandle(object); }
+TVxBoolean iCheckMember(Object* object) {
+    return EiObject_CheckHandle(object);
+}
 
 } // namespace
 
@@ -599,9 +630,9 @@ TVxBoolean iCheckMember(Object* object) { return EiObject_CheckHandle(object); }
 TVxStatus EiGroup_RegisterClass() {
     gCycleCounter = 0;
     gGroupClass = nullptr;
-    ObjectClass* groupClass =
-        EiObjectHierarchy_RegisterClassByType(kiShape, kVxShapeTypeGroup, "Group", iGroupMetaHandler,
-                                              iGroupVirtualMetaHandler, sizeof(EiGroupMethods), sizeof(EiGroupData));
+    ObjectClass* groupClass = EiObjectHierarchy_RegisterClassByType(
+        kiShape, kVxShapeTypeGroup, "Group", iGroupMetaHandler, iGroupVirtualMetaHandler,
+        sizeof(EiGroupMethods), sizeof(EiGroupData));
     if (groupClass == nullptr) {
         return kVxFailure;
     }
@@ -615,15 +646,25 @@ TVxStatus EiGroup_RegisterClass() {
                : kVxFailure;
 }
 
-ObjectClass* EiGroup_GetClass() { return gGroupClass; }
-const EiGroupMethods* EiGroup_GetMethods(const Object* group) { return iMethodsOf(group->theClass); }
+ObjectClass* EiGroup_GetClass() {
+    return gGroupClass;
+}
+const EiGroupMethods* EiGroup_GetMethods(const Object* group) {
+    return iMethodsOf(group->theClass);
+}
 EiGroupData* EiGroup_GetData(const Object* group) {
     return static_cast<EiGroupData*>(EiObject_GetPrivate(group, gGroupClass));
 }
 
-Object* EiGroup_New() { return iNewGroup(kVxShapeTypeGroup); }
-Object* EiLightGroup_New() { return iNewGroup(kVxGroupTypeLight); }
-Object* EiInfoGroup_New() { return iNewGroup(kVxGroupTypeInfo); }
+Object* EiGroup_New() {
+    return iNewGroup(kVxShapeTypeGroup);
+}
+Object* EiLightGroup_New() {
+    return iNewGroup(kVxGroupTypeLight);
+}
+Object* EiInfoGroup_New() {
+    return iNewGroup(kVxGroupTypeInfo);
+}
 
 TVxObjectType EiGroup_GetGroupType(const Object* group) {
     const TVxObjectType below = EiClass_TypeAt(group->theClass, 3);
@@ -636,7 +677,8 @@ TVxBoolean EiGroup_CanAddObject(Object* group, Object* object) {
     }
     if (!EiGroup_GetMethods(group)->acceptObject(group, object)) {
         EiError_Post(kVxErrorGroupRejectsObject,
-                     EiError_Format("Adding \"%s\" to \"%s\"", object->theClass->name != nullptr ? object->theClass->name : "",
+                     EiError_Format("Adding \"%s\" to \"%s\"",
+                                    object->theClass->name != nullptr ? object->theClass->name : "",
                                     group->theClass->name != nullptr ? group->theClass->name : ""));
         return kVxFalse;
     }
@@ -644,7 +686,8 @@ TVxBoolean EiGroup_CanAddObject(Object* group, Object* object) {
 }
 
 GroupPosition* EiGroup_AddObject(Object* group, Object* object) {
-    return EiGroup_CanAddObject(group, object) ? EiGroup_GetMethods(group)->addObject(group, object) : nullptr;
+    return EiGroup_CanAddObject(group, object) ? EiGroup_GetMethods(group)->addObject(group, object)
+                                               : nullptr;
 }
 
 TVxStatus EiGroup_GetPositionObject(Object* group, GroupPosition* position, Object** object) {
@@ -776,31 +819,38 @@ VX_API TVxGroupPosition VxGroup_AddObject(TVxGroupObject group, TVxObject object
     });
 }
 
-VX_API TVxGroupPosition VxGroup_AddObjectBefore(TVxGroupObject group, TVxGroupPosition position, TVxObject object) {
+VX_API TVxGroupPosition VxGroup_AddObjectBefore(TVxGroupObject group, TVxGroupPosition position,
+                                                TVxObject object) {
     return iWithGroup<GroupPosition*>(nullptr, group, [&]() -> GroupPosition* {
-        if (!iCheckPosition(group, position) || !iCheckMember(object) || !EiGroup_CanAddObject(group, object)) {
+        if (!iCheckPosition(group, position) || !iCheckMember(object) ||
+            !EiGroup_CanAddObject(group, object)) {
             return nullptr;
         }
         return EiGroup_GetMethods(group)->addObjectBefore(group, position, object);
     });
 }
 
-VX_API TVxGroupPosition VxGroup_AddObjectAfter(TVxGroupObject group, TVxGroupPosition position, TVxObject object) {
+VX_API TVxGroupPosition VxGroup_AddObjectAfter(TVxGroupObject group, TVxGroupPosition position,
+                                               TVxObject object) {
     return iWithGroup<GroupPosition*>(nullptr, group, [&]() -> GroupPosition* {
-        if (!iCheckPosition(group, position) || !iCheckMember(object) || !EiGroup_CanAddObject(group, object)) {
+        if (!iCheckPosition(group, position) || !iCheckMember(object) ||
+            !EiGroup_CanAddObject(group, object)) {
             return nullptr;
         }
         return EiGroup_GetMethods(group)->addObjectAfter(group, position, object);
     });
 }
 
-VX_API TVxStatus VxGroup_GetPositionObject(TVxGroupObject group, TVxGroupPosition position, TVxObject* object) {
+VX_API TVxStatus VxGroup_GetPositionObject(TVxGroupObject group, TVxGroupPosition position,
+                                           TVxObject* object) {
     return iWithGroupOut(group, object, [&] { return EiGroup_GetPositionObject(group, position, object); });
 }
 
-VX_API TVxStatus VxGroup_SetPositionObject(TVxGroupObject group, TVxGroupPosition position, TVxObject object) {
+VX_API TVxStatus VxGroup_SetPositionObject(TVxGroupObject group, TVxGroupPosition position,
+                                           TVxObject object) {
     return iWithGroup<TVxStatus>(kVxFailure, group, [&]() -> TVxStatus {
-        if (!iCheckPosition(group, position) || !iCheckMember(object) || !EiGroup_CanAddObject(group, object)) {
+        if (!iCheckPosition(group, position) || !iCheckMember(object) ||
+            !EiGroup_CanAddObject(group, object)) {
             return kVxFailure;
         }
         return EiGroup_GetMethods(group)->setPositionObject(group, position, object);
@@ -809,7 +859,8 @@ VX_API TVxStatus VxGroup_SetPositionObject(TVxGroupObject group, TVxGroupPositio
 
 VX_API TVxObject VxGroup_RemovePosition(TVxGroupObject group, TVxGroupPosition position) {
     return iWithGroup<Object*>(nullptr, group, [&]() -> Object* {
-        return iCheckPosition(group, position) ? EiGroup_GetMethods(group)->removePosition(group, position) : nullptr;
+        return iCheckPosition(group, position) ? EiGroup_GetMethods(group)->removePosition(group, position)
+                                               : nullptr;
     });
 }
 
@@ -859,33 +910,41 @@ VX_API TVxStatus VxGroup_EmptyObjects(TVxGroupObject group) {
     });
 }
 
-VX_API TVxStatus VxGroup_GetFirstPositionOfType(TVxGroupObject group, TVxObjectType type, TVxGroupPosition* position) {
-    return iWithGroupOut(group, position,
-                         [&] { return EiGroup_GetMethods(group)->getFirstPositionOfType(group, type, position); });
-}
-
-VX_API TVxStatus VxGroup_GetLastPositionOfType(TVxGroupObject group, TVxObjectType type, TVxGroupPosition* position) {
-    return iWithGroupOut(group, position,
-                         [&] { return EiGroup_GetMethods(group)->getLastPositionOfType(group, type, position); });
-}
-
-VX_API TVxStatus VxGroup_GetNextPositionOfType(TVxGroupObject group, TVxObjectType type, TVxGroupPosition* position) {
+VX_API TVxStatus VxGroup_GetFirstPositionOfType(TVxGroupObject group, TVxObjectType type,
+                                                TVxGroupPosition* position) {
     return iWithGroupOut(group, position, [&] {
-        return iCheckPosition(group, *position) ? EiGroup_GetMethods(group)->getNextPositionOfType(group, type, position)
-                                                : kVxFailure;
+        return EiGroup_GetMethods(group)->getFirstPositionOfType(group, type, position);
+    });
+}
+
+VX_API TVxStatus VxGroup_GetLastPositionOfType(TVxGroupObject group, TVxObjectType type,
+                                               TVxGroupPosition* position) {
+    return iWithGroupOut(group, position, [&] {
+        return EiGroup_GetMethods(group)->getLastPositionOfType(group, type, position);
+    });
+}
+
+VX_API TVxStatus VxGroup_GetNextPositionOfType(TVxGroupObject group, TVxObjectType type,
+                                               TVxGroupPosition* position) {
+    return iWithGroupOut(group, position, [&] {
+        return iCheckPosition(group, *position)
+                   ? EiGroup_GetMethods(group)->getNextPositionOfType(group, type, position)
+                   : kVxFailure;
     });
 }
 
 VX_API TVxStatus VxGroup_GetPreviousPositionOfType(TVxGroupObject group, TVxObjectType type,
                                                    TVxGroupPosition* position) {
     return iWithGroupOut(group, position, [&] {
-        return iCheckPosition(group, *position) ? EiGroup_GetMethods(group)->getPrevPositionOfType(group, type, position)
-                                                : kVxFailure;
+        return iCheckPosition(group, *position)
+                   ? EiGroup_GetMethods(group)->getPrevPositionOfType(group, type, position)
+                   : kVxFailure;
     });
 }
 
 VX_API TVxStatus VxGroup_CountObjectsOfType(TVxGroupObject group, TVxObjectType type, TVxUns32* count) {
-    return iWithGroupOut(group, count, [&] { return EiGroup_GetMethods(group)->countObjectsOfType(group, type, count); });
+    return iWithGroupOut(group, count,
+                         [&] { return EiGroup_GetMethods(group)->countObjectsOfType(group, type, count); });
 }
 
 VX_API TVxStatus VxGroup_EmptyObjectsOfType(TVxGroupObject group, TVxObjectType type) {
@@ -893,28 +952,35 @@ VX_API TVxStatus VxGroup_EmptyObjectsOfType(TVxGroupObject group, TVxObjectType 
                                  [&] { return EiGroup_GetMethods(group)->emptyObjectsOfType(group, type); });
 }
 
-VX_API TVxStatus VxGroup_GetFirstObjectPosition(TVxGroupObject group, TVxObject object, TVxGroupPosition* position) {
-    return iWithGroupOut(group, position,
-                         [&] { return EiGroup_GetMethods(group)->getFirstObjectPosition(group, object, position); });
-}
-
-VX_API TVxStatus VxGroup_GetLastObjectPosition(TVxGroupObject group, TVxObject object, TVxGroupPosition* position) {
-    return iWithGroupOut(group, position,
-                         [&] { return EiGroup_GetMethods(group)->getLastObjectPosition(group, object, position); });
-}
-
-VX_API TVxStatus VxGroup_GetNextObjectPosition(TVxGroupObject group, TVxObject object, TVxGroupPosition* position) {
+VX_API TVxStatus VxGroup_GetFirstObjectPosition(TVxGroupObject group, TVxObject object,
+                                                TVxGroupPosition* position) {
     return iWithGroupOut(group, position, [&] {
-        return iCheckPosition(group, *position) ? EiGroup_GetMethods(group)->getNextObjectPosition(group, object, position)
-                                                : kVxFailure;
+        return EiGroup_GetMethods(group)->getFirstObjectPosition(group, object, position);
+    });
+}
+
+VX_API TVxStatus VxGroup_GetLastObjectPosition(TVxGroupObject group, TVxObject object,
+                                               TVxGroupPosition* position) {
+    return iWithGroupOut(group, position, [&] {
+        return EiGroup_GetMethods(group)->getLastObjectPosition(group, object, position);
+    });
+}
+
+VX_API TVxStatus VxGroup_GetNextObjectPosition(TVxGroupObject group, TVxObject object,
+                                               TVxGroupPosition* position) {
+    return iWithGroupOut(group, position, [&] {
+        return iCheckPosition(group, *position)
+                   ? EiGroup_GetMethods(group)->getNextObjectPosition(group, object, position)
+                   : kVxFailure;
     });
 }
 
 VX_API TVxStatus VxGroup_GetPreviousObjectPosition(TVxGroupObject group, TVxObject object,
                                                    TVxGroupPosition* position) {
     return iWithGroupOut(group, position, [&] {
-        return iCheckPosition(group, *position) ? EiGroup_GetMethods(group)->getPrevObjectPosition(group, object, position)
-                                                : kVxFailure;
+        return iCheckPosition(group, *position)
+                   ? EiGroup_GetMethods(group)->getPrevObjectPosition(group, object, position)
+                   : kVxFailure;
     });
 }
 

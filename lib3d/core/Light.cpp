@@ -45,14 +45,18 @@ TVxBoolean iDirectionUsable(const Vector3D& direction) {
     return kVxTrue;
 }
 
-TVxLightData* iLightData(Object* light) { return static_cast<TVxLightData*>(EiObject_GetPrivate(light, gLightClass)); }
+TVxLightData* iLightData(Object* light) {
+    return static_cast<TVxLightData*>(EiObject_GetPrivate(light, gLightClass));
+}
 
 template <typename T> T* iFields(Object* light) {
     return static_cast<T*>(EiObject_GetPrivate(light, light->theClass));
 }
 
 // The part of a whole leaf record that follows its light data.
-const void* iTail(const void* record) { return static_cast<const unsigned char*>(record) + sizeof(TVxLightData); }
+const void* iTail(const void* record) {
+    return static_cast<const unsigned char*>(record) + sizeof(TVxLightData);
+}
 
 TVxStatus iLightNew(TVxObject, void* privateData, const void* initData) {
     if (initData != nullptr) {
@@ -62,7 +66,8 @@ TVxStatus iLightNew(TVxObject, void* privateData, const void* initData) {
 }
 
 // Every light level is plain data of a fixed size.
-template <TVxUns32 Size> TVxStatus iCopyLevel(TVxObject, const void* fromPrivate, TVxObject, void* toPrivate) {
+template <TVxUns32 Size>
+TVxStatus iCopyLevel(TVxObject, const void* fromPrivate, TVxObject, void* toPrivate) {
     memcpy(toPrivate, fromPrivate, Size);
     return kVxSuccess;
 }
@@ -99,7 +104,8 @@ TVxStatus iDirectionalNew(TVxObject object, void* privateData, const void* initD
     return iDirectionUsable(static_cast<iDirectionalFields*>(privateData)->direction);
 }
 
-template <typename T, TVxXObjectNewMethod New = &iLeafNew<T>> TVxFunctionPointer iLeafMetaHandler(TVxMethodType method) {
+template <typename T, TVxXObjectNewMethod New = &iLeafNew<T>>
+TVxFunctionPointer iLeafMetaHandler(TVxMethodType method) {
     switch (method) {
     case kVxXMethodTypeObjectNew:
         return EiMethod_From(New);
@@ -119,7 +125,8 @@ struct iLeaf {
 
 constexpr iLeaf kLeaves[] = {
     {kVxLightTypeAmbient, "AmbientLight", nullptr, 0},
-    {kVxLightTypeDirectional, "DirectionalLight", iLeafMetaHandler<iDirectionalFields, &iDirectionalNew>, sizeof(iDirectionalFields)},
+    {kVxLightTypeDirectional, "DirectionalLight", iLeafMetaHandler<iDirectionalFields, &iDirectionalNew>,
+     sizeof(iDirectionalFields)},
     {kVxLightTypePoint, "PointLight", iLeafMetaHandler<iPointFields>, sizeof(iPointFields)},
     {kVxLightTypeSpot, "SpotLight", iLeafMetaHandler<iSpotFields>, sizeof(iSpotFields)},
 };
@@ -139,14 +146,16 @@ template <typename T> Object* iNewExported(TVxObjectType type, const T* record) 
 }
 
 // A field of a leaf's own data: set marks the light edited.
-template <typename T, typename F> TVxStatus iSetField(Object* light, TVxObjectType type, const void* argument, F store) {
+template <typename T, typename F>
+TVxStatus iSetField(Object* light, TVxObjectType type, const void* argument, F store) {
     return iWithLight(light, type, argument, [&] {
         store(*iFields<T>(light));
         return EiScene_Edited(light);
     });
 }
 
-template <typename T, typename F> TVxStatus iGetField(Object* light, TVxObjectType type, const void* argument, F load) {
+template <typename T, typename F>
+TVxStatus iGetField(Object* light, TVxObjectType type, const void* argument, F load) {
     return iWithLight(light, type, argument, [&] {
         load(*iFields<T>(light));
         return kVxSuccess;
@@ -171,23 +180,30 @@ template <typename R, typename T> void iStoreRecord(Object* light, const R* reco
 // Registration and internal operations
 
 TVxStatus EiLight_RegisterClass() {
-    gLightClass = EiObjectHierarchy_RegisterClassByType(VxFourCC("shap"), kVxShapeTypeLight, "Light", iLightMetaHandler,
-                                                        iLightVirtualMetaHandler, 0, sizeof(TVxLightData));
+    gLightClass =
+        EiObjectHierarchy_RegisterClassByType(VxFourCC("shap"), kVxShapeTypeLight, "Light", iLightMetaHandler,
+                                              iLightVirtualMetaHandler, 0, sizeof(TVxLightData));
     if (gLightClass == nullptr) {
         return kVxFailure;
     }
     for (const iLeaf& leaf : kLeaves) {
-        if (EiObjectHierarchy_RegisterClassByType(kVxShapeTypeLight, leaf.type, leaf.name, leaf.metaHandler, nullptr, 0,
-                                                  leaf.fieldsSize) == nullptr) {
+        if (EiObjectHierarchy_RegisterClassByType(kVxShapeTypeLight, leaf.type, leaf.name, leaf.metaHandler,
+                                                  nullptr, 0, leaf.fieldsSize) == nullptr) {
             return kVxFailure;
         }
     }
     return kVxSuccess;
 }
 
-Object* EiAmbientLight_New(const TVxLightData* data) { return iNewLight(kVxLightTypeAmbient, data); }
-Object* EiDirectionalLight_New(const TVxDirectionalLightData* data) { return iNewLight(kVxLightTypeDirectional, data); }
-Object* EiPointLight_New(const TVxPointLightData* data) { return iNewLight(kVxLightTypePoint, data); }
+Object* EiAmbientLight_New(const TVxLightData* data) {
+    return iNewLight(kVxLightTypeAmbient, data);
+}
+Object* EiDirectionalLight_New(const TVxDirectionalLightData* data) {
+    return iNewLight(kVxLightTypeDirectional, data);
+}
+Object* EiPointLight_New(const TVxPointLightData* data) {
+    return iNewLight(kVxLightTypePoint, data);
+}
 Object* EiSpotLight_New(const TVxSpotLightData* data) {
     return iDirectionUsable(data->direction) ? iNewLight(kVxLightTypeSpot, data) : nullptr;
 }
@@ -196,7 +212,8 @@ Object* EiSpotLight_New(const TVxSpotLightData* data) {
 // Exported light interface
 
 VX_API TVxObjectType VxLight_GetType(TVxLightObject light) {
-    return EiSceneCall<TVxObjectType>(0, light, kVxShapeTypeLight, [&] { return EiClass_TypeAt(light->theClass, 3); });
+    return EiSceneCall<TVxObjectType>(0, light, kVxShapeTypeLight,
+                                      [&] { return EiClass_TypeAt(light->theClass, 3); });
 }
 
 VX_API TVxStatus VxLight_GetState(TVxLightObject light, TVxBoolean* isOn) {
@@ -248,7 +265,9 @@ VX_API TVxStatus VxLight_SetData(TVxLightObject light, const TVxLightData* data)
     });
 }
 
-VX_API TVxLightObject VxAmbientLight_New(const TVxLightData* data) { return iNewExported(kVxLightTypeAmbient, data); }
+VX_API TVxLightObject VxAmbientLight_New(const TVxLightData* data) {
+    return iNewExported(kVxLightTypeAmbient, data);
+}
 VX_API TVxStatus VxAmbientLight_GetData(TVxLightObject light, TVxLightData* data) {
     return iWithLight(light, kVxLightTypeAmbient, data, [&] {
         *data = *iLightData(light);
@@ -286,7 +305,8 @@ VX_API TVxStatus VxDirectionalLight_SetCastShadowsState(TVxLightObject light, TV
                            [&](iDir& f) { f.castsShadows = castsShadows; });
 }
 VX_API TVxStatus VxDirectionalLight_GetDirection(TVxLightObject light, Vector3D* direction) {
-    return iGetField<iDir>(light, kVxLightTypeDirectional, direction, [&](const iDir& f) { *direction = f.direction; });
+    return iGetField<iDir>(light, kVxLightTypeDirectional, direction,
+                           [&](const iDir& f) { *direction = f.direction; });
 }
 VX_API TVxStatus VxDirectionalLight_SetDirection(TVxLightObject light, const Vector3D* direction) {
     return iWithLight(light, kVxLightTypeDirectional, direction, [&] {
@@ -297,7 +317,9 @@ VX_API TVxStatus VxDirectionalLight_SetDirection(TVxLightObject light, const Vec
 }
 
 using iPoint = iPointFields;
-VX_API TVxLightObject VxPointLight_New(const TVxPointLightData* data) { return iNewExported(kVxLightTypePoint, data); }
+VX_API TVxLightObject VxPointLight_New(const TVxPointLightData* data) {
+    return iNewExported(kVxLightTypePoint, data);
+}
 VX_API TVxStatus VxPointLight_GetData(TVxLightObject light, TVxPointLightData* data) {
     return iGetRecord<TVxPointLightData, iPoint>(light, kVxLightTypePoint, data);
 }
@@ -312,17 +334,20 @@ VX_API TVxStatus VxPointLight_GetCastShadowsState(TVxLightObject light, TVxBoole
                              [&](const iPoint& f) { *castsShadows = f.castsShadows; });
 }
 VX_API TVxStatus VxPointLight_SetCastShadowsState(TVxLightObject light, TVxBoolean castsShadows) {
-    return iSetField<iPoint>(light, kVxLightTypePoint, &castsShadows, [&](iPoint& f) { f.castsShadows = castsShadows; });
+    return iSetField<iPoint>(light, kVxLightTypePoint, &castsShadows,
+                             [&](iPoint& f) { f.castsShadows = castsShadows; });
 }
 VX_API TVxStatus VxPointLight_GetAttenuation(TVxLightObject light, TVxAttenuationType* attenuation) {
     return iGetField<iPoint>(light, kVxLightTypePoint, attenuation,
                              [&](const iPoint& f) { *attenuation = f.attenuation; });
 }
 VX_API TVxStatus VxPointLight_SetAttenuation(TVxLightObject light, TVxAttenuationType attenuation) {
-    return iSetField<iPoint>(light, kVxLightTypePoint, &attenuation, [&](iPoint& f) { f.attenuation = attenuation; });
+    return iSetField<iPoint>(light, kVxLightTypePoint, &attenuation,
+                             [&](iPoint& f) { f.attenuation = attenuation; });
 }
 VX_API TVxStatus VxPointLight_GetLocation(TVxLightObject light, Point3D* location) {
-    return iGetField<iPoint>(light, kVxLightTypePoint, location, [&](const iPoint& f) { *location = f.location; });
+    return iGetField<iPoint>(light, kVxLightTypePoint, location,
+                             [&](const iPoint& f) { *location = f.location; });
 }
 VX_API TVxStatus VxPointLight_SetLocation(TVxLightObject light, const Point3D* location) {
     return iSetField<iPoint>(light, kVxLightTypePoint, location, [&](iPoint& f) { f.location = *location; });
@@ -346,25 +371,31 @@ VX_API TVxStatus VxSpotLight_SetData(TVxLightObject light, const TVxSpotLightDat
     });
 }
 VX_API TVxStatus VxSpotLight_GetCastShadowsState(TVxLightObject light, TVxBoolean* castsShadows) {
-    return iGetField<iSpot>(light, kVxLightTypeSpot, castsShadows, [&](const iSpot& f) { *castsShadows = f.castsShadows; });
+    return iGetField<iSpot>(light, kVxLightTypeSpot, castsShadows,
+                            [&](const iSpot& f) { *castsShadows = f.castsShadows; });
 }
 VX_API TVxStatus VxSpotLight_SetCastShadowsState(TVxLightObject light, TVxBoolean castsShadows) {
-    return iSetField<iSpot>(light, kVxLightTypeSpot, &castsShadows, [&](iSpot& f) { f.castsShadows = castsShadows; });
+    return iSetField<iSpot>(light, kVxLightTypeSpot, &castsShadows,
+                            [&](iSpot& f) { f.castsShadows = castsShadows; });
 }
 VX_API TVxStatus VxSpotLight_GetAttenuation(TVxLightObject light, TVxAttenuationType* attenuation) {
-    return iGetField<iSpot>(light, kVxLightTypeSpot, attenuation, [&](const iSpot& f) { *attenuation = f.attenuation; });
+    return iGetField<iSpot>(light, kVxLightTypeSpot, attenuation,
+                            [&](const iSpot& f) { *attenuation = f.attenuation; });
 }
 VX_API TVxStatus VxSpotLight_SetAttenuation(TVxLightObject light, TVxAttenuationType attenuation) {
-    return iSetField<iSpot>(light, kVxLightTypeSpot, &attenuation, [&](iSpot& f) { f.attenuation = attenuation; });
+    return iSetField<iSpot>(light, kVxLightTypeSpot, &attenuation,
+                            [&](iSpot& f) { f.attenuation = attenuation; });
 }
 VX_API TVxStatus VxSpotLight_GetLocation(TVxLightObject light, Point3D* location) {
-    return iGetField<iSpot>(light, kVxLightTypeSpot, location, [&](const iSpot& f) { *location = f.location; });
+    return iGetField<iSpot>(light, kVxLightTypeSpot, location,
+                            [&](const iSpot& f) { *location = f.location; });
 }
 VX_API TVxStatus VxSpotLight_SetLocation(TVxLightObject light, const Point3D* location) {
     return iSetField<iSpot>(light, kVxLightTypeSpot, location, [&](iSpot& f) { f.location = *location; });
 }
 VX_API TVxStatus VxSpotLight_GetDirection(TVxLightObject light, Vector3D* direction) {
-    return iGetField<iSpot>(light, kVxLightTypeSpot, direction, [&](const iSpot& f) { *direction = f.direction; });
+    return iGetField<iSpot>(light, kVxLightTypeSpot, direction,
+                            [&](const iSpot& f) { *direction = f.direction; });
 }
 VX_API TVxStatus VxSpotLight_SetDirection(TVxLightObject light, const Vector3D* direction) {
     return iWithLight(light, kVxLightTypeSpot, direction, [&]() -> TVxStatus {
@@ -376,16 +407,19 @@ VX_API TVxStatus VxSpotLight_SetDirection(TVxLightObject light, const Vector3D* 
     });
 }
 VX_API TVxStatus VxSpotLight_GetHotAngle(TVxLightObject light, TVxFloat32* hotAngle) {
-    return iGetField<iSpot>(light, kVxLightTypeSpot, hotAngle, [&](const iSpot& f) { *hotAngle = f.hotAngle; });
+    return iGetField<iSpot>(light, kVxLightTypeSpot, hotAngle,
+                            [&](const iSpot& f) { *hotAngle = f.hotAngle; });
 }
 VX_API TVxStatus VxSpotLight_SetHotAngle(TVxLightObject light, TVxFloat32 hotAngle) {
     return iSetField<iSpot>(light, kVxLightTypeSpot, &hotAngle, [&](iSpot& f) { f.hotAngle = hotAngle; });
 }
 VX_API TVxStatus VxSpotLight_GetOuterAngle(TVxLightObject light, TVxFloat32* outerAngle) {
-    return iGetField<iSpot>(light, kVxLightTypeSpot, outerAngle, [&](const iSpot& f) { *outerAngle = f.outerAngle; });
+    return iGetField<iSpot>(light, kVxLightTypeSpot, outerAngle,
+                            [&](const iSpot& f) { *outerAngle = f.outerAngle; });
 }
 VX_API TVxStatus VxSpotLight_SetOuterAngle(TVxLightObject light, TVxFloat32 outerAngle) {
-    return iSetField<iSpot>(light, kVxLightTypeSpot, &outerAngle, [&](iSpot& f) { f.outerAngle = outerAngle; });
+    return iSetField<iSpot>(light, kVxLightTypeSpot, &outerAngle,
+                            [&](iSpot& f) { f.outerAngle = outerAngle; });
 }
 VX_API TVxStatus VxSpotLight_GetFallOff(TVxLightObject light, TVxFallOffType* fallOff) {
     return iGetField<iSpot>(light, kVxLightTypeSpot, fallOff, [&](const iSpot& f) { *fallOff = f.fallOff; });

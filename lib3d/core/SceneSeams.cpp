@@ -14,7 +14,9 @@ TVxStatus iOutsideLoop(const char* name) {
 
 } // namespace
 
-VX_WEAK TVxStatus EiView_SubmitObject(Object*, Object*) { return iOutsideLoop("EiView_SubmitObject"); }
+VX_WEAK TVxStatus EiView_SubmitObject(Object*, Object*) {
+    return iOutsideLoop("EiView_SubmitObject");
+}
 VX_WEAK TVxStatus EiView_SubmitTransform(Object*, ObjectClass*, Object*, const void*) {
     return iOutsideLoop("EiView_SubmitTransform");
 }
@@ -34,10 +36,18 @@ VX_WEAK TVxStatus EiView_EndGroup(Object*, Object*, TVxGroupPosition* position, 
     *object = nullptr;
     return iOutsideLoop("EiView_EndGroup");
 }
-VX_WEAK TVxStatus EiView_PushState(Object*) { return iOutsideLoop("EiView_PushState"); }
-VX_WEAK TVxStatus EiView_PopState(Object*) { return iOutsideLoop("EiView_PopState"); }
-VX_WEAK void* EiView_GetStatePointer(Object*, ObjectClass*) { return nullptr; }
-VX_WEAK TVxUns32 EiView_GetCameraEditIndex(Object*) { return 0; }
+VX_WEAK TVxStatus EiView_PushState(Object*) {
+    return iOutsideLoop("EiView_PushState");
+}
+VX_WEAK TVxStatus EiView_PopState(Object*) {
+    return iOutsideLoop("EiView_PopState");
+}
+VX_WEAK void* EiView_GetStatePointer(Object*, ObjectClass*) {
+    return nullptr;
+}
+VX_WEAK TVxUns32 EiView_GetCameraEditIndex(Object*) {
+    return 0;
+}
 VX_WEAK TVxStatus EiView_GetWorldToCamera(Object*, Matrix4x4*) {
     EiError_Post(kVxErrorCameraNotSet, "Camera not set");
     return kVxFailure;
@@ -46,7 +56,9 @@ VX_WEAK TVxStatus EiView_GetWorldToFrustum(Object*, Matrix4x4*) {
     EiError_Post(kVxErrorCameraNotSet, "Camera not set");
     return kVxFailure;
 }
-VX_WEAK TVxUns32 EiView_GetMatrixUpdateMask(Object*) { return 0; }
+VX_WEAK TVxUns32 EiView_GetMatrixUpdateMask(Object*) {
+    return 0;
+}
 VX_WEAK TVxStatus EiView_UpdateMatrix(Object*, TVxUns32, const Matrix4x4*) {
     return iOutsideLoop("EiView_UpdateMatrix");
 }

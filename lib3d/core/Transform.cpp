@@ -14,7 +14,6 @@ namespace {
 typedef Matrix4x4* (*iMatrixMethod)(Object* transform, const void* data, Matrix4x4* matrix);
 constexpr TVxMethodType kiMatrixMethod = VxFourCC("xfgm");
 
-
 // Class-private data of the Transform level: the class's matrix method.
 struct iTransformClassData {
     iMatrixMethod matrix;
@@ -24,7 +23,8 @@ ObjectClass* gTransformClass = nullptr;
 const Matrix4x4 kiIdentity = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
 
 iMatrixMethod iGetMatrixMethod(const ObjectClass* objectClass) {
-    const auto* data = static_cast<const iTransformClassData*>(EiObjectClass_GetClassPrivate(objectClass, gTransformClass));
+    const auto* data =
+        static_cast<const iTransformClassData*>(EiObjectClass_GetClassPrivate(objectClass, gTransformClass));
     return data != nullptr ? data->matrix : nullptr;
 }
 
@@ -127,20 +127,22 @@ TVxStatus iStateApply(void* entry, const Matrix4x4& base, TVxObjectClass objectC
     return kVxSuccess;
 }
 
-TVxStatus iStatePush(TVxObject, void* entryBelow, void* newEntry, TVxObjectClass objectClass, TVxObject object,
-                     const void* data) {
+TVxStatus iStatePush(TVxObject, void* entryBelow, void* newEntry, TVxObjectClass objectClass,
+                     TVxObject object, const void* data) {
     const auto* below = static_cast<const EiTransformState*>(entryBelow);
     const Matrix4x4 base = below->localToWorld;
     static_cast<EiTransformState*>(newEntry)->cameraEditIndex = below->cameraEditIndex;
     return iStateApply(newEntry, base, objectClass, object, data);
 }
 
-TVxStatus iStateSubmit(TVxObject, void* entry, TVxObjectClass objectClass, TVxObject object, const void* data) {
+TVxStatus iStateSubmit(TVxObject, void* entry, TVxObjectClass objectClass, TVxObject object,
+                       const void* data) {
     const Matrix4x4 base = static_cast<const EiTransformState*>(entry)->localToWorld;
     return iStateApply(entry, base, objectClass, object, data);
 }
 
-TVxStatus iResetStatePush(TVxObject view, void* entryBelow, void* newEntry, TVxObjectClass, TVxObject, const void*) {
+TVxStatus iResetStatePush(TVxObject view, void* entryBelow, void* newEntry, TVxObjectClass, TVxObject,
+                          const void*) {
     static_cast<EiTransformState*>(newEntry)->cameraEditIndex =
         static_cast<const EiTransformState*>(entryBelow)->cameraEditIndex;
     return iStateInit(view, newEntry);
@@ -150,7 +152,14 @@ TVxStatus iResetStateSubmit(TVxObject view, void* entry, TVxObjectClass, TVxObje
     return iStateInit(view, entry);
 }
 
-enum iMatrixKind { kiLocalToWorld, kiWorldToLocal, kiInverseTranspose, kiLocalToCamera, kiLocalToFrustum, kiWorldToFrustum };
+enum iMatrixKind {
+    kiLocalToWorld,
+    kiWorldToLocal,
+    kiInverseTranspose,
+    kiLocalToCamera,
+    kiLocalToFrustum,
+    kiWorldToFrustum
+};
 
 // Makes sure of one matrix of the state: the matrix, or null when it cannot
 // be had (a singular local-to-world, a view without a camera).
@@ -158,8 +167,8 @@ const Matrix4x4* iDerive(Object* view, EiTransformState* state, iMatrixKind kind
     const TVxUns32 editIndex = EiView_GetCameraEditIndex(view);
     if (editIndex != state->cameraEditIndex) {
         state->cameraEditIndex = editIndex;
-        state->validFlags &=
-            ~(kEiTransformValidLocalToCamera | kEiTransformValidLocalToFrustum | kEiTransformValidWorldToFrustum);
+        state->validFlags &= ~(kEiTransformValidLocalToCamera | kEiTransformValidLocalToFrustum |
+                               kEiTransformValidWorldToFrustum);
     }
     switch (kind) {
     case kiLocalToWorld:
@@ -235,13 +244,14 @@ TVxStatus iStateUpdate(TVxObject view, void* entry) {
         TVxUns32 index;
     };
     static constexpr iUpdate kUpdates[] = {
-        {1, kiLocalToWorld, 0},   {2, kiWorldToLocal, 1},  {4, kiInverseTranspose, 2},
+        {1, kiLocalToWorld, 0},    {2, kiWorldToLocal, 1},  {4, kiInverseTranspose, 2},
         {32, kiWorldToFrustum, 5}, {8, kiLocalToCamera, 3}, {16, kiLocalToFrustum, 4},
     };
     const TVxUns32 mask = EiView_GetMatrixUpdateMask(view);
     auto* state = static_cast<EiTransformState*>(entry);
     for (const iUpdate& update : kUpdates) {
-        if ((mask & update.bit) && !EiView_UpdateMatrix(view, update.index, iDerive(view, state, update.kind))) {
+        if ((mask & update.bit) &&
+            !EiView_UpdateMatrix(view, update.index, iDerive(view, state, update.kind))) {
             return kVxFailure;
         }
     }
@@ -389,37 +399,49 @@ template <typename T> Object* iNewExported(TVxObjectType leaf, const T* data) {
 // Registration and internal operations
 
 TVxStatus EiTransform_RegisterClass() {
-    gTransformClass = EiObjectHierarchy_RegisterClassByType(VxFourCC("shap"), kVxShapeTypeTransform, "Transform",
-                                                            iTransformMetaHandler, iTransformVirtualMetaHandler,
-                                                            sizeof(iTransformClassData), 0);
+    gTransformClass = EiObjectHierarchy_RegisterClassByType(
+        VxFourCC("shap"), kVxShapeTypeTransform, "Transform", iTransformMetaHandler,
+        iTransformVirtualMetaHandler, sizeof(iTransformClassData), 0);
     if (gTransformClass == nullptr) {
         return kVxFailure;
     }
     for (const iLeaf& leaf : kLeaves) {
-        if (EiObjectHierarchy_RegisterClassByType(kVxShapeTypeTransform, leaf.type, leaf.name, leaf.metaHandler,
-                                                  nullptr, 0, leaf.dataSize) == nullptr) {
+        if (EiObjectHierarchy_RegisterClassByType(kVxShapeTypeTransform, leaf.type, leaf.name,
+                                                  leaf.metaHandler, nullptr, 0, leaf.dataSize) == nullptr) {
             return kVxFailure;
         }
     }
     return kVxSuccess;
 }
 
-ObjectClass* EiTransform_GetClass() { return gTransformClass; }
+ObjectClass* EiTransform_GetClass() {
+    return gTransformClass;
+}
 
-Object* EiMatrixTransform_New(const Matrix4x4* matrix) { return iNewLeaf(kVxTransformTypeMatrix, matrix); }
-Object* EiRotateTransform_New(const TVxRotateTransformData* data) { return iNewLeaf(kVxTransformTypeRotate, data); }
+Object* EiMatrixTransform_New(const Matrix4x4* matrix) {
+    return iNewLeaf(kVxTransformTypeMatrix, matrix);
+}
+Object* EiRotateTransform_New(const TVxRotateTransformData* data) {
+    return iNewLeaf(kVxTransformTypeRotate, data);
+}
 Object* EiRotateAboutPointTransform_New(const TVxRotateAboutPointTransformData* data) {
     return iNewLeaf(kVxTransformTypeRotateAboutPoint, data);
 }
 Object* EiRotateAboutAxisTransform_New(const TVxRotateAboutAxisTransformData* data) {
     return iNewLeaf(kVxTransformTypeRotateAboutAxis, data);
 }
-Object* EiScaleTransform_New(const Vector3D* scale) { return iNewLeaf(kVxTransformTypeScale, scale); }
-Object* EiTranslateTransform_New(const Vector3D* translate) { return iNewLeaf(kVxTransformTypeTranslate, translate); }
+Object* EiScaleTransform_New(const Vector3D* scale) {
+    return iNewLeaf(kVxTransformTypeScale, scale);
+}
+Object* EiTranslateTransform_New(const Vector3D* translate) {
+    return iNewLeaf(kVxTransformTypeTranslate, translate);
+}
 Object* EiQuaternionTransform_New(const Quaternion* quaternion) {
     return iNewLeaf(kVxTransformTypeQuaternion, quaternion);
 }
-Object* EiResetTransform_New() { return iNewLeaf(kVxTransformTypeReset, nullptr); }
+Object* EiResetTransform_New() {
+    return iNewLeaf(kVxTransformTypeReset, nullptr);
+}
 
 TVxStatus EiView_GetLocalToWorldMatrixState(Object* view, Matrix4x4* matrix) {
     return iGetMatrixState(view, kiLocalToWorld, matrix);
@@ -446,7 +468,8 @@ VX_API TVxStatus VxTransform_GetMatrix(TVxTransformObject transform, Matrix4x4* 
     return EiSceneCall<TVxStatus>(kVxFailure, transform, kVxShapeTypeTransform, [&] {
         const iMatrixMethod matrixMethod = iGetMatrixMethod(transform->theClass);
         Matrix4x4 result;
-        if (matrixMethod == nullptr || matrixMethod(transform, EiObject_Peek(transform), &result) == nullptr) {
+        if (matrixMethod == nullptr ||
+            matrixMethod(transform, EiObject_Peek(transform), &result) == nullptr) {
             return kVxFailure;
         }
         if (matrix != nullptr) {
@@ -468,10 +491,12 @@ VX_API TVxStatus VxMatrixTransform_Submit(const Matrix4x4* matrix, TVxViewObject
     return iSubmitData(kVxTransformTypeMatrix, matrix, view);
 }
 VX_API TVxStatus VxMatrixTransform_Set(TVxTransformObject transform, const Matrix4x4* matrix) {
-    return iWithLeaf<Matrix4x4>(transform, kVxTransformTypeMatrix, matrix, [&](Matrix4x4& d) { d = *matrix; });
+    return iWithLeaf<Matrix4x4>(transform, kVxTransformTypeMatrix, matrix,
+                                [&](Matrix4x4& d) { d = *matrix; });
 }
 VX_API TVxStatus VxMatrixTransform_Get(TVxTransformObject transform, Matrix4x4* matrix) {
-    return iWithLeaf<Matrix4x4>(transform, kVxTransformTypeMatrix, matrix, [&](Matrix4x4& d) { *matrix = d; });
+    return iWithLeaf<Matrix4x4>(transform, kVxTransformTypeMatrix, matrix,
+                                [&](Matrix4x4& d) { *matrix = d; });
 }
 
 VX_API TVxTransformObject VxRotateTransform_New(const TVxRotateTransformData* data) {
@@ -515,17 +540,21 @@ VX_API TVxStatus VxRotateAboutPointTransform_Submit(const TVxRotateAboutPointTra
 }
 VX_API TVxStatus VxRotateAboutPointTransform_SetData(TVxTransformObject transform,
                                                      const TVxRotateAboutPointTransformData* data) {
-    return iWithLeaf<iAboutPoint>(transform, kVxTransformTypeRotateAboutPoint, data, [&](iAboutPoint& d) { d = *data; });
+    return iWithLeaf<iAboutPoint>(transform, kVxTransformTypeRotateAboutPoint, data,
+                                  [&](iAboutPoint& d) { d = *data; });
 }
 VX_API TVxStatus VxRotateAboutPointTransform_GetData(TVxTransformObject transform,
                                                      TVxRotateAboutPointTransformData* data) {
-    return iWithLeaf<iAboutPoint>(transform, kVxTransformTypeRotateAboutPoint, data, [&](iAboutPoint& d) { *data = d; });
+    return iWithLeaf<iAboutPoint>(transform, kVxTransformTypeRotateAboutPoint, data,
+                                  [&](iAboutPoint& d) { *data = d; });
 }
 VX_API TVxStatus VxRotateAboutPointTransform_SetAxis(TVxTransformObject transform, TVxAxis axis) {
-    return iWithLeaf<iAboutPoint>(transform, kVxTransformTypeRotateAboutPoint, &axis, [&](iAboutPoint& d) { d.axis = axis; });
+    return iWithLeaf<iAboutPoint>(transform, kVxTransformTypeRotateAboutPoint, &axis,
+                                  [&](iAboutPoint& d) { d.axis = axis; });
 }
 VX_API TVxStatus VxRotateAboutPointTransform_GetAxis(TVxTransformObject transform, TVxAxis* axis) {
-    return iWithLeaf<iAboutPoint>(transform, kVxTransformTypeRotateAboutPoint, axis, [&](iAboutPoint& d) { *axis = d.axis; });
+    return iWithLeaf<iAboutPoint>(transform, kVxTransformTypeRotateAboutPoint, axis,
+                                  [&](iAboutPoint& d) { *axis = d.axis; });
 }
 VX_API TVxStatus VxRotateAboutPointTransform_SetAngle(TVxTransformObject transform, TVxFloat32 radians) {
     return iWithLeaf<iAboutPoint>(transform, kVxTransformTypeRotateAboutPoint, &radians,
@@ -535,7 +564,8 @@ VX_API TVxStatus VxRotateAboutPointTransform_GetAngle(TVxTransformObject transfo
     return iWithLeaf<iAboutPoint>(transform, kVxTransformTypeRotateAboutPoint, radians,
                                   [&](iAboutPoint& d) { *radians = d.radians; });
 }
-VX_API TVxStatus VxRotateAboutPointTransform_SetAboutPoint(TVxTransformObject transform, const Point3D* about) {
+VX_API TVxStatus VxRotateAboutPointTransform_SetAboutPoint(TVxTransformObject transform,
+                                                           const Point3D* about) {
     return iWithLeaf<iAboutPoint>(transform, kVxTransformTypeRotateAboutPoint, about,
                                   [&](iAboutPoint& d) { d.about = *about; });
 }
@@ -548,28 +578,35 @@ using iAboutAxis = TVxRotateAboutAxisTransformData;
 VX_API TVxTransformObject VxRotateAboutAxisTransform_New(const TVxRotateAboutAxisTransformData* data) {
     return iNewExported(kVxTransformTypeRotateAboutAxis, data);
 }
-VX_API TVxStatus VxRotateAboutAxisTransform_Submit(const TVxRotateAboutAxisTransformData* data, TVxViewObject view) {
+VX_API TVxStatus VxRotateAboutAxisTransform_Submit(const TVxRotateAboutAxisTransformData* data,
+                                                   TVxViewObject view) {
     return iSubmitData(kVxTransformTypeRotateAboutAxis, data, view);
 }
 VX_API TVxStatus VxRotateAboutAxisTransform_SetData(TVxTransformObject transform,
                                                     const TVxRotateAboutAxisTransformData* data) {
-    return iWithLeaf<iAboutAxis>(transform, kVxTransformTypeRotateAboutAxis, data, [&](iAboutAxis& d) { d = *data; });
+    return iWithLeaf<iAboutAxis>(transform, kVxTransformTypeRotateAboutAxis, data,
+                                 [&](iAboutAxis& d) { d = *data; });
 }
 VX_API TVxStatus VxRotateAboutAxisTransform_GetData(TVxTransformObject transform,
                                                     TVxRotateAboutAxisTransformData* data) {
-    return iWithLeaf<iAboutAxis>(transform, kVxTransformTypeRotateAboutAxis, data, [&](iAboutAxis& d) { *data = d; });
+    return iWithLeaf<iAboutAxis>(transform, kVxTransformTypeRotateAboutAxis, data,
+                                 [&](iAboutAxis& d) { *data = d; });
 }
 VX_API TVxStatus VxRotateAboutAxisTransform_SetOrigin(TVxTransformObject transform, const Point3D* origin) {
-    return iWithLeaf<iAboutAxis>(transform, kVxTransformTypeRotateAboutAxis, origin, [&](iAboutAxis& d) { d.origin = *origin; });
+    return iWithLeaf<iAboutAxis>(transform, kVxTransformTypeRotateAboutAxis, origin,
+                                 [&](iAboutAxis& d) { d.origin = *origin; });
 }
 VX_API TVxStatus VxRotateAboutAxisTransform_GetOrigin(TVxTransformObject transform, Point3D* origin) {
-    return iWithLeaf<iAboutAxis>(transform, kVxTransformTypeRotateAboutAxis, origin, [&](iAboutAxis& d) { *origin = d.origin; });
+    return iWithLeaf<iAboutAxis>(transform, kVxTransformTypeRotateAboutAxis, origin,
+                                 [&](iAboutAxis& d) { *origin = d.origin; });
 }
-VX_API TVxStatus VxRotateAboutAxisTransform_SetOrientation(TVxTransformObject transform, const Vector3D* orientation) {
+VX_API TVxStatus VxRotateAboutAxisTransform_SetOrientation(TVxTransformObject transform,
+                                                           const Vector3D* orientation) {
     return iWithLeaf<iAboutAxis>(transform, kVxTransformTypeRotateAboutAxis, orientation,
                                  [&](iAboutAxis& d) { d.orientation = *orientation; });
 }
-VX_API TVxStatus VxRotateAboutAxisTransform_GetOrientation(TVxTransformObject transform, Vector3D* orientation) {
+VX_API TVxStatus VxRotateAboutAxisTransform_GetOrientation(TVxTransformObject transform,
+                                                           Vector3D* orientation) {
     return iWithLeaf<iAboutAxis>(transform, kVxTransformTypeRotateAboutAxis, orientation,
                                  [&](iAboutAxis& d) { *orientation = d.orientation; });
 }
@@ -602,10 +639,12 @@ VX_API TVxStatus VxTranslateTransform_Submit(const Vector3D* translate, TVxViewO
     return iSubmitData(kVxTransformTypeTranslate, translate, view);
 }
 VX_API TVxStatus VxTranslateTransform_Set(TVxTransformObject transform, const Vector3D* translate) {
-    return iWithLeaf<Vector3D>(transform, kVxTransformTypeTranslate, translate, [&](Vector3D& d) { d = *translate; });
+    return iWithLeaf<Vector3D>(transform, kVxTransformTypeTranslate, translate,
+                               [&](Vector3D& d) { d = *translate; });
 }
 VX_API TVxStatus VxTranslateTransform_Get(TVxTransformObject transform, Vector3D* translate) {
-    return iWithLeaf<Vector3D>(transform, kVxTransformTypeTranslate, translate, [&](Vector3D& d) { *translate = d; });
+    return iWithLeaf<Vector3D>(transform, kVxTransformTypeTranslate, translate,
+                               [&](Vector3D& d) { *translate = d; });
 }
 
 VX_API TVxTransformObject VxQuaternionTransform_New(const Quaternion* quaternion) {
@@ -615,10 +654,12 @@ VX_API TVxStatus VxQuaternionTransform_Submit(const Quaternion* quaternion, TVxV
     return iSubmitData(kVxTransformTypeQuaternion, quaternion, view);
 }
 VX_API TVxStatus VxQuaternionTransform_Set(TVxTransformObject transform, const Quaternion* quaternion) {
-    return iWithLeaf<Quaternion>(transform, kVxTransformTypeQuaternion, quaternion, [&](Quaternion& d) { d = *quaternion; });
+    return iWithLeaf<Quaternion>(transform, kVxTransformTypeQuaternion, quaternion,
+                                 [&](Quaternion& d) { d = *quaternion; });
 }
 VX_API TVxStatus VxQuaternionTransform_Get(TVxTransformObject transform, Quaternion* quaternion) {
-    return iWithLeaf<Quaternion>(transform, kVxTransformTypeQuaternion, quaternion, [&](Quaternion& d) { *quaternion = d; });
+    return iWithLeaf<Quaternion>(transform, kVxTransformTypeQuaternion, quaternion,
+                                 [&](Quaternion& d) { *quaternion = d; });
 }
 
 VX_API TVxTransformObject VxResetTransform_New(void) {

@@ -112,7 +112,8 @@ VX_API TVxStatus VxViewPlaneCamera_SetCenterY(TVxCameraObject camera, TVxFloat32
 VX_API TVxStatus VxViewPlaneCamera_GetCenterY(TVxCameraObject camera, TVxFloat32* centerY);
 
 VX_API TVxCameraObject VxViewAngleAspectCamera_New(const TVxViewAngleAspectCameraData* data);
-VX_API TVxStatus VxViewAngleAspectCamera_SetData(TVxCameraObject camera, const TVxViewAngleAspectCameraData* data);
+VX_API TVxStatus VxViewAngleAspectCamera_SetData(TVxCameraObject camera,
+                                                 const TVxViewAngleAspectCameraData* data);
 VX_API TVxStatus VxViewAngleAspectCamera_GetData(TVxCameraObject camera, TVxViewAngleAspectCameraData* data);
 VX_API TVxStatus VxViewAngleAspectCamera_SetFOV(TVxCameraObject camera, TVxFloat32 fov);
 VX_API TVxStatus VxViewAngleAspectCamera_GetFOV(TVxCameraObject camera, TVxFloat32* fov);

@@ -39,10 +39,13 @@ VX_API TVxGroupObject VxGroup_New(void);
 VX_API TVxObjectType VxGroup_GetType(TVxGroupObject group);
 // The group takes its own reference to an object it adds.
 VX_API TVxGroupPosition VxGroup_AddObject(TVxGroupObject group, TVxObject object);
-VX_API TVxGroupPosition VxGroup_AddObjectBefore(TVxGroupObject group, TVxGroupPosition position, TVxObject object);
-VX_API TVxGroupPosition VxGroup_AddObjectAfter(TVxGroupObject group, TVxGroupPosition position, TVxObject object);
+VX_API TVxGroupPosition VxGroup_AddObjectBefore(TVxGroupObject group, TVxGroupPosition position,
+                                                TVxObject object);
+VX_API TVxGroupPosition VxGroup_AddObjectAfter(TVxGroupObject group, TVxGroupPosition position,
+                                               TVxObject object);
 // A new reference to the object at the position.
-VX_API TVxStatus VxGroup_GetPositionObject(TVxGroupObject group, TVxGroupPosition position, TVxObject* object);
+VX_API TVxStatus VxGroup_GetPositionObject(TVxGroupObject group, TVxGroupPosition position,
+                                           TVxObject* object);
 VX_API TVxStatus VxGroup_SetPositionObject(TVxGroupObject group, TVxGroupPosition position, TVxObject object);
 // The caller receives the group's reference to the object.
 VX_API TVxObject VxGroup_RemovePosition(TVxGroupObject group, TVxGroupPosition position);
@@ -53,16 +56,22 @@ VX_API TVxStatus VxGroup_GetPreviousPosition(TVxGroupObject group, TVxGroupPosit
 VX_API TVxStatus VxGroup_CountObjects(TVxGroupObject group, TVxUns32* count);
 VX_API TVxStatus VxGroup_EmptyObjects(TVxGroupObject group);
 // A type matches anywhere on the object's class path.
-VX_API TVxStatus VxGroup_GetFirstPositionOfType(TVxGroupObject group, TVxObjectType type, TVxGroupPosition* position);
-VX_API TVxStatus VxGroup_GetLastPositionOfType(TVxGroupObject group, TVxObjectType type, TVxGroupPosition* position);
-VX_API TVxStatus VxGroup_GetNextPositionOfType(TVxGroupObject group, TVxObjectType type, TVxGroupPosition* position);
+VX_API TVxStatus VxGroup_GetFirstPositionOfType(TVxGroupObject group, TVxObjectType type,
+                                                TVxGroupPosition* position);
+VX_API TVxStatus VxGroup_GetLastPositionOfType(TVxGroupObject group, TVxObjectType type,
+                                               TVxGroupPosition* position);
+VX_API TVxStatus VxGroup_GetNextPositionOfType(TVxGroupObject group, TVxObjectType type,
+                                               TVxGroupPosition* position);
 VX_API TVxStatus VxGroup_GetPreviousPositionOfType(TVxGroupObject group, TVxObjectType type,
                                                    TVxGroupPosition* position);
 VX_API TVxStatus VxGroup_CountObjectsOfType(TVxGroupObject group, TVxObjectType type, TVxUns32* count);
 VX_API TVxStatus VxGroup_EmptyObjectsOfType(TVxGroupObject group, TVxObjectType type);
-VX_API TVxStatus VxGroup_GetFirstObjectPosition(TVxGroupObject group, TVxObject object, TVxGroupPosition* position);
-VX_API TVxStatus VxGroup_GetLastObjectPosition(TVxGroupObject group, TVxObject object, TVxGroupPosition* position);
-VX_API TVxStatus VxGroup_GetNextObjectPosition(TVxGroupObject group, TVxObject object, TVxGroupPosition* position);
+VX_API TVxStatus VxGroup_GetFirstObjectPosition(TVxGroupObject group, TVxObject object,
+                                                TVxGroupPosition* position);
+VX_API TVxStatus VxGroup_GetLastObjectPosition(TVxGroupObject group, TVxObject object,
+                                               TVxGroupPosition* position);
+VX_API TVxStatus VxGroup_GetNextObjectPosition(TVxGroupObject group, TVxObject object,
+                                               TVxGroupPosition* position);
 VX_API TVxStatus VxGroup_GetPreviousObjectPosition(TVxGroupObject group, TVxObject object,
                                                    TVxGroupPosition* position);
 

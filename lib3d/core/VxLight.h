@@ -16,11 +16,18 @@ enum : TVxObjectType {
 
 // Attenuation and fall-off codes are kept as given; renderers read them.
 typedef TVxUns32 TVxAttenuationType;
-enum : TVxAttenuationType { kVxAttenuationTypeNone = 0, kVxAttenuationTypeInverseDistance = 1,
-                            kVxAttenuationTypeInverseDistanceSquared = 2 };
+enum : TVxAttenuationType {
+    kVxAttenuationTypeNone = 0,
+    kVxAttenuationTypeInverseDistance = 1,
+    kVxAttenuationTypeInverseDistanceSquared = 2
+};
 typedef TVxUns32 TVxFallOffType;
-enum : TVxFallOffType { kVxFallOffTypeNone = 0, kVxFallOffTypeLinear = 1, kVxFallOffTypeExponential = 2,
-                        kVxFallOffTypeCosine = 3 };
+enum : TVxFallOffType {
+    kVxFallOffTypeNone = 0,
+    kVxFallOffTypeLinear = 1,
+    kVxFallOffTypeExponential = 2,
+    kVxFallOffTypeCosine = 3
+};
 
 struct TVxLightData {
     TVxBoolean isOn;

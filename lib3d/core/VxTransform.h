@@ -72,19 +72,23 @@ VX_API TVxStatus VxRotateAboutPointTransform_SetAxis(TVxTransformObject transfor
 VX_API TVxStatus VxRotateAboutPointTransform_GetAxis(TVxTransformObject transform, TVxAxis* axis);
 VX_API TVxStatus VxRotateAboutPointTransform_SetAngle(TVxTransformObject transform, TVxFloat32 radians);
 VX_API TVxStatus VxRotateAboutPointTransform_GetAngle(TVxTransformObject transform, TVxFloat32* radians);
-VX_API TVxStatus VxRotateAboutPointTransform_SetAboutPoint(TVxTransformObject transform, const Point3D* about);
+VX_API TVxStatus VxRotateAboutPointTransform_SetAboutPoint(TVxTransformObject transform,
+                                                           const Point3D* about);
 VX_API TVxStatus VxRotateAboutPointTransform_GetAboutPoint(TVxTransformObject transform, Point3D* about);
 
 VX_API TVxTransformObject VxRotateAboutAxisTransform_New(const TVxRotateAboutAxisTransformData* data);
-VX_API TVxStatus VxRotateAboutAxisTransform_Submit(const TVxRotateAboutAxisTransformData* data, TVxViewObject view);
+VX_API TVxStatus VxRotateAboutAxisTransform_Submit(const TVxRotateAboutAxisTransformData* data,
+                                                   TVxViewObject view);
 VX_API TVxStatus VxRotateAboutAxisTransform_SetData(TVxTransformObject transform,
                                                     const TVxRotateAboutAxisTransformData* data);
 VX_API TVxStatus VxRotateAboutAxisTransform_GetData(TVxTransformObject transform,
                                                     TVxRotateAboutAxisTransformData* data);
 VX_API TVxStatus VxRotateAboutAxisTransform_SetOrigin(TVxTransformObject transform, const Point3D* origin);
 VX_API TVxStatus VxRotateAboutAxisTransform_GetOrigin(TVxTransformObject transform, Point3D* origin);
-VX_API TVxStatus VxRotateAboutAxisTransform_SetOrientation(TVxTransformObject transform, const Vector3D* orientation);
-VX_API TVxStatus VxRotateAboutAxisTransform_GetOrientation(TVxTransformObject transform, Vector3D* orientation);
+VX_API TVxStatus VxRotateAboutAxisTransform_SetOrientation(TVxTransformObject transform,
+                                                           const Vector3D* orientation);
+VX_API TVxStatus VxRotateAboutAxisTransform_GetOrientation(TVxTransformObject transform,
+                                                           Vector3D* orientation);
 VX_API TVxStatus VxRotateAboutAxisTransform_SetAngle(TVxTransformObject transform, TVxFloat32 radians);
 VX_API TVxStatus VxRotateAboutAxisTransform_GetAngle(TVxTransformObject transform, TVxFloat32* radians);
 

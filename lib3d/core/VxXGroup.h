@@ -43,7 +43,8 @@ typedef TVxStatus (*TVxXGroupPositionCopyMethod)(const void* fromBlock, void* to
 typedef void (*TVxXGroupPositionDeleteMethod)(void* block);
 typedef TVxStatus (*TVxXGroupPositionOfTypeMethod)(TVxGroupObject group, TVxObjectType type,
                                                    TVxGroupPosition* position);
-typedef TVxStatus (*TVxXGroupCountObjectsOfTypeMethod)(TVxGroupObject group, TVxObjectType type, TVxUns32* count);
+typedef TVxStatus (*TVxXGroupCountObjectsOfTypeMethod)(TVxGroupObject group, TVxObjectType type,
+                                                       TVxUns32* count);
 typedef TVxStatus (*TVxXGroupEmptyObjectsOfTypeMethod)(TVxGroupObject group, TVxObjectType type);
 typedef TVxStatus (*TVxXGroupObjectPositionMethod)(TVxGroupObject group, TVxObject object,
                                                    TVxGroupPosition* position);

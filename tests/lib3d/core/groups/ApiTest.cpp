@@ -18,7 +18,8 @@ TEST(SceneApi, LeavesAndGroupsWorkThroughTheSharedLibrary) {
     TVxUns32 count = 0;
     EXPECT_EQ(VxGroup_CountObjectsOfType(group, kVxShapeTypeTransform, &count), kVxSuccess);
     EXPECT_EQ(count, 1u);
-    const TVxViewAngleAspectCameraData d = {{{{0, 0, 10}, {0, 0, 0}, {0, 1, 0}}, {1, 100}, {{-1, 1}, 2, 2}}, 1, 1};
+    const TVxViewAngleAspectCameraData d = {
+        {{{0, 0, 10}, {0, 0, 0}, {0, 1, 0}}, {1, 100}, {{-1, 1}, 2, 2}}, 1, 1};
     TVxObject camera = VxViewAngleAspectCamera_New(&d);
     EXPECT_EQ(VxCamera_GetWorldToFrustum(camera, &m), kVxSuccess);
     // Without a view in a loop a submit fails.

@@ -70,7 +70,8 @@ TEST_F(Cameras, ViewPortShowsItsPartOfTheSquare) {
 }
 
 TEST_F(Cameras, OrthographicCameraMapsItsDepthRange) {
-    const TVxOrthographicCameraData d = {{{{0, 0, 0}, {0, 0, -1}, {0, 1, 0}}, {0, 10}, {{-1, 1}, 2, 2}}, -1, 1, 1, -1};
+    const TVxOrthographicCameraData d = {
+        {{{0, 0, 0}, {0, 0, -1}, {0, 1, 0}}, {0, 10}, {{-1, 1}, 2, 2}}, -1, 1, 1, -1};
     TVxObject camera = VxOrthographicCamera_New(&d);
     const Matrix4x4 m = WorldToFrustum(camera);
     EXPECT_POINT_NEAR(VxProject(m, {0, 0, -10}), 0, 0, -1);

@@ -42,9 +42,11 @@ TEST_F(DisplayGroups, AcceptDrawableShapesAndAttributeSets) {
     EXPECT_NE(VxGroup_AddObject(group, o.Keep(VxOrderedDisplayGroup_New())), nullptr);
     EXPECT_NE(VxGroup_AddObject(group, o.Keep(NewTriangle())), nullptr);
     const TVxLightData light = {kVxTrue, 1, {1, 1, 1}};
-    const TVxViewAngleAspectCameraData camera = {{{{0, 0, 1}, {0, 0, 0}, {0, 1, 0}}, {1, 2}, {{-1, 1}, 2, 2}}, 1, 1};
-    for (TVxObject refused : {o.Keep(VxCString_New("x")), o.Keep(VxGroup_New()), o.Keep(VxLightGroup_New()),
-                              o.Keep(VxAmbientLight_New(&light)), o.Keep(VxViewAngleAspectCamera_New(&camera))}) {
+    const TVxViewAngleAspectCameraData camera = {
+        {{{0, 0, 1}, {0, 0, 0}, {0, 1, 0}}, {1, 2}, {{-1, 1}, 2, 2}}, 1, 1};
+    for (TVxObject refused :
+         {o.Keep(VxCString_New("x")), o.Keep(VxGroup_New()), o.Keep(VxLightGroup_New()),
+          o.Keep(VxAmbientLight_New(&light)), o.Keep(VxViewAngleAspectCamera_New(&camera))}) {
         EXPECT_EQ(VxGroup_AddObject(group, refused), nullptr);
         EXPECT_EQ(VxLastError(), kVxErrorGroupRejectsObject);
     }
@@ -352,18 +354,26 @@ TEST_F(DisplayGroups, OrderedGroupKeepsItsRunsThroughRandomEdits) {
     Objects o;
     TVxObject group = o.Keep(VxOrderedDisplayGroup_New());
     const TVxLightData light = {kVxTrue, 1, {1, 1, 1}};
-    const TVxViewAngleAspectCameraData camera = {{{{0, 0, 1}, {0, 0, 0}, {0, 1, 0}}, {1, 2}, {{-1, 1}, 2, 2}}, 1, 1};
+    const TVxViewAngleAspectCameraData camera = {
+        {{{0, 0, 1}, {0, 0, 0}, {0, 1, 0}}, {1, 2}, {{-1, 1}, 2, 2}}, 1, 1};
     // Two objects of each category this library makes; the group's own
     // operations are called directly, past the display group's acceptance,
     // so that cameras and lights take their places in the order too.
     std::vector<TVxObject> pool = {
-        o.Keep(NewTranslate(1)),          o.Keep(NewTranslate(2)),
-        o.Keep(VxFillStyle_New(0)),       o.Keep(VxFillStyle_New(1)),
-        o.Keep(VxAttributeSet_New()),     o.Keep(VxAttributeSet_New()),
-        o.Keep(VxPhongIllumination_New()), o.Keep(VxLambertIllumination_New()),
-        o.Keep(VxViewAngleAspectCamera_New(&camera)), o.Keep(VxAmbientLight_New(&light)),
-        o.Keep(NewTriangle()),            o.Keep(NewTriangle()),
-        o.Keep(VxDisplayGroup_New()),     o.Keep(VxOrderedDisplayGroup_New()),
+        o.Keep(NewTranslate(1)),
+        o.Keep(NewTranslate(2)),
+        o.Keep(VxFillStyle_New(0)),
+        o.Keep(VxFillStyle_New(1)),
+        o.Keep(VxAttributeSet_New()),
+        o.Keep(VxAttributeSet_New()),
+        o.Keep(VxPhongIllumination_New()),
+        o.Keep(VxLambertIllumination_New()),
+        o.Keep(VxViewAngleAspectCamera_New(&camera)),
+        o.Keep(VxAmbientLight_New(&light)),
+        o.Keep(NewTriangle()),
+        o.Keep(NewTriangle()),
+        o.Keep(VxDisplayGroup_New()),
+        o.Keep(VxOrderedDisplayGroup_New()),
     };
     const EiGroupMethods* methods = EiGroup_GetMethods(group);
     OrderedModel model(group);
@@ -374,7 +384,8 @@ TEST_F(DisplayGroups, OrderedGroupKeepsItsRunsThroughRandomEdits) {
         ASSERT_GE(c, 0);
         const size_t at = model.entries.empty() ? 0 : random() % model.entries.size();
         const unsigned operation = model.entries.empty() ? 0 : random() % (model.entries.size() > 12 ? 6 : 4);
-        SCOPED_TRACE(::testing::Message() << "step " << step << " operation " << operation << " category " << c);
+        SCOPED_TRACE(::testing::Message()
+                     << "step " << step << " operation " << operation << " category " << c);
         switch (operation) {
         case 0: { // added at its category's place
             TVxGroupPosition p = methods->addObject(group, object);
@@ -384,7 +395,8 @@ TEST_F(DisplayGroups, OrderedGroupKeepsItsRunsThroughRandomEdits) {
         }
         case 1: { // after a position: only where the order holds
             const TVxInt32 here = model.entries[at].category;
-            const bool fits = here <= c && (at + 1 == model.entries.size() || c <= model.entries[at + 1].category);
+            const bool fits =
+                here <= c && (at + 1 == model.entries.size() || c <= model.entries[at + 1].category);
             TVxGroupPosition p = methods->addObjectAfter(group, model.entries[at].position, object);
             ASSERT_EQ(p != nullptr, fits);
             if (fits) {
@@ -452,10 +464,10 @@ TEST_F(DisplayGroups, OutOfMemoryLeavesAnOrderedGroupAsItWas) {
     TVxObject style = o.Keep(VxFillStyle_New(kVxFillStyleEdges));
     TVxGroupPosition added = nullptr;
     VxSweepAllocationFailures([&] { return (added = VxGroup_AddObject(group, style)) != nullptr; },
-                            [&](bool done) {
-                                EXPECT_FALSE(done);
-                                ASSERT_NO_FATAL_FAILURE(model.Check());
-                            });
+                              [&](bool done) {
+                                  EXPECT_FALSE(done);
+                                  ASSERT_NO_FATAL_FAILURE(model.Check());
+                              });
     model.entries.insert(model.entries.begin() + 1, {1, style, added});
     model.Check();
     EXPECT_EQ(EiShared_GetData(style)->referenceCount, 2);
@@ -470,12 +482,12 @@ TEST_F(DisplayGroups, OutOfMemoryEndsTheWalkCleanly) {
     VxGroup_AddObject(top, inner);
     VxGroup_AddObject(top, t);
     VxSweepAllocationFailures([&] { return VxDisplayGroup_Submit(top, view.Handle()) == kVxSuccess; },
-                            [&](bool done) {
-                                EXPECT_FALSE(done);
-                                EXPECT_EQ(view.pushes, view.pops);
-                                EXPECT_EQ(EiShared_GetData(t)->referenceCount, 3);
-                                EXPECT_EQ(EiShared_GetData(inner)->referenceCount, 2);
-                            });
+                              [&](bool done) {
+                                  EXPECT_FALSE(done);
+                                  EXPECT_EQ(view.pushes, view.pops);
+                                  EXPECT_EQ(EiShared_GetData(t)->referenceCount, 3);
+                                  EXPECT_EQ(EiShared_GetData(inner)->referenceCount, 2);
+                              });
     EXPECT_EQ(view.pushes, view.pops);
 }
 
@@ -491,12 +503,12 @@ TEST_F(DisplayGroups, OutOfMemoryDuringTheCycleCheckRefusesTheGroup) {
         VxGroup_AddObject(added, branch);
     }
     VxSweepAllocationFailures([&] { return VxGroup_AddObject(target, added) != nullptr; },
-                            [&](bool done) {
-                                EXPECT_FALSE(done);
-                                TVxUns32 count = 9;
-                                VxGroup_CountObjects(target, &count);
-                                EXPECT_EQ(count, 0u);
-                            });
+                              [&](bool done) {
+                                  EXPECT_FALSE(done);
+                                  TVxUns32 count = 9;
+                                  VxGroup_CountObjects(target, &count);
+                                  EXPECT_EQ(count, 0u);
+                              });
 }
 
 } // namespace

@@ -13,7 +13,9 @@ TVxObject NewTranslate(TVxFloat32 x) {
     return VxTranslateTransform_New(&v);
 }
 
-TVxInt32 References(TVxObject object) { return EiShared_GetData(object)->referenceCount; }
+TVxInt32 References(TVxObject object) {
+    return EiShared_GetData(object)->referenceCount;
+}
 
 TEST_F(Groups, EmptyGroupHasNoPositions) {
     TVxObject group = VxGroup_New();

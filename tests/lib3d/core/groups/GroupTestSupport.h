@@ -38,10 +38,10 @@ inline Point3D VxProject(const Matrix4x4& m, Point3D p) {
     return {out.x / out.w, out.y / out.w, out.z / out.w};
 }
 
-#define EXPECT_POINT_NEAR(actual, ex, ey, ez)                                                                          \
-    do {                                                                                                               \
-        const Point3D vxActual = (actual);                                                                             \
-        EXPECT_NEAR(vxActual.x, (ex), 1e-5);                                                                           \
-        EXPECT_NEAR(vxActual.y, (ey), 1e-5);                                                                           \
-        EXPECT_NEAR(vxActual.z, (ez), 1e-5);                                                                           \
+#define EXPECT_POINT_NEAR(actual, ex, ey, ez)                                                                \
+    do {                                                                                                     \
+        const Point3D vxActual = (actual);                                                                   \
+        EXPECT_NEAR(vxActual.x, (ex), 1e-5);                                                                 \
+        EXPECT_NEAR(vxActual.y, (ey), 1e-5);                                                                 \
+        EXPECT_NEAR(vxActual.z, (ez), 1e-5);                                                                 \
     } while (0)

@@ -8,8 +8,8 @@ using Lights = SceneTest;
 const TVxLightData kWarm = {kVxTrue, 0.75f, {1, 0.5f, 0.25f}};
 
 bool SameLight(const TVxLightData& a, const TVxLightData& b) {
-    return a.isOn == b.isOn && a.brightness == b.brightness && a.color.r == b.color.r && a.color.g == b.color.g &&
-           a.color.b == b.color.b;
+    return a.isOn == b.isOn && a.brightness == b.brightness && a.color.r == b.color.r &&
+           a.color.g == b.color.g && a.color.b == b.color.b;
 }
 
 TEST_F(Lights, EveryKindKeepsItsData) {
@@ -30,7 +30,8 @@ TEST_F(Lights, EveryKindKeepsItsData) {
     ASSERT_EQ(VxPointLight_GetData(p, &pOut), kVxSuccess);
     EXPECT_EQ(memcmp(&pOut, &point, sizeof pOut), 0);
 
-    const TVxSpotLightData spot = {kWarm, kVxTrue, 1, {4, 5, 6}, {0, 0, -1}, 0.25f, 0.5f, kVxFallOffTypeCosine};
+    const TVxSpotLightData spot = {kWarm,      kVxTrue, 1,    {4, 5, 6},
+                                   {0, 0, -1}, 0.25f,   0.5f, kVxFallOffTypeCosine};
     TVxObject s = VxSpotLight_New(&spot);
     TVxSpotLightData sOut;
     ASSERT_EQ(VxSpotLight_GetData(s, &sOut), kVxSuccess);
@@ -47,7 +48,10 @@ TEST_F(Lights, EveryKindKeepsItsData) {
     const struct {
         TVxObject light;
         TVxObjectType type;
-    } types[] = {{ambient, kVxLightTypeAmbient}, {d, kVxLightTypeDirectional}, {p, kVxLightTypePoint}, {s, kVxLightTypeSpot}};
+    } types[] = {{ambient, kVxLightTypeAmbient},
+                 {d, kVxLightTypeDirectional},
+                 {p, kVxLightTypePoint},
+                 {s, kVxLightTypeSpot}};
     for (const auto& t : types) {
         EXPECT_EQ(VxLight_GetType(t.light), t.type);
         VxObject_Dispose(t.light);

@@ -36,13 +36,15 @@ bool iOutside(RecordingView* view, const char* name) {
 
 RecordingView::RecordingView() = default;
 
-RecordingView::~RecordingView() { SetCamera(nullptr); }
+RecordingView::~RecordingView() {
+    SetCamera(nullptr);
+}
 
 void RecordingView::StartPass() {
     levels.assign(1, Level{});
     levels[0].opened = true;
-    iStateMethod<TVxXViewStateInitMethod>(EiTransform_GetClass(), kVxXMethodTypeViewStateInit)(Handle(),
-                                                                                                &levels[0].state);
+    iStateMethod<TVxXViewStateInitMethod>(EiTransform_GetClass(),
+                                          kVxXMethodTypeViewStateInit)(Handle(), &levels[0].state);
 }
 
 void RecordingView::SetCamera(Object* newCamera) {
@@ -79,12 +81,14 @@ TVxStatus EiView_SubmitObject(Object* handle, Object* object) {
     return submit != nullptr ? submit(object, handle) : kVxSuccess;
 }
 
-TVxStatus EiView_SubmitTransform(Object* handle, ObjectClass* transformClass, Object* transform, const void* data) {
+TVxStatus EiView_SubmitTransform(Object* handle, ObjectClass* transformClass, Object* transform,
+                                 const void* data) {
     RecordingView* view = RecordingView::From(handle);
     if (iOutside(view, "EiView_SubmitTransform")) {
         return kVxFailure;
     }
-    view->calls.push_back(std::string("transform ") + transformClass->name + (transform == nullptr ? " data" : ""));
+    view->calls.push_back(std::string("transform ") + transformClass->name +
+                          (transform == nullptr ? " data" : ""));
     RecordingView::Level& top = view->levels.back();
     TVxStatus result;
     if (!top.opened) {
@@ -129,8 +133,9 @@ TVxStatus EiView_BeginGroup(Object* handle, Object* group, TVxGroupPosition* pos
     if (EiObjectClass_IsType(group->theClass, kVxGroupTypeDisplay)) {
         TVxDisplayGroupState state = 0;
         EiDisplayGroup_GetState(group, &state);
-        const TVxDisplayGroupState needed =
-            view->loop == RecordingView::kDrawing ? kVxDisplayGroupStateMaskIsDrawn : kVxDisplayGroupStateMaskIsPicked;
+        const TVxDisplayGroupState needed = view->loop == RecordingView::kDrawing
+                                                ? kVxDisplayGroupStateMaskIsDrawn
+                                                : kVxDisplayGroupStateMaskIsPicked;
         if (!(state & needed)) {
             return kVxSuccess;
         }
@@ -204,7 +209,9 @@ TVxStatus EiView_GetWorldToFrustum(Object* handle, Matrix4x4* worldToFrustum) {
     return EiCamera_GetWorldToFrustum(view->camera, worldToFrustum);
 }
 
-TVxUns32 EiView_GetMatrixUpdateMask(Object* handle) { return RecordingView::From(handle)->matrixMask; }
+TVxUns32 EiView_GetMatrixUpdateMask(Object* handle) {
+    return RecordingView::From(handle)->matrixMask;
+}
 
 TVxStatus EiView_UpdateMatrix(Object* handle, TVxUns32 index, const Matrix4x4* matrix) {
     RecordingView::From(handle)->matrixUpdates.push_back(

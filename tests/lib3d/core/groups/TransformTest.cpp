@@ -30,38 +30,63 @@ struct LeafCase {
 };
 
 const LeafCase kLeafCases[] = {
-    {"RotateZ", [] { const TVxRotateTransformData d = {kVxAxisZ, kHalfPi}; return VxRotateTransform_New(&d); },
-     {1, 0, 0}, {0, 1, 0}},
-    {"RotateX", [] { const TVxRotateTransformData d = {kVxAxisX, kHalfPi}; return VxRotateTransform_New(&d); },
-     {0, 1, 0}, {0, 0, 1}},
-    {"RotateY", [] { const TVxRotateTransformData d = {kVxAxisY, kHalfPi}; return VxRotateTransform_New(&d); },
-     {0, 0, 1}, {1, 0, 0}},
+    {"RotateZ",
+     [] {
+         const TVxRotateTransformData d = {kVxAxisZ, kHalfPi};
+         return VxRotateTransform_New(&d);
+     },
+     {1, 0, 0},
+     {0, 1, 0}},
+    {"RotateX",
+     [] {
+         const TVxRotateTransformData d = {kVxAxisX, kHalfPi};
+         return VxRotateTransform_New(&d);
+     },
+     {0, 1, 0},
+     {0, 0, 1}},
+    {"RotateY",
+     [] {
+         const TVxRotateTransformData d = {kVxAxisY, kHalfPi};
+         return VxRotateTransform_New(&d);
+     },
+     {0, 0, 1},
+     {1, 0, 0}},
     {"RotateAboutPoint",
      [] {
          const TVxRotateAboutPointTransformData d = {kVxAxisZ, kHalfPi, {1, 1, 0}};
          return VxRotateAboutPointTransform_New(&d);
      },
-     {2, 1, 0}, {1, 2, 0}},
+     {2, 1, 0},
+     {1, 2, 0}},
     {"RotateAboutAxis",
      [] {
          const TVxRotateAboutAxisTransformData d = {{1, 1, 0}, {0, 0, 1}, kHalfPi};
          return VxRotateAboutAxisTransform_New(&d);
      },
-     {2, 1, 5}, {1, 2, 5}},
+     {2, 1, 5},
+     {1, 2, 5}},
     {"Quaternion",
      [] {
          const Quaternion q = {std::sqrt(0.5f), 0, 0, std::sqrt(0.5f)}; // a quarter turn about z
          return VxQuaternionTransform_New(&q);
      },
-     {1, 0, 0}, {0, 1, 0}},
+     {1, 0, 0},
+     {0, 1, 0}},
     {"Matrix",
      [] {
          Matrix4x4 m;
          VxMatrix4x4_SetTranslate(&m, 0, 0, 7);
          return VxMatrixTransform_New(&m);
      },
-     {1, 2, 3}, {1, 2, 10}},
-    {"Scale", [] { const Vector3D v = {1, -2, 3}; return VxScaleTransform_New(&v); }, {1, 1, 1}, {1, -2, 3}},
+     {1, 2, 3},
+     {1, 2, 10}},
+    {"Scale",
+     [] {
+         const Vector3D v = {1, -2, 3};
+         return VxScaleTransform_New(&v);
+     },
+     {1, 1, 1},
+     {1, -2, 3}},
     {"Reset", [] { return VxResetTransform_New(); }, {4, 5, 6}, {4, 5, 6}},
 };
 
@@ -162,7 +187,8 @@ TEST_F(Transforms, InverseTransposeIsTheTransposedInverse) {
     ASSERT_EQ(VxTranslateTransform_Submit(&t, view.Handle()), kVxSuccess);
     Matrix4x4 inverse, inverseTranspose;
     ASSERT_EQ(EiView_GetWorldToLocalMatrixState(view.Handle(), &inverse), kVxSuccess);
-    ASSERT_EQ(EiView_GetLocalToWorldInverseTransposeMatrixState(view.Handle(), &inverseTranspose), kVxSuccess);
+    ASSERT_EQ(EiView_GetLocalToWorldInverseTransposeMatrixState(view.Handle(), &inverseTranspose),
+              kVxSuccess);
     // The translation comes first, then the scale: (p + t) * s.
     EXPECT_POINT_NEAR(Placed({0, 0, 0}), 2, 8, 24);
     Point3D back;
