@@ -44,6 +44,23 @@ KzBlockHeader* Open(KzBlockHeader* h) {
 }
 void Seal(KzBlockHeader* h) { KZ_POISON(h, kHeader); }
 
+// A copy of a header read without opening it. Another thread's merge may open
+// and seal a neighbour's header under its pool's lock at any moment, so a
+// release must not change the poisoning before it holds that lock; the fields
+// it reads first belong to the released block alone while it is in use.
+#if defined(__SANITIZE_ADDRESS__)
+__attribute__((no_sanitize("address")))
+#endif
+KzBlockHeader Peek(const KzBlockHeader* h) {
+    KzBlockHeader copy;
+    const volatile unsigned char* from = reinterpret_cast<const volatile unsigned char*>(h);
+    unsigned char* to = reinterpret_cast<unsigned char*>(&copy);
+    for (std::uint32_t i = 0; i < kHeader; ++i) {
+        to[i] = from[i];
+    }
+    return copy;
+}
+
 // The payload a caller may touch is [0, size); the rest of the capacity and
 // all free space are poisoned.
 void ShowPayload(KzBlockHeader* h) {
@@ -219,24 +236,25 @@ void KzPool::PoolFree(void* block) noexcept {
     if (block == nullptr) {
         return;
     }
-    KzBlockHeader* const h = Open(KzBlockHeader::Of(block));
-    if (h->inUse != 1) {
+    KzBlockHeader* const h = KzBlockHeader::Of(block);
+    const KzBlockHeader seen = Peek(h);
+    if (seen.inUse != 1) {
         Abort("block released twice or not from a pool");
     }
-    if ((h->ownFlags & KzBlockHeader::kOwnAllocation) != 0) {
+    if ((seen.ownFlags & KzBlockHeader::kOwnAllocation) != 0) {
         // Locking is advisory and never done, so there is nothing to unlock.
-        h->inUse = 0;
-        std::free(h->systemBase);
+        Open(h)->inUse = 0;
+        std::free(seen.systemBase);
         return;
     }
     // A page cut loose by its closed pool is nobody else's; no lock needed.
-    KzPool* const pool = h->page->pool;
+    KzPool* const pool = seen.page->pool;
     if (pool == nullptr) {
-        ReleaseInPage(h);
+        ReleaseInPage(Open(h));
         return;
     }
     const std::lock_guard<std::mutex> guard(pool->lock);
-    ReleaseInPage(h);
+    ReleaseInPage(Open(h));
 }
 
 namespace {

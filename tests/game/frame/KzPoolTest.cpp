@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -155,6 +156,33 @@ TEST(KzPool, RandomTrafficKeepsBlocksApart) {
     }
     EXPECT_EQ(pool.BlocksInUse(), 0u);
     EXPECT_EQ(pool.PageCount(), 0u);
+}
+
+// Neighbouring blocks of one page released from several threads at once: each
+// release merges with free neighbours, whose headers other threads are reading.
+TEST(KzPool, ReleasesFromSeveralThreadsShareOnePageSafely) {
+    KzPool pool("Test", 4096);
+    constexpr int kThreads = 4;
+    constexpr int kRounds = 2000;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&pool, t] {
+            for (int round = 0; round < kRounds; ++round) {
+                char* blocks[8];
+                for (char*& b : blocks) {
+                    b = Alloc(pool, 24 + static_cast<std::size_t>(t) * 8);
+                    std::memset(b, t, 24);
+                }
+                for (char* b : blocks) {
+                    KzPool::PoolFree(b);
+                }
+            }
+        });
+    }
+    for (std::thread& th : threads) {
+        th.join();
+    }
+    EXPECT_EQ(pool.BlocksInUse(), 0u);
 }
 
 TEST(KzPool, ZeroFillsOnRequest) {

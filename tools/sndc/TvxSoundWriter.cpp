@@ -1,0 +1,182 @@
+#include "TvxSoundWriter.h"
+
+#include "game/frame/KzByteReader.h"
+#include "game/frame/KzResourceNames.h"
+#include "game/frame/KzSoundFormat.h"
+#include "tools/formats/TvxByteWriter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+bool TvxWriteSound(const TvxPcm& pcm, std::vector<uint8_t>& out, std::string& error) {
+    if ((pcm.channels != 1 && pcm.channels != 2) || (pcm.bits != 8 && pcm.bits != 16) ||
+        (pcm.rate != 11025 && pcm.rate != 22050)) {
+        error = "sounds are 8 or 16 bits, 1 or 2 channels, 11025 or 22050 Hz";
+        return false;
+    }
+    const size_t frameBytes = static_cast<size_t>(pcm.channels * pcm.bits / 8);
+    const size_t frames = pcm.data.size() / frameBytes;
+    if (pcm.data.size() % frameBytes != 0) {
+        error = "the data is not whole frames";
+        return false;
+    }
+    if (frames > kKzSoundMaxFrames) {
+        error = "sound longer than an hour";
+        return false;
+    }
+    TvxByteWriter w;
+    w.Bytes(kKzSoundMagic, 4);
+    w.U16(kKzSoundVersion);
+    w.U8(static_cast<uint8_t>(pcm.channels));
+    w.U8(static_cast<uint8_t>(pcm.bits));
+    w.U32(static_cast<uint32_t>(pcm.rate));
+    w.U32(static_cast<uint32_t>(frames));
+    w.Bytes(pcm.data.data(), pcm.data.size());
+    out = std::move(w.bytes);
+    return true;
+}
+
+bool TvxReadWav(const uint8_t* data, size_t size, TvxPcm& out, std::string& error) {
+    if (size < 12 || std::memcmp(data, "RIFF", 4) != 0 || std::memcmp(data + 8, "WAVE", 4) != 0) {
+        error = "not a RIFF WAVE file";
+        return false;
+    }
+    KzByteReader r(data + 12, size - 12);
+    bool haveFormat = false;
+    TvxPcm pcm;
+    while (r.Remaining() >= 8) {
+        char id[4];
+        r.Bytes(id, 4);
+        const uint32_t length = r.U32();
+        if (!r.Has(length)) {
+            error = std::string("chunk \"") + std::string(id, 4) + "\" runs past the end of the file";
+            return false;
+        }
+        const uint8_t* body = data + 12 + r.Position();
+        if (std::memcmp(id, "fmt ", 4) == 0) {
+            KzByteReader f(body, length);
+            const uint16_t tag = f.U16();
+            const uint16_t channels = f.U16();
+            const uint32_t rate = f.U32();
+            f.Skip(6);
+            const uint16_t bits = f.U16();
+            if (!f.Ok()) {
+                error = "short format chunk";
+                return false;
+            }
+            if (tag != 1) {
+                error = "not plain PCM (format " + std::to_string(tag) + ")";
+                return false;
+            }
+            pcm.channels = channels;
+            pcm.bits = bits;
+            pcm.rate = static_cast<int>(std::min<uint32_t>(rate, 1u << 30));
+            haveFormat = true;
+        } else if (std::memcmp(id, "data", 4) == 0) {
+            if (!haveFormat) {
+                error = "data before the format chunk";
+                return false;
+            }
+            pcm.data.assign(body, body + length);
+            std::vector<uint8_t> check;
+            if (!TvxWriteSound(pcm, check, error)) {
+                return false;
+            }
+            out = std::move(pcm);
+            return true;
+        }
+        r.Skip(length + (length & 1));
+    }
+    error = haveFormat ? "no data chunk" : "no format chunk";
+    return false;
+}
+
+namespace {
+
+double iWave(const std::vector<TvxPartial>& partials, double t) {
+    double v = 0.0;
+    for (const TvxPartial& p : partials) {
+        v += p.amplitude * std::sin(2.0 * M_PI * p.frequency * t);
+    }
+    return std::clamp(v, -1.0, 1.0);
+}
+
+void iPutSample(std::vector<uint8_t>& data, int bits, double v) {
+    if (bits == 8) {
+        data.push_back(static_cast<uint8_t>(std::lround(128.0 + v * 127.0)));
+        return;
+    }
+    const auto s = static_cast<int16_t>(std::lround(v * 32767.0));
+    data.push_back(static_cast<uint8_t>(s & 0xFF));
+    data.push_back(static_cast<uint8_t>((s >> 8) & 0xFF));
+}
+
+TvxResourceItem iSound(int32_t number, const TvxPcm& pcm) {
+    TvxResourceItem item;
+    item.type = kKzResSound;
+    item.number = number;
+    std::string error;
+    TvxWriteSound(pcm, item.bytes, error);
+    return item;
+}
+
+} // namespace
+
+TvxPcm TvxTone(int channels, int bits, int rate, int ms, const std::vector<TvxPartial>& left,
+               const std::vector<TvxPartial>& right, int attackMs, int releaseMs) {
+    TvxPcm pcm;
+    pcm.channels = channels;
+    pcm.bits = bits;
+    pcm.rate = rate;
+    const int frames = static_cast<int>(static_cast<int64_t>(rate) * ms / 1000);
+    const double attack = attackMs * 0.001;
+    const double release = releaseMs * 0.001;
+    const double length = frames / static_cast<double>(rate);
+    for (int i = 0; i < frames; ++i) {
+        const double t = i / static_cast<double>(rate);
+        double envelope = 1.0;
+        if (attack > 0.0 && t < attack) {
+            envelope = t / attack;
+        }
+        if (release > 0.0 && length - t < release) {
+            envelope = std::min(envelope, (length - t) / release);
+        }
+        iPutSample(pcm.data, bits, envelope * iWave(left, t));
+        if (channels == 2) {
+            iPutSample(pcm.data, bits, envelope * iWave(right, t));
+        }
+    }
+    return pcm;
+}
+
+std::vector<TvxResourceItem> TvxSampleSounds() {
+    std::vector<TvxResourceItem> items;
+    // Button press and release, the coin.
+    items.push_back(iSound(60347, TvxTone(1, 16, 22050, 40, {{880, 0.4}}, {}, 2, 30)));
+    items.push_back(iSound(60346, TvxTone(1, 16, 22050, 40, {{660, 0.4}}, {}, 2, 30)));
+    items.push_back(iSound(60300, TvxTone(1, 8, 22050, 150, {{1320, 0.3}, {1980, 0.15}}, {}, 2, 140)));
+    // The start screen's ambience: a slow beat of two low tones, whole cycles
+    // in its three seconds so that it loops without a click.
+    items.push_back(iSound(60986, TvxTone(2, 16, 22050, 3000, {{220, 0.12}, {330, 0.06}},
+                                          {{222, 0.12}, {333, 0.06}}, 0, 0)));
+    // The title music: a little tune at the lower rate in 8 bits, as older
+    // tracks are.
+    TvxPcm tune;
+    tune.channels = 1;
+    tune.bits = 8;
+    tune.rate = 11025;
+    for (double note : {392.0, 440.0, 494.0, 587.0, 494.0, 440.0, 392.0, 294.0}) {
+        const TvxPcm n = TvxTone(1, 8, 11025, 500, {{note, 0.3}, {note * 2, 0.08}}, {}, 20, 120);
+        tune.data.insert(tune.data.end(), n.data.begin(), n.data.end());
+    }
+    items.push_back(iSound(70000, tune));
+    // A speech line (a hum with a few harmonics) for message (13, 1, 0, 1)
+    // of file 0, beside its lip-sync track.
+    TvxResourceItem speech = iSound(0, TvxTone(1, 16, 11025, 1000, {{150, 0.3}, {300, 0.15}, {450, 0.08}}, {},
+                                               30, 100));
+    speech.type = kKzResSpeech;
+    speech.name = "a0000d01.001";
+    items.push_back(std::move(speech));
+    return items;
+}
