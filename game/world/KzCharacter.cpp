@@ -315,6 +315,7 @@ void KzCharacter::EndCommand() {
         return;
     }
     KzCallback* completion = running.command.completion;
+    const int32_t code = running.command.code;
     if (running.walking) {
         motion.movement = 0.0;
     }
@@ -324,6 +325,9 @@ void KzCharacter::EndCommand() {
     running.object = nullptr;
     if (completion != nullptr) {
         completion->Call(this);
+    }
+    if (code >= 256) {
+        OnCommandEnd(code);
     }
 }
 

@@ -260,6 +260,8 @@ protected:
     virtual void OnHitFrame() {}
     // A step of ms in which no command runs.
     virtual void Idle(double ms) { (void)ms; }
+    // A command program has ended (after its completion record ran).
+    virtual void OnCommandEnd(int32_t code) { (void)code; }
 
 private:
     struct Running {

@@ -365,6 +365,17 @@ constexpr int32_t kLastStageSound = 60242;
 
 } // namespace
 
+void KzHero::OnCommandEnd(int32_t code) {
+    const bool walkOrTurn = code != kKzCmdDie && code != kKzCmdLieDown;
+    if (walkOrTurn && arrival != nullptr) {
+        const ArrivalFn fn = arrival;
+        const intptr_t argument = arrivalArgument;
+        arrival = nullptr;
+        arrivalArgument = 0;
+        fn(this, argument);
+    }
+}
+
 bool KzHero::Update() {
     upkeepTime += KzCurrentScriptRunner().FrameTime();
     while (upkeepTime >= kUpkeepPeriod) {

@@ -30,10 +30,16 @@ public:
     static constexpr int32_t kUpkeepPeriod = 1000; // ms between upkeep steps
     KzStats* GetStats() override { return &stats; }
 
+protected:
+    void OnCommandEnd(int32_t code) override;
+
+public:
+
     // Busy counter: +1, or -n (n below 1: to 0), never below 0.
     void BlockInput() { ++busy; }
     void UnblockInput(int32_t n) { busy = n < 1 ? 0 : busy > n ? busy - n : 0; }
     bool IsIdle() const { return busy < 1 && hold < 1; }
+    // Called once when the current walk or turn ends; (null, 0) clears it.
     void SetArrivalCallback(ArrivalFn fn, intptr_t argument) { arrival = fn, arrivalArgument = argument; }
 
     KzHeroStats stats;

@@ -73,6 +73,25 @@ TEST_F(KzCharacterWalk, ACharacterThatIgnoresSoftBlocksTakesTheShorterSide) {
     EXPECT_TRUE(walker.MoveRules().ignoreSoftBlocks);
 }
 
+TEST_F(KzCharacterWalk, TheArrivalCallbackRunsOnceWhenTheWalkEnds) {
+    static int arrivals = 0;
+    static intptr_t seen = 0;
+    arrivals = 0;
+    hero.SetArrivalCallback(
+        [](KzHero*, intptr_t argument) {
+            ++arrivals;
+            seen = argument;
+        },
+        42);
+    hero.MoveToLocation(1);
+    Run();
+    EXPECT_EQ(arrivals, 1);
+    EXPECT_EQ(seen, 42);
+    hero.FaceHeading(0.0);
+    Run();
+    EXPECT_EQ(arrivals, 1);
+}
+
 TEST_F(KzCharacterWalk, AWalkIntoABlockedRegionIsRefused) {
     KzLocation inside;
     inside.position = KzVector(25, 15, 0);
