@@ -144,6 +144,7 @@ bool KzRegionManager::LoadBlock(const uint8_t* data, size_t size, std::string& e
         }
     }
     next.regions.resize(regionCount);
+    std::vector<char> edgeUsed(edgeCount, 0);
     for (KzRegion& r : next.regions) {
         r.flags = in.U32();
         const uint32_t first = in.U32();
@@ -159,6 +160,13 @@ bool KzRegionManager::LoadBlock(const uint8_t* data, size_t size, std::string& e
         }
         r.firstEdge = static_cast<int32_t>(first);
         r.edgeCount = static_cast<int32_t>(count);
+        for (uint32_t k = first; k < first + count; ++k) {
+            if (edgeUsed[k] != 0) {
+                error = "region map regions share edges";
+                return false;
+            }
+            edgeUsed[k] = 1;
+        }
         if (!Finite({r.gravity, r.friction, r.floor.a, r.floor.b, r.floor.c, r.floor.d, r.ceiling.a, r.ceiling.b,
                      r.ceiling.c, r.ceiling.d})) {
             error = "region map region value is not a finite number";

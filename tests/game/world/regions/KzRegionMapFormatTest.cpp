@@ -110,6 +110,7 @@ TEST_F(KzRegionMapFormat, IndicesOutsideTheirTablesAndBadPolygonsAreRefused) {
         {kEdges, 8},                  // vertex outside
         {kEdges + 16 * 1, 0xFFFFFFFF},
         {kEdges + 16 * 2, 0},         // the first region's corners out of order: not convex
+        {kRegions + 96 + 4, 2},       // the second region's edges overlap the first's
     };
     for (const auto& c : cases) {
         std::vector<uint8_t> block = bytes;
