@@ -235,9 +235,15 @@ KzWorldObject* MakeCharacter(int32_t id, int32_t kind, const char* name) {
     return new KzMonster(id, kind, name);
 }
 
-// Saved characters come back as monsters, which the world manager makes.
-KzWorldObject* MakeLoadedCharacter(int32_t, int32_t id) {
-    return new KzMonster(id, 0, "");
+// A saved character comes back as the class its state begins with; a new
+// one without a state is a monster.
+KzWorldObject* MakeLoadedCharacter(int32_t, int32_t id, const KzByteReader* state) {
+    if (state == nullptr) {
+        return new KzMonster(id, 0, "");
+    }
+    KzByteReader ahead = *state;
+    const int32_t characterClass = ahead.I32();
+    return ahead.Ok() ? KzMakeCharacterOfClass(characterClass, id) : nullptr;
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "game/world/KzCombatMgr.h"
 #include "game/world/KzHero.h"
 #include "game/world/KzMonster.h"
+#include "game/world/KzNpc.h"
 #include "game/world/KzRemoteHero.h"
 #include "game/world/KzScript.h"
 
@@ -335,6 +336,64 @@ KzHero::KzHero(int32_t id, int32_t code, const char* name, int32_t player)
     : KzPlayerCharacter(id, 0, name, player), stats(this), classCode(code) {
     modelNumber = code;
     typeCode = kHeroModel;
+}
+
+void KzHero::Save(KzByteWriter& out) const {
+    KzPlayerCharacter::Save(out);
+    out.I32(classCode);
+}
+
+bool KzHero::Load(KzByteReader& in) {
+    if (!KzPlayerCharacter::Load(in)) {
+        return false;
+    }
+    classCode = in.I32();
+    return in.Ok();
+}
+
+int32_t KzCharacterClassOf(const KzCharacter& character) {
+    const KzCharacter* c = &character;
+    if (dynamic_cast<const KzHero*>(c) != nullptr) {
+        return kKzClassHero;
+    }
+    if (dynamic_cast<const KzRemoteHero*>(c) != nullptr) {
+        return kKzClassRemoteHero;
+    }
+    if (dynamic_cast<const KzPlayerCharacter*>(c) != nullptr) {
+        return kKzClassPlayerCharacter;
+    }
+    if (dynamic_cast<const KzMonster*>(c) != nullptr) {
+        return kKzClassMonster;
+    }
+    if (dynamic_cast<const KzCombatant*>(c) != nullptr) {
+        return kKzClassCombatant;
+    }
+    if (dynamic_cast<const KzNpc*>(c) != nullptr) {
+        return kKzClassNpc;
+    }
+    return kKzClassCharacter;
+}
+
+// Kind, type code, name and the rest come from the saved state that follows.
+KzCharacter* KzMakeCharacterOfClass(int32_t characterClass, int32_t id) {
+    switch (characterClass) {
+    case kKzClassCharacter:
+        return new KzCharacter(id, 0, "");
+    case kKzClassCombatant:
+        return new KzCombatant(id, 0, "");
+    case kKzClassMonster:
+        return new KzMonster(id, 0, "");
+    case kKzClassNpc:
+        return new KzNpc(id, 0, "");
+    case kKzClassPlayerCharacter:
+        return new KzPlayerCharacter(id, 0, "", 0);
+    case kKzClassHero:
+        return new KzHero(id, 0, "", 0);
+    case kKzClassRemoteHero:
+        return new KzRemoteHero(0, id);
+    default:
+        return nullptr;
+    }
 }
 
 void KzHero::Activate(KzWorldHost* newHost, int32_t argument) {

@@ -17,6 +17,9 @@ public:
     KzHero(int32_t id, int32_t classCode, const char* name = "", int32_t playerId = 0);
 
     void Activate(KzWorldHost* host, int32_t argument) override;
+    // The class code joins the saved state.
+    void Save(KzByteWriter& out) const override;
+    bool Load(KzByteReader& in) override;
     // The per-frame work, with the upkeep steps.
     bool Update() override;
 
