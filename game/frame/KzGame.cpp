@@ -5,8 +5,6 @@
 #include "platform/clock/PlatClock.h"
 #include "platform/cursors/PlatCursors.h"
 #include "platform/display/PlatDisplay.h"
-#include "platform/files/PlatFile.h"
-#include "platform/files/PlatFileSystem.h"
 #include "platform/input/PlatInput.h"
 
 #include <algorithm>
@@ -100,22 +98,8 @@ int32_t KzGame::RandomInclusive(int32_t n) {
 }
 
 int32_t KzGame::Autosave() {
-    const std::string host = PlatFileSystem::Current().PathForWrite("DATA\\Autosave.KZ5");
-    if (host.empty()) {
-        return 1;
-    }
-    const std::string temp = host + ".tmp";
-    KzFile file;
-    if (file.OpenHost(temp, 1, 1) != 0) {
-        return 1;
-    }
-    const bool written = SaveGame(file) == 0 && file.Sync() == 0;
-    file.Close();
-    if (!written || !PlatRenameFile(temp, host)) {
-        PlatRemoveFile(temp);
-        return 1;
-    }
-    return 0;
+    const auto save = [this](KzFile& file) { return SaveGame(file); };
+    return KzReplaceFile("DATA\\Autosave.KZ5", save) == KzReplaceResult::Written ? 0 : 1;
 }
 
 void KzGame::LoadProfile() {
