@@ -36,11 +36,7 @@ int32_t Length(const char* text, int32_t count) {
 } // namespace
 
 KzFontMgr::KzFontMgr() {
-    for (int i = 0; i < 32; ++i) {
-        for (int j = 0; j < 32; ++j) {
-            blend[i][j] = static_cast<uint8_t>(i * j / 31);
-        }
-    }
+    KzFillBlendTable(blend);
 }
 
 KzFontMgr::KzFontMgr(KzResourceMgr& resources) : KzFontMgr() {

@@ -1,6 +1,7 @@
 #include "KzGame.h"
 
 #include "KzFile.h"
+#include "KzPixel.h"
 
 #include "platform/clock/PlatClock.h"
 #include "platform/cursors/PlatCursors.h"
@@ -47,11 +48,7 @@ KzGame::KzGame(const KzPlatform& platform, const KzGameHooks& hooks)
     : platform(platform), hooks(hooks), clockSource(platform.clock), frameClock(clockSource),
       random(clockSource.Milliseconds()) {
     gKzGame = this;
-    for (int i = 0; i < 32; ++i) {
-        for (int j = 0; j < 32; ++j) {
-            blend[i][j] = static_cast<uint8_t>(i * j / 31);
-        }
-    }
+    KzFillBlendTable(blend);
     ClearDirtySpans();
     if (platform.display != nullptr) {
         is555 = platform.display->Format() == PlatPixelFormat::RGB555 ? 1 : 0;
