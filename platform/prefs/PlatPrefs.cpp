@@ -1,9 +1,10 @@
 #include "PlatPrefs.h"
 
+#include "platform/files/PlatFile.h"
+
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cctype>
 #include <cstdlib>
 #include <fstream>
@@ -179,16 +180,10 @@ bool PlatPrefs::WriteWord(const std::string& key, const std::string& name, uint3
     if (!replaced) {
         lines.push_back(entry.str());
     }
-    const std::string temporary = file + ".new";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        for (const std::string& l : lines) {
-            out << l << '\n';
-        }
-        if (!out.flush()) {
-            std::remove(temporary.c_str());
-            return false;
-        }
+    std::string text;
+    for (const std::string& l : lines) {
+        text += l;
+        text += '\n';
     }
-    return std::rename(temporary.c_str(), file.c_str()) == 0;
+    return PlatWriteFileAtomically(file, text.data(), static_cast<int64_t>(text.size()));
 }
