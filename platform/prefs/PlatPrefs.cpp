@@ -165,7 +165,13 @@ bool PlatPrefs::WriteWord(const std::string& key, const std::string& name, uint3
     if (file.empty() || !iMakeFolders(file)) {
         return false;
     }
-    std::vector<std::string> lines = iReadLines(file).value_or(std::vector<std::string>{});
+    // A file that is there but cannot be read (or is no preference file) is
+    // not replaced by one holding only this value.
+    std::optional<std::vector<std::string>> read = iReadLines(file);
+    if (!read && PlatFileExists(file)) {
+        return false;
+    }
+    std::vector<std::string> lines = read.value_or(std::vector<std::string>{});
     std::ostringstream entry;
     entry << name << '=' << value;
     bool replaced = false;
