@@ -46,7 +46,7 @@ TEST(PlatPrefs, WrittenWordsReadBack) {
 }
 
 TEST(PlatPrefs, WriteLeavesAFileItCannotReadAsItIs) {
-    const std::string root = FreshRoot("oversized");
+    const std::string root = FreshRoot("unreadable");
     const std::string big(64 * 1024 + 1, '#');
     WriteFile(root, big);
     const PlatPrefs prefs({root});
