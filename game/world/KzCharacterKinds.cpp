@@ -299,8 +299,13 @@ bool KzMonster::Load(KzByteReader& in) {
     if (!KzCombatant::Load(in)) {
         return false;
     }
-    for (int32_t& v : stats.value) {
-        v = in.I32();
+    // Attributes beyond their range would overflow the pool maxima built from them.
+    for (int32_t n = 0; n < KzStats::kStatCount; ++n) {
+        const int32_t v = in.I32();
+        if (v < 0 || (n < KzStats::kAttributeCount && v > KzStats::kMaxValue)) {
+            return false;
+        }
+        stats.value[n] = v;
     }
     stats.maxHealthOverride = in.I32();
     inPlay = in.I32();

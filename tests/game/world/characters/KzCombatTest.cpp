@@ -289,4 +289,16 @@ TEST_F(KzFight, AMonsterKeepsItsValuesThroughItsSavedState) {
     }
 }
 
+TEST_F(KzFight, AMonsterStateWithValuesOutOfRangeIsRefused) {
+    for (const auto& [stat, v] : {std::pair{3, 2147483647}, {0, KzStats::kMaxValue + 1}, {KzStats::kHealth, -1}}) {
+        KzMonster odd(4, 0);
+        odd.stats.value[stat] = v;
+        KzByteWriter out;
+        odd.Save(out);
+        KzMonster copy(5, 0);
+        KzByteReader in(out.Data().data(), out.Size());
+        EXPECT_FALSE(copy.Load(in)) << stat;
+    }
+}
+
 } // namespace
