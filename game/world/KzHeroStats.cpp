@@ -245,7 +245,7 @@ void KzHeroStats::ShowDefaultMessage(int32_t noun, int32_t verb, int32_t cond, i
 }
 
 void KzHeroStats::RestorePools(double fraction) {
-    SetHealth(std::max(value[kHealth], static_cast<int32_t>(fraction * MaxHealth())));
-    SetSecondPool(std::max(value[kStamina], static_cast<int32_t>(fraction * MaxStamina())));
-    SetMagic(std::max(value[kMagic], static_cast<int32_t>(fraction * MaxMagic())));
+    SetHealth(std::max(value[kHealth], ToInt(fraction * MaxHealth())));
+    SetSecondPool(std::max(value[kStamina], ToInt(fraction * MaxStamina())));
+    SetMagic(std::max(value[kMagic], ToInt(fraction * MaxMagic())));
 }

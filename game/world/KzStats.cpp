@@ -12,10 +12,6 @@ namespace {
 KzRulesHost gDefaultRules;
 KzRulesHost* gRules = nullptr;
 
-int32_t ToInt(double v) {
-    return static_cast<int32_t>(std::clamp(v, -2147483648.0, 2147483647.0));
-}
-
 } // namespace
 
 int32_t KzRulesHost::Random(int32_t n) {
@@ -30,6 +26,10 @@ KzRulesHost* KzSetRules(KzRulesHost* host) {
     KzRulesHost* previous = gRules;
     gRules = host;
     return previous;
+}
+
+int32_t KzStats::ToInt(double v) {
+    return std::isnan(v) ? 0 : static_cast<int32_t>(std::clamp(v, -2147483648.0, 2147483647.0));
 }
 
 KzStats::KzStats(KzCharacter* owner) : owner(owner) {}

@@ -2,6 +2,8 @@
 
 #include "game/world/KzAttack.h"
 
+#include <cmath>
+
 namespace {
 
 // Rules whose random draws are the ones the test queues.
@@ -168,6 +170,16 @@ TEST_F(KzStatsRules, DamageHurtsHealingIsHalvedWhilePoisoned) {
     EXPECT_EQ(hero.TakeDamage(attack), 58);
     attack.kind = kKzAttackWhole;
     EXPECT_EQ(hero.TakeDamage(attack), 0);
+}
+
+TEST_F(KzStatsRules, RestoringPoolsByAFractionBeyondTheIntRangeFillsThemAndNaNLeavesThem) {
+    hero.value[0] = 90, hero.value[3] = 60;
+    hero.CompleteHero();
+    hero.SetHealth(10);
+    hero.RestorePools(std::nan(""));
+    EXPECT_EQ(hero.value[KzStats::kHealth], 10);
+    hero.RestorePools(1.0e10);
+    EXPECT_EQ(hero.value[KzStats::kHealth], hero.MaxHealth());
 }
 
 TEST_F(KzStatsRules, AnAntidoteEffectAnswersPoisonByEndingItself) {
