@@ -236,8 +236,14 @@ bool KzRegionManager::CheckRegion(int32_t r, std::string& error) {
         region.maxX = std::max(region.maxX, a.x);
         region.minY = std::min(region.minY, a.y);
         region.maxY = std::max(region.maxY, a.y);
+        // An edge of no length has no direction to slide along or pass through.
+        const double length = Distance2D(a, b);
+        if (!(length > 0.0)) {
+            error = "region " + std::to_string(r) + " of the region map has an edge of no length";
+            return false;
+        }
         // Convex and anticlockwise: every corner lies left of (or on) every edge.
-        const double scale = std::max(1.0, Distance2D(a, b));
+        const double scale = std::max(1.0, length);
         for (int32_t j = 0; j < n; ++j) {
             if (Cross(a, b, Vertex(Edge(region.firstEdge + j).start)) < -1e-9 * scale * scale) {
                 error = "region " + std::to_string(r) + " of the region map is not convex and anticlockwise";
