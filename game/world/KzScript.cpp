@@ -84,6 +84,13 @@ void KzScript::ForgetObject(const void* object) {
         case kKzActCastSpell:
             held = 2;
             break;
+        case kKzActInterpolateHeight:
+            // Its object is value 2 and its target the profile: without the
+            // object the atom ends.
+            if (atom.value[1].p == object) {
+                atom.value[1].p = nullptr;
+            }
+            break;
         default:
             break;
         }
