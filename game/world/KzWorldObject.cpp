@@ -3,6 +3,8 @@
 #include "game/world/KzNetMgr.h"
 #include "game/world/KzScript.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 KzNetMgr* gKzNetMgr = nullptr;
@@ -119,4 +121,8 @@ int32_t KzPropertyInt(int32_t length, const uint8_t* data, int32_t index) {
     }
     KzByteReader in(data + 4 * index, 4);
     return in.I32();
+}
+
+bool KzAllFinite(std::initializer_list<double> values) {
+    return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
 }

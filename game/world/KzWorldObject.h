@@ -13,6 +13,7 @@
 #include "game/frame/KzList.h"
 
 #include <cstdint>
+#include <initializer_list>
 
 class KzMessageTree;
 class KzWorldHost;
@@ -140,3 +141,7 @@ private:
 
 // A 32-bit value from a property's data (0 when it is too short).
 int32_t KzPropertyInt(int32_t length, const uint8_t* data, int32_t index = 0);
+
+// True when every value is a finite number (what a loaded state must hold
+// where it stores positions, angles and sizes).
+bool KzAllFinite(std::initializer_list<double> values);
