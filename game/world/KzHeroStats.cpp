@@ -35,16 +35,17 @@ void KzHeroStats::SetScoreTable(const KzScoreEntry* table, size_t count) {
 KzHeroStats::KzHeroStats(KzCharacter* owner) : KzStats(owner) {}
 
 int32_t KzHeroStats::TakeDamage(const KzAttackRecord& attack) {
-    int32_t strength = attack.kind == kKzAttackWhole ? value[kHealth] : attack.strength;
+    // Wide enough for any strength a caller gives, however large.
+    const int64_t strength = attack.kind == kKzAttackWhole ? value[kHealth] : attack.strength;
     if (strength < 0) {
         const GameStateBlock* state = KzRules().GameState();
         const bool poisoned = poisonAmount > 0 || (state != nullptr && state->Flag(kPoisonFlag));
-        const int32_t heal = poisoned ? -strength / 2 : -strength;
-        SetHealth(value[kHealth] + heal);
+        const int64_t heal = poisoned ? -strength / 2 : -strength;
+        SetHealth(ToInt(static_cast<double>(value[kHealth] + heal)));
     } else {
-        SetHealth(value[kHealth] - strength);
+        SetHealth(ToInt(static_cast<double>(value[kHealth] - strength)));
     }
-    TrainSkill(3, (std::abs(strength) + 7) / 8);
+    TrainSkill(3, static_cast<int32_t>((std::abs(strength) + 7) / 8));
     return value[kHealth];
 }
 

@@ -177,7 +177,8 @@ int32_t KzStats::MaxLoad() const {
 }
 
 int32_t KzStats::TakeDamage(const KzAttackRecord& attack) {
-    SetHealth(value[kHealth] - (attack.kind == kKzAttackWhole ? value[kHealth] : attack.strength));
+    const int32_t strength = attack.kind == kKzAttackWhole ? value[kHealth] : attack.strength;
+    SetHealth(ToInt(static_cast<double>(value[kHealth]) - strength));
     return value[kHealth];
 }
 

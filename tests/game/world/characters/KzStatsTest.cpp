@@ -3,6 +3,7 @@
 #include "game/world/KzAttack.h"
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -180,6 +181,22 @@ TEST_F(KzStatsRules, RestoringPoolsByAFractionBeyondTheIntRangeFillsThemAndNaNLe
     EXPECT_EQ(hero.value[KzStats::kHealth], 10);
     hero.RestorePools(1.0e10);
     EXPECT_EQ(hero.value[KzStats::kHealth], hero.MaxHealth());
+}
+
+TEST_F(KzStatsRules, DamageAndHealingOfAnyStrengthKeepHealthWithinItsPool) {
+    hero.value[0] = 90, hero.value[3] = 60;
+    hero.CompleteHero();
+    KzStats monster(nullptr);
+    monster.value[0] = 60, monster.value[3] = 30;
+    monster.Rescale(1.0);
+    KzAttackRecord attack;
+    for (KzStats* stats : {static_cast<KzStats*>(&hero), &monster}) {
+        const int32_t full = stats->MaxHealth(); // before the hit trains the hero
+        attack.strength = std::numeric_limits<int32_t>::min();
+        EXPECT_EQ(stats->TakeDamage(attack), full);
+        attack.strength = std::numeric_limits<int32_t>::max();
+        EXPECT_EQ(stats->TakeDamage(attack), 0);
+    }
 }
 
 TEST_F(KzStatsRules, AnAntidoteEffectAnswersPoisonByEndingItself) {
