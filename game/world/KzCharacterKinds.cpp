@@ -343,6 +343,12 @@ KzHero::KzHero(int32_t id, int32_t code, const char* name, int32_t player)
     typeCode = kHeroModel;
 }
 
+KzHero::~KzHero() {
+    if (gKzGame != nullptr && gKzGame->hero == this) {
+        gKzGame->hero = nullptr;
+    }
+}
+
 void KzHero::Save(KzByteWriter& out) const {
     KzPlayerCharacter::Save(out);
     out.I32(classCode);

@@ -7,6 +7,7 @@
 #include "game/world/KzMultiModelObject.h"
 #include "game/world/KzNpc.h"
 #include "game/world/KzWorldMgr.h"
+#include "tests/game/frame/KzGameFixture.h"
 
 namespace {
 
@@ -114,3 +115,15 @@ TEST_F(KzCharacterLinks, ALinkFollowsAssignmentCopiesAndItsOwnEnd) {
 }
 
 } // namespace
+
+// Replacing the world's objects (as a loaded game does) deletes the hero.
+TEST(KzHeroLink, TheGamesHeroTurnsNullWhenTheHeroIsDeleted) {
+    KzHeadless host;
+    KzGame game(host.platform, KzGameHooks{});
+    KzWorldMgr world;
+    auto* hero = new KzHero(1, 10, "hero");
+    world.AddObject(780, hero, 0);
+    game.hero = hero;
+    world.Clear();
+    EXPECT_EQ(game.hero, nullptr);
+}
