@@ -322,6 +322,10 @@ bool KzWorldMgr::Read(KzByteReader& in, Staged& staged, std::string& error) cons
         error = "world lists: bad room count";
         return false;
     }
+    if (staged.nextObjectId < kFirstFreeId) {
+        error = "world lists: next object id among the fixed ids";
+        return false;
+    }
     int32_t previous = -1;
     for (uint32_t r = 0; r < rooms; ++r) {
         const int32_t room = in.I32();

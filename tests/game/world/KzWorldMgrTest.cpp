@@ -186,6 +186,11 @@ TEST(KzWorldMgr, DamagedListsAreRefusedAndChangeNothing) {
     std::vector<uint8_t> room = good;
     room[8] = 0x01; // a room number outside the table
     bad.push_back(room);
+    for (const uint8_t top : {uint8_t{0x00}, uint8_t{0x80}}) {
+        std::vector<uint8_t> next = good; // a next id among the rooms' fixed ids, or below 0
+        next[0] = 0x10, next[1] = 0x00, next[2] = 0x00, next[3] = top;
+        bad.push_back(next);
+    }
 
     KzWorldMgr current;
     current.CreateObject(250, kKzStateType, 7, nullptr, 0);
