@@ -110,3 +110,22 @@ void KzFile::Close() {
     windowLength = -1;
     position = 0;
 }
+
+KzReplaceResult KzReplaceFile(const std::string& dosPath, const std::function<int(KzFile&)>& write) {
+    const std::string host = PlatFileSystem::Current().PathForWrite(dosPath);
+    if (host.empty()) {
+        return KzReplaceResult::NoPlace;
+    }
+    const std::string temp = host + ".tmp";
+    KzFile file;
+    if (file.OpenHost(temp, 1, 1) != 0) {
+        return KzReplaceResult::NotCreated;
+    }
+    const bool written = write(file) == 0 && file.Sync() == 0;
+    file.Close();
+    if (!written || !PlatRenameFile(temp, host)) {
+        PlatRemoveFile(temp);
+        return KzReplaceResult::NotWritten;
+    }
+    return KzReplaceResult::Written;
+}

@@ -9,6 +9,7 @@
 #include "platform/files/PlatFile.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class KzFile {
@@ -53,3 +54,11 @@ private:
     int64_t windowLength = -1; // -1: no window, the whole file
     int32_t position = 0;
 };
+
+enum class KzReplaceResult { Written, NoPlace, NotCreated, NotWritten };
+
+// Replaces the file at a DOS path under the user root in one step: write
+// fills a new temporary file beside it ("<host path>.tmp") and returns 0 when
+// it wrote everything; the file is then synced and renamed over the old one.
+// On any failure the temporary file goes and the old file stays as it was.
+KzReplaceResult KzReplaceFile(const std::string& dosPath, const std::function<int(KzFile&)>& write);

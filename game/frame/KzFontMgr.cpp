@@ -14,10 +14,6 @@ KzFontMgr* gKzFontMgr = nullptr;
 
 namespace {
 
-struct HeapBlock {
-    void operator()(void* block) const { ::operator delete(block); }
-};
-
 // Channel layout of the two pixel formats; in 5-6-5 green is handled as the
 // upper five of its six bits.
 struct Channels {
@@ -36,17 +32,13 @@ int32_t Length(const char* text, int32_t count) {
 } // namespace
 
 KzFontMgr::KzFontMgr() {
-    for (int i = 0; i < 32; ++i) {
-        for (int j = 0; j < 32; ++j) {
-            blend[i][j] = static_cast<uint8_t>(i * j / 31);
-        }
-    }
+    KzFillBlendTable(blend);
 }
 
 KzFontMgr::KzFontMgr(KzResourceMgr& resources) : KzFontMgr() {
     for (int style = 0; style < kStyleCount; ++style) {
         int32_t size = 0;
-        std::unique_ptr<void, HeapBlock> data(resources.Load(kKzResFont, style, &size));
+        std::unique_ptr<void, KzResourceBlockFree> data(resources.Load(kKzResFont, style, &size));
         KzFontData font;
         std::string error;
         if (!KzParseFont(static_cast<const uint8_t*>(data.get()), static_cast<size_t>(size), font, error)) {

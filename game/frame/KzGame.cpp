@@ -1,12 +1,11 @@
 #include "KzGame.h"
 
 #include "KzFile.h"
+#include "KzPixel.h"
 
 #include "platform/clock/PlatClock.h"
 #include "platform/cursors/PlatCursors.h"
 #include "platform/display/PlatDisplay.h"
-#include "platform/files/PlatFile.h"
-#include "platform/files/PlatFileSystem.h"
 #include "platform/input/PlatInput.h"
 
 #include <algorithm>
@@ -49,11 +48,7 @@ KzGame::KzGame(const KzPlatform& platform, const KzGameHooks& hooks)
     : platform(platform), hooks(hooks), clockSource(platform.clock), frameClock(clockSource),
       random(clockSource.Milliseconds()) {
     gKzGame = this;
-    for (int i = 0; i < 32; ++i) {
-        for (int j = 0; j < 32; ++j) {
-            blend[i][j] = static_cast<uint8_t>(i * j / 31);
-        }
-    }
+    KzFillBlendTable(blend);
     ClearDirtySpans();
     if (platform.display != nullptr) {
         is555 = platform.display->Format() == PlatPixelFormat::RGB555 ? 1 : 0;
@@ -100,22 +95,8 @@ int32_t KzGame::RandomInclusive(int32_t n) {
 }
 
 int32_t KzGame::Autosave() {
-    const std::string host = PlatFileSystem::Current().PathForWrite("DATA\\Autosave.KZ5");
-    if (host.empty()) {
-        return 1;
-    }
-    const std::string temp = host + ".tmp";
-    KzFile file;
-    if (file.OpenHost(temp, 1, 1) != 0) {
-        return 1;
-    }
-    const bool written = SaveGame(file) == 0 && file.Sync() == 0;
-    file.Close();
-    if (!written || !PlatRenameFile(temp, host)) {
-        PlatRemoveFile(temp);
-        return 1;
-    }
-    return 0;
+    const auto save = [this](KzFile& file) { return SaveGame(file); };
+    return KzReplaceFile("DATA\\Autosave.KZ5", save) == KzReplaceResult::Written ? 0 : 1;
 }
 
 void KzGame::LoadProfile() {

@@ -16,10 +16,6 @@
 
 namespace {
 
-struct HeapBlock {
-    void operator()(void* block) const { ::operator delete(block); }
-};
-
 char* CopyOf(const char* text) {
     const size_t length = text ? std::strlen(text) : 0;
     char* copy = new char[length + 1];
@@ -60,7 +56,7 @@ KzMessageTree::KzMessageTree(int32_t file, KzRandom* random)
         throw Kz::ResNotFound(KzResourceLoosePath(kKzResMessages, file).c_str());
     }
     int32_t size = 0;
-    std::unique_ptr<void, HeapBlock> data(gKzResourceMgr->Load(kKzResMessages, file, &size));
+    std::unique_ptr<void, KzResourceBlockFree> data(gKzResourceMgr->Load(kKzResMessages, file, &size));
     Build(static_cast<const uint8_t*>(data.get()), static_cast<size_t>(size));
 }
 

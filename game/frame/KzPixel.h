@@ -46,3 +46,13 @@ template <typename F> inline uint16_t KzPixelOfColour(const KzVector& colour) {
 inline uint16_t KzPixelOfColour(const KzVector& colour, int32_t is555) {
     return is555 != 0 ? KzPixelOfColour<KzPixel555>(colour) : KzPixelOfColour<KzPixel565>(colour);
 }
+
+// The blend table of the text and frame drawing: table[i][j] = floor(i x j / 31),
+// channel value i weighted by j thirty-firsts.
+inline void KzFillBlendTable(uint8_t (&table)[32][32]) {
+    for (int i = 0; i < 32; ++i) {
+        for (int j = 0; j < 32; ++j) {
+            table[i][j] = static_cast<uint8_t>(i * j / 31);
+        }
+    }
+}

@@ -247,9 +247,12 @@ void KzPool::PoolFree(void* block) noexcept {
         std::free(seen.systemBase);
         return;
     }
-    // A page cut loose by its closed pool is nobody else's; no lock needed.
+    // Pages cut loose by their closed pool share one lock: blocks on them may
+    // still be released from several threads.
     KzPool* const pool = seen.page->pool;
     if (pool == nullptr) {
+        static std::mutex loosePages;
+        const std::lock_guard<std::mutex> guard(loosePages);
         ReleaseInPage(Open(h));
         return;
     }

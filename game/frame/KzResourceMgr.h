@@ -50,6 +50,12 @@ private:
     KzPackageIndex packages;
 };
 
+// The deleter that frees a block Load or LoadNamed handed out, for holding
+// one in a std::unique_ptr.
+struct KzResourceBlockFree {
+    void operator()(const void* block) const { ::operator delete(const_cast<void*>(block)); }
+};
+
 // The game's resource manager while it exists.
 extern KzResourceMgr* gKzResourceMgr;
 

@@ -5,7 +5,6 @@
 #include "game/frame/KzGame.h"
 #include "game/frame/KzGameHooks.h"
 
-#include "platform/files/PlatFile.h"
 #include "platform/files/PlatFileSystem.h"
 
 #include <cstring>
@@ -262,25 +261,20 @@ int32_t KzSaveGame::Load(KzFile& file) {
 }
 
 int32_t KzSaveGame::SaveTo(const std::string& dosPath) {
-    const std::string host = PlatFileSystem::Current().PathForWrite(dosPath);
-    if (host.empty()) {
+    switch (KzReplaceFile(dosPath, [this](KzFile& file) { return Save(file); })) {
+    case KzReplaceResult::Written:
+        return 0;
+    case KzReplaceResult::NoPlace:
         lastError = "no place to write the saved game";
-        return 1;
-    }
-    const std::string temp = host + ".tmp";
-    KzFile file;
-    if (file.OpenHost(temp, 1, 1) != 0) {
+        break;
+    case KzReplaceResult::NotCreated:
         lastError = "the saved game could not be created";
-        return 1;
-    }
-    const bool written = Save(file) == 0 && file.Sync() == 0;
-    file.Close();
-    if (!written || !PlatRenameFile(temp, host)) {
-        PlatRemoveFile(temp);
+        break;
+    case KzReplaceResult::NotWritten:
         lastError = "the saved game could not be written";
-        return 1;
+        break;
     }
-    return 0;
+    return 1;
 }
 
 int32_t KzSaveGame::LoadFrom(const std::string& dosPath) {

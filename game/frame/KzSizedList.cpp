@@ -11,7 +11,8 @@ void KzSizedListNode::Unlink() {
 }
 
 void KzSizedList::Append(KzSizedListNode* node) {
-    if (node == nullptr) {
+    // The last member is already where Append would put it, and counted.
+    if (node == nullptr || node == Last()) {
         return;
     }
     KzList::Append(node);

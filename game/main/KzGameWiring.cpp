@@ -7,6 +7,9 @@
 #include "game/frame/KzResourceMgr.h"
 #include "game/frame/KzSoundMgr.h"
 #include "game/frame/Sound.h"
+#include "game/world/KzCharacterActions.h"
+#include "game/world/KzCombatMgr.h"
+#include "game/world/KzRegionManager.h"
 #include "game/world/KzWorldWiring.h"
 
 void KzDrawTestPattern(KzGame& game);
@@ -42,6 +45,9 @@ KzGameHooks KzGameWiring() {
     hooks.factories[kKzSoundMgr] = {KzCreateSoundMgr, KzDestroySoundMgr};
     hooks.factories[kKzResourceMgr] = {KzCreateResourceMgr, KzDestroyResourceMgr};
     hooks.factories[kKzFontMgr] = {KzCreateFontMgr, KzDestroyFontMgr};
+    hooks.factories[kKzFrameCommandTables] = {KzPrepareCharacters, KzReleaseCharacters};
+    hooks.factories[kKzCombatMgr] = {KzCreateCombatMgr, KzDestroyCombatMgr};
+    hooks.factories[kKzRegionManager] = {KzCreateRegionManager, KzDestroyRegionManager};
     hooks.factories[kKzMoviePlayer] = {KzCreateMoviePlayer, KzDestroyMoviePlayer};
     hooks.soundService = KzSoundService;
     hooks.movieService = KzMovieService;
@@ -49,6 +55,7 @@ KzGameHooks KzGameWiring() {
     hooks.openingMovie = KzPlayOpeningMovie;
     hooks.startScreen = iTestScreen;
     hooks.factories[kKzWorldMgr] = {KzCreateWorldMgr, KzDestroyWorldMgr};
+    hooks.factories[kKzWorldMgr].create = KzCreateWorldWithCharacters; // with the character kinds
     hooks.scripts = KzStepScripts;
     return hooks;
 }

@@ -1,6 +1,7 @@
 #include "game/world/KzWorldObject.h"
 
 #include "game/world/KzNetMgr.h"
+#include "game/world/KzScript.h"
 
 #include <cstring>
 
@@ -8,7 +9,41 @@ KzNetMgr* gKzNetMgr = nullptr;
 
 KzWorldObject::KzWorldObject(int32_t type, int32_t id) : type(type), id(id) {}
 
-KzWorldObject::~KzWorldObject() = default;
+KzWorldObject::~KzWorldObject() {
+    KzForgetScriptObject(this);
+    while (links != nullptr) {
+        links->Detach();
+    }
+}
+
+void KzObjectLink::Attach(KzWorldObject* to) {
+    object = to;
+    if (to == nullptr) {
+        return;
+    }
+    previous = nullptr;
+    next = to->links;
+    if (next != nullptr) {
+        next->previous = this;
+    }
+    to->links = this;
+}
+
+void KzObjectLink::Detach() {
+    if (object == nullptr) {
+        return;
+    }
+    if (previous != nullptr) {
+        previous->next = next;
+    } else {
+        object->links = next;
+    }
+    if (next != nullptr) {
+        next->previous = previous;
+    }
+    object = nullptr;
+    previous = next = nullptr;
+}
 
 bool KzWorldObject::IsShared() const {
     return true;

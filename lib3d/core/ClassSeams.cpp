@@ -19,12 +19,8 @@ TVxStatus EiShapePart_RegisterClasses() { return kVxSuccess; }
 TVxStatus EiViewHints_RegisterClasses() { return kVxSuccess; }
 TVxStatus EiType_RegisterClasses() { return kVxSuccess; }
 
-// The shape families that Shape registers besides styles, shaders and
-// textures.
-TVxStatus EiCamera_RegisterClass() { return kVxSuccess; }
-TVxStatus EiGroup_RegisterClass() { return kVxSuccess; }
-TVxStatus EiLight_RegisterClass() { return kVxSuccess; }
-TVxStatus EiTransform_RegisterClass() { return kVxSuccess; }
+// The shape families that Shape registers besides cameras, geometry,
+// groups, lights, styles, transforms, shaders and textures.
 TVxStatus EiReference_RegisterClass() { return kVxSuccess; }
 TVxStatus EiExternalReference_RegisterClass() { return kVxSuccess; }
 

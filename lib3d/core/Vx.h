@@ -277,3 +277,6 @@ typedef TVxInt32 TVxAttributeType;
 
 // The geometry classes and their public data records.
 #include "lib3d/geometry/VxGeometry.h"
+
+// Transforms, lights, cameras, groups and display groups.
+#include "lib3d/core/VxScene.h"

@@ -102,3 +102,6 @@ VX_API TVxStatus VxXSharedLibrary_Unregister(TVxLibraryId sharedLibrary);
 // Elements, attribute classes and view-state methods
 
 #include "lib3d/core/VxXSet.h"
+
+// Group methods and the private blocks of group positions.
+#include "lib3d/core/VxXGroup.h"

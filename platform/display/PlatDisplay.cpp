@@ -1,6 +1,5 @@
 #include "PlatDisplay.h"
 
-#include <algorithm>
 #include <cstring>
 
 PlatDisplay::PlatDisplay(PlatPixelFormat format)
@@ -42,11 +41,8 @@ void PlatDisplay::Flip() {
 }
 
 bool PlatClipToScreen(PlatRect& rect) {
-    rect.left = std::max(rect.left, 0);
-    rect.top = std::max(rect.top, 0);
-    rect.right = std::min(rect.right, PlatDisplay::kWidth);
-    rect.bottom = std::min(rect.bottom, PlatDisplay::kHeight);
-    return rect.left < rect.right && rect.top < rect.bottom;
+    rect = PlatIntersectRect(rect, PlatRect{0, 0, PlatDisplay::kWidth, PlatDisplay::kHeight});
+    return !PlatRectIsEmpty(rect);
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/cursors/PlatCursors.h"
+#include "platform/geometry/PlatRect.h"
 
 #include <cstdint>
 #include <memory>
@@ -15,14 +16,6 @@
 enum class PlatPixelFormat {
     RGB555, // red bits 10-14, green 5-9, blue 0-4
     RGB565, // red bits 11-15, green 5-10, blue 0-4
-};
-
-// A screen rectangle; right and bottom are exclusive.
-struct PlatRect {
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
 };
 
 class PlatDisplay {

@@ -99,7 +99,8 @@ private:
     std::vector<PlatRect> rects;
 };
 
-// A window's device context over its own memory bitmap of width x height in `layout`.
+// A window's device context over its own memory bitmap of width x height in
+// `layout`; null for a side below 0 or above 16384.
 PlatDC* PlatCreateWindowDC(int32_t width, int32_t height, PlatPixelLayout layout);
 // The bitmap a window's device context draws into (what its window shows).
 PlatBitmap* PlatWindowBitmap(PlatDC* dc);
@@ -109,9 +110,14 @@ int PlatGetDeviceCaps(PlatDC* dc, int32_t index);
 PlatDC* PlatCreateCompatibleDC(PlatDC* dc);
 bool PlatDeleteDC(PlatDC* dc);
 
-// A bitmap whose pixels the caller writes directly; *bits receives their address.
+// A bitmap whose pixels the caller writes directly; *bits receives their
+// address (rows padded to 4 bytes). Null, and *bits null, for a header that is
+// not a 40-byte one of a supported layout or whose sides exceed 16384.
 PlatBitmap* PlatCreateDIBSection(PlatDC* dc, const PlatBitmapInfo* info, uint32_t usage, void** bits);
-// A bitmap in dc's own format, converted from 24- or 32-bit device-independent pixels.
+// A bitmap in dc's own format of header's size. With kPlatCreateBitmap_Init in
+// init it is filled from bits: 24- or 32-bit pixels laid out as info describes,
+// rows padded to 4 bytes, which the caller guarantees are all there. Null when
+// the header or the pixel layout is refused.
 PlatBitmap* PlatCreateDIBitmap(PlatDC* dc, const PlatBitmapInfoHeader* header, uint32_t init, const void* bits,
                                const PlatBitmapInfo* info, uint32_t usage);
 // Selects a bitmap into a memory device context and returns the one it displaces (null on failure).

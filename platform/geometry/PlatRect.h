@@ -1,5 +1,6 @@
 // A rectangle in the platform's own order (left, top, right, bottom), as the
-// surface and device-context services take it; right and bottom are exclusive.
+// display, surface and device-context services take it; right and bottom are
+// exclusive.
 #pragma once
 
 #include <cstdint>

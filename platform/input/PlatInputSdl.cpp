@@ -57,12 +57,11 @@ public:
             return false;
         }
         SDL_PumpEvents();
-        const Uint32 buttons = SDL_GetMouseState(nullptr, nullptr);
         if (vk == kPlatVkLeftButton || vk == kPlatVkRightButton || vk == kPlatVkMiddleButton) {
             const Uint32 mask = vk == kPlatVkLeftButton    ? SDL_BUTTON_LMASK
                                 : vk == kPlatVkRightButton ? SDL_BUTTON_RMASK
                                                            : SDL_BUTTON_MMASK;
-            return (buttons & mask) != 0;
+            return (SDL_GetMouseState(nullptr, nullptr) & mask) != 0;
         }
         int count = 0;
         const Uint8* state = SDL_GetKeyboardState(&count);

@@ -7,18 +7,27 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace {
+
+// The lock file of name in folder; empty when either leaves nothing usable.
+std::string iLockPath(const std::string& folder, const std::string& name) {
+    const std::string plain = PlatPlainName(name);
+    return plain.empty() || folder.empty() ? std::string() : folder + "/" + plain + ".lock";
+}
+
+} // namespace
+
 PlatInstanceLock::~PlatInstanceLock() {
     Release();
 }
 
 bool PlatInstanceLock::Acquire(const std::string& folder, const std::string& name) {
     Release();
-    const std::string plain = PlatPlainName(name);
-    if (plain.empty() || folder.empty()) {
+    const std::string path = iLockPath(folder, name);
+    if (path.empty()) {
         return false;
     }
     ::mkdir(folder.c_str(), 0755);
-    const std::string path = folder + "/" + plain + ".lock";
     const int file = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (file < 0) {
         return false;
@@ -40,11 +49,10 @@ void PlatInstanceLock::Release() {
 }
 
 bool PlatInstanceExists(const std::string& folder, const std::string& name) {
-    const std::string plain = PlatPlainName(name);
-    if (plain.empty() || folder.empty()) {
+    const std::string path = iLockPath(folder, name);
+    if (path.empty()) {
         return false;
     }
-    const std::string path = folder + "/" + plain + ".lock";
     const int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (file < 0) {
         return false;

@@ -1,9 +1,10 @@
 #include "PlatPrefs.h"
 
+#include "platform/files/PlatFile.h"
+
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cctype>
 #include <cstdlib>
 #include <fstream>
@@ -164,7 +165,13 @@ bool PlatPrefs::WriteWord(const std::string& key, const std::string& name, uint3
     if (file.empty() || !iMakeFolders(file)) {
         return false;
     }
-    std::vector<std::string> lines = iReadLines(file).value_or(std::vector<std::string>{});
+    // A file that is there but cannot be read (or is no preference file) is
+    // not replaced by one holding only this value.
+    std::optional<std::vector<std::string>> read = iReadLines(file);
+    if (!read && PlatFileExists(file)) {
+        return false;
+    }
+    std::vector<std::string> lines = read.value_or(std::vector<std::string>{});
     std::ostringstream entry;
     entry << name << '=' << value;
     bool replaced = false;
@@ -179,16 +186,10 @@ bool PlatPrefs::WriteWord(const std::string& key, const std::string& name, uint3
     if (!replaced) {
         lines.push_back(entry.str());
     }
-    const std::string temporary = file + ".new";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        for (const std::string& l : lines) {
-            out << l << '\n';
-        }
-        if (!out.flush()) {
-            std::remove(temporary.c_str());
-            return false;
-        }
+    std::string text;
+    for (const std::string& l : lines) {
+        text += l;
+        text += '\n';
     }
-    return std::rename(temporary.c_str(), file.c_str()) == 0;
+    return PlatWriteFileAtomically(file, text.data(), static_cast<int64_t>(text.size()));
 }

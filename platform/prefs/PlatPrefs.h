@@ -32,7 +32,10 @@ public:
     std::optional<uint32_t> ReadWord(const std::string& key, const std::string& name) const;
 
     // Sets `name` of `key` in the first root's file, creating folders as needed;
-    // the file is rewritten through a temporary file. False on failure.
+    // the file is rewritten through a temporary file beside it, synced and
+    // renamed over it, so a failed write leaves the old file whole. False on
+    // failure, also for an existing file that cannot be read as a preference
+    // file (it is left as it is).
     bool WriteWord(const std::string& key, const std::string& name, uint32_t value) const;
 
 private:

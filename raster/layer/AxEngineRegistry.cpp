@@ -23,8 +23,6 @@ TAxEngine* gHead = nullptr;
 TAxEngine* gTail = nullptr;
 const void* gLayerModule = nullptr;
 int32_t gLoading = 0;
-int32_t gLoadError = 0;
-TAxEngine* gLastRegistered = nullptr;
 std::shared_ptr<PlatModule>* gLoadingFile = nullptr; // the engine file being loaded
 
 struct iIdentity {
@@ -140,16 +138,11 @@ void iLoadEngineFiles() {
     }
     for (const std::string& path : PlatListFilesWithExtension(folder, ".VLT")) {
         auto file = std::make_shared<PlatModule>();
-        gLoadError = 1;
-        gLastRegistered = nullptr;
         gLoading = 1;
         gLoadingFile = &file;
-        const bool loaded = file->Open(path);
+        file->Open(path);
         gLoading = 0;
         gLoadingFile = nullptr;
-        if (loaded && gLoadError == 0 && gLastRegistered != nullptr) {
-            gLastRegistered->module = file.get();
-        }
         // Every engine registered from the file holds it; with none, it closes here.
     }
 }
@@ -201,7 +194,6 @@ AX_API TAxErr AxRegisterEngine(TAxEngineMethodGetter getter) {
             continue;
         }
         if (static_cast<int32_t>(r) >= id.revision) {
-            gLoadError = kAxErr_NotNewer;
             return kAxErr_NotNewer;
         }
         record = e;
@@ -228,8 +220,6 @@ AX_API TAxErr AxRegisterEngine(TAxEngineMethodGetter getter) {
         // The replaced registration stays alive while objects it made live.
         AxEngineMaker* old = record->maker;
         record->maker = nullptr;
-        record->loadedFromFile = 0;
-        record->module = nullptr;
         if (old != nullptr) {
             old->current = false;
             iReleaseMaker(old);
@@ -271,10 +261,6 @@ AX_API TAxErr AxRegisterEngine(TAxEngineMethodGetter getter) {
     record->loadedFromFile = gLoading;
     record->module = maker->file.get();
     record->maker = maker;
-    if (gLoading != 0) {
-        gLoadError = 0;
-        gLastRegistered = record;
-    }
     return kAxErr_None;
 }
 

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "raster/sw/AxSwContext.h"
-#include "raster/sw/AxSwDrawRoutines.h"
+#include "raster/sw/AxSwDrawRoutines16.h"
 #include "raster/sw/AxSwImages.h"
 #include "raster/sw/AxSwTriangles.h"
 
@@ -103,6 +103,8 @@ AX_SW_TEXTURED_METHOD(CutoutTexTri24Z)
 AX_SW_TEXTURED_METHOD(CutoutTexTri24NoZ)
 AX_SW_TEXTURED_METHOD(CutoutTexTri8Z)
 AX_SW_TEXTURED_METHOD(CutoutTexTri8NoZ)
+AX_SW_SHADED16(AX_SW_SHADED_METHOD)
+AX_SW_TEXTURED16(AX_SW_TEXTURED_METHOD)
 
 void AxSwPlotPoint(TAxDrawContext* context, const TAxShadedVertex* vertex)
 {

@@ -296,8 +296,9 @@ struct AxSwTexRows {
         if constexpr (kColour)
             for (int k = 0; k < 3; ++k)
                 px.c[k] = light.c[k].edge + s.skip * light.c[k].pixelStep;
-        // The row values carried from the long edge to the first pixel's sample point.
-        const float tt = (static_cast<float>(s.f) + 0.5f) / 128.0f;
+        // The row values carried from the long edge to the first pixel's sample
+        // point; a distance of 32 takes the table's last entry.
+        const float tt = (static_cast<float>(std::min(s.f, 31u)) + 0.5f) / 128.0f;
         float S = tex.S + 4.0f * tex.dS * tt;
         float R = tex.R + 4.0f * tex.dR * tt;
         float Q = tex.Q + 4.0f * tex.dQ * tt;
@@ -356,7 +357,10 @@ struct AxSwTexRows {
 };
 
 // A textured member of family Fam with pixel store Store, with or without depth.
-template <class Store, AxSwTexFamily Fam, bool kDepth>
+// kRepeatedHalf: the per-pixel path tests 2-byte depth against the stored
+// half repeated in both halves of a word from a span's second pixel on;
+// without it every pixel compares the high half of its depth.
+template <class Store, AxSwTexFamily Fam, bool kDepth, bool kRepeatedHalf = true>
 void AxSwTexturedTriangle(const AxSwRaster& ras, const AxSwVertexIn& p0, const AxSwVertexIn& p1,
                           const AxSwVertexIn& p2, uint32_t flags)
 {
@@ -380,7 +384,7 @@ void AxSwTexturedTriangle(const AxSwRaster& ras, const AxSwVertexIn& p0, const A
     const bool four = Fam != AxSwTexFamily::Cutout && !always && (!wide || (useDepth && ras.depthBytes == 4));
 
     auto run = [&]<int Kind, bool kFour>() {
-        AxSwWithDepth<!kFour>(ras, useDepth, [&](auto op) {
+        AxSwWithDepth<!kFour && kRepeatedHalf>(ras, useDepth, [&](auto op) {
             AxSwTexRows<Store, decltype(op), Fam, Kind, kFour> rows{ras, Store(ras), tex, depth, light};
             AxSwWalkTriangle(ras, t, rows);
         });

@@ -20,5 +20,7 @@ bool TvxWriteFile(const std::string& path, const std::vector<uint8_t>& data) {
     }
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
-    return static_cast<bool>(out);
+    // The buffered bytes go out only at the close; a failure there counts too.
+    out.close();
+    return !out.fail();
 }

@@ -2,7 +2,8 @@
 // into OUT-ROOT, laid out as an install folder:
 //   DATA/SAMPLE.SPK      one package with every resource below
 //   DATA/<EXT>/...       the same resources as loose files: message files,
-//                        the eight fonts, a lip-sync track, the sounds
+//                        the eight fonts, a lip-sync track, the sounds, the
+//                        region map of the test room 999
 //   WDATA/Tvx5.PRF       a profile with the default keys and settings
 //   Tvx5.CFG             the one-byte configuration
 // The message files are compiled from MESSAGE-FOLDER/*.txt and the eight fonts
@@ -14,6 +15,7 @@
 #include "tools/formats/TvxFontWriter.h"
 #include "tools/formats/TvxMessageCompiler.h"
 #include "tools/formats/TvxPackageWriter.h"
+#include "tools/regiongen/TvxTestRooms.h"
 #include "tools/sndc/TvxSoundWriter.h"
 
 #include <algorithm>
@@ -109,6 +111,7 @@ int main(int argc, char** argv) {
     for (TvxResourceItem& sound : TvxSampleSounds()) {
         items.push_back(std::move(sound));
     }
+    items.push_back(TvxResourceItem{kKzResRegionMap, kTvxTestRoom, "", TvxWriteRegionMap(TvxTestRoom())});
     std::vector<uint8_t> package;
     if (!TvxWriteLooseFiles(root + "/DATA", items, error) || !TvxWritePackage(items, package, error)) {
         return Fail(error);

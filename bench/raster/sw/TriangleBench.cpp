@@ -1,24 +1,25 @@
-// Pixels per second of the shaded and textured triangle members with depth
-// into 32-bit pixels, for small, medium and screen-sized triangles.
+// Pixels per second of the shaded, plain, lit and cutout triangle members
+// with and without depth into 32-bit, 5-6-5 and undithered 5-6-5 pixels, for
+// small, medium and screen-sized triangles.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <vector>
 
-#include "raster/sw/AxSwDrawRoutines.h"
+#include "raster/sw/AxSwDrawRoutines16.h"
 
 namespace {
 
 constexpr int32_t kWidth = 640, kHeight = 480;
 
 struct Frame {
-    std::vector<uint32_t> colour = std::vector<uint32_t>(size_t(kWidth) * kHeight);
+    std::vector<uint32_t> colour = std::vector<uint32_t>(size_t(kWidth) * kHeight);  // room for 4-byte pixels
     std::vector<uint16_t> depth = std::vector<uint16_t>(size_t(kWidth) * kHeight);
     std::vector<uint16_t> texels = std::vector<uint16_t>(256 * 256);
     AxSwTexView tex{};
     AxSwRaster ras;
 
-    Frame()
+    explicit Frame(int32_t pixelType)
     {
         for (size_t i = 0; i < texels.size(); ++i)
             texels[i] = static_cast<uint16_t>(i * 2654435761u >> 16);
@@ -27,11 +28,11 @@ struct Frame {
                                         reinterpret_cast<const uint8_t*>(static_cast<const Frame*>(f)->texels.data())};
                }};
         ras.pixels = reinterpret_cast<uint8_t*>(colour.data());
-        ras.rowBytes = kWidth * 4;
+        ras.pixelBytes = pixelType == kAxSwPixel_RGB565 ? 2 : 4;
+        ras.rowBytes = kWidth * ras.pixelBytes;
         ras.width = kWidth;
         ras.height = kHeight;
-        ras.pixelBytes = 4;
-        ras.pixelType = 4;
+        ras.pixelType = pixelType;
         ras.depthBuffer = reinterpret_cast<uint8_t*>(depth.data());
         ras.depthBytes = 2;
         ras.depthTest = 1;
@@ -51,9 +52,9 @@ AxSwVertexIn Vertex(float x, float y, float u, float v)
 // A right triangle with legs of `side` pixels: about side^2 / 2 pixels. Each
 // call lies one step of the 2-byte depth nearer than the one before, so every
 // pixel passes the less-than test.
-void Run(benchmark::State& state, AxSwRasterTriFn fn, uint32_t mode)
+void Run(benchmark::State& state, AxSwRasterTriFn fn, int32_t pixelType, uint32_t mode)
 {
-    Frame f;
+    Frame f(pixelType);
     f.ras.textureMode = mode;
     const float side = static_cast<float>(state.range(0));
     AxSwVertexIn a = Vertex(0.3f, 0.4f, 0, 0), b = Vertex(side + 0.3f, 0.4f, 1, 0),
@@ -72,15 +73,22 @@ void Run(benchmark::State& state, AxSwRasterTriFn fn, uint32_t mode)
     state.counters["pixels/s"] = benchmark::Counter(pixels, benchmark::Counter::kIsIterationInvariantRate);
 }
 
-void BM_ShadedTri32Z(benchmark::State& s) { Run(s, AxSwRasterShadedTri32Z, 0); }
-void BM_TexTri32Z(benchmark::State& s) { Run(s, AxSwRasterTexTri32Z, 0); }
-void BM_LitTexTri32Z(benchmark::State& s) { Run(s, AxSwRasterLitTexTri32Z, 3); }
-void BM_CutoutTexTri32Z(benchmark::State& s) { Run(s, AxSwRasterCutoutTexTri32Z, 4); }
+constexpr int32_t k32 = kAxSwPixel_ARGB32, k565 = kAxSwPixel_RGB565;
+
+// X(member, pixel type, texture mode) for each family with and without depth.
+#define AX_SW_BENCH_FORMAT(X, f, type)                                                                 \
+    X(ShadedTri##f##Z, type, 0) X(ShadedTri##f##NoZ, type, 0) X(TexTri##f##Z, type, 0)                \
+    X(TexTri##f##NoZ, type, 0) X(LitTexTri##f##Z, type, 3) X(LitTexTri##f##NoZ, type, 3)              \
+    X(CutoutTexTri##f##Z, type, 4) X(CutoutTexTri##f##NoZ, type, 4)
+#define AX_SW_BENCH_ALL(X) \
+    AX_SW_BENCH_FORMAT(X, 32, k32) AX_SW_BENCH_FORMAT(X, 565, k565) AX_SW_BENCH_FORMAT(X, 565Nd, k565)
+
+#define AX_SW_BENCH_DEFINE(name, type, mode) \
+    void BM_##name(benchmark::State& s) { Run(s, AxSwRaster##name, type, mode); }
+AX_SW_BENCH_ALL(AX_SW_BENCH_DEFINE)
 
 }  // namespace
 
 // 10: about 50 pixels; 63: about 2,000; 640: a screen's half (639 x 479 / 2).
-BENCHMARK(BM_ShadedTri32Z)->Arg(10)->Arg(63)->Arg(640);
-BENCHMARK(BM_TexTri32Z)->Arg(10)->Arg(63)->Arg(640);
-BENCHMARK(BM_LitTexTri32Z)->Arg(10)->Arg(63)->Arg(640);
-BENCHMARK(BM_CutoutTexTri32Z)->Arg(10)->Arg(63)->Arg(640);
+#define AX_SW_BENCH_REGISTER(name, type, mode) BENCHMARK(BM_##name)->Arg(10)->Arg(63)->Arg(640);
+AX_SW_BENCH_ALL(AX_SW_BENCH_REGISTER)

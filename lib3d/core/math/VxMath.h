@@ -395,3 +395,7 @@ VX_API BoundingSphere* VxBoundingSphere_SetFromPoints3D(BoundingSphere* sphere, 
 VX_API BoundingSphere* VxBoundingSphere_SetFromRationalPoints4D(BoundingSphere* sphere,
                                                                 const RationalPoint4D* points, TVxUns32 count,
                                                                 TVxUns32 stride);
+
+// The scene declarations of Vx.h hold these types: when this file is read
+// first, they come in here.
+#include "lib3d/core/VxScene.h"

@@ -103,6 +103,20 @@ TEST(KzSizedList, KeepsTheTotalOfItsNodes) {
     EXPECT_EQ(list.Total(), 70);
 }
 
+TEST(KzSizedList, TouchingTheLastNodeKeepsTheTotal) {
+    KzSizedList list(100);
+    Sized a(30), b(50);
+    list.Append(&a);
+    list.Append(&b);
+    list.Touch(&b);
+    list.Append(&b);
+    EXPECT_EQ(list.Last(), &b);
+    EXPECT_EQ(list.Total(), 80);
+    b.Unlink();
+    a.Unlink();
+    EXPECT_EQ(list.Total(), 0);
+}
+
 struct Counted : KzRefCounted {
     explicit Counted(bool* gone) : gone(gone) {}
     ~Counted() override { *gone = true; }

@@ -217,7 +217,7 @@ TEST(KzWorldMgr, SendersApplyAtOnceWithoutANetworkGame) {
 TEST(KzWorldMgr, LaterKindsComeThroughTheirFactories) {
     KzWorldMgr world;
     EXPECT_EQ(world.CreateEffectObject(250, 5, KzVector{}, 14400), nullptr);
-    world.SetFactory(kKzEffectType, [](int32_t type, int32_t id) -> KzWorldObject* {
+    world.SetFactory(kKzEffectType, [](int32_t type, int32_t id, const KzByteReader*) -> KzWorldObject* {
         return new KzWorldObject(type, id);
     });
     world.SetEffectSetter([](KzWorldObject* effect, const KzVector&, int32_t value) { effect->stateWord = value; });

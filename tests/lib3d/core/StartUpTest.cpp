@@ -209,24 +209,8 @@ TEST(AllocationFailure, PostsOutOfMemoryAndReturnsNull) {
     EXPECT_EQ(VxObjectClass_Unregister(objectClass), kVxSuccess);
 }
 
-// Fails each allocation of a piece of work in turn; every run must end in a
-// clean success or a clean failure, and nothing may leak.
-template <typename Work> void SweepAllocationFailures(Work work) {
-    for (TVxInt32 n = 0; n < 1000; ++n) {
-        EiMem_FailAllocationAfter(n);
-        const bool done = work();
-        const bool fired = EiMem_InjectedFailureFired() != 0;
-        EiMem_FailAllocationAfter(-1);
-        if (!fired) {
-            EXPECT_TRUE(done) << "allocation " << n;
-            return;
-        }
-    }
-    ADD_FAILURE() << "the work never finished without an injected failure";
-}
-
 TEST(AllocationFailure, StartUpFailsCleanly) {
-    SweepAllocationFailures([] {
+    VxSweepAllocationFailures([] {
         if (!VxInitialize()) {
             EXPECT_EQ(VxIsInitialized(), kVxFalse);
             return false;
@@ -240,7 +224,7 @@ TEST(AllocationFailure, StartUpFailsCleanly) {
 TEST(AllocationFailure, ClassesAndObjectsFailCleanly) {
     VxLibrary library;
     ASSERT_TRUE(library.Ok());
-    SweepAllocationFailures([] {
+    VxSweepAllocationFailures([] {
         TVxObjectType parentType = 0;
         TVxObjectType childType = 0;
         TVxObjectClass parent =

@@ -1,6 +1,7 @@
 // Helpers shared by the tests of the scene library's core.
 #pragma once
 
+#include "lib3d/core/EiMemory.h"
 #include "lib3d/core/VxX.h"
 
 #include <gtest/gtest.h>
@@ -47,3 +48,24 @@ inline void VxRecordWarning(TVxInt32 first, TVxInt32 last, TVxInt32 data) {
 
 inline TVxError VxLastError() { return VxError_Get(nullptr); }
 inline TVxWarning VxLastWarning() { return VxWarning_Get(nullptr); }
+
+// Fails each allocation of a piece of work in turn; every run must end in a
+// clean success or a clean failure, after which check() must hold, and
+// nothing may leak.
+template <typename Work, typename Check> void VxSweepAllocationFailures(Work work, Check check) {
+    for (TVxInt32 n = 0; n < 1000; ++n) {
+        EiMem_FailAllocationAfter(n);
+        const bool done = work();
+        const bool fired = EiMem_InjectedFailureFired() != 0;
+        EiMem_FailAllocationAfter(-1);
+        if (!fired) {
+            EXPECT_TRUE(done) << "allocation " << n;
+            return;
+        }
+        check(done);
+    }
+    ADD_FAILURE() << "the work never finished without an injected failure";
+}
+template <typename Work> void VxSweepAllocationFailures(Work work) {
+    VxSweepAllocationFailures(work, [](bool) {});
+}

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <optional>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <sys/stat.h>
 
@@ -42,6 +43,17 @@ TEST(PlatPrefs, WrittenWordsReadBack) {
     EXPECT_EQ(prefs.ReadWord(kKey, "VendorID"), 9u);
     EXPECT_EQ(prefs.ReadWord(kKey, "EngineID"), 0xFFFFFFFFu);
     EXPECT_FALSE(prefs.WriteWord(kKey, "Bad=Name", 1));
+}
+
+TEST(PlatPrefs, WriteLeavesAFileItCannotReadAsItIs) {
+    const std::string root = FreshRoot("unreadable");
+    const std::string big(64 * 1024 + 1, '#');
+    WriteFile(root, big);
+    const PlatPrefs prefs({root});
+    EXPECT_FALSE(prefs.WriteWord(kKey, "VendorID", 7));
+    std::ifstream in(PlatPrefs::KeyFile(root, kKey), std::ios::binary);
+    const std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(kept, big);
 }
 
 TEST(PlatPrefs, UserRootComesBeforeTheMachineRoot) {

@@ -2,39 +2,10 @@
 // routine write outside its buffers or read outside its texture.
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <limits>
-#include <random>
-
 #include "raster/sw/AxSwDrawRoutines.h"
 #include "tests/raster/sw/AxSwTestTarget.h"
 
 namespace {
-
-float Hostile(std::mt19937& rng, float span)
-{
-    static const float kSpecial[] = {std::numeric_limits<float>::quiet_NaN(),
-                                     std::numeric_limits<float>::infinity(),
-                                     -std::numeric_limits<float>::infinity(),
-                                     1e30f, -1e30f, 3e9f, -3e9f, 8191.9f, 8192.0f, 65536.0f, -0.0f, 1e-40f,
-                                     std::numeric_limits<float>::max(), -std::numeric_limits<float>::max()};
-    std::uniform_int_distribution<int> pick(0, 3);
-    switch (pick(rng)) {
-    case 0: return kSpecial[std::uniform_int_distribution<size_t>(0, std::size(kSpecial) - 1)(rng)];
-    case 1: return std::uniform_real_distribution<float>(-4 * span, 4 * span)(rng);
-    case 2: return std::uniform_real_distribution<float>(-1e6f, 1e6f)(rng);
-    default: return std::uniform_real_distribution<float>(0, span)(rng);
-    }
-}
-
-AxSwVertexIn HostileVertex(std::mt19937& rng)
-{
-    AxSwVertexIn v;
-    float* f = &v.x;
-    for (int i = 0; i < 16; ++i)
-        f[i] = Hostile(rng, i < 2 ? 16.0f : 1.0f);
-    return v;
-}
 
 constexpr int32_t k32 = kAxSwPixel_RGB32, k24 = kAxSwPixel_RGB24, k8 = kAxSwPixel_Indexed8;
 

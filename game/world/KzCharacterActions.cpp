@@ -1,0 +1,304 @@
+// The script actions that act on characters and on the region map. A
+// command action gives its character the command on the atom's first run and
+// keeps the atom running until that command has ended (its serial number is
+// kept in the atom's work area), so nothing points back at the atom.
+#include "game/world/KzCharacterActions.h"
+
+#include "game/frame/KzGame.h"
+#include "game/frame/KzMath.h"
+#include "game/world/KzHero.h"
+#include "game/world/KzMonster.h"
+#include "game/world/KzScript.h"
+#include "game/world/KzWorldMgr.h"
+#include "game/world/KzWorldWiring.h"
+
+#include <cmath>
+
+namespace {
+
+KzCharacter* Character(void* target) {
+    return dynamic_cast<KzCharacter*>(static_cast<KzWorldObject*>(target));
+}
+
+// The first run starts the command; later runs wait for its end.
+uint32_t Command(KzScriptAtom& atom, KzCharacter* ch, const KzCommand& command) {
+    if (ch == nullptr) {
+        return kKzAtomDone;
+    }
+    if (atom.state == kKzAtomRunning) {
+        return ch->CommandEnded(static_cast<int32_t>(atom.work[0])) ? kKzAtomDone : kKzAtomRunning;
+    }
+    if (ch->ExecuteCommand(command, 0) == 0 || ch->RunningCommand() < 0) {
+        return kKzAtomDone; // refused, or over at once
+    }
+    atom.work[0] = ch->CommandSerial();
+    return kKzAtomRunning;
+}
+
+intptr_t Address(const void* p) {
+    return reinterpret_cast<intptr_t>(p);
+}
+
+uint32_t Animate(KzScriptAtom& atom) {
+    return Command(atom, Character(atom.target.p), KzCommand{27, atom.value[0].i, 0, nullptr});
+}
+
+uint32_t WalkToEntryPosition(KzScriptAtom& atom) {
+    return Command(atom, Character(atom.target.p), KzCommand{kKzCmdWalkTo, atom.value[0].i, 0, nullptr});
+}
+
+uint32_t ApproachObject(KzScriptAtom& atom) {
+    return Command(atom, Character(atom.target.p), KzCommand{kKzCmdApproach, 0, Address(atom.value[0].p), nullptr});
+}
+
+uint32_t WalkToEntryPoint(KzScriptAtom& atom) {
+    return Command(atom, Character(atom.target.p),
+                   KzCommand{kKzCmdWalkToEntry, atom.value[0].i, atom.value[1].i != 0 ? 1 : 0, nullptr});
+}
+
+uint32_t GoToEntry(KzScriptAtom& atom) {
+    return Command(atom, Character(atom.target.p), KzCommand{kKzCmdWalkToFacing, atom.value[0].i, 0, nullptr});
+}
+
+uint32_t GoToTarget(KzScriptAtom& atom) {
+    return Command(atom, Character(atom.target.p), KzCommand{kKzCmdWalkToTarget, 0, 0, nullptr});
+}
+
+uint32_t GoToEntryPoint(KzScriptAtom& atom) {
+    return Command(atom, Character(atom.target.p),
+                   KzCommand{kKzCmdGoToEntryFacing, atom.value[0].i, atom.value[1].i != 0 ? 1 : 0, nullptr});
+}
+
+uint32_t FaceEntry(KzScriptAtom& atom) {
+    KzCharacter* ch = Character(atom.target.p);
+    KzLocation l;
+    if (ch == nullptr || !KzResolveEntry(atom.value[0].i, l)) {
+        return kKzAtomDone;
+    }
+    const double heading = ch->HeadingTo(l.position) + (atom.value[1].i != 0 ? KzMath::pi : 0.0);
+    return Command(atom, ch, KzCommand{kKzCmdTurnTo, 0, Address(&heading), nullptr});
+}
+
+uint32_t FaceHeading(KzScriptAtom& atom) {
+    const double heading = atom.value[0].d;
+    return Command(atom, Character(atom.target.p), KzCommand{kKzCmdTurnTo, 0, Address(&heading), nullptr});
+}
+
+uint32_t FaceObject(KzScriptAtom& atom) {
+    return Command(atom, Character(atom.target.p), KzCommand{kKzCmdTurnToward, 0, Address(atom.value[0].p), nullptr});
+}
+
+uint32_t Stop(KzScriptAtom& atom) {
+    if (KzCharacter* ch = Character(atom.target.p)) {
+        ch->ExecuteCommand(KzCommand{28, 0, 0, nullptr}, 0);
+    }
+    return kKzAtomDone;
+}
+
+// Value 2 is an object: commands that take a location go to where it stands.
+uint32_t AnyCommand(KzScriptAtom& atom) {
+    const int32_t code = atom.value[0].i;
+    auto* object = static_cast<KzWorldObject*>(atom.value[1].p);
+    KzLocation where;
+    intptr_t extra = Address(object);
+    if (code == kKzCmdWalkToFacing || code == kKzCmdWalkTo || code == kKzCmdToward) {
+        auto* model = dynamic_cast<KzModelObject*>(object);
+        if (model == nullptr) {
+            return kKzAtomDone;
+        }
+        where.position = model->position;
+        where.heading = model->heading;
+        where.region = model->region;
+        extra = Address(&where);
+    } else if (code == kKzCmdGoToEntryFacing || code == kKzCmdWalkToEntry) {
+        extra = 0;
+    }
+    return Command(atom, Character(atom.target.p), KzCommand{code, 0, extra, nullptr});
+}
+
+// Faces the entry point, then jumps (command 27 with 0x60008).
+uint32_t FaceEntryAndAnimate(KzScriptAtom& atom) {
+    KzCharacter* ch = Character(atom.target.p);
+    if (ch == nullptr) {
+        return kKzAtomDone;
+    }
+    if (atom.state == 0) {
+        KzLocation l;
+        if (KzResolveEntry(atom.value[0].i, l)) {
+            ch->heading = ch->HeadingTo(l.position);
+        }
+    }
+    return Command(atom, ch, KzCommand{27, 0x60008, 0, nullptr});
+}
+
+uint32_t SetRegion(KzScriptAtom& atom) {
+    auto* object = dynamic_cast<KzModelObject*>(static_cast<KzWorldObject*>(atom.target.p));
+    if (object == nullptr) {
+        return kKzAtomDone;
+    }
+    const int32_t r = atom.value[0].i;
+    if (r == -2) {
+        auto* ch = dynamic_cast<KzCharacter*>(object);
+        object->region =
+            gKzRegionManager != nullptr ? gKzRegionManager->FindRegion(object->position, ch ? -ch->partner : 0) : -1;
+    } else {
+        object->region = r;
+    }
+    return kKzAtomDone;
+}
+
+uint32_t RegionMode(KzScriptAtom& atom) {
+    if (KzCharacter* ch = Character(atom.target.p)) {
+        ch->SetRegionMode(atom.value[0].i);
+    }
+    return kKzAtomDone;
+}
+
+uint32_t CombatMode(KzScriptAtom& atom) {
+    if (KzCharacter* ch = Character(atom.target.p)) {
+        ch->SetCombatMode(atom.value[0].i);
+    }
+    return kKzAtomDone;
+}
+
+uint32_t CommandPriority(KzScriptAtom& atom) {
+    if (KzCharacter* ch = Character(atom.target.p)) {
+        ch->SetCommandPriority(atom.value[0].i);
+    }
+    return kKzAtomDone;
+}
+
+uint32_t SetMotion(KzScriptAtom& atom) {
+    if (KzCharacter* ch = Character(atom.target.p)) {
+        ch->SetMotion(atom.value[0].i);
+    }
+    return kKzAtomDone;
+}
+
+uint32_t SetTarget(KzScriptAtom& atom) {
+    if (KzCharacter* ch = Character(atom.target.p)) {
+        ch->SetTarget(Character(atom.value[0].p));
+    }
+    return kKzAtomDone;
+}
+
+uint32_t ClearTarget(KzScriptAtom& atom) {
+    if (KzCharacter* ch = Character(atom.target.p)) {
+        ch->ClearTarget();
+    }
+    return kKzAtomDone;
+}
+
+uint32_t AttackPattern(KzScriptAtom& atom) {
+    if (KzCharacter* ch = Character(atom.target.p)) {
+        ch->SetAttackPattern(atom.value[0].i, atom.value[1].i, atom.value[2].i);
+    }
+    return kKzAtomDone;
+}
+
+KzHero* Hero() {
+    return gKzGame != nullptr ? gKzGame->hero : nullptr;
+}
+
+uint32_t BlockInput(KzScriptAtom&) {
+    if (KzHero* hero = Hero()) {
+        hero->BlockInput();
+    }
+    return kKzAtomDone;
+}
+
+uint32_t UnblockInput(KzScriptAtom& atom) {
+    if (KzHero* hero = Hero()) {
+        hero->UnblockInput(atom.value[0].i);
+    }
+    return kKzAtomDone;
+}
+
+// Value 2 above 0 soft-blocks the region of value 1, below 0 blocks it, 0
+// unblocks it.
+uint32_t RegionBits(KzScriptAtom& atom) {
+    if (gKzRegionManager != nullptr) {
+        const int32_t r = atom.value[0].i;
+        const int32_t how = atom.value[1].i;
+        if (how > 0) {
+            gKzRegionManager->SoftBlockRegion(r);
+        } else if (how < 0) {
+            gKzRegionManager->BlockRegion(r);
+        } else {
+            gKzRegionManager->UnblockRegion(r);
+        }
+    }
+    return kKzAtomDone;
+}
+
+KzWorldObject* MakeCharacter(int32_t id, int32_t kind, const char* name) {
+    return new KzMonster(id, kind, name);
+}
+
+// A saved character comes back as the class its state begins with; a new
+// one without a state is a monster.
+KzWorldObject* MakeLoadedCharacter(int32_t, int32_t id, const KzByteReader* state) {
+    if (state == nullptr) {
+        return new KzMonster(id, 0, "");
+    }
+    KzByteReader ahead = *state;
+    const int32_t characterClass = ahead.I32();
+    return ahead.Ok() ? KzMakeCharacterOfClass(characterClass, id) : nullptr;
+}
+
+} // namespace
+
+void KzInstallCharacterActions() {
+    const struct {
+        int32_t code;
+        KzScriptAction action;
+    } table[] = {
+        {kKzActAnimate, Animate},
+        {kKzActWalkToEntryPosition, WalkToEntryPosition},
+        {kKzActApproach, ApproachObject},
+        {kKzActWalkToEntryPoint, WalkToEntryPoint},
+        {kKzActGoToEntry, GoToEntry},
+        {kKzActGoToTarget, GoToTarget},
+        {kKzActGoToEntryPoint, GoToEntryPoint},
+        {kKzActSetRegion, SetRegion},
+        {kKzActSetProperty0, RegionMode},
+        {kKzActFaceEntry, FaceEntry},
+        {kKzActSendProperty17, CombatMode},
+        {kKzActCommandPriority, CommandPriority},
+        {kKzActFaceHeading, FaceHeading},
+        {kKzActFaceObject, FaceObject},
+        {kKzActStop, Stop},
+        {kKzActCommand, AnyCommand},
+        {kKzActSetMotion, SetMotion},
+        {kKzActSendProperty17B, CombatMode},
+        {kKzActSetTarget, SetTarget},
+        {kKzActClearTarget, ClearTarget},
+        {kKzActAttackPattern, AttackPattern},
+        {kKzActBlockInput, BlockInput},
+        {kKzActUnblockInput, UnblockInput},
+        {kKzActFaceEntryAndAnimate, FaceEntryAndAnimate},
+        {kKzActRegionBits, RegionBits},
+    };
+    for (const auto& entry : table) {
+        KzScriptAtom::SetAction(entry.code, entry.action);
+    }
+}
+
+void KzRegisterCharacterKinds(KzWorldMgr& world) {
+    world.SetCharacterFactory(MakeCharacter);
+    world.SetFactory(kKzCharacterType, MakeLoadedCharacter);
+}
+
+void KzPrepareCharacters(KzGame& game) {
+    KzPrepareFrameCommands(game);
+    KzInstallCharacterActions();
+}
+
+void KzCreateWorldWithCharacters(KzGame& game) {
+    KzCreateWorldMgr(game);
+    KzRegisterCharacterKinds(*gKzWorldMgr);
+}
+
+void KzReleaseCharacters(KzGame& game) {
+    KzReleaseFrameCommands(game);
+}

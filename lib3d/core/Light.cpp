@@ -1,0 +1,429 @@
+// Lights: the Light level keeps whether the light is on, its brightness and
+// colour; each leaf keeps the fields after those as its own data.
+#include "lib3d/core/EiSceneLeaf.h"
+#include "lib3d/core/EiSceneSeams.h"
+#include "lib3d/core/math/EiMath.h"
+
+#include <cstring>
+
+namespace {
+
+ObjectClass* gLightClass = nullptr;
+
+// The shortest direction that can still be normalised.
+constexpr TVxFloat32 kiMinimumDirectionLength = 1.0f / 8388608.0f; // 2^-23
+
+// The leaves' own data: the record after its light data.
+struct iDirectionalFields {
+    TVxBoolean castsShadows;
+    Vector3D direction;
+};
+struct iPointFields {
+    TVxBoolean castsShadows;
+    TVxAttenuationType attenuation;
+    Point3D location;
+};
+struct iSpotFields {
+    TVxBoolean castsShadows;
+    TVxAttenuationType attenuation;
+    Point3D location;
+    Vector3D direction;
+    TVxFloat32 hotAngle;
+    TVxFloat32 outerAngle;
+    TVxFallOffType fallOff;
+};
+static_assert(sizeof(TVxDirectionalLightData) == sizeof(TVxLightData) + sizeof(iDirectionalFields));
+static_assert(sizeof(TVxPointLightData) == sizeof(TVxLightData) + sizeof(iPointFields));
+static_assert(sizeof(TVxSpotLightData) == sizeof(TVxLightData) + sizeof(iSpotFields));
+static_assert(offsetof(TVxSpotLightData, fallOff) == sizeof(TVxLightData) + offsetof(iSpotFields, fallOff));
+
+TVxBoolean iDirectionUsable(const Vector3D& direction) {
+    if (EiVector3D_Length(&direction) < kiMinimumDirectionLength) {
+        EiError_Post(kVxErrorZeroLengthVector, "Zero length light direction");
+        return kVxFalse;
+    }
+    return kVxTrue;
+}
+
+TVxLightData* iLightData(Object* light) {
+    return static_cast<TVxLightData*>(EiObject_GetPrivate(light, gLightClass));
+}
+
+template <typename T> T* iFields(Object* light) {
+    return static_cast<T*>(EiObject_GetPrivate(light, light->theClass));
+}
+
+// The part of a whole leaf record that follows its light data.
+const void* iTail(const void* record) {
+    return static_cast<const unsigned char*>(record) + sizeof(TVxLightData);
+}
+
+TVxStatus iLightNew(TVxObject, void* privateData, const void* initData) {
+    if (initData != nullptr) {
+        memcpy(privateData, initData, sizeof(TVxLightData));
+    }
+    return kVxSuccess;
+}
+
+// Every light level is plain data of a fixed size.
+template <TVxUns32 Size>
+TVxStatus iCopyLevel(TVxObject, const void* fromPrivate, TVxObject, void* toPrivate) {
+    memcpy(toPrivate, fromPrivate, Size);
+    return kVxSuccess;
+}
+
+TVxStatus iLightSubmit(TVxObject light, TVxObject view) {
+    return EiView_SubmitLight(view, light->theClass, light, nullptr);
+}
+
+TVxFunctionPointer iLightMetaHandler(TVxMethodType method) {
+    switch (method) {
+    case kVxXMethodTypeObjectNew:
+        return EiMethod_From(&iLightNew);
+    case kVxXMethodTypeObjectDuplicate:
+        return EiMethod_From(&iCopyLevel<sizeof(TVxLightData)>);
+    default:
+        return nullptr;
+    }
+}
+
+TVxFunctionPointer iLightVirtualMetaHandler(TVxMethodType method) {
+    return method == kVxXMethodTypeObjectSubmit ? EiMethod_From(&iLightSubmit) : nullptr;
+}
+
+// A leaf takes its fields from the creation data, the whole leaf record.
+template <typename T> TVxStatus iLeafNew(TVxObject, void* privateData, const void* initData) {
+    if (initData != nullptr) {
+        memcpy(privateData, iTail(initData), sizeof(T));
+    }
+    return kVxSuccess;
+}
+
+TVxStatus iDirectionalNew(TVxObject object, void* privateData, const void* initData) {
+    iLeafNew<iDirectionalFields>(object, privateData, initData);
+    return iDirectionUsable(static_cast<iDirectionalFields*>(privateData)->direction);
+}
+
+template <typename T, TVxXObjectNewMethod New = &iLeafNew<T>>
+TVxFunctionPointer iLeafMetaHandler(TVxMethodType method) {
+    switch (method) {
+    case kVxXMethodTypeObjectNew:
+        return EiMethod_From(New);
+    case kVxXMethodTypeObjectDuplicate:
+        return EiMethod_From(&iCopyLevel<sizeof(T)>);
+    default:
+        return nullptr;
+    }
+}
+
+struct iLeaf {
+    TVxObjectType type;
+    const char* name;
+    TVxMetaHandler metaHandler;
+    TVxUns32 fieldsSize;
+};
+
+constexpr iLeaf kLeaves[] = {
+    {kVxLightTypeAmbient, "AmbientLight", nullptr, 0},
+    {kVxLightTypeDirectional, "DirectionalLight", iLeafMetaHandler<iDirectionalFields, &iDirectionalNew>,
+     sizeof(iDirectionalFields)},
+    {kVxLightTypePoint, "PointLight", iLeafMetaHandler<iPointFields>, sizeof(iPointFields)},
+    {kVxLightTypeSpot, "SpotLight", iLeafMetaHandler<iSpotFields>, sizeof(iSpotFields)},
+};
+
+Object* iNewLight(TVxObjectType type, const void* record) {
+    return EiObjectHierarchy_NewObject(EiObjectHierarchy_FindClassByType(type), record);
+}
+
+// An export on a light of a family or leaf with a pointer argument that must
+// be there; the body gives the result.
+template <typename F> TVxStatus iWithLight(Object* light, TVxObjectType type, const void* argument, F body) {
+    return EiSceneCallWith(light, type, argument, body);
+}
+
+template <typename T> Object* iNewExported(TVxObjectType type, const T* record) {
+    return EiSceneNew(record, [&] { return iNewLight(type, record); });
+}
+
+// A field of a leaf's own data: set marks the light edited.
+template <typename T, typename F>
+TVxStatus iSetField(Object* light, TVxObjectType type, const void* argument, F store) {
+    return iWithLight(light, type, argument, [&] {
+        store(*iFields<T>(light));
+        return EiScene_Edited(light);
+    });
+}
+
+template <typename T, typename F>
+TVxStatus iGetField(Object* light, TVxObjectType type, const void* argument, F load) {
+    return iWithLight(light, type, argument, [&] {
+        load(*iFields<T>(light));
+        return kVxSuccess;
+    });
+}
+
+template <typename R, typename T> TVxStatus iGetRecord(Object* light, TVxObjectType type, R* record) {
+    return iGetField<T>(light, type, record, [&](const T& fields) {
+        memcpy(record, iLightData(light), sizeof(TVxLightData));
+        memcpy(reinterpret_cast<unsigned char*>(record) + sizeof(TVxLightData), &fields, sizeof(T));
+    });
+}
+
+template <typename R, typename T> void iStoreRecord(Object* light, const R* record) {
+    memcpy(iLightData(light), record, sizeof(TVxLightData));
+    memcpy(iFields<T>(light), iTail(record), sizeof(T));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Registration and internal operations
+
+TVxStatus EiLight_RegisterClass() {
+    gLightClass =
+        EiObjectHierarchy_RegisterClassByType(VxFourCC("shap"), kVxShapeTypeLight, "Light", iLightMetaHandler,
+                                              iLightVirtualMetaHandler, 0, sizeof(TVxLightData));
+    if (gLightClass == nullptr) {
+        return kVxFailure;
+    }
+    for (const iLeaf& leaf : kLeaves) {
+        if (EiObjectHierarchy_RegisterClassByType(kVxShapeTypeLight, leaf.type, leaf.name, leaf.metaHandler,
+                                                  nullptr, 0, leaf.fieldsSize) == nullptr) {
+            return kVxFailure;
+        }
+    }
+    return kVxSuccess;
+}
+
+Object* EiAmbientLight_New(const TVxLightData* data) {
+    return iNewLight(kVxLightTypeAmbient, data);
+}
+Object* EiDirectionalLight_New(const TVxDirectionalLightData* data) {
+    return iNewLight(kVxLightTypeDirectional, data);
+}
+Object* EiPointLight_New(const TVxPointLightData* data) {
+    return iNewLight(kVxLightTypePoint, data);
+}
+Object* EiSpotLight_New(const TVxSpotLightData* data) {
+    return iDirectionUsable(data->direction) ? iNewLight(kVxLightTypeSpot, data) : nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Exported light interface
+
+VX_API TVxObjectType VxLight_GetType(TVxLightObject light) {
+    return EiSceneCall<TVxObjectType>(0, light, kVxShapeTypeLight,
+                                      [&] { return EiClass_TypeAt(light->theClass, 3); });
+}
+
+VX_API TVxStatus VxLight_GetState(TVxLightObject light, TVxBoolean* isOn) {
+    return iWithLight(light, kVxShapeTypeLight, isOn, [&] {
+        *isOn = iLightData(light)->isOn;
+        return kVxSuccess;
+    });
+}
+VX_API TVxStatus VxLight_SetState(TVxLightObject light, TVxBoolean isOn) {
+    return iWithLight(light, kVxShapeTypeLight, &isOn, [&] {
+        iLightData(light)->isOn = isOn;
+        return kVxSuccess;
+    });
+}
+VX_API TVxStatus VxLight_GetBrightness(TVxLightObject light, TVxFloat32* brightness) {
+    return iWithLight(light, kVxShapeTypeLight, brightness, [&] {
+        *brightness = iLightData(light)->brightness;
+        return kVxSuccess;
+    });
+}
+VX_API TVxStatus VxLight_SetBrightness(TVxLightObject light, TVxFloat32 brightness) {
+    return iWithLight(light, kVxShapeTypeLight, &brightness, [&] {
+        iLightData(light)->brightness = brightness;
+        return kVxSuccess;
+    });
+}
+VX_API TVxStatus VxLight_GetColor(TVxLightObject light, ColorRGB* color) {
+    return iWithLight(light, kVxShapeTypeLight, color, [&] {
+        *color = iLightData(light)->color;
+        return kVxSuccess;
+    });
+}
+VX_API TVxStatus VxLight_SetColor(TVxLightObject light, const ColorRGB* color) {
+    return iWithLight(light, kVxShapeTypeLight, color, [&] {
+        iLightData(light)->color = *color;
+        return kVxSuccess;
+    });
+}
+VX_API TVxStatus VxLight_GetData(TVxLightObject light, TVxLightData* data) {
+    return iWithLight(light, kVxShapeTypeLight, data, [&] {
+        *data = *iLightData(light);
+        return kVxSuccess;
+    });
+}
+VX_API TVxStatus VxLight_SetData(TVxLightObject light, const TVxLightData* data) {
+    return iWithLight(light, kVxShapeTypeLight, data, [&] {
+        *iLightData(light) = *data;
+        return kVxSuccess;
+    });
+}
+
+VX_API TVxLightObject VxAmbientLight_New(const TVxLightData* data) {
+    return iNewExported(kVxLightTypeAmbient, data);
+}
+VX_API TVxStatus VxAmbientLight_GetData(TVxLightObject light, TVxLightData* data) {
+    return iWithLight(light, kVxLightTypeAmbient, data, [&] {
+        *data = *iLightData(light);
+        return kVxSuccess;
+    });
+}
+VX_API TVxStatus VxAmbientLight_SetData(TVxLightObject light, const TVxLightData* data) {
+    return iWithLight(light, kVxLightTypeAmbient, data, [&] {
+        *iLightData(light) = *data;
+        return kVxSuccess;
+    });
+}
+
+using iDir = iDirectionalFields;
+VX_API TVxLightObject VxDirectionalLight_New(const TVxDirectionalLightData* data) {
+    return iNewExported(kVxLightTypeDirectional, data);
+}
+VX_API TVxStatus VxDirectionalLight_GetData(TVxLightObject light, TVxDirectionalLightData* data) {
+    return iGetRecord<TVxDirectionalLightData, iDir>(light, kVxLightTypeDirectional, data);
+}
+// The new values are stored before the direction is checked.
+VX_API TVxStatus VxDirectionalLight_SetData(TVxLightObject light, const TVxDirectionalLightData* data) {
+    return iWithLight(light, kVxLightTypeDirectional, data, [&] {
+        EiShared_Edited(light);
+        iStoreRecord<TVxDirectionalLightData, iDir>(light, data);
+        return iDirectionUsable(data->direction);
+    });
+}
+VX_API TVxStatus VxDirectionalLight_GetCastShadowsState(TVxLightObject light, TVxBoolean* castsShadows) {
+    return iGetField<iDir>(light, kVxLightTypeDirectional, castsShadows,
+                           [&](const iDir& f) { *castsShadows = f.castsShadows; });
+}
+VX_API TVxStatus VxDirectionalLight_SetCastShadowsState(TVxLightObject light, TVxBoolean castsShadows) {
+    return iSetField<iDir>(light, kVxLightTypeDirectional, &castsShadows,
+                           [&](iDir& f) { f.castsShadows = castsShadows; });
+}
+VX_API TVxStatus VxDirectionalLight_GetDirection(TVxLightObject light, Vector3D* direction) {
+    return iGetField<iDir>(light, kVxLightTypeDirectional, direction,
+                           [&](const iDir& f) { *direction = f.direction; });
+}
+VX_API TVxStatus VxDirectionalLight_SetDirection(TVxLightObject light, const Vector3D* direction) {
+    return iWithLight(light, kVxLightTypeDirectional, direction, [&] {
+        EiShared_Edited(light);
+        iFields<iDir>(light)->direction = *direction;
+        return iDirectionUsable(*direction);
+    });
+}
+
+using iPoint = iPointFields;
+VX_API TVxLightObject VxPointLight_New(const TVxPointLightData* data) {
+    return iNewExported(kVxLightTypePoint, data);
+}
+VX_API TVxStatus VxPointLight_GetData(TVxLightObject light, TVxPointLightData* data) {
+    return iGetRecord<TVxPointLightData, iPoint>(light, kVxLightTypePoint, data);
+}
+VX_API TVxStatus VxPointLight_SetData(TVxLightObject light, const TVxPointLightData* data) {
+    return iWithLight(light, kVxLightTypePoint, data, [&] {
+        iStoreRecord<TVxPointLightData, iPoint>(light, data);
+        return EiScene_Edited(light);
+    });
+}
+VX_API TVxStatus VxPointLight_GetCastShadowsState(TVxLightObject light, TVxBoolean* castsShadows) {
+    return iGetField<iPoint>(light, kVxLightTypePoint, castsShadows,
+                             [&](const iPoint& f) { *castsShadows = f.castsShadows; });
+}
+VX_API TVxStatus VxPointLight_SetCastShadowsState(TVxLightObject light, TVxBoolean castsShadows) {
+    return iSetField<iPoint>(light, kVxLightTypePoint, &castsShadows,
+                             [&](iPoint& f) { f.castsShadows = castsShadows; });
+}
+VX_API TVxStatus VxPointLight_GetAttenuation(TVxLightObject light, TVxAttenuationType* attenuation) {
+    return iGetField<iPoint>(light, kVxLightTypePoint, attenuation,
+                             [&](const iPoint& f) { *attenuation = f.attenuation; });
+}
+VX_API TVxStatus VxPointLight_SetAttenuation(TVxLightObject light, TVxAttenuationType attenuation) {
+    return iSetField<iPoint>(light, kVxLightTypePoint, &attenuation,
+                             [&](iPoint& f) { f.attenuation = attenuation; });
+}
+VX_API TVxStatus VxPointLight_GetLocation(TVxLightObject light, Point3D* location) {
+    return iGetField<iPoint>(light, kVxLightTypePoint, location,
+                             [&](const iPoint& f) { *location = f.location; });
+}
+VX_API TVxStatus VxPointLight_SetLocation(TVxLightObject light, const Point3D* location) {
+    return iSetField<iPoint>(light, kVxLightTypePoint, location, [&](iPoint& f) { f.location = *location; });
+}
+
+using iSpot = iSpotFields;
+VX_API TVxLightObject VxSpotLight_New(const TVxSpotLightData* data) {
+    return EiSceneNew(data, [&] { return EiSpotLight_New(data); });
+}
+VX_API TVxStatus VxSpotLight_GetData(TVxLightObject light, TVxSpotLightData* data) {
+    return iGetRecord<TVxSpotLightData, iSpot>(light, kVxLightTypeSpot, data);
+}
+// The direction is checked before anything is stored.
+VX_API TVxStatus VxSpotLight_SetData(TVxLightObject light, const TVxSpotLightData* data) {
+    return iWithLight(light, kVxLightTypeSpot, data, [&]() -> TVxStatus {
+        if (!iDirectionUsable(data->direction)) {
+            return kVxFailure;
+        }
+        iStoreRecord<TVxSpotLightData, iSpot>(light, data);
+        return EiScene_Edited(light);
+    });
+}
+VX_API TVxStatus VxSpotLight_GetCastShadowsState(TVxLightObject light, TVxBoolean* castsShadows) {
+    return iGetField<iSpot>(light, kVxLightTypeSpot, castsShadows,
+                            [&](const iSpot& f) { *castsShadows = f.castsShadows; });
+}
+VX_API TVxStatus VxSpotLight_SetCastShadowsState(TVxLightObject light, TVxBoolean castsShadows) {
+    return iSetField<iSpot>(light, kVxLightTypeSpot, &castsShadows,
+                            [&](iSpot& f) { f.castsShadows = castsShadows; });
+}
+VX_API TVxStatus VxSpotLight_GetAttenuation(TVxLightObject light, TVxAttenuationType* attenuation) {
+    return iGetField<iSpot>(light, kVxLightTypeSpot, attenuation,
+                            [&](const iSpot& f) { *attenuation = f.attenuation; });
+}
+VX_API TVxStatus VxSpotLight_SetAttenuation(TVxLightObject light, TVxAttenuationType attenuation) {
+    return iSetField<iSpot>(light, kVxLightTypeSpot, &attenuation,
+                            [&](iSpot& f) { f.attenuation = attenuation; });
+}
+VX_API TVxStatus VxSpotLight_GetLocation(TVxLightObject light, Point3D* location) {
+    return iGetField<iSpot>(light, kVxLightTypeSpot, location,
+                            [&](const iSpot& f) { *location = f.location; });
+}
+VX_API TVxStatus VxSpotLight_SetLocation(TVxLightObject light, const Point3D* location) {
+    return iSetField<iSpot>(light, kVxLightTypeSpot, location, [&](iSpot& f) { f.location = *location; });
+}
+VX_API TVxStatus VxSpotLight_GetDirection(TVxLightObject light, Vector3D* direction) {
+    return iGetField<iSpot>(light, kVxLightTypeSpot, direction,
+                            [&](const iSpot& f) { *direction = f.direction; });
+}
+VX_API TVxStatus VxSpotLight_SetDirection(TVxLightObject light, const Vector3D* direction) {
+    return iWithLight(light, kVxLightTypeSpot, direction, [&]() -> TVxStatus {
+        if (!iDirectionUsable(*direction)) {
+            return kVxFailure;
+        }
+        iFields<iSpot>(light)->direction = *direction;
+        return EiScene_Edited(light);
+    });
+}
+VX_API TVxStatus VxSpotLight_GetHotAngle(TVxLightObject light, TVxFloat32* hotAngle) {
+    return iGetField<iSpot>(light, kVxLightTypeSpot, hotAngle,
+                            [&](const iSpot& f) { *hotAngle = f.hotAngle; });
+}
+VX_API TVxStatus VxSpotLight_SetHotAngle(TVxLightObject light, TVxFloat32 hotAngle) {
+    return iSetField<iSpot>(light, kVxLightTypeSpot, &hotAngle, [&](iSpot& f) { f.hotAngle = hotAngle; });
+}
+VX_API TVxStatus VxSpotLight_GetOuterAngle(TVxLightObject light, TVxFloat32* outerAngle) {
+    return iGetField<iSpot>(light, kVxLightTypeSpot, outerAngle,
+                            [&](const iSpot& f) { *outerAngle = f.outerAngle; });
+}
+VX_API TVxStatus VxSpotLight_SetOuterAngle(TVxLightObject light, TVxFloat32 outerAngle) {
+    return iSetField<iSpot>(light, kVxLightTypeSpot, &outerAngle,
+                            [&](iSpot& f) { f.outerAngle = outerAngle; });
+}
+VX_API TVxStatus VxSpotLight_GetFallOff(TVxLightObject light, TVxFallOffType* fallOff) {
+    return iGetField<iSpot>(light, kVxLightTypeSpot, fallOff, [&](const iSpot& f) { *fallOff = f.fallOff; });
+}
+VX_API TVxStatus VxSpotLight_SetFallOff(TVxLightObject light, TVxFallOffType fallOff) {
+    return iSetField<iSpot>(light, kVxLightTypeSpot, &fallOff, [&](iSpot& f) { f.fallOff = fallOff; });
+}

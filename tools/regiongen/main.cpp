@@ -1,0 +1,29 @@
+// regiongen OUT [COLS ROWS]: writes a region map (resource type 10) to OUT:
+// the sample test room, or a plain grid of COLS x ROWS cells of 10 units.
+#include "tools/formats/TvxByteWriter.h"
+#include "tools/regiongen/TvxTestRooms.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+int main(int argc, char** argv) {
+    if (argc != 2 && argc != 4) {
+        std::fprintf(stderr, "usage: regiongen OUT [COLS ROWS]\n");
+        return 2;
+    }
+    TvxRegionMapDesc map = TvxTestRoom();
+    if (argc == 4) {
+        const int cols = std::atoi(argv[2]);
+        const int rows = std::atoi(argv[3]);
+        if (cols < 1 || rows < 1 || cols * rows > 4096) {
+            std::fprintf(stderr, "regiongen: a grid of 1 to 4096 cells\n");
+            return 2;
+        }
+        map = TvxGridRoom(cols, rows, 10.0);
+    }
+    if (!TvxWriteFile(argv[1], TvxWriteRegionMap(map))) {
+        std::fprintf(stderr, "regiongen: cannot write %s\n", argv[1]);
+        return 1;
+    }
+    return 0;
+}
