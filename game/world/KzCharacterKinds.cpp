@@ -318,7 +318,8 @@ void KzMonster::SetBaseValue(int32_t n, int32_t v, int32_t add) {
     if (n < 0 || n >= KzStats::kAttributeCount) {
         return;
     }
-    stats.SetStat(n, add == 1 ? std::max(0, stats.value[n] + v) : v);
+    const int64_t sum = int64_t{stats.value[n]} + v;
+    stats.SetStat(n, add == 1 ? static_cast<int32_t>(std::clamp<int64_t>(sum, 0, KzStats::kMaxValue)) : v);
     stats.Rescale(1.0);
 }
 

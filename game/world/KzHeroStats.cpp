@@ -106,13 +106,13 @@ void KzHeroStats::TrainSkill(int32_t skill, int32_t amount) {
         return;
     }
     if (amount > 0) {
-        trainingPoints += amount;
+        trainingPoints = ToInt(static_cast<double>(trainingPoints) + amount);
     }
-    SetStat(skill, value[skill] + amount);
+    SetStat(skill, ToInt(static_cast<double>(value[skill]) + amount));
 }
 
 void KzHeroStats::AdjustStanding(int32_t n) {
-    TrainSkill(5, n < 0 ? 10 * n : 5 * n);
+    TrainSkill(5, ToInt((n < 0 ? 10.0 : 5.0) * n));
 }
 
 void KzHeroStats::LearnSpell(int32_t spell, int32_t level) {

@@ -199,6 +199,22 @@ TEST_F(KzStatsRules, DamageAndHealingOfAnyStrengthKeepHealthWithinItsPool) {
     }
 }
 
+TEST_F(KzStatsRules, TrainingByAnyAmountKeepsSkillsAndPointsWithinTheirRange) {
+    hero.value[4] = 500;
+    hero.TrainSkill(4, std::numeric_limits<int32_t>::max());
+    EXPECT_EQ(hero.value[4], KzStats::kMaxValue);
+    hero.TrainSkill(4, 1);
+    EXPECT_EQ(hero.trainingPoints, std::numeric_limits<int32_t>::max());
+    hero.TrainSkill(4, std::numeric_limits<int32_t>::min());
+    EXPECT_EQ(hero.value[4], 0);
+    hero.AdjustStanding(std::numeric_limits<int32_t>::max());
+    EXPECT_EQ(hero.value[5], KzStats::kMaxValue);
+    KzMonster monster(1, 0);
+    monster.stats.value[2] = 700;
+    monster.SetBaseValue(2, std::numeric_limits<int32_t>::max(), 1);
+    EXPECT_EQ(monster.stats.value[2], KzStats::kMaxValue);
+}
+
 TEST_F(KzStatsRules, AnAntidoteEffectAnswersPoisonByEndingItself) {
     hero.AddTimedEffect(KzHeroStats::kAntidoteEffect, 1000);
     EXPECT_EQ(hero.Poison(5, 2), 0);
