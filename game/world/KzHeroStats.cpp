@@ -235,7 +235,7 @@ int32_t KzHeroStats::Poison(int32_t amount, int32_t level) {
     if (state != nullptr) {
         state->SetFlag(kPoisonFlag, true);
     }
-    poisonAmount += amount;
+    poisonAmount = ToInt(static_cast<double>(poisonAmount) + amount);
     poisonLevel = std::max(poisonLevel, level);
     KzRules().ShowMessage(1, 8, 56, 1, 0);
     return 1;

@@ -159,7 +159,7 @@ int32_t KzStats::UseSkill(int32_t skill, int32_t difficulty, int32_t bonus) {
         difficulty = 100 + KzRules().Random(400);
     }
     TrainSkill(skill, 1);
-    return v + bonus >= difficulty ? 1 : 0;
+    return int64_t{v} + bonus >= difficulty ? 1 : 0;
 }
 
 int32_t KzStats::RaiseSkill(int32_t skill, int32_t v) {

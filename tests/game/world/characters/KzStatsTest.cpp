@@ -215,6 +215,14 @@ TEST_F(KzStatsRules, TrainingByAnyAmountKeepsSkillsAndPointsWithinTheirRange) {
     EXPECT_EQ(monster.stats.value[2], KzStats::kMaxValue);
 }
 
+TEST_F(KzStatsRules, ABonusOrPoisonOfAnySizeDoesNotWrapAround) {
+    hero.value[4] = 500;
+    EXPECT_EQ(hero.UseSkill(4, 600, std::numeric_limits<int32_t>::max()), 1);
+    EXPECT_EQ(hero.Poison(std::numeric_limits<int32_t>::max(), 1), 1);
+    EXPECT_EQ(hero.Poison(1, 1), 1);
+    EXPECT_EQ(hero.poisonAmount, std::numeric_limits<int32_t>::max());
+}
+
 TEST_F(KzStatsRules, AnAntidoteEffectAnswersPoisonByEndingItself) {
     hero.AddTimedEffect(KzHeroStats::kAntidoteEffect, 1000);
     EXPECT_EQ(hero.Poison(5, 2), 0);
