@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -184,7 +185,8 @@ void KzCombatant::SetCombatValue(int32_t index, int32_t v, int32_t add) {
     if (index < 0 || index >= kCombatValueCount) {
         return;
     }
-    combatValues[index] = (add & 0xFF) != 0 ? std::max(0, combatValues[index] + v) : v;
+    const int64_t sum = int64_t{combatValues[index]} + v;
+    combatValues[index] = (add & 0xFF) != 0 ? static_cast<int32_t>(std::clamp<int64_t>(sum, 0, INT32_MAX)) : v;
 }
 
 void KzCombatant::SetCombatRanges(double d1, double d2, double d3, double d4, double d5, double d6) {

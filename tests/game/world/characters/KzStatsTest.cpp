@@ -215,6 +215,15 @@ TEST_F(KzStatsRules, TrainingByAnyAmountKeepsSkillsAndPointsWithinTheirRange) {
     EXPECT_EQ(monster.stats.value[2], KzStats::kMaxValue);
 }
 
+TEST(KzCombatValues, AddingAnyAmountStaysWithinZeroAndTheIntRange) {
+    KzMonster monster(1, 0);
+    monster.SetCombatValue(1, 5, 0);
+    monster.SetCombatValue(1, std::numeric_limits<int32_t>::max(), 1);
+    EXPECT_EQ(monster.combatValues[1], std::numeric_limits<int32_t>::max());
+    monster.SetCombatValue(1, std::numeric_limits<int32_t>::min(), 1);
+    EXPECT_EQ(monster.combatValues[1], 0);
+}
+
 TEST_F(KzStatsRules, ABonusOrPoisonOfAnySizeDoesNotWrapAround) {
     hero.value[4] = 500;
     EXPECT_EQ(hero.UseSkill(4, 600, std::numeric_limits<int32_t>::max()), 1);
