@@ -474,7 +474,8 @@ void KzHero::WaterUpkeep() {
         return;
     }
     const int32_t add = stats.UseSkill(15, 100, 0) != 0 ? 20 : 30;
-    state->rules1516 += add;
+    // The count comes with saved games: it stops at the int range.
+    state->rules1516 = static_cast<int32_t>(std::min<int64_t>(int64_t{state->rules1516} + add, INT32_MAX));
     KzAttackRecord water;
     water.kind = kKzAttackWater;
     water.strength = add;

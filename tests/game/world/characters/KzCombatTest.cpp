@@ -3,6 +3,8 @@
 #include "game/world/KzNpc.h"
 #include "game/world/KzWorldMgr.h"
 
+#include <limits>
+
 namespace {
 
 int gDeaths = 0;
@@ -216,6 +218,14 @@ TEST_F(KzFight, UnderWaterTheHeroLosesBreathStageByStageAndDrowns) {
     EXPECT_EQ(rules.state.rules1516, 0);
     EXPECT_FALSE(rules.state.Flag(559));
     EXPECT_FALSE(rules.state.Flag(562));
+}
+
+TEST_F(KzFight, ABreathCountNearTheIntLimitStopsThere) {
+    rules.state.SetFlag(551, true);
+    rules.state.rules1516 = std::numeric_limits<int32_t>::max() - 5;
+    hero.WaterUpkeep();
+    EXPECT_EQ(rules.state.rules1516, std::numeric_limits<int32_t>::max());
+    EXPECT_EQ(hero.stats.value[KzStats::kHealth], 0);
 }
 
 TEST(KzCharacterKinds, TheWorldManagerMakesMonstersAndLoadsSavedCharacters) {
