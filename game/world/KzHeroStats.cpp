@@ -159,7 +159,7 @@ int32_t KzHeroStats::Award(int32_t flag, bool listedOnly) {
     state->SetFlag(flag, true);
     int32_t points = entry != nullptr ? entry->points : 0;
     if (IsIslandFlag(flag)) {
-        state->word1284 += 1;
+        state->word1284 = ToInt(static_cast<double>(state->word1284) + 1); // saved games carry the count
         points += state->word1284 == 1 ? kFirstIslandBonus : state->word1284 == 5 ? kFifthIslandBonus : 0;
     }
     if (points > 0) {

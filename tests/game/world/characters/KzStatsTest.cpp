@@ -232,6 +232,12 @@ TEST_F(KzStatsRules, ABonusOrPoisonOfAnySizeDoesNotWrapAround) {
     EXPECT_EQ(hero.poisonAmount, std::numeric_limits<int32_t>::max());
 }
 
+TEST_F(KzStatsRules, AnIslandCountAtTheIntLimitStaysThere) {
+    rules.state.word1284 = std::numeric_limits<int32_t>::max();
+    EXPECT_EQ(hero.AwardFlag(234), 1);
+    EXPECT_EQ(rules.state.word1284, std::numeric_limits<int32_t>::max());
+}
+
 TEST_F(KzStatsRules, AnAntidoteEffectAnswersPoisonByEndingItself) {
     hero.AddTimedEffect(KzHeroStats::kAntidoteEffect, 1000);
     EXPECT_EQ(hero.Poison(5, 2), 0);
