@@ -118,10 +118,11 @@ TVxStatus EiShared_Edited(Object* object) {
 
 void EiShared_SetExternalReference(Object* object, Object* reference) {
     EiSharedData* data = EiShared_GetData(object);
-    if (data->externalReference != nullptr && data->externalReference != reference) {
-        EiObject_Dispose(data->externalReference);
-    }
+    Object* old = data->externalReference;
     data->externalReference = reference;
+    if (old != nullptr) {
+        EiObject_Dispose(old);
+    }
 }
 
 Object* EiShared_GetExternalReference(Object* object) { return EiShared_GetData(object)->externalReference; }
