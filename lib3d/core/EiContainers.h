@@ -138,8 +138,8 @@ private:
 // ---------------------------------------------------------------------------
 // Text helpers
 
-// The length of text, or bound + 1 when no terminator lies within the first
-// bound characters.
+// The length of text when it is at most bound, else bound + 1; reads at most
+// bound + 1 characters.
 TVxUns32 EiString_BoundedLength(const char* text, TVxUns32 bound);
 // Lower-case copy with terminator; the buffer must hold the text.
 TVxUns32 EiString_ToLower(const char* text, char* buffer);
