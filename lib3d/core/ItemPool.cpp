@@ -27,7 +27,8 @@ void iSetTop(EiPool* pool) {
 } // namespace
 
 EiPool* EiPool_NewSized(TVxUns32 itemsPerBlock, TVxUns32 itemSize) {
-    if (itemsPerBlock == 0 || itemsPerBlock > 0xFFFF || itemSize == 0 || itemSize > 0xFFFFFFFFu - kItemAlignment) {
+    if (itemsPerBlock == 0 || itemsPerBlock > 0xFFFF || itemSize == 0 ||
+        itemSize > 0xFFFFFFFFu - kItemAlignment) {
         return nullptr;
     }
     const TVxUns32 stride = (itemSize + kItemAlignment - 1) / kItemAlignment * kItemAlignment;

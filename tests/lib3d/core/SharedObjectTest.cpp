@@ -10,8 +10,8 @@ class SharedReferences : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_EQ(VxInitialize(), kVxSuccess);
-        sharedClass = EiObjectHierarchy_RegisterClassByType(kVxObjectTypeShared, VxFourCC("tsho"), "TestHolder",
-                                                            nullptr, nullptr, 0, 0);
+        sharedClass = EiObjectHierarchy_RegisterClassByType(kVxObjectTypeShared, VxFourCC("tsho"),
+                                                            "TestHolder", nullptr, nullptr, 0, 0);
         ASSERT_NE(sharedClass, nullptr);
     }
     void TearDown() override { VxExit(); }

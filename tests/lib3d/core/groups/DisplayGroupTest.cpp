@@ -254,7 +254,8 @@ TEST_F(DisplayGroups, IOProxyShowsItsFirstRepresentation) {
 }
 
 TVxFunctionPointer DrawableMeta(TVxMethodType method) {
-    return method == kVxXMethodTypeObjectIsDrawable ? reinterpret_cast<TVxFunctionPointer>(TVxUns64{1}) : nullptr;
+    return method == kVxXMethodTypeObjectIsDrawable ? reinterpret_cast<TVxFunctionPointer>(TVxUns64{1})
+                                                    : nullptr;
 }
 
 // A group holds a counted reference to each object, which only shared objects
@@ -269,7 +270,8 @@ TEST_F(DisplayGroups, ObjectOutsideTheSharedTreeIsRefusedByEveryGroup) {
     ASSERT_NE(object, nullptr);
     ASSERT_EQ(VxObject_IsDrawable(object), kVxTrue);
     Objects o;
-    for (TVxObject group : {o.Keep(VxIOProxyDisplayGroup_New()), o.Keep(VxDisplayGroup_New()), o.Keep(VxGroup_New())}) {
+    for (TVxObject group :
+         {o.Keep(VxIOProxyDisplayGroup_New()), o.Keep(VxDisplayGroup_New()), o.Keep(VxGroup_New())}) {
         EXPECT_EQ(VxGroup_AddObject(group, object), nullptr);
         EXPECT_EQ(VxLastError(), kVxErrorGroupRejectsObject);
     }
