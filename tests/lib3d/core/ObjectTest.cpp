@@ -80,6 +80,17 @@ TEST_F(Objects, BuiltRootFirstAndTornDownLeafFirst) {
     EXPECT_EQ(gLog, "dlte:leaf dlte:middle dlte:root ");
 }
 
+// A level the object does not have lies outside its block: no pointer is
+// handed out for it.
+TEST_F(Objects, PrivateDataOfALevelTheObjectLacksIsRefused) {
+    TVxObject object = VxXObjectHierarchy_NewObject(root, nullptr);
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(VxXObjectClass_GetPrivate(leaf, object), nullptr);
+    EXPECT_EQ(VxLastError(), kVxErrorInvalidObject);
+    EXPECT_EQ(*static_cast<int*>(VxXObjectClass_GetPrivate(root, object)), 1);
+    EXPECT_EQ(VxObject_Dispose(object), kVxSuccess);
+}
+
 TEST_F(Objects, FailingMiddleLevelUndoesTheRootOnly) {
     gFailMiddle = true;
     EXPECT_EQ(VxXObjectHierarchy_NewObject(leaf, nullptr), nullptr);
