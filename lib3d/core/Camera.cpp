@@ -225,28 +225,22 @@ TVxFunctionPointer iCameraVirtualMetaHandler(TVxMethodType method) {
     return method == kVxXMethodTypeObjectSubmit ? EiMethod_From(&iCameraSubmit) : nullptr;
 }
 
-template <typename T> TVxStatus iLeafNew(TVxObject camera, void* privateData, const void* initData) {
-    if (initData != nullptr) {
-        memcpy(privateData, initData, sizeof(T));
-    }
+TVxStatus iLeafNew(TVxObject camera, void* privateData, const void* initData) {
+    EiSceneLeaf_New(camera, privateData, initData);
     iState(camera)->data = static_cast<TVxCameraData*>(privateData);
     return kVxSuccess;
-}
-
-template <typename T> TVxObject iLeafCopy(TVxObject camera) {
-    return EiObjectHierarchy_NewObject(camera->theClass, iLeafData<T>(camera));
 }
 
 const void* iLeafPeek(TVxObject camera) {
     return iState(camera)->data;
 }
 
-template <typename T, iBuildMethod Build> TVxFunctionPointer iLeafMetaHandler(TVxMethodType method) {
+template <iBuildMethod Build> TVxFunctionPointer iLeafMetaHandler(TVxMethodType method) {
     switch (method) {
     case kVxXMethodTypeObjectNew:
-        return EiMethod_From(&iLeafNew<T>);
+        return EiMethod_From(&iLeafNew);
     case kVxXMethodTypeObjectCopy:
-        return EiMethod_From(&iLeafCopy<T>);
+        return EiMethod_From(&EiSceneLeaf_Copy);
     case kVxXMethodTypeObjectPeek:
         return EiMethod_From(&iLeafPeek);
     case kiBuildMethod:
@@ -256,25 +250,18 @@ template <typename T, iBuildMethod Build> TVxFunctionPointer iLeafMetaHandler(TV
     }
 }
 
-struct iLeaf {
-    TVxObjectType type;
-    const char* name;
-    TVxMetaHandler metaHandler;
-    TVxUns32 dataSize;
-};
-
-constexpr iLeaf kLeaves[] = {
-    {kVxCameraTypeOrthographic, "OrthographicCamera",
-     iLeafMetaHandler<TVxOrthographicCameraData, &iOrthographicBuild>, sizeof(TVxOrthographicCameraData)},
-    {kVxCameraTypeViewPlane, "ViewPlaneCamera", iLeafMetaHandler<TVxViewPlaneCameraData, &iViewPlaneBuild>,
+constexpr EiSceneLeafClass kLeaves[] = {
+    {kVxCameraTypeOrthographic, "OrthographicCamera", iLeafMetaHandler<&iOrthographicBuild>,
+     sizeof(TVxOrthographicCameraData)},
+    {kVxCameraTypeViewPlane, "ViewPlaneCamera", iLeafMetaHandler<&iViewPlaneBuild>,
      sizeof(TVxViewPlaneCameraData)},
-    {kVxCameraTypeViewAngleAspect, "ViewAngleAspectCamera",
-     iLeafMetaHandler<TVxViewAngleAspectCameraData, &iViewAngleBuild>, sizeof(TVxViewAngleAspectCameraData)},
+    {kVxCameraTypeViewAngleAspect, "ViewAngleAspectCamera", iLeafMetaHandler<&iViewAngleBuild>,
+     sizeof(TVxViewAngleAspectCameraData)},
 };
 
 // A new camera is stale and edited.
 Object* iNewCamera(TVxObjectType type, const void* data) {
-    Object* camera = EiObjectHierarchy_NewObject(EiObjectHierarchy_FindClassByType(type), data);
+    Object* camera = EiScene_NewOfType(type, data);
     if (camera != nullptr) {
         EiShared_Edited(camera);
     }
@@ -285,27 +272,20 @@ template <typename T> Object* iNewExported(TVxObjectType type, const T* data) {
     return EiSceneNew(data, [&] { return iNewCamera(type, data); });
 }
 
-// An export on a camera of a family or leaf with a pointer argument that
-// must be there.
-template <typename F>
-TVxStatus iWithCamera(Object* camera, TVxObjectType type, const void* argument, F body) {
-    return EiSceneCallWith(camera, type, argument, body);
-}
-
+// A field of a camera of a family or leaf: set leaves the camera stale.
 template <typename T, typename F>
 TVxStatus iSet(Object* camera, TVxObjectType type, const void* argument, F store) {
-    return iWithCamera(camera, type, argument, [&] {
-        store(*iLeafData<T>(camera));
-        return iChanged(camera);
-    });
+    return EiScene_FieldCall(camera, type, argument, &iLeafData<T>, store, &iChanged);
 }
 
 template <typename T, typename F>
 TVxStatus iGet(Object* camera, TVxObjectType type, const void* argument, F load) {
-    return iWithCamera(camera, type, argument, [&] {
-        load(*iLeafData<T>(camera));
-        return kVxSuccess;
-    });
+    return EiScene_FieldCall(camera, type, argument, &iLeafData<T>, load);
+}
+
+TVxStatus iExportMatrix(Object* camera, Matrix4x4 iCameraState::*field, Matrix4x4* matrix) {
+    return EiSceneCallWith(camera, kVxShapeTypeCamera, matrix,
+                           [&] { return iGetMatrix(camera, field, matrix); });
 }
 
 } // namespace
@@ -314,19 +294,10 @@ TVxStatus iGet(Object* camera, TVxObjectType type, const void* argument, F load)
 // Registration and internal operations
 
 TVxStatus EiCamera_RegisterClass() {
-    gCameraClass = EiObjectHierarchy_RegisterClassByType(VxFourCC("shap"), kVxShapeTypeCamera, "Camera",
-                                                         iCameraMetaHandler, iCameraVirtualMetaHandler,
-                                                         sizeof(iCameraClassData), sizeof(iCameraState));
-    if (gCameraClass == nullptr) {
-        return kVxFailure;
-    }
-    for (const iLeaf& leaf : kLeaves) {
-        if (EiObjectHierarchy_RegisterClassByType(kVxShapeTypeCamera, leaf.type, leaf.name, leaf.metaHandler,
-                                                  nullptr, 0, leaf.dataSize) == nullptr) {
-            return kVxFailure;
-        }
-    }
-    return kVxSuccess;
+    gCameraClass =
+        EiScene_RegisterFamily(kVxShapeTypeCamera, "Camera", iCameraMetaHandler, iCameraVirtualMetaHandler,
+                               sizeof(iCameraClassData), sizeof(iCameraState), kLeaves);
+    return gCameraClass != nullptr ? kVxSuccess : kVxFailure;
 }
 
 TVxStatus EiCamera_GetPlacement(Object* camera, TVxCameraPlacement* placement) {
@@ -396,16 +367,13 @@ VX_API TVxStatus VxCamera_GetViewPort(TVxCameraObject camera, TVxCameraViewPort*
     return iGet<iCommon>(camera, kiCamera, viewPort, [&](const iCommon& d) { *viewPort = d.viewPort; });
 }
 VX_API TVxStatus VxCamera_GetWorldToView(TVxCameraObject camera, Matrix4x4* worldToView) {
-    return iWithCamera(camera, kiCamera, worldToView,
-                       [&] { return iGetMatrix(camera, &iCameraState::worldToView, worldToView); });
+    return iExportMatrix(camera, &iCameraState::worldToView, worldToView);
 }
 VX_API TVxStatus VxCamera_GetViewToFrustum(TVxCameraObject camera, Matrix4x4* viewToFrustum) {
-    return iWithCamera(camera, kiCamera, viewToFrustum,
-                       [&] { return iGetMatrix(camera, &iCameraState::viewToFrustum, viewToFrustum); });
+    return iExportMatrix(camera, &iCameraState::viewToFrustum, viewToFrustum);
 }
 VX_API TVxStatus VxCamera_GetWorldToFrustum(TVxCameraObject camera, Matrix4x4* worldToFrustum) {
-    return iWithCamera(camera, kiCamera, worldToFrustum,
-                       [&] { return iGetMatrix(camera, &iCameraState::worldToFrustum, worldToFrustum); });
+    return iExportMatrix(camera, &iCameraState::worldToFrustum, worldToFrustum);
 }
 
 using iOrtho = TVxOrthographicCameraData;

@@ -12,6 +12,9 @@
 #include "lib3d/core/VxTransform.h"
 #include "lib3d/core/VxXGroup.h"
 
+#include <cstddef>
+#include <cstring>
+
 // The body of an export on an object of a family: the entry guard, then a
 // check that the handle is alive and of the family (-28474 otherwise), so
 // that no call reads or writes another class's data.
@@ -39,17 +42,23 @@ TVxStatus EiSceneCallWith(Object* object, TVxObjectType family, const void* argu
     });
 }
 
-// The body of a creation export: the entry guard and the data it copies.
-template <typename F> Object* EiSceneNew(const void* data, F create) {
+// The body of an export on data that must be there (-28481): the entry
+// guard, the check, then the body.
+template <typename R, typename F> R EiSceneWithData(R failure, const void* data, F body) {
     EiAPIGuard guard;
     if (!guard) {
-        return nullptr;
+        return failure;
     }
     if (data == nullptr) {
         EiError_Post(kVxErrorNullParameter, nullptr);
-        return nullptr;
+        return failure;
     }
-    return create();
+    return body();
+}
+
+// The body of a creation export: the entry guard and the data it copies.
+template <typename F> Object* EiSceneNew(const void* data, F create) {
+    return EiSceneWithData<Object*>(nullptr, data, create);
 }
 
 // Marks a shared object edited; the marking itself cannot fail a setter.
@@ -61,6 +70,69 @@ inline TVxStatus EiScene_Edited(Object* object) {
 // The type at a depth of a class path (0 the root), or 0 past its end.
 inline TVxObjectType EiClass_TypeAt(const ObjectClass* objectClass, TVxUns32 depth) {
     return depth < objectClass->depth ? objectClass->typePath[depth] : 0;
+}
+
+// A leaf class of a scene family: its type, name, metahandler and the size
+// of its own instance data.
+struct EiSceneLeafClass {
+    TVxObjectType type;
+    const char* name;
+    TVxMetaHandler metaHandler;
+    TVxUns32 dataSize;
+};
+
+// Registers a family under Shape and then its leaves under it; the family's
+// class, or null when any registration fails.
+template <size_t N>
+ObjectClass* EiScene_RegisterFamily(TVxObjectType family, const char* name, TVxMetaHandler metaHandler,
+                                    TVxMetaHandler virtualMetaHandler, TVxUns32 classPrivateSize,
+                                    TVxUns32 instanceSize, const EiSceneLeafClass (&leaves)[N]) {
+    ObjectClass* familyClass = EiObjectHierarchy_RegisterClassByType(
+        VxFourCC("shap"), family, name, metaHandler, virtualMetaHandler, classPrivateSize, instanceSize);
+    if (familyClass == nullptr) {
+        return nullptr;
+    }
+    for (const EiSceneLeafClass& leaf : leaves) {
+        if (EiObjectHierarchy_RegisterClassByType(family, leaf.type, leaf.name, leaf.metaHandler, nullptr, 0,
+                                                  leaf.dataSize) == nullptr) {
+            return nullptr;
+        }
+    }
+    return familyClass;
+}
+
+// A new object of the leaf class of a type, from its creation data.
+inline Object* EiScene_NewOfType(TVxObjectType type, const void* data) {
+    return EiObjectHierarchy_NewObject(EiObjectHierarchy_FindClassByType(type), data);
+}
+
+// A leaf's own instance data.
+template <typename T = void> T* EiScene_LeafData(const Object* object) {
+    return static_cast<T*>(EiObject_GetPrivate(object, object->theClass));
+}
+
+// Object methods of leaves that keep their creation data as their own
+// instance data: new copies it in, copy makes a new object from it.
+inline TVxStatus EiSceneLeaf_New(TVxObject object, void* privateData, const void* initData) {
+    if (initData != nullptr) {
+        memcpy(privateData, initData, object->theClass->instanceSize);
+    }
+    return kVxSuccess;
+}
+inline TVxObject EiSceneLeaf_Copy(TVxObject object) {
+    return EiObjectHierarchy_NewObject(object->theClass, EiScene_LeafData(object));
+}
+
+// An export that reads or writes a field of an object's data: the family
+// check and argument check, the body on the data, then `done` when given
+// (marking the object edited or stale), else success.
+template <typename D, typename F>
+TVxStatus EiScene_FieldCall(Object* object, TVxObjectType type, const void* argument, D data, F body,
+                            TVxStatus (*done)(Object*) = nullptr) {
+    return EiSceneCallWith(object, type, argument, [&] {
+        body(*data(object));
+        return done != nullptr ? done(object) : kVxSuccess;
+    });
 }
 
 // ---------------------------------------------------------------------------
