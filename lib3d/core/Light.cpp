@@ -49,10 +49,6 @@ TVxLightData* iLightData(Object* light) {
     return static_cast<TVxLightData*>(EiObject_GetPrivate(light, gLightClass));
 }
 
-template <typename T> T* iFields(Object* light) {
-    return static_cast<T*>(EiObject_GetPrivate(light, light->theClass));
-}
-
 // The part of a whole leaf record that follows its light data.
 const void* iTail(const void* record) {
     return static_cast<const unsigned char*>(record) + sizeof(TVxLightData);
@@ -116,14 +112,7 @@ TVxFunctionPointer iLeafMetaHandler(TVxMethodType method) {
     }
 }
 
-struct iLeaf {
-    TVxObjectType type;
-    const char* name;
-    TVxMetaHandler metaHandler;
-    TVxUns32 fieldsSize;
-};
-
-constexpr iLeaf kLeaves[] = {
+constexpr EiSceneLeafClass kLeaves[] = {
     {kVxLightTypeAmbient, "AmbientLight", nullptr, 0},
     {kVxLightTypeDirectional, "DirectionalLight", iLeafMetaHandler<iDirectionalFields, &iDirectionalNew>,
      sizeof(iDirectionalFields)},
@@ -131,35 +120,24 @@ constexpr iLeaf kLeaves[] = {
     {kVxLightTypeSpot, "SpotLight", iLeafMetaHandler<iSpotFields>, sizeof(iSpotFields)},
 };
 
-Object* iNewLight(TVxObjectType type, const void* record) {
-    return EiObjectHierarchy_NewObject(EiObjectHierarchy_FindClassByType(type), record);
-}
-
-// An export on a light of a family or leaf with a pointer argument that must
-// be there; the body gives the result.
-template <typename F> TVxStatus iWithLight(Object* light, TVxObjectType type, const void* argument, F body) {
-    return EiSceneCallWith(light, type, argument, body);
-}
-
 template <typename T> Object* iNewExported(TVxObjectType type, const T* record) {
-    return EiSceneNew(record, [&] { return iNewLight(type, record); });
+    return EiSceneNew(record, [&] { return EiScene_NewOfType(type, record); });
 }
 
 // A field of a leaf's own data: set marks the light edited.
 template <typename T, typename F>
 TVxStatus iSetField(Object* light, TVxObjectType type, const void* argument, F store) {
-    return iWithLight(light, type, argument, [&] {
-        store(*iFields<T>(light));
-        return EiScene_Edited(light);
-    });
+    return EiScene_FieldCall(light, type, argument, &EiScene_LeafData<T>, store, &EiScene_Edited);
 }
 
 template <typename T, typename F>
 TVxStatus iGetField(Object* light, TVxObjectType type, const void* argument, F load) {
-    return iWithLight(light, type, argument, [&] {
-        load(*iFields<T>(light));
-        return kVxSuccess;
-    });
+    return EiScene_FieldCall(light, type, argument, &EiScene_LeafData<T>, load);
+}
+
+// The light data every light keeps; setting it leaves the light unedited.
+template <typename F> TVxStatus iWithData(Object* light, TVxObjectType type, const void* argument, F body) {
+    return EiScene_FieldCall(light, type, argument, &iLightData, body);
 }
 
 template <typename R, typename T> TVxStatus iGetRecord(Object* light, TVxObjectType type, R* record) {
@@ -171,7 +149,7 @@ template <typename R, typename T> TVxStatus iGetRecord(Object* light, TVxObjectT
 
 template <typename R, typename T> void iStoreRecord(Object* light, const R* record) {
     memcpy(iLightData(light), record, sizeof(TVxLightData));
-    memcpy(iFields<T>(light), iTail(record), sizeof(T));
+    memcpy(EiScene_LeafData<T>(light), iTail(record), sizeof(T));
 }
 
 } // namespace
@@ -180,32 +158,22 @@ template <typename R, typename T> void iStoreRecord(Object* light, const R* reco
 // Registration and internal operations
 
 TVxStatus EiLight_RegisterClass() {
-    gLightClass =
-        EiObjectHierarchy_RegisterClassByType(VxFourCC("shap"), kVxShapeTypeLight, "Light", iLightMetaHandler,
-                                              iLightVirtualMetaHandler, 0, sizeof(TVxLightData));
-    if (gLightClass == nullptr) {
-        return kVxFailure;
-    }
-    for (const iLeaf& leaf : kLeaves) {
-        if (EiObjectHierarchy_RegisterClassByType(kVxShapeTypeLight, leaf.type, leaf.name, leaf.metaHandler,
-                                                  nullptr, 0, leaf.fieldsSize) == nullptr) {
-            return kVxFailure;
-        }
-    }
-    return kVxSuccess;
+    gLightClass = EiScene_RegisterFamily(kVxShapeTypeLight, "Light", iLightMetaHandler,
+                                         iLightVirtualMetaHandler, 0, sizeof(TVxLightData), kLeaves);
+    return gLightClass != nullptr ? kVxSuccess : kVxFailure;
 }
 
 Object* EiAmbientLight_New(const TVxLightData* data) {
-    return iNewLight(kVxLightTypeAmbient, data);
+    return EiScene_NewOfType(kVxLightTypeAmbient, data);
 }
 Object* EiDirectionalLight_New(const TVxDirectionalLightData* data) {
-    return iNewLight(kVxLightTypeDirectional, data);
+    return EiScene_NewOfType(kVxLightTypeDirectional, data);
 }
 Object* EiPointLight_New(const TVxPointLightData* data) {
-    return iNewLight(kVxLightTypePoint, data);
+    return EiScene_NewOfType(kVxLightTypePoint, data);
 }
 Object* EiSpotLight_New(const TVxSpotLightData* data) {
-    return iDirectionUsable(data->direction) ? iNewLight(kVxLightTypeSpot, data) : nullptr;
+    return iDirectionUsable(data->direction) ? EiScene_NewOfType(kVxLightTypeSpot, data) : nullptr;
 }
 
 // ---------------------------------------------------------------------------
@@ -217,68 +185,40 @@ VX_API TVxObjectType VxLight_GetType(TVxLightObject light) {
 }
 
 VX_API TVxStatus VxLight_GetState(TVxLightObject light, TVxBoolean* isOn) {
-    return iWithLight(light, kVxShapeTypeLight, isOn, [&] {
-        *isOn = iLightData(light)->isOn;
-        return kVxSuccess;
-    });
+    return iWithData(light, kVxShapeTypeLight, isOn, [&](TVxLightData& d) { *isOn = d.isOn; });
 }
 VX_API TVxStatus VxLight_SetState(TVxLightObject light, TVxBoolean isOn) {
-    return iWithLight(light, kVxShapeTypeLight, &isOn, [&] {
-        iLightData(light)->isOn = isOn;
-        return kVxSuccess;
-    });
+    return iWithData(light, kVxShapeTypeLight, &isOn, [&](TVxLightData& d) { d.isOn = isOn; });
 }
 VX_API TVxStatus VxLight_GetBrightness(TVxLightObject light, TVxFloat32* brightness) {
-    return iWithLight(light, kVxShapeTypeLight, brightness, [&] {
-        *brightness = iLightData(light)->brightness;
-        return kVxSuccess;
-    });
+    return iWithData(light, kVxShapeTypeLight, brightness,
+                     [&](TVxLightData& d) { *brightness = d.brightness; });
 }
 VX_API TVxStatus VxLight_SetBrightness(TVxLightObject light, TVxFloat32 brightness) {
-    return iWithLight(light, kVxShapeTypeLight, &brightness, [&] {
-        iLightData(light)->brightness = brightness;
-        return kVxSuccess;
-    });
+    return iWithData(light, kVxShapeTypeLight, &brightness,
+                     [&](TVxLightData& d) { d.brightness = brightness; });
 }
 VX_API TVxStatus VxLight_GetColor(TVxLightObject light, ColorRGB* color) {
-    return iWithLight(light, kVxShapeTypeLight, color, [&] {
-        *color = iLightData(light)->color;
-        return kVxSuccess;
-    });
+    return iWithData(light, kVxShapeTypeLight, color, [&](TVxLightData& d) { *color = d.color; });
 }
 VX_API TVxStatus VxLight_SetColor(TVxLightObject light, const ColorRGB* color) {
-    return iWithLight(light, kVxShapeTypeLight, color, [&] {
-        iLightData(light)->color = *color;
-        return kVxSuccess;
-    });
+    return iWithData(light, kVxShapeTypeLight, color, [&](TVxLightData& d) { d.color = *color; });
 }
 VX_API TVxStatus VxLight_GetData(TVxLightObject light, TVxLightData* data) {
-    return iWithLight(light, kVxShapeTypeLight, data, [&] {
-        *data = *iLightData(light);
-        return kVxSuccess;
-    });
+    return iWithData(light, kVxShapeTypeLight, data, [&](TVxLightData& d) { *data = d; });
 }
 VX_API TVxStatus VxLight_SetData(TVxLightObject light, const TVxLightData* data) {
-    return iWithLight(light, kVxShapeTypeLight, data, [&] {
-        *iLightData(light) = *data;
-        return kVxSuccess;
-    });
+    return iWithData(light, kVxShapeTypeLight, data, [&](TVxLightData& d) { d = *data; });
 }
 
 VX_API TVxLightObject VxAmbientLight_New(const TVxLightData* data) {
     return iNewExported(kVxLightTypeAmbient, data);
 }
 VX_API TVxStatus VxAmbientLight_GetData(TVxLightObject light, TVxLightData* data) {
-    return iWithLight(light, kVxLightTypeAmbient, data, [&] {
-        *data = *iLightData(light);
-        return kVxSuccess;
-    });
+    return iWithData(light, kVxLightTypeAmbient, data, [&](TVxLightData& d) { *data = d; });
 }
 VX_API TVxStatus VxAmbientLight_SetData(TVxLightObject light, const TVxLightData* data) {
-    return iWithLight(light, kVxLightTypeAmbient, data, [&] {
-        *iLightData(light) = *data;
-        return kVxSuccess;
-    });
+    return iWithData(light, kVxLightTypeAmbient, data, [&](TVxLightData& d) { d = *data; });
 }
 
 using iDir = iDirectionalFields;
@@ -290,7 +230,7 @@ VX_API TVxStatus VxDirectionalLight_GetData(TVxLightObject light, TVxDirectional
 }
 // The new values are stored before the direction is checked.
 VX_API TVxStatus VxDirectionalLight_SetData(TVxLightObject light, const TVxDirectionalLightData* data) {
-    return iWithLight(light, kVxLightTypeDirectional, data, [&] {
+    return EiSceneCallWith(light, kVxLightTypeDirectional, data, [&] {
         EiShared_Edited(light);
         iStoreRecord<TVxDirectionalLightData, iDir>(light, data);
         return iDirectionUsable(data->direction);
@@ -309,9 +249,9 @@ VX_API TVxStatus VxDirectionalLight_GetDirection(TVxLightObject light, Vector3D*
                            [&](const iDir& f) { *direction = f.direction; });
 }
 VX_API TVxStatus VxDirectionalLight_SetDirection(TVxLightObject light, const Vector3D* direction) {
-    return iWithLight(light, kVxLightTypeDirectional, direction, [&] {
+    return EiSceneCallWith(light, kVxLightTypeDirectional, direction, [&] {
         EiShared_Edited(light);
-        iFields<iDir>(light)->direction = *direction;
+        EiScene_LeafData<iDir>(light)->direction = *direction;
         return iDirectionUsable(*direction);
     });
 }
@@ -324,7 +264,7 @@ VX_API TVxStatus VxPointLight_GetData(TVxLightObject light, TVxPointLightData* d
     return iGetRecord<TVxPointLightData, iPoint>(light, kVxLightTypePoint, data);
 }
 VX_API TVxStatus VxPointLight_SetData(TVxLightObject light, const TVxPointLightData* data) {
-    return iWithLight(light, kVxLightTypePoint, data, [&] {
+    return EiSceneCallWith(light, kVxLightTypePoint, data, [&] {
         iStoreRecord<TVxPointLightData, iPoint>(light, data);
         return EiScene_Edited(light);
     });
@@ -362,7 +302,7 @@ VX_API TVxStatus VxSpotLight_GetData(TVxLightObject light, TVxSpotLightData* dat
 }
 // The direction is checked before anything is stored.
 VX_API TVxStatus VxSpotLight_SetData(TVxLightObject light, const TVxSpotLightData* data) {
-    return iWithLight(light, kVxLightTypeSpot, data, [&]() -> TVxStatus {
+    return EiSceneCallWith(light, kVxLightTypeSpot, data, [&]() -> TVxStatus {
         if (!iDirectionUsable(data->direction)) {
             return kVxFailure;
         }
@@ -398,11 +338,11 @@ VX_API TVxStatus VxSpotLight_GetDirection(TVxLightObject light, Vector3D* direct
                             [&](const iSpot& f) { *direction = f.direction; });
 }
 VX_API TVxStatus VxSpotLight_SetDirection(TVxLightObject light, const Vector3D* direction) {
-    return iWithLight(light, kVxLightTypeSpot, direction, [&]() -> TVxStatus {
+    return EiSceneCallWith(light, kVxLightTypeSpot, direction, [&]() -> TVxStatus {
         if (!iDirectionUsable(*direction)) {
             return kVxFailure;
         }
-        iFields<iSpot>(light)->direction = *direction;
+        EiScene_LeafData<iSpot>(light)->direction = *direction;
         return EiScene_Edited(light);
     });
 }
