@@ -294,29 +294,19 @@ TVxFunctionPointer iTransformVirtualMetaHandler(TVxMethodType method) {
     return method == kVxXMethodTypeObjectSubmit ? EiMethod_From(&iTransformSubmit) : nullptr;
 }
 
-// The leaves keep their data as their own instance data.
-TVxStatus iLeafNew(TVxObject object, void* privateData, const void* initData) {
-    if (initData != nullptr) {
-        memcpy(privateData, initData, object->theClass->instanceSize);
-    }
-    return kVxSuccess;
-}
-
-TVxObject iLeafCopy(TVxObject object) {
-    return EiObjectHierarchy_NewObject(object->theClass, EiObject_GetPrivate(object, object->theClass));
-}
-
+// The leaves keep their data as their own instance data; Reset has none and
+// shows the identity.
 const void* iLeafPeek(TVxObject object) {
-    const void* data = EiObject_GetPrivate(object, object->theClass);
+    const void* data = EiScene_LeafData(object);
     return data != nullptr ? data : &kiIdentity;
 }
 
 template <iMatrixMethod Matrix> TVxFunctionPointer iLeafMetaHandler(TVxMethodType method) {
     switch (method) {
     case kVxXMethodTypeObjectNew:
-        return EiMethod_From(&iLeafNew);
+        return EiMethod_From(&EiSceneLeaf_New);
     case kVxXMethodTypeObjectCopy:
-        return EiMethod_From(&iLeafCopy);
+        return EiMethod_From(&EiSceneLeaf_Copy);
     case kVxXMethodTypeObjectIsDrawable:
         return EiMethod_FromValue(1);
     case kVxXMethodTypeObjectPeek:
@@ -339,14 +329,7 @@ TVxFunctionPointer iResetMetaHandler(TVxMethodType method) {
     }
 }
 
-struct iLeaf {
-    TVxObjectType type;
-    const char* name;
-    TVxMetaHandler metaHandler;
-    TVxUns32 dataSize;
-};
-
-constexpr iLeaf kLeaves[] = {
+constexpr EiSceneLeafClass kLeaves[] = {
     {kVxTransformTypeRotateAboutAxis, "RotateAboutAxis", iLeafMetaHandler<&iRotateAboutAxisMatrix>,
      sizeof(TVxRotateAboutAxisTransformData)},
     {kVxTransformTypeRotateAboutPoint, "RotateAboutPoint", iLeafMetaHandler<&iRotateAboutPointMatrix>,
@@ -359,38 +342,20 @@ constexpr iLeaf kLeaves[] = {
     {kVxTransformTypeReset, "Reset", iResetMetaHandler, 0},
 };
 
-Object* iNewLeaf(TVxObjectType type, const void* data) {
-    return EiObjectHierarchy_NewObject(EiObjectHierarchy_FindClassByType(type), data);
-}
-
-// The leaf's data, for the class-checked exports below.
-template <typename T> T* iData(Object* transform) {
-    return static_cast<T*>(EiObject_GetPrivate(transform, transform->theClass));
-}
-
 // Copies a whole record or one field in or out of a transform of one leaf.
 template <typename R, typename F>
 TVxStatus iWithLeaf(Object* transform, TVxObjectType leaf, const void* argument, F body) {
-    return EiSceneCallWith(transform, leaf, argument, [&] {
-        body(*iData<R>(transform));
-        return kVxSuccess;
-    });
+    return EiScene_FieldCall(transform, leaf, argument, &EiScene_LeafData<R>, body);
 }
 
 template <typename T> TVxStatus iSubmitData(TVxObjectType leaf, const T* data, Object* view) {
-    EiAPIGuard guard;
-    if (!guard) {
-        return kVxFailure;
-    }
-    if (data == nullptr) {
-        EiError_Post(kVxErrorNullParameter, nullptr);
-        return kVxFailure;
-    }
-    return EiView_SubmitTransform(view, EiObjectHierarchy_FindClassByType(leaf), nullptr, data);
+    return EiSceneWithData<TVxStatus>(kVxFailure, data, [&] {
+        return EiView_SubmitTransform(view, EiObjectHierarchy_FindClassByType(leaf), nullptr, data);
+    });
 }
 
 template <typename T> Object* iNewExported(TVxObjectType leaf, const T* data) {
-    return EiSceneNew(data, [&] { return iNewLeaf(leaf, data); });
+    return EiSceneNew(data, [&] { return EiScene_NewOfType(leaf, data); });
 }
 
 } // namespace
@@ -399,19 +364,10 @@ template <typename T> Object* iNewExported(TVxObjectType leaf, const T* data) {
 // Registration and internal operations
 
 TVxStatus EiTransform_RegisterClass() {
-    gTransformClass = EiObjectHierarchy_RegisterClassByType(
-        VxFourCC("shap"), kVxShapeTypeTransform, "Transform", iTransformMetaHandler,
-        iTransformVirtualMetaHandler, sizeof(iTransformClassData), 0);
-    if (gTransformClass == nullptr) {
-        return kVxFailure;
-    }
-    for (const iLeaf& leaf : kLeaves) {
-        if (EiObjectHierarchy_RegisterClassByType(kVxShapeTypeTransform, leaf.type, leaf.name,
-                                                  leaf.metaHandler, nullptr, 0, leaf.dataSize) == nullptr) {
-            return kVxFailure;
-        }
-    }
-    return kVxSuccess;
+    gTransformClass =
+        EiScene_RegisterFamily(kVxShapeTypeTransform, "Transform", iTransformMetaHandler,
+                               iTransformVirtualMetaHandler, sizeof(iTransformClassData), 0, kLeaves);
+    return gTransformClass != nullptr ? kVxSuccess : kVxFailure;
 }
 
 ObjectClass* EiTransform_GetClass() {
@@ -419,28 +375,28 @@ ObjectClass* EiTransform_GetClass() {
 }
 
 Object* EiMatrixTransform_New(const Matrix4x4* matrix) {
-    return iNewLeaf(kVxTransformTypeMatrix, matrix);
+    return EiScene_NewOfType(kVxTransformTypeMatrix, matrix);
 }
 Object* EiRotateTransform_New(const TVxRotateTransformData* data) {
-    return iNewLeaf(kVxTransformTypeRotate, data);
+    return EiScene_NewOfType(kVxTransformTypeRotate, data);
 }
 Object* EiRotateAboutPointTransform_New(const TVxRotateAboutPointTransformData* data) {
-    return iNewLeaf(kVxTransformTypeRotateAboutPoint, data);
+    return EiScene_NewOfType(kVxTransformTypeRotateAboutPoint, data);
 }
 Object* EiRotateAboutAxisTransform_New(const TVxRotateAboutAxisTransformData* data) {
-    return iNewLeaf(kVxTransformTypeRotateAboutAxis, data);
+    return EiScene_NewOfType(kVxTransformTypeRotateAboutAxis, data);
 }
 Object* EiScaleTransform_New(const Vector3D* scale) {
-    return iNewLeaf(kVxTransformTypeScale, scale);
+    return EiScene_NewOfType(kVxTransformTypeScale, scale);
 }
 Object* EiTranslateTransform_New(const Vector3D* translate) {
-    return iNewLeaf(kVxTransformTypeTranslate, translate);
+    return EiScene_NewOfType(kVxTransformTypeTranslate, translate);
 }
 Object* EiQuaternionTransform_New(const Quaternion* quaternion) {
-    return iNewLeaf(kVxTransformTypeQuaternion, quaternion);
+    return EiScene_NewOfType(kVxTransformTypeQuaternion, quaternion);
 }
 Object* EiResetTransform_New() {
-    return iNewLeaf(kVxTransformTypeReset, nullptr);
+    return EiScene_NewOfType(kVxTransformTypeReset, nullptr);
 }
 
 TVxStatus EiView_GetLocalToWorldMatrixState(Object* view, Matrix4x4* matrix) {
