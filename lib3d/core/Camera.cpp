@@ -272,15 +272,21 @@ template <typename T> Object* iNewExported(TVxObjectType type, const T* data) {
     return EiSceneNew(data, [&] { return iNewCamera(type, data); });
 }
 
-// A field of a camera of a family or leaf: set leaves the camera stale.
-template <typename T, typename F>
-TVxStatus iSet(Object* camera, TVxObjectType type, const void* argument, F store) {
-    return EiScene_FieldCall(camera, type, argument, &iLeafData<T>, store, &iChanged);
+// The data of a camera of a family or leaf, or one member of it: set leaves
+// the camera stale.
+template <typename R> TVxStatus iSetRecord(Object* camera, TVxObjectType type, const R* value) {
+    return EiScene_SetRecord(camera, type, &iLeafData<R>, value, &iChanged);
 }
-
-template <typename T, typename F>
-TVxStatus iGet(Object* camera, TVxObjectType type, const void* argument, F load) {
-    return EiScene_FieldCall(camera, type, argument, &iLeafData<T>, load);
+template <typename R> TVxStatus iGetRecord(Object* camera, TVxObjectType type, R* value) {
+    return EiScene_GetRecord(camera, type, &iLeafData<R>, value);
+}
+template <typename R, typename V>
+TVxStatus iSetMember(Object* camera, TVxObjectType type, V R::*member, const V* value) {
+    return EiScene_SetMember(camera, type, &iLeafData<R>, member, value, &iChanged);
+}
+template <typename R, typename V>
+TVxStatus iGetMember(Object* camera, TVxObjectType type, V R::*member, V* value) {
+    return EiScene_GetMember(camera, type, &iLeafData<R>, member, value);
 }
 
 TVxStatus iExportMatrix(Object* camera, Matrix4x4 iCameraState::*field, Matrix4x4* matrix) {
@@ -343,28 +349,28 @@ VX_API TVxObjectType VxCamera_GetType(TVxCameraObject camera) {
 using iCommon = TVxCameraData;
 constexpr TVxObjectType kiCamera = kVxShapeTypeCamera;
 VX_API TVxStatus VxCamera_SetData(TVxCameraObject camera, const TVxCameraData* data) {
-    return iSet<iCommon>(camera, kiCamera, data, [&](iCommon& d) { d = *data; });
+    return iSetRecord(camera, kiCamera, data);
 }
 VX_API TVxStatus VxCamera_GetData(TVxCameraObject camera, TVxCameraData* data) {
-    return iGet<iCommon>(camera, kiCamera, data, [&](const iCommon& d) { *data = d; });
+    return iGetRecord(camera, kiCamera, data);
 }
 VX_API TVxStatus VxCamera_SetPlacement(TVxCameraObject camera, const TVxCameraPlacement* placement) {
-    return iSet<iCommon>(camera, kiCamera, placement, [&](iCommon& d) { d.placement = *placement; });
+    return iSetMember(camera, kiCamera, &iCommon::placement, placement);
 }
 VX_API TVxStatus VxCamera_GetPlacement(TVxCameraObject camera, TVxCameraPlacement* placement) {
-    return iGet<iCommon>(camera, kiCamera, placement, [&](const iCommon& d) { *placement = d.placement; });
+    return iGetMember(camera, kiCamera, &iCommon::placement, placement);
 }
 VX_API TVxStatus VxCamera_SetRange(TVxCameraObject camera, const TVxCameraRange* range) {
-    return iSet<iCommon>(camera, kiCamera, range, [&](iCommon& d) { d.range = *range; });
+    return iSetMember(camera, kiCamera, &iCommon::range, range);
 }
 VX_API TVxStatus VxCamera_GetRange(TVxCameraObject camera, TVxCameraRange* range) {
-    return iGet<iCommon>(camera, kiCamera, range, [&](const iCommon& d) { *range = d.range; });
+    return iGetMember(camera, kiCamera, &iCommon::range, range);
 }
 VX_API TVxStatus VxCamera_SetViewPort(TVxCameraObject camera, const TVxCameraViewPort* viewPort) {
-    return iSet<iCommon>(camera, kiCamera, viewPort, [&](iCommon& d) { d.viewPort = *viewPort; });
+    return iSetMember(camera, kiCamera, &iCommon::viewPort, viewPort);
 }
 VX_API TVxStatus VxCamera_GetViewPort(TVxCameraObject camera, TVxCameraViewPort* viewPort) {
-    return iGet<iCommon>(camera, kiCamera, viewPort, [&](const iCommon& d) { *viewPort = d.viewPort; });
+    return iGetMember(camera, kiCamera, &iCommon::viewPort, viewPort);
 }
 VX_API TVxStatus VxCamera_GetWorldToView(TVxCameraObject camera, Matrix4x4* worldToView) {
     return iExportMatrix(camera, &iCameraState::worldToView, worldToView);
@@ -382,34 +388,34 @@ VX_API TVxCameraObject VxOrthographicCamera_New(const TVxOrthographicCameraData*
     return iNewExported(kiOrtho, data);
 }
 VX_API TVxStatus VxOrthographicCamera_SetData(TVxCameraObject camera, const TVxOrthographicCameraData* data) {
-    return iSet<iOrtho>(camera, kiOrtho, data, [&](iOrtho& d) { d = *data; });
+    return iSetRecord(camera, kiOrtho, data);
 }
 VX_API TVxStatus VxOrthographicCamera_GetData(TVxCameraObject camera, TVxOrthographicCameraData* data) {
-    return iGet<iOrtho>(camera, kiOrtho, data, [&](const iOrtho& d) { *data = d; });
+    return iGetRecord(camera, kiOrtho, data);
 }
 VX_API TVxStatus VxOrthographicCamera_SetLeft(TVxCameraObject camera, TVxFloat32 left) {
-    return iSet<iOrtho>(camera, kiOrtho, &left, [&](iOrtho& d) { d.left = left; });
+    return iSetMember(camera, kiOrtho, &iOrtho::left, &left);
 }
 VX_API TVxStatus VxOrthographicCamera_GetLeft(TVxCameraObject camera, TVxFloat32* left) {
-    return iGet<iOrtho>(camera, kiOrtho, left, [&](const iOrtho& d) { *left = d.left; });
+    return iGetMember(camera, kiOrtho, &iOrtho::left, left);
 }
 VX_API TVxStatus VxOrthographicCamera_SetTop(TVxCameraObject camera, TVxFloat32 top) {
-    return iSet<iOrtho>(camera, kiOrtho, &top, [&](iOrtho& d) { d.top = top; });
+    return iSetMember(camera, kiOrtho, &iOrtho::top, &top);
 }
 VX_API TVxStatus VxOrthographicCamera_GetTop(TVxCameraObject camera, TVxFloat32* top) {
-    return iGet<iOrtho>(camera, kiOrtho, top, [&](const iOrtho& d) { *top = d.top; });
+    return iGetMember(camera, kiOrtho, &iOrtho::top, top);
 }
 VX_API TVxStatus VxOrthographicCamera_SetRight(TVxCameraObject camera, TVxFloat32 right) {
-    return iSet<iOrtho>(camera, kiOrtho, &right, [&](iOrtho& d) { d.right = right; });
+    return iSetMember(camera, kiOrtho, &iOrtho::right, &right);
 }
 VX_API TVxStatus VxOrthographicCamera_GetRight(TVxCameraObject camera, TVxFloat32* right) {
-    return iGet<iOrtho>(camera, kiOrtho, right, [&](const iOrtho& d) { *right = d.right; });
+    return iGetMember(camera, kiOrtho, &iOrtho::right, right);
 }
 VX_API TVxStatus VxOrthographicCamera_SetBottom(TVxCameraObject camera, TVxFloat32 bottom) {
-    return iSet<iOrtho>(camera, kiOrtho, &bottom, [&](iOrtho& d) { d.bottom = bottom; });
+    return iSetMember(camera, kiOrtho, &iOrtho::bottom, &bottom);
 }
 VX_API TVxStatus VxOrthographicCamera_GetBottom(TVxCameraObject camera, TVxFloat32* bottom) {
-    return iGet<iOrtho>(camera, kiOrtho, bottom, [&](const iOrtho& d) { *bottom = d.bottom; });
+    return iGetMember(camera, kiOrtho, &iOrtho::bottom, bottom);
 }
 
 using iPlane = TVxViewPlaneCameraData;
@@ -418,46 +424,40 @@ VX_API TVxCameraObject VxViewPlaneCamera_New(const TVxViewPlaneCameraData* data)
     return iNewExported(kiPlane, data);
 }
 VX_API TVxStatus VxViewPlaneCamera_SetData(TVxCameraObject camera, const TVxViewPlaneCameraData* data) {
-    return iSet<iPlane>(camera, kiPlane, data, [&](iPlane& d) { d = *data; });
+    return iSetRecord(camera, kiPlane, data);
 }
 VX_API TVxStatus VxViewPlaneCamera_GetData(TVxCameraObject camera, TVxViewPlaneCameraData* data) {
-    return iGet<iPlane>(camera, kiPlane, data, [&](const iPlane& d) { *data = d; });
+    return iGetRecord(camera, kiPlane, data);
 }
 VX_API TVxStatus VxViewPlaneCamera_SetViewPlane(TVxCameraObject camera, TVxFloat32 viewPlane) {
-    return iSet<iPlane>(camera, kiPlane, &viewPlane, [&](iPlane& d) { d.viewPlane = viewPlane; });
+    return iSetMember(camera, kiPlane, &iPlane::viewPlane, &viewPlane);
 }
 VX_API TVxStatus VxViewPlaneCamera_GetViewPlane(TVxCameraObject camera, TVxFloat32* viewPlane) {
-    return iGet<iPlane>(camera, kiPlane, viewPlane, [&](const iPlane& d) { *viewPlane = d.viewPlane; });
+    return iGetMember(camera, kiPlane, &iPlane::viewPlane, viewPlane);
 }
 VX_API TVxStatus VxViewPlaneCamera_SetHalfWidth(TVxCameraObject camera, TVxFloat32 halfWidth) {
-    return iSet<iPlane>(camera, kiPlane, &halfWidth, [&](iPlane& d) { d.halfWidthAtViewPlane = halfWidth; });
+    return iSetMember(camera, kiPlane, &iPlane::halfWidthAtViewPlane, &halfWidth);
 }
 VX_API TVxStatus VxViewPlaneCamera_GetHalfWidth(TVxCameraObject camera, TVxFloat32* halfWidth) {
-    return iGet<iPlane>(camera, kiPlane, halfWidth,
-                        [&](const iPlane& d) { *halfWidth = d.halfWidthAtViewPlane; });
+    return iGetMember(camera, kiPlane, &iPlane::halfWidthAtViewPlane, halfWidth);
 }
 VX_API TVxStatus VxViewPlaneCamera_SetHalfHeight(TVxCameraObject camera, TVxFloat32 halfHeight) {
-    return iSet<iPlane>(camera, kiPlane, &halfHeight,
-                        [&](iPlane& d) { d.halfHeightAtViewPlane = halfHeight; });
+    return iSetMember(camera, kiPlane, &iPlane::halfHeightAtViewPlane, &halfHeight);
 }
 VX_API TVxStatus VxViewPlaneCamera_GetHalfHeight(TVxCameraObject camera, TVxFloat32* halfHeight) {
-    return iGet<iPlane>(camera, kiPlane, halfHeight,
-                        [&](const iPlane& d) { *halfHeight = d.halfHeightAtViewPlane; });
+    return iGetMember(camera, kiPlane, &iPlane::halfHeightAtViewPlane, halfHeight);
 }
 VX_API TVxStatus VxViewPlaneCamera_SetCenterX(TVxCameraObject camera, TVxFloat32 centerX) {
-    return iSet<iPlane>(camera, kiPlane, &centerX,
-                        [&](iPlane& d) { d.horizontalCenterAtViewPlane = centerX; });
+    return iSetMember(camera, kiPlane, &iPlane::horizontalCenterAtViewPlane, &centerX);
 }
 VX_API TVxStatus VxViewPlaneCamera_GetCenterX(TVxCameraObject camera, TVxFloat32* centerX) {
-    return iGet<iPlane>(camera, kiPlane, centerX,
-                        [&](const iPlane& d) { *centerX = d.horizontalCenterAtViewPlane; });
+    return iGetMember(camera, kiPlane, &iPlane::horizontalCenterAtViewPlane, centerX);
 }
 VX_API TVxStatus VxViewPlaneCamera_SetCenterY(TVxCameraObject camera, TVxFloat32 centerY) {
-    return iSet<iPlane>(camera, kiPlane, &centerY, [&](iPlane& d) { d.verticalCenterAtViewPlane = centerY; });
+    return iSetMember(camera, kiPlane, &iPlane::verticalCenterAtViewPlane, &centerY);
 }
 VX_API TVxStatus VxViewPlaneCamera_GetCenterY(TVxCameraObject camera, TVxFloat32* centerY) {
-    return iGet<iPlane>(camera, kiPlane, centerY,
-                        [&](const iPlane& d) { *centerY = d.verticalCenterAtViewPlane; });
+    return iGetMember(camera, kiPlane, &iPlane::verticalCenterAtViewPlane, centerY);
 }
 
 using iAngle = TVxViewAngleAspectCameraData;
@@ -467,22 +467,20 @@ VX_API TVxCameraObject VxViewAngleAspectCamera_New(const TVxViewAngleAspectCamer
 }
 VX_API TVxStatus VxViewAngleAspectCamera_SetData(TVxCameraObject camera,
                                                  const TVxViewAngleAspectCameraData* data) {
-    return iSet<iAngle>(camera, kiAngle, data, [&](iAngle& d) { d = *data; });
+    return iSetRecord(camera, kiAngle, data);
 }
 VX_API TVxStatus VxViewAngleAspectCamera_GetData(TVxCameraObject camera, TVxViewAngleAspectCameraData* data) {
-    return iGet<iAngle>(camera, kiAngle, data, [&](const iAngle& d) { *data = d; });
+    return iGetRecord(camera, kiAngle, data);
 }
 VX_API TVxStatus VxViewAngleAspectCamera_SetFOV(TVxCameraObject camera, TVxFloat32 fov) {
-    return iSet<iAngle>(camera, kiAngle, &fov, [&](iAngle& d) { d.fov = fov; });
+    return iSetMember(camera, kiAngle, &iAngle::fov, &fov);
 }
 VX_API TVxStatus VxViewAngleAspectCamera_GetFOV(TVxCameraObject camera, TVxFloat32* fov) {
-    return iGet<iAngle>(camera, kiAngle, fov, [&](const iAngle& d) { *fov = d.fov; });
+    return iGetMember(camera, kiAngle, &iAngle::fov, fov);
 }
 VX_API TVxStatus VxViewAngleAspectCamera_SetAspectRatio(TVxCameraObject camera, TVxFloat32 aspectRatioXToY) {
-    return iSet<iAngle>(camera, kiAngle, &aspectRatioXToY,
-                        [&](iAngle& d) { d.aspectRatioXToY = aspectRatioXToY; });
+    return iSetMember(camera, kiAngle, &iAngle::aspectRatioXToY, &aspectRatioXToY);
 }
 VX_API TVxStatus VxViewAngleAspectCamera_GetAspectRatio(TVxCameraObject camera, TVxFloat32* aspectRatioXToY) {
-    return iGet<iAngle>(camera, kiAngle, aspectRatioXToY,
-                        [&](const iAngle& d) { *aspectRatioXToY = d.aspectRatioXToY; });
+    return iGetMember(camera, kiAngle, &iAngle::aspectRatioXToY, aspectRatioXToY);
 }

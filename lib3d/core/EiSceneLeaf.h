@@ -135,6 +135,29 @@ TVxStatus EiScene_FieldCall(Object* object, TVxObjectType type, const void* argu
     });
 }
 
+// The same for the whole data or one member of it, copied in from `value`
+// or out to it.
+template <typename D, typename R>
+TVxStatus EiScene_SetRecord(Object* object, TVxObjectType type, D data, const R* value,
+                            TVxStatus (*done)(Object*) = nullptr) {
+    return EiScene_FieldCall(
+        object, type, value, data, [&](R& d) { d = *value; }, done);
+}
+template <typename D, typename R>
+TVxStatus EiScene_GetRecord(Object* object, TVxObjectType type, D data, R* value) {
+    return EiScene_FieldCall(object, type, value, data, [&](const R& d) { *value = d; });
+}
+template <typename D, typename R, typename V>
+TVxStatus EiScene_SetMember(Object* object, TVxObjectType type, D data, V R::*member, const V* value,
+                            TVxStatus (*done)(Object*) = nullptr) {
+    return EiScene_FieldCall(
+        object, type, value, data, [&](R& d) { d.*member = *value; }, done);
+}
+template <typename D, typename R, typename V>
+TVxStatus EiScene_GetMember(Object* object, TVxObjectType type, D data, V R::*member, V* value) {
+    return EiScene_FieldCall(object, type, value, data, [&](const R& d) { *value = d.*member; });
+}
+
 // ---------------------------------------------------------------------------
 // Transforms and the view's matrix state
 

@@ -124,24 +124,18 @@ template <typename T> Object* iNewExported(TVxObjectType type, const T* record) 
     return EiSceneNew(record, [&] { return EiScene_NewOfType(type, record); });
 }
 
-// A field of a leaf's own data: set marks the light edited.
-template <typename T, typename F>
-TVxStatus iSetField(Object* light, TVxObjectType type, const void* argument, F store) {
-    return EiScene_FieldCall(light, type, argument, &EiScene_LeafData<T>, store, &EiScene_Edited);
+// A member of a leaf's own data: set marks the light edited.
+template <typename R, typename V>
+TVxStatus iSetMember(Object* light, TVxObjectType type, V R::*member, const V* value) {
+    return EiScene_SetMember(light, type, &EiScene_LeafData<R>, member, value, &EiScene_Edited);
 }
-
-template <typename T, typename F>
-TVxStatus iGetField(Object* light, TVxObjectType type, const void* argument, F load) {
-    return EiScene_FieldCall(light, type, argument, &EiScene_LeafData<T>, load);
-}
-
-// The light data every light keeps; setting it leaves the light unedited.
-template <typename F> TVxStatus iWithData(Object* light, TVxObjectType type, const void* argument, F body) {
-    return EiScene_FieldCall(light, type, argument, &iLightData, body);
+template <typename R, typename V>
+TVxStatus iGetMember(Object* light, TVxObjectType type, V R::*member, V* value) {
+    return EiScene_GetMember(light, type, &EiScene_LeafData<R>, member, value);
 }
 
 template <typename R, typename T> TVxStatus iGetRecord(Object* light, TVxObjectType type, R* record) {
-    return iGetField<T>(light, type, record, [&](const T& fields) {
+    return EiScene_FieldCall(light, type, record, &EiScene_LeafData<T>, [&](const T& fields) {
         memcpy(record, iLightData(light), sizeof(TVxLightData));
         memcpy(reinterpret_cast<unsigned char*>(record) + sizeof(TVxLightData), &fields, sizeof(T));
     });
@@ -185,40 +179,38 @@ VX_API TVxObjectType VxLight_GetType(TVxLightObject light) {
 }
 
 VX_API TVxStatus VxLight_GetState(TVxLightObject light, TVxBoolean* isOn) {
-    return iWithData(light, kVxShapeTypeLight, isOn, [&](TVxLightData& d) { *isOn = d.isOn; });
+    return EiScene_GetMember(light, kVxShapeTypeLight, &iLightData, &TVxLightData::isOn, isOn);
 }
 VX_API TVxStatus VxLight_SetState(TVxLightObject light, TVxBoolean isOn) {
-    return iWithData(light, kVxShapeTypeLight, &isOn, [&](TVxLightData& d) { d.isOn = isOn; });
+    return EiScene_SetMember(light, kVxShapeTypeLight, &iLightData, &TVxLightData::isOn, &isOn);
 }
 VX_API TVxStatus VxLight_GetBrightness(TVxLightObject light, TVxFloat32* brightness) {
-    return iWithData(light, kVxShapeTypeLight, brightness,
-                     [&](TVxLightData& d) { *brightness = d.brightness; });
+    return EiScene_GetMember(light, kVxShapeTypeLight, &iLightData, &TVxLightData::brightness, brightness);
 }
 VX_API TVxStatus VxLight_SetBrightness(TVxLightObject light, TVxFloat32 brightness) {
-    return iWithData(light, kVxShapeTypeLight, &brightness,
-                     [&](TVxLightData& d) { d.brightness = brightness; });
+    return EiScene_SetMember(light, kVxShapeTypeLight, &iLightData, &TVxLightData::brightness, &brightness);
 }
 VX_API TVxStatus VxLight_GetColor(TVxLightObject light, ColorRGB* color) {
-    return iWithData(light, kVxShapeTypeLight, color, [&](TVxLightData& d) { *color = d.color; });
+    return EiScene_GetMember(light, kVxShapeTypeLight, &iLightData, &TVxLightData::color, color);
 }
 VX_API TVxStatus VxLight_SetColor(TVxLightObject light, const ColorRGB* color) {
-    return iWithData(light, kVxShapeTypeLight, color, [&](TVxLightData& d) { d.color = *color; });
+    return EiScene_SetMember(light, kVxShapeTypeLight, &iLightData, &TVxLightData::color, color);
 }
 VX_API TVxStatus VxLight_GetData(TVxLightObject light, TVxLightData* data) {
-    return iWithData(light, kVxShapeTypeLight, data, [&](TVxLightData& d) { *data = d; });
+    return EiScene_GetRecord(light, kVxShapeTypeLight, &iLightData, data);
 }
 VX_API TVxStatus VxLight_SetData(TVxLightObject light, const TVxLightData* data) {
-    return iWithData(light, kVxShapeTypeLight, data, [&](TVxLightData& d) { d = *data; });
+    return EiScene_SetRecord(light, kVxShapeTypeLight, &iLightData, data);
 }
 
 VX_API TVxLightObject VxAmbientLight_New(const TVxLightData* data) {
     return iNewExported(kVxLightTypeAmbient, data);
 }
 VX_API TVxStatus VxAmbientLight_GetData(TVxLightObject light, TVxLightData* data) {
-    return iWithData(light, kVxLightTypeAmbient, data, [&](TVxLightData& d) { *data = d; });
+    return EiScene_GetRecord(light, kVxLightTypeAmbient, &iLightData, data);
 }
 VX_API TVxStatus VxAmbientLight_SetData(TVxLightObject light, const TVxLightData* data) {
-    return iWithData(light, kVxLightTypeAmbient, data, [&](TVxLightData& d) { d = *data; });
+    return EiScene_SetRecord(light, kVxLightTypeAmbient, &iLightData, data);
 }
 
 using iDir = iDirectionalFields;
@@ -237,16 +229,13 @@ VX_API TVxStatus VxDirectionalLight_SetData(TVxLightObject light, const TVxDirec
     });
 }
 VX_API TVxStatus VxDirectionalLight_GetCastShadowsState(TVxLightObject light, TVxBoolean* castsShadows) {
-    return iGetField<iDir>(light, kVxLightTypeDirectional, castsShadows,
-                           [&](const iDir& f) { *castsShadows = f.castsShadows; });
+    return iGetMember(light, kVxLightTypeDirectional, &iDir::castsShadows, castsShadows);
 }
 VX_API TVxStatus VxDirectionalLight_SetCastShadowsState(TVxLightObject light, TVxBoolean castsShadows) {
-    return iSetField<iDir>(light, kVxLightTypeDirectional, &castsShadows,
-                           [&](iDir& f) { f.castsShadows = castsShadows; });
+    return iSetMember(light, kVxLightTypeDirectional, &iDir::castsShadows, &castsShadows);
 }
 VX_API TVxStatus VxDirectionalLight_GetDirection(TVxLightObject light, Vector3D* direction) {
-    return iGetField<iDir>(light, kVxLightTypeDirectional, direction,
-                           [&](const iDir& f) { *direction = f.direction; });
+    return iGetMember(light, kVxLightTypeDirectional, &iDir::direction, direction);
 }
 VX_API TVxStatus VxDirectionalLight_SetDirection(TVxLightObject light, const Vector3D* direction) {
     return EiSceneCallWith(light, kVxLightTypeDirectional, direction, [&] {
@@ -270,27 +259,22 @@ VX_API TVxStatus VxPointLight_SetData(TVxLightObject light, const TVxPointLightD
     });
 }
 VX_API TVxStatus VxPointLight_GetCastShadowsState(TVxLightObject light, TVxBoolean* castsShadows) {
-    return iGetField<iPoint>(light, kVxLightTypePoint, castsShadows,
-                             [&](const iPoint& f) { *castsShadows = f.castsShadows; });
+    return iGetMember(light, kVxLightTypePoint, &iPoint::castsShadows, castsShadows);
 }
 VX_API TVxStatus VxPointLight_SetCastShadowsState(TVxLightObject light, TVxBoolean castsShadows) {
-    return iSetField<iPoint>(light, kVxLightTypePoint, &castsShadows,
-                             [&](iPoint& f) { f.castsShadows = castsShadows; });
+    return iSetMember(light, kVxLightTypePoint, &iPoint::castsShadows, &castsShadows);
 }
 VX_API TVxStatus VxPointLight_GetAttenuation(TVxLightObject light, TVxAttenuationType* attenuation) {
-    return iGetField<iPoint>(light, kVxLightTypePoint, attenuation,
-                             [&](const iPoint& f) { *attenuation = f.attenuation; });
+    return iGetMember(light, kVxLightTypePoint, &iPoint::attenuation, attenuation);
 }
 VX_API TVxStatus VxPointLight_SetAttenuation(TVxLightObject light, TVxAttenuationType attenuation) {
-    return iSetField<iPoint>(light, kVxLightTypePoint, &attenuation,
-                             [&](iPoint& f) { f.attenuation = attenuation; });
+    return iSetMember(light, kVxLightTypePoint, &iPoint::attenuation, &attenuation);
 }
 VX_API TVxStatus VxPointLight_GetLocation(TVxLightObject light, Point3D* location) {
-    return iGetField<iPoint>(light, kVxLightTypePoint, location,
-                             [&](const iPoint& f) { *location = f.location; });
+    return iGetMember(light, kVxLightTypePoint, &iPoint::location, location);
 }
 VX_API TVxStatus VxPointLight_SetLocation(TVxLightObject light, const Point3D* location) {
-    return iSetField<iPoint>(light, kVxLightTypePoint, location, [&](iPoint& f) { f.location = *location; });
+    return iSetMember(light, kVxLightTypePoint, &iPoint::location, location);
 }
 
 using iSpot = iSpotFields;
@@ -311,31 +295,25 @@ VX_API TVxStatus VxSpotLight_SetData(TVxLightObject light, const TVxSpotLightDat
     });
 }
 VX_API TVxStatus VxSpotLight_GetCastShadowsState(TVxLightObject light, TVxBoolean* castsShadows) {
-    return iGetField<iSpot>(light, kVxLightTypeSpot, castsShadows,
-                            [&](const iSpot& f) { *castsShadows = f.castsShadows; });
+    return iGetMember(light, kVxLightTypeSpot, &iSpot::castsShadows, castsShadows);
 }
 VX_API TVxStatus VxSpotLight_SetCastShadowsState(TVxLightObject light, TVxBoolean castsShadows) {
-    return iSetField<iSpot>(light, kVxLightTypeSpot, &castsShadows,
-                            [&](iSpot& f) { f.castsShadows = castsShadows; });
+    return iSetMember(light, kVxLightTypeSpot, &iSpot::castsShadows, &castsShadows);
 }
 VX_API TVxStatus VxSpotLight_GetAttenuation(TVxLightObject light, TVxAttenuationType* attenuation) {
-    return iGetField<iSpot>(light, kVxLightTypeSpot, attenuation,
-                            [&](const iSpot& f) { *attenuation = f.attenuation; });
+    return iGetMember(light, kVxLightTypeSpot, &iSpot::attenuation, attenuation);
 }
 VX_API TVxStatus VxSpotLight_SetAttenuation(TVxLightObject light, TVxAttenuationType attenuation) {
-    return iSetField<iSpot>(light, kVxLightTypeSpot, &attenuation,
-                            [&](iSpot& f) { f.attenuation = attenuation; });
+    return iSetMember(light, kVxLightTypeSpot, &iSpot::attenuation, &attenuation);
 }
 VX_API TVxStatus VxSpotLight_GetLocation(TVxLightObject light, Point3D* location) {
-    return iGetField<iSpot>(light, kVxLightTypeSpot, location,
-                            [&](const iSpot& f) { *location = f.location; });
+    return iGetMember(light, kVxLightTypeSpot, &iSpot::location, location);
 }
 VX_API TVxStatus VxSpotLight_SetLocation(TVxLightObject light, const Point3D* location) {
-    return iSetField<iSpot>(light, kVxLightTypeSpot, location, [&](iSpot& f) { f.location = *location; });
+    return iSetMember(light, kVxLightTypeSpot, &iSpot::location, location);
 }
 VX_API TVxStatus VxSpotLight_GetDirection(TVxLightObject light, Vector3D* direction) {
-    return iGetField<iSpot>(light, kVxLightTypeSpot, direction,
-                            [&](const iSpot& f) { *direction = f.direction; });
+    return iGetMember(light, kVxLightTypeSpot, &iSpot::direction, direction);
 }
 VX_API TVxStatus VxSpotLight_SetDirection(TVxLightObject light, const Vector3D* direction) {
     return EiSceneCallWith(light, kVxLightTypeSpot, direction, [&]() -> TVxStatus {
@@ -347,23 +325,20 @@ VX_API TVxStatus VxSpotLight_SetDirection(TVxLightObject light, const Vector3D* 
     });
 }
 VX_API TVxStatus VxSpotLight_GetHotAngle(TVxLightObject light, TVxFloat32* hotAngle) {
-    return iGetField<iSpot>(light, kVxLightTypeSpot, hotAngle,
-                            [&](const iSpot& f) { *hotAngle = f.hotAngle; });
+    return iGetMember(light, kVxLightTypeSpot, &iSpot::hotAngle, hotAngle);
 }
 VX_API TVxStatus VxSpotLight_SetHotAngle(TVxLightObject light, TVxFloat32 hotAngle) {
-    return iSetField<iSpot>(light, kVxLightTypeSpot, &hotAngle, [&](iSpot& f) { f.hotAngle = hotAngle; });
+    return iSetMember(light, kVxLightTypeSpot, &iSpot::hotAngle, &hotAngle);
 }
 VX_API TVxStatus VxSpotLight_GetOuterAngle(TVxLightObject light, TVxFloat32* outerAngle) {
-    return iGetField<iSpot>(light, kVxLightTypeSpot, outerAngle,
-                            [&](const iSpot& f) { *outerAngle = f.outerAngle; });
+    return iGetMember(light, kVxLightTypeSpot, &iSpot::outerAngle, outerAngle);
 }
 VX_API TVxStatus VxSpotLight_SetOuterAngle(TVxLightObject light, TVxFloat32 outerAngle) {
-    return iSetField<iSpot>(light, kVxLightTypeSpot, &outerAngle,
-                            [&](iSpot& f) { f.outerAngle = outerAngle; });
+    return iSetMember(light, kVxLightTypeSpot, &iSpot::outerAngle, &outerAngle);
 }
 VX_API TVxStatus VxSpotLight_GetFallOff(TVxLightObject light, TVxFallOffType* fallOff) {
-    return iGetField<iSpot>(light, kVxLightTypeSpot, fallOff, [&](const iSpot& f) { *fallOff = f.fallOff; });
+    return iGetMember(light, kVxLightTypeSpot, &iSpot::fallOff, fallOff);
 }
 VX_API TVxStatus VxSpotLight_SetFallOff(TVxLightObject light, TVxFallOffType fallOff) {
-    return iSetField<iSpot>(light, kVxLightTypeSpot, &fallOff, [&](iSpot& f) { f.fallOff = fallOff; });
+    return iSetMember(light, kVxLightTypeSpot, &iSpot::fallOff, &fallOff);
 }

@@ -343,9 +343,19 @@ constexpr EiSceneLeafClass kLeaves[] = {
 };
 
 // Copies a whole record or one field in or out of a transform of one leaf.
-template <typename R, typename F>
-TVxStatus iWithLeaf(Object* transform, TVxObjectType leaf, const void* argument, F body) {
-    return EiScene_FieldCall(transform, leaf, argument, &EiScene_LeafData<R>, body);
+template <typename R> TVxStatus iSetRecord(Object* transform, TVxObjectType leaf, const R* value) {
+    return EiScene_SetRecord(transform, leaf, &EiScene_LeafData<R>, value);
+}
+template <typename R> TVxStatus iGetRecord(Object* transform, TVxObjectType leaf, R* value) {
+    return EiScene_GetRecord(transform, leaf, &EiScene_LeafData<R>, value);
+}
+template <typename R, typename V>
+TVxStatus iSetMember(Object* transform, TVxObjectType leaf, V R::*member, const V* value) {
+    return EiScene_SetMember(transform, leaf, &EiScene_LeafData<R>, member, value);
+}
+template <typename R, typename V>
+TVxStatus iGetMember(Object* transform, TVxObjectType leaf, V R::*member, V* value) {
+    return EiScene_GetMember(transform, leaf, &EiScene_LeafData<R>, member, value);
 }
 
 template <typename T> TVxStatus iSubmitData(TVxObjectType leaf, const T* data, Object* view) {
@@ -447,12 +457,10 @@ VX_API TVxStatus VxMatrixTransform_Submit(const Matrix4x4* matrix, TVxViewObject
     return iSubmitData(kVxTransformTypeMatrix, matrix, view);
 }
 VX_API TVxStatus VxMatrixTransform_Set(TVxTransformObject transform, const Matrix4x4* matrix) {
-    return iWithLeaf<Matrix4x4>(transform, kVxTransformTypeMatrix, matrix,
-                                [&](Matrix4x4& d) { d = *matrix; });
+    return iSetRecord(transform, kVxTransformTypeMatrix, matrix);
 }
 VX_API TVxStatus VxMatrixTransform_Get(TVxTransformObject transform, Matrix4x4* matrix) {
-    return iWithLeaf<Matrix4x4>(transform, kVxTransformTypeMatrix, matrix,
-                                [&](Matrix4x4& d) { *matrix = d; });
+    return iGetRecord(transform, kVxTransformTypeMatrix, matrix);
 }
 
 VX_API TVxTransformObject VxRotateTransform_New(const TVxRotateTransformData* data) {
@@ -462,28 +470,22 @@ VX_API TVxStatus VxRotateTransform_Submit(const TVxRotateTransformData* data, TV
     return iSubmitData(kVxTransformTypeRotate, data, view);
 }
 VX_API TVxStatus VxRotateTransform_SetData(TVxTransformObject transform, const TVxRotateTransformData* data) {
-    return iWithLeaf<TVxRotateTransformData>(transform, kVxTransformTypeRotate, data,
-                                             [&](TVxRotateTransformData& d) { d = *data; });
+    return iSetRecord(transform, kVxTransformTypeRotate, data);
 }
 VX_API TVxStatus VxRotateTransform_GetData(TVxTransformObject transform, TVxRotateTransformData* data) {
-    return iWithLeaf<TVxRotateTransformData>(transform, kVxTransformTypeRotate, data,
-                                             [&](TVxRotateTransformData& d) { *data = d; });
+    return iGetRecord(transform, kVxTransformTypeRotate, data);
 }
 VX_API TVxStatus VxRotateTransform_SetAxis(TVxTransformObject transform, TVxAxis axis) {
-    return iWithLeaf<TVxRotateTransformData>(transform, kVxTransformTypeRotate, &axis,
-                                             [&](TVxRotateTransformData& d) { d.axis = axis; });
+    return iSetMember(transform, kVxTransformTypeRotate, &TVxRotateTransformData::axis, &axis);
 }
 VX_API TVxStatus VxRotateTransform_GetAxis(TVxTransformObject transform, TVxAxis* axis) {
-    return iWithLeaf<TVxRotateTransformData>(transform, kVxTransformTypeRotate, axis,
-                                             [&](TVxRotateTransformData& d) { *axis = d.axis; });
+    return iGetMember(transform, kVxTransformTypeRotate, &TVxRotateTransformData::axis, axis);
 }
 VX_API TVxStatus VxRotateTransform_SetAngle(TVxTransformObject transform, TVxFloat32 radians) {
-    return iWithLeaf<TVxRotateTransformData>(transform, kVxTransformTypeRotate, &radians,
-                                             [&](TVxRotateTransformData& d) { d.radians = radians; });
+    return iSetMember(transform, kVxTransformTypeRotate, &TVxRotateTransformData::radians, &radians);
 }
 VX_API TVxStatus VxRotateTransform_GetAngle(TVxTransformObject transform, TVxFloat32* radians) {
-    return iWithLeaf<TVxRotateTransformData>(transform, kVxTransformTypeRotate, radians,
-                                             [&](TVxRotateTransformData& d) { *radians = d.radians; });
+    return iGetMember(transform, kVxTransformTypeRotate, &TVxRotateTransformData::radians, radians);
 }
 
 using iAboutPoint = TVxRotateAboutPointTransformData;
@@ -496,38 +498,30 @@ VX_API TVxStatus VxRotateAboutPointTransform_Submit(const TVxRotateAboutPointTra
 }
 VX_API TVxStatus VxRotateAboutPointTransform_SetData(TVxTransformObject transform,
                                                      const TVxRotateAboutPointTransformData* data) {
-    return iWithLeaf<iAboutPoint>(transform, kVxTransformTypeRotateAboutPoint, data,
-                                  [&](iAboutPoint& d) { d = *data; });
+    return iSetRecord(transform, kVxTransformTypeRotateAboutPoint, data);
 }
 VX_API TVxStatus VxRotateAboutPointTransform_GetData(TVxTransformObject transform,
                                                      TVxRotateAboutPointTransformData* data) {
-    return iWithLeaf<iAboutPoint>(transform, kVxTransformTypeRotateAboutPoint, data,
-                                  [&](iAboutPoint& d) { *data = d; });
+    return iGetRecord(transform, kVxTransformTypeRotateAboutPoint, data);
 }
 VX_API TVxStatus VxRotateAboutPointTransform_SetAxis(TVxTransformObject transform, TVxAxis axis) {
-    return iWithLeaf<iAboutPoint>(transform, kVxTransformTypeRotateAboutPoint, &axis,
-                                  [&](iAboutPoint& d) { d.axis = axis; });
+    return iSetMember(transform, kVxTransformTypeRotateAboutPoint, &iAboutPoint::axis, &axis);
 }
 VX_API TVxStatus VxRotateAboutPointTransform_GetAxis(TVxTransformObject transform, TVxAxis* axis) {
-    return iWithLeaf<iAboutPoint>(transform, kVxTransformTypeRotateAboutPoint, axis,
-                                  [&](iAboutPoint& d) { *axis = d.axis; });
+    return iGetMember(transform, kVxTransformTypeRotateAboutPoint, &iAboutPoint::axis, axis);
 }
 VX_API TVxStatus VxRotateAboutPointTransform_SetAngle(TVxTransformObject transform, TVxFloat32 radians) {
-    return iWithLeaf<iAboutPoint>(transform, kVxTransformTypeRotateAboutPoint, &radians,
-                                  [&](iAboutPoint& d) { d.radians = radians; });
+    return iSetMember(transform, kVxTransformTypeRotateAboutPoint, &iAboutPoint::radians, &radians);
 }
 VX_API TVxStatus VxRotateAboutPointTransform_GetAngle(TVxTransformObject transform, TVxFloat32* radians) {
-    return iWithLeaf<iAboutPoint>(transform, kVxTransformTypeRotateAboutPoint, radians,
-                                  [&](iAboutPoint& d) { *radians = d.radians; });
+    return iGetMember(transform, kVxTransformTypeRotateAboutPoint, &iAboutPoint::radians, radians);
 }
 VX_API TVxStatus VxRotateAboutPointTransform_SetAboutPoint(TVxTransformObject transform,
                                                            const Point3D* about) {
-    return iWithLeaf<iAboutPoint>(transform, kVxTransformTypeRotateAboutPoint, about,
-                                  [&](iAboutPoint& d) { d.about = *about; });
+    return iSetMember(transform, kVxTransformTypeRotateAboutPoint, &iAboutPoint::about, about);
 }
 VX_API TVxStatus VxRotateAboutPointTransform_GetAboutPoint(TVxTransformObject transform, Point3D* about) {
-    return iWithLeaf<iAboutPoint>(transform, kVxTransformTypeRotateAboutPoint, about,
-                                  [&](iAboutPoint& d) { *about = d.about; });
+    return iGetMember(transform, kVxTransformTypeRotateAboutPoint, &iAboutPoint::about, about);
 }
 
 using iAboutAxis = TVxRotateAboutAxisTransformData;
@@ -540,39 +534,31 @@ VX_API TVxStatus VxRotateAboutAxisTransform_Submit(const TVxRotateAboutAxisTrans
 }
 VX_API TVxStatus VxRotateAboutAxisTransform_SetData(TVxTransformObject transform,
                                                     const TVxRotateAboutAxisTransformData* data) {
-    return iWithLeaf<iAboutAxis>(transform, kVxTransformTypeRotateAboutAxis, data,
-                                 [&](iAboutAxis& d) { d = *data; });
+    return iSetRecord(transform, kVxTransformTypeRotateAboutAxis, data);
 }
 VX_API TVxStatus VxRotateAboutAxisTransform_GetData(TVxTransformObject transform,
                                                     TVxRotateAboutAxisTransformData* data) {
-    return iWithLeaf<iAboutAxis>(transform, kVxTransformTypeRotateAboutAxis, data,
-                                 [&](iAboutAxis& d) { *data = d; });
+    return iGetRecord(transform, kVxTransformTypeRotateAboutAxis, data);
 }
 VX_API TVxStatus VxRotateAboutAxisTransform_SetOrigin(TVxTransformObject transform, const Point3D* origin) {
-    return iWithLeaf<iAboutAxis>(transform, kVxTransformTypeRotateAboutAxis, origin,
-                                 [&](iAboutAxis& d) { d.origin = *origin; });
+    return iSetMember(transform, kVxTransformTypeRotateAboutAxis, &iAboutAxis::origin, origin);
 }
 VX_API TVxStatus VxRotateAboutAxisTransform_GetOrigin(TVxTransformObject transform, Point3D* origin) {
-    return iWithLeaf<iAboutAxis>(transform, kVxTransformTypeRotateAboutAxis, origin,
-                                 [&](iAboutAxis& d) { *origin = d.origin; });
+    return iGetMember(transform, kVxTransformTypeRotateAboutAxis, &iAboutAxis::origin, origin);
 }
 VX_API TVxStatus VxRotateAboutAxisTransform_SetOrientation(TVxTransformObject transform,
                                                            const Vector3D* orientation) {
-    return iWithLeaf<iAboutAxis>(transform, kVxTransformTypeRotateAboutAxis, orientation,
-                                 [&](iAboutAxis& d) { d.orientation = *orientation; });
+    return iSetMember(transform, kVxTransformTypeRotateAboutAxis, &iAboutAxis::orientation, orientation);
 }
 VX_API TVxStatus VxRotateAboutAxisTransform_GetOrientation(TVxTransformObject transform,
                                                            Vector3D* orientation) {
-    return iWithLeaf<iAboutAxis>(transform, kVxTransformTypeRotateAboutAxis, orientation,
-                                 [&](iAboutAxis& d) { *orientation = d.orientation; });
+    return iGetMember(transform, kVxTransformTypeRotateAboutAxis, &iAboutAxis::orientation, orientation);
 }
 VX_API TVxStatus VxRotateAboutAxisTransform_SetAngle(TVxTransformObject transform, TVxFloat32 radians) {
-    return iWithLeaf<iAboutAxis>(transform, kVxTransformTypeRotateAboutAxis, &radians,
-                                 [&](iAboutAxis& d) { d.radians = radians; });
+    return iSetMember(transform, kVxTransformTypeRotateAboutAxis, &iAboutAxis::radians, &radians);
 }
 VX_API TVxStatus VxRotateAboutAxisTransform_GetAngle(TVxTransformObject transform, TVxFloat32* radians) {
-    return iWithLeaf<iAboutAxis>(transform, kVxTransformTypeRotateAboutAxis, radians,
-                                 [&](iAboutAxis& d) { *radians = d.radians; });
+    return iGetMember(transform, kVxTransformTypeRotateAboutAxis, &iAboutAxis::radians, radians);
 }
 
 VX_API TVxTransformObject VxScaleTransform_New(const Vector3D* scale) {
@@ -582,10 +568,10 @@ VX_API TVxStatus VxScaleTransform_Submit(const Vector3D* scale, TVxViewObject vi
     return iSubmitData(kVxTransformTypeScale, scale, view);
 }
 VX_API TVxStatus VxScaleTransform_Set(TVxTransformObject transform, const Vector3D* scale) {
-    return iWithLeaf<Vector3D>(transform, kVxTransformTypeScale, scale, [&](Vector3D& d) { d = *scale; });
+    return iSetRecord(transform, kVxTransformTypeScale, scale);
 }
 VX_API TVxStatus VxScaleTransform_Get(TVxTransformObject transform, Vector3D* scale) {
-    return iWithLeaf<Vector3D>(transform, kVxTransformTypeScale, scale, [&](Vector3D& d) { *scale = d; });
+    return iGetRecord(transform, kVxTransformTypeScale, scale);
 }
 
 VX_API TVxTransformObject VxTranslateTransform_New(const Vector3D* translate) {
@@ -595,12 +581,10 @@ VX_API TVxStatus VxTranslateTransform_Submit(const Vector3D* translate, TVxViewO
     return iSubmitData(kVxTransformTypeTranslate, translate, view);
 }
 VX_API TVxStatus VxTranslateTransform_Set(TVxTransformObject transform, const Vector3D* translate) {
-    return iWithLeaf<Vector3D>(transform, kVxTransformTypeTranslate, translate,
-                               [&](Vector3D& d) { d = *translate; });
+    return iSetRecord(transform, kVxTransformTypeTranslate, translate);
 }
 VX_API TVxStatus VxTranslateTransform_Get(TVxTransformObject transform, Vector3D* translate) {
-    return iWithLeaf<Vector3D>(transform, kVxTransformTypeTranslate, translate,
-                               [&](Vector3D& d) { *translate = d; });
+    return iGetRecord(transform, kVxTransformTypeTranslate, translate);
 }
 
 VX_API TVxTransformObject VxQuaternionTransform_New(const Quaternion* quaternion) {
@@ -610,12 +594,10 @@ VX_API TVxStatus VxQuaternionTransform_Submit(const Quaternion* quaternion, TVxV
     return iSubmitData(kVxTransformTypeQuaternion, quaternion, view);
 }
 VX_API TVxStatus VxQuaternionTransform_Set(TVxTransformObject transform, const Quaternion* quaternion) {
-    return iWithLeaf<Quaternion>(transform, kVxTransformTypeQuaternion, quaternion,
-                                 [&](Quaternion& d) { d = *quaternion; });
+    return iSetRecord(transform, kVxTransformTypeQuaternion, quaternion);
 }
 VX_API TVxStatus VxQuaternionTransform_Get(TVxTransformObject transform, Quaternion* quaternion) {
-    return iWithLeaf<Quaternion>(transform, kVxTransformTypeQuaternion, quaternion,
-                                 [&](Quaternion& d) { *quaternion = d; });
+    return iGetRecord(transform, kVxTransformTypeQuaternion, quaternion);
 }
 
 VX_API TVxTransformObject VxResetTransform_New(void) {
