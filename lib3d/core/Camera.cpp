@@ -272,22 +272,12 @@ template <typename T> Object* iNewExported(TVxObjectType type, const T* data) {
     return EiSceneNew(data, [&] { return iNewCamera(type, data); });
 }
 
-// The data of a camera of a family or leaf, or one member of it: set leaves
-// the camera stale.
-template <typename R> TVxStatus iSetRecord(Object* camera, TVxObjectType type, const R* value) {
-    return EiScene_SetRecord(camera, type, &iLeafData<R>, value, &iChanged);
-}
-template <typename R> TVxStatus iGetRecord(Object* camera, TVxObjectType type, R* value) {
-    return EiScene_GetRecord(camera, type, &iLeafData<R>, value);
-}
-template <typename R, typename V>
-TVxStatus iSetMember(Object* camera, TVxObjectType type, V R::*member, const V* value) {
-    return EiScene_SetMember(camera, type, &iLeafData<R>, member, value, &iChanged);
-}
-template <typename R, typename V>
-TVxStatus iGetMember(Object* camera, TVxObjectType type, V R::*member, V* value) {
-    return EiScene_GetMember(camera, type, &iLeafData<R>, member, value);
-}
+// The data of a camera of a family or leaf: set leaves the camera stale.
+struct iAccess {
+    template <typename R> static R* Data(Object* camera) { return iLeafData<R>(camera); }
+    static constexpr TVxStatus (*kDone)(Object*) = &iChanged;
+};
+using iData = EiSceneData<iAccess>;
 
 TVxStatus iExportMatrix(Object* camera, Matrix4x4 iCameraState::*field, Matrix4x4* matrix) {
     return EiSceneCallWith(camera, kVxShapeTypeCamera, matrix,
@@ -349,28 +339,28 @@ VX_API TVxObjectType VxCamera_GetType(TVxCameraObject camera) {
 using iCommon = TVxCameraData;
 constexpr TVxObjectType kiCamera = kVxShapeTypeCamera;
 VX_API TVxStatus VxCamera_SetData(TVxCameraObject camera, const TVxCameraData* data) {
-    return iSetRecord(camera, kiCamera, data);
+    return iData::SetRecord(camera, kiCamera, data);
 }
 VX_API TVxStatus VxCamera_GetData(TVxCameraObject camera, TVxCameraData* data) {
-    return iGetRecord(camera, kiCamera, data);
+    return iData::GetRecord(camera, kiCamera, data);
 }
 VX_API TVxStatus VxCamera_SetPlacement(TVxCameraObject camera, const TVxCameraPlacement* placement) {
-    return iSetMember(camera, kiCamera, &iCommon::placement, placement);
+    return iData::SetMember(camera, kiCamera, &iCommon::placement, placement);
 }
 VX_API TVxStatus VxCamera_GetPlacement(TVxCameraObject camera, TVxCameraPlacement* placement) {
-    return iGetMember(camera, kiCamera, &iCommon::placement, placement);
+    return iData::GetMember(camera, kiCamera, &iCommon::placement, placement);
 }
 VX_API TVxStatus VxCamera_SetRange(TVxCameraObject camera, const TVxCameraRange* range) {
-    return iSetMember(camera, kiCamera, &iCommon::range, range);
+    return iData::SetMember(camera, kiCamera, &iCommon::range, range);
 }
 VX_API TVxStatus VxCamera_GetRange(TVxCameraObject camera, TVxCameraRange* range) {
-    return iGetMember(camera, kiCamera, &iCommon::range, range);
+    return iData::GetMember(camera, kiCamera, &iCommon::range, range);
 }
 VX_API TVxStatus VxCamera_SetViewPort(TVxCameraObject camera, const TVxCameraViewPort* viewPort) {
-    return iSetMember(camera, kiCamera, &iCommon::viewPort, viewPort);
+    return iData::SetMember(camera, kiCamera, &iCommon::viewPort, viewPort);
 }
 VX_API TVxStatus VxCamera_GetViewPort(TVxCameraObject camera, TVxCameraViewPort* viewPort) {
-    return iGetMember(camera, kiCamera, &iCommon::viewPort, viewPort);
+    return iData::GetMember(camera, kiCamera, &iCommon::viewPort, viewPort);
 }
 VX_API TVxStatus VxCamera_GetWorldToView(TVxCameraObject camera, Matrix4x4* worldToView) {
     return iExportMatrix(camera, &iCameraState::worldToView, worldToView);
@@ -388,34 +378,34 @@ VX_API TVxCameraObject VxOrthographicCamera_New(const TVxOrthographicCameraData*
     return iNewExported(kiOrtho, data);
 }
 VX_API TVxStatus VxOrthographicCamera_SetData(TVxCameraObject camera, const TVxOrthographicCameraData* data) {
-    return iSetRecord(camera, kiOrtho, data);
+    return iData::SetRecord(camera, kiOrtho, data);
 }
 VX_API TVxStatus VxOrthographicCamera_GetData(TVxCameraObject camera, TVxOrthographicCameraData* data) {
-    return iGetRecord(camera, kiOrtho, data);
+    return iData::GetRecord(camera, kiOrtho, data);
 }
 VX_API TVxStatus VxOrthographicCamera_SetLeft(TVxCameraObject camera, TVxFloat32 left) {
-    return iSetMember(camera, kiOrtho, &iOrtho::left, &left);
+    return iData::SetMember(camera, kiOrtho, &iOrtho::left, &left);
 }
 VX_API TVxStatus VxOrthographicCamera_GetLeft(TVxCameraObject camera, TVxFloat32* left) {
-    return iGetMember(camera, kiOrtho, &iOrtho::left, left);
+    return iData::GetMember(camera, kiOrtho, &iOrtho::left, left);
 }
 VX_API TVxStatus VxOrthographicCamera_SetTop(TVxCameraObject camera, TVxFloat32 top) {
-    return iSetMember(camera, kiOrtho, &iOrtho::top, &top);
+    return iData::SetMember(camera, kiOrtho, &iOrtho::top, &top);
 }
 VX_API TVxStatus VxOrthographicCamera_GetTop(TVxCameraObject camera, TVxFloat32* top) {
-    return iGetMember(camera, kiOrtho, &iOrtho::top, top);
+    return iData::GetMember(camera, kiOrtho, &iOrtho::top, top);
 }
 VX_API TVxStatus VxOrthographicCamera_SetRight(TVxCameraObject camera, TVxFloat32 right) {
-    return iSetMember(camera, kiOrtho, &iOrtho::right, &right);
+    return iData::SetMember(camera, kiOrtho, &iOrtho::right, &right);
 }
 VX_API TVxStatus VxOrthographicCamera_GetRight(TVxCameraObject camera, TVxFloat32* right) {
-    return iGetMember(camera, kiOrtho, &iOrtho::right, right);
+    return iData::GetMember(camera, kiOrtho, &iOrtho::right, right);
 }
 VX_API TVxStatus VxOrthographicCamera_SetBottom(TVxCameraObject camera, TVxFloat32 bottom) {
-    return iSetMember(camera, kiOrtho, &iOrtho::bottom, &bottom);
+    return iData::SetMember(camera, kiOrtho, &iOrtho::bottom, &bottom);
 }
 VX_API TVxStatus VxOrthographicCamera_GetBottom(TVxCameraObject camera, TVxFloat32* bottom) {
-    return iGetMember(camera, kiOrtho, &iOrtho::bottom, bottom);
+    return iData::GetMember(camera, kiOrtho, &iOrtho::bottom, bottom);
 }
 
 using iPlane = TVxViewPlaneCameraData;
@@ -424,40 +414,40 @@ VX_API TVxCameraObject VxViewPlaneCamera_New(const TVxViewPlaneCameraData* data)
     return iNewExported(kiPlane, data);
 }
 VX_API TVxStatus VxViewPlaneCamera_SetData(TVxCameraObject camera, const TVxViewPlaneCameraData* data) {
-    return iSetRecord(camera, kiPlane, data);
+    return iData::SetRecord(camera, kiPlane, data);
 }
 VX_API TVxStatus VxViewPlaneCamera_GetData(TVxCameraObject camera, TVxViewPlaneCameraData* data) {
-    return iGetRecord(camera, kiPlane, data);
+    return iData::GetRecord(camera, kiPlane, data);
 }
 VX_API TVxStatus VxViewPlaneCamera_SetViewPlane(TVxCameraObject camera, TVxFloat32 viewPlane) {
-    return iSetMember(camera, kiPlane, &iPlane::viewPlane, &viewPlane);
+    return iData::SetMember(camera, kiPlane, &iPlane::viewPlane, &viewPlane);
 }
 VX_API TVxStatus VxViewPlaneCamera_GetViewPlane(TVxCameraObject camera, TVxFloat32* viewPlane) {
-    return iGetMember(camera, kiPlane, &iPlane::viewPlane, viewPlane);
+    return iData::GetMember(camera, kiPlane, &iPlane::viewPlane, viewPlane);
 }
 VX_API TVxStatus VxViewPlaneCamera_SetHalfWidth(TVxCameraObject camera, TVxFloat32 halfWidth) {
-    return iSetMember(camera, kiPlane, &iPlane::halfWidthAtViewPlane, &halfWidth);
+    return iData::SetMember(camera, kiPlane, &iPlane::halfWidthAtViewPlane, &halfWidth);
 }
 VX_API TVxStatus VxViewPlaneCamera_GetHalfWidth(TVxCameraObject camera, TVxFloat32* halfWidth) {
-    return iGetMember(camera, kiPlane, &iPlane::halfWidthAtViewPlane, halfWidth);
+    return iData::GetMember(camera, kiPlane, &iPlane::halfWidthAtViewPlane, halfWidth);
 }
 VX_API TVxStatus VxViewPlaneCamera_SetHalfHeight(TVxCameraObject camera, TVxFloat32 halfHeight) {
-    return iSetMember(camera, kiPlane, &iPlane::halfHeightAtViewPlane, &halfHeight);
+    return iData::SetMember(camera, kiPlane, &iPlane::halfHeightAtViewPlane, &halfHeight);
 }
 VX_API TVxStatus VxViewPlaneCamera_GetHalfHeight(TVxCameraObject camera, TVxFloat32* halfHeight) {
-    return iGetMember(camera, kiPlane, &iPlane::halfHeightAtViewPlane, halfHeight);
+    return iData::GetMember(camera, kiPlane, &iPlane::halfHeightAtViewPlane, halfHeight);
 }
 VX_API TVxStatus VxViewPlaneCamera_SetCenterX(TVxCameraObject camera, TVxFloat32 centerX) {
-    return iSetMember(camera, kiPlane, &iPlane::horizontalCenterAtViewPlane, &centerX);
+    return iData::SetMember(camera, kiPlane, &iPlane::horizontalCenterAtViewPlane, &centerX);
 }
 VX_API TVxStatus VxViewPlaneCamera_GetCenterX(TVxCameraObject camera, TVxFloat32* centerX) {
-    return iGetMember(camera, kiPlane, &iPlane::horizontalCenterAtViewPlane, centerX);
+    return iData::GetMember(camera, kiPlane, &iPlane::horizontalCenterAtViewPlane, centerX);
 }
 VX_API TVxStatus VxViewPlaneCamera_SetCenterY(TVxCameraObject camera, TVxFloat32 centerY) {
-    return iSetMember(camera, kiPlane, &iPlane::verticalCenterAtViewPlane, &centerY);
+    return iData::SetMember(camera, kiPlane, &iPlane::verticalCenterAtViewPlane, &centerY);
 }
 VX_API TVxStatus VxViewPlaneCamera_GetCenterY(TVxCameraObject camera, TVxFloat32* centerY) {
-    return iGetMember(camera, kiPlane, &iPlane::verticalCenterAtViewPlane, centerY);
+    return iData::GetMember(camera, kiPlane, &iPlane::verticalCenterAtViewPlane, centerY);
 }
 
 using iAngle = TVxViewAngleAspectCameraData;
@@ -467,20 +457,20 @@ VX_API TVxCameraObject VxViewAngleAspectCamera_New(const TVxViewAngleAspectCamer
 }
 VX_API TVxStatus VxViewAngleAspectCamera_SetData(TVxCameraObject camera,
                                                  const TVxViewAngleAspectCameraData* data) {
-    return iSetRecord(camera, kiAngle, data);
+    return iData::SetRecord(camera, kiAngle, data);
 }
 VX_API TVxStatus VxViewAngleAspectCamera_GetData(TVxCameraObject camera, TVxViewAngleAspectCameraData* data) {
-    return iGetRecord(camera, kiAngle, data);
+    return iData::GetRecord(camera, kiAngle, data);
 }
 VX_API TVxStatus VxViewAngleAspectCamera_SetFOV(TVxCameraObject camera, TVxFloat32 fov) {
-    return iSetMember(camera, kiAngle, &iAngle::fov, &fov);
+    return iData::SetMember(camera, kiAngle, &iAngle::fov, &fov);
 }
 VX_API TVxStatus VxViewAngleAspectCamera_GetFOV(TVxCameraObject camera, TVxFloat32* fov) {
-    return iGetMember(camera, kiAngle, &iAngle::fov, fov);
+    return iData::GetMember(camera, kiAngle, &iAngle::fov, fov);
 }
 VX_API TVxStatus VxViewAngleAspectCamera_SetAspectRatio(TVxCameraObject camera, TVxFloat32 aspectRatioXToY) {
-    return iSetMember(camera, kiAngle, &iAngle::aspectRatioXToY, &aspectRatioXToY);
+    return iData::SetMember(camera, kiAngle, &iAngle::aspectRatioXToY, &aspectRatioXToY);
 }
 VX_API TVxStatus VxViewAngleAspectCamera_GetAspectRatio(TVxCameraObject camera, TVxFloat32* aspectRatioXToY) {
-    return iGetMember(camera, kiAngle, &iAngle::aspectRatioXToY, aspectRatioXToY);
+    return iData::GetMember(camera, kiAngle, &iAngle::aspectRatioXToY, aspectRatioXToY);
 }

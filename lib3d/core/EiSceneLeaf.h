@@ -135,28 +135,35 @@ TVxStatus EiScene_FieldCall(Object* object, TVxObjectType type, const void* argu
     });
 }
 
-// The same for the whole data or one member of it, copied in from `value`
-// or out to it.
-template <typename D, typename R>
-TVxStatus EiScene_SetRecord(Object* object, TVxObjectType type, D data, const R* value,
-                            TVxStatus (*done)(Object*) = nullptr) {
-    return EiScene_FieldCall(
-        object, type, value, data, [&](R& d) { d = *value; }, done);
-}
-template <typename D, typename R>
-TVxStatus EiScene_GetRecord(Object* object, TVxObjectType type, D data, R* value) {
-    return EiScene_FieldCall(object, type, value, data, [&](const R& d) { *value = d; });
-}
-template <typename D, typename R, typename V>
-TVxStatus EiScene_SetMember(Object* object, TVxObjectType type, D data, V R::*member, const V* value,
-                            TVxStatus (*done)(Object*) = nullptr) {
-    return EiScene_FieldCall(
-        object, type, value, data, [&](R& d) { d.*member = *value; }, done);
-}
-template <typename D, typename R, typename V>
-TVxStatus EiScene_GetMember(Object* object, TVxObjectType type, D data, V R::*member, V* value) {
-    return EiScene_FieldCall(object, type, value, data, [&](const R& d) { *value = d.*member; });
-}
+// The exports that copy an object's whole data or one member of it in from
+// `value` or out to it. `Access::Data<R>(object)` reaches the data and
+// `Access::kDone`, when not null, runs after a set.
+template <typename Access> struct EiSceneData {
+    template <typename R> static TVxStatus SetRecord(Object* object, TVxObjectType type, const R* value) {
+        return EiScene_FieldCall(
+            object, type, value, &Access::template Data<R>, [&](R& d) { d = *value; }, Access::kDone);
+    }
+    template <typename R> static TVxStatus GetRecord(Object* object, TVxObjectType type, R* value) {
+        return EiScene_FieldCall(object, type, value, &Access::template Data<R>,
+                                 [&](const R& d) { *value = d; });
+    }
+    template <typename R, typename V>
+    static TVxStatus SetMember(Object* object, TVxObjectType type, V R::*member, const V* value) {
+        return EiScene_FieldCall(
+            object, type, value, &Access::template Data<R>, [&](R& d) { d.*member = *value; }, Access::kDone);
+    }
+    template <typename R, typename V>
+    static TVxStatus GetMember(Object* object, TVxObjectType type, V R::*member, V* value) {
+        return EiScene_FieldCall(object, type, value, &Access::template Data<R>,
+                                 [&](const R& d) { *value = d.*member; });
+    }
+};
+
+// Access to a leaf's own instance data.
+template <TVxStatus (*Done)(Object*) = nullptr> struct EiSceneLeafAccess {
+    template <typename R> static R* Data(Object* object) { return EiScene_LeafData<R>(object); }
+    static constexpr TVxStatus (*kDone)(Object*) = Done;
+};
 
 // ---------------------------------------------------------------------------
 // Transforms and the view's matrix state

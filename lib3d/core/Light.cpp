@@ -125,14 +125,14 @@ template <typename T> Object* iNewExported(TVxObjectType type, const T* record) 
 }
 
 // A member of a leaf's own data: set marks the light edited.
-template <typename R, typename V>
-TVxStatus iSetMember(Object* light, TVxObjectType type, V R::*member, const V* value) {
-    return EiScene_SetMember(light, type, &EiScene_LeafData<R>, member, value, &EiScene_Edited);
-}
-template <typename R, typename V>
-TVxStatus iGetMember(Object* light, TVxObjectType type, V R::*member, V* value) {
-    return EiScene_GetMember(light, type, &EiScene_LeafData<R>, member, value);
-}
+using iFieldData = EiSceneData<EiSceneLeafAccess<&EiScene_Edited>>;
+
+// The light data every light keeps; setting it leaves the light unedited.
+struct iLightAccess {
+    template <typename R> static R* Data(Object* light) { return iLightData(light); }
+    static constexpr TVxStatus (*kDone)(Object*) = nullptr;
+};
+using iBaseData = EiSceneData<iLightAccess>;
 
 template <typename R, typename T> TVxStatus iGetRecord(Object* light, TVxObjectType type, R* record) {
     return EiScene_FieldCall(light, type, record, &EiScene_LeafData<T>, [&](const T& fields) {
@@ -179,38 +179,38 @@ VX_API TVxObjectType VxLight_GetType(TVxLightObject light) {
 }
 
 VX_API TVxStatus VxLight_GetState(TVxLightObject light, TVxBoolean* isOn) {
-    return EiScene_GetMember(light, kVxShapeTypeLight, &iLightData, &TVxLightData::isOn, isOn);
+    return iBaseData::GetMember(light, kVxShapeTypeLight, &TVxLightData::isOn, isOn);
 }
 VX_API TVxStatus VxLight_SetState(TVxLightObject light, TVxBoolean isOn) {
-    return EiScene_SetMember(light, kVxShapeTypeLight, &iLightData, &TVxLightData::isOn, &isOn);
+    return iBaseData::SetMember(light, kVxShapeTypeLight, &TVxLightData::isOn, &isOn);
 }
 VX_API TVxStatus VxLight_GetBrightness(TVxLightObject light, TVxFloat32* brightness) {
-    return EiScene_GetMember(light, kVxShapeTypeLight, &iLightData, &TVxLightData::brightness, brightness);
+    return iBaseData::GetMember(light, kVxShapeTypeLight, &TVxLightData::brightness, brightness);
 }
 VX_API TVxStatus VxLight_SetBrightness(TVxLightObject light, TVxFloat32 brightness) {
-    return EiScene_SetMember(light, kVxShapeTypeLight, &iLightData, &TVxLightData::brightness, &brightness);
+    return iBaseData::SetMember(light, kVxShapeTypeLight, &TVxLightData::brightness, &brightness);
 }
 VX_API TVxStatus VxLight_GetColor(TVxLightObject light, ColorRGB* color) {
-    return EiScene_GetMember(light, kVxShapeTypeLight, &iLightData, &TVxLightData::color, color);
+    return iBaseData::GetMember(light, kVxShapeTypeLight, &TVxLightData::color, color);
 }
 VX_API TVxStatus VxLight_SetColor(TVxLightObject light, const ColorRGB* color) {
-    return EiScene_SetMember(light, kVxShapeTypeLight, &iLightData, &TVxLightData::color, color);
+    return iBaseData::SetMember(light, kVxShapeTypeLight, &TVxLightData::color, color);
 }
 VX_API TVxStatus VxLight_GetData(TVxLightObject light, TVxLightData* data) {
-    return EiScene_GetRecord(light, kVxShapeTypeLight, &iLightData, data);
+    return iBaseData::GetRecord(light, kVxShapeTypeLight, data);
 }
 VX_API TVxStatus VxLight_SetData(TVxLightObject light, const TVxLightData* data) {
-    return EiScene_SetRecord(light, kVxShapeTypeLight, &iLightData, data);
+    return iBaseData::SetRecord(light, kVxShapeTypeLight, data);
 }
 
 VX_API TVxLightObject VxAmbientLight_New(const TVxLightData* data) {
     return iNewExported(kVxLightTypeAmbient, data);
 }
 VX_API TVxStatus VxAmbientLight_GetData(TVxLightObject light, TVxLightData* data) {
-    return EiScene_GetRecord(light, kVxLightTypeAmbient, &iLightData, data);
+    return iBaseData::GetRecord(light, kVxLightTypeAmbient, data);
 }
 VX_API TVxStatus VxAmbientLight_SetData(TVxLightObject light, const TVxLightData* data) {
-    return EiScene_SetRecord(light, kVxLightTypeAmbient, &iLightData, data);
+    return iBaseData::SetRecord(light, kVxLightTypeAmbient, data);
 }
 
 using iDir = iDirectionalFields;
@@ -229,13 +229,13 @@ VX_API TVxStatus VxDirectionalLight_SetData(TVxLightObject light, const TVxDirec
     });
 }
 VX_API TVxStatus VxDirectionalLight_GetCastShadowsState(TVxLightObject light, TVxBoolean* castsShadows) {
-    return iGetMember(light, kVxLightTypeDirectional, &iDir::castsShadows, castsShadows);
+    return iFieldData::GetMember(light, kVxLightTypeDirectional, &iDir::castsShadows, castsShadows);
 }
 VX_API TVxStatus VxDirectionalLight_SetCastShadowsState(TVxLightObject light, TVxBoolean castsShadows) {
-    return iSetMember(light, kVxLightTypeDirectional, &iDir::castsShadows, &castsShadows);
+    return iFieldData::SetMember(light, kVxLightTypeDirectional, &iDir::castsShadows, &castsShadows);
 }
 VX_API TVxStatus VxDirectionalLight_GetDirection(TVxLightObject light, Vector3D* direction) {
-    return iGetMember(light, kVxLightTypeDirectional, &iDir::direction, direction);
+    return iFieldData::GetMember(light, kVxLightTypeDirectional, &iDir::direction, direction);
 }
 VX_API TVxStatus VxDirectionalLight_SetDirection(TVxLightObject light, const Vector3D* direction) {
     return EiSceneCallWith(light, kVxLightTypeDirectional, direction, [&] {
@@ -259,22 +259,22 @@ VX_API TVxStatus VxPointLight_SetData(TVxLightObject light, const TVxPointLightD
     });
 }
 VX_API TVxStatus VxPointLight_GetCastShadowsState(TVxLightObject light, TVxBoolean* castsShadows) {
-    return iGetMember(light, kVxLightTypePoint, &iPoint::castsShadows, castsShadows);
+    return iFieldData::GetMember(light, kVxLightTypePoint, &iPoint::castsShadows, castsShadows);
 }
 VX_API TVxStatus VxPointLight_SetCastShadowsState(TVxLightObject light, TVxBoolean castsShadows) {
-    return iSetMember(light, kVxLightTypePoint, &iPoint::castsShadows, &castsShadows);
+    return iFieldData::SetMember(light, kVxLightTypePoint, &iPoint::castsShadows, &castsShadows);
 }
 VX_API TVxStatus VxPointLight_GetAttenuation(TVxLightObject light, TVxAttenuationType* attenuation) {
-    return iGetMember(light, kVxLightTypePoint, &iPoint::attenuation, attenuation);
+    return iFieldData::GetMember(light, kVxLightTypePoint, &iPoint::attenuation, attenuation);
 }
 VX_API TVxStatus VxPointLight_SetAttenuation(TVxLightObject light, TVxAttenuationType attenuation) {
-    return iSetMember(light, kVxLightTypePoint, &iPoint::attenuation, &attenuation);
+    return iFieldData::SetMember(light, kVxLightTypePoint, &iPoint::attenuation, &attenuation);
 }
 VX_API TVxStatus VxPointLight_GetLocation(TVxLightObject light, Point3D* location) {
-    return iGetMember(light, kVxLightTypePoint, &iPoint::location, location);
+    return iFieldData::GetMember(light, kVxLightTypePoint, &iPoint::location, location);
 }
 VX_API TVxStatus VxPointLight_SetLocation(TVxLightObject light, const Point3D* location) {
-    return iSetMember(light, kVxLightTypePoint, &iPoint::location, location);
+    return iFieldData::SetMember(light, kVxLightTypePoint, &iPoint::location, location);
 }
 
 using iSpot = iSpotFields;
@@ -295,25 +295,25 @@ VX_API TVxStatus VxSpotLight_SetData(TVxLightObject light, const TVxSpotLightDat
     });
 }
 VX_API TVxStatus VxSpotLight_GetCastShadowsState(TVxLightObject light, TVxBoolean* castsShadows) {
-    return iGetMember(light, kVxLightTypeSpot, &iSpot::castsShadows, castsShadows);
+    return iFieldData::GetMember(light, kVxLightTypeSpot, &iSpot::castsShadows, castsShadows);
 }
 VX_API TVxStatus VxSpotLight_SetCastShadowsState(TVxLightObject light, TVxBoolean castsShadows) {
-    return iSetMember(light, kVxLightTypeSpot, &iSpot::castsShadows, &castsShadows);
+    return iFieldData::SetMember(light, kVxLightTypeSpot, &iSpot::castsShadows, &castsShadows);
 }
 VX_API TVxStatus VxSpotLight_GetAttenuation(TVxLightObject light, TVxAttenuationType* attenuation) {
-    return iGetMember(light, kVxLightTypeSpot, &iSpot::attenuation, attenuation);
+    return iFieldData::GetMember(light, kVxLightTypeSpot, &iSpot::attenuation, attenuation);
 }
 VX_API TVxStatus VxSpotLight_SetAttenuation(TVxLightObject light, TVxAttenuationType attenuation) {
-    return iSetMember(light, kVxLightTypeSpot, &iSpot::attenuation, &attenuation);
+    return iFieldData::SetMember(light, kVxLightTypeSpot, &iSpot::attenuation, &attenuation);
 }
 VX_API TVxStatus VxSpotLight_GetLocation(TVxLightObject light, Point3D* location) {
-    return iGetMember(light, kVxLightTypeSpot, &iSpot::location, location);
+    return iFieldData::GetMember(light, kVxLightTypeSpot, &iSpot::location, location);
 }
 VX_API TVxStatus VxSpotLight_SetLocation(TVxLightObject light, const Point3D* location) {
-    return iSetMember(light, kVxLightTypeSpot, &iSpot::location, location);
+    return iFieldData::SetMember(light, kVxLightTypeSpot, &iSpot::location, location);
 }
 VX_API TVxStatus VxSpotLight_GetDirection(TVxLightObject light, Vector3D* direction) {
-    return iGetMember(light, kVxLightTypeSpot, &iSpot::direction, direction);
+    return iFieldData::GetMember(light, kVxLightTypeSpot, &iSpot::direction, direction);
 }
 VX_API TVxStatus VxSpotLight_SetDirection(TVxLightObject light, const Vector3D* direction) {
     return EiSceneCallWith(light, kVxLightTypeSpot, direction, [&]() -> TVxStatus {
@@ -325,20 +325,20 @@ VX_API TVxStatus VxSpotLight_SetDirection(TVxLightObject light, const Vector3D* 
     });
 }
 VX_API TVxStatus VxSpotLight_GetHotAngle(TVxLightObject light, TVxFloat32* hotAngle) {
-    return iGetMember(light, kVxLightTypeSpot, &iSpot::hotAngle, hotAngle);
+    return iFieldData::GetMember(light, kVxLightTypeSpot, &iSpot::hotAngle, hotAngle);
 }
 VX_API TVxStatus VxSpotLight_SetHotAngle(TVxLightObject light, TVxFloat32 hotAngle) {
-    return iSetMember(light, kVxLightTypeSpot, &iSpot::hotAngle, &hotAngle);
+    return iFieldData::SetMember(light, kVxLightTypeSpot, &iSpot::hotAngle, &hotAngle);
 }
 VX_API TVxStatus VxSpotLight_GetOuterAngle(TVxLightObject light, TVxFloat32* outerAngle) {
-    return iGetMember(light, kVxLightTypeSpot, &iSpot::outerAngle, outerAngle);
+    return iFieldData::GetMember(light, kVxLightTypeSpot, &iSpot::outerAngle, outerAngle);
 }
 VX_API TVxStatus VxSpotLight_SetOuterAngle(TVxLightObject light, TVxFloat32 outerAngle) {
-    return iSetMember(light, kVxLightTypeSpot, &iSpot::outerAngle, &outerAngle);
+    return iFieldData::SetMember(light, kVxLightTypeSpot, &iSpot::outerAngle, &outerAngle);
 }
 VX_API TVxStatus VxSpotLight_GetFallOff(TVxLightObject light, TVxFallOffType* fallOff) {
-    return iGetMember(light, kVxLightTypeSpot, &iSpot::fallOff, fallOff);
+    return iFieldData::GetMember(light, kVxLightTypeSpot, &iSpot::fallOff, fallOff);
 }
 VX_API TVxStatus VxSpotLight_SetFallOff(TVxLightObject light, TVxFallOffType fallOff) {
-    return iSetMember(light, kVxLightTypeSpot, &iSpot::fallOff, &fallOff);
+    return iFieldData::SetMember(light, kVxLightTypeSpot, &iSpot::fallOff, &fallOff);
 }

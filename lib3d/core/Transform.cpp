@@ -343,20 +343,7 @@ constexpr EiSceneLeafClass kLeaves[] = {
 };
 
 // Copies a whole record or one field in or out of a transform of one leaf.
-template <typename R> TVxStatus iSetRecord(Object* transform, TVxObjectType leaf, const R* value) {
-    return EiScene_SetRecord(transform, leaf, &EiScene_LeafData<R>, value);
-}
-template <typename R> TVxStatus iGetRecord(Object* transform, TVxObjectType leaf, R* value) {
-    return EiScene_GetRecord(transform, leaf, &EiScene_LeafData<R>, value);
-}
-template <typename R, typename V>
-TVxStatus iSetMember(Object* transform, TVxObjectType leaf, V R::*member, const V* value) {
-    return EiScene_SetMember(transform, leaf, &EiScene_LeafData<R>, member, value);
-}
-template <typename R, typename V>
-TVxStatus iGetMember(Object* transform, TVxObjectType leaf, V R::*member, V* value) {
-    return EiScene_GetMember(transform, leaf, &EiScene_LeafData<R>, member, value);
-}
+using iData = EiSceneData<EiSceneLeafAccess<>>;
 
 template <typename T> TVxStatus iSubmitData(TVxObjectType leaf, const T* data, Object* view) {
     return EiSceneWithData<TVxStatus>(kVxFailure, data, [&] {
@@ -457,10 +444,10 @@ VX_API TVxStatus VxMatrixTransform_Submit(const Matrix4x4* matrix, TVxViewObject
     return iSubmitData(kVxTransformTypeMatrix, matrix, view);
 }
 VX_API TVxStatus VxMatrixTransform_Set(TVxTransformObject transform, const Matrix4x4* matrix) {
-    return iSetRecord(transform, kVxTransformTypeMatrix, matrix);
+    return iData::SetRecord(transform, kVxTransformTypeMatrix, matrix);
 }
 VX_API TVxStatus VxMatrixTransform_Get(TVxTransformObject transform, Matrix4x4* matrix) {
-    return iGetRecord(transform, kVxTransformTypeMatrix, matrix);
+    return iData::GetRecord(transform, kVxTransformTypeMatrix, matrix);
 }
 
 VX_API TVxTransformObject VxRotateTransform_New(const TVxRotateTransformData* data) {
@@ -470,22 +457,22 @@ VX_API TVxStatus VxRotateTransform_Submit(const TVxRotateTransformData* data, TV
     return iSubmitData(kVxTransformTypeRotate, data, view);
 }
 VX_API TVxStatus VxRotateTransform_SetData(TVxTransformObject transform, const TVxRotateTransformData* data) {
-    return iSetRecord(transform, kVxTransformTypeRotate, data);
+    return iData::SetRecord(transform, kVxTransformTypeRotate, data);
 }
 VX_API TVxStatus VxRotateTransform_GetData(TVxTransformObject transform, TVxRotateTransformData* data) {
-    return iGetRecord(transform, kVxTransformTypeRotate, data);
+    return iData::GetRecord(transform, kVxTransformTypeRotate, data);
 }
 VX_API TVxStatus VxRotateTransform_SetAxis(TVxTransformObject transform, TVxAxis axis) {
-    return iSetMember(transform, kVxTransformTypeRotate, &TVxRotateTransformData::axis, &axis);
+    return iData::SetMember(transform, kVxTransformTypeRotate, &TVxRotateTransformData::axis, &axis);
 }
 VX_API TVxStatus VxRotateTransform_GetAxis(TVxTransformObject transform, TVxAxis* axis) {
-    return iGetMember(transform, kVxTransformTypeRotate, &TVxRotateTransformData::axis, axis);
+    return iData::GetMember(transform, kVxTransformTypeRotate, &TVxRotateTransformData::axis, axis);
 }
 VX_API TVxStatus VxRotateTransform_SetAngle(TVxTransformObject transform, TVxFloat32 radians) {
-    return iSetMember(transform, kVxTransformTypeRotate, &TVxRotateTransformData::radians, &radians);
+    return iData::SetMember(transform, kVxTransformTypeRotate, &TVxRotateTransformData::radians, &radians);
 }
 VX_API TVxStatus VxRotateTransform_GetAngle(TVxTransformObject transform, TVxFloat32* radians) {
-    return iGetMember(transform, kVxTransformTypeRotate, &TVxRotateTransformData::radians, radians);
+    return iData::GetMember(transform, kVxTransformTypeRotate, &TVxRotateTransformData::radians, radians);
 }
 
 using iAboutPoint = TVxRotateAboutPointTransformData;
@@ -498,30 +485,30 @@ VX_API TVxStatus VxRotateAboutPointTransform_Submit(const TVxRotateAboutPointTra
 }
 VX_API TVxStatus VxRotateAboutPointTransform_SetData(TVxTransformObject transform,
                                                      const TVxRotateAboutPointTransformData* data) {
-    return iSetRecord(transform, kVxTransformTypeRotateAboutPoint, data);
+    return iData::SetRecord(transform, kVxTransformTypeRotateAboutPoint, data);
 }
 VX_API TVxStatus VxRotateAboutPointTransform_GetData(TVxTransformObject transform,
                                                      TVxRotateAboutPointTransformData* data) {
-    return iGetRecord(transform, kVxTransformTypeRotateAboutPoint, data);
+    return iData::GetRecord(transform, kVxTransformTypeRotateAboutPoint, data);
 }
 VX_API TVxStatus VxRotateAboutPointTransform_SetAxis(TVxTransformObject transform, TVxAxis axis) {
-    return iSetMember(transform, kVxTransformTypeRotateAboutPoint, &iAboutPoint::axis, &axis);
+    return iData::SetMember(transform, kVxTransformTypeRotateAboutPoint, &iAboutPoint::axis, &axis);
 }
 VX_API TVxStatus VxRotateAboutPointTransform_GetAxis(TVxTransformObject transform, TVxAxis* axis) {
-    return iGetMember(transform, kVxTransformTypeRotateAboutPoint, &iAboutPoint::axis, axis);
+    return iData::GetMember(transform, kVxTransformTypeRotateAboutPoint, &iAboutPoint::axis, axis);
 }
 VX_API TVxStatus VxRotateAboutPointTransform_SetAngle(TVxTransformObject transform, TVxFloat32 radians) {
-    return iSetMember(transform, kVxTransformTypeRotateAboutPoint, &iAboutPoint::radians, &radians);
+    return iData::SetMember(transform, kVxTransformTypeRotateAboutPoint, &iAboutPoint::radians, &radians);
 }
 VX_API TVxStatus VxRotateAboutPointTransform_GetAngle(TVxTransformObject transform, TVxFloat32* radians) {
-    return iGetMember(transform, kVxTransformTypeRotateAboutPoint, &iAboutPoint::radians, radians);
+    return iData::GetMember(transform, kVxTransformTypeRotateAboutPoint, &iAboutPoint::radians, radians);
 }
 VX_API TVxStatus VxRotateAboutPointTransform_SetAboutPoint(TVxTransformObject transform,
                                                            const Point3D* about) {
-    return iSetMember(transform, kVxTransformTypeRotateAboutPoint, &iAboutPoint::about, about);
+    return iData::SetMember(transform, kVxTransformTypeRotateAboutPoint, &iAboutPoint::about, about);
 }
 VX_API TVxStatus VxRotateAboutPointTransform_GetAboutPoint(TVxTransformObject transform, Point3D* about) {
-    return iGetMember(transform, kVxTransformTypeRotateAboutPoint, &iAboutPoint::about, about);
+    return iData::GetMember(transform, kVxTransformTypeRotateAboutPoint, &iAboutPoint::about, about);
 }
 
 using iAboutAxis = TVxRotateAboutAxisTransformData;
@@ -534,31 +521,33 @@ VX_API TVxStatus VxRotateAboutAxisTransform_Submit(const TVxRotateAboutAxisTrans
 }
 VX_API TVxStatus VxRotateAboutAxisTransform_SetData(TVxTransformObject transform,
                                                     const TVxRotateAboutAxisTransformData* data) {
-    return iSetRecord(transform, kVxTransformTypeRotateAboutAxis, data);
+    return iData::SetRecord(transform, kVxTransformTypeRotateAboutAxis, data);
 }
 VX_API TVxStatus VxRotateAboutAxisTransform_GetData(TVxTransformObject transform,
                                                     TVxRotateAboutAxisTransformData* data) {
-    return iGetRecord(transform, kVxTransformTypeRotateAboutAxis, data);
+    return iData::GetRecord(transform, kVxTransformTypeRotateAboutAxis, data);
 }
 VX_API TVxStatus VxRotateAboutAxisTransform_SetOrigin(TVxTransformObject transform, const Point3D* origin) {
-    return iSetMember(transform, kVxTransformTypeRotateAboutAxis, &iAboutAxis::origin, origin);
+    return iData::SetMember(transform, kVxTransformTypeRotateAboutAxis, &iAboutAxis::origin, origin);
 }
 VX_API TVxStatus VxRotateAboutAxisTransform_GetOrigin(TVxTransformObject transform, Point3D* origin) {
-    return iGetMember(transform, kVxTransformTypeRotateAboutAxis, &iAboutAxis::origin, origin);
+    return iData::GetMember(transform, kVxTransformTypeRotateAboutAxis, &iAboutAxis::origin, origin);
 }
 VX_API TVxStatus VxRotateAboutAxisTransform_SetOrientation(TVxTransformObject transform,
                                                            const Vector3D* orientation) {
-    return iSetMember(transform, kVxTransformTypeRotateAboutAxis, &iAboutAxis::orientation, orientation);
+    return iData::SetMember(transform, kVxTransformTypeRotateAboutAxis, &iAboutAxis::orientation,
+                            orientation);
 }
 VX_API TVxStatus VxRotateAboutAxisTransform_GetOrientation(TVxTransformObject transform,
                                                            Vector3D* orientation) {
-    return iGetMember(transform, kVxTransformTypeRotateAboutAxis, &iAboutAxis::orientation, orientation);
+    return iData::GetMember(transform, kVxTransformTypeRotateAboutAxis, &iAboutAxis::orientation,
+                            orientation);
 }
 VX_API TVxStatus VxRotateAboutAxisTransform_SetAngle(TVxTransformObject transform, TVxFloat32 radians) {
-    return iSetMember(transform, kVxTransformTypeRotateAboutAxis, &iAboutAxis::radians, &radians);
+    return iData::SetMember(transform, kVxTransformTypeRotateAboutAxis, &iAboutAxis::radians, &radians);
 }
 VX_API TVxStatus VxRotateAboutAxisTransform_GetAngle(TVxTransformObject transform, TVxFloat32* radians) {
-    return iGetMember(transform, kVxTransformTypeRotateAboutAxis, &iAboutAxis::radians, radians);
+    return iData::GetMember(transform, kVxTransformTypeRotateAboutAxis, &iAboutAxis::radians, radians);
 }
 
 VX_API TVxTransformObject VxScaleTransform_New(const Vector3D* scale) {
@@ -568,10 +557,10 @@ VX_API TVxStatus VxScaleTransform_Submit(const Vector3D* scale, TVxViewObject vi
     return iSubmitData(kVxTransformTypeScale, scale, view);
 }
 VX_API TVxStatus VxScaleTransform_Set(TVxTransformObject transform, const Vector3D* scale) {
-    return iSetRecord(transform, kVxTransformTypeScale, scale);
+    return iData::SetRecord(transform, kVxTransformTypeScale, scale);
 }
 VX_API TVxStatus VxScaleTransform_Get(TVxTransformObject transform, Vector3D* scale) {
-    return iGetRecord(transform, kVxTransformTypeScale, scale);
+    return iData::GetRecord(transform, kVxTransformTypeScale, scale);
 }
 
 VX_API TVxTransformObject VxTranslateTransform_New(const Vector3D* translate) {
@@ -581,10 +570,10 @@ VX_API TVxStatus VxTranslateTransform_Submit(const Vector3D* translate, TVxViewO
     return iSubmitData(kVxTransformTypeTranslate, translate, view);
 }
 VX_API TVxStatus VxTranslateTransform_Set(TVxTransformObject transform, const Vector3D* translate) {
-    return iSetRecord(transform, kVxTransformTypeTranslate, translate);
+    return iData::SetRecord(transform, kVxTransformTypeTranslate, translate);
 }
 VX_API TVxStatus VxTranslateTransform_Get(TVxTransformObject transform, Vector3D* translate) {
-    return iGetRecord(transform, kVxTransformTypeTranslate, translate);
+    return iData::GetRecord(transform, kVxTransformTypeTranslate, translate);
 }
 
 VX_API TVxTransformObject VxQuaternionTransform_New(const Quaternion* quaternion) {
@@ -594,10 +583,10 @@ VX_API TVxStatus VxQuaternionTransform_Submit(const Quaternion* quaternion, TVxV
     return iSubmitData(kVxTransformTypeQuaternion, quaternion, view);
 }
 VX_API TVxStatus VxQuaternionTransform_Set(TVxTransformObject transform, const Quaternion* quaternion) {
-    return iSetRecord(transform, kVxTransformTypeQuaternion, quaternion);
+    return iData::SetRecord(transform, kVxTransformTypeQuaternion, quaternion);
 }
 VX_API TVxStatus VxQuaternionTransform_Get(TVxTransformObject transform, Quaternion* quaternion) {
-    return iGetRecord(transform, kVxTransformTypeQuaternion, quaternion);
+    return iData::GetRecord(transform, kVxTransformTypeQuaternion, quaternion);
 }
 
 VX_API TVxTransformObject VxResetTransform_New(void) {
