@@ -382,70 +382,66 @@ TVxObject iOrderedRemove(TVxGroupObject group, TVxGroupPosition position) {
     return object;
 }
 
-TVxStatus iOrderedFirstOfType(TVxGroupObject group, TVxObjectType type, TVxGroupPosition* position) {
+// The first (or last) position of a type: the start (or end) of its run.
+TVxStatus iOrderedEndOfType(TVxGroupObject group, TVxObjectType type, TVxGroupPosition* position,
+                            bool first) {
     const TVxInt32 c = iCategoryOfType(type);
     if (c < 0) {
-        return EiGroup_DefaultGetFirstPositionOfType(group, type, position);
+        return first ? EiGroup_DefaultGetFirstPositionOfType(group, type, position)
+                     : EiGroup_DefaultGetLastPositionOfType(group, type, position);
     }
     const iOrdered* o = iOrder(group);
-    *position = iHas(o, c) ? iRunStart(group, o, iRank(o->mask, c)) : nullptr;
+    if (!iHas(o, c)) {
+        *position = nullptr;
+    } else {
+        const TVxInt32 run = iRank(o->mask, c);
+        *position = first ? iRunStart(group, o, run) : iRunEnd(group, o, run);
+    }
     return kVxSuccess;
 }
 
+TVxStatus iOrderedFirstOfType(TVxGroupObject group, TVxObjectType type, TVxGroupPosition* position) {
+    return iOrderedEndOfType(group, type, position, true);
+}
+
 TVxStatus iOrderedLastOfType(TVxGroupObject group, TVxObjectType type, TVxGroupPosition* position) {
+    return iOrderedEndOfType(group, type, position, false);
+}
+
+// The next (or previous) position of a type: from a position before (or
+// after) its run the run's start (or end), within the run its neighbour
+// while that is still of the type.
+TVxStatus iOrderedStepOfType(TVxGroupObject group, TVxObjectType type, TVxGroupPosition* position,
+                             bool forward) {
     const TVxInt32 c = iCategoryOfType(type);
     if (c < 0) {
-        return EiGroup_DefaultGetLastPositionOfType(group, type, position);
+        return forward ? EiGroup_DefaultGetNextPositionOfType(group, type, position)
+                       : EiGroup_DefaultGetPrevPositionOfType(group, type, position);
     }
     const iOrdered* o = iOrder(group);
-    *position = iHas(o, c) ? iRunEnd(group, o, iRank(o->mask, c)) : nullptr;
+    if (!iHas(o, c)) {
+        *position = nullptr;
+        return kVxSuccess;
+    }
+    const TVxInt32 here = iRank(o->mask, iCategory(*position));
+    const TVxInt32 run = iRank(o->mask, c);
+    if (forward ? here < run : here > run) {
+        *position = forward ? iRunStart(group, o, run) : iRunEnd(group, o, run);
+    } else if (here == run) {
+        GroupPosition* step = forward ? iNext(group, *position) : iPrevious(group, *position);
+        *position = step != nullptr && iCategory(step) == c ? step : nullptr;
+    } else {
+        *position = nullptr;
+    }
     return kVxSuccess;
 }
 
 TVxStatus iOrderedNextOfType(TVxGroupObject group, TVxObjectType type, TVxGroupPosition* position) {
-    const TVxInt32 c = iCategoryOfType(type);
-    if (c < 0) {
-        return EiGroup_DefaultGetNextPositionOfType(group, type, position);
-    }
-    const iOrdered* o = iOrder(group);
-    if (!iHas(o, c)) {
-        *position = nullptr;
-        return kVxSuccess;
-    }
-    const TVxInt32 here = iRank(o->mask, iCategory(*position));
-    const TVxInt32 run = iRank(o->mask, c);
-    if (here < run) {
-        *position = iRunStart(group, o, run);
-    } else if (here == run) {
-        GroupPosition* next = iNext(group, *position);
-        *position = next != nullptr && iCategory(next) == c ? next : nullptr;
-    } else {
-        *position = nullptr;
-    }
-    return kVxSuccess;
+    return iOrderedStepOfType(group, type, position, true);
 }
 
 TVxStatus iOrderedPreviousOfType(TVxGroupObject group, TVxObjectType type, TVxGroupPosition* position) {
-    const TVxInt32 c = iCategoryOfType(type);
-    if (c < 0) {
-        return EiGroup_DefaultGetPrevPositionOfType(group, type, position);
-    }
-    const iOrdered* o = iOrder(group);
-    if (!iHas(o, c)) {
-        *position = nullptr;
-        return kVxSuccess;
-    }
-    const TVxInt32 here = iRank(o->mask, iCategory(*position));
-    const TVxInt32 run = iRank(o->mask, c);
-    if (here > run) {
-        *position = iRunEnd(group, o, run);
-    } else if (here == run) {
-        GroupPosition* previous = iPrevious(group, *position);
-        *position = previous != nullptr && iCategory(previous) == c ? previous : nullptr;
-    } else {
-        *position = nullptr;
-    }
-    return kVxSuccess;
+    return iOrderedStepOfType(group, type, position, false);
 }
 
 TVxStatus iOrderedCountOfType(TVxGroupObject group, TVxObjectType type, TVxUns32* count) {
