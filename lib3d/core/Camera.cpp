@@ -200,12 +200,6 @@ TVxStatus iCameraNew(TVxObject, void* privateData, const void*) {
     return kVxSuccess;
 }
 
-TVxStatus iCameraRegister(TVxObjectClass objectClass, void* classPrivate) {
-    static_cast<iCameraClassData*>(classPrivate)->build =
-        EiMethod_As<iBuildMethod>(EiObjectClass_GetMethod(objectClass, kiBuildMethod));
-    return kVxSuccess;
-}
-
 TVxStatus iCameraSubmit(TVxObject camera, TVxObject view) {
     return EiView_SubmitCamera(view, camera->theClass, camera, EiObject_Peek(camera));
 }
@@ -215,7 +209,8 @@ TVxFunctionPointer iCameraMetaHandler(TVxMethodType method) {
     case kVxXMethodTypeObjectNew:
         return EiMethod_From(&iCameraNew);
     case kVxXMethodTypeObjectClassRegister:
-        return EiMethod_From(&iCameraRegister);
+        return EiMethod_From(
+            &EiScene_KeepMethod<iCameraClassData, iBuildMethod, &iCameraClassData::build, kiBuildMethod>);
     default:
         return nullptr;
     }
@@ -236,18 +231,7 @@ const void* iLeafPeek(TVxObject camera) {
 }
 
 template <iBuildMethod Build> TVxFunctionPointer iLeafMetaHandler(TVxMethodType method) {
-    switch (method) {
-    case kVxXMethodTypeObjectNew:
-        return EiMethod_From(&iLeafNew);
-    case kVxXMethodTypeObjectCopy:
-        return EiMethod_From(&EiSceneLeaf_Copy);
-    case kVxXMethodTypeObjectPeek:
-        return EiMethod_From(&iLeafPeek);
-    case kiBuildMethod:
-        return EiMethod_From(Build);
-    default:
-        return nullptr;
-    }
+    return method == kiBuildMethod ? EiMethod_From(Build) : EiSceneLeaf_Method(method, &iLeafNew, &iLeafPeek);
 }
 
 constexpr EiSceneLeafClass kLeaves[] = {

@@ -123,6 +123,30 @@ inline TVxObject EiSceneLeaf_Copy(TVxObject object) {
     return EiObjectHierarchy_NewObject(object->theClass, EiScene_LeafData(object));
 }
 
+// The object methods every leaf answers: its new, the shared copy and its
+// peek; null for any other method.
+inline TVxFunctionPointer EiSceneLeaf_Method(TVxMethodType method, TVxXObjectNewMethod newMethod,
+                                             TVxXObjectPeekMethod peek) {
+    switch (method) {
+    case kVxXMethodTypeObjectNew:
+        return EiMethod_From(newMethod);
+    case kVxXMethodTypeObjectCopy:
+        return EiMethod_From(&EiSceneLeaf_Copy);
+    case kVxXMethodTypeObjectPeek:
+        return EiMethod_From(peek);
+    default:
+        return nullptr;
+    }
+}
+
+// The class registration of a family that keeps one method of each of its
+// classes, looked up by `Method`, in the class data `C`.
+template <typename C, typename M, M C::*Field, TVxMethodType Method>
+TVxStatus EiScene_KeepMethod(TVxObjectClass objectClass, void* classPrivate) {
+    static_cast<C*>(classPrivate)->*Field = EiMethod_As<M>(EiObjectClass_GetMethod(objectClass, Method));
+    return kVxSuccess;
+}
+
 // An export that reads or writes a field of an object's data: the family
 // check and argument check, the body on the data, then `done` when given
 // (marking the object edited or stale), else success.

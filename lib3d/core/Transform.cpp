@@ -261,12 +261,6 @@ TVxStatus iStateUpdate(TVxObject view, void* entry) {
 // ---------------------------------------------------------------------------
 // Class methods
 
-TVxStatus iTransformRegister(TVxObjectClass objectClass, void* classPrivate) {
-    static_cast<iTransformClassData*>(classPrivate)->matrix =
-        EiMethod_As<iMatrixMethod>(EiObjectClass_GetMethod(objectClass, kiMatrixMethod));
-    return kVxSuccess;
-}
-
 TVxStatus iTransformSubmit(TVxObject transform, TVxObject view) {
     return EiView_SubmitTransform(view, transform->theClass, transform, EiObject_Peek(transform));
 }
@@ -274,7 +268,8 @@ TVxStatus iTransformSubmit(TVxObject transform, TVxObject view) {
 TVxFunctionPointer iTransformMetaHandler(TVxMethodType method) {
     switch (method) {
     case kVxXMethodTypeObjectClassRegister:
-        return EiMethod_From(&iTransformRegister);
+        return EiMethod_From(&EiScene_KeepMethod<iTransformClassData, iMatrixMethod,
+                                                 &iTransformClassData::matrix, kiMatrixMethod>);
     case kVxXMethodTypeViewStateSize:
         return EiMethod_FromValue(sizeof(EiTransformState));
     case kVxXMethodTypeViewStateInit:
@@ -303,18 +298,12 @@ const void* iLeafPeek(TVxObject object) {
 
 template <iMatrixMethod Matrix> TVxFunctionPointer iLeafMetaHandler(TVxMethodType method) {
     switch (method) {
-    case kVxXMethodTypeObjectNew:
-        return EiMethod_From(&EiSceneLeaf_New);
-    case kVxXMethodTypeObjectCopy:
-        return EiMethod_From(&EiSceneLeaf_Copy);
     case kVxXMethodTypeObjectIsDrawable:
         return EiMethod_FromValue(1);
-    case kVxXMethodTypeObjectPeek:
-        return EiMethod_From(&iLeafPeek);
     case kiMatrixMethod:
         return EiMethod_From(Matrix);
     default:
-        return nullptr;
+        return EiSceneLeaf_Method(method, &EiSceneLeaf_New, &iLeafPeek);
     }
 }
 
