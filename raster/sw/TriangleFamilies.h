@@ -105,10 +105,10 @@ inline bool AxSwStoreFits(const AxSwRaster& ras)
     return ras.pixels != nullptr && ras.pixelBytes == Store::kBytes && Store::Ready(ras);
 }
 
-// Whether the integer part of an 8.16 value stepped `count` times from v
-// (wrapping at 32 bits) stays within 0 to top all along a span. The ends are
-// worked out in 64 bits: when neither leaves the 32-bit range nothing wraps,
-// and the value moves one way only.
+// Whether the integer part of an 8.16 value that starts at v and adds step
+// (wrapping at 32 bits) at each of a span's `count` pixels stays within 0 to
+// top all along it. The ends are worked out in 64 bits: when neither leaves
+// the 32-bit range nothing wraps, and the value moves one way only.
 inline bool AxSwSpanWithin(uint32_t v, uint32_t step, int32_t count, int32_t top)
 {
     const int64_t first = static_cast<int32_t>(v);
@@ -138,8 +138,6 @@ struct AxSwShadedRows {
             l.NextRow();
         depth.z.NextRow();
     }
-    // The steps and the store are copied for the span: a pixel or depth write
-    // may alias anything, and would otherwise make the loop reload them.
     void Span(const AxSwSpan& s)
     {
         const uint32_t r = c[0].edge + s.skip * c[0].pixelStep;
@@ -155,6 +153,8 @@ struct AxSwShadedRows {
         }
         Walk<false>(s, r, g, b);
     }
+    // The steps and the store are copied for the span: a pixel or depth write
+    // may alias anything, and would otherwise make the loop reload them.
     template <bool kClear>
     void Walk(const AxSwSpan& s, uint32_t r, uint32_t g, uint32_t b)
     {
