@@ -54,8 +54,7 @@ KzGameHooks KzGameWiring() {
     hooks.stopMovie = KzStopMovie;
     hooks.openingMovie = KzPlayOpeningMovie;
     hooks.startScreen = iTestScreen;
-    hooks.factories[kKzWorldMgr] = {KzCreateWorldMgr, KzDestroyWorldMgr};
-    hooks.factories[kKzWorldMgr].create = KzCreateWorldWithCharacters; // with the character kinds
+    hooks.factories[kKzWorldMgr] = {KzCreateWorldWithCharacters, KzDestroyWorldMgr}; // with the character kinds
     hooks.scripts = KzStepScripts;
     return hooks;
 }

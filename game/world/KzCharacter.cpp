@@ -90,6 +90,7 @@ constexpr size_t kMaxName = 255;
 } // namespace
 
 void KzCharacter::Save(KzByteWriter& out) const {
+    out.I32(KzCharacterClassOf(*this));
     KzMobileObject::Save(out);
     const size_t length = std::min(name.size(), kMaxName);
     out.U8(static_cast<uint8_t>(length));
@@ -103,7 +104,7 @@ void KzCharacter::Save(KzByteWriter& out) const {
 }
 
 bool KzCharacter::Load(KzByteReader& in) {
-    if (!KzMobileObject::Load(in)) {
+    if (in.I32() != KzCharacterClassOf(*this) || !in.Ok() || !KzMobileObject::Load(in)) {
         return false;
     }
     const size_t length = in.U8();
@@ -248,7 +249,8 @@ bool KzCharacter::StartProgram(const KzCommand& command) {
         next.heading = where.heading;
     } else if (TakesObject(code)) {
         next.object = CommandObject(command);
-        auto* other = dynamic_cast<KzModelObject*>(next.object);
+        next.followsObject = true;
+        auto* other = dynamic_cast<KzModelObject*>(next.object.Get());
         ok = other != nullptr && other != this;
         if (ok) {
             where.position = other->position;
@@ -323,6 +325,7 @@ void KzCharacter::EndCommand() {
     running.walking = running.turning = running.animating = false;
     running.path.clear();
     running.object = nullptr;
+    running.followsObject = false;
     if (completion != nullptr) {
         completion->Call(this);
     }
@@ -366,14 +369,20 @@ void KzCharacter::Step(double ms) {
 }
 
 void KzCharacter::StepWalk(double ms) {
+    if (running.followsObject && running.object == nullptr) {
+        // The object walked to is gone: the walk ends where the character stands.
+        velocity = KzVector();
+        EndCommand();
+        return;
+    }
     const bool objectGoal = running.object != nullptr;
     if (objectGoal) {
-        auto* other = dynamic_cast<KzCharacter*>(running.object);
+        auto* other = dynamic_cast<KzCharacter*>(running.object.Get());
         const double gap = other != nullptr ? DistanceBetween(*other) : DistanceToPoint(running.path.back());
         if (gap <= 0.5) {
             running.walking = false;
             motion.movement = 0.0;
-            running.heading = HeadingTo(static_cast<KzModelObject*>(running.object)->position);
+            running.heading = HeadingTo(static_cast<KzModelObject*>(running.object.Get())->position);
             running.turning = true;
             return;
         }
@@ -421,7 +430,7 @@ void KzCharacter::StepWalk(double ms) {
     velocity = KzVector();
     if (running.faceAtEnd || objectGoal) {
         if (objectGoal) {
-            running.heading = HeadingTo(static_cast<KzModelObject*>(running.object)->position);
+            running.heading = HeadingTo(static_cast<KzModelObject*>(running.object.Get())->position);
         }
         running.turning = true;
     } else {

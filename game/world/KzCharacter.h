@@ -60,6 +60,18 @@ enum KzCharacterProperty : int32_t {
     kKzPropCombatMode = 17,
 };
 
+// The class a saved character comes back as: the first word of its saved
+// state.
+enum KzCharacterClass : int32_t {
+    kKzClassCharacter = 0,
+    kKzClassCombatant = 1,
+    kKzClassMonster = 2,
+    kKzClassNpc = 3,
+    kKzClassPlayerCharacter = 4,
+    kKzClassHero = 5,
+    kKzClassRemoteHero = 6,
+};
+
 #define KZ_CHARACTER_SLOT(n) \
     virtual void Slot##n() {}
 
@@ -242,7 +254,7 @@ public:
     int32_t talking = 0;
     int32_t deathNotice = kDeathNotice; // the hero's, as the last attack left it
     int32_t dead = 0;                   // the default death handling has run
-    KzCharacter* target = nullptr;
+    KzObjectRef<KzCharacter> target; // null again once the target is destroyed
     KzMotion motion;
 
     NotifyHookFn notifyHook = nullptr;
@@ -272,7 +284,8 @@ private:
         size_t next = 0;
         bool faceAtEnd = false;
         double heading = 0.0;
-        KzWorldObject* object = nullptr;
+        KzObjectRef<KzWorldObject> object; // the command's object while it lives
+        bool followsObject = false;
         bool walking = false;
         bool turning = false;
         bool animating = false;
@@ -295,6 +308,12 @@ private:
     int32_t nextSerial = 0;
     Listener listener{*this};
 };
+
+// The class of a character's saved state (the nearest of the kinds above
+// that it is), and a new character of a class with the given id (null for a
+// class there is none of).
+int32_t KzCharacterClassOf(const KzCharacter& character);
+KzCharacter* KzMakeCharacterOfClass(int32_t characterClass, int32_t id);
 
 // The priority of a command in the game's command priority table.
 int32_t KzCommandPriority(int32_t code);

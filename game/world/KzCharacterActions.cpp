@@ -147,30 +147,10 @@ uint32_t SetRegion(KzScriptAtom& atom) {
     return kKzAtomDone;
 }
 
-uint32_t RegionMode(KzScriptAtom& atom) {
+// Hands value 1 to one of the character's setters.
+template <void (KzCharacter::*Set)(int32_t)> uint32_t SetValue(KzScriptAtom& atom) {
     if (KzCharacter* ch = Character(atom.target.p)) {
-        ch->SetRegionMode(atom.value[0].i);
-    }
-    return kKzAtomDone;
-}
-
-uint32_t CombatMode(KzScriptAtom& atom) {
-    if (KzCharacter* ch = Character(atom.target.p)) {
-        ch->SetCombatMode(atom.value[0].i);
-    }
-    return kKzAtomDone;
-}
-
-uint32_t CommandPriority(KzScriptAtom& atom) {
-    if (KzCharacter* ch = Character(atom.target.p)) {
-        ch->SetCommandPriority(atom.value[0].i);
-    }
-    return kKzAtomDone;
-}
-
-uint32_t SetMotion(KzScriptAtom& atom) {
-    if (KzCharacter* ch = Character(atom.target.p)) {
-        ch->SetMotion(atom.value[0].i);
+        (ch->*Set)(atom.value[0].i);
     }
     return kKzAtomDone;
 }
@@ -235,9 +215,15 @@ KzWorldObject* MakeCharacter(int32_t id, int32_t kind, const char* name) {
     return new KzMonster(id, kind, name);
 }
 
-// Saved characters come back as monsters, which the world manager makes.
-KzWorldObject* MakeLoadedCharacter(int32_t, int32_t id) {
-    return new KzMonster(id, 0, "");
+// A saved character comes back as the class its state begins with; a new
+// one without a state is a monster.
+KzWorldObject* MakeLoadedCharacter(int32_t, int32_t id, const KzByteReader* state) {
+    if (state == nullptr) {
+        return new KzMonster(id, 0, "");
+    }
+    KzByteReader ahead = *state;
+    const int32_t characterClass = ahead.I32();
+    return ahead.Ok() ? KzMakeCharacterOfClass(characterClass, id) : nullptr;
 }
 
 } // namespace
@@ -255,16 +241,16 @@ void KzInstallCharacterActions() {
         {kKzActGoToTarget, GoToTarget},
         {kKzActGoToEntryPoint, GoToEntryPoint},
         {kKzActSetRegion, SetRegion},
-        {kKzActSetProperty0, RegionMode},
+        {kKzActSetProperty0, SetValue<&KzCharacter::SetRegionMode>},
         {kKzActFaceEntry, FaceEntry},
-        {kKzActSendProperty17, CombatMode},
-        {kKzActCommandPriority, CommandPriority},
+        {kKzActSendProperty17, SetValue<&KzCharacter::SetCombatMode>},
+        {kKzActCommandPriority, SetValue<&KzCharacter::SetCommandPriority>},
         {kKzActFaceHeading, FaceHeading},
         {kKzActFaceObject, FaceObject},
         {kKzActStop, Stop},
         {kKzActCommand, AnyCommand},
-        {kKzActSetMotion, SetMotion},
-        {kKzActSendProperty17B, CombatMode},
+        {kKzActSetMotion, SetValue<&KzCharacter::SetMotion>},
+        {kKzActSendProperty17B, SetValue<&KzCharacter::SetCombatMode>},
         {kKzActSetTarget, SetTarget},
         {kKzActClearTarget, ClearTarget},
         {kKzActAttackPattern, AttackPattern},

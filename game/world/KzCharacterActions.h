@@ -9,7 +9,7 @@ class KzWorldMgr;
 // Installs the script actions of characters and region blocking.
 void KzInstallCharacterActions();
 // The world manager makes characters (CreateCharacter: monsters) and loads
-// saved ones.
+// saved ones as the classes they were saved as.
 void KzRegisterCharacterKinds(KzWorldMgr& world);
 // The start-up step after the spell manager: the frame-command tables and the
 // character actions.

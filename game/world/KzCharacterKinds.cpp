@@ -12,11 +12,13 @@
 #include "game/world/KzCombatMgr.h"
 #include "game/world/KzHero.h"
 #include "game/world/KzMonster.h"
+#include "game/world/KzNpc.h"
 #include "game/world/KzRemoteHero.h"
 #include "game/world/KzScript.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -183,7 +185,8 @@ void KzCombatant::SetCombatValue(int32_t index, int32_t v, int32_t add) {
     if (index < 0 || index >= kCombatValueCount) {
         return;
     }
-    combatValues[index] = (add & 0xFF) != 0 ? std::max(0, combatValues[index] + v) : v;
+    const int64_t sum = int64_t{combatValues[index]} + v;
+    combatValues[index] = (add & 0xFF) != 0 ? static_cast<int32_t>(std::clamp<int64_t>(sum, 0, INT32_MAX)) : v;
 }
 
 void KzCombatant::SetCombatRanges(double d1, double d2, double d3, double d4, double d5, double d6) {
@@ -298,8 +301,13 @@ bool KzMonster::Load(KzByteReader& in) {
     if (!KzCombatant::Load(in)) {
         return false;
     }
-    for (int32_t& v : stats.value) {
-        v = in.I32();
+    // Attributes beyond their range would overflow the pool maxima built from them.
+    for (int32_t n = 0; n < KzStats::kStatCount; ++n) {
+        const int32_t v = in.I32();
+        if (v < 0 || (n < KzStats::kAttributeCount && v > KzStats::kMaxValue)) {
+            return false;
+        }
+        stats.value[n] = v;
     }
     stats.maxHealthOverride = in.I32();
     inPlay = in.I32();
@@ -312,7 +320,8 @@ void KzMonster::SetBaseValue(int32_t n, int32_t v, int32_t add) {
     if (n < 0 || n >= KzStats::kAttributeCount) {
         return;
     }
-    stats.SetStat(n, add == 1 ? std::max(0, stats.value[n] + v) : v);
+    const int64_t sum = int64_t{stats.value[n]} + v;
+    stats.SetStat(n, add == 1 ? static_cast<int32_t>(std::clamp<int64_t>(sum, 0, KzStats::kMaxValue)) : v);
     stats.Rescale(1.0);
 }
 
@@ -335,6 +344,70 @@ KzHero::KzHero(int32_t id, int32_t code, const char* name, int32_t player)
     : KzPlayerCharacter(id, 0, name, player), stats(this), classCode(code) {
     modelNumber = code;
     typeCode = kHeroModel;
+}
+
+KzHero::~KzHero() {
+    if (gKzGame != nullptr && gKzGame->hero == this) {
+        gKzGame->hero = nullptr;
+    }
+}
+
+void KzHero::Save(KzByteWriter& out) const {
+    KzPlayerCharacter::Save(out);
+    out.I32(classCode);
+}
+
+bool KzHero::Load(KzByteReader& in) {
+    if (!KzPlayerCharacter::Load(in)) {
+        return false;
+    }
+    classCode = in.I32();
+    return in.Ok();
+}
+
+int32_t KzCharacterClassOf(const KzCharacter& character) {
+    const KzCharacter* c = &character;
+    if (dynamic_cast<const KzHero*>(c) != nullptr) {
+        return kKzClassHero;
+    }
+    if (dynamic_cast<const KzRemoteHero*>(c) != nullptr) {
+        return kKzClassRemoteHero;
+    }
+    if (dynamic_cast<const KzPlayerCharacter*>(c) != nullptr) {
+        return kKzClassPlayerCharacter;
+    }
+    if (dynamic_cast<const KzMonster*>(c) != nullptr) {
+        return kKzClassMonster;
+    }
+    if (dynamic_cast<const KzCombatant*>(c) != nullptr) {
+        return kKzClassCombatant;
+    }
+    if (dynamic_cast<const KzNpc*>(c) != nullptr) {
+        return kKzClassNpc;
+    }
+    return kKzClassCharacter;
+}
+
+// Kind, type code, name and the rest come from the saved state that follows.
+KzCharacter* KzMakeCharacterOfClass(int32_t characterClass, int32_t id) {
+    switch (characterClass) {
+    case kKzClassCharacter:
+        return new KzCharacter(id, 0, "");
+    case kKzClassCombatant:
+        return new KzCombatant(id, 0, "");
+    case kKzClassMonster:
+        return new KzMonster(id, 0, "");
+    case kKzClassNpc:
+        return new KzNpc(id, 0, "");
+    case kKzClassPlayerCharacter:
+        return new KzPlayerCharacter(id, 0, "", 0);
+    case kKzClassHero:
+        return new KzHero(id, 0, "", 0);
+    case kKzClassRemoteHero:
+        return new KzRemoteHero(0, id);
+    default:
+        return nullptr;
+    }
 }
 
 void KzHero::Activate(KzWorldHost* newHost, int32_t argument) {
@@ -401,7 +474,8 @@ void KzHero::WaterUpkeep() {
         return;
     }
     const int32_t add = stats.UseSkill(15, 100, 0) != 0 ? 20 : 30;
-    state->rules1516 += add;
+    // The count comes with saved games: it stops at the int range.
+    state->rules1516 = static_cast<int32_t>(std::min<int64_t>(int64_t{state->rules1516} + add, INT32_MAX));
     KzAttackRecord water;
     water.kind = kKzAttackWater;
     water.strength = add;

@@ -3,12 +3,13 @@
 // engaged combatants close in and strike.
 #pragma once
 
+#include "game/world/KzWorldObject.h"
+
 #include <cstdint>
 #include <vector>
 
 class KzCharacter;
 class KzCombatant;
-class KzWorldObject;
 struct KzLocation;
 
 // What fights ask of the current room and its sound.
@@ -31,7 +32,7 @@ public:
     static constexpr int32_t kBattleMusic = 70100;
 
     struct Event {
-        KzWorldObject* object;
+        KzObjectRef<KzWorldObject> object; // null once the object is destroyed
         double key[2]; // sorted by these
         int32_t flag;
     };

@@ -71,7 +71,7 @@ public:
     std::vector<KzLocation> wayPoints;
     KzLocation home;
     KzLocation combatLocation;
-    KzCharacter* guard = nullptr;
+    KzObjectRef<KzCharacter> guard;
     int32_t combatValues[kCombatValueCount] = {};
     double ranges[6] = {1.5, 3.0, 6.0, 10.0, 20.0, 40.0}; // the first: reach of a blow
     int32_t fixedTiming = 0;

@@ -15,8 +15,13 @@ public:
 
     // The class code (10, 20 or 25) is also the body model.
     KzHero(int32_t id, int32_t classCode, const char* name = "", int32_t playerId = 0);
+    // The game's hero pointer turns null when it points here.
+    ~KzHero() override;
 
     void Activate(KzWorldHost* host, int32_t argument) override;
+    // The class code joins the saved state.
+    void Save(KzByteWriter& out) const override;
+    bool Load(KzByteReader& in) override;
     // The per-frame work, with the upkeep steps.
     bool Update() override;
 

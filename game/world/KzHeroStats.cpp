@@ -35,16 +35,17 @@ void KzHeroStats::SetScoreTable(const KzScoreEntry* table, size_t count) {
 KzHeroStats::KzHeroStats(KzCharacter* owner) : KzStats(owner) {}
 
 int32_t KzHeroStats::TakeDamage(const KzAttackRecord& attack) {
-    int32_t strength = attack.kind == kKzAttackWhole ? value[kHealth] : attack.strength;
+    // Wide enough for any strength a caller gives, however large.
+    const int64_t strength = attack.kind == kKzAttackWhole ? value[kHealth] : attack.strength;
     if (strength < 0) {
         const GameStateBlock* state = KzRules().GameState();
         const bool poisoned = poisonAmount > 0 || (state != nullptr && state->Flag(kPoisonFlag));
-        const int32_t heal = poisoned ? -strength / 2 : -strength;
-        SetHealth(value[kHealth] + heal);
+        const int64_t heal = poisoned ? -strength / 2 : -strength;
+        SetHealth(ToInt(static_cast<double>(value[kHealth] + heal)));
     } else {
-        SetHealth(value[kHealth] - strength);
+        SetHealth(ToInt(static_cast<double>(value[kHealth] - strength)));
     }
-    TrainSkill(3, (std::abs(strength) + 7) / 8);
+    TrainSkill(3, static_cast<int32_t>((std::abs(strength) + 7) / 8));
     return value[kHealth];
 }
 
@@ -105,13 +106,13 @@ void KzHeroStats::TrainSkill(int32_t skill, int32_t amount) {
         return;
     }
     if (amount > 0) {
-        trainingPoints += amount;
+        trainingPoints = ToInt(static_cast<double>(trainingPoints) + amount);
     }
-    SetStat(skill, value[skill] + amount);
+    SetStat(skill, ToInt(static_cast<double>(value[skill]) + amount));
 }
 
 void KzHeroStats::AdjustStanding(int32_t n) {
-    TrainSkill(5, n < 0 ? 10 * n : 5 * n);
+    TrainSkill(5, ToInt((n < 0 ? 10.0 : 5.0) * n));
 }
 
 void KzHeroStats::LearnSpell(int32_t spell, int32_t level) {
@@ -158,7 +159,7 @@ int32_t KzHeroStats::Award(int32_t flag, bool listedOnly) {
     state->SetFlag(flag, true);
     int32_t points = entry != nullptr ? entry->points : 0;
     if (IsIslandFlag(flag)) {
-        state->word1284 += 1;
+        state->word1284 = ToInt(static_cast<double>(state->word1284) + 1); // saved games carry the count
         points += state->word1284 == 1 ? kFirstIslandBonus : state->word1284 == 5 ? kFifthIslandBonus : 0;
     }
     if (points > 0) {
@@ -234,7 +235,7 @@ int32_t KzHeroStats::Poison(int32_t amount, int32_t level) {
     if (state != nullptr) {
         state->SetFlag(kPoisonFlag, true);
     }
-    poisonAmount += amount;
+    poisonAmount = ToInt(static_cast<double>(poisonAmount) + amount);
     poisonLevel = std::max(poisonLevel, level);
     KzRules().ShowMessage(1, 8, 56, 1, 0);
     return 1;
@@ -245,7 +246,7 @@ void KzHeroStats::ShowDefaultMessage(int32_t noun, int32_t verb, int32_t cond, i
 }
 
 void KzHeroStats::RestorePools(double fraction) {
-    SetHealth(std::max(value[kHealth], static_cast<int32_t>(fraction * MaxHealth())));
-    SetSecondPool(std::max(value[kStamina], static_cast<int32_t>(fraction * MaxStamina())));
-    SetMagic(std::max(value[kMagic], static_cast<int32_t>(fraction * MaxMagic())));
+    SetHealth(std::max(value[kHealth], ToInt(fraction * MaxHealth())));
+    SetSecondPool(std::max(value[kStamina], ToInt(fraction * MaxStamina())));
+    SetMagic(std::max(value[kMagic], ToInt(fraction * MaxMagic())));
 }

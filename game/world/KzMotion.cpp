@@ -55,19 +55,25 @@ bool KzFrameCommands::Prepared() {
     return gPrepared;
 }
 
-int32_t KzFrameCommands::Frames(int32_t animation) {
+namespace {
+
+// The animation's table (null for one without), preparing the index first.
+const Table* FindTable(int32_t animation) {
     if (!gPrepared) {
-        Prepare();
+        KzFrameCommands::Prepare();
     }
-    const Table* t = animation >= 0 && animation < 256 ? gIndex[static_cast<size_t>(animation)] : nullptr;
+    return animation >= 0 && animation < 256 ? gIndex[static_cast<size_t>(animation)] : nullptr;
+}
+
+} // namespace
+
+int32_t KzFrameCommands::Frames(int32_t animation) {
+    const Table* t = FindTable(animation);
     return t != nullptr ? t->frames : kDefaultFrames;
 }
 
 const KzFrameCommand* KzFrameCommands::Commands(int32_t animation) {
-    if (!gPrepared) {
-        Prepare();
-    }
-    const Table* t = animation >= 0 && animation < 256 ? gIndex[static_cast<size_t>(animation)] : nullptr;
+    const Table* t = FindTable(animation);
     return t != nullptr ? t->commands.data() : kNothing;
 }
 

@@ -8,7 +8,7 @@ uint32_t KzMultiModelObject::HandleMessage(KzScriptAtom* atom) {
         }
         return kKzAtomDone;
     }
-    atom->target.p = character;
+    atom->target.p = character.Get();
     return KzScript::HandleMessage(atom);
 }
 

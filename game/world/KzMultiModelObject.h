@@ -5,6 +5,7 @@
 #pragma once
 
 #include "game/world/KzScript.h"
+#include "game/world/KzWorldObject.h"
 
 class KzMultiModelObject : public KzScript {
 public:
@@ -27,5 +28,5 @@ public:
     KzScriptAtom* PushPlaceAtEntryPoint(uint32_t cond, intptr_t delay, int32_t entry);
     KzScriptAtom* AddAnimateSelf(uint32_t cond, intptr_t delay, int32_t animation, int32_t v);
 
-    KzWorldObject* character;
+    KzObjectRef<KzWorldObject> character; // null once the character is destroyed
 };

@@ -47,10 +47,6 @@ double Distance2D(const KzVector& a, const KzVector& b) {
     return std::hypot(b.x - a.x, b.y - a.y);
 }
 
-bool Finite(std::initializer_list<double> values) {
-    return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
-}
-
 KzPlane ReadPlane(KzByteReader& in) {
     KzPlane plane;
     plane.a = KzReadF64(in);
@@ -138,7 +134,7 @@ bool KzRegionManager::LoadBlock(const uint8_t* data, size_t size, std::string& e
     for (KzVector& v : next.vertices) {
         v.x = KzReadF64(in);
         v.y = KzReadF64(in);
-        if (!Finite({v.x, v.y})) {
+        if (!KzAllFinite({v.x, v.y})) {
             error = "region map vertex is not a finite number";
             return false;
         }
@@ -167,7 +163,7 @@ bool KzRegionManager::LoadBlock(const uint8_t* data, size_t size, std::string& e
             }
             edgeUsed[k] = 1;
         }
-        if (!Finite({r.gravity, r.friction, r.floor.a, r.floor.b, r.floor.c, r.floor.d, r.ceiling.a, r.ceiling.b,
+        if (!KzAllFinite({r.gravity, r.friction, r.floor.a, r.floor.b, r.floor.c, r.floor.d, r.ceiling.a, r.ceiling.b,
                      r.ceiling.c, r.ceiling.d})) {
             error = "region map region value is not a finite number";
             return false;
@@ -193,7 +189,7 @@ bool KzRegionManager::LoadBlock(const uint8_t* data, size_t size, std::string& e
         l.heading = KzReadF64(in);
         l.region = in.I32();
         in.Skip(4);
-        if (!Finite({l.position.x, l.position.y, l.position.z, l.heading})) {
+        if (!KzAllFinite({l.position.x, l.position.y, l.position.z, l.heading})) {
             error = "region map entry point is not a finite number";
             return false;
         }
@@ -236,8 +232,14 @@ bool KzRegionManager::CheckRegion(int32_t r, std::string& error) {
         region.maxX = std::max(region.maxX, a.x);
         region.minY = std::min(region.minY, a.y);
         region.maxY = std::max(region.maxY, a.y);
+        // An edge of no length has no direction to slide along or pass through.
+        const double length = Distance2D(a, b);
+        if (!(length > 0.0)) {
+            error = "region " + std::to_string(r) + " of the region map has an edge of no length";
+            return false;
+        }
         // Convex and anticlockwise: every corner lies left of (or on) every edge.
-        const double scale = std::max(1.0, Distance2D(a, b));
+        const double scale = std::max(1.0, length);
         for (int32_t j = 0; j < n; ++j) {
             if (Cross(a, b, Vertex(Edge(region.firstEdge + j).start)) < -1e-9 * scale * scale) {
                 error = "region " + std::to_string(r) + " of the region map is not convex and anticlockwise";

@@ -66,6 +66,8 @@ struct KzLocation {
 };
 
 // Where trigger edges reach: the current room. The room sets it while it runs.
+// Its calls come in the middle of a move, which goes on afterwards: they must
+// neither delete the mover nor change the map.
 class KzRegionEvents {
 public:
     virtual ~KzRegionEvents() = default;

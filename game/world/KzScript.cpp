@@ -52,6 +52,55 @@ void KzRunScripts(KzList& running) {
     KzForEach<KzScript>(running, [](KzScript* script) { script->Run(0); });
 }
 
+void KzForgetScriptObject(const KzWorldObject* object) {
+    KzList* running = runner != nullptr ? &runner->Running() : gKzGame != nullptr ? &gKzGame->scripts : nullptr;
+    if (running == nullptr || object == nullptr) {
+        return;
+    }
+    for (KzListNode* node = running->First(); node != nullptr; node = node->Next()) {
+        static_cast<KzScript*>(node)->ForgetObject(object);
+    }
+}
+
+void KzScript::ForgetObject(const void* object) {
+    for (int32_t i = 0; i < count; ++i) {
+        KzScriptAtom& atom = atoms[i];
+        if (atom.target.p == object) {
+            atom.target.p = nullptr;
+        }
+        // The values that the actions read as objects. A null value there
+        // stands for the character's own target, so the atom loses its
+        // target too and ends without acting.
+        int32_t held = -1;
+        switch (atom.code) {
+        case kKzActApproach:
+        case kKzActFaceObject:
+        case kKzActSetTarget:
+            held = 0;
+            break;
+        case kKzActCommand:
+            held = 1;
+            break;
+        case kKzActCastSpell:
+            held = 2;
+            break;
+        case kKzActInterpolateHeight:
+            // Its object is value 2 and its target the profile: without the
+            // object the atom ends.
+            if (atom.value[1].p == object) {
+                atom.value[1].p = nullptr;
+            }
+            break;
+        default:
+            break;
+        }
+        if (held >= 0 && atom.value[held].p == object) {
+            atom.value[held].p = nullptr;
+            atom.target.p = nullptr;
+        }
+    }
+}
+
 void KzDeleteScripts(KzList& running) {
     while (KzListNode* node = running.First()) {
         delete static_cast<KzScript*>(node);

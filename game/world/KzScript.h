@@ -41,6 +41,10 @@ KzScriptRunner& KzCurrentScriptRunner();
 void KzRunScripts(KzList& running);
 // Deletes every script still running (room teardown).
 void KzDeleteScripts(KzList& running);
+// An object is going: the running scripts' atoms let go of it, so that none
+// acts on it later (an atom that names it as its target or its object ends
+// without acting).
+void KzForgetScriptObject(const KzWorldObject* object);
 
 // fn(atom) -> state, for the step callback and the call actions.
 using KzScriptCallback = uint32_t (*)(KzScriptAtom* atom);
@@ -261,6 +265,8 @@ public:
     void Signal(int32_t key);
     // The atom's end, for actions that finish an atom later (a started script).
     void ReportDone(KzScriptAtom* atom);
+    // The atoms let go of an object that is going.
+    void ForgetObject(const void* object);
 
     int32_t Capacity() const { return capacity; }
     int32_t Count() const { return count; }

@@ -12,10 +12,6 @@ namespace {
 KzRulesHost gDefaultRules;
 KzRulesHost* gRules = nullptr;
 
-int32_t ToInt(double v) {
-    return static_cast<int32_t>(std::clamp(v, -2147483648.0, 2147483647.0));
-}
-
 } // namespace
 
 int32_t KzRulesHost::Random(int32_t n) {
@@ -30,6 +26,10 @@ KzRulesHost* KzSetRules(KzRulesHost* host) {
     KzRulesHost* previous = gRules;
     gRules = host;
     return previous;
+}
+
+int32_t KzStats::ToInt(double v) {
+    return std::isnan(v) ? 0 : static_cast<int32_t>(std::clamp(v, -2147483648.0, 2147483647.0));
 }
 
 KzStats::KzStats(KzCharacter* owner) : owner(owner) {}
@@ -159,7 +159,7 @@ int32_t KzStats::UseSkill(int32_t skill, int32_t difficulty, int32_t bonus) {
         difficulty = 100 + KzRules().Random(400);
     }
     TrainSkill(skill, 1);
-    return v + bonus >= difficulty ? 1 : 0;
+    return int64_t{v} + bonus >= difficulty ? 1 : 0;
 }
 
 int32_t KzStats::RaiseSkill(int32_t skill, int32_t v) {
@@ -177,7 +177,8 @@ int32_t KzStats::MaxLoad() const {
 }
 
 int32_t KzStats::TakeDamage(const KzAttackRecord& attack) {
-    SetHealth(value[kHealth] - (attack.kind == kKzAttackWhole ? value[kHealth] : attack.strength));
+    const int32_t strength = attack.kind == kKzAttackWhole ? value[kHealth] : attack.strength;
+    SetHealth(ToInt(static_cast<double>(value[kHealth]) - strength));
     return value[kHealth];
 }
 

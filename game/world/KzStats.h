@@ -161,4 +161,6 @@ public:
 
 protected:
     void SetPool(int32_t stat, int32_t v, int32_t max);
+    // v rounded toward zero into the int32 range; NaN gives 0.
+    static int32_t ToInt(double v);
 };

@@ -24,7 +24,7 @@ bool KzMobileObject::Load(KzByteReader& in) {
     velocity.z = KzReadF64(in);
     extents[0] = KzReadF64(in);
     extents[1] = KzReadF64(in);
-    return in.Ok();
+    return in.Ok() && KzAllFinite({velocity.x, velocity.y, velocity.z, extents[0], extents[1]});
 }
 
 void KzItemObject::Save(KzByteWriter& out) const {
@@ -62,7 +62,7 @@ bool Kz2DObject::Load(KzByteReader& in) {
     position.x = KzReadF64(in);
     position.y = KzReadF64(in);
     position.z = KzReadF64(in);
-    return in.Ok();
+    return in.Ok() && KzAllFinite({position.x, position.y, position.z});
 }
 
 void Kz2DObject::ApplyProperty(int32_t code, int32_t length, const uint8_t* data) {

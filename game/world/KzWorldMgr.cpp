@@ -27,7 +27,7 @@ const std::array<int32_t, KzWorldMgr::kRoomCount> KzWorldMgr::kRoomNumbers = {
 namespace {
 
 // The object kinds this subsystem builds itself.
-KzWorldObject* iMakeBuiltIn(int32_t type, int32_t id) {
+KzWorldObject* iMakeBuiltIn(int32_t type, int32_t id, const KzByteReader*) {
     switch (type) {
     case kKzMobileType:
         return new KzMobileObject(type, id);
@@ -85,18 +85,18 @@ bool KzWorldMgr::HasFactory(int32_t type) const {
     return type >= 0 && type < kKzWorldTypeCount && factories[type] != nullptr;
 }
 
-KzWorldObject* KzWorldMgr::Make(int32_t type, int32_t id) const {
+KzWorldObject* KzWorldMgr::Make(int32_t type, int32_t id, const KzByteReader* state) const {
     if (!HasFactory(type)) {
         char detail[32];
         std::snprintf(detail, sizeof detail, "%d", type);
         KzFatal("KzWorldMgr::CreateObject", detail);
     }
-    return factories[type](type, id);
+    return factories[type](type, id, state);
 }
 
 KzWorldObject* KzWorldMgr::CreateObject(int32_t room, int32_t type, int32_t id, KzByteReader* state, int32_t arrival) {
     const int32_t index = RoomIndex(room);
-    KzWorldObject* object = Make(type, id);
+    KzWorldObject* object = Make(type, id, state);
     if (object == nullptr) {
         return nullptr;
     }
@@ -187,7 +187,7 @@ KzWorldObject* KzWorldMgr::CreateEffectObject(int32_t room, int32_t id, const Kz
     if (!HasFactory(kKzEffectType)) {
         return nullptr;
     }
-    KzWorldObject* effect = factories[kKzEffectType](kKzEffectType, id);
+    KzWorldObject* effect = factories[kKzEffectType](kKzEffectType, id, nullptr);
     if (effect == nullptr) {
         return nullptr;
     }
@@ -322,6 +322,10 @@ bool KzWorldMgr::Read(KzByteReader& in, Staged& staged, std::string& error) cons
         error = "world lists: bad room count";
         return false;
     }
+    if (staged.nextObjectId < kFirstFreeId) {
+        error = "world lists: next object id among the fixed ids";
+        return false;
+    }
     int32_t previous = -1;
     for (uint32_t r = 0; r < rooms; ++r) {
         const int32_t room = in.I32();
@@ -347,9 +351,9 @@ bool KzWorldMgr::Read(KzByteReader& in, Staged& staged, std::string& error) cons
             std::vector<uint8_t> bytes(size);
             in.Bytes(bytes.data(), size);
             KzByteReader state(bytes.data(), bytes.size());
-            KzWorldObject* object = factories[type](type, id);
+            KzWorldObject* object = factories[type](type, id, &state);
             if (object == nullptr) {
-                error = "world lists: object type not available";
+                error = "world lists: object kind not available";
                 return false;
             }
             staged.lists[index].Append(object);

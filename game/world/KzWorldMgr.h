@@ -30,8 +30,9 @@ public:
     static constexpr int32_t kFirstFreeId = 1000;
 
     // Makes an object of a type for the world manager; a saved state follows
-    // through its Load operation.
-    using Factory = KzWorldObject* (*)(int32_t type, int32_t id);
+    // through its Load operation. The state to come (null for a new object)
+    // may be read ahead in a copy to choose the class; null refuses it.
+    using Factory = KzWorldObject* (*)(int32_t type, int32_t id, const KzByteReader* state);
     // Makes a character of a kind, named, for CreateCharacter.
     using CharacterFactory = KzWorldObject* (*)(int32_t id, int32_t kind, const char* name);
     // Gives a new effect object its position and value.
@@ -104,7 +105,7 @@ public:
     KzWorldHost* host = nullptr; // the current room's host, or null
 
 private:
-    KzWorldObject* Make(int32_t type, int32_t id) const;
+    KzWorldObject* Make(int32_t type, int32_t id, const KzByteReader* state) const;
 
     KzOwnedList lists[kRoomCount];
     Factory factories[kKzWorldTypeCount] = {};

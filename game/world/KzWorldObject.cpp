@@ -1,14 +1,51 @@
 #include "game/world/KzWorldObject.h"
 
 #include "game/world/KzNetMgr.h"
+#include "game/world/KzScript.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 KzNetMgr* gKzNetMgr = nullptr;
 
 KzWorldObject::KzWorldObject(int32_t type, int32_t id) : type(type), id(id) {}
 
-KzWorldObject::~KzWorldObject() = default;
+KzWorldObject::~KzWorldObject() {
+    KzForgetScriptObject(this);
+    while (links != nullptr) {
+        links->Detach();
+    }
+}
+
+void KzObjectLink::Attach(KzWorldObject* to) {
+    object = to;
+    if (to == nullptr) {
+        return;
+    }
+    previous = nullptr;
+    next = to->links;
+    if (next != nullptr) {
+        next->previous = this;
+    }
+    to->links = this;
+}
+
+void KzObjectLink::Detach() {
+    if (object == nullptr) {
+        return;
+    }
+    if (previous != nullptr) {
+        previous->next = next;
+    } else {
+        object->links = next;
+    }
+    if (next != nullptr) {
+        next->previous = previous;
+    }
+    object = nullptr;
+    previous = next = nullptr;
+}
 
 bool KzWorldObject::IsShared() const {
     return true;
@@ -84,4 +121,8 @@ int32_t KzPropertyInt(int32_t length, const uint8_t* data, int32_t index) {
     }
     KzByteReader in(data + 4 * index, 4);
     return in.I32();
+}
+
+bool KzAllFinite(std::initializer_list<double> values) {
+    return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
 }

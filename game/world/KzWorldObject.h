@@ -13,6 +13,7 @@
 #include "game/frame/KzList.h"
 
 #include <cstdint>
+#include <initializer_list>
 
 class KzMessageTree;
 class KzWorldHost;
@@ -30,6 +31,55 @@ enum KzWorldType : int32_t {
     kKzEffectType = 6,
     kKzClusterType = 7,
     kKzWorldTypeCount = 8,
+};
+
+class KzWorldObject;
+
+// A pointer to a world object that another object keeps without owning it (a
+// target, an object walked to, a bound character): it turns null when that
+// object is destroyed, however it is deleted.
+class KzObjectLink {
+public:
+    KzObjectLink() = default;
+    explicit KzObjectLink(KzWorldObject* object) { Attach(object); }
+    KzObjectLink(const KzObjectLink& other) { Attach(other.object); }
+    KzObjectLink& operator=(const KzObjectLink& other) {
+        Reset(other.object);
+        return *this;
+    }
+    ~KzObjectLink() { Detach(); }
+
+    void Reset(KzWorldObject* to) {
+        if (to != object) {
+            Detach();
+            Attach(to);
+        }
+    }
+    KzWorldObject* Object() const { return object; }
+
+private:
+    friend class KzWorldObject;
+    void Attach(KzWorldObject* to);
+    void Detach();
+
+    KzWorldObject* object = nullptr;
+    KzObjectLink* previous = nullptr;
+    KzObjectLink* next = nullptr;
+};
+
+// The same, typed: it reads and assigns like a T*.
+template <typename T> class KzObjectRef : private KzObjectLink {
+public:
+    KzObjectRef() = default;
+    KzObjectRef(T* object) : KzObjectLink(object) {}
+    KzObjectRef& operator=(T* object) {
+        Reset(object);
+        return *this;
+    }
+    T* Get() const { return static_cast<T*>(Object()); }
+    operator T*() const { return Get(); }
+    T* operator->() const { return Get(); }
+    T& operator*() const { return *Get(); }
 };
 
 class KzWorldObject : public KzListNode {
@@ -83,7 +133,15 @@ public:
     KzMessageTree* messageTree = nullptr;
     int32_t messageNoun = 0;
     KzWorldHost* host = nullptr; // while active
+
+private:
+    friend class KzObjectLink;
+    KzObjectLink* links = nullptr; // the links that point here, cleared by the destructor
 };
 
 // A 32-bit value from a property's data (0 when it is too short).
 int32_t KzPropertyInt(int32_t length, const uint8_t* data, int32_t index = 0);
+
+// True when every value is a finite number (what a loaded state must hold
+// where it stores positions, angles and sizes).
+bool KzAllFinite(std::initializer_list<double> values);

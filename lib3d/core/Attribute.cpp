@@ -46,12 +46,11 @@ TVxFunctionPointer iAttribute_VirtualMetaHandler(TVxMethodType method) {
     return nullptr;
 }
 
-// The surface-shader attribute holds one counted shader reference.
-
 template <TVxAttributeType kType> TVxFunctionPointer iStandard_MetaHandler(TVxMethodType method) {
     return method == kVxXMethodTypeElementAccessType ? EiMethod_FromValue(kType) : nullptr;
 }
 
+// The surface-shader attribute holds one counted shader reference.
 TVxFunctionPointer iSurfaceShader_MetaHandler(TVxMethodType method) {
     switch (method) {
     case kVxXMethodTypeElementAccessType:

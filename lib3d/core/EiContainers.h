@@ -1,6 +1,7 @@
 // The library's small containers: an open-addressing hash table with prime
 // capacities, a last-in first-out item pool, a circular doubly linked list, a
-// growable index table, and the text helpers used on class and label names.
+// growable index table, a pointer set, and the text helpers used on class and
+// label names.
 // The name dictionary (a compressed trie) is in EiTrie.h.
 #pragma once
 
@@ -116,10 +117,29 @@ TVxUns32 EiIndexTable_GetCount(const EiIndexTable* table);
 void EiIndexTable_Delete(EiIndexTable* table);
 
 // ---------------------------------------------------------------------------
+// Pointer set: the blocks a part has handed out and not yet taken back, so
+// that a handle can be checked before anything reads it. It holds memory
+// only while it holds pointers.
+
+class EiPointerSet {
+public:
+    // False after posting -28482 (out of memory) when it cannot grow.
+    bool Insert(const void* pointer);
+    // Whether the pointer was there.
+    bool Erase(const void* pointer);
+    bool Contains(const void* pointer) const;
+    void Clear();
+
+private:
+    struct Table;
+    Table* table = nullptr;
+};
+
+// ---------------------------------------------------------------------------
 // Text helpers
 
-// The length of text, or bound + 1 when no terminator lies within the first
-// bound characters.
+// The length of text when it is at most bound, else bound + 1; reads at most
+// bound + 1 characters.
 TVxUns32 EiString_BoundedLength(const char* text, TVxUns32 bound);
 // Lower-case copy with terminator; the buffer must hold the text.
 TVxUns32 EiString_ToLower(const char* text, char* buffer);

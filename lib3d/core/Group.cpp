@@ -672,10 +672,13 @@ TVxObjectType EiGroup_GetGroupType(const Object* group) {
 }
 
 TVxBoolean EiGroup_CanAddObject(Object* group, Object* object) {
-    if (EiClass_TypeAt(object->theClass, 2) == kVxShapeTypeGroup && !iIsAcyclic(group, object)) {
+    // A position holds a counted reference, so whatever a class accepts must
+    // be a shared object.
+    const bool shared = object->theClass->typePath[0] == kVxObjectTypeShared;
+    if (shared && EiClass_TypeAt(object->theClass, 2) == kVxShapeTypeGroup && !iIsAcyclic(group, object)) {
         return kVxFalse;
     }
-    if (!EiGroup_GetMethods(group)->acceptObject(group, object)) {
+    if (!shared || !EiGroup_GetMethods(group)->acceptObject(group, object)) {
         EiError_Post(kVxErrorGroupRejectsObject,
                      EiError_Format("Adding \"%s\" to \"%s\"",
                                     object->theClass->name != nullptr ? object->theClass->name : "",

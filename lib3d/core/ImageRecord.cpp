@@ -1,44 +1,19 @@
 // Operations on the image records: emptying and copying bitmaps, and the copy
 // of a storage pixmap into a pixmap of 32-bit rows.
+#include "lib3d/core/EiContainers.h"
 #include "lib3d/core/EiError.h"
 #include "lib3d/core/EiLeafSeams.h"
 #include "lib3d/core/EiMemory.h"
 #include "lib3d/core/EiShader.h"
 
 #include <cstring>
-#include <new>
-#include <unordered_set>
 
 namespace {
 
 // The bitmap images this library made. An image is freed only when it is
 // one of them, so that emptying never reads past a caller's own buffer to
 // look for the guard word.
-std::unordered_set<const void*>* gBitmapImages = nullptr;
-
-bool iRememberImage(const void* image) {
-    try {
-        if (gBitmapImages == nullptr) {
-            gBitmapImages = new std::unordered_set<const void*>();
-        }
-        gBitmapImages->insert(image);
-        return true;
-    } catch (const std::bad_alloc&) {
-        EiError_Post(kVxErrorOutOfMemory, nullptr);
-        return false;
-    }
-}
-
-bool iForgetImage(const void* image) {
-    if (gBitmapImages == nullptr || gBitmapImages->erase(image) == 0) {
-        return false;
-    }
-    if (gBitmapImages->empty()) {
-        delete gBitmapImages;
-        gBitmapImages = nullptr;
-    }
-    return true;
-}
+EiPointerSet gBitmapImages;
 
 constexpr uint64_t kLargestBlock = 0x7FFFFFF0u;
 
@@ -63,7 +38,7 @@ TVxUns8* EiBitmap_NewImage(TVxUns32 size) {
     }
     const TVxUns32 guard = kVxBitmapGuard;
     memcpy(image + size, &guard, sizeof(guard));
-    if (!iRememberImage(image)) {
+    if (!gBitmapImages.Insert(image)) {
         EiMem_Free(image);
         return nullptr;
     }
@@ -74,7 +49,7 @@ TVxStatus EiBitmap_Empty(Bitmap* bitmap) {
     if (bitmap->image == nullptr) {
         return kVxSuccess;
     }
-    if (iForgetImage(bitmap->image)) {
+    if (gBitmapImages.Erase(bitmap->image)) {
         EiMem_Free(bitmap->image);
         bitmap->image = nullptr;
     } else {

@@ -27,7 +27,8 @@ void iSetTop(EiPool* pool) {
 } // namespace
 
 EiPool* EiPool_NewSized(TVxUns32 itemsPerBlock, TVxUns32 itemSize) {
-    if (itemsPerBlock == 0 || itemsPerBlock > 0xFFFF || itemSize == 0) {
+    if (itemsPerBlock == 0 || itemsPerBlock > 0xFFFF || itemSize == 0 ||
+        itemSize > 0xFFFFFFFFu - kItemAlignment) {
         return nullptr;
     }
     const TVxUns32 stride = (itemSize + kItemAlignment - 1) / kItemAlignment * kItemAlignment;
@@ -51,7 +52,7 @@ EiPool* EiPool_NewSized(TVxUns32 itemsPerBlock, TVxUns32 itemSize) {
 
 EiPool* EiPool_New(TVxUns32 itemSize) {
     TVxUns32 log2 = 0;
-    while ((itemSize >> (log2 + 1)) != 0) {
+    while (log2 < 31 && (itemSize >> (log2 + 1)) != 0) {
         ++log2;
     }
     const TVxUns32 perBlock = log2 >= 6 ? 1 : (64u >> log2);

@@ -1,42 +1,17 @@
 // Objects: built level by level from the root down, torn down from the leaf
 // up, with the live-instance count of every class.
 #include "lib3d/core/EiClassSeams.h"
+#include "lib3d/core/EiContainers.h"
 #include "lib3d/core/EiError.h"
 #include "lib3d/core/EiMemory.h"
 #include "lib3d/core/EiObject.h"
-
-#include <new>
-#include <unordered_set>
 
 namespace {
 
 // Every object that is built and not yet freed. A handle that is not here
 // is never dereferenced, so disposing an object twice is reported for every
 // class without reading the freed block.
-std::unordered_set<const Object*>* gLiveObjects = nullptr;
-
-bool iRemember(const Object* object) {
-    try {
-        if (gLiveObjects == nullptr) {
-            gLiveObjects = new std::unordered_set<const Object*>();
-        }
-        gLiveObjects->insert(object);
-        return true;
-    } catch (const std::bad_alloc&) {
-        EiError_Post(kVxErrorOutOfMemory, nullptr);
-        return false;
-    }
-}
-
-void iForget(const Object* object) {
-    if (gLiveObjects != nullptr) {
-        gLiveObjects->erase(object);
-        if (gLiveObjects->empty()) {
-            delete gLiveObjects;
-            gLiveObjects = nullptr;
-        }
-    }
-}
+EiPointerSet gLiveObjects;
 
 template <typename F> F iCached(const ObjectClass* level, EiMethodCacheIndex index) {
     return EiMethod_As<F>(level->methodCache[index]);
@@ -57,7 +32,7 @@ Object* iAllocate(ObjectClass* objectClass, size_t size) {
     if (object == nullptr) {
         return nullptr;
     }
-    if (!iRemember(object)) {
+    if (!gLiveObjects.Insert(object)) {
         EiMem_Free(object);
         return nullptr;
     }
@@ -66,7 +41,7 @@ Object* iAllocate(ObjectClass* objectClass, size_t size) {
 }
 
 void iDiscard(Object* object) {
-    iForget(object);
+    gLiveObjects.Erase(object);
     EiMem_Free(object);
 }
 
@@ -97,12 +72,11 @@ void* EiObject_GetPrivate(const Object* object, const ObjectClass* level) {
 }
 
 TVxBoolean EiObject_IsLive(const Object* object) {
-    return object != nullptr && gLiveObjects != nullptr && gLiveObjects->count(object) != 0 ? kVxTrue : kVxFalse;
+    return object != nullptr && gLiveObjects.Contains(object) ? kVxTrue : kVxFalse;
 }
 
 void EiObject_ForgetAll() {
-    delete gLiveObjects;
-    gLiveObjects = nullptr;
+    gLiveObjects.Clear();
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include "lib3d/core/EiError.h"
 #include "lib3d/core/EiMemory.h"
 #include "lib3d/core/EiObject.h"
+#include "lib3d/core/EiSet.h"
 
 #include <cstring>
 
@@ -208,7 +209,8 @@ VX_API TVxObjectType VxXObjectClass_GetLeafType(TVxObjectClass objectClass) {
 
 VX_API void* VxXObjectClass_GetPrivate(TVxObjectClass objectClass, TVxObject object) {
     EiAPIGuard guard;
-    if (!guard || !iCheckClass(objectClass) || object == nullptr) {
+    if (!guard || !iCheckClass(objectClass) || object == nullptr ||
+        !EiObject_CheckType(object, EiObjectClass_GetLeafType(objectClass))) {
         return nullptr;
     }
     return EiObject_GetPrivate(object, objectClass);

@@ -3,6 +3,7 @@
 #include "lib3d/core/EiClassSeams.h"
 #include "lib3d/core/EiError.h"
 #include "lib3d/core/EiMemory.h"
+#include "lib3d/core/EiSet.h"
 #include "lib3d/core/EiShared.h"
 
 namespace {
@@ -117,10 +118,11 @@ TVxStatus EiShared_Edited(Object* object) {
 
 void EiShared_SetExternalReference(Object* object, Object* reference) {
     EiSharedData* data = EiShared_GetData(object);
-    if (data->externalReference != nullptr && data->externalReference != reference) {
-        EiObject_Dispose(data->externalReference);
-    }
+    Object* old = data->externalReference;
     data->externalReference = reference;
+    if (old != nullptr) {
+        EiObject_Dispose(old);
+    }
 }
 
 Object* EiShared_GetExternalReference(Object* object) { return EiShared_GetData(object)->externalReference; }
@@ -159,11 +161,12 @@ TVxInt32 EiShared_GetEditTrackingCustom(Object* object) {
 }
 
 // ---------------------------------------------------------------------------
-// Exported shared-object interface
+// Exported shared-object interface: only an object of the SharedObject tree
+// has the level these calls read and write.
 
 VX_API TVxSharedObject VxShared_GetReference(TVxSharedObject object) {
-    EiAPIGuard guard;
-    return guard && EiObject_CheckHandle(object) ? EiShared_GetReference(object) : nullptr;
+    return EiAPI_WithObject<Object*>(nullptr, object, kVxObjectTypeShared,
+                                     [&] { return EiShared_GetReference(object); });
 }
 
 VX_API TVxBoolean VxShared_IsReferenced(TVxSharedObject object) {
@@ -171,47 +174,40 @@ VX_API TVxBoolean VxShared_IsReferenced(TVxSharedObject object) {
     if (!guard) {
         return kVxTrue;
     }
-    return EiObject_CheckHandle(object) && EiShared_GetData(object)->referenceCount > 1 ? kVxTrue : kVxFalse;
+    return EiObject_CheckType(object, kVxObjectTypeShared) && EiShared_GetData(object)->referenceCount > 1
+               ? kVxTrue
+               : kVxFalse;
 }
 
 VX_API TVxUns32 VxShared_GetEditIndex(TVxSharedObject object) {
-    EiAPIGuard guard;
-    return guard && EiObject_CheckHandle(object) ? EiShared_GetData(object)->editIndex : 0;
+    return EiAPI_WithObject<TVxUns32>(0, object, kVxObjectTypeShared,
+                                      [&] { return EiShared_GetData(object)->editIndex; });
 }
 
 VX_API TVxStatus VxShared_Edited(TVxSharedObject object) {
-    EiAPIGuard guard;
-    if (!guard || !EiObject_CheckHandle(object)) {
-        return kVxFailure;
-    }
-    EiShared_Edited(object);
-    return kVxSuccess;
+    return EiAPI_WithObject<TVxStatus>(kVxFailure, object, kVxObjectTypeShared, [&] {
+        EiShared_Edited(object);
+        return kVxSuccess;
+    });
 }
 
 VX_API TVxObjectType VxShared_GetType(TVxSharedObject object) {
-    EiAPIGuard guard;
-    if (!guard || !EiObject_CheckHandle(object)) {
-        return 0;
-    }
-    return object->theClass->depth > 1 ? object->theClass->typePath[1] : 0;
+    return EiAPI_WithObject<TVxObjectType>(0, object, kVxObjectTypeShared,
+                                           [&] { return EiObject_GetTypeAt(object, 1); });
 }
 
 VX_API TVxStatus VxShared_ClearEditTracking(TVxSharedObject object) {
-    EiAPIGuard guard;
-    if (!guard || !EiObject_CheckHandle(object)) {
-        return kVxFailure;
-    }
-    if (EiEditTracking* record = EiShared_GetData(object)->editTracking) {
-        record->recordedEditIndex = -1;
-    }
-    return kVxSuccess;
+    return EiAPI_WithObject<TVxStatus>(kVxFailure, object, kVxObjectTypeShared, [&] {
+        if (EiEditTracking* record = EiShared_GetData(object)->editTracking) {
+            record->recordedEditIndex = -1;
+        }
+        return kVxSuccess;
+    });
 }
 
 VX_API TVxBoolean VxShared_GetEditTrackingState(TVxSharedObject object) {
-    EiAPIGuard guard;
-    if (!guard || !EiObject_CheckHandle(object)) {
-        return kVxFalse;
-    }
-    const EiEditTracking* record = EiShared_GetData(object)->editTracking;
-    return record != nullptr ? record->state : 0;
+    return EiAPI_WithObject<TVxBoolean>(kVxFalse, object, kVxObjectTypeShared, [&]() -> TVxBoolean {
+        const EiEditTracking* record = EiShared_GetData(object)->editTracking;
+        return record != nullptr ? record->state : 0;
+    });
 }

@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
     if (argc == 4) {
         const int cols = std::atoi(argv[2]);
         const int rows = std::atoi(argv[3]);
-        if (cols < 1 || rows < 1 || cols * rows > 4096) {
+        if (cols < 1 || rows < 1 || cols > 4096 || rows > 4096 / cols) {
             std::fprintf(stderr, "regiongen: a grid of 1 to 4096 cells\n");
             return 2;
         }

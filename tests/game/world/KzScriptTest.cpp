@@ -325,6 +325,21 @@ TEST(KzScriptActions, WorldObjectActionsNeedNoCharacter) {
     gKzWorldMgr = nullptr;
 }
 
+TEST(KzScriptActions, AHeightInterpolationEndsWhenItsObjectIsDeleted) {
+    KzManualRunner runner;
+    runner.frameTime = 10;
+    auto* object = new KzModelObject(1, -1, 0);
+    auto* s = new KzScript(1);
+    s->AddAtom(kKzFromStart, 0, kKzActInterpolateHeight, KzScriptInt(0), KzScriptDouble(5.0),
+               KzScriptPtr(static_cast<KzWorldObject*>(object)), {}, KzScriptInt(100));
+    s->Start();
+    runner.Frame();
+    ASSERT_FALSE(runner.running.IsEmpty());
+    delete object;
+    runner.Frame();
+    EXPECT_TRUE(runner.running.IsEmpty());
+}
+
 TEST(KzScriptActions, InstalledActionsRunByCode) {
     KzManualRunner runner;
     static int32_t flagSet = -1;

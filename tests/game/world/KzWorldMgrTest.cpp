@@ -186,6 +186,11 @@ TEST(KzWorldMgr, DamagedListsAreRefusedAndChangeNothing) {
     std::vector<uint8_t> room = good;
     room[8] = 0x01; // a room number outside the table
     bad.push_back(room);
+    for (const uint8_t top : {uint8_t{0x00}, uint8_t{0x80}}) {
+        std::vector<uint8_t> next = good; // a next id among the rooms' fixed ids, or below 0
+        next[0] = 0x10, next[1] = 0x00, next[2] = 0x00, next[3] = top;
+        bad.push_back(next);
+    }
 
     KzWorldMgr current;
     current.CreateObject(250, kKzStateType, 7, nullptr, 0);
@@ -217,7 +222,7 @@ TEST(KzWorldMgr, SendersApplyAtOnceWithoutANetworkGame) {
 TEST(KzWorldMgr, LaterKindsComeThroughTheirFactories) {
     KzWorldMgr world;
     EXPECT_EQ(world.CreateEffectObject(250, 5, KzVector{}, 14400), nullptr);
-    world.SetFactory(kKzEffectType, [](int32_t type, int32_t id) -> KzWorldObject* {
+    world.SetFactory(kKzEffectType, [](int32_t type, int32_t id, const KzByteReader*) -> KzWorldObject* {
         return new KzWorldObject(type, id);
     });
     world.SetEffectSetter([](KzWorldObject* effect, const KzVector&, int32_t value) { effect->stateWord = value; });

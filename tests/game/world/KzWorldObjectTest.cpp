@@ -2,10 +2,13 @@
 
 #include "game/world/Kz2DObject.h"
 #include "game/world/KzFreeModel.h"
+#include "game/world/KzMobileObject.h"
 #include "game/world/KzNetMgr.h"
 #include "game/world/KzStateObject.h"
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 namespace {
 
@@ -103,4 +106,27 @@ TEST(KzWorldObject, SaveSizeIsWhatSaveWrites) {
     EXPECT_EQ(back.w, 6);
     KzByteReader shortState(out.Data().data(), out.Size() - 1);
     EXPECT_FALSE(KzFreeModel(43).Load(shortState));
+}
+
+TEST(KzWorldObject, AStateWithANumberThatIsNotFiniteIsRefused) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    auto refused = [](const KzWorldObject& saved, KzWorldObject&& fresh) {
+        KzByteWriter out;
+        saved.Save(out);
+        KzByteReader in(out.Data().data(), out.Size());
+        return !fresh.Load(in);
+    };
+    KzFreeModel model(42, 77, 5, 6);
+    model.position.y = nan;
+    EXPECT_TRUE(refused(model, KzFreeModel(43)));
+    model.position.y = 0.0;
+    model.heading = inf;
+    EXPECT_TRUE(refused(model, KzFreeModel(43)));
+    KzMobileObject mover(kKzMobileType, 44);
+    mover.velocity.z = -inf;
+    EXPECT_TRUE(refused(mover, KzMobileObject(kKzMobileType, 45)));
+    Kz2DObject picture(46);
+    picture.position.x = nan;
+    EXPECT_TRUE(refused(picture, Kz2DObject(47)));
 }

@@ -259,6 +259,13 @@ TEST(EiPool, ItemsPerBlockFollowItemSize) {
     }
 }
 
+// An item size that its alignment would carry past 32 bits is refused
+// rather than rounded down to a stride that overlaps the items.
+TEST(EiPool, ItemSizeThatOverflowsItsStrideIsRefused) {
+    EXPECT_EQ(EiPool_NewSized(1, 0xFFFFFFFFu), nullptr);
+    EXPECT_EQ(EiPool_New(0xFFFFFFF8u), nullptr);
+}
+
 TEST(EiPool, FifthItemTakesABlockThatGoesWhenPopped) {
     EiPool* pool = EiPool_New(24);
     void* items[5];

@@ -80,6 +80,17 @@ TEST_F(Objects, BuiltRootFirstAndTornDownLeafFirst) {
     EXPECT_EQ(gLog, "dlte:leaf dlte:middle dlte:root ");
 }
 
+// A level the object does not have lies outside its block: no pointer is
+// handed out for it.
+TEST_F(Objects, PrivateDataOfALevelTheObjectLacksIsRefused) {
+    TVxObject object = VxXObjectHierarchy_NewObject(root, nullptr);
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(VxXObjectClass_GetPrivate(leaf, object), nullptr);
+    EXPECT_EQ(VxLastError(), kVxErrorInvalidObject);
+    EXPECT_EQ(*static_cast<int*>(VxXObjectClass_GetPrivate(root, object)), 1);
+    EXPECT_EQ(VxObject_Dispose(object), kVxSuccess);
+}
+
 TEST_F(Objects, FailingMiddleLevelUndoesTheRootOnly) {
     gFailMiddle = true;
     EXPECT_EQ(VxXObjectHierarchy_NewObject(leaf, nullptr), nullptr);
@@ -116,6 +127,23 @@ TEST_F(Objects, EmptyClassHoldsOnlyItsClassPointer) {
     ASSERT_NE(object, nullptr);
     EXPECT_EQ(VxXObjectClass_GetPrivate(bare, object), nullptr);
     EXPECT_EQ(VxObject_IsDrawable(object), kVxFalse);
+    EXPECT_EQ(VxObject_Dispose(object), kVxSuccess);
+}
+
+// The shared-object calls read and write the reference count and edit
+// index that only shared objects have; any other object is refused untouched.
+TEST_F(Objects, SharedCallsRefuseAnObjectThatIsNotShared) {
+    TVxObject object = VxXObjectHierarchy_NewObject(root, nullptr);
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(VxShared_GetReference(object), nullptr);
+    EXPECT_EQ(VxLastError(), kVxErrorInvalidObject);
+    EXPECT_EQ(VxShared_IsReferenced(object), kVxFalse);
+    EXPECT_EQ(VxShared_GetEditIndex(object), 0u);
+    EXPECT_EQ(VxShared_Edited(object), kVxFailure);
+    EXPECT_EQ(VxShared_GetType(object), 0);
+    EXPECT_EQ(VxShared_ClearEditTracking(object), kVxFailure);
+    EXPECT_EQ(VxShared_GetEditTrackingState(object), kVxFalse);
+    EXPECT_EQ(*static_cast<int*>(VxXObjectClass_GetPrivate(root, object)), 1);
     EXPECT_EQ(VxObject_Dispose(object), kVxSuccess);
 }
 

@@ -153,6 +153,7 @@ TEST(KzMessageFormat, DamagedFieldsAreRejected) {
         {"count below the group", r0 + 32 + 14, 1},
         {"count above the group", r0 + 32 + 14, 3},
         {"sequence gap", r0 + 64 + 6, 3},
+        {"first record not sequence 1", r0 + 6, 2},
         {"flags", r0 + 16, 2},
         {"reference count", r0 + 18, 51},
         {"first reference", r0 + 20, 2},

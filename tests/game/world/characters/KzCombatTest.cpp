@@ -3,6 +3,8 @@
 #include "game/world/KzNpc.h"
 #include "game/world/KzWorldMgr.h"
 
+#include <limits>
+
 namespace {
 
 int gDeaths = 0;
@@ -218,6 +220,14 @@ TEST_F(KzFight, UnderWaterTheHeroLosesBreathStageByStageAndDrowns) {
     EXPECT_FALSE(rules.state.Flag(562));
 }
 
+TEST_F(KzFight, ABreathCountNearTheIntLimitStopsThere) {
+    rules.state.SetFlag(551, true);
+    rules.state.rules1516 = std::numeric_limits<int32_t>::max() - 5;
+    hero.WaterUpkeep();
+    EXPECT_EQ(rules.state.rules1516, std::numeric_limits<int32_t>::max());
+    EXPECT_EQ(hero.stats.value[KzStats::kHealth], 0);
+}
+
 TEST(KzCharacterKinds, TheWorldManagerMakesMonstersAndLoadsSavedCharacters) {
     KzWorldMgr world;
     KzRegisterCharacterKinds(world);
@@ -286,6 +296,18 @@ TEST_F(KzFight, AMonsterKeepsItsValuesThroughItsSavedState) {
         KzMonster cut(3, 0);
         KzByteReader shorter(out.Data().data(), n);
         EXPECT_FALSE(cut.Load(shorter)) << n;
+    }
+}
+
+TEST_F(KzFight, AMonsterStateWithValuesOutOfRangeIsRefused) {
+    for (const auto& [stat, v] : {std::pair{3, 2147483647}, {0, KzStats::kMaxValue + 1}, {KzStats::kHealth, -1}}) {
+        KzMonster odd(4, 0);
+        odd.stats.value[stat] = v;
+        KzByteWriter out;
+        odd.Save(out);
+        KzMonster copy(5, 0);
+        KzByteReader in(out.Data().data(), out.Size());
+        EXPECT_FALSE(copy.Load(in)) << stat;
     }
 }
 

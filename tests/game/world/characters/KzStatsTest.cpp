@@ -2,6 +2,9 @@
 
 #include "game/world/KzAttack.h"
 
+#include <cmath>
+#include <limits>
+
 namespace {
 
 // Rules whose random draws are the ones the test queues.
@@ -168,6 +171,71 @@ TEST_F(KzStatsRules, DamageHurtsHealingIsHalvedWhilePoisoned) {
     EXPECT_EQ(hero.TakeDamage(attack), 58);
     attack.kind = kKzAttackWhole;
     EXPECT_EQ(hero.TakeDamage(attack), 0);
+}
+
+TEST_F(KzStatsRules, RestoringPoolsByAFractionBeyondTheIntRangeFillsThemAndNaNLeavesThem) {
+    hero.value[0] = 90, hero.value[3] = 60;
+    hero.CompleteHero();
+    hero.SetHealth(10);
+    hero.RestorePools(std::nan(""));
+    EXPECT_EQ(hero.value[KzStats::kHealth], 10);
+    hero.RestorePools(1.0e10);
+    EXPECT_EQ(hero.value[KzStats::kHealth], hero.MaxHealth());
+}
+
+TEST_F(KzStatsRules, DamageAndHealingOfAnyStrengthKeepHealthWithinItsPool) {
+    hero.value[0] = 90, hero.value[3] = 60;
+    hero.CompleteHero();
+    KzStats monster(nullptr);
+    monster.value[0] = 60, monster.value[3] = 30;
+    monster.Rescale(1.0);
+    KzAttackRecord attack;
+    for (KzStats* stats : {static_cast<KzStats*>(&hero), &monster}) {
+        const int32_t full = stats->MaxHealth(); // before the hit trains the hero
+        attack.strength = std::numeric_limits<int32_t>::min();
+        EXPECT_EQ(stats->TakeDamage(attack), full);
+        attack.strength = std::numeric_limits<int32_t>::max();
+        EXPECT_EQ(stats->TakeDamage(attack), 0);
+    }
+}
+
+TEST_F(KzStatsRules, TrainingByAnyAmountKeepsSkillsAndPointsWithinTheirRange) {
+    hero.value[4] = 500;
+    hero.TrainSkill(4, std::numeric_limits<int32_t>::max());
+    EXPECT_EQ(hero.value[4], KzStats::kMaxValue);
+    hero.TrainSkill(4, 1);
+    EXPECT_EQ(hero.trainingPoints, std::numeric_limits<int32_t>::max());
+    hero.TrainSkill(4, std::numeric_limits<int32_t>::min());
+    EXPECT_EQ(hero.value[4], 0);
+    hero.AdjustStanding(std::numeric_limits<int32_t>::max());
+    EXPECT_EQ(hero.value[5], KzStats::kMaxValue);
+    KzMonster monster(1, 0);
+    monster.stats.value[2] = 700;
+    monster.SetBaseValue(2, std::numeric_limits<int32_t>::max(), 1);
+    EXPECT_EQ(monster.stats.value[2], KzStats::kMaxValue);
+}
+
+TEST(KzCombatValues, AddingAnyAmountStaysWithinZeroAndTheIntRange) {
+    KzMonster monster(1, 0);
+    monster.SetCombatValue(1, 5, 0);
+    monster.SetCombatValue(1, std::numeric_limits<int32_t>::max(), 1);
+    EXPECT_EQ(monster.combatValues[1], std::numeric_limits<int32_t>::max());
+    monster.SetCombatValue(1, std::numeric_limits<int32_t>::min(), 1);
+    EXPECT_EQ(monster.combatValues[1], 0);
+}
+
+TEST_F(KzStatsRules, ABonusOrPoisonOfAnySizeDoesNotWrapAround) {
+    hero.value[4] = 500;
+    EXPECT_EQ(hero.UseSkill(4, 600, std::numeric_limits<int32_t>::max()), 1);
+    EXPECT_EQ(hero.Poison(std::numeric_limits<int32_t>::max(), 1), 1);
+    EXPECT_EQ(hero.Poison(1, 1), 1);
+    EXPECT_EQ(hero.poisonAmount, std::numeric_limits<int32_t>::max());
+}
+
+TEST_F(KzStatsRules, AnIslandCountAtTheIntLimitStaysThere) {
+    rules.state.word1284 = std::numeric_limits<int32_t>::max();
+    EXPECT_EQ(hero.AwardFlag(234), 1);
+    EXPECT_EQ(rules.state.word1284, std::numeric_limits<int32_t>::max());
 }
 
 TEST_F(KzStatsRules, AnAntidoteEffectAnswersPoisonByEndingItself) {

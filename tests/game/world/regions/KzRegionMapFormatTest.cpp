@@ -117,6 +117,16 @@ TEST_F(KzRegionMapFormat, IndicesOutsideTheirTablesAndBadPolygonsAreRefused) {
         PutU32(block, c.at, c.value);
         ExpectRefused(block);
     }
+    {
+        // Two corners of the first region in one place: an edge of no length.
+        std::vector<uint8_t> block = bytes;
+        uint32_t next = 0;
+        for (size_t i = 0; i < 4; ++i) {
+            next |= static_cast<uint32_t>(block[kEdges + 16 * 2 + i]) << (8 * i);
+        }
+        PutU32(block, kEdges + 16 * 1, next);
+        ExpectRefused(block);
+    }
     // Clockwise corners.
     std::vector<uint8_t> block = bytes;
     PutU32(block, kEdges + 16 * 1, 4);

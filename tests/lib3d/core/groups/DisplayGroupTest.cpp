@@ -253,6 +253,32 @@ TEST_F(DisplayGroups, IOProxyShowsItsFirstRepresentation) {
     EXPECT_EQ(VxGroup_AddObject(proxy, o.Keep(VxCString_New("x"))), nullptr);
 }
 
+TVxFunctionPointer DrawableMeta(TVxMethodType method) {
+    return method == kVxXMethodTypeObjectIsDrawable ? reinterpret_cast<TVxFunctionPointer>(TVxUns64{1})
+                                                    : nullptr;
+}
+
+// A group holds a counted reference to each object, which only shared objects
+// have: a drawable object of another root is refused even by the proxy, which
+// otherwise asks for nothing but drawability.
+TEST_F(DisplayGroups, ObjectOutsideTheSharedTreeIsRefusedByEveryGroup) {
+    TVxObjectType type = 0;
+    TVxObjectClass rootClass =
+        VxXObjectHierarchy_RegisterClass(0, &type, "DrawableRoot", DrawableMeta, nullptr, 0, 0);
+    ASSERT_NE(rootClass, nullptr);
+    TVxObject object = VxXObjectHierarchy_NewObject(rootClass, nullptr);
+    ASSERT_NE(object, nullptr);
+    ASSERT_EQ(VxObject_IsDrawable(object), kVxTrue);
+    Objects o;
+    for (TVxObject group :
+         {o.Keep(VxIOProxyDisplayGroup_New()), o.Keep(VxDisplayGroup_New()), o.Keep(VxGroup_New())}) {
+        EXPECT_EQ(VxGroup_AddObject(group, object), nullptr);
+        EXPECT_EQ(VxLastError(), kVxErrorGroupRejectsObject);
+    }
+    EXPECT_EQ(VxObject_Dispose(object), kVxSuccess);
+    EXPECT_EQ(VxObjectClass_Unregister(rootClass), kVxSuccess);
+}
+
 // ---------------------------------------------------------------------------
 // Ordered display groups against a model: a list of (category, object) that
 // is edited by the same rules, compared with the group after every step.

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Writes small valid seed files for the harnesses with the project's own
+# writers: seeds.sh TOOLS-BIN FUZZ-BIN OUT (TOOLS-BIN: the bin folder of a
+# normal build, FUZZ-BIN: build/fuzz/fuzz/bin). OUT belongs to the build tree.
+set -euo pipefail
+tools=$1 fuzzbin=$2 out=$3
+src=$(cd "$(dirname "$0")/../.." && pwd)
+rm -rf "$out" && mkdir -p "$out"/{package,message,font,sound}
+work=$(mktemp -d) && trap 'rm -rf "$work"' EXIT
+
+"$fuzzbin"/fuzz_seeds "$out"
+
+for f in "$src"/tools/sampledata/messages/*.txt; do
+    "$tools"/msgc "$f" "$out/message/$(basename "$f" .txt).msg"
+done
+
+"$tools"/fontgen /usr/share/fonts/truetype/dejavu "$work/fonts" >/dev/null
+cp "$(find "$work/fonts" -type f -printf "%s %p\n" | sort -n | head -1 | cut -d" " -f2-)" "$out/font/smallest.fnt"
+
+# One short WAV in each of the four source forms the converter takes.
+python3 - "$work" <<'PY'
+import struct, sys, wave
+for rate, width, channels in [(11025, 1, 1), (22050, 2, 2), (11025, 2, 1), (22050, 1, 2)]:
+    w = wave.open(f"{sys.argv[1]}/s{rate}_{width}_{channels}.wav", "wb")
+    w.setnchannels(channels); w.setsampwidth(width); w.setframerate(rate)
+    w.writeframes(bytes((i * 37) & 0xFF for i in range(24 * width * channels)))
+    w.close()
+PY
+for f in "$work"/*.wav; do
+    "$tools"/sndc "$f" "$out/sound/$(basename "$f" .wav).snd"
+done
+
+mkdir -p "$work/pkg/DATA/MSG" "$work/pkg/DATA/SND" "$work/pkg/DATA/FNT"
+cp "$out"/message/101-items.msg "$work/pkg/DATA/MSG/000101.MSG"
+cp "$out"/sound/s11025_1_1.snd "$work/pkg/DATA/SND/060300.SND"
+printf 'abc' > "$work/pkg/DATA/FNT/000000.FNT"
+"$tools"/spk build "$out/package/small.spk" "$work/pkg/DATA" >/dev/null
