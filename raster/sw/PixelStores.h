@@ -3,7 +3,9 @@
 // and the vertex colour behind a transparent cutout texel; the families in
 // TriangleFamilies.h do everything else. A store has:
 //   kBytes, kLitOffsetInFour (whether lit channels get the ordered offset on
-//   the four-pixel path), a constructor and Ready() from the drawing view,
+//   the four-pixel path), kShadedSaturates (whether Shaded is Pack of the
+//   channels' integer parts plus d, each saturated at 0 and 255), a
+//   constructor and Ready() from the drawing view,
 //   Shaded(p, R, G, B, d), Plain<Kind, Four>(p, texel, d), Pack(p, r, g, b)
 //   and CutoutClear(p, R, G, B, H, d); d is the pixel's ordered offset.
 #pragma once
@@ -19,6 +21,7 @@ struct AxSwTexel {
 struct AxSwStore32 {
     static constexpr int kBytes = 4;
     static constexpr bool kLitOffsetInFour = false;
+    static constexpr bool kShadedSaturates = false;
     explicit AxSwStore32(const AxSwRaster&) {}
     static bool Ready(const AxSwRaster&) { return true; }
 
@@ -44,6 +47,7 @@ struct AxSwStore32 {
 struct AxSwStore24 {
     static constexpr int kBytes = 3;
     static constexpr bool kLitOffsetInFour = false;
+    static constexpr bool kShadedSaturates = false;
     explicit AxSwStore24(const AxSwRaster&) {}
     static bool Ready(const AxSwRaster&) { return true; }
 
@@ -63,6 +67,7 @@ struct AxSwStore24 {
 struct AxSwStore8 {
     static constexpr int kBytes = 1;
     static constexpr bool kLitOffsetInFour = true;
+    static constexpr bool kShadedSaturates = true;
     const uint8_t* map;
     explicit AxSwStore8(const AxSwRaster& ras) : map(ras.inverseMap) {}
     static bool Ready(const AxSwRaster& ras) { return ras.inverseMap != nullptr; }
@@ -91,6 +96,7 @@ struct AxSwStore8 {
 
 // The undithered 8-bit shaded store: the top four bits of each channel.
 struct AxSwStore8Nd : AxSwStore8 {
+    static constexpr bool kShadedSaturates = false;
     using AxSwStore8::AxSwStore8;
     void Shaded(uint8_t* p, uint32_t r, uint32_t g, uint32_t b, int32_t) const
     {

@@ -47,6 +47,7 @@ struct AxSwLayout565 {
 template <class Layout, bool kDither> struct AxSwStore16 {
     static constexpr int kBytes = 2;
     static constexpr bool kLitOffsetInFour = kDither;
+    static constexpr bool kShadedSaturates = kDither;
     explicit AxSwStore16(const AxSwRaster&) {}
     static bool Ready(const AxSwRaster&) { return true; }
 

@@ -55,15 +55,16 @@ inline float AxSwBiasedDepth(const AxSwRaster& ras, uint32_t flags)
     return ras.depthBytes == 4 ? 3072.0f : 66560.0f;
 }
 
-// Walk state shared by every family: the depth value along the long edge and
-// the addresses of a span's pixels.
+// Walk state shared by every family: the addresses of a span's pixels and the
+// ordered offset of the pixel under the cursor. The offset is fixed by the
+// span's first pixel and flips with the column's parity at every step.
 struct AxSwSpanCursor {
     uint8_t* p;
     uint8_t* zp;
-    int32_t x;
-    int32_t y;
     int32_t step;
     int32_t zstep;
+    int32_t dither;
+    int32_t ditherFlip;
 };
 
 template <int PixelBytes, class Depth>
@@ -72,19 +73,20 @@ inline AxSwSpanCursor AxSwStartSpan(const AxSwRaster& ras, const AxSwSpan& s)
     AxSwSpanCursor c;
     c.p = ras.Row(s.y) + static_cast<int64_t>(s.x0) * PixelBytes;
     c.zp = Depth::kBytes ? ras.DepthAt(s.x0, s.y) : nullptr;
-    c.x = s.x0;
-    c.y = s.y;
     c.step = s.dir * PixelBytes;
     c.zstep = s.dir * Depth::kBytes;
+    c.dither = AxSwDither(s.x0, s.y, ras.palettised);
+    c.ditherFlip = AxSwDither(1, 0, ras.palettised);
     return c;
 }
 
-inline void AxSwAdvance(AxSwSpanCursor& c, int32_t dir)
+template <class Depth>
+inline void AxSwAdvance(AxSwSpanCursor& c)
 {
     c.p += c.step;
-    if (c.zp)
+    if constexpr (Depth::kBytes != 0)
         c.zp += c.zstep;
-    c.x += dir;
+    c.dither ^= c.ditherFlip;
 }
 
 // Depth along the long edge, corrected to a span's first pixel.
@@ -101,6 +103,18 @@ template <class Store>
 inline bool AxSwStoreFits(const AxSwRaster& ras)
 {
     return ras.pixels != nullptr && ras.pixelBytes == Store::kBytes && Store::Ready(ras);
+}
+
+// Whether the integer part of an 8.16 value that starts at v and adds step
+// (wrapping at 32 bits) at each of a span's `count` pixels stays within 0 to
+// top all along it. The ends are worked out in 64 bits: when neither leaves
+// the 32-bit range nothing wraps, and the value moves one way only.
+inline bool AxSwSpanWithin(uint32_t v, uint32_t step, int32_t count, int32_t top)
+{
+    const int64_t first = static_cast<int32_t>(v);
+    const int64_t last = first + int64_t{static_cast<int32_t>(step)} * (count - 1);
+    const int64_t lo = std::min(first, last), hi = std::max(first, last);
+    return lo >= 0 && hi < (int64_t{top} + 1) * 65536;
 }
 
 // ---- Gouraud-shaded triangles ----------------------------------------------
@@ -126,21 +140,42 @@ struct AxSwShadedRows {
     }
     void Span(const AxSwSpan& s)
     {
-        uint32_t r = c[0].edge + s.skip * c[0].pixelStep;
-        uint32_t g = c[1].edge + s.skip * c[1].pixelStep;
-        uint32_t b = c[2].edge + s.skip * c[2].pixelStep;
+        const uint32_t r = c[0].edge + s.skip * c[0].pixelStep;
+        const uint32_t g = c[1].edge + s.skip * c[1].pixelStep;
+        const uint32_t b = c[2].edge + s.skip * c[2].pixelStep;
+        if constexpr (Store::kShadedSaturates) {
+            // A span whose channels stay clear of both ends, offset included,
+            // needs no saturation: its pixels are the plain packed channels.
+            const int32_t top = 255 - AxSwDither(1, 0, ras.palettised);
+            if (AxSwSpanWithin(r, c[0].pixelStep, s.count, top) && AxSwSpanWithin(g, c[1].pixelStep, s.count, top) &&
+                AxSwSpanWithin(b, c[2].pixelStep, s.count, top))
+                return Walk<true>(s, r, g, b);
+        }
+        Walk<false>(s, r, g, b);
+    }
+    // The steps and the store are copied for the span: a pixel or depth write
+    // may alias anything, and would otherwise make the loop reload them.
+    template <bool kClear>
+    void Walk(const AxSwSpan& s, uint32_t r, uint32_t g, uint32_t b)
+    {
+        const Store st = store;
+        const uint32_t dr = c[0].pixelStep, dg = c[1].pixelStep, db = c[2].pixelStep, dz = depth.z.pixelStep;
         uint32_t z = depth.SpanStart(s);
         AxSwSpanCursor cur = AxSwStartSpan<Store::kBytes, Depth>(ras, s);
         for (int32_t i = 0; i < s.count; ++i) {
             if (Depth::Test(cur.zp, z, i == 0)) {
                 Depth::Write(cur.zp, z);
-                store.Shaded(cur.p, r, g, b, AxSwDither(cur.x, cur.y, ras.palettised));
+                if constexpr (kClear)
+                    st.Pack(cur.p, static_cast<uint32_t>(AxSwHigh(r) + cur.dither),
+                            static_cast<uint32_t>(AxSwHigh(g) + cur.dither), static_cast<uint32_t>(AxSwHigh(b) + cur.dither));
+                else
+                    st.Shaded(cur.p, r, g, b, cur.dither);
             }
-            r += c[0].pixelStep;
-            g += c[1].pixelStep;
-            b += c[2].pixelStep;
-            z += depth.z.pixelStep;
-            AxSwAdvance(cur, s.dir);
+            r += dr;
+            g += dg;
+            b += db;
+            z += dz;
+            AxSwAdvance<Depth>(cur);
         }
     }
 };
@@ -253,65 +288,77 @@ struct AxSwTexRows {
     }
     void NextRow() { SkipRows(1); }
 
+    // The values a pixel carries, and their steps along a span.
     struct Pixel {
         uint32_t z, d, h, c[3];
     };
 
     // Writes the pixel under the cursor for an opaque or transparent texel.
-    void Put(const AxSwSpanCursor& cur, const Pixel& px, bool opaque, const AxSwTexel& t)
+    static void Put(const Store& st, const AxSwSpanCursor& cur, const Pixel& px, bool opaque, const AxSwTexel& t)
     {
-        const int32_t dither = AxSwDither(cur.x, cur.y, ras.palettised);
         if (!opaque) {
             if constexpr (kColour)
-                store.CutoutClear(cur.p, px.c[0], px.c[1], px.c[2], px.h, dither);
+                st.CutoutClear(cur.p, px.c[0], px.c[1], px.c[2], px.h, cur.dither);
             return;
         }
         if constexpr (kLight) {
-            const int32_t o = (kFour && !Store::kLitOffsetInFour) ? 0 : dither;
-            store.Pack(cur.p, AxSwLit(px.d, px.h, t.r, o), AxSwLit(px.d, px.h, t.g, o), AxSwLit(px.d, px.h, t.b, o));
+            const int32_t o = (kFour && !Store::kLitOffsetInFour) ? 0 : cur.dither;
+            st.Pack(cur.p, AxSwLit(px.d, px.h, t.r, o), AxSwLit(px.d, px.h, t.g, o), AxSwLit(px.d, px.h, t.b, o));
         } else {
-            store.template Plain<Kind, kFour>(cur.p, t, dither);
+            st.template Plain<Kind, kFour>(cur.p, t, cur.dither);
         }
     }
-    void Step(Pixel& px) const
+    static void Step(Pixel& px, const Pixel& step)
     {
-        px.z += depth.z.pixelStep;
+        px.z += step.z;
         if constexpr (kLight) {
-            px.d += light.d.pixelStep;
-            px.h += light.h.pixelStep;
+            px.d += step.d;
+            px.h += step.h;
         }
         if constexpr (kColour)
             for (int k = 0; k < 3; ++k)
-                px.c[k] += light.c[k].pixelStep;
+                px.c[k] += step.c[k];
     }
 
+    // The walk's values are copied for the span, as in the shaded family.
     void Span(const AxSwSpan& s)
     {
+        const Store st = store;
+        const AxSwTexSetup tx = tex;
+        Pixel step{};
+        step.z = depth.z.pixelStep;
+        if constexpr (kLight) {
+            step.d = light.d.pixelStep;
+            step.h = light.h.pixelStep;
+        }
+        if constexpr (kColour)
+            for (int k = 0; k < 3; ++k)
+                step.c[k] = light.c[k].pixelStep;
         Pixel px{};
         px.z = depth.SpanStart(s);
         if constexpr (kLight) {
-            px.d = light.d.edge + s.skip * light.d.pixelStep;
-            px.h = light.h.edge + s.skip * light.h.pixelStep;
+            px.d = light.d.edge + s.skip * step.d;
+            px.h = light.h.edge + s.skip * step.h;
         }
         if constexpr (kColour)
             for (int k = 0; k < 3; ++k)
-                px.c[k] = light.c[k].edge + s.skip * light.c[k].pixelStep;
+                px.c[k] = light.c[k].edge + s.skip * step.c[k];
         // The row values carried from the long edge to the first pixel's sample
         // point; a distance of 32 takes the table's last entry.
         const float tt = (static_cast<float>(std::min(s.f, 31u)) + 0.5f) / 128.0f;
-        float S = tex.S + 4.0f * tex.dS * tt;
-        float R = tex.R + 4.0f * tex.dR * tt;
-        float Q = tex.Q + 4.0f * tex.dQ * tt;
+        float S = tx.S + 4.0f * tx.dS * tt;
+        float R = tx.R + 4.0f * tx.dR * tt;
+        float Q = tx.Q + 4.0f * tx.dQ * tt;
         if (s.skip) {
             const float skip = static_cast<float>(s.skip);
-            S += skip * tex.dS;
-            R += skip * tex.dR;
-            Q += skip * tex.dQ;
+            S += skip * tx.dS;
+            R += skip * tx.dR;
+            Q += skip * tx.dQ;
         }
         AxSwSpanCursor cur = AxSwStartSpan<Store::kBytes, Depth>(ras, s);
         AxSwTexel texel;
         if constexpr (kFour) {
-            const float dS4 = 4.0f * tex.dS, dR4 = 4.0f * tex.dR, dQ4 = 4.0f * tex.dQ;
+            const float dS4 = 4.0f * tx.dS, dR4 = 4.0f * tx.dR, dQ4 = 4.0f * tx.dQ;
             float iq = 1.0f / Q;
             int32_t u0 = AxSwTrunc(S * iq), v0 = AxSwTrunc(R * iq);
             for (int32_t i = 0; i < s.count; i += 4) {
@@ -326,13 +373,13 @@ struct AxSwTexRows {
                 const int32_t n = std::min(4, s.count - i);
                 for (int32_t j = 0; j < n; ++j) {
                     if (Depth::Test(cur.zp, px.z, i + j == 0)) {
-                        if (AxSwFetch<Kind>(tex.texels, tex.Index(col[j], row[j]), texel)) {
+                        if (AxSwFetch<Kind>(tx.texels, tx.Index(col[j], row[j]), texel)) {
                             Depth::Write(cur.zp, px.z);
-                            Put(cur, px, true, texel);
+                            Put(st, cur, px, true, texel);
                         }
                     }
-                    Step(px);
-                    AxSwAdvance(cur, s.dir);
+                    Step(px, step);
+                    AxSwAdvance<Depth>(cur);
                 }
                 u0 = u4;
                 v0 = v4;
@@ -343,14 +390,14 @@ struct AxSwTexRows {
                     Depth::Write(cur.zp, px.z);
                     const float iq = 1.0f / Q;
                     const int32_t u = AxSwTrunc(S * iq), v = AxSwTrunc(R * iq);
-                    const bool opaque = AxSwFetch<Kind>(tex.texels, tex.Index(u >> 5, v >> 5), texel);
-                    Put(cur, px, opaque, texel);
+                    const bool opaque = AxSwFetch<Kind>(tx.texels, tx.Index(u >> 5, v >> 5), texel);
+                    Put(st, cur, px, opaque, texel);
                 }
-                S += tex.dS;
-                R += tex.dR;
-                Q += tex.dQ;
-                Step(px);
-                AxSwAdvance(cur, s.dir);
+                S += tx.dS;
+                R += tx.dR;
+                Q += tx.dQ;
+                Step(px, step);
+                AxSwAdvance<Depth>(cur);
             }
         }
     }
