@@ -220,27 +220,35 @@ TVxFunctionPointer iCameraVirtualMetaHandler(TVxMethodType method) {
     return method == kVxXMethodTypeObjectSubmit ? EiMethod_From(&iCameraSubmit) : nullptr;
 }
 
-TVxStatus iLeafNew(TVxObject camera, void* privateData, const void* initData) {
-    EiSceneLeaf_New(camera, privateData, initData);
+// A leaf's data is its own instance data, which the Camera level points at.
+template <TVxUns32 Size> TVxStatus iLeafNew(TVxObject camera, void* privateData, const void* initData) {
+    if (initData != nullptr) {
+        memcpy(privateData, initData, Size);
+    }
     iState(camera)->data = static_cast<TVxCameraData*>(privateData);
     return kVxSuccess;
+}
+
+TVxObject iLeafCopy(TVxObject camera) {
+    return EiObjectHierarchy_NewObject(camera->theClass, iState(camera)->data);
 }
 
 const void* iLeafPeek(TVxObject camera) {
     return iState(camera)->data;
 }
 
-template <iBuildMethod Build> TVxFunctionPointer iLeafMetaHandler(TVxMethodType method) {
-    return method == kiBuildMethod ? EiMethod_From(Build) : EiSceneLeaf_Method(method, &iLeafNew, &iLeafPeek);
+template <typename T, iBuildMethod Build> TVxFunctionPointer iLeafMetaHandler(TVxMethodType method) {
+    return method == kiBuildMethod ? EiMethod_From(Build)
+                                   : EiSceneLeaf_Method(method, &iLeafNew<sizeof(T)>, &iLeafCopy, &iLeafPeek);
 }
 
 constexpr EiSceneLeafClass kLeaves[] = {
-    {kVxCameraTypeOrthographic, "OrthographicCamera", iLeafMetaHandler<&iOrthographicBuild>,
-     sizeof(TVxOrthographicCameraData)},
-    {kVxCameraTypeViewPlane, "ViewPlaneCamera", iLeafMetaHandler<&iViewPlaneBuild>,
+    {kVxCameraTypeOrthographic, "OrthographicCamera",
+     iLeafMetaHandler<TVxOrthographicCameraData, &iOrthographicBuild>, sizeof(TVxOrthographicCameraData)},
+    {kVxCameraTypeViewPlane, "ViewPlaneCamera", iLeafMetaHandler<TVxViewPlaneCameraData, &iViewPlaneBuild>,
      sizeof(TVxViewPlaneCameraData)},
-    {kVxCameraTypeViewAngleAspect, "ViewAngleAspectCamera", iLeafMetaHandler<&iViewAngleBuild>,
-     sizeof(TVxViewAngleAspectCameraData)},
+    {kVxCameraTypeViewAngleAspect, "ViewAngleAspectCamera",
+     iLeafMetaHandler<TVxViewAngleAspectCameraData, &iViewAngleBuild>, sizeof(TVxViewAngleAspectCameraData)},
 };
 
 // A new camera is stale and edited.

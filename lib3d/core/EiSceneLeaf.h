@@ -123,15 +123,15 @@ inline TVxObject EiSceneLeaf_Copy(TVxObject object) {
     return EiObjectHierarchy_NewObject(object->theClass, EiScene_LeafData(object));
 }
 
-// The object methods every leaf answers: its new, the shared copy and its
-// peek; null for any other method.
+// The object methods every leaf answers: its new, copy and peek; null for
+// any other method.
 inline TVxFunctionPointer EiSceneLeaf_Method(TVxMethodType method, TVxXObjectNewMethod newMethod,
-                                             TVxXObjectPeekMethod peek) {
+                                             TVxXObjectCopyMethod copy, TVxXObjectPeekMethod peek) {
     switch (method) {
     case kVxXMethodTypeObjectNew:
         return EiMethod_From(newMethod);
     case kVxXMethodTypeObjectCopy:
-        return EiMethod_From(&EiSceneLeaf_Copy);
+        return EiMethod_From(copy);
     case kVxXMethodTypeObjectPeek:
         return EiMethod_From(peek);
     default:

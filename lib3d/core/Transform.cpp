@@ -303,7 +303,7 @@ template <iMatrixMethod Matrix> TVxFunctionPointer iLeafMetaHandler(TVxMethodTyp
     case kiMatrixMethod:
         return EiMethod_From(Matrix);
     default:
-        return EiSceneLeaf_Method(method, &EiSceneLeaf_New, &iLeafPeek);
+        return EiSceneLeaf_Method(method, &EiSceneLeaf_New, &EiSceneLeaf_Copy, &iLeafPeek);
     }
 }
 
