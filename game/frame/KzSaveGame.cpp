@@ -7,6 +7,7 @@
 
 #include "platform/files/PlatFileSystem.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -179,7 +180,7 @@ void iWritePlace(const KzSaveImage& image, KzByteWriter& out) {
     out.I32(place.onOverlandMap);
 }
 
-bool iReadPlace(KzByteReader& in, KzSaveImage& image, std::string&) {
+bool iReadPlace(KzByteReader& in, KzSaveImage& image, std::string& error) {
     KzSavedPlace& place = image.place;
     place.room = in.I32();
     place.view = in.I32();
@@ -189,7 +190,17 @@ bool iReadPlace(KzByteReader& in, KzSaveImage& image, std::string&) {
     place.heroHeading = KzReadF64(in);
     place.heroRegion = in.I32();
     place.onOverlandMap = in.I32();
-    return in.Ok();
+    if (!in.Ok()) {
+        return false;
+    }
+    // The pose ends in screen positions and table indices: no NaN or infinity.
+    for (const double v : {place.heroPosition.x, place.heroPosition.y, place.heroPosition.z, place.heroHeading}) {
+        if (!std::isfinite(v)) {
+            error = "hero position is not a finite number";
+            return false;
+        }
+    }
+    return true;
 }
 
 // The sections in file order.

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 namespace {
 
@@ -133,6 +134,27 @@ TEST_F(SavedGame, EveryPartOfTheImageComesBack) {
     EXPECT_EQ(back.place.room, 735);
     EXPECT_EQ(back.place.heroPosition, (KzVector{1.5, -2.0, 0.25}));
     EXPECT_EQ(back.place.onOverlandMap, 1);
+}
+
+TEST_F(SavedGame, HeroPoseThatIsNotFiniteIsRefused) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const KzSavedPlace poses[] = {
+        {735, 2, {nan, 0.0, 0.0}, 0.0, 7, 0},
+        {735, 2, {0.0, -inf, 0.0}, 0.0, 7, 0},
+        {735, 2, {0.0, 0.0, inf}, 0.0, 7, 0},
+        {735, 2, {0.0, 0.0, 0.0}, nan, 7, 0},
+    };
+    for (const KzSavedPlace& pose : poses) {
+        KzSaveImage image;
+        image.heroStats.assign(KzSaveImage::kHeroStatsSize, 0);
+        image.place = pose;
+        const std::vector<uint8_t> file = KzSaveGame::Encode(image);
+        KzSaveImage back;
+        std::string error;
+        EXPECT_FALSE(KzSaveGame::Decode(file.data(), file.size(), back, error));
+        EXPECT_NE(error.find("not a finite number"), std::string::npos) << error;
+    }
 }
 
 TEST_F(SavedGame, DamagedFilesAreRefusedAndTheGameStaysAsItWas) {
