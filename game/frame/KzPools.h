@@ -13,3 +13,4 @@ KzPool& KzInventoryItemPool(); // "KzInventoryItem" 2336
 KzPool& KzScriptPool();        // "KzScript" 4096: scripts and scripted objects
 KzPool& KzEffectPool();        // "KzEffect" 4096
 KzPool& KzSoundPool();         // "Sound" 4096
+KzPool& KzFreeModelPool();     // "KzFreeModel" 4096: free-standing room models

@@ -3,10 +3,13 @@
 // started as soon as the model is made.
 #pragma once
 
+#include "game/frame/KzPools.h"
 #include "game/world/KzModelObject.h"
 
 class KzFreeModel : public KzModelObject {
 public:
+    KZ_POOL_OPERATORS(KzFreeModelPool())
+
     KzFreeModel(int32_t id, int32_t modelNumber, int32_t v, int32_t w)
         : KzModelObject(kKzFreeModelType, id, modelNumber), v(v), w(w) {}
     explicit KzFreeModel(int32_t id) : KzModelObject(kKzFreeModelType, id) {}

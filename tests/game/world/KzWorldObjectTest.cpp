@@ -70,6 +70,15 @@ TEST(KzWorldObject, FrameWithSoundPlaysAtTheObjectWhileActive) {
     EXPECT_EQ(host.sounds[0].position, door.position);
 }
 
+TEST(KzWorldObject, FreeModelsLiveInTheirOwnPool) {
+    const std::size_t before = KzFreeModelPool().BlocksInUse();
+    auto* free = new KzFreeModel(42, 77, 0, 0);
+    EXPECT_EQ(KzFreeModelPool().BlocksInUse(), before + 1);
+    EXPECT_STREQ(KzFreeModelPool().Name(), "KzFreeModel");
+    delete free;
+    EXPECT_EQ(KzFreeModelPool().BlocksInUse(), before);
+}
+
 TEST(KzWorldObject, ModelObjectCopiesItsPoseAndFreeModelsStart) {
     KzFakeHost host(250);
     host.entries[2] = KzEntryPoint{{3.0, 4.0, 0.0}, 1.0, 6};
