@@ -494,20 +494,6 @@ TEST_F(Internal, PixmapCopyNeedsAMemoryStorage) {
 // ---------------------------------------------------------------------------
 // Allocation failure: each failed allocation leaves the sets as they were
 
-template <typename Work> void SweepAllocationFailures(Work work) {
-    for (TVxInt32 n = 0; n < 200; ++n) {
-        EiMem_FailAllocationAfter(n);
-        const bool done = work();
-        const bool fired = EiMem_InjectedFailureFired() != 0;
-        EiMem_FailAllocationAfter(-1);
-        if (!fired) {
-            EXPECT_TRUE(done) << "allocation " << n;
-            return;
-        }
-    }
-    ADD_FAILURE() << "the work never finished without an injected failure";
-}
-
 TEST_F(Internal, FailedInheritanceLeavesTheResultAsItWas) {
     Object* parent = NewSet();
     Object* child = NewSet();
@@ -515,7 +501,7 @@ TEST_F(Internal, FailedInheritanceLeavesTheResultAsItWas) {
     const ColorRGB color{0, 1, 0};
     ASSERT_EQ(EiAttributeSet_Add(parent, kVxAttributeTypeSurfaceShader, &shader), kVxSuccess);
     ASSERT_EQ(EiAttributeSet_Add(child, kVxAttributeTypeDiffuseColor, &color), kVxSuccess);
-    SweepAllocationFailures([&] {
+    VxSweepAllocationFailures([&] {
         Object* result = EiAttributeSet_New();
         if (result == nullptr) {
             return false;
@@ -534,7 +520,7 @@ TEST_F(Internal, FailedAddLeavesTheSetAsItWas) {
     ASSERT_NE(EiObjectHierarchy_RegisterExtensionClass(kVxElementTypeAttribute, &dynamic, "SweepAttribute",
                                                        nullptr, EiElement_VirtualMetaHandler, 0, 4),
               nullptr);
-    SweepAllocationFailures([&] {
+    VxSweepAllocationFailures([&] {
         Object* set = EiAttributeSet_New();
         if (set == nullptr) {
             return false;
@@ -558,7 +544,7 @@ TEST_F(Internal, FailedAddLeavesTheSetAsItWas) {
 
 TEST_F(Internal, FailedLeafOperationsLeaveNothingBehind) {
     Object* storage = Keep(EiSet_New());
-    SweepAllocationFailures([&] {
+    VxSweepAllocationFailures([&] {
         const StoragePixmap pixmap{storage, 4, 4, 16, 32, kVxPixelTypeRGB32, 0, 0};
         Object* texture = EiPixmapTexture_New(&pixmap);
         Object* shader = texture != nullptr ? EiTextureShader_New(texture) : nullptr;
