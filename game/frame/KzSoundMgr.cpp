@@ -20,10 +20,6 @@ namespace {
 // How long the main thread lets the output run between services while it waits.
 constexpr int kWaitStepMs = 20;
 
-struct iHeapDelete {
-    void operator()(const uint8_t* block) const { ::operator delete(const_cast<uint8_t*>(block)); }
-};
-
 KzResourceMgr& iResources(const std::string& path) {
     if (gKzResourceMgr == nullptr) {
         throw Kz::ResNotFound(path.c_str());
@@ -99,7 +95,7 @@ KzSoundSample* KzSoundMgr::GetSample(int32_t number) {
     }
     const std::string path = KzResourceLoosePath(kKzResSound, number);
     int32_t size = 0;
-    const std::unique_ptr<const uint8_t, iHeapDelete> block(
+    const std::unique_ptr<const uint8_t, KzResourceBlockFree> block(
         static_cast<const uint8_t*>(iResources(path).Load(kKzResSound, number, &size)));
     const size_t length = static_cast<size_t>(std::max(size, 0));
     const KzSoundInfo info = iCheckedInfo(block.get(), length, length, path);
@@ -146,7 +142,7 @@ void KzSoundMgr::AddSpeech(Sound& sound, const char* name) {
     int32_t size = 0;
     KzSoundStream::Part part;
     part.block.reset(static_cast<const uint8_t*>(iResources(path).LoadNamed(kKzResSpeech, name, &size)),
-                     iHeapDelete{});
+                     KzResourceBlockFree{});
     const size_t length = static_cast<size_t>(std::max(size, 0));
     part.info = iCheckedInfo(part.block.get(), length, length, path);
     AddStreamPart(sound, std::move(part));
