@@ -91,10 +91,11 @@ bool PlatFile::Write(const void* buffer, int64_t count) {
     const auto* in = static_cast<const char*>(buffer);
     while (done < count) {
         const ssize_t n = ::write(fd, in + done, static_cast<size_t>(count - done));
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        // A write that takes nothing will not take more on a retry.
+        if (n <= 0) {
             return false;
         }
         done += n;
