@@ -24,7 +24,7 @@ using TAxErr = int32_t;
 
 enum : TAxErr {
     kAxErr_None = 0,
-    kAxErr_Failed = 1,       // no engine with the given ids
+    kAxErr_Failed = 1, // no engine with the given ids
     kAxErr_NoMemory = 2,
     kAxErr_Unsupported = 3,  // the engine or context does not offer the operation
     kAxErr_NotNewer = 4,     // an engine with the same ids and an equal or higher revision is registered
@@ -250,21 +250,27 @@ using TAxPlotPointMethod = void (*)(TAxDrawContext*, const TAxShadedVertex*);
 using TAxPlotLineMethod = void (*)(TAxDrawContext*, const TAxShadedVertex*, const TAxShadedVertex*);
 using TAxShadedTriangleMethod = void (*)(TAxDrawContext*, const TAxShadedVertex*, const TAxShadedVertex*,
                                          const TAxShadedVertex*, uint32_t triangleFlags);
-using TAxTexturedTriangleMethod = void (*)(TAxDrawContext*, const TAxTexturedVertex*, const TAxTexturedVertex*,
-                                           const TAxTexturedVertex*, uint32_t triangleFlags);
+using TAxTexturedTriangleMethod = void (*)(TAxDrawContext*, const TAxTexturedVertex*,
+                                           const TAxTexturedVertex*, const TAxTexturedVertex*,
+                                           uint32_t triangleFlags);
 using TAxShadedVertexListMethod = void (*)(TAxDrawContext*, uint32_t count, uint32_t mode,
                                            const TAxShadedVertex* vertices, const uint32_t* triangleFlags);
 using TAxTexturedVertexListMethod = void (*)(TAxDrawContext*, uint32_t count, uint32_t mode,
-                                             const TAxTexturedVertex* vertices, const uint32_t* triangleFlags);
+                                             const TAxTexturedVertex* vertices,
+                                             const uint32_t* triangleFlags);
 using TAxBlitBitmapMethod = void (*)(TAxDrawContext*, const TAxShadedVertex* position, TAxBitmap bitmap);
 using TAxBeginFrameMethod = TAxErr (*)(TAxDrawContext*, const TAxRect* dirty, TAxDrawContext* initial);
 using TAxFinishFrameMethod = TAxErr (*)(TAxDrawContext*, const TAxRect* dirty);
 using TAxFrameMethod = TAxErr (*)(TAxDrawContext*); // abandonFrame, presentNow, waitIdle
-using TAxBindShadedVerticesMethod = void (*)(TAxDrawContext*, uint32_t count, const TAxShadedVertex* vertices);
-using TAxBindTexturedVerticesMethod = void (*)(TAxDrawContext*, uint32_t count, const TAxTexturedVertex* vertices);
+using TAxBindShadedVerticesMethod = void (*)(TAxDrawContext*, uint32_t count,
+                                             const TAxShadedVertex* vertices);
+using TAxBindTexturedVerticesMethod = void (*)(TAxDrawContext*, uint32_t count,
+                                               const TAxTexturedVertex* vertices);
 using TAxMeshMethod = void (*)(TAxDrawContext*, uint32_t count, const TAxIndexedTriangle* triangles);
-using TAxSetNoticeMethod = TAxErr (*)(TAxDrawContext*, int32_t notice, TAxNoticeMethod callback, void* userData);
-using TAxGetNoticeMethod = TAxErr (*)(TAxDrawContext*, int32_t notice, TAxNoticeMethod* callback, void** userData);
+using TAxSetNoticeMethod = TAxErr (*)(TAxDrawContext*, int32_t notice, TAxNoticeMethod callback,
+                                      void* userData);
+using TAxGetNoticeMethod = TAxErr (*)(TAxDrawContext*, int32_t notice, TAxNoticeMethod* callback,
+                                      void** userData);
 
 enum : int32_t {
     kAxSlot_SetFloatState = 0,
@@ -331,7 +337,8 @@ struct TAxDrawContext {
 // The 24 slots lie one after another, so slot i sits at setFloatState + i words.
 static_assert(offsetof(TAxDrawContext, getNotice) ==
               offsetof(TAxDrawContext, setFloatState) + (kAxSlotCount - 1) * sizeof(TAxMethod));
-static_assert(offsetof(TAxDrawContext, next) == offsetof(TAxDrawContext, setFloatState) + kAxSlotCount * sizeof(TAxMethod));
+static_assert(offsetof(TAxDrawContext, next) ==
+              offsetof(TAxDrawContext, setFloatState) + kAxSlotCount * sizeof(TAxMethod));
 
 // ---------------------------------------------------------------- engines
 
@@ -356,15 +363,17 @@ enum : uint32_t {
 // An engine's one entry point: writes the address of method `index` and returns 0, or returns an error.
 using TAxEngineMethodGetter = TAxErr (*)(uint32_t index, TAxMethod* function);
 
-using TAxDrawContextNewMethod = TAxErr (*)(TAxDrawContext* context, const TAxDevice* device, const TAxRect* rect,
-                                           const TAxClip* clip, uint32_t flags);
+using TAxDrawContextNewMethod = TAxErr (*)(TAxDrawContext* context, const TAxDevice* device,
+                                           const TAxRect* rect, const TAxClip* clip, uint32_t flags);
 using TAxDrawContextDeleteMethod = TAxErr (*)(void* engineContext);
 using TAxCheckDeviceMethod = TAxErr (*)(const TAxDevice* device); // 0 accepts
 using TAxGestaltMethod = TAxErr (*)(uint32_t selector, void* response);
-using TAxTextureNewMethod = TAxErr (*)(uint32_t flags, uint32_t pixelType, const TAxImage* levels, TAxTexture* texture);
+using TAxTextureNewMethod = TAxErr (*)(uint32_t flags, uint32_t pixelType, const TAxImage* levels,
+                                       TAxTexture* texture);
 using TAxTextureDetachMethod = TAxErr (*)(TAxTexture texture);
 using TAxTextureDeleteMethod = void (*)(TAxTexture texture);
-using TAxBitmapNewMethod = TAxErr (*)(uint32_t flags, uint32_t pixelType, const TAxImage* image, TAxBitmap* bitmap);
+using TAxBitmapNewMethod = TAxErr (*)(uint32_t flags, uint32_t pixelType, const TAxImage* image,
+                                      TAxBitmap* bitmap);
 using TAxBitmapDetachMethod = TAxErr (*)(TAxBitmap bitmap);
 using TAxBitmapDeleteMethod = void (*)(TAxBitmap bitmap);
 using TAxColorTableNewMethod = TAxErr (*)(uint32_t kind, const uint32_t* entries, int32_t transparentFirst,
@@ -426,8 +435,8 @@ AX_API TAxErr AxEngineDisable(uint32_t vendorId, uint32_t engineId);
 // Makes a draw context of `engine` for one rectangle of a device. The out
 // context is null on every failure. Every slot the engine leaves empty gets the
 // layer's default, so every slot is callable.
-AX_API TAxErr AxDrawContextNew(const TAxDevice* device, const TAxRect* rect, const TAxClip* clip, TAxEngine* engine,
-                               uint32_t flags, TAxDrawContext** context);
+AX_API TAxErr AxDrawContextNew(const TAxDevice* device, const TAxRect* rect, const TAxClip* clip,
+                               TAxEngine* engine, uint32_t flags, TAxDrawContext** context);
 // Ignores a context the layer does not know (already deleted or never made).
 AX_API void AxDrawContextDelete(TAxDrawContext* context);
 // kAxErr_BadParameter for a slot outside 0 to 23; engines fill slots with it.
@@ -437,8 +446,8 @@ AX_API TAxErr AxRegisterDrawMethod(TAxDrawContext* context, int32_t slot, TAxMet
 // matching delete. Creation describes the caller's pixels (no copy) unless the
 // engine has to pack them; detach makes the engine keep its own copy; binding a
 // colour table turns indexed pixels into 32-bit ones owned by the engine.
-AX_API TAxErr AxColorTableNew(TAxEngine* engine, uint32_t kind, const uint32_t* entries, int32_t transparentFirst,
-                              TAxColorTable* table);
+AX_API TAxErr AxColorTableNew(TAxEngine* engine, uint32_t kind, const uint32_t* entries,
+                              int32_t transparentFirst, TAxColorTable* table);
 AX_API void AxColorTableDelete(TAxEngine* engine, TAxColorTable table);
 AX_API TAxErr AxTextureNew(TAxEngine* engine, uint32_t flags, uint32_t pixelType, const TAxImage* levels,
                            TAxTexture* texture);

@@ -36,7 +36,8 @@ void BM_Point3DTo3DTransformArray(benchmark::State& state) {
     std::vector<Point3D> out(kPointCount);
     const Matrix4x4 m = MakeMatrix();
     for (auto _ : state) {
-        VxPoint3D_To3DTransformArray(points.data(), &m, out.data(), kPointCount, sizeof(Point3D), sizeof(Point3D));
+        VxPoint3D_To3DTransformArray(points.data(), &m, out.data(), kPointCount, sizeof(Point3D),
+                                     sizeof(Point3D));
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
     }

@@ -12,61 +12,61 @@
 struct GameStateBlock {
     static constexpr int32_t kFlagCount = 736;
 
-    uint8_t flags[92];         // 0: flags 0-735
-    int32_t variables[3];      // 92: "vMonster2", "vMonster3", "kzNumVars"
-    double timeOfDay;          // 104: seconds since midnight
-    int32_t difficulty;        // 112: 0-100
-    int32_t day;               // 116
-    double reachDistance;      // 120: reset at every room change
-    int32_t counters1[30];     // 128
-    int32_t counters2[30];     // 248
-    int32_t counters3[30];     // 368
-    int32_t counters4[30];     // 488
-    int32_t feeDay;            // 608: casino fee day, first tournament day
-    int32_t rules612;          // 612
-    int32_t guild[11];         // 616: the thieves' guild record
-    int32_t word660;           // 660
+    uint8_t flags[92];          // 0: flags 0-735
+    int32_t variables[3];       // 92: "vMonster2", "vMonster3", "kzNumVars"
+    double timeOfDay;           // 104: seconds since midnight
+    int32_t difficulty;         // 112: 0-100
+    int32_t day;                // 116
+    double reachDistance;       // 120: reset at every room change
+    int32_t counters1[30];      // 128
+    int32_t counters2[30];      // 248
+    int32_t counters3[30];      // 368
+    int32_t counters4[30];      // 488
+    int32_t feeDay;             // 608: casino fee day, first tournament day
+    int32_t rules612;           // 612
+    int32_t guild[11];          // 616: the thieves' guild record
+    int32_t word660;            // 660
     uint8_t rulesSettings[120]; // 664: bytes, 16.16 values, doubles at 720 and 728
-    int32_t tables784[4][20];  // 784
-    int32_t rules1104[5];      // 1104
-    int32_t table1124[15];     // 1124
-    int32_t arena1184;         // 1184
-    int32_t arena1188;         // 1188
-    int32_t arena1192;         // 1192
-    int32_t arena1196[4];      // 1196
-    int32_t word1212;          // 1212
-    int32_t word1216;          // 1216
-    int32_t word1220;          // 1220
-    int32_t word1224;          // 1224: kept by the reset
-    int32_t stagedGameLevel;   // 1228
-    int32_t deposit;           // 1232: the hero's deposit, also casino credit
-    int32_t word1236;          // 1236
-    int16_t half1240;          // 1240
-    uint8_t gap1242[2];        // 1242
-    int32_t word1244;          // 1244
-    int16_t half1248;          // 1248
-    int16_t half1250;          // 1250
-    int32_t words1252[3];      // 1252
-    uint8_t kept1264[20];      // 1264: kept by the reset
-    int32_t word1284;          // 1284
-    double playTime;           // 1288: real ms played
-    int32_t island590[7];      // 1296
-    int32_t island610[8];      // 1324
-    int32_t island620[8];      // 1356
-    int32_t island580[9];      // 1388
-    int32_t island600[9];      // 1424
-    int32_t islandCounters[5]; // 1460: rooms 590, 610, 620, 580, 600
-    int32_t word1480;          // 1480
-    int32_t casino1484;        // 1484
-    int32_t casino1488;        // 1488
-    uint8_t byte1492;          // 1492
-    uint8_t gap1493[3];        // 1493
-    int32_t winnings1496;      // 1496
-    int32_t word1500;          // 1500
-    int32_t words1504[3];      // 1504
-    int32_t rules1516;         // 1516
-    int32_t words1520[3];      // 1520
-    int32_t kept1532;          // 1532: kept by the reset
+    int32_t tables784[4][20];   // 784
+    int32_t rules1104[5];       // 1104
+    int32_t table1124[15];      // 1124
+    int32_t arena1184;          // 1184
+    int32_t arena1188;          // 1188
+    int32_t arena1192;          // 1192
+    int32_t arena1196[4];       // 1196
+    int32_t word1212;           // 1212
+    int32_t word1216;           // 1216
+    int32_t word1220;           // 1220
+    int32_t word1224;           // 1224: kept by the reset
+    int32_t stagedGameLevel;    // 1228
+    int32_t deposit;            // 1232: the hero's deposit, also casino credit
+    int32_t word1236;           // 1236
+    int16_t half1240;           // 1240
+    uint8_t gap1242[2];         // 1242
+    int32_t word1244;           // 1244
+    int16_t half1248;           // 1248
+    int16_t half1250;           // 1250
+    int32_t words1252[3];       // 1252
+    uint8_t kept1264[20];       // 1264: kept by the reset
+    int32_t word1284;           // 1284
+    double playTime;            // 1288: real ms played
+    int32_t island590[7];       // 1296
+    int32_t island610[8];       // 1324
+    int32_t island620[8];       // 1356
+    int32_t island580[9];       // 1388
+    int32_t island600[9];       // 1424
+    int32_t islandCounters[5];  // 1460: rooms 590, 610, 620, 580, 600
+    int32_t word1480;           // 1480
+    int32_t casino1484;         // 1484
+    int32_t casino1488;         // 1488
+    uint8_t byte1492;           // 1492
+    uint8_t gap1493[3];         // 1493
+    int32_t winnings1496;       // 1496
+    int32_t word1500;           // 1500
+    int32_t words1504[3];       // 1504
+    int32_t rules1516;          // 1516
+    int32_t words1520[3];       // 1520
+    int32_t kept1532;           // 1532: kept by the reset
 
     bool Flag(int32_t n) const;
     void SetFlag(int32_t n, bool on);

@@ -102,7 +102,8 @@ std::vector<uint8_t> KzCharacterFile::Encode(const KzCharacterRecord& record) {
     return KzEncodeSections(kSections, record);
 }
 
-int32_t KzCharacterFile::Decode(const uint8_t* data, size_t size, KzCharacterRecord& record, std::string& error) {
+int32_t KzCharacterFile::Decode(const uint8_t* data, size_t size, KzCharacterRecord& record,
+                                std::string& error) {
     if (KzDecodeSections(kSections, data, size, "character file", record, error)) {
         return kKzImportOwnFormat;
     }
@@ -111,7 +112,7 @@ int32_t KzCharacterFile::Decode(const uint8_t* data, size_t size, KzCharacterRec
     size_t bodySize = 0;
     std::string ignored;
     return KzOpenSections(data, size, "character file", body, bodySize, ignored) ? kKzImportRejected
-                                                                                : kKzImportFailed;
+                                                                                 : kKzImportFailed;
 }
 
 int32_t KzCharacterFile::Export(const std::string& dosPath, const KzCharacterRecord& record) {

@@ -9,8 +9,12 @@ Fatal::Fatal(const char* message, const char* detail) noexcept {
     CopyText(detail, this->detail, sizeof this->detail);
 }
 
-ResNotFound::ResNotFound(const char* path) noexcept { CopyText(path, this->path, sizeof this->path); }
+ResNotFound::ResNotFound(const char* path) noexcept {
+    CopyText(path, this->path, sizeof this->path);
+}
 
 } // namespace Kz
 
-void KzFatal(const char* message, const char* detail) { throw Kz::Fatal(message, detail); }
+void KzFatal(const char* message, const char* detail) {
+    throw Kz::Fatal(message, detail);
+}

@@ -1,8 +1,12 @@
 #include "game/frame/KzList.h"
 
-KzListNode::~KzListNode() { UnlinkLinks(); }
+KzListNode::~KzListNode() {
+    UnlinkLinks();
+}
 
-void KzListNode::Unlink() { UnlinkLinks(); }
+void KzListNode::Unlink() {
+    UnlinkLinks();
+}
 
 void KzListNode::UnlinkLinks() {
     if (owner == nullptr) {
@@ -14,17 +18,24 @@ void KzListNode::UnlinkLinks() {
     owner = nullptr;
 }
 
-KzList::~KzList() { UnlinkAll(); }
+KzList::~KzList() {
+    UnlinkAll();
+}
 
 std::int32_t KzList::Count() const {
     std::int32_t n = 0;
-    for (const KzListNode* node = first; node != nullptr; node = node->next) ++n;
+    for (const KzListNode* node = first; node != nullptr; node = node->next)
+        ++n;
     return n;
 }
 
-void KzList::Append(KzListNode* node) { InsertAfter(node, last); }
+void KzList::Append(KzListNode* node) {
+    InsertAfter(node, last);
+}
 
-void KzList::Prepend(KzListNode* node) { InsertAfter(node, nullptr); }
+void KzList::Prepend(KzListNode* node) {
+    InsertAfter(node, nullptr);
+}
 
 void KzList::InsertAfter(KzListNode* node, KzListNode* position) {
     if (node == nullptr || node == position) {
@@ -44,7 +55,9 @@ void KzList::UnlinkAll() {
     }
 }
 
-KzOwnedList::~KzOwnedList() { DeleteAll(); }
+KzOwnedList::~KzOwnedList() {
+    DeleteAll();
+}
 
 void KzOwnedList::DeleteAll() {
     // Each member unlinks itself as it is destroyed, so first moves on.

@@ -4,11 +4,13 @@
 
 KzMatrix::KzMatrix() : KzMatrix(1, 0, 0, 0, 1, 0, 0, 0, 1) {}
 
-KzMatrix::KzMatrix(double m00, double m01, double m02, double m10, double m11, double m12, double m20, double m21,
-                   double m22)
+KzMatrix::KzMatrix(double m00, double m01, double m02, double m10, double m11, double m12, double m20,
+                   double m21, double m22)
     : m{{m00, m01, m02}, {m10, m11, m12}, {m20, m21, m22}} {}
 
-KzMatrix KzMatrix::Identity() { return KzMatrix(); }
+KzMatrix KzMatrix::Identity() {
+    return KzMatrix();
+}
 
 KzMatrix KzMatrix::RotationX(double angle) {
     const double c = std::cos(angle), s = std::sin(angle);
@@ -42,12 +44,14 @@ KzVector KzMatrix::Transform(const KzVector& v) const {
 
 void KzMatrix::Scale(double s) {
     for (auto& row : m) {
-        for (double& e : row) e *= s;
+        for (double& e : row)
+            e *= s;
     }
 }
 
 double KzMatrix::Determinant() const {
-    return m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) - m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+    return m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
+           m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
            m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
 }
 
@@ -65,7 +69,8 @@ KzMatrix KzMatrix::Inverse() const {
     r.Scale(1.0 / det);
     for (const auto& row : r.m) {
         for (const double e : row) {
-            if (!std::isfinite(e)) return Identity();
+            if (!std::isfinite(e))
+                return Identity();
         }
     }
     return r;

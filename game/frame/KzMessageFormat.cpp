@@ -139,8 +139,8 @@ bool KzParseMessageFile(const uint8_t* data, size_t size, KzMessageFileView& out
             return Fail(error, "message " + std::to_string(i) + ": records not in ascending key order");
         }
         // A later sequence must follow its predecessor; the first record has none.
-        if (r.sequence > 1 &&
-            (i == 0 || KzCompareMessageKey(r.noun, r.verb, r.condition, r.sequence - 1, out.records[i - 1]) != 0)) {
+        if (r.sequence > 1 && (i == 0 || KzCompareMessageKey(r.noun, r.verb, r.condition, r.sequence - 1,
+                                                             out.records[i - 1]) != 0)) {
             out = KzMessageFileView();
             return Fail(error, "message " + std::to_string(i) + ": a gap in the sequences of its group");
         }

@@ -19,13 +19,13 @@
 
 // A page: this record, then pageSize bytes of blocks, each after its header.
 struct alignas(16) KzPoolPage {
-    KzPool* pool;          // null once the pool has closed and cut it loose
-    KzPoolPage* previous;  // the pool's page list
+    KzPool* pool;         // null once the pool has closed and cut it loose
+    KzPoolPage* previous; // the pool's page list
     KzPoolPage* next;
-    KzBlockHeader* first;  // lowest block of the ring
-    KzBlockHeader* firstFree; // lowest free block, null when none
+    KzBlockHeader* first;      // lowest block of the ring
+    KzBlockHeader* firstFree;  // lowest free block, null when none
     std::uint32_t largestFree; // no free block is larger (exact after a failed search)
-    std::uint32_t used;    // blocks in use
+    std::uint32_t used;        // blocks in use
 };
 
 namespace {
@@ -35,14 +35,18 @@ constexpr std::uint32_t kMinimum = 16;
 // Larger requests are refused: the header records sizes in 32 bits.
 constexpr std::size_t kLargest = std::numeric_limits<std::uint32_t>::max() - 4096;
 
-std::uint32_t RoundUp16(std::size_t n) { return static_cast<std::uint32_t>((n + 15) & ~std::size_t{15}); }
+std::uint32_t RoundUp16(std::size_t n) {
+    return static_cast<std::uint32_t>((n + 15) & ~std::size_t{15});
+}
 
 // Headers stay poisoned while no pool operation is looking at them.
 KzBlockHeader* Open(KzBlockHeader* h) {
     KZ_UNPOISON(h, kHeader);
     return h;
 }
-void Seal(KzBlockHeader* h) { KZ_POISON(h, kHeader); }
+void Seal(KzBlockHeader* h) {
+    KZ_POISON(h, kHeader);
+}
 
 // A copy of a header read without opening it. Another thread's merge may open
 // and seal a neighbour's header under its pool's lock at any moment, so a
@@ -51,7 +55,8 @@ void Seal(KzBlockHeader* h) { KZ_POISON(h, kHeader); }
 #if defined(__SANITIZE_ADDRESS__)
 __attribute__((no_sanitize("address")))
 #endif
-KzBlockHeader Peek(const KzBlockHeader* h) {
+KzBlockHeader
+Peek(const KzBlockHeader* h) {
     KzBlockHeader copy;
     const volatile unsigned char* from = reinterpret_cast<const volatile unsigned char*>(h);
     unsigned char* to = reinterpret_cast<unsigned char*>(&copy);
@@ -67,7 +72,9 @@ void ShowPayload(KzBlockHeader* h) {
     KZ_UNPOISON(h->Data(), h->size);
     KZ_POISON(static_cast<char*>(h->Data()) + h->size, h->capacity - h->size);
 }
-void HidePayload(KzBlockHeader* h) { KZ_POISON(h->Data(), h->capacity); }
+void HidePayload(KzBlockHeader* h) {
+    KZ_POISON(h->Data(), h->capacity);
+}
 
 std::atomic<int> allocationsLeft{-1};
 
@@ -77,8 +84,9 @@ void* SystemAlloc(std::size_t bytes, std::size_t alignment) {
     while (left > 0 && !allocationsLeft.compare_exchange_weak(left, left - 1)) {
     }
     void* memory = left == 0 ? nullptr
-                   : alignment > 16 ? std::aligned_alloc(alignment, (bytes + alignment - 1) & ~(alignment - 1))
-                                    : std::malloc(bytes);
+                   : alignment > 16
+                       ? std::aligned_alloc(alignment, (bytes + alignment - 1) & ~(alignment - 1))
+                       : std::malloc(bytes);
     if (memory == nullptr) {
         throw Kz::MemoryException();
     }
@@ -92,9 +100,13 @@ void* SystemAlloc(std::size_t bytes, std::size_t alignment) {
 
 } // namespace
 
-KzBlockHeader* KzBlockHeader::Of(void* block) { return static_cast<KzBlockHeader*>(block) - 1; }
+KzBlockHeader* KzBlockHeader::Of(void* block) {
+    return static_cast<KzBlockHeader*>(block) - 1;
+}
 
-KzPool::~KzPool() { Close(); }
+KzPool::~KzPool() {
+    Close();
+}
 
 void* KzPool::PoolAlloc(std::size_t size, bool zero) {
     if (size > LargeBlockLimit() || pageSize < kHeader + kMinimum) {
@@ -132,8 +144,10 @@ KzBlockHeader* NextFree(KzPoolPage* page, KzBlockHeader* from) {
         KzBlockHeader* const following = h->next;
         const bool free = h->inUse == 0;
         Seal(h);
-        if (free) return h;
-        if (following == page->first) return nullptr;
+        if (free)
+            return h;
+        if (following == page->first)
+            return nullptr;
         h = following;
     }
 }
@@ -148,7 +162,8 @@ void* KzPool::TakeFromPage(KzPoolPage* page, std::uint32_t need, std::size_t siz
     std::uint32_t largest = 0;
     for (KzBlockHeader* h = page->firstFree; h != nullptr;) {
         Open(h);
-        if (h->inUse == 0 && h->capacity > largest) largest = h->capacity;
+        if (h->inUse == 0 && h->capacity > largest)
+            largest = h->capacity;
         if (h->inUse == 0 && h->capacity >= need) {
             if (h->capacity - need >= kHeader + kMinimum) {
                 // Split: the rest becomes a free block after this one.
@@ -160,7 +175,8 @@ void* KzPool::TakeFromPage(KzPoolPage* page, std::uint32_t need, std::size_t siz
                 rest->previous = h;
                 rest->next = Open(h->next);
                 h->next->previous = rest;
-                if (h->next != h) Seal(h->next);
+                if (h->next != h)
+                    Seal(h->next);
                 h->next = rest;
                 h->capacity = need;
                 Seal(rest);
@@ -230,7 +246,9 @@ void* KzPool::AllocateOwnBlock(std::size_t size, bool zero, bool lock, std::size
     return h->Data();
 }
 
-void KzPool::FailSystemAllocationsAfter(int n) { allocationsLeft.store(n < 0 ? -1 : n); }
+void KzPool::FailSystemAllocationsAfter(int n) {
+    allocationsLeft.store(n < 0 ? -1 : n);
+}
 
 void KzPool::PoolFree(void* block) noexcept {
     if (block == nullptr) {
@@ -331,14 +349,16 @@ void KzPool::Close() noexcept {
 std::uint32_t KzPool::PageCount() const {
     const std::lock_guard<std::mutex> guard(lock);
     std::uint32_t n = 0;
-    for (const KzPoolPage* page = firstPage; page != nullptr; page = page->next) ++n;
+    for (const KzPoolPage* page = firstPage; page != nullptr; page = page->next)
+        ++n;
     return n;
 }
 
 std::uint32_t KzPool::BlocksInUse() const {
     const std::lock_guard<std::mutex> guard(lock);
     std::uint32_t n = 0;
-    for (const KzPoolPage* page = firstPage; page != nullptr; page = page->next) n += page->used;
+    for (const KzPoolPage* page = firstPage; page != nullptr; page = page->next)
+        n += page->used;
     return n;
 }
 
@@ -347,8 +367,8 @@ bool KzPool::Owns(const void* block) const {
     const char* const p = static_cast<const char*>(block);
     for (const KzPoolPage* page = firstPage; page != nullptr; page = page->next) {
         const char* const start = reinterpret_cast<const char*>(page + 1);
-        if (p > start && p < start + pageSize) return true;
+        if (p > start && p < start + pageSize)
+            return true;
     }
     return false;
 }
-

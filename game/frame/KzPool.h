@@ -40,15 +40,15 @@ struct KzBlockHeader {
     };
 
     union {
-        KzPoolPage* page;   // owning pool page (pool blocks)
-        void* systemBase;   // start of the system allocation (own blocks)
+        KzPoolPage* page; // owning pool page (pool blocks)
+        void* systemBase; // start of the system allocation (own blocks)
     };
     KzBlockHeader* previous; // ring of the page's blocks in address order
     KzBlockHeader* next;
-    std::int32_t inUse;      // 1 while in use, 0 once released
-    std::uint32_t size;      // size the caller asked for
-    std::uint32_t capacity;  // usable bytes after the header (pool blocks)
-    std::uint32_t ownFlags;  // kOwnAllocation, kLocked
+    std::int32_t inUse;     // 1 while in use, 0 once released
+    std::uint32_t size;     // size the caller asked for
+    std::uint32_t capacity; // usable bytes after the header (pool blocks)
+    std::uint32_t ownFlags; // kOwnAllocation, kLocked
     std::uint64_t unused;
 
     void* Data() { return this + 1; }
@@ -125,6 +125,10 @@ void* KzHeapAlloc(std::size_t size, std::size_t alignment = 16);
 
 // Gives a class the allocation operators of a pool: its objects are made in
 // the pool and released by the one release routine.
-#define KZ_POOL_OPERATORS(pool)                                                        \
-    static void* operator new(std::size_t size) { return (pool).PoolAlloc(size); }     \
-    static void operator delete(void* block) noexcept { KzPool::PoolFree(block); }
+#define KZ_POOL_OPERATORS(pool)                                                                              \
+    static void* operator new(std::size_t size) {                                                            \
+        return (pool).PoolAlloc(size);                                                                       \
+    }                                                                                                        \
+    static void operator delete(void* block) noexcept {                                                      \
+        KzPool::PoolFree(block);                                                                             \
+    }

@@ -1,9 +1,9 @@
 #include "game/frame/KzPools.h"
 
-#define KZ_NAMED_POOL(function, name, pageSize) \
-    KzPool& function() {                        \
-        static KzPool pool(name, pageSize);     \
-        return pool;                            \
+#define KZ_NAMED_POOL(function, name, pageSize)                                                              \
+    KzPool& function() {                                                                                     \
+        static KzPool pool(name, pageSize);                                                                  \
+        return pool;                                                                                         \
     }
 
 KZ_NAMED_POOL(KzPagePool, "KzPage", 4096)

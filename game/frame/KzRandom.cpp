@@ -31,7 +31,9 @@ std::int32_t KzRandom::Scaled(std::uint64_t range) {
     return static_cast<std::int32_t>((high * range) >> 16);
 }
 
-std::int32_t KzRandom::Random(std::int32_t n) { return n <= 0 ? 0 : Scaled(static_cast<std::uint64_t>(n)); }
+std::int32_t KzRandom::Random(std::int32_t n) {
+    return n <= 0 ? 0 : Scaled(static_cast<std::uint64_t>(n));
+}
 
 std::int32_t KzRandom::RandomInclusive(std::int32_t n) {
     return n <= 0 ? 0 : Scaled(static_cast<std::uint64_t>(n) + 1);

@@ -28,8 +28,10 @@ struct KzRect {
     bool Contains(const KzPoint& p) const { return p.x >= left && p.x < right && p.y >= top && p.y < bottom; }
     // The smallest rectangle holding both; an empty one adds nothing.
     KzRect Union(const KzRect& other) const {
-        if (other.IsEmpty()) return *this;
-        if (IsEmpty()) return other;
+        if (other.IsEmpty())
+            return *this;
+        if (IsEmpty())
+            return other;
         return {std::min(left, other.left), std::min(top, other.top), std::max(right, other.right),
                 std::max(bottom, other.bottom)};
     }

@@ -18,7 +18,8 @@ void iWriteBytes(const std::vector<uint8_t>& bytes, KzByteWriter& out) {
     out.Bytes(bytes.data(), bytes.size());
 }
 
-bool iReadBytes(KzByteReader& in, std::vector<uint8_t>& bytes, size_t most, std::string& error, const char* what) {
+bool iReadBytes(KzByteReader& in, std::vector<uint8_t>& bytes, size_t most, std::string& error,
+                const char* what) {
     if (in.Remaining() > most) {
         error = std::string(what) + " is too large";
         return false;
@@ -194,7 +195,8 @@ bool iReadPlace(KzByteReader& in, KzSaveImage& image, std::string& error) {
         return false;
     }
     // The pose ends in screen positions and table indices: no NaN or infinity.
-    for (const double v : {place.heroPosition.x, place.heroPosition.y, place.heroPosition.z, place.heroHeading}) {
+    for (const double v :
+         {place.heroPosition.x, place.heroPosition.y, place.heroPosition.z, place.heroHeading}) {
         if (!std::isfinite(v)) {
             error = "hero position is not a finite number";
             return false;
@@ -205,9 +207,9 @@ bool iReadPlace(KzByteReader& in, KzSaveImage& image, std::string& error) {
 
 // The sections in file order.
 constexpr KzSection<KzSaveImage> kSections[] = {
-    {"GSTB", iWriteState, iReadState},     {"HERO", iWriteHero, iReadHero},
-    {"SLOT", iWriteSlots, iReadSlots},     {"WRLD", iWriteWorld, iReadWorld},
-    {"ROOM", iWriteRoom, iReadRoom},       {"INVT", iWriteInventory, iReadInventory},
+    {"GSTB", iWriteState, iReadState},       {"HERO", iWriteHero, iReadHero},
+    {"SLOT", iWriteSlots, iReadSlots},       {"WRLD", iWriteWorld, iReadWorld},
+    {"ROOM", iWriteRoom, iReadRoom},         {"INVT", iWriteInventory, iReadInventory},
     {"OMAP", iWriteOverland, iReadOverland}, {"PLAY", iWritePlace, iReadPlace},
 };
 
@@ -301,25 +303,35 @@ void KzSaveGame::InstallHooks(KzGameHooks& hooks) {
     hooked = this;
     hooks.saveGame = [](KzGame&, KzFile& file) -> int { return hooked->Save(file); };
     hooks.loadGame = [](KzGame&, KzFile& file) -> int { return hooked->Load(file); };
-    SetReset([](void*) {
-        if (gKzGame != nullptr) {
-            gKzGame->ResetGame();
-        }
-    }, nullptr);
+    SetReset(
+        [](void*) {
+            if (gKzGame != nullptr) {
+                gKzGame->ResetGame();
+            }
+        },
+        nullptr);
 }
 
 KzSaveProvider KzGameStateProvider(GameStateBlock* block) {
     KzSaveProvider provider;
-    provider.gather = [](void* context, KzSaveImage& image) { image.state = *static_cast<GameStateBlock*>(context); };
-    provider.apply = [](void* context, const KzSaveImage& image) { *static_cast<GameStateBlock*>(context) = image.state; };
+    provider.gather = [](void* context, KzSaveImage& image) {
+        image.state = *static_cast<GameStateBlock*>(context);
+    };
+    provider.apply = [](void* context, const KzSaveImage& image) {
+        *static_cast<GameStateBlock*>(context) = image.state;
+    };
     provider.context = block;
     return provider;
 }
 
 KzSaveProvider KzStateSlotsProvider(KzStateSlots* slots) {
     KzSaveProvider provider;
-    provider.gather = [](void* context, KzSaveImage& image) { image.slots = *static_cast<KzStateSlots*>(context); };
-    provider.apply = [](void* context, const KzSaveImage& image) { *static_cast<KzStateSlots*>(context) = image.slots; };
+    provider.gather = [](void* context, KzSaveImage& image) {
+        image.slots = *static_cast<KzStateSlots*>(context);
+    };
+    provider.apply = [](void* context, const KzSaveImage& image) {
+        *static_cast<KzStateSlots*>(context) = image.slots;
+    };
     provider.context = slots;
     return provider;
 }

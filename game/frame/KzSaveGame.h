@@ -35,7 +35,7 @@ struct KzSavedInventory {
     static constexpr int32_t kQuickSlots = 9;
     static constexpr int32_t kEquipSlots = 5;
     std::vector<KzSavedItem> entries; // in list order
-    int32_t quick[kQuickSlots] = {};   // item ids, 0 empty
+    int32_t quick[kQuickSlots] = {};  // item ids, 0 empty
     int32_t equipped[kEquipSlots] = {};
 };
 
@@ -61,7 +61,7 @@ struct KzSaveImage {
     std::vector<uint8_t> world;     // the world manager's lists
     std::vector<uint8_t> roomState; // 0-176 bytes
     KzSavedInventory inventory;
-    std::vector<uint8_t> overland;  // the overland map's own state
+    std::vector<uint8_t> overland; // the overland map's own state
     KzSavedPlace place;
 };
 

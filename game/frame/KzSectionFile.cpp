@@ -29,8 +29,8 @@ std::vector<uint8_t> KzFrameSections(const KzByteWriter& body) {
     return std::move(file.Data());
 }
 
-bool KzOpenSections(const uint8_t* data, size_t size, const char* what, const uint8_t*& body, size_t& bodySize,
-                    std::string& error) {
+bool KzOpenSections(const uint8_t* data, size_t size, const char* what, const uint8_t*& body,
+                    size_t& bodySize, std::string& error) {
     if (!KzCheckMagic(data, size, kHeaderSize, kMagic, what, error)) {
         return false;
     }
@@ -65,7 +65,8 @@ void KzEndSection(KzByteWriter& body, size_t at) {
     body.PatchU32(at, static_cast<uint32_t>(body.Size() - at - 4));
 }
 
-bool KzNextSection(KzByteReader& in, const uint8_t* body, const char* tag, KzByteReader& part, std::string& error) {
+bool KzNextSection(KzByteReader& in, const uint8_t* body, const char* tag, KzByteReader& part,
+                   std::string& error) {
     const uint32_t found = in.U32();
     const uint32_t length = in.U32();
     if (!in.Ok() || found != iTag(tag) || !in.Has(length)) {

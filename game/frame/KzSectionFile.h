@@ -22,13 +22,14 @@ template <typename Image> struct KzSection {
 // The sections' bodies behind the header.
 std::vector<uint8_t> KzFrameSections(const KzByteWriter& body);
 // Checks the header and check word; the body's place and length on success.
-bool KzOpenSections(const uint8_t* data, size_t size, const char* what, const uint8_t*& body, size_t& bodySize,
-                    std::string& error);
+bool KzOpenSections(const uint8_t* data, size_t size, const char* what, const uint8_t*& body,
+                    size_t& bodySize, std::string& error);
 // Starts a section in the body; KzEndSection writes its length.
 size_t KzBeginSection(KzByteWriter& body, const char* tag);
 void KzEndSection(KzByteWriter& body, size_t at);
 // The next section of a body, which must carry this tag.
-bool KzNextSection(KzByteReader& in, const uint8_t* body, const char* tag, KzByteReader& part, std::string& error);
+bool KzNextSection(KzByteReader& in, const uint8_t* body, const char* tag, KzByteReader& part,
+                   std::string& error);
 
 template <typename Image, size_t N>
 std::vector<uint8_t> KzEncodeSections(const KzSection<Image> (&sections)[N], const Image& image) {
@@ -42,8 +43,8 @@ std::vector<uint8_t> KzEncodeSections(const KzSection<Image> (&sections)[N], con
 }
 
 template <typename Image, size_t N>
-bool KzDecodeSections(const KzSection<Image> (&sections)[N], const uint8_t* data, size_t size, const char* what,
-                      Image& image, std::string& error) {
+bool KzDecodeSections(const KzSection<Image> (&sections)[N], const uint8_t* data, size_t size,
+                      const char* what, Image& image, std::string& error) {
     const uint8_t* body = nullptr;
     size_t bodySize = 0;
     if (!KzOpenSections(data, size, what, body, bodySize, error)) {

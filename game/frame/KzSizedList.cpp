@@ -1,6 +1,8 @@
 #include "game/frame/KzSizedList.h"
 
-KzSizedListNode::~KzSizedListNode() { KzSizedListNode::Unlink(); }
+KzSizedListNode::~KzSizedListNode() {
+    KzSizedListNode::Unlink();
+}
 
 void KzSizedListNode::Unlink() {
     if (Owner() == nullptr) {

@@ -58,7 +58,8 @@ size_t KzSoundConverter::Convert(const uint8_t* src, size_t frames, int16_t* out
             right = info.channels == 2 ? (static_cast<int32_t>(src[1]) - 128) * 256 : left;
         } else {
             left = static_cast<int16_t>(static_cast<uint16_t>(src[0] | (src[1] << 8)));
-            right = info.channels == 2 ? static_cast<int16_t>(static_cast<uint16_t>(src[2] | (src[3] << 8))) : left;
+            right = info.channels == 2 ? static_cast<int16_t>(static_cast<uint16_t>(src[2] | (src[3] << 8)))
+                                       : left;
         }
         if (info.rate != kKzSoundRate) {
             if (!started) {

@@ -271,7 +271,8 @@ int32_t KzSoundMgr::WaitForSound(Sound* sound) {
     const auto busy = [&] {
         const KzSoundChannel::State state = mixer.StateOf(index);
         return state == KzSoundChannel::State::Ended ||
-               ((state == KzSoundChannel::State::Waiting || state == KzSoundChannel::State::Playing) && !c.paused);
+               ((state == KzSoundChannel::State::Waiting || state == KzSoundChannel::State::Playing) &&
+                !c.paused);
     };
     if (c.sound != sound || !busy()) {
         return 0;

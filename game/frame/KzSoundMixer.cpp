@@ -87,7 +87,8 @@ bool KzSoundStream::ReadPart(const Part& entry, uint64_t offset, size_t bytes, u
         return true;
     }
     const auto at = static_cast<int32_t>(kKzSoundHeaderSize + offset);
-    return entry.file && entry.file->Seek(at, 0) == at && entry.file->Read(static_cast<int32_t>(bytes), out) == 0;
+    return entry.file && entry.file->Seek(at, 0) == at &&
+           entry.file->Read(static_cast<int32_t>(bytes), out) == 0;
 }
 
 bool KzSoundStream::NextPart() {
@@ -126,8 +127,8 @@ void KzSoundStream::Fill() {
         }
         const uint64_t w = written.load(std::memory_order_relaxed);
         const auto space = static_cast<uint32_t>(kRingFrames - (w - read.load(std::memory_order_acquire)));
-        const uint32_t want =
-            std::min({space / static_cast<uint32_t>(converter.Factor()), entry.info.frames - frame, kReadFrames});
+        const uint32_t want = std::min(
+            {space / static_cast<uint32_t>(converter.Factor()), entry.info.frames - frame, kReadFrames});
         if (want == 0) {
             return;
         }
@@ -318,7 +319,8 @@ void KzSoundMixer::MixPiece(float* acc, int64_t first, int frames, bool& wantLoa
         scale[g] = static_cast<float>(groupVolume[g] * groupLevel[g].value * masterLevel.value);
     }
     for (KzSoundChannel& c : channels) {
-        if ((c.state == KzSoundChannel::State::Waiting || c.state == KzSoundChannel::State::Playing) && !c.paused) {
+        if ((c.state == KzSoundChannel::State::Waiting || c.state == KzSoundChannel::State::Playing) &&
+            !c.paused) {
             MixChannel(c, acc, first, frames, scale[c.group], wantLoad);
         }
     }
@@ -484,9 +486,9 @@ void KzSoundMixer::Free(int index) {
 
 int KzSoundMixer::BusyCount() const {
     std::lock_guard<std::mutex> hold(channelLock);
-    return static_cast<int>(std::count_if(std::begin(channels), std::end(channels), [](const KzSoundChannel& c) {
-        return c.state != KzSoundChannel::State::Free;
-    }));
+    return static_cast<int>(
+        std::count_if(std::begin(channels), std::end(channels),
+                      [](const KzSoundChannel& c) { return c.state != KzSoundChannel::State::Free; }));
 }
 
 void KzSoundMixer::AddSample(int index, KzSoundSample* sample) {

@@ -100,7 +100,8 @@ public:
     const int16_t* Readable(uint32_t& frames) const;
     void Consume(uint32_t frames) { read.fetch_add(frames, std::memory_order_release); }
     bool Drained() const {
-        return finished.load(std::memory_order_acquire) && read.load() == written.load(std::memory_order_acquire);
+        return finished.load(std::memory_order_acquire) &&
+               read.load() == written.load(std::memory_order_acquire);
     }
 
 private:
@@ -148,7 +149,7 @@ struct KzSoundChannel {
     bool paused = false;
     int group = 0;
     int64_t startFrame = 0;
-    std::vector<KzSoundSample*> samples; // cached play list
+    std::vector<KzSoundSample*> samples;   // cached play list
     std::shared_ptr<KzSoundStream> stream; // or a streamed one
     size_t part = 0;
     uint32_t cursor = 0;

@@ -2,7 +2,9 @@
 
 namespace {
 
-bool InRange(std::int32_t file) { return file >= 0 && file < KzStateSlots::kSlotCount; }
+bool InRange(std::int32_t file) {
+    return file >= 0 && file < KzStateSlots::kSlotCount;
+}
 
 } // namespace
 
@@ -34,5 +36,6 @@ std::int32_t KzStateSlots::Count(std::int32_t file) const {
 }
 
 void KzStateSlots::Clear() {
-    for (auto& slot : slots) slot.clear();
+    for (auto& slot : slots)
+        slot.clear();
 }

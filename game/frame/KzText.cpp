@@ -19,11 +19,15 @@ void Append(const char* text, char* destination, std::size_t size, std::size_t* 
     destination[*length] = '\0';
 }
 
-std::int32_t Written(std::size_t length) { return static_cast<std::int32_t>(length); }
+std::int32_t Written(std::size_t length) {
+    return static_cast<std::int32_t>(length);
+}
 
 } // namespace
 
-std::int32_t TextLength(const char* text) { return text == nullptr ? 0 : Written(std::strlen(text)); }
+std::int32_t TextLength(const char* text) {
+    return text == nullptr ? 0 : Written(std::strlen(text));
+}
 
 std::int32_t CopyText(const char* source, char* destination, std::size_t size) {
     if (destination == nullptr || size == 0) {
@@ -58,7 +62,8 @@ std::int32_t TextToInt(const char* text) {
     if (text == nullptr) {
         return 0;
     }
-    while (*text == ' ' || *text == '\t') ++text;
+    while (*text == ' ' || *text == '\t')
+        ++text;
     bool negative = false;
     std::int64_t magnitude = 0;
     constexpr std::int64_t kCap = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
@@ -70,9 +75,11 @@ std::int32_t TextToInt(const char* text) {
         }
     }
     if (negative) {
-        return magnitude >= kCap ? std::numeric_limits<std::int32_t>::min() : static_cast<std::int32_t>(-magnitude);
+        return magnitude >= kCap ? std::numeric_limits<std::int32_t>::min()
+                                 : static_cast<std::int32_t>(-magnitude);
     }
-    return magnitude >= kCap ? std::numeric_limits<std::int32_t>::max() : static_cast<std::int32_t>(magnitude);
+    return magnitude >= kCap ? std::numeric_limits<std::int32_t>::max()
+                             : static_cast<std::int32_t>(magnitude);
 }
 
 std::int32_t CopyTextWithNumber(const char* text, std::int32_t number, char* destination, std::size_t size) {
@@ -125,7 +132,8 @@ std::int32_t FindChar(const char* text, int character) {
         return -1;
     }
     for (std::int32_t i = 0; text[i] != '\0'; ++i) {
-        if (text[i] == static_cast<char>(character)) return i;
+        if (text[i] == static_cast<char>(character))
+            return i;
     }
     return -1;
 }
@@ -134,7 +142,8 @@ std::int32_t CopyUntilChar(const char* text, int character, char* buffer, std::s
     const std::int32_t at = FindChar(text, character);
     const std::int32_t count = at >= 0 ? at : TextLength(text);
     if (buffer != nullptr && size != 0) {
-        const std::size_t n = static_cast<std::size_t>(count) < size ? static_cast<std::size_t>(count) : size - 1;
+        const std::size_t n =
+            static_cast<std::size_t>(count) < size ? static_cast<std::size_t>(count) : size - 1;
         std::memcpy(buffer, text == nullptr ? "" : text, n);
         buffer[n] = '\0';
     }

@@ -9,9 +9,13 @@ KzTimer::KzTimer(KzList* list, KzCallbackFn function, KzCallbackArg argument)
 
 KzTimer::~KzTimer() = default;
 
-void KzTimer::Unlink() { KzListNode::Unlink(); }
+void KzTimer::Unlink() {
+    KzListNode::Unlink();
+}
 
-void KzTimer::Start(std::int32_t ms) { remaining = ms < 0 ? 0 : ms; }
+void KzTimer::Start(std::int32_t ms) {
+    remaining = ms < 0 ? 0 : ms;
+}
 
 void KzTimerList::Tick(std::int32_t frameTime, bool pageOpen) {
     // Mark first, call back afterwards: a callback may delete any timer, so
@@ -27,7 +31,8 @@ void KzTimerList::Tick(std::int32_t frameTime, bool pageOpen) {
     for (;;) {
         KzTimer* next = nullptr;
         for (KzListNode* node = First(); node != nullptr && next == nullptr; node = node->Next()) {
-            if (static_cast<KzTimer*>(node)->due) next = static_cast<KzTimer*>(node);
+            if (static_cast<KzTimer*>(node)->due)
+                next = static_cast<KzTimer*>(node);
         }
         if (next == nullptr) {
             return;

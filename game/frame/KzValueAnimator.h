@@ -31,7 +31,9 @@ public:
     };
 
     KzValueAnimator() = default;
-    KzValueAnimator(double value, double high, double rate, std::uint32_t flags) { Set(value, high, rate, flags); }
+    KzValueAnimator(double value, double high, double rate, std::uint32_t flags) {
+        Set(value, high, rate, flags);
+    }
     KzValueAnimator(const KzValueAnimator&) = delete;
     KzValueAnimator& operator=(const KzValueAnimator&) = delete;
     virtual ~KzValueAnimator() = default;

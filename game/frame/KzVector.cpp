@@ -2,4 +2,6 @@
 
 #include <cmath>
 
-double KzVector::Length() const { return std::sqrt(x * x + y * y + z * z); }
+double KzVector::Length() const {
+    return std::sqrt(x * x + y * y + z * z);
+}

@@ -21,7 +21,9 @@ struct KzVector {
     KzVector ScaledBy(double s) const { return Multiply(s); }
     KzVector Negated() const { return {-x, -y, -z}; }
     // this x other
-    KzVector Cross(const KzVector& o) const { return {y * o.z - z * o.y, z * o.x - x * o.z, x * o.y - y * o.x}; }
+    KzVector Cross(const KzVector& o) const {
+        return {y * o.z - z * o.y, z * o.x - x * o.z, x * o.y - y * o.x};
+    }
     double Dot(const KzVector& o) const { return x * o.x + y * o.y + z * o.z; }
     double Length() const;
     // Divides the vector in place by the given length (usually Length()).
@@ -31,4 +33,6 @@ struct KzVector {
 };
 
 // s x v
-inline KzVector ScaleVector(double s, const KzVector& v) { return v.Multiply(s); }
+inline KzVector ScaleVector(double s, const KzVector& v) {
+    return v.Multiply(s);
+}

@@ -54,7 +54,8 @@ KzGameHooks KzGameWiring() {
     hooks.stopMovie = KzStopMovie;
     hooks.openingMovie = KzPlayOpeningMovie;
     hooks.startScreen = iTestScreen;
-    hooks.factories[kKzWorldMgr] = {KzCreateWorldWithCharacters, KzDestroyWorldMgr}; // with the character kinds
+    hooks.factories[kKzWorldMgr] = {KzCreateWorldWithCharacters,
+                                    KzDestroyWorldMgr}; // with the character kinds
     hooks.scripts = KzStepScripts;
     return hooks;
 }

@@ -27,10 +27,12 @@ public:
     void SetState(int32_t n);
     void SetStateWithSound(int32_t n, int32_t sound, int32_t delay);
     void SetTargetFrame(int32_t frame) { SetFrame(frame); }
-    void SetTargetFrameWithSound(int32_t frame, int32_t sound, int32_t delay) { SetFrameWithSound(frame, sound, delay); }
+    void SetTargetFrameWithSound(int32_t frame, int32_t sound, int32_t delay) {
+        SetFrameWithSound(frame, sound, delay);
+    }
 
     int32_t picture = 0;
     int32_t targetFrame = 0; // 16-bit value as replicated
     int32_t state = 0;
-    KzVector position;       // where its sounds play
+    KzVector position; // where its sounds play
 };

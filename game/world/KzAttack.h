@@ -9,7 +9,7 @@ class KzCharacter;
 enum KzAttackKind : int32_t {
     kKzAttackEnvironment = 2, // no attacker
     kKzAttackBlow = 4,
-    kKzAttackWhole = 8,       // the target's whole health
+    kKzAttackWhole = 8, // the target's whole health
     kKzAttackSpell = 16,
     kKzAttackWater = 32,
 };

@@ -97,8 +97,8 @@ void KzCharacter::Save(KzByteWriter& out) const {
     for (size_t i = 0; i < length; ++i) {
         out.U8(static_cast<uint8_t>(name[i]));
     }
-    for (int32_t v : {kind, typeCode, side, particleContact, immune, gravity, partner, team, obstacle, combatMode,
-                      motion.motion, dead}) {
+    for (int32_t v : {kind, typeCode, side, particleContact, immune, gravity, partner, team, obstacle,
+                      combatMode, motion.motion, dead}) {
         out.I32(v);
     }
 }
@@ -110,8 +110,8 @@ bool KzCharacter::Load(KzByteReader& in) {
     const size_t length = in.U8();
     std::string text(length, '\0');
     in.Bytes(text.data(), length);
-    int32_t* fields[] = {&kind, &typeCode, &side, &particleContact, &immune, &gravity, &partner, &team,
-                         &obstacle, &combatMode, &motion.motion, &dead};
+    int32_t* fields[] = {&kind,    &typeCode, &side,     &particleContact, &immune,        &gravity,
+                         &partner, &team,     &obstacle, &combatMode,      &motion.motion, &dead};
     for (int32_t* field : fields) {
         *field = in.I32();
     }
@@ -355,8 +355,10 @@ void KzCharacter::Step(double ms) {
         StepTurn(ms);
     } else if (running.command.code < 0 && motion.movement == 0.0) {
         Idle(ms);
-    } else if (running.command.code < 0 && motion.movement > 0.0 && motion.motion >= 1 && motion.motion <= 5) {
-        const KzVector step(std::cos(heading) * motion.movement * ms, std::sin(heading) * motion.movement * ms, 0.0);
+    } else if (running.command.code < 0 && motion.movement > 0.0 && motion.motion >= 1 &&
+               motion.motion <= 5) {
+        const KzVector step(std::cos(heading) * motion.movement * ms,
+                            std::sin(heading) * motion.movement * ms, 0.0);
         velocity = KzVector(std::cos(heading) * motion.movement, std::sin(heading) * motion.movement, 0.0);
         if (gKzRegionManager != nullptr) {
             const KzMoveResult r = gKzRegionManager->Move(this, position, region, step, MoveRules());
@@ -451,8 +453,8 @@ void KzCharacter::StepTurn(double ms) {
 }
 
 int32_t KzCharacter::PlayAnimation(int32_t animation, int32_t param) {
-    return ExecuteCommand(KzCommand{27, animation | static_cast<int32_t>(static_cast<uint32_t>(param) << 16), 0, nullptr},
-                          0);
+    return ExecuteCommand(
+        KzCommand{27, animation | static_cast<int32_t>(static_cast<uint32_t>(param) << 16), 0, nullptr}, 0);
 }
 
 int32_t KzCharacter::GoToObject(KzWorldObject* object) {
@@ -657,7 +659,8 @@ KzAttackOutcome DeliverAttack(KzCharacter& target, KzAttackRecord& attack, int32
         return outcome;
     }
     if (attack.kind == kKzAttackSpell && target.spellCallback != nullptr &&
-        target.spellCallback(&target, attack.attacker, attack.item, attack.strength, attack.third, attack.fourth) == 0) {
+        target.spellCallback(&target, attack.attacker, attack.item, attack.strength, attack.third,
+                             attack.fourth) == 0) {
         return outcome;
     }
     outcome.taken = 1;

@@ -50,8 +50,8 @@ enum KzCommandCode : int32_t {
 
 // Replicated property codes.
 enum KzCharacterProperty : int32_t {
-    kKzPropGravity = 0,     // also the region mode
-    kKzPropPartner = 1,     // the gravity partner word; non-zero ignores soft blocks
+    kKzPropGravity = 0, // also the region mode
+    kKzPropPartner = 1, // the gravity partner word; non-zero ignores soft blocks
     kKzPropTeam = 2,
     kKzPropObstacle = 5,
     kKzPropMotion = 6,
@@ -72,7 +72,7 @@ enum KzCharacterClass : int32_t {
     kKzClassRemoteHero = 6,
 };
 
-#define KZ_CHARACTER_SLOT(n) \
+#define KZ_CHARACTER_SLOT(n)                                                                                 \
     virtual void Slot##n() {}
 
 class KzCharacter : public KzMobileObject {
@@ -254,7 +254,7 @@ public:
     int32_t talking = 0;
     int32_t deathNotice = kDeathNotice; // the hero's, as the last attack left it
     int32_t dead = 0;                   // the default death handling has run
-    KzObjectRef<KzCharacter> target; // null again once the target is destroyed
+    KzObjectRef<KzCharacter> target;    // null again once the target is destroyed
     KzMotion motion;
 
     NotifyHookFn notifyHook = nullptr;

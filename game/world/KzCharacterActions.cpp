@@ -48,7 +48,8 @@ uint32_t WalkToEntryPosition(KzScriptAtom& atom) {
 }
 
 uint32_t ApproachObject(KzScriptAtom& atom) {
-    return Command(atom, Character(atom.target.p), KzCommand{kKzCmdApproach, 0, Address(atom.value[0].p), nullptr});
+    return Command(atom, Character(atom.target.p),
+                   KzCommand{kKzCmdApproach, 0, Address(atom.value[0].p), nullptr});
 }
 
 uint32_t WalkToEntryPoint(KzScriptAtom& atom) {
@@ -57,7 +58,8 @@ uint32_t WalkToEntryPoint(KzScriptAtom& atom) {
 }
 
 uint32_t GoToEntry(KzScriptAtom& atom) {
-    return Command(atom, Character(atom.target.p), KzCommand{kKzCmdWalkToFacing, atom.value[0].i, 0, nullptr});
+    return Command(atom, Character(atom.target.p),
+                   KzCommand{kKzCmdWalkToFacing, atom.value[0].i, 0, nullptr});
 }
 
 uint32_t GoToTarget(KzScriptAtom& atom) {
@@ -85,7 +87,8 @@ uint32_t FaceHeading(KzScriptAtom& atom) {
 }
 
 uint32_t FaceObject(KzScriptAtom& atom) {
-    return Command(atom, Character(atom.target.p), KzCommand{kKzCmdTurnToward, 0, Address(atom.value[0].p), nullptr});
+    return Command(atom, Character(atom.target.p),
+                   KzCommand{kKzCmdTurnToward, 0, Address(atom.value[0].p), nullptr});
 }
 
 uint32_t Stop(KzScriptAtom& atom) {
@@ -139,8 +142,9 @@ uint32_t SetRegion(KzScriptAtom& atom) {
     const int32_t r = atom.value[0].i;
     if (r == -2) {
         auto* ch = dynamic_cast<KzCharacter*>(object);
-        object->region =
-            gKzRegionManager != nullptr ? gKzRegionManager->FindRegion(object->position, ch ? -ch->partner : 0) : -1;
+        object->region = gKzRegionManager != nullptr
+                             ? gKzRegionManager->FindRegion(object->position, ch ? -ch->partner : 0)
+                             : -1;
     } else {
         object->region = r;
     }

@@ -186,7 +186,8 @@ void KzCombatant::SetCombatValue(int32_t index, int32_t v, int32_t add) {
         return;
     }
     const int64_t sum = int64_t{combatValues[index]} + v;
-    combatValues[index] = (add & 0xFF) != 0 ? static_cast<int32_t>(std::clamp<int64_t>(sum, 0, INT32_MAX)) : v;
+    combatValues[index] =
+        (add & 0xFF) != 0 ? static_cast<int32_t>(std::clamp<int64_t>(sum, 0, INT32_MAX)) : v;
 }
 
 void KzCombatant::SetCombatRanges(double d1, double d2, double d3, double d4, double d5, double d6) {
@@ -283,7 +284,8 @@ void KzCombatant::OnHitFrame() {
     DeliverAttack(*foe, attack, foe->kind == 0 ? kDeathNotice : kHitReaction);
 }
 
-KzMonster::KzMonster(int32_t id, int32_t monsterKind, const char* name) : KzCombatant(id, 2, name), stats(this) {
+KzMonster::KzMonster(int32_t id, int32_t monsterKind, const char* name)
+    : KzCombatant(id, 2, name), stats(this) {
     typeCode = monsterKind;
 }
 

@@ -33,7 +33,7 @@ public:
 
     struct Event {
         KzObjectRef<KzWorldObject> object; // null once the object is destroyed
-        double key[2]; // sorted by these
+        double key[2];                     // sorted by these
         int32_t flag;
     };
 
@@ -75,7 +75,7 @@ public:
     MusicHookFn musicHook = nullptr;
     CallbackFn callback = nullptr;
     int32_t noBattleMusic = 0;
-    int32_t battleMusic = 0;  // while combat runs
+    int32_t battleMusic = 0;    // while combat runs
     int32_t option[2] = {2, 2}; // the first is KzRoomServices::SetCombatOption's
     int32_t zero[2] = {0, 0};
     int32_t minusOne[2] = {-1, -1};

@@ -39,7 +39,6 @@ protected:
     void OnCommandEnd(int32_t code) override;
 
 public:
-
     // Busy counter: +1, or -n (n below 1: to 0), never below 0.
     void BlockInput() { ++busy; }
     void UnblockInput(int32_t n) { busy = n < 1 ? 0 : busy > n ? busy - n : 0; }

@@ -218,8 +218,8 @@ void KzHeroStats::PassHours(double hours, int32_t flag) {
 }
 
 int32_t KzHeroStats::CanRest() const {
-    const bool foes = KzRules().HostileNearby() ||
-                      (gKzCombatMgr != nullptr && owner != nullptr && gKzCombatMgr->NearestFoe(*owner) != nullptr);
+    const bool foes = KzRules().HostileNearby() || (gKzCombatMgr != nullptr && owner != nullptr &&
+                                                    gKzCombatMgr->NearestFoe(*owner) != nullptr);
     return KzRules().RoomAllowsRest() && !foes ? 1 : 0;
 }
 

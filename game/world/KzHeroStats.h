@@ -56,8 +56,12 @@ public:
     int32_t Poison(int32_t amount, int32_t level) override;
     void ShowDefaultMessage(int32_t noun, int32_t verb, int32_t cond, int32_t seq, int32_t caption) override;
 
-    int32_t SkillCheck(int32_t skill, int32_t difficulty, int32_t bonus) { return UseSkill(skill, difficulty, bonus); }
-    int32_t TrySkill(int32_t skill, int32_t difficulty, int32_t bonus) { return UseSkill(skill, difficulty, bonus); }
+    int32_t SkillCheck(int32_t skill, int32_t difficulty, int32_t bonus) {
+        return UseSkill(skill, difficulty, bonus);
+    }
+    int32_t TrySkill(int32_t skill, int32_t difficulty, int32_t bonus) {
+        return UseSkill(skill, difficulty, bonus);
+    }
     int32_t ScoreFlag(int32_t flag) { return AwardFlag(flag); }
     int32_t SolvePuzzle(int32_t flag) { return AwardFlag(flag); }
     int32_t ScoreFlagShared(int32_t flag) { return AwardFlagAndSend(flag); }

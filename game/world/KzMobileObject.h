@@ -12,6 +12,6 @@ public:
     void Save(KzByteWriter& out) const override;
     bool Load(KzByteReader& in) override;
 
-    KzVector velocity;                 // units per ms
-    double extents[2] = {0.0, 0.0};    // read by the region manager
+    KzVector velocity;              // units per ms
+    double extents[2] = {0.0, 0.0}; // read by the region manager
 };

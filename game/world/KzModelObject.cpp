@@ -46,7 +46,8 @@ bool KzModelObject::Load(KzByteReader& in) {
     height = KzReadF64(in);
     region = in.I32();
     pendingEntry = in.I32();
-    return in.Ok() && KzAllFinite({position.x, position.y, position.z, heading, angleY, angleX, scale, radius, height});
+    return in.Ok() &&
+           KzAllFinite({position.x, position.y, position.z, heading, angleY, angleX, scale, radius, height});
 }
 
 void KzModelObject::Activate(KzWorldHost* newHost, int32_t argument) {

@@ -34,10 +34,14 @@ std::array<const Table*, 256> gIndex{};
 // The low commands that play an animation of their own.
 int32_t AnimationOfCommand(int32_t code) {
     switch (code) {
-    case 18: return kKzAnimKnockOut;
-    case 24: return kKzAnimArrive;
-    case 25: return kKzAnimLeave;
-    default: return kKzAnimIdle;
+    case 18:
+        return kKzAnimKnockOut;
+    case 24:
+        return kKzAnimArrive;
+    case 25:
+        return kKzAnimLeave;
+    default:
+        return kKzAnimIdle;
     }
 }
 

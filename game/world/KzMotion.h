@@ -88,14 +88,14 @@ public:
     void Stop();
 
     int32_t motion = 0;
-    int32_t mode = 0;        // SetMotionMode; 2 runs
+    int32_t mode = 0; // SetMotionMode; 2 runs
     double jumpHeight = 0.0;
-    double movement = 0.0;   // non-zero while moving (units per ms)
+    double movement = 0.0; // non-zero while moving (units per ms)
     double footOffset = 0.0;
-    double rate = 1.0;       // animation speed
-    int32_t mark = 0;        // 0 before a body is used
+    double rate = 1.0;                 // animation speed
+    int32_t mark = 0;                  // 0 before a body is used
     double speeds[2] = {0.005, 0.012}; // walking and running, units per ms
-    int32_t idleCountdown = 0; // ms; 0: no idle variations
+    int32_t idleCountdown = 0;         // ms; 0: no idle variations
     int32_t idleReload = 0;
     int32_t allowsStop = 1;
     int32_t animation = -1;

@@ -50,6 +50,7 @@ KzScriptAtom* KzMultiModelObject::PushPlaceAtEntryPoint(uint32_t cond, intptr_t 
     return AddPlaceAtEntryPosition(cond, delay, nullptr, entry);
 }
 
-KzScriptAtom* KzMultiModelObject::AddAnimateSelf(uint32_t cond, intptr_t delay, int32_t animation, int32_t v) {
+KzScriptAtom* KzMultiModelObject::AddAnimateSelf(uint32_t cond, intptr_t delay, int32_t animation,
+                                                 int32_t v) {
     return AddAnimate(cond, delay, nullptr, animation, v);
 }

@@ -11,7 +11,8 @@ class KzMultiModelObject : public KzScript {
 public:
     static constexpr int32_t kAdoptCharacter = 108;
 
-    KzMultiModelObject(int32_t capacity, KzWorldObject* character) : KzScript(capacity), character(character) {}
+    KzMultiModelObject(int32_t capacity, KzWorldObject* character)
+        : KzScript(capacity), character(character) {}
 
     uint32_t HandleMessage(KzScriptAtom* atom) override;
 

@@ -19,11 +19,15 @@ public:
     enum FloorKind : int32_t { kFalling = 1, kResting = 2, kRising = 3 };
 
     virtual ~KzRegionContact() = default;
-    virtual void OnWall(int32_t region, KzVector& velocity) { (void)region, (void)velocity; }             // 18
-    virtual void OnFloor(uint32_t regionFlags, int32_t kind, KzVector& velocity) { (void)regionFlags, (void)kind, (void)velocity; } // 19
-    virtual void OnCeiling(int32_t region, KzVector& velocity) { (void)region, (void)velocity; }          // 20
-    virtual void OnCharacter(KzCharacter* character, KzVector& velocity) { (void)character, (void)velocity; } // 21
-    virtual void OnMover(KzMobileObject* other, KzVector& velocity) { (void)other, (void)velocity; }      // 22
+    virtual void OnWall(int32_t region, KzVector& velocity) { (void)region, (void)velocity; } // 18
+    virtual void OnFloor(uint32_t regionFlags, int32_t kind, KzVector& velocity) {
+        (void)regionFlags, (void)kind, (void)velocity;
+    }                                                                                            // 19
+    virtual void OnCeiling(int32_t region, KzVector& velocity) { (void)region, (void)velocity; } // 20
+    virtual void OnCharacter(KzCharacter* character, KzVector& velocity) {
+        (void)character, (void)velocity;
+    }                                                                                                // 21
+    virtual void OnMover(KzMobileObject* other, KzVector& velocity) { (void)other, (void)velocity; } // 22
 
     double restitution = 1.0;
     int32_t hitsCharacters = 1; // the two collision flags

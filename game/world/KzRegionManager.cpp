@@ -163,8 +163,8 @@ bool KzRegionManager::LoadBlock(const uint8_t* data, size_t size, std::string& e
             }
             edgeUsed[k] = 1;
         }
-        if (!KzAllFinite({r.gravity, r.friction, r.floor.a, r.floor.b, r.floor.c, r.floor.d, r.ceiling.a, r.ceiling.b,
-                     r.ceiling.c, r.ceiling.d})) {
+        if (!KzAllFinite({r.gravity, r.friction, r.floor.a, r.floor.b, r.floor.c, r.floor.d, r.ceiling.a,
+                          r.ceiling.b, r.ceiling.c, r.ceiling.d})) {
             error = "region map region value is not a finite number";
             return false;
         }
@@ -302,8 +302,8 @@ void KzRegionManager::Mend() {
     for (size_t i = 0; i < entries.size(); ++i) {
         KzLocation& l = entries[i];
         if (l.region != -1 && (l.region < 0 || l.region >= RegionCount())) {
-            Debug("Region map: entry point " + std::to_string(i) + " names region " + std::to_string(l.region) +
-                  ", found from its position");
+            Debug("Region map: entry point " + std::to_string(i) + " names region " +
+                  std::to_string(l.region) + ", found from its position");
             l.region = -1;
         }
         if (l.region == -1) {
@@ -320,7 +320,8 @@ const KzRegion* KzRegionManager::Region(int32_t index) const {
     return index >= 0 && index < RegionCount() ? &regions[static_cast<size_t>(index)] : nullptr;
 }
 
-int32_t KzRegionManager::GetEntryPoint(int32_t entry, KzVector* position, double* heading, int32_t* region) const {
+int32_t KzRegionManager::GetEntryPoint(int32_t entry, KzVector* position, double* heading,
+                                       int32_t* region) const {
     KzLocation l;
     if (!GetLocation(entry, l)) {
         return 1;
@@ -572,7 +573,8 @@ bool KzRegionManager::FindPath(const KzVector& from, int32_t fromRegion, const K
         const KzRegion& region = regions[static_cast<size_t>(r)];
         for (int32_t k = region.firstEdge; k < region.firstEdge + region.edgeCount; ++k) {
             const KzRegionEdge& e = Edge(k);
-            if (e.neighbour < 0 || done[static_cast<size_t>(e.neighbour)] != 0 || !IsPassable(e.neighbour, rules)) {
+            if (e.neighbour < 0 || done[static_cast<size_t>(e.neighbour)] != 0 ||
+                !IsPassable(e.neighbour, rules)) {
                 continue;
             }
             const KzVector mid = Vertex(e.start).Add(Vertex(e.end)).Multiply(0.5);
@@ -613,8 +615,8 @@ void KzRegionManager::PullTight(const KzVector& from, const std::vector<int32_t>
         const KzVector& right = Vertex(Edge(k).start);
         const double length = Distance2D(left, right);
         const double gap = std::min(kCornerGap, length / 2.0) / length;
-        gates.push_back({left.Add(right.Subtract(left).Multiply(gap)), right.Add(left.Subtract(right).Multiply(gap)),
-                         Edge(k).neighbour});
+        gates.push_back({left.Add(right.Subtract(left).Multiply(gap)),
+                         right.Add(left.Subtract(right).Multiply(gap)), Edge(k).neighbour});
     }
     gates.push_back({to, to, -1});
     auto same = [](const KzVector& a, const KzVector& b) { return Distance2D(a, b) < 1e-9; };
@@ -720,8 +722,8 @@ void KzRegionManager::MoveObject(KzMobileObject& object, const KzVector& displac
         if (contact != nullptr) {
             int32_t kind = KzRegionContact::kRising;
             if (object.velocity.z < 0.0) {
-                object.velocity = KzVector(object.velocity.x, object.velocity.y, -object.velocity.z)
-                                      .Multiply(restitution);
+                object.velocity =
+                    KzVector(object.velocity.x, object.velocity.y, -object.velocity.z).Multiply(restitution);
                 kind = KzRegionContact::kFalling;
                 if (object.velocity.z < kRestSpeed) {
                     object.velocity.z = 0.0;
@@ -757,7 +759,8 @@ void KzRegionManager::MoveObject(KzMobileObject& object, const KzVector& displac
                                 object.position.z + half >= ch->position.z &&
                                 object.position.z - half <= ch->position.z + ch->height;
             if (contact->hitsCharacters != 0 && within) {
-                object.velocity = Reflect(object.velocity, Unit(KzVector(apart.x, apart.y, 0.0))).Multiply(restitution);
+                object.velocity =
+                    Reflect(object.velocity, Unit(KzVector(apart.x, apart.y, 0.0))).Multiply(restitution);
                 contact->OnCharacter(ch, object.velocity);
             }
         } else if (auto* mover = dynamic_cast<KzMobileObject*>(other)) {

@@ -87,9 +87,9 @@ struct KzMoveRules {
 struct KzMoveResult {
     KzVector position;
     int32_t region = -1;
-    bool blocked = false;   // some of the step was refused
-    int32_t wallEdge = -1;  // the last edge that stopped it
-    int32_t crossings = 0;  // trigger edges crossed
+    bool blocked = false;  // some of the step was refused
+    int32_t wallEdge = -1; // the last edge that stopped it
+    int32_t crossings = 0; // trigger edges crossed
 };
 
 class KzRegionManager {
@@ -143,8 +143,8 @@ public:
     // regions stop it, trigger edges crossed reach the event sink with the
     // object. A mover outside the map (region -1) is looked up first and
     // moves freely when still outside.
-    KzMoveResult Move(KzWorldObject* object, const KzVector& from, int32_t region, const KzVector& displacement,
-                      const KzMoveRules& rules);
+    KzMoveResult Move(KzWorldObject* object, const KzVector& from, int32_t region,
+                      const KzVector& displacement, const KzMoveRules& rules);
 
     // Moves a mobile object by a displacement through the regions, with its
     // velocity: its first extent is its radius, its second its half height.

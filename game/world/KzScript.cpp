@@ -53,7 +53,9 @@ void KzRunScripts(KzList& running) {
 }
 
 void KzForgetScriptObject(const KzWorldObject* object) {
-    KzList* running = runner != nullptr ? &runner->Running() : gKzGame != nullptr ? &gKzGame->scripts : nullptr;
+    KzList* running = runner != nullptr    ? &runner->Running()
+                      : gKzGame != nullptr ? &gKzGame->scripts
+                                           : nullptr;
     if (running == nullptr || object == nullptr) {
         return;
     }
@@ -107,13 +109,15 @@ void KzDeleteScripts(KzList& running) {
     }
 }
 
-KzScript::KzScript(int32_t capacity) : atoms(new KzScriptAtom[capacity > 0 ? capacity : 1]), capacity(capacity) {}
+KzScript::KzScript(int32_t capacity)
+    : atoms(new KzScriptAtom[capacity > 0 ? capacity : 1]), capacity(capacity) {}
 
 KzScript::~KzScript() {
     for (int32_t i = 0; i < count; ++i) {
         KzScriptAtom& atom = atoms[i];
         // A started script that still reports to this one forgets it.
-        if (atom.code == kKzActRunScript && atom.HasStarted() && atom.target.p != nullptr && !atom.IsFinished()) {
+        if (atom.code == kKzActRunScript && atom.HasStarted() && atom.target.p != nullptr &&
+            !atom.IsFinished()) {
             auto* child = static_cast<KzScript*>(atom.target.p);
             if (child->parentAtom == &atom) {
                 child->parentAtom = nullptr;
@@ -244,8 +248,8 @@ bool KzScript::Arm(KzScriptAtom& atom, const KzScriptAtom* previous, bool holdin
     case kKzOnHeightCrossed: {
         const double height = iHeightOf(atom.target.p);
         const double level = static_cast<int32_t>(word) / 10.0;
-        const bool crossed = atom.heightKnown && height != atom.lastHeight &&
-                             (atom.lastHeight < level) != (height < level);
+        const bool crossed =
+            atom.heightKnown && height != atom.lastHeight && (atom.lastHeight < level) != (height < level);
         atom.lastHeight = height;
         atom.heightKnown = true;
         if (!crossed) {
@@ -299,7 +303,8 @@ void KzScript::Finish(KzScriptAtom& atom) {
         --atom.runsLeft;
         again = elapsed + DelayOf(static_cast<uint32_t>(atom.delay));
     } else if (atom.repeatMode == kKzRepeatForever) {
-        again = elapsed + (atom.repeatValue > 0 ? atom.repeatValue : DelayOf(static_cast<uint32_t>(atom.delay)));
+        again =
+            elapsed + (atom.repeatValue > 0 ? atom.repeatValue : DelayOf(static_cast<uint32_t>(atom.delay)));
     }
     if (again >= 0.0) {
         atom.started = false;
@@ -371,8 +376,8 @@ int32_t KzScript::DelayOf(uint32_t word) {
     return static_cast<int32_t>(base + offset);
 }
 
-KzScriptAtom* KzScript::AddAtom(uint32_t cond, intptr_t delay, int32_t code, KzScriptValue target, KzScriptValue v1,
-                                KzScriptValue v2, KzScriptValue v3, KzScriptValue v4) {
+KzScriptAtom* KzScript::AddAtom(uint32_t cond, intptr_t delay, int32_t code, KzScriptValue target,
+                                KzScriptValue v1, KzScriptValue v2, KzScriptValue v3, KzScriptValue v4) {
     if (count >= capacity) {
         KzFatal("KzScript::AddAtom", "Too many atoms");
     }
@@ -392,10 +397,12 @@ KzScriptAtom* KzScript::AddAtom(uint32_t cond, intptr_t delay, int32_t code, KzS
 KzScriptAtom* KzScript::AddAtomAt(uint32_t cond, intptr_t delay, int32_t code, KzScriptValue target,
                                   const KzVector* position, int32_t value) {
     const KzVector at = position != nullptr ? *position : KzVector{};
-    return AddAtom(cond, delay, code, target, KzScriptDouble(at.x), KzScriptDouble(at.y), KzScriptDouble(at.z), KzScriptInt(value));
+    return AddAtom(cond, delay, code, target, KzScriptDouble(at.x), KzScriptDouble(at.y),
+                   KzScriptDouble(at.z), KzScriptInt(value));
 }
 
-KzScriptAtom* KzScript::Push(uint32_t cond, intptr_t delay, int32_t code, void* target, int32_t v1, int32_t v2,
-                             int32_t v3, int32_t v4) {
-    return AddAtom(cond, delay, code, KzScriptPtr(target), KzScriptInt(v1), KzScriptInt(v2), KzScriptInt(v3), KzScriptInt(v4));
+KzScriptAtom* KzScript::Push(uint32_t cond, intptr_t delay, int32_t code, void* target, int32_t v1,
+                             int32_t v2, int32_t v3, int32_t v4) {
+    return AddAtom(cond, delay, code, KzScriptPtr(target), KzScriptInt(v1), KzScriptInt(v2), KzScriptInt(v3),
+                   KzScriptInt(v4));
 }

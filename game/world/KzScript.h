@@ -50,7 +50,7 @@ void KzForgetScriptObject(const KzWorldObject* object);
 using KzScriptCallback = uint32_t (*)(KzScriptAtom* atom);
 using KzScriptValueCallback = uint32_t (*)(KzScriptAtom* atom, int32_t value);
 
-#define KZ_SCRIPT_SLOT(n) \
+#define KZ_SCRIPT_SLOT(n)                                                                                    \
     virtual void Slot##n() {}
 
 class KzScript : public KzListNode {
@@ -92,71 +92,104 @@ public:
 
     // Character commands; each waits until the command ends. Target: the
     // character.
-    virtual KzScriptAtom* AddAnimate(uint32_t cond, intptr_t delay, KzWorldObject* ch, int32_t anim, int32_t variant); // 16: v1 anim | variant << 16
-    virtual KzScriptAtom* AddWalkToEntryPosition(uint32_t cond, intptr_t delay, KzWorldObject* ch, int32_t entry);      // 17: v1 entry
+    virtual KzScriptAtom* AddAnimate(uint32_t cond, intptr_t delay, KzWorldObject* ch, int32_t anim,
+                                     int32_t variant); // 16: v1 anim | variant << 16
+    virtual KzScriptAtom* AddWalkToEntryPosition(uint32_t cond, intptr_t delay, KzWorldObject* ch,
+                                                 int32_t entry); // 17: v1 entry
     KZ_SCRIPT_SLOT(18)
-    virtual KzScriptAtom* AddApproach(uint32_t cond, intptr_t delay, KzWorldObject* ch, KzWorldObject* other);          // 19: v1 other
+    virtual KzScriptAtom* AddApproach(uint32_t cond, intptr_t delay, KzWorldObject* ch,
+                                      KzWorldObject* other); // 19: v1 other
     KZ_SCRIPT_SLOT(20)
-    virtual KzScriptAtom* AddWalkToEntryPositionFacing(uint32_t cond, intptr_t delay, KzWorldObject* ch, int32_t entry); // 21: v1 entry, v2 -1
+    virtual KzScriptAtom* AddWalkToEntryPositionFacing(uint32_t cond, intptr_t delay, KzWorldObject* ch,
+                                                       int32_t entry); // 21: v1 entry, v2 -1
     KZ_SCRIPT_SLOT(22)
-    virtual KzScriptAtom* AddWalkToTarget(uint32_t cond, intptr_t delay, KzWorldObject* ch, int32_t v);               // 23: v1 v
-    virtual KzScriptAtom* AddWalkToEntryFacing(uint32_t cond, intptr_t delay, KzWorldObject* ch, int32_t entry, int32_t turnAround); // 24
+    virtual KzScriptAtom* AddWalkToTarget(uint32_t cond, intptr_t delay, KzWorldObject* ch,
+                                          int32_t v); // 23: v1 v
+    virtual KzScriptAtom* AddWalkToEntryFacing(uint32_t cond, intptr_t delay, KzWorldObject* ch,
+                                               int32_t entry, int32_t turnAround); // 24
     // Placing at once. Target: the object.
-    virtual KzScriptAtom* AddPlaceAtEntryPosition(uint32_t cond, intptr_t delay, KzWorldObject* object, int32_t entry); // 25: v1 entry
+    virtual KzScriptAtom* AddPlaceAtEntryPosition(uint32_t cond, intptr_t delay, KzWorldObject* object,
+                                                  int32_t entry); // 25: v1 entry
     KZ_SCRIPT_SLOT(26)
     KZ_SCRIPT_SLOT(27)
-    virtual KzScriptAtom* AddPlaceAtEntry(uint32_t cond, intptr_t delay, KzWorldObject* object, int32_t entry, int32_t turnAround); // 28: v1 entry, v2 turn
-    virtual KzScriptAtom* AddClearRegion(uint32_t cond, intptr_t delay, KzWorldObject* object);  // 29: v1 -1
-    virtual KzScriptAtom* AddUpdateRegion(uint32_t cond, intptr_t delay, KzWorldObject* object); // 30: v1 -2 (look it up again)
-    virtual KzScriptAtom* AddSetProperty0(uint32_t cond, intptr_t delay, KzWorldObject* ch, int32_t value); // 31: v1
+    virtual KzScriptAtom* AddPlaceAtEntry(uint32_t cond, intptr_t delay, KzWorldObject* object, int32_t entry,
+                                          int32_t turnAround); // 28: v1 entry, v2 turn
+    virtual KzScriptAtom* AddClearRegion(uint32_t cond, intptr_t delay, KzWorldObject* object); // 29: v1 -1
+    virtual KzScriptAtom* AddUpdateRegion(uint32_t cond, intptr_t delay,
+                                          KzWorldObject* object); // 30: v1 -2 (look it up again)
+    virtual KzScriptAtom* AddSetProperty0(uint32_t cond, intptr_t delay, KzWorldObject* ch,
+                                          int32_t value); // 31: v1
     KZ_SCRIPT_SLOT(32)
-    virtual KzScriptAtom* AddSendProperty17(uint32_t cond, intptr_t delay, KzWorldObject* object, int32_t value); // 33: v1
+    virtual KzScriptAtom* AddSendProperty17(uint32_t cond, intptr_t delay, KzWorldObject* object,
+                                            int32_t value); // 33: v1
     KZ_SCRIPT_SLOT(34)
-    virtual KzScriptAtom* AddFaceEntry(uint32_t cond, intptr_t delay, KzWorldObject* ch, int32_t entry, int32_t flag); // 35: v1 entry, v2 flag
-    virtual KzScriptAtom* AddFaceHeading(uint32_t cond, intptr_t delay, KzWorldObject* ch, double heading);  // 36: v1 (double)
-    virtual KzScriptAtom* AddFaceObject(uint32_t cond, intptr_t delay, KzWorldObject* ch, KzWorldObject* object); // 37: v1 object
+    virtual KzScriptAtom* AddFaceEntry(uint32_t cond, intptr_t delay, KzWorldObject* ch, int32_t entry,
+                                       int32_t flag); // 35: v1 entry, v2 flag
+    virtual KzScriptAtom* AddFaceHeading(uint32_t cond, intptr_t delay, KzWorldObject* ch,
+                                         double heading); // 36: v1 (double)
+    virtual KzScriptAtom* AddFaceObject(uint32_t cond, intptr_t delay, KzWorldObject* ch,
+                                        KzWorldObject* object);                            // 37: v1 object
     virtual KzScriptAtom* AddStopAction(uint32_t cond, intptr_t delay, KzWorldObject* ch); // 38
     KZ_SCRIPT_SLOT(39)
     KZ_SCRIPT_SLOT(40)
-    virtual KzScriptAtom* AddCommand(uint32_t cond, intptr_t delay, KzWorldObject* ch, int32_t command, KzWorldObject* object); // 41: v1 command, v2 object
-    virtual KzScriptAtom* AddSetMotion(uint32_t cond, intptr_t delay, KzWorldObject* ch, int32_t motion); // 42: v1
-    virtual KzScriptAtom* AddSendProperty17B(uint32_t cond, intptr_t delay, KzWorldObject* object, int32_t value); // 43: v1
+    virtual KzScriptAtom* AddCommand(uint32_t cond, intptr_t delay, KzWorldObject* ch, int32_t command,
+                                     KzWorldObject* object); // 41: v1 command, v2 object
+    virtual KzScriptAtom* AddSetMotion(uint32_t cond, intptr_t delay, KzWorldObject* ch,
+                                       int32_t motion); // 42: v1
+    virtual KzScriptAtom* AddSendProperty17B(uint32_t cond, intptr_t delay, KzWorldObject* object,
+                                             int32_t value); // 43: v1
     KZ_SCRIPT_SLOT(44)
-    virtual KzScriptAtom* AddNoticeMessage(uint32_t cond, intptr_t delay, int32_t message, int32_t a, int32_t b); // 45: v1-v3
+    virtual KzScriptAtom* AddNoticeMessage(uint32_t cond, intptr_t delay, int32_t message, int32_t a,
+                                           int32_t b); // 45: v1-v3
     KZ_SCRIPT_SLOT(46)
     // Scene models and parts. Target: the model object.
     virtual KzScriptAtom* AddHideModel(uint32_t cond, intptr_t delay, KzWorldObject* object); // 47
     virtual KzScriptAtom* AddShowModel(uint32_t cond, intptr_t delay, KzWorldObject* object); // 48
-    virtual KzScriptAtom* AddHidePart(uint32_t cond, intptr_t delay, KzWorldObject* object, int32_t part); // 49: v1 part
-    virtual KzScriptAtom* AddShowPart(uint32_t cond, intptr_t delay, KzWorldObject* object, int32_t part); // 50: v1 part
+    virtual KzScriptAtom* AddHidePart(uint32_t cond, intptr_t delay, KzWorldObject* object,
+                                      int32_t part); // 49: v1 part
+    virtual KzScriptAtom* AddShowPart(uint32_t cond, intptr_t delay, KzWorldObject* object,
+                                      int32_t part); // 50: v1 part
     KZ_SCRIPT_SLOT(51)
     // The hero's busy counter: + 1, and - n (n below 1 sets 0; never below 0).
-    virtual KzScriptAtom* AddBlockInput(uint32_t cond, intptr_t delay);            // 52
+    virtual KzScriptAtom* AddBlockInput(uint32_t cond, intptr_t delay);              // 52
     virtual KzScriptAtom* AddUnblockInput(uint32_t cond, intptr_t delay, int32_t n); // 53: v1 n
     KZ_SCRIPT_SLOT(54)
     KZ_SCRIPT_SLOT(55)
     // The current view's light colour toward rgb over ms, then exactly.
-    virtual KzScriptAtom* AddViewLightFade(uint32_t cond, intptr_t delay, const KzVector& rgb, int32_t ms); // 56: v1-v3 rgb, v4 ms
-    virtual KzScriptAtom* AddViewLightFadeScalar(uint32_t cond, intptr_t delay, double level, int32_t ms); // 57
+    virtual KzScriptAtom* AddViewLightFade(uint32_t cond, intptr_t delay, const KzVector& rgb,
+                                           int32_t ms); // 56: v1-v3 rgb, v4 ms
+    virtual KzScriptAtom* AddViewLightFadeScalar(uint32_t cond, intptr_t delay, double level,
+                                                 int32_t ms); // 57
     // Target: the graphic; v1 flags 1 once, 2 loop, 8 backwards, 0 still.
-    virtual KzScriptAtom* AddAnimateGraphic(uint32_t cond, intptr_t delay, void* graphic, int32_t flags); // 58
+    virtual KzScriptAtom* AddAnimateGraphic(uint32_t cond, intptr_t delay, void* graphic,
+                                            int32_t flags); // 58
     KZ_SCRIPT_SLOT(59)
     // Target: the 2D object; v1 frame, v2 sound (0 none), v3 v; waits.
-    virtual KzScriptAtom* AddAnimateToFrame(uint32_t cond, intptr_t delay, KzWorldObject* object, int32_t frame, int32_t sound, int32_t v); // 60
+    virtual KzScriptAtom* AddAnimateToFrame(uint32_t cond, intptr_t delay, KzWorldObject* object,
+                                            int32_t frame, int32_t sound, int32_t v); // 60
     // Target: the talker; v1 noun, v2 verb, v3 condition, v4 text; waits.
-    virtual KzScriptAtom* AddSay(uint32_t cond, intptr_t delay, void* talker, int32_t noun, int32_t verb, int32_t condition, const char* text); // 61
+    virtual KzScriptAtom* AddSay(uint32_t cond, intptr_t delay, void* talker, int32_t noun, int32_t verb,
+                                 int32_t condition, const char* text); // 61
     // Target: the talker; v1 noun, v2 verb, v3 condition | sequence << 16, v4 text; waits.
-    virtual KzScriptAtom* AddTalkerSay(uint32_t cond, intptr_t delay, void* talker, int32_t noun, int32_t verb, int32_t condition, int32_t sequence, const char* text); // 62
+    virtual KzScriptAtom* AddTalkerSay(uint32_t cond, intptr_t delay, void* talker, int32_t noun,
+                                       int32_t verb, int32_t condition, int32_t sequence,
+                                       const char* text); // 62
     // Target: the tree; v1 noun, v2 verb, v3 condition, v4 sequence; waits until the page closes.
-    virtual KzScriptAtom* AddMessagePage(uint32_t cond, intptr_t delay, void* tree, int32_t noun, int32_t verb, int32_t condition, int32_t sequence); // 63
+    virtual KzScriptAtom* AddMessagePage(uint32_t cond, intptr_t delay, void* tree, int32_t noun,
+                                         int32_t verb, int32_t condition, int32_t sequence); // 63
     KZ_SCRIPT_SLOT(64)
     // v1 sound, v2 volume (double), v3 loops, v4 Sound** out (streamed); waits for the end.
-    virtual KzScriptAtom* AddPlaySound(uint32_t cond, intptr_t delay, int32_t sound, double volume, int32_t loops, void** out); // 65
-    virtual KzScriptAtom* AddPlaySample(uint32_t cond, intptr_t delay, int32_t sound, double volume, int32_t loops); // 66
+    virtual KzScriptAtom* AddPlaySound(uint32_t cond, intptr_t delay, int32_t sound, double volume,
+                                       int32_t loops, void** out); // 65
+    virtual KzScriptAtom* AddPlaySample(uint32_t cond, intptr_t delay, int32_t sound, double volume,
+                                        int32_t loops); // 66
     // Target: Sound**; v1 volume, v2 ms; waits.
-    virtual KzScriptAtom* AddFadeSound(uint32_t cond, intptr_t delay, void** sound, double volume, int32_t ms); // 67
-    virtual KzScriptAtom* AddReplaySound(uint32_t cond, intptr_t delay, void** sound, double volume, int32_t loops); // 68
-    virtual KzScriptAtom* AddPreloadAnimation(uint32_t cond, intptr_t delay, KzWorldObject* object, int32_t animation); // 69
+    virtual KzScriptAtom* AddFadeSound(uint32_t cond, intptr_t delay, void** sound, double volume,
+                                       int32_t ms); // 67
+    virtual KzScriptAtom* AddReplaySound(uint32_t cond, intptr_t delay, void** sound, double volume,
+                                         int32_t loops); // 68
+    virtual KzScriptAtom* AddPreloadAnimation(uint32_t cond, intptr_t delay, KzWorldObject* object,
+                                              int32_t animation);                        // 69
     virtual KzScriptAtom* AddPreloadSound(uint32_t cond, intptr_t delay, int32_t sound); // 70
     // Target: the other script; it is started and this atom waits for its end.
     virtual KzScriptAtom* AddRunScript(uint32_t cond, intptr_t delay, KzScript* other); // 71
@@ -165,12 +198,14 @@ public:
     KZ_SCRIPT_SLOT(74)
     KZ_SCRIPT_SLOT(75)
     // fn(atom[, value]); an answer of 1 is done, others are taken as states.
-    virtual KzScriptAtom* AddCallWithValue(uint32_t cond, intptr_t delay, KzScriptValueCallback fn, int32_t value); // 76
+    virtual KzScriptAtom* AddCallWithValue(uint32_t cond, intptr_t delay, KzScriptValueCallback fn,
+                                           int32_t value);                             // 76
     virtual KzScriptAtom* AddCall(uint32_t cond, intptr_t delay, KzScriptCallback fn); // 77
     // Waits until *var op value: op 0 ==, 1 !=, 2 >, 3 >=, 4 <, 5 <=.
-    virtual KzScriptAtom* AddWaitUntil(uint32_t cond, intptr_t delay, const int32_t* var, int32_t op, int32_t value); // 78
+    virtual KzScriptAtom* AddWaitUntil(uint32_t cond, intptr_t delay, const int32_t* var, int32_t op,
+                                       int32_t value); // 78
     // Does nothing; it only takes its delay.
-    virtual KzScriptAtom* AddNoOp(uint32_t cond, intptr_t delay); // 79
+    virtual KzScriptAtom* AddNoOp(uint32_t cond, intptr_t delay);                    // 79
     virtual KzScriptAtom* AddSetFlag(uint32_t cond, intptr_t delay, int32_t flag);   // 80: v1 flag
     virtual KzScriptAtom* AddClearFlag(uint32_t cond, intptr_t delay, int32_t flag); // 81: v1 flag
     KZ_SCRIPT_SLOT(82)
@@ -178,18 +213,24 @@ public:
     // Target: int*; v1 value (v2 non-zero: stored as a byte).
     virtual KzScriptAtom* AddSetInt(uint32_t cond, intptr_t delay, int32_t* var, int32_t value); // 84
     // Target: the caster; v1 spell item, v2 flag, v3 target, v4 n.
-    virtual KzScriptAtom* AddCastSpell(uint32_t cond, intptr_t delay, KzWorldObject* caster, int32_t spell, int32_t flag, KzWorldObject* target, int32_t n, int32_t v); // 85
+    virtual KzScriptAtom* AddCastSpell(uint32_t cond, intptr_t delay, KzWorldObject* caster, int32_t spell,
+                                       int32_t flag, KzWorldObject* target, int32_t n, int32_t v); // 85
     // v1 room, v2 view, v3 entry, v4 v.
-    virtual KzScriptAtom* AddRoomChangeTo(uint32_t cond, intptr_t delay, const KzRoomTarget& target, int32_t v); // 86
-    virtual KzScriptAtom* AddRoomChange(uint32_t cond, intptr_t delay, int32_t room, int32_t view, int32_t entry, int32_t v); // 87
+    virtual KzScriptAtom* AddRoomChangeTo(uint32_t cond, intptr_t delay, const KzRoomTarget& target,
+                                          int32_t v); // 86
+    virtual KzScriptAtom* AddRoomChange(uint32_t cond, intptr_t delay, int32_t room, int32_t view,
+                                        int32_t entry, int32_t v); // 87
     KZ_SCRIPT_SLOT(88)
     KZ_SCRIPT_SLOT(89)
     // Target: the point record; v1 colour (percent), v2 size (tenths), v3 kind, v4 count.
-    virtual KzScriptAtom* AddParticles(uint32_t cond, intptr_t delay, const KzVector* point, int32_t colour, int32_t size, int32_t kind, int32_t count); // 90
+    virtual KzScriptAtom* AddParticles(uint32_t cond, intptr_t delay, const KzVector* point, int32_t colour,
+                                       int32_t size, int32_t kind, int32_t count); // 90
     KZ_SCRIPT_SLOT(91)
     KZ_SCRIPT_SLOT(92)
     // Target: the tree; v1 noun, v2 verb, v3 condition, v4 callback (v in the work area); waits.
-    virtual KzScriptAtom* AddConversation(uint32_t cond, intptr_t delay, void* tree, int32_t noun, int32_t verb, int32_t condition, KzCallbackFn callback, int32_t v); // 93
+    virtual KzScriptAtom* AddConversation(uint32_t cond, intptr_t delay, void* tree, int32_t noun,
+                                          int32_t verb, int32_t condition, KzCallbackFn callback,
+                                          int32_t v); // 93
     KZ_SCRIPT_SLOT(94)
     KZ_SCRIPT_SLOT(95)
     KZ_SCRIPT_SLOT(96)
@@ -202,10 +243,12 @@ public:
     KZ_SCRIPT_SLOT(102)
     KZ_SCRIPT_SLOT(103)
     KZ_SCRIPT_SLOT(104)
-    virtual KzScriptAtom* AddSetTarget(uint32_t cond, intptr_t delay, KzWorldObject* ch, KzWorldObject* other); // 105: v1 other
+    virtual KzScriptAtom* AddSetTarget(uint32_t cond, intptr_t delay, KzWorldObject* ch,
+                                       KzWorldObject* other);                               // 105: v1 other
     virtual KzScriptAtom* AddClearTarget(uint32_t cond, intptr_t delay, KzWorldObject* ch); // 106
     // Target: the object; v1 value, v2 index (-2: not stored).
-    virtual KzScriptAtom* AddObjectSlot2(uint32_t cond, intptr_t delay, KzWorldObject* object, int32_t value, int32_t index); // 107
+    virtual KzScriptAtom* AddObjectSlot2(uint32_t cond, intptr_t delay, KzWorldObject* object, int32_t value,
+                                         int32_t index); // 107
     KZ_SCRIPT_SLOT(108)
     KZ_SCRIPT_SLOT(109)
     KZ_SCRIPT_SLOT(110)
@@ -216,8 +259,9 @@ public:
     // accelerating, 2 constant rate, 3 there and back); the atom then takes
     // the follow-up state (0: finished). Target field: the profile; v1 the
     // target value, v2 var, v4 ms.
-    virtual KzScriptAtom* AddInterpolateDouble(uint32_t cond, intptr_t delay, uint32_t followState, int32_t followValue,
-                                               double* var, double targetValue, int32_t profile, int32_t ms); // 114
+    virtual KzScriptAtom* AddInterpolateDouble(uint32_t cond, intptr_t delay, uint32_t followState,
+                                               int32_t followValue, double* var, double targetValue,
+                                               int32_t profile, int32_t ms); // 114
     KZ_SCRIPT_SLOT(115)
     KZ_SCRIPT_SLOT(116)
     KZ_SCRIPT_SLOT(117)
@@ -226,8 +270,10 @@ public:
     KZ_SCRIPT_SLOT(120)
     KZ_SCRIPT_SLOT(121)
     KZ_SCRIPT_SLOT(122)
-    // Target: the object; v1 colour (hundredths, packed r | g << 8 | b << 16), v2 size, v3 life (thousandths); waits.
-    virtual KzScriptAtom* AddMovingEffect(uint32_t cond, intptr_t delay, KzWorldObject* object, int32_t colour, int32_t size, int32_t life); // 123
+    // Target: the object; v1 colour (hundredths, packed r | g << 8 | b << 16), v2 size, v3 life
+    // (thousandths); waits.
+    virtual KzScriptAtom* AddMovingEffect(uint32_t cond, intptr_t delay, KzWorldObject* object,
+                                          int32_t colour, int32_t size, int32_t life);        // 123
     virtual KzScriptAtom* AddSetInterfaceValue(uint32_t cond, intptr_t delay, int32_t value); // 124
     // v1 region, v2 above 0 soft block, 0 unblock, below 0 block.
     virtual KzScriptAtom* AddSoftBlockRegion(uint32_t cond, intptr_t delay, int32_t region); // 125
@@ -236,31 +282,38 @@ public:
     // Target: the text (copied by the action).
     virtual KzScriptAtom* AddNarration(uint32_t cond, intptr_t delay, const char* text); // 128
     // Target: from point; v1 to point, v2 kind, v3 value (double).
-    virtual KzScriptAtom* AddLineEffect(uint32_t cond, intptr_t delay, const KzVector* from, const KzVector* to, int32_t kind, double value); // 129
-    virtual KzScriptAtom* AddLineEffectB(uint32_t cond, intptr_t delay, const KzVector* to, int32_t kind, double value); // 130
+    virtual KzScriptAtom* AddLineEffect(uint32_t cond, intptr_t delay, const KzVector* from,
+                                        const KzVector* to, int32_t kind, double value); // 129
+    virtual KzScriptAtom* AddLineEffectB(uint32_t cond, intptr_t delay, const KzVector* to, int32_t kind,
+                                         double value);                    // 130
     virtual KzScriptAtom* AddEndLineEffect(uint32_t cond, intptr_t delay); // 131
     KZ_SCRIPT_SLOT(132)
     KZ_SCRIPT_SLOT(133)
     // Target: the character; v1 entry, v2 value (double); waits.
-    virtual KzScriptAtom* AddFaceEntryAndAnimate(uint32_t cond, intptr_t delay, KzWorldObject* ch, int32_t entry, double value); // 134
+    virtual KzScriptAtom* AddFaceEntryAndAnimate(uint32_t cond, intptr_t delay, KzWorldObject* ch,
+                                                 int32_t entry, double value); // 134
 
     // Pushes without a slot of their own.
     // Target: the character; v1 entry, v2 turn (the fixed half turn); command 263; waits.
-    KzScriptAtom* AddWalkToEntryPoint(uint32_t cond, intptr_t delay, KzWorldObject* ch, int32_t entry, int32_t turn);
+    KzScriptAtom* AddWalkToEntryPoint(uint32_t cond, intptr_t delay, KzWorldObject* ch, int32_t entry,
+                                      int32_t turn);
     // Target: the character; v1 the priority of its current command.
     KzScriptAtom* AddSetCommandPriority(uint32_t cond, intptr_t delay, KzWorldObject* ch, int32_t priority);
     // Target: the character; v1-v3 the glow's values.
-    KzScriptAtom* AddActorGlow(uint32_t cond, intptr_t delay, KzWorldObject* ch, int32_t a, int32_t b, int32_t c);
+    KzScriptAtom* AddActorGlow(uint32_t cond, intptr_t delay, KzWorldObject* ch, int32_t a, int32_t b,
+                               int32_t c);
     // Target: the character; v1-v3 the three words of property 7.
-    KzScriptAtom* AddAttackPattern(uint32_t cond, intptr_t delay, KzWorldObject* ch, int32_t a, int32_t b, int32_t c);
+    KzScriptAtom* AddAttackPattern(uint32_t cond, intptr_t delay, KzWorldObject* ch, int32_t a, int32_t b,
+                                   int32_t c);
     // Target: the model object; v1 the ms, v2 0 fade in, 1 fade out; waits.
-    KzScriptAtom* AddAnimateModel(uint32_t cond, intptr_t delay, KzWorldObject* object, int32_t ms, int32_t out);
+    KzScriptAtom* AddAnimateModel(uint32_t cond, intptr_t delay, KzWorldObject* object, int32_t ms,
+                                  int32_t out);
     // The room's save permission + 1 (hold) or - 1 (release): v1.
     KzScriptAtom* AddHoldRoom(uint32_t cond, intptr_t delay, int32_t step);
 
     // Values 1-3 from a position, value 4 the int.
-    KzScriptAtom* AddAtomAt(uint32_t cond, intptr_t delay, int32_t code, KzScriptValue target, const KzVector* position,
-                            int32_t value);
+    KzScriptAtom* AddAtomAt(uint32_t cond, intptr_t delay, int32_t code, KzScriptValue target,
+                            const KzVector* position, int32_t value);
     // Releases the atoms waiting for a key, then runs a step.
     void Signal(int32_t key);
     // The atom's end, for actions that finish an atom later (a started script).
@@ -283,8 +336,8 @@ public:
 
 protected:
     // A plain push: target and int values.
-    KzScriptAtom* Push(uint32_t cond, intptr_t delay, int32_t code, void* target, int32_t v1 = 0, int32_t v2 = 0,
-                       int32_t v3 = 0, int32_t v4 = 0);
+    KzScriptAtom* Push(uint32_t cond, intptr_t delay, int32_t code, void* target, int32_t v1 = 0,
+                       int32_t v2 = 0, int32_t v3 = 0, int32_t v4 = 0);
 
 private:
     // Runs a due or running atom and takes its answer.
@@ -299,8 +352,8 @@ private:
     int32_t count = 0;
     double elapsed = 0.0;
     bool begun = false;
-    int32_t depth = 0;        // nested steps (a callback signalling its own script)
-    bool ended = false;       // deletion waits until the outermost step returns
+    int32_t depth = 0;  // nested steps (a callback signalling its own script)
+    bool ended = false; // deletion waits until the outermost step returns
     KzScriptAtom* current = nullptr;
 };
 

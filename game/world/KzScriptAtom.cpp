@@ -77,13 +77,27 @@ uint32_t iWaitUntil(KzScriptAtom& atom) {
     const int32_t b = atom.value[1].i;
     bool holds = false;
     switch (atom.value[0].i) {
-    case 0: holds = a == b; break;
-    case 1: holds = a != b; break;
-    case 2: holds = a > b; break;
-    case 3: holds = a >= b; break;
-    case 4: holds = a < b; break;
-    case 5: holds = a <= b; break;
-    default: holds = true; break;
+    case 0:
+        holds = a == b;
+        break;
+    case 1:
+        holds = a != b;
+        break;
+    case 2:
+        holds = a > b;
+        break;
+    case 3:
+        holds = a >= b;
+        break;
+    case 4:
+        holds = a < b;
+        break;
+    case 5:
+        holds = a <= b;
+        break;
+    default:
+        holds = true;
+        break;
     }
     return holds ? kKzAtomDone : kKzAtomRunning;
 }
@@ -169,7 +183,8 @@ void KzScriptAtom::SetCancel(int32_t actionCode, void (*cancel)(KzScriptAtom& at
 }
 
 void KzScriptAtom::Cancel() {
-    if (started && state != kKzAtomFinished && code >= 0 && code <= kKzLastBaseAction && iCancels()[code] != nullptr) {
+    if (started && state != kKzAtomFinished && code >= 0 && code <= kKzLastBaseAction &&
+        iCancels()[code] != nullptr) {
         iCancels()[code](*this);
     }
     started = true;

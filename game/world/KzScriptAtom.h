@@ -40,19 +40,19 @@ inline KzScriptValue KzScriptDouble(double d) {
 
 // State words. A state below kKzAtomRunning, once the atom has run, is a
 // countdown in ms.
-inline constexpr uint32_t kKzAtomRunning = 0x20000000;  // asked again every frame
+inline constexpr uint32_t kKzAtomRunning = 0x20000000; // asked again every frame
 inline constexpr uint32_t kKzAtomFinished = 0x80000000;
-inline constexpr uint32_t kKzAtomWaiting = 0xb0000000;  // until Complete() is called
-inline constexpr uint32_t kKzAtomDone = 1;              // an action's answer: finished
+inline constexpr uint32_t kKzAtomWaiting = 0xb0000000; // until Complete() is called
+inline constexpr uint32_t kKzAtomDone = 1;             // an action's answer: finished
 
 // Start conditions (the first argument of every push).
 inline constexpr uint32_t kKzFromStart = 0;
-inline constexpr uint32_t kKzAfterPrevious = 0xC0000000;    // previous atom completed, plus the delay
-inline constexpr uint32_t kKzWithPrevious = 0xE0000000;     // previous atom started, plus the delay
-inline constexpr uint32_t kKzDetached = 0x04000000;         // holds no later atom back
-inline constexpr uint32_t kKzOnSignal = 0x90000000;         // KzScript::Signal(delay)
-inline constexpr uint32_t kKzAfterAtom = 0xA0000000;        // the atom whose handle is the delay has finished
-inline constexpr uint32_t kKzOnHeightCrossed = 0xA8000000;  // target height crossed delay / 10
+inline constexpr uint32_t kKzAfterPrevious = 0xC0000000;   // previous atom completed, plus the delay
+inline constexpr uint32_t kKzWithPrevious = 0xE0000000;    // previous atom started, plus the delay
+inline constexpr uint32_t kKzDetached = 0x04000000;        // holds no later atom back
+inline constexpr uint32_t kKzOnSignal = 0x90000000;        // KzScript::Signal(delay)
+inline constexpr uint32_t kKzAfterAtom = 0xA0000000;       // the atom whose handle is the delay has finished
+inline constexpr uint32_t kKzOnHeightCrossed = 0xA8000000; // target height crossed delay / 10
 
 // Repeat modes.
 inline constexpr uint32_t kKzRepeatCount = 0x80000000;
@@ -175,12 +175,12 @@ public:
 
     int32_t code = 0;
     uint32_t state = 0;
-    double t = 0.0;              // ms since the atom first ran
-    KzScriptValue target{};      // object, integer or double
+    double t = 0.0;         // ms since the atom first ran
+    KzScriptValue target{}; // object, integer or double
     KzScriptValue value[4]{};
     double work[3] = {0.0, 0.0, 0.0};
     uint32_t condition = 0;
-    intptr_t delay = 0;          // ms and jitter, a signal key or an atom handle
+    intptr_t delay = 0; // ms and jitter, a signal key or an atom handle
     uint32_t repeatMode = 0;
     int32_t repeatValue = 0;
     uint32_t followState = 0;

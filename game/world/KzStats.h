@@ -13,7 +13,7 @@ class KzCharacter;
 struct GameStateBlock;
 struct KzAttackRecord;
 
-#define KZ_STATS_SLOT(n) \
+#define KZ_STATS_SLOT(n)                                                                                     \
     virtual void Slot##n() {}
 
 // What the rules need of the game around them: random numbers, gauges,
@@ -32,13 +32,28 @@ public:
         (void)noun, (void)verb, (void)cond, (void)seq, (void)caption;
     }
     // What equipment adds to an attribute (the modifier of effective values).
-    virtual int32_t StatModifier(int32_t stat) { (void)stat; return 0; }
+    virtual int32_t StatModifier(int32_t stat) {
+        (void)stat;
+        return 0;
+    }
     // The hero's equipped item in a place (0 none) and an item's protection.
     enum EquipPlace : int32_t { kBody, kShield, kHead, kAccessory };
-    virtual int32_t EquippedItem(int32_t place) { (void)place; return 0; }
-    virtual int32_t ItemProtection(int32_t item) { (void)item; return 0; }
-    virtual bool HasItem(int32_t item) { (void)item; return false; }
-    virtual bool ItemInUse(int32_t item) { (void)item; return false; }
+    virtual int32_t EquippedItem(int32_t place) {
+        (void)place;
+        return 0;
+    }
+    virtual int32_t ItemProtection(int32_t item) {
+        (void)item;
+        return 0;
+    }
+    virtual bool HasItem(int32_t item) {
+        (void)item;
+        return false;
+    }
+    virtual bool ItemInUse(int32_t item) {
+        (void)item;
+        return false;
+    }
     virtual void SetAmbience(int32_t kind) { (void)kind; }
     virtual void AddItem(int32_t item, int32_t count, int32_t owner) { (void)item, (void)count, (void)owner; }
     // In a network game: the hero's statistics to the other players.
@@ -56,7 +71,7 @@ KzRulesHost& KzRules();
 KzRulesHost* KzSetRules(KzRulesHost* host);
 
 struct KzTimedEffect {
-    int32_t key = 0; // 0: a free record
+    int32_t key = 0;       // 0: a free record
     int32_t remaining = 0; // ms
 };
 
@@ -82,42 +97,51 @@ public:
     KZ_STATS_SLOT(3)
     KZ_STATS_SLOT(4)
     KZ_STATS_SLOT(5)
-    virtual void UseStamina(int32_t amount, int32_t kind);                      // 6: negative refills
-    virtual int32_t TakeDamage(const KzAttackRecord& attack);                   // 7: the new health
-    virtual void Rest(double days);                                             // 8
-    virtual int32_t GetRaw(int32_t stat) const;                                 // 9
-    virtual int32_t GetStat(int32_t stat) const;                                // 10: with the modifier
-    virtual void SetStat(int32_t stat, int32_t value);                          // 11
+    virtual void UseStamina(int32_t amount, int32_t kind);    // 6: negative refills
+    virtual int32_t TakeDamage(const KzAttackRecord& attack); // 7: the new health
+    virtual void Rest(double days);                           // 8
+    virtual int32_t GetRaw(int32_t stat) const;               // 9
+    virtual int32_t GetStat(int32_t stat) const;              // 10: with the modifier
+    virtual void SetStat(int32_t stat, int32_t value);        // 11
     KZ_STATS_SLOT(12)
-    virtual double ThrowRange() const { return 0.0; }                           // 13
+    virtual double ThrowRange() const { return 0.0; } // 13
     KZ_STATS_SLOT(14)
     KZ_STATS_SLOT(15)
     KZ_STATS_SLOT(16)
-    virtual int32_t ProtectionTotal() const { return 0; }                       // 17
+    virtual int32_t ProtectionTotal() const { return 0; } // 17
     KZ_STATS_SLOT(18)
-    virtual void AddTimedEffect(int32_t key, int32_t duration);                 // 19: 0 ends it
-    virtual int32_t HasEffect(int32_t key) const;                               // 20
-    virtual void SetClassFlags(int32_t mask) { (void)mask; }                    // 21
+    virtual void AddTimedEffect(int32_t key, int32_t duration); // 19: 0 ends it
+    virtual int32_t HasEffect(int32_t key) const;               // 20
+    virtual void SetClassFlags(int32_t mask) { (void)mask; }    // 21
     KZ_STATS_SLOT(22)
-    virtual void CompleteHero() {}                                              // 23
-    virtual int32_t GetSpellValue(int32_t spell) const { (void)spell; return 0; } // 24
+    virtual void CompleteHero() {} // 23
+    virtual int32_t GetSpellValue(int32_t spell) const {
+        (void)spell;
+        return 0;
+    }                                                                              // 24
     virtual void SetSpellValue(int32_t spell, int32_t v) { (void)spell, (void)v; } // 25
     // 26: value + bonus >= difficulty (below 1: 100 + 0..399); a value of 0
     // always fails; the skill is trained.
     virtual int32_t UseSkill(int32_t skill, int32_t difficulty, int32_t bonus);
-    virtual int32_t PrepareSpell(int32_t spell, int32_t* value, int32_t flag) { (void)spell, (void)value, (void)flag; return 0; } // 27
+    virtual int32_t PrepareSpell(int32_t spell, int32_t* value, int32_t flag) {
+        (void)spell, (void)value, (void)flag;
+        return 0;
+    } // 27
     KZ_STATS_SLOT(28)
     KZ_STATS_SLOT(29)
     virtual void TrainSkill(int32_t skill, int32_t amount) { (void)skill, (void)amount; } // 30
     KZ_STATS_SLOT(31)
-    virtual void AdjustStanding(int32_t n) { (void)n; }                         // 32
-    virtual int32_t RaiseSkill(int32_t skill, int32_t v);                       // 33: to at least v
+    virtual void AdjustStanding(int32_t n) { (void)n; }                                 // 32
+    virtual int32_t RaiseSkill(int32_t skill, int32_t v);                               // 33: to at least v
     virtual void LearnSpell(int32_t spell, int32_t level) { (void)spell, (void)level; } // 34
-    virtual int32_t IsClass0Or3() const { return 0; }                           // 35
-    virtual int32_t IsClass3() const { return 0; }                              // 36
+    virtual int32_t IsClass0Or3() const { return 0; }                                   // 35
+    virtual int32_t IsClass3() const { return 0; }                                      // 36
     KZ_STATS_SLOT(37)
-    virtual int32_t AwardFlag(int32_t flag) { (void)flag; return 0; }           // 38
-    virtual int32_t MaxLoad() const;                                            // 39: 2400 + 30 x statistic 0
+    virtual int32_t AwardFlag(int32_t flag) {
+        (void)flag;
+        return 0;
+    }                                // 38
+    virtual int32_t MaxLoad() const; // 39: 2400 + 30 x statistic 0
     KZ_STATS_SLOT(40)
     KZ_STATS_SLOT(41)
     KZ_STATS_SLOT(42)
@@ -126,15 +150,22 @@ public:
     KZ_STATS_SLOT(45)
     KZ_STATS_SLOT(46)
     KZ_STATS_SLOT(47)
-    virtual int32_t AwardFlagAndSend(int32_t flag) { (void)flag; return 0; }    // 48
+    virtual int32_t AwardFlagAndSend(int32_t flag) {
+        (void)flag;
+        return 0;
+    } // 48
     KZ_STATS_SLOT(49)
-    virtual void PassHours(double hours, int32_t flag);                         // 50: resting that long
+    virtual void PassHours(double hours, int32_t flag); // 50: resting that long
     KZ_STATS_SLOT(51)
     KZ_STATS_SLOT(52)
-    virtual int32_t CanRest() const { return 0; }                               // 53
+    virtual int32_t CanRest() const { return 0; } // 53
     KZ_STATS_SLOT(54)
-    virtual int32_t Poison(int32_t amount, int32_t level) { (void)amount, (void)level; return 0; } // 55
-    virtual void ShowDefaultMessage(int32_t noun, int32_t verb, int32_t cond, int32_t seq, int32_t caption) { // 56
+    virtual int32_t Poison(int32_t amount, int32_t level) {
+        (void)amount, (void)level;
+        return 0;
+    } // 55
+    virtual void ShowDefaultMessage(int32_t noun, int32_t verb, int32_t cond, int32_t seq,
+                                    int32_t caption) { // 56
         (void)noun, (void)verb, (void)cond, (void)seq, (void)caption;
     }
 

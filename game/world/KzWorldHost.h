@@ -16,7 +16,8 @@ class KzWorldModel {
 public:
     virtual ~KzWorldModel() = default;
     // Position, then Rz(heading) Ry(angleY) Rx(angleX), then the scale.
-    virtual void SetPose(const KzVector& position, double heading, double angleY, double angleX, double scale) = 0;
+    virtual void SetPose(const KzVector& position, double heading, double angleY, double angleX,
+                         double scale) = 0;
     virtual void AttachToView(KzWorldView* view) = 0;
     virtual void Update() = 0;
     virtual void Draw() = 0;

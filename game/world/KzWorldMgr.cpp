@@ -16,13 +16,13 @@
 KzWorldMgr* gKzWorldMgr = nullptr;
 
 const std::array<int32_t, KzWorldMgr::kRoomCount> KzWorldMgr::kRoomNumbers = {
-    0,   200, 210, 220, 230, 240, 250, 260, 261, 262, 263, 264, 265, 266, 267, 268, 269, 270, 280, 290,
-    300, 310, 320, 330, 340, 350, 355, 360, 370, 380, 390, 400, 410, 415, 420, 430, 440, 450, 460, 470,
-    480, 490, 500, 510, 520, 530, 540, 550, 551, 560, 565, 570, 580, 581, 582, 583, 584, 585, 586, 587,
-    588, 589, 590, 591, 592, 593, 594, 595, 596, 597, 598, 599, 600, 601, 602, 603, 604, 605, 606, 607,
-    608, 609, 610, 611, 612, 613, 614, 615, 616, 617, 618, 619, 620, 621, 622, 623, 624, 625, 626, 627,
-    628, 629, 630, 680, 681, 690, 691, 700, 701, 702, 703, 704, 705, 720, 730, 735, 740, 750, 760, 761,
-    762, 765, 766, 767, 770, 780, 790, 791, 795, 800, 801, 805, 806};
+    0,   200, 210, 220, 230, 240, 250, 260, 261, 262, 263, 264, 265, 266, 267, 268, 269, 270, 280,
+    290, 300, 310, 320, 330, 340, 350, 355, 360, 370, 380, 390, 400, 410, 415, 420, 430, 440, 450,
+    460, 470, 480, 490, 500, 510, 520, 530, 540, 550, 551, 560, 565, 570, 580, 581, 582, 583, 584,
+    585, 586, 587, 588, 589, 590, 591, 592, 593, 594, 595, 596, 597, 598, 599, 600, 601, 602, 603,
+    604, 605, 606, 607, 608, 609, 610, 611, 612, 613, 614, 615, 616, 617, 618, 619, 620, 621, 622,
+    623, 624, 625, 626, 627, 628, 629, 630, 680, 681, 690, 691, 700, 701, 702, 703, 704, 705, 720,
+    730, 735, 740, 750, 760, 761, 762, 765, 766, 767, 770, 780, 790, 791, 795, 800, 801, 805, 806};
 
 namespace {
 
@@ -94,7 +94,8 @@ KzWorldObject* KzWorldMgr::Make(int32_t type, int32_t id, const KzByteReader* st
     return factories[type](type, id, state);
 }
 
-KzWorldObject* KzWorldMgr::CreateObject(int32_t room, int32_t type, int32_t id, KzByteReader* state, int32_t arrival) {
+KzWorldObject* KzWorldMgr::CreateObject(int32_t room, int32_t type, int32_t id, KzByteReader* state,
+                                        int32_t arrival) {
     const int32_t index = RoomIndex(room);
     KzWorldObject* object = Make(type, id, state);
     if (object == nullptr) {
@@ -146,8 +147,8 @@ KzWorldObject* KzWorldMgr::FindObject(int32_t room, int32_t id) const {
     return nullptr;
 }
 
-KzWorldObject* KzWorldMgr::CreateCharacter(int32_t room, int32_t id, int32_t kind, const char* name, int32_t entry,
-                                           int32_t arrival) {
+KzWorldObject* KzWorldMgr::CreateCharacter(int32_t room, int32_t id, int32_t kind, const char* name,
+                                           int32_t entry, int32_t arrival) {
     RoomIndex(room);
     if (characterFactory == nullptr) {
         return nullptr;
@@ -171,7 +172,8 @@ KzItemObject* KzWorldMgr::CreateItem(int32_t room, int32_t id, int32_t item, int
 }
 
 KzItemObject* KzWorldMgr::CreateItemAt(int32_t room, int32_t id, int32_t item, const KzVector& position,
-                                       double heading, double pitch, double roll, int32_t quantity, int32_t arrival) {
+                                       double heading, double pitch, double roll, int32_t quantity,
+                                       int32_t arrival) {
     RoomIndex(room);
     auto* pile = new KzItemObject(id, item, quantity);
     pile->position = position;
@@ -182,7 +184,8 @@ KzItemObject* KzWorldMgr::CreateItemAt(int32_t room, int32_t id, int32_t item, c
     return pile;
 }
 
-KzWorldObject* KzWorldMgr::CreateEffectObject(int32_t room, int32_t id, const KzVector& position, int32_t value) {
+KzWorldObject* KzWorldMgr::CreateEffectObject(int32_t room, int32_t id, const KzVector& position,
+                                              int32_t value) {
     RoomIndex(room);
     if (!HasFactory(kKzEffectType)) {
         return nullptr;
@@ -226,8 +229,8 @@ void KzWorldMgr::SendCreateItem(int32_t room, int32_t item, int32_t entry, int32
     CreateItem(room, TakeObjectId(), item, entry, quantity, 0);
 }
 
-void KzWorldMgr::SendCreateItemAt(int32_t room, int32_t item, const KzVector& position, double heading, double pitch,
-                                  double roll, int32_t quantity, int32_t flag) {
+void KzWorldMgr::SendCreateItemAt(int32_t room, int32_t item, const KzVector& position, double heading,
+                                  double pitch, double roll, int32_t quantity, int32_t flag) {
     RoomIndex(room);
     if (KzNetworkGame()) {
         KzByteWriter out;

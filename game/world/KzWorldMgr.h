@@ -69,9 +69,10 @@ public:
     KzWorldObject* FindObject(int32_t room, int32_t id) const;
     KzWorldObject* CreateCharacter(int32_t room, int32_t id, int32_t kind, const char* name, int32_t entry,
                                    int32_t arrival);
-    KzItemObject* CreateItem(int32_t room, int32_t id, int32_t item, int32_t entry, int32_t quantity, int32_t arrival);
-    KzItemObject* CreateItemAt(int32_t room, int32_t id, int32_t item, const KzVector& position, double heading,
-                               double pitch, double roll, int32_t quantity, int32_t arrival);
+    KzItemObject* CreateItem(int32_t room, int32_t id, int32_t item, int32_t entry, int32_t quantity,
+                             int32_t arrival);
+    KzItemObject* CreateItemAt(int32_t room, int32_t id, int32_t item, const KzVector& position,
+                               double heading, double pitch, double roll, int32_t quantity, int32_t arrival);
     // The effect object of a type-6 factory at a position, carrying a value
     // (null while no subsystem makes effect objects).
     KzWorldObject* CreateEffectObject(int32_t room, int32_t id, const KzVector& position, int32_t value);

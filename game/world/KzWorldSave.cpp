@@ -13,7 +13,8 @@ void iGather(void* context, KzSaveImage& image) {
 }
 
 // Reads the lists into a separate set; true when they fit completely.
-bool iRead(const KzWorldMgr& world, const KzSaveImage& image, KzWorldMgr::Staged& staged, std::string& error) {
+bool iRead(const KzWorldMgr& world, const KzSaveImage& image, KzWorldMgr::Staged& staged,
+           std::string& error) {
     KzByteReader in(image.world.data(), image.world.size());
     if (!world.Read(in, staged, error)) {
         return false;

@@ -18,8 +18,12 @@ TVxStatus iCheckInitialized() {
 
 } // namespace
 
-TVxUns32 EiStartUp_GetCount() { return gStartUpCount; }
-void EiStartUp_SetCount(TVxUns32 count) { gStartUpCount = count; }
+TVxUns32 EiStartUp_GetCount() {
+    return gStartUpCount;
+}
+void EiStartUp_SetCount(TVxUns32 count) {
+    gStartUpCount = count;
+}
 
 TVxStatus EiAPI_Enter() {
     if (!iCheckInitialized()) {
@@ -64,7 +68,13 @@ void EiAPI_Exit() {
     }
 }
 
-TVxUns32 EiAPI_GetDepth() { return gDepth; }
-void EiAPI_ResetDepth() { gDepth = 0; }
+TVxUns32 EiAPI_GetDepth() {
+    return gDepth;
+}
+void EiAPI_ResetDepth() {
+    gDepth = 0;
+}
 
-void EiAPI_SetOutermostExitHook(void (*hook)()) { gOutermostExitHook = hook; }
+void EiAPI_SetOutermostExitHook(void (*hook)()) {
+    gOutermostExitHook = hook;
+}

@@ -98,8 +98,12 @@ void EiList_RemoveNode(EiList* list, EiListNode* node, EiListNodeFunction functi
     EiMem_Free(node);
 }
 
-EiListNode* EiList_First(const EiList* list) { return list->tail != nullptr ? list->tail->next : nullptr; }
-EiListNode* EiList_Last(const EiList* list) { return list->tail; }
+EiListNode* EiList_First(const EiList* list) {
+    return list->tail != nullptr ? list->tail->next : nullptr;
+}
+EiListNode* EiList_Last(const EiList* list) {
+    return list->tail;
+}
 
 EiListNode* EiList_Next(const EiList* list, const EiListNode* node) {
     return node == nullptr || node == list->tail ? nullptr : node->next;
@@ -109,7 +113,9 @@ EiListNode* EiList_Previous(const EiList* list, const EiListNode* node) {
     return node == nullptr || list->tail == nullptr || node == list->tail->next ? nullptr : node->previous;
 }
 
-TVxUns32 EiList_Count(const EiList* list) { return list->count; }
+TVxUns32 EiList_Count(const EiList* list) {
+    return list->count;
+}
 
 void EiList_Empty(EiList* list, EiListNodeFunction function) {
     EiListNode* node = EiList_First(list);

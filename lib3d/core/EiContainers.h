@@ -84,7 +84,9 @@ struct EiList {
 
 typedef void (*EiListNodeFunction)(EiListNode* node);
 
-template <typename T> T* EiListNode_Payload(EiListNode* node) { return reinterpret_cast<T*>(node + 1); }
+template <typename T> T* EiListNode_Payload(EiListNode* node) {
+    return reinterpret_cast<T*>(node + 1);
+}
 
 EiList* EiList_InitWithNodes(EiList* list, TVxUns32 nodeCount, TVxUns32 nodeSize);
 EiListNode* EiList_NewNode(TVxUns32 nodeSize);

@@ -81,7 +81,9 @@ class EiAPIGuard {
 public:
     enum Kind { kCall, kExtension, kErrorAPI };
     explicit EiAPIGuard(Kind kind = kCall)
-        : entered(kind == kCall ? EiAPI_Enter() : kind == kExtension ? EiAPI_EnterExtension() : EiAPI_EnterErrorAPI()) {}
+        : entered(kind == kCall        ? EiAPI_Enter()
+                  : kind == kExtension ? EiAPI_EnterExtension()
+                                       : EiAPI_EnterErrorAPI()) {}
     ~EiAPIGuard() {
         if (entered) {
             EiAPI_Exit();

@@ -99,8 +99,9 @@ struct EiClassInfo {
     TVxUns32 classPrivateSize;
 };
 
-EiClassInfo* EiClassInfo_Set(EiClassInfo* info, TVxObjectType type, const char* name, TVxMetaHandler metaHandler,
-                             TVxMetaHandler virtualMetaHandler, TVxUns32 classPrivateSize);
+EiClassInfo* EiClassInfo_Set(EiClassInfo* info, TVxObjectType type, const char* name,
+                             TVxMetaHandler metaHandler, TVxMetaHandler virtualMetaHandler,
+                             TVxUns32 classPrivateSize);
 EiClassInfo* EiClassInfo_SetSimple(EiClassInfo* info, TVxObjectType type, const char* name,
                                    TVxMetaHandler metaHandler);
 
@@ -111,8 +112,8 @@ ObjectClass* EiObjectHierarchy_RegisterClass(TVxObjectType parentType, TVxObject
 ObjectClass* EiObjectHierarchy_RegisterClassInfo(TVxObjectType parentType, const EiClassInfo* info);
 ObjectClass* EiObjectHierarchy_RegisterExtensionClass(TVxObjectType parentType, TVxObjectType* newType,
                                                       const char* name, TVxMetaHandler metaHandler,
-                                                      TVxMetaHandler virtualMetaHandler, TVxUns32 classPrivateSize,
-                                                      TVxUns32 instanceSize);
+                                                      TVxMetaHandler virtualMetaHandler,
+                                                      TVxUns32 classPrivateSize, TVxUns32 instanceSize);
 TVxStatus EiObjectHierarchy_GetNewDynamicType(TVxObjectType* type);
 
 TVxStatus EiObjectHierarchy_UnregisterClass(ObjectClass* objectClass);
@@ -134,7 +135,8 @@ TVxStatus EiObjectHierarchy_AddClassUpdateMethods(ObjectClass* observer, TVxObje
                                                   EiClassAddFunction add, EiClassRemoveFunction remove);
 
 TVxFunctionPointer EiObjectClass_GetMethod(const ObjectClass* objectClass, TVxMethodType method);
-TVxStatus EiObjectClass_AddOverride(ObjectClass* objectClass, TVxMethodType method, TVxFunctionPointer function);
+TVxStatus EiObjectClass_AddOverride(ObjectClass* objectClass, TVxMethodType method,
+                                    TVxFunctionPointer function);
 TVxFunctionPointer EiObjectClass_FindOverride(const ObjectClass* objectClass, TVxMethodType method);
 // The class records from the root down to the class; count receives the depth.
 void EiObjectClass_GetPath(const ObjectClass* objectClass, TVxUns32* count, ObjectClass** path);
@@ -165,7 +167,9 @@ template <typename T> T EiMethod_AsValue(TVxFunctionPointer method) {
 template <typename T> TVxFunctionPointer EiMethod_FromValue(T value) {
     return reinterpret_cast<TVxFunctionPointer>(static_cast<uintptr_t>(value));
 }
-template <typename F> F EiMethod_As(TVxFunctionPointer method) { return reinterpret_cast<F>(method); }
+template <typename F> F EiMethod_As(TVxFunctionPointer method) {
+    return reinterpret_cast<F>(method);
+}
 template <typename F> TVxFunctionPointer EiMethod_From(F function) {
     return reinterpret_cast<TVxFunctionPointer>(function);
 }

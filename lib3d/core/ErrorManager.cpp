@@ -28,9 +28,13 @@ struct EiErrorState {
 EiErrorState gErrors = {};
 char gMessageBuffer[512];
 
-TVxUns32 iBit(TVxInt32 channel) { return 1u << channel; }
+TVxUns32 iBit(TVxInt32 channel) {
+    return 1u << channel;
+}
 
-bool iValidChannel(TVxInt32 channel) { return channel >= 0 && channel < kEiErrorChannelCount; }
+bool iValidChannel(TVxInt32 channel) {
+    return channel >= 0 && channel < kEiErrorChannelCount;
+}
 
 } // namespace
 
@@ -111,10 +115,17 @@ void EiErrorManager_Clear(TVxInt32 channel) {
         // An error that carries a detail code on a companion channel takes
         // that detail with it.
         switch (record.firstCode) {
-        case kVxErrorUnixError: EiErrorManager_Clear(kEiErrorChannelUnix); break;
-        case kVxErrorReservedChannel: EiErrorManager_Clear(kEiErrorChannelReserved); break;
-        case kVxErrorWindowsError: EiErrorManager_Clear(kEiErrorChannelWin32); break;
-        default: break;
+        case kVxErrorUnixError:
+            EiErrorManager_Clear(kEiErrorChannelUnix);
+            break;
+        case kVxErrorReservedChannel:
+            EiErrorManager_Clear(kEiErrorChannelReserved);
+            break;
+        case kVxErrorWindowsError:
+            EiErrorManager_Clear(kEiErrorChannelWin32);
+            break;
+        default:
+            break;
         }
     }
     gErrors.postedMask &= ~iBit(channel);
@@ -220,10 +231,18 @@ EiTypeText EiType_ToText(TVxObjectType type) {
     return result;
 }
 
-TVxError EiError_Get() { return EiErrorManager_GetLast(kEiErrorChannelError); }
-void EiError_Clear() { EiErrorManager_Clear(kEiErrorChannelError); }
-TVxWarning EiWarning_Get() { return EiErrorManager_GetLast(kEiErrorChannelWarning); }
-void EiWarning_Clear() { EiErrorManager_Clear(kEiErrorChannelWarning); }
+TVxError EiError_Get() {
+    return EiErrorManager_GetLast(kEiErrorChannelError);
+}
+void EiError_Clear() {
+    EiErrorManager_Clear(kEiErrorChannelError);
+}
+TVxWarning EiWarning_Get() {
+    return EiErrorManager_GetLast(kEiErrorChannelWarning);
+}
+void EiWarning_Clear() {
+    EiErrorManager_Clear(kEiErrorChannelWarning);
+}
 
 // ---------------------------------------------------------------------------
 // Exported error interface
@@ -262,9 +281,15 @@ VX_API TVxStatus VxWarning_Register(TVxWarningMethod handler, TVxInt32 handlerDa
 VX_API TVxStatus VxNotice_Register(TVxNoticeMethod handler, TVxInt32 handlerData) {
     return iRegister(kEiErrorChannelNotice, handler, handlerData);
 }
-VX_API TVxError VxError_Get(TVxError* firstCode) { return iGet(kEiErrorChannelError, firstCode); }
-VX_API TVxWarning VxWarning_Get(TVxWarning* firstCode) { return iGet(kEiErrorChannelWarning, firstCode); }
-VX_API TVxNotice VxNotice_Get(TVxNotice* firstCode) { return iGet(kEiErrorChannelNotice, firstCode); }
+VX_API TVxError VxError_Get(TVxError* firstCode) {
+    return iGet(kEiErrorChannelError, firstCode);
+}
+VX_API TVxWarning VxWarning_Get(TVxWarning* firstCode) {
+    return iGet(kEiErrorChannelWarning, firstCode);
+}
+VX_API TVxNotice VxNotice_Get(TVxNotice* firstCode) {
+    return iGet(kEiErrorChannelNotice, firstCode);
+}
 
 VX_API TVxBoolean VxError_IsFatalError(TVxError code) {
     EiAPIGuard guard(EiAPIGuard::kErrorAPI);
@@ -301,6 +326,12 @@ VX_API TVxStatus EiErrorClient_GetPostMethod(TVxErrorMethod* handler, TVxInt32* 
     return kVxSuccess;
 }
 
-VX_API TVxStatus EiDevelopmentError_Register(void) { return kVxSuccess; }
-VX_API TVxStatus EiDevelopmentWarning_Register(void) { return kVxSuccess; }
-VX_API TVxStatus EiDevelopmentNotice_Register(void) { return kVxSuccess; }
+VX_API TVxStatus EiDevelopmentError_Register(void) {
+    return kVxSuccess;
+}
+VX_API TVxStatus EiDevelopmentWarning_Register(void) {
+    return kVxSuccess;
+}
+VX_API TVxStatus EiDevelopmentNotice_Register(void) {
+    return kVxSuccess;
+}

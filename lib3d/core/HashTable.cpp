@@ -4,13 +4,14 @@
 #include "lib3d/core/EiMemory.h"
 
 const TVxUns32 kEiHashPrimes[kEiHashPrimeCount] = {
-    1,     2,     3,     5,     7,     11,    13,    17,    19,    23,    29,    31,    37,    41,    43,    47,
-    53,    59,    67,    71,    79,    83,    89,    97,    103,   109,   127,   137,   149,   163,   173,   191,
-    211,   227,   241,   257,   277,   307,   331,   353,   379,   409,   439,   467,   499,   541,   577,   613,
-    653,   701,   751,   797,   853,   907,   967,   1031,  1097,  1171,  1249,  1327,  1409,  1499,  1597,  1697,
-    1811,  1931,  2053,  2203,  2341,  2503,  2659,  2833,  3011,  3203,  3407,  3623,  3851,  4091,  4349,  4621,
-    4909,  5227,  5557,  5923,  6299,  6701,  7121,  7573,  8053,  8563,  9103,  9677,  10289, 10937, 11621, 12347,
-    13121, 13963, 14843, 15773, 16759, 17807, 18919, 20101, 21377, 22717, 24137, 25657, 27271, 28979, 30803, 32749,
+    1,     2,     3,     5,     7,     11,    13,    17,    19,    23,    29,    31,    37,    41,
+    43,    47,    53,    59,    67,    71,    79,    83,    89,    97,    103,   109,   127,   137,
+    149,   163,   173,   191,   211,   227,   241,   257,   277,   307,   331,   353,   379,   409,
+    439,   467,   499,   541,   577,   613,   653,   701,   751,   797,   853,   907,   967,   1031,
+    1097,  1171,  1249,  1327,  1409,  1499,  1597,  1697,  1811,  1931,  2053,  2203,  2341,  2503,
+    2659,  2833,  3011,  3203,  3407,  3623,  3851,  4091,  4349,  4621,  4909,  5227,  5557,  5923,
+    6299,  6701,  7121,  7573,  8053,  8563,  9103,  9677,  10289, 10937, 11621, 12347, 13121, 13963,
+    14843, 15773, 16759, 17807, 18919, 20101, 21377, 22717, 24137, 25657, 27271, 28979, 30803, 32749,
     34807, 36997, 39313, 41771, 44381, 47161, 50111, 53267, 56597, 60139, 63901,
 };
 
@@ -19,7 +20,9 @@ namespace {
 // Small tables grow only when full and never shrink below this index.
 constexpr TVxUns32 kSmallTableIndex = 4;
 
-TVxUns32 iCount(const EiHashTable* table) { return table->capacity - table->freeSlots; }
+TVxUns32 iCount(const EiHashTable* table) {
+    return table->capacity - table->freeSlots;
+}
 
 // The slot holding key, or the empty slot where the probe for it stops.
 TVxUns32 iProbe(const EiHashSlot* slots, TVxUns32 capacity, TVxUns32 key) {
@@ -194,7 +197,9 @@ TVxInt32 EiHashTable_ForEach(EiHashTable* table, EiHashForEachFunction function,
     return 0;
 }
 
-TVxUns32 EiHashTable_Count(const EiHashTable* table) { return table != nullptr ? iCount(table) : 0; }
+TVxUns32 EiHashTable_Count(const EiHashTable* table) {
+    return table != nullptr ? iCount(table) : 0;
+}
 
 void EiHashTable_Delete(EiHashTable* table) {
     if (table == nullptr) {

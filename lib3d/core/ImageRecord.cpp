@@ -18,7 +18,9 @@ EiPointerSet gBitmapImages;
 constexpr uint64_t kLargestBlock = 0x7FFFFFF0u;
 
 // Packed rows rounded up to a whole word.
-uint64_t iPackedSize(TVxUns32 width, TVxUns32 height) { return ((uint64_t{width} + 7) / 8 * height + 3) / 4 * 4; }
+uint64_t iPackedSize(TVxUns32 width, TVxUns32 height) {
+    return ((uint64_t{width} + 7) / 8 * height + 3) / 4 * 4;
+}
 
 bool iRefuse(const char* text) {
     EiError_Post(kVxErrorInvalidParameter, text);

@@ -11,7 +11,8 @@ TVxStatus EiIndexTable_Set(EiIndexTable* table, TVxUns32 index, void* pointer) {
         return kVxFailure;
     }
     if (index >= table->count) {
-        auto* slots = static_cast<void**>(EiMem_Reallocate(table->slots, sizeof(void*) * (size_t{index} + 1)));
+        auto* slots =
+            static_cast<void**>(EiMem_Reallocate(table->slots, sizeof(void*) * (size_t{index} + 1)));
         if (slots == nullptr) {
             return kVxFailure;
         }
@@ -39,7 +40,9 @@ TVxBoolean EiIndexTable_Clear(EiIndexTable* table, TVxUns32 index) {
     return kVxTrue;
 }
 
-TVxUns32 EiIndexTable_GetCount(const EiIndexTable* table) { return table != nullptr ? table->count : 0; }
+TVxUns32 EiIndexTable_GetCount(const EiIndexTable* table) {
+    return table != nullptr ? table->count : 0;
+}
 
 void EiIndexTable_Delete(EiIndexTable* table) {
     if (table != nullptr) {

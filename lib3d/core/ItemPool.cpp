@@ -8,15 +8,21 @@ namespace {
 constexpr TVxUns32 kItemAlignment = alignof(std::max_align_t);
 constexpr size_t kBlockHeader = (sizeof(EiPoolBlock) + kItemAlignment - 1) / kItemAlignment * kItemAlignment;
 
-TVxUns8* iItems(EiPoolBlock* block) { return reinterpret_cast<TVxUns8*>(block) + kBlockHeader; }
+TVxUns8* iItems(EiPoolBlock* block) {
+    return reinterpret_cast<TVxUns8*>(block) + kBlockHeader;
+}
 
-TVxUns32 iUsed(const EiPool* pool) { return pool->itemsPerBlock - pool->freeInBlock; }
+TVxUns32 iUsed(const EiPool* pool) {
+    return pool->itemsPerBlock - pool->freeInBlock;
+}
 
 void* iItemAt(const EiPool* pool, EiPoolBlock* block, TVxUns32 index) {
     return iItems(block) + static_cast<size_t>(index) * pool->itemStride;
 }
 
-size_t iBlockSize(const EiPool* pool) { return kBlockHeader + static_cast<size_t>(pool->itemsPerBlock) * pool->itemStride; }
+size_t iBlockSize(const EiPool* pool) {
+    return kBlockHeader + static_cast<size_t>(pool->itemsPerBlock) * pool->itemStride;
+}
 
 void iSetTop(EiPool* pool) {
     const TVxUns32 used = iUsed(pool);
@@ -77,7 +83,9 @@ void* EiPool_Push(EiPool* pool) {
     return pool->top;
 }
 
-void* EiPool_Top(const EiPool* pool) { return pool != nullptr ? pool->top : nullptr; }
+void* EiPool_Top(const EiPool* pool) {
+    return pool != nullptr ? pool->top : nullptr;
+}
 
 void EiPool_Pop(EiPool* pool) {
     if (pool == nullptr || pool->top == nullptr) {

@@ -30,7 +30,9 @@ VX_API void EiMem_FailAllocationAfter(TVxInt32 count) {
     gFailureFired = false;
 }
 
-VX_API TVxBoolean EiMem_InjectedFailureFired(void) { return gFailureFired ? kVxTrue : kVxFalse; }
+VX_API TVxBoolean EiMem_InjectedFailureFired(void) {
+    return gFailureFired ? kVxTrue : kVxFalse;
+}
 
 void* EiMem_Allocate(size_t size) {
     // A zero-sized request still gets a block of its own, so that null
@@ -58,11 +60,17 @@ void* EiMem_Reallocate(void* block, size_t size) {
     return grown;
 }
 
-void EiMem_Free(void* block) { free(block); }
+void EiMem_Free(void* block) {
+    free(block);
+}
 
-void* EiMem_AllocateRaw(size_t size) { return malloc(size == 0 ? 1 : size); }
+void* EiMem_AllocateRaw(size_t size) {
+    return malloc(size == 0 ? 1 : size);
+}
 
-void EiMem_FreeRaw(void* block) { free(block); }
+void EiMem_FreeRaw(void* block) {
+    free(block);
+}
 
 void EiMem_Move(const void* source, void* destination, size_t count) {
     // memmove copies overlapping ranges correctly in either direction.

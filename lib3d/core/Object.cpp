@@ -83,7 +83,8 @@ namespace {
 
 // Builds an object whose own level has ownSize bytes: the ancestors' 'newo'
 // from the root down, then leafInit (when given) for the own level.
-Object* iBuild(ObjectClass* objectClass, TVxUns32 ownSize, TVxXObjectNewMethod leafInit, const void* initData) {
+Object* iBuild(ObjectClass* objectClass, TVxUns32 ownSize, TVxXObjectNewMethod leafInit,
+               const void* initData) {
     if (!EiObjectClass_IsValid(objectClass)) {
         EiError_Post(kVxErrorInvalidObjectClass, "Invalid Object Class");
         return nullptr;
@@ -116,7 +117,8 @@ Object* iBuild(ObjectClass* objectClass, TVxUns32 ownSize, TVxXObjectNewMethod l
 
 Object* EiObjectHierarchy_NewObjectWithInit(ObjectClass* objectClass, TVxXObjectNewMethod leafInit,
                                             const void* initData) {
-    return iBuild(objectClass, EiObjectClass_IsValid(objectClass) ? objectClass->instanceSize : 0, leafInit, initData);
+    return iBuild(objectClass, EiObjectClass_IsValid(objectClass) ? objectClass->instanceSize : 0, leafInit,
+                  initData);
 }
 
 Object* EiObjectHierarchy_NewObject(ObjectClass* objectClass, const void* initData) {
@@ -124,11 +126,12 @@ Object* EiObjectHierarchy_NewObject(ObjectClass* objectClass, const void* initDa
         EiError_Post(kVxErrorInvalidObjectClass, "Invalid Object Class");
         return nullptr;
     }
-    return iBuild(objectClass, objectClass->instanceSize, iCached<TVxXObjectNewMethod>(objectClass, kEiCacheNew),
-                  initData);
+    return iBuild(objectClass, objectClass->instanceSize,
+                  iCached<TVxXObjectNewMethod>(objectClass, kEiCacheNew), initData);
 }
 
-Object* EiObjectHierarchy_NewObjectWithSize(ObjectClass* objectClass, TVxUns32 ownSize, const void* initData) {
+Object* EiObjectHierarchy_NewObjectWithSize(ObjectClass* objectClass, TVxUns32 ownSize,
+                                            const void* initData) {
     return iBuild(objectClass, ownSize, nullptr, initData);
 }
 
@@ -162,7 +165,8 @@ Object* EiObjectHierarchy_DuplicateObject(Object* object) {
     if (objectClass->methodCache[kEiCacheDuplicate] == nullptr) {
         return EiObjectHierarchy_CopyObject(object);
     }
-    Object* duplicate = iAllocate(objectClass, size_t{objectClass->instanceOffset} + objectClass->instanceSize);
+    Object* duplicate =
+        iAllocate(objectClass, size_t{objectClass->instanceOffset} + objectClass->instanceSize);
     if (duplicate == nullptr) {
         return nullptr;
     }

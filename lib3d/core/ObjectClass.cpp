@@ -9,7 +9,8 @@
 
 void EiObjectClass_GetPath(const ObjectClass* objectClass, TVxUns32* count, ObjectClass** path) {
     TVxUns32 depth = 0;
-    for (const ObjectClass* level = objectClass; level != nullptr && depth < kEiClassMaxDepth; level = level->parent) {
+    for (const ObjectClass* level = objectClass; level != nullptr && depth < kEiClassMaxDepth;
+         level = level->parent) {
         ++depth;
     }
     *count = depth;
@@ -61,12 +62,13 @@ TVxFunctionPointer EiObjectClass_FindOverride(const ObjectClass* objectClass, TV
     return nullptr;
 }
 
-TVxStatus EiObjectClass_AddOverride(ObjectClass* objectClass, TVxMethodType method, TVxFunctionPointer function) {
+TVxStatus EiObjectClass_AddOverride(ObjectClass* objectClass, TVxMethodType method,
+                                    TVxFunctionPointer function) {
     if (objectClass == nullptr || EiObjectClass_FindOverride(objectClass, method) != nullptr) {
         return kVxFailure;
     }
-    auto* grown = static_cast<EiMethodOverride*>(
-        EiMem_Reallocate(objectClass->overrides, sizeof(EiMethodOverride) * (objectClass->overrideCount + 1)));
+    auto* grown = static_cast<EiMethodOverride*>(EiMem_Reallocate(
+        objectClass->overrides, sizeof(EiMethodOverride) * (objectClass->overrideCount + 1)));
     if (grown == nullptr) {
         return kVxFailure;
     }
@@ -114,7 +116,8 @@ TVxObjectType _GetSubClassType(const ObjectClass* classA, const ObjectClass* cla
     const char* nameA = classA->name != nullptr ? classA->name : "(no name)";
     const char* nameB = classB->name != nullptr ? classB->name : "(no name)";
     if (classB->depth < classA->depth) {
-        EiError_Post(kVxErrorNeedSubclassNotSibling, EiError_Format("_GetSubClassType(%s, %s)", nameA, nameB));
+        EiError_Post(kVxErrorNeedSubclassNotSibling,
+                     EiError_Format("_GetSubClassType(%s, %s)", nameA, nameB));
         return 0;
     }
     if (classB->typePath[classA->depth - 1] != classA->typePath[classA->depth - 1]) {
@@ -143,14 +146,14 @@ bool iCheckClass(const ObjectClass* objectClass) {
 
 VX_API TVxObjectClass VxXObjectHierarchy_RegisterClass(TVxObjectType parentType, TVxObjectType* newType,
                                                        const char* name, TVxMetaHandler metaHandler,
-                                                       TVxMetaHandler virtualMetaHandler, TVxUns32 classPrivateSize,
-                                                       TVxUns32 instanceSize) {
+                                                       TVxMetaHandler virtualMetaHandler,
+                                                       TVxUns32 classPrivateSize, TVxUns32 instanceSize) {
     EiAPIGuard guard;
     if (!guard) {
         return nullptr;
     }
-    return EiObjectHierarchy_RegisterExtensionClass(parentType, newType, name, metaHandler, virtualMetaHandler,
-                                                    classPrivateSize, instanceSize);
+    return EiObjectHierarchy_RegisterExtensionClass(parentType, newType, name, metaHandler,
+                                                    virtualMetaHandler, classPrivateSize, instanceSize);
 }
 
 VX_API TVxStatus VxXObjectHierarchy_UnregisterClass(TVxObjectClass objectClass) {

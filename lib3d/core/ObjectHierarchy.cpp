@@ -31,11 +31,17 @@ struct EiClassTables {
 EiClassTables gTables = {};
 ObjectClass* gTableOfContentsClass = nullptr;
 
-TVxUns32 iAlign(TVxUns32 size) { return (size + kEiClassDataAlignment - 1) / kEiClassDataAlignment * kEiClassDataAlignment; }
+TVxUns32 iAlign(TVxUns32 size) {
+    return (size + kEiClassDataAlignment - 1) / kEiClassDataAlignment * kEiClassDataAlignment;
+}
 
-TVxUns32 iFixedSize() { return iAlign(sizeof(ObjectClass)); }
+TVxUns32 iFixedSize() {
+    return iAlign(sizeof(ObjectClass));
+}
 
-TVxUns32 iTypeKey(TVxObjectType type) { return static_cast<TVxUns32>(type); }
+TVxUns32 iTypeKey(TVxObjectType type) {
+    return static_cast<TVxUns32>(type);
+}
 
 // The lower-cased name for the name dictionary; false when it is too long.
 bool iLowerName(const char* name, char (&buffer)[kVxClassNameMaxLength + 1], TVxUns32* length) {
@@ -82,7 +88,8 @@ EiSubClassRecord* iSubClassRecord(ObjectClass* objectClass, bool create) {
 }
 
 TVxUns32 iSubClassCount(const ObjectClass* objectClass) {
-    return objectClass->subClassRecord != nullptr ? EiHashTable_Count(objectClass->subClassRecord->subClasses) : 0;
+    return objectClass->subClassRecord != nullptr ? EiHashTable_Count(objectClass->subClassRecord->subClasses)
+                                                  : 0;
 }
 
 // Frees a class's subclass record when nothing is left in it.
@@ -235,7 +242,8 @@ void iRemoveFromTypeTable(ObjectClass* objectClass, bool fatalWhenMissing) {
     }
     const EiTypeText text = EiType_ToText(type);
     if (fatalWhenMissing) {
-        EiError_Post(kVxErrorInternalError, EiError_Format("Can't delete object type %.4s from hash table", text.text));
+        EiError_Post(kVxErrorInternalError,
+                     EiError_Format("Can't delete object type %.4s from hash table", text.text));
     } else {
         EiWarning_Post(kVxWarningInternalInconsistency,
                        EiError_Format("unable to delete objectType '%.4s' from hash table", text.text));
@@ -303,7 +311,8 @@ void iLeaveTables(ObjectClass* objectClass) {
             EiTrie_Delete(&gTables.names, nullptr);
         }
         if (EiHashTable_Count(gTables.typeTable) != 0) {
-            EiError_Post(kVxErrorInternalError, "All elements of object type hash table have not been removed");
+            EiError_Post(kVxErrorInternalError,
+                         "All elements of object type hash table have not been removed");
         }
     }
 }
@@ -370,8 +379,8 @@ TVxStatus iAttachToParent(ObjectClass* objectClass) {
     }
     const TVxUns32 siblings = EiHashTable_Count(record->subClasses);
     TVxBoolean exists = kVxFalse;
-    if (!EiHashTable_Insert(record->subClasses, iTypeKey(objectClass->typePath[objectClass->depth - 1]), objectClass,
-                            &exists)) {
+    if (!EiHashTable_Insert(record->subClasses, iTypeKey(objectClass->typePath[objectClass->depth - 1]),
+                            objectClass, &exists)) {
         if (exists) {
             const EiTypeText type = EiType_ToText(objectClass->typePath[objectClass->depth - 1]);
             EiError_Post(kVxErrorInvalidObjectType, EiError_Format("Binary Type collision: %.4s", type.text));
@@ -399,7 +408,9 @@ void* iLevelData(const ObjectClass* record, const ObjectClass* level) {
 
 // The class at a given level of a record's path: the ancestors are shared,
 // the last level is the record itself.
-ObjectClass* iLevel(ObjectClass* const* path, TVxUns32 level) { return path[level]; }
+ObjectClass* iLevel(ObjectClass* const* path, TVxUns32 level) {
+    return path[level];
+}
 
 void iUndoLevels(ObjectClass* newClass, ObjectClass* oldClass, ObjectClass* const* path, TVxUns32 done) {
     for (TVxUns32 level = done; level-- > 0;) {
@@ -461,7 +472,8 @@ TVxStatus iApplyPending(ObjectClass* objectClass) {
         if (!iAttachObserver(objectClass, gTables.pending[i].entry)) {
             return kVxFailure;
         }
-        memmove(gTables.pending + i, gTables.pending + i + 1, sizeof(EiPendingObserver) * (gTables.pendingCount - i - 1));
+        memmove(gTables.pending + i, gTables.pending + i + 1,
+                sizeof(EiPendingObserver) * (gTables.pendingCount - i - 1));
         --gTables.pendingCount;
     }
     return kVxSuccess;
@@ -495,9 +507,9 @@ void iReleaseRecord(ObjectClass* objectClass) {
 }
 
 // Builds the record of steps 4 to 6 of a registration; null on failure.
-ObjectClass* iBuildRecord(ObjectClass* parent, TVxObjectType type, const char* name, TVxMetaHandler metaHandler,
-                          TVxMetaHandler virtualMetaHandler, TVxUns32 classPrivateSize, TVxUns32 instanceSize,
-                          TVxUns32 version) {
+ObjectClass* iBuildRecord(ObjectClass* parent, TVxObjectType type, const char* name,
+                          TVxMetaHandler metaHandler, TVxMetaHandler virtualMetaHandler,
+                          TVxUns32 classPrivateSize, TVxUns32 instanceSize, TVxUns32 version) {
     const TVxUns32 privateOffset =
         parent != nullptr ? iAlign(parent->classPrivateOffset + parent->classPrivateSize) : iFixedSize();
     auto* objectClass =
@@ -523,7 +535,8 @@ ObjectClass* iBuildRecord(ObjectClass* parent, TVxObjectType type, const char* n
     objectClass->instanceSize = instanceSize;
     if (name != nullptr) {
         const TVxUns32 length = EiString_BoundedLength(name, kVxClassNameMaxLength);
-        objectClass->name = length > kVxClassNameMaxLength ? nullptr : static_cast<char*>(EiMem_Allocate(length + 1));
+        objectClass->name =
+            length > kVxClassNameMaxLength ? nullptr : static_cast<char*>(EiMem_Allocate(length + 1));
         if (objectClass->name == nullptr) {
             EiMem_Free(objectClass);
             return nullptr;
@@ -531,10 +544,17 @@ ObjectClass* iBuildRecord(ObjectClass* parent, TVxObjectType type, const char* n
         memcpy(objectClass->name, name, length + 1);
     }
     static constexpr TVxMethodType kCacheCodes[kEiCacheCount] = {
-        kVxXMethodTypeObjectClassRegister, kVxXMethodTypeObjectClassReplace, kVxXMethodTypeObjectClassUnregister,
-        kVxXMethodTypeObjectNew,           kVxXMethodTypeObjectDelete,       kVxXMethodTypeObjectDispose,
-        kVxXMethodTypeObjectCopy,          kVxXMethodTypeObjectDuplicate,    kVxXMethodTypeObjectPeek,
-        kVxXMethodTypeObjectSubmit,        kVxXMethodTypeObjectIsDrawable,
+        kVxXMethodTypeObjectClassRegister,
+        kVxXMethodTypeObjectClassReplace,
+        kVxXMethodTypeObjectClassUnregister,
+        kVxXMethodTypeObjectNew,
+        kVxXMethodTypeObjectDelete,
+        kVxXMethodTypeObjectDispose,
+        kVxXMethodTypeObjectCopy,
+        kVxXMethodTypeObjectDuplicate,
+        kVxXMethodTypeObjectPeek,
+        kVxXMethodTypeObjectSubmit,
+        kVxXMethodTypeObjectIsDrawable,
     };
     for (TVxUns32 i = 0; i < kEiCacheCount; ++i) {
         objectClass->methodCache[i] = EiObjectClass_GetMethod(objectClass, kCacheCodes[i]);
@@ -559,24 +579,28 @@ ObjectClass* iBuildRecord(ObjectClass* parent, TVxObjectType type, const char* n
 TVxStatus iMayReplace(const ObjectClass* oldClass, TVxUns32 version) {
     if (version <= oldClass->version) {
         EiWarning_Post(kVxWarningRegistrationRefused, "VxXObjectHierarchy_RegisterClass: Can not register.");
-        EiWarning_Post(version == oldClass->version ? kVxWarningSameClassVersion : kVxWarningNewerClassVersion,
+        EiWarning_Post(version == oldClass->version ? kVxWarningSameClassVersion
+                                                    : kVxWarningNewerClassVersion,
                        version == oldClass->version
                            ? "VxXObjectHierarchy_RegisterClass: Class with that version already exists."
                            : "VxXObjectHierarchy_RegisterClass: Newer version of class already exists.");
         return kVxFailure;
     }
     if (iSubClassCount(oldClass) > 0) {
-        EiError_Post(kVxErrorClassHasChildren, "VxXObjectHierarchy_RegisterClass: Can't replace class which has children");
+        EiError_Post(kVxErrorClassHasChildren,
+                     "VxXObjectHierarchy_RegisterClass: Can't replace class which has children");
         return kVxFailure;
     }
     if (oldClass->subClassRecord != nullptr && oldClass->subClassRecord->observerCount > 0) {
-        EiError_Post(kVxErrorClassHasObservers,
-                     "VxXObjectHierarchy_RegisterClass: Can't replace class which other classes reference with new "
-                     "version.");
+        EiError_Post(
+            kVxErrorClassHasObservers,
+            "VxXObjectHierarchy_RegisterClass: Can't replace class which other classes reference with new "
+            "version.");
         return kVxFailure;
     }
     if (oldClass->liveInstances > 0) {
-        EiError_Post(kVxErrorClassHasInstances, "VxXObjectHierarchy_RegisterClass: Old class has objects instantiated!");
+        EiError_Post(kVxErrorClassHasInstances,
+                     "VxXObjectHierarchy_RegisterClass: Old class has objects instantiated!");
         return kVxFailure;
     }
     return kVxSuccess;
@@ -588,8 +612,9 @@ void iRestoreOldClass(ObjectClass* oldClass) {
         return;
     }
     EiError_Post(kVxErrorClassReplacementLost,
-                 EiError_Format("New version of class %s failed, and in the process, the old class was lost! RARE! DOH!",
-                                oldClass->name != nullptr ? oldClass->name : "(no name)"));
+                 EiError_Format(
+                     "New version of class %s failed, and in the process, the old class was lost! RARE! DOH!",
+                     oldClass->name != nullptr ? oldClass->name : "(no name)"));
     EiObjectHierarchy_FreeClass(oldClass, kVxFalse);
 }
 
@@ -598,8 +623,9 @@ void iRestoreOldClass(ObjectClass* oldClass) {
 // ---------------------------------------------------------------------------
 // Registration
 
-EiClassInfo* EiClassInfo_Set(EiClassInfo* info, TVxObjectType type, const char* name, TVxMetaHandler metaHandler,
-                             TVxMetaHandler virtualMetaHandler, TVxUns32 classPrivateSize) {
+EiClassInfo* EiClassInfo_Set(EiClassInfo* info, TVxObjectType type, const char* name,
+                             TVxMetaHandler metaHandler, TVxMetaHandler virtualMetaHandler,
+                             TVxUns32 classPrivateSize) {
     info->type = type;
     info->name = name;
     info->metaHandler = metaHandler;
@@ -625,8 +651,9 @@ ObjectClass* EiObjectHierarchy_RegisterClass(TVxObjectType parentType, TVxObject
         parent = EiObjectHierarchy_FindClassByType(parentType);
         if (parent == nullptr) {
             const EiTypeText text = EiType_ToText(type);
-            EiError_Post(kVxErrorInvalidObjectType,
-                         EiError_Format("ObjectHierarchy_RegisterClass: Class '%.4s' doesn't exist yet.", text.text));
+            EiError_Post(
+                kVxErrorInvalidObjectType,
+                EiError_Format("ObjectHierarchy_RegisterClass: Class '%.4s' doesn't exist yet.", text.text));
             return nullptr;
         }
         if (parent->depth >= kEiClassMaxDepth) {
@@ -635,16 +662,17 @@ ObjectClass* EiObjectHierarchy_RegisterClass(TVxObjectType parentType, TVxObject
             return nullptr;
         }
     }
-    const TVxUns32 version =
-        metaHandler != nullptr ? EiMethod_AsValue<TVxUns32>(metaHandler(kVxXMethodTypeObjectClassVersion)) : 0;
+    const TVxUns32 version = metaHandler != nullptr
+                                 ? EiMethod_AsValue<TVxUns32>(metaHandler(kVxXMethodTypeObjectClassVersion))
+                                 : 0;
     if (replacedClass != nullptr) {
         if (!iMayReplace(replacedClass, version)) {
             return nullptr;
         }
         EiObjectHierarchy_RemoveClass(replacedClass);
     }
-    ObjectClass* objectClass =
-        iBuildRecord(parent, type, name, metaHandler, virtualMetaHandler, classPrivateSize, instanceSize, version);
+    ObjectClass* objectClass = iBuildRecord(parent, type, name, metaHandler, virtualMetaHandler,
+                                            classPrivateSize, instanceSize, version);
     bool entered = false;
     bool levelsDone = false;
     bool ioDone = false;
@@ -690,9 +718,11 @@ ObjectClass* EiObjectHierarchy_RegisterClass(TVxObjectType parentType, TVxObject
 VX_API TVxObjectClass EiObjectHierarchy_RegisterClassByType(TVxObjectType parentType, TVxObjectType type,
                                                             const char* name, TVxMetaHandler metaHandler,
                                                             TVxMetaHandler virtualMetaHandler,
-                                                            TVxUns32 classPrivateSize, TVxUns32 instanceSize) {
-    return EiObjectHierarchy_RegisterClass(parentType, type, name, metaHandler, virtualMetaHandler, classPrivateSize,
-                                           instanceSize, EiObjectHierarchy_FindClassByType(type));
+                                                            TVxUns32 classPrivateSize,
+                                                            TVxUns32 instanceSize) {
+    return EiObjectHierarchy_RegisterClass(parentType, type, name, metaHandler, virtualMetaHandler,
+                                           classPrivateSize, instanceSize,
+                                           EiObjectHierarchy_FindClassByType(type));
 }
 
 ObjectClass* EiObjectHierarchy_RegisterClassInfo(TVxObjectType parentType, const EiClassInfo* info) {
@@ -711,8 +741,8 @@ TVxStatus EiObjectHierarchy_GetNewDynamicType(TVxObjectType* type) {
 
 ObjectClass* EiObjectHierarchy_RegisterExtensionClass(TVxObjectType parentType, TVxObjectType* newType,
                                                       const char* name, TVxMetaHandler metaHandler,
-                                                      TVxMetaHandler virtualMetaHandler, TVxUns32 classPrivateSize,
-                                                      TVxUns32 instanceSize) {
+                                                      TVxMetaHandler virtualMetaHandler,
+                                                      TVxUns32 classPrivateSize, TVxUns32 instanceSize) {
     ObjectClass* existing = EiObjectHierarchy_FindClassByName(name);
     // Dynamic types count down past every type still in use; the counter
     // stops before it would wrap into the positive four-character types.
@@ -728,8 +758,8 @@ ObjectClass* EiObjectHierarchy_RegisterExtensionClass(TVxObjectType parentType, 
     if (newType != nullptr) {
         *newType = type;
     }
-    return EiObjectHierarchy_RegisterClass(parentType, type, name, metaHandler, virtualMetaHandler, classPrivateSize,
-                                           instanceSize, existing);
+    return EiObjectHierarchy_RegisterClass(parentType, type, name, metaHandler, virtualMetaHandler,
+                                           classPrivateSize, instanceSize, existing);
 }
 
 // ---------------------------------------------------------------------------
@@ -770,7 +800,8 @@ TVxStatus EiObjectHierarchy_UnregisterClass(ObjectClass* objectClass) {
     }
     if (iSubClassCount(objectClass) > 0) {
         // Its subclasses would be left pointing at a freed parent.
-        EiError_Post(kVxErrorClassHasChildren, "VxXObjectHierarchy_UnregisterClass: Can't unregister class which has children");
+        EiError_Post(kVxErrorClassHasChildren,
+                     "VxXObjectHierarchy_UnregisterClass: Can't unregister class which has children");
         return kVxFailure;
     }
     if (objectClass->liveInstances > 0) {
@@ -791,7 +822,8 @@ TVxStatus EiObjectHierarchy_InitClassTables() {
     gTables.typeTable = EiHashTable_New(250, nullptr);
     gTables.rootRecord = iNewSubClassRecord();
     gTables.registrationIndices = EiIndexTable_New();
-    if (gTables.typeTable == nullptr || gTables.rootRecord == nullptr || gTables.registrationIndices == nullptr) {
+    if (gTables.typeTable == nullptr || gTables.rootRecord == nullptr ||
+        gTables.registrationIndices == nullptr) {
         EiHashTable_Delete(gTables.typeTable);
         iFreeSubClassRecord(gTables.rootRecord);
         EiIndexTable_Delete(gTables.registrationIndices);
@@ -824,7 +856,9 @@ TVxStatus EiObjectHierarchy_ExitClassTables() {
     return status;
 }
 
-TVxUns32 EiObjectHierarchy_GetClassCount() { return gTables.classCount; }
+TVxUns32 EiObjectHierarchy_GetClassCount() {
+    return gTables.classCount;
+}
 
 // ---------------------------------------------------------------------------
 // Lookup and queries
@@ -850,14 +884,17 @@ ObjectClass* EiObjectHierarchy_FindDependentClass(const ObjectClass* objectClass
     if (objectClass == nullptr || objectClass->subClassRecord == nullptr) {
         return nullptr;
     }
-    return static_cast<ObjectClass*>(EiHashTable_Find(objectClass->subClassRecord->subClasses, iTypeKey(type)));
+    return static_cast<ObjectClass*>(
+        EiHashTable_Find(objectClass->subClassRecord->subClasses, iTypeKey(type)));
 }
 
 TVxStatus EiObjectHierarchy_AddClassUpdateMethods(ObjectClass* observer, TVxObjectType targetType,
                                                   EiClassAddFunction add, EiClassRemoveFunction remove) {
     ObjectClass* target = EiObjectHierarchy_FindClassByType(targetType);
-    if (target == observer || (observer != nullptr && observer->typePath[observer->depth - 1] == targetType)) {
-        EiError_Post(kVxErrorInvalidObjectClass, "EiObjectHierarchy_AddClassUpdateMethods: Can't update yourself!");
+    if (target == observer ||
+        (observer != nullptr && observer->typePath[observer->depth - 1] == targetType)) {
+        EiError_Post(kVxErrorInvalidObjectClass,
+                     "EiObjectHierarchy_AddClassUpdateMethods: Can't update yourself!");
         return kVxFailure;
     }
     const EiClassObserver entry{observer, add, remove};
@@ -868,8 +905,12 @@ TVxStatus EiObjectHierarchy_AddClassUpdateMethods(ObjectClass* observer, TVxObje
     return iAttachObserver(target, entry);
 }
 
-ObjectClass* EiTableOfContents_GetClass() { return gTableOfContentsClass; }
-void EiTableOfContents_SetClass(ObjectClass* objectClass) { gTableOfContentsClass = objectClass; }
+ObjectClass* EiTableOfContents_GetClass() {
+    return gTableOfContentsClass;
+}
+void EiTableOfContents_SetClass(ObjectClass* objectClass) {
+    gTableOfContentsClass = objectClass;
+}
 
 TVxStatus EiObjectHierarchy__GetStringFromType(TVxObjectType type, char* buffer) {
     if (buffer == nullptr) {
@@ -944,7 +985,8 @@ TVxInt32 iGatherSubClass(TVxUns32 key, void* /*value*/, void* context) {
     TVxSubClassData* data = gather->data;
     if (data->numClasses == gather->capacity) {
         const TVxUns32 capacity = gather->capacity + 10;
-        auto* grown = static_cast<TVxObjectType*>(EiMem_Reallocate(data->classTypes, sizeof(TVxObjectType) * capacity));
+        auto* grown =
+            static_cast<TVxObjectType*>(EiMem_Reallocate(data->classTypes, sizeof(TVxObjectType) * capacity));
         if (grown == nullptr) {
             return 1;
         }
@@ -994,7 +1036,8 @@ TVxStatus EiObjectHierarchy_EmptySubClassData(TVxSubClassData* data) {
         valid = EiObjectHierarchy_FindClassByType(data->classTypes[i]) != nullptr;
     }
     if (!valid) {
-        EiWarning_Post(kVxWarningValueCorrected, "EiObjectHierarchy_EmptySubClassData: Invalid entries or bad numClasses");
+        EiWarning_Post(kVxWarningValueCorrected,
+                       "EiObjectHierarchy_EmptySubClassData: Invalid entries or bad numClasses");
         data->numClasses = 0;
         data->classTypes = nullptr;
         return kVxFailure;

@@ -141,7 +141,8 @@ void EiSharedLibrary_Scan() {
         if (!module->Open(file)) {
             continue;
         }
-        const TVxLibraryId registered = gRegistrationCount > entriesBefore ? gRegistrations[entriesBefore].sharedLibrary : 0;
+        const TVxLibraryId registered =
+            gRegistrationCount > entriesBefore ? gRegistrations[entriesBefore].sharedLibrary : 0;
         if (EiSharedLibraryRecord* record = iRecord(gCurrentLibraryId)) {
             iClaim(record, std::move(module), registered);
         } else if (registered == 0) {

@@ -39,9 +39,12 @@ TVxStatus iSharedRegister(TVxObjectClass objectClass, void* classPrivate) {
 
 TVxFunctionPointer iSharedMetaHandler(TVxMethodType method) {
     switch (method) {
-    case kVxXMethodTypeObjectNew: return EiMethod_From(&iSharedNew);
-    case kVxXMethodTypeObjectClassRegister: return EiMethod_From(&iSharedRegister);
-    default: return nullptr;
+    case kVxXMethodTypeObjectNew:
+        return EiMethod_From(&iSharedNew);
+    case kVxXMethodTypeObjectClassRegister:
+        return EiMethod_From(&iSharedRegister);
+    default:
+        return nullptr;
     }
 }
 
@@ -49,10 +52,12 @@ using iFamilyRegister = TVxStatus (*)();
 
 // The families below SharedObject, in the order they register.
 constexpr iFamilyRegister kFamilies[] = {
-    EiMetafileData_RegisterClasses, EiSet_RegisterClasses,         EiShape_RegisterClasses,
-    EiRenderer_RegisterClasses,     EiStorage_RegisterClasses,     EiFile_RegisterClasses,
-    EiDrawContext_RegisterClasses,  EiControllerState_RegisterClasses, EiTracker_RegisterClasses,
-    EiString_RegisterClasses,       EiUnknown_RegisterClasses,     EiShapePart_RegisterClasses,
+    EiMetafileData_RegisterClasses, EiSet_RegisterClasses,
+    EiShape_RegisterClasses,        EiRenderer_RegisterClasses,
+    EiStorage_RegisterClasses,      EiFile_RegisterClasses,
+    EiDrawContext_RegisterClasses,  EiControllerState_RegisterClasses,
+    EiTracker_RegisterClasses,      EiString_RegisterClasses,
+    EiUnknown_RegisterClasses,      EiShapePart_RegisterClasses,
     EiViewHints_RegisterClasses,    EiType_RegisterClasses,
 };
 
@@ -60,12 +65,14 @@ constexpr iFamilyRegister kFamilies[] = {
 
 TVxStatus EiSharedObject_RegisterClass() {
     gEditCounter = 0;
-    gSharedClass = EiObjectHierarchy_RegisterClassByType(0, kVxObjectTypeShared, "SharedObject", iSharedMetaHandler,
-                                                         nullptr, sizeof(EiSharedClassData), sizeof(EiSharedData));
+    gSharedClass =
+        EiObjectHierarchy_RegisterClassByType(0, kVxObjectTypeShared, "SharedObject", iSharedMetaHandler,
+                                              nullptr, sizeof(EiSharedClassData), sizeof(EiSharedData));
     if (gSharedClass == nullptr) {
         return kVxFailure;
     }
-    if (!EiObjectClass_AddOverride(gSharedClass, kVxXMethodTypeObjectDispose, EiMethod_From(&EiShared_Dispose))) {
+    if (!EiObjectClass_AddOverride(gSharedClass, kVxXMethodTypeObjectDispose,
+                                   EiMethod_From(&EiShared_Dispose))) {
         return kVxFailure;
     }
     for (const iFamilyRegister family : kFamilies) {
@@ -76,7 +83,9 @@ TVxStatus EiSharedObject_RegisterClass() {
     return kVxSuccess;
 }
 
-ObjectClass* EiSharedObject_GetClass() { return gSharedClass; }
+ObjectClass* EiSharedObject_GetClass() {
+    return gSharedClass;
+}
 
 EiSharedData* EiShared_GetData(Object* object) {
     // SharedObject is a root class, so its level sits right after the class
@@ -125,7 +134,9 @@ void EiShared_SetExternalReference(Object* object, Object* reference) {
     }
 }
 
-Object* EiShared_GetExternalReference(Object* object) { return EiShared_GetData(object)->externalReference; }
+Object* EiShared_GetExternalReference(Object* object) {
+    return EiShared_GetData(object)->externalReference;
+}
 
 TVxBoolean EiShared_HasExternalReference(Object* object) {
     return EiShared_GetData(object)->externalReference != nullptr ? kVxTrue : kVxFalse;

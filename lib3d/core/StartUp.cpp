@@ -60,7 +60,9 @@ void iAttachAnchor() {}
 
 } // namespace
 
-TVxBoolean EiStartUp_IsShuttingDown() { return gShuttingDown ? kVxTrue : kVxFalse; }
+TVxBoolean EiStartUp_IsShuttingDown() {
+    return gShuttingDown ? kVxTrue : kVxFalse;
+}
 
 TVxStatus EiDllMain_Attach(const void* moduleHandle, TVxInt32 reason) {
     if (reason == kEiDllProcessAttach) {
@@ -71,13 +73,17 @@ TVxStatus EiDllMain_Attach(const void* moduleHandle, TVxInt32 reason) {
     return kVxSuccess;
 }
 
-const void* EiDllMain_GetModuleHandle() { return gModuleHandle; }
+const void* EiDllMain_GetModuleHandle() {
+    return gModuleHandle;
+}
 
 __attribute__((constructor)) static void iLibraryAttach() {
     EiDllMain_Attach(reinterpret_cast<const void*>(&iAttachAnchor), kEiDllProcessAttach);
 }
 
-__attribute__((destructor)) static void iLibraryDetach() { EiDllMain_Attach(nullptr, kEiDllProcessDetach); }
+__attribute__((destructor)) static void iLibraryDetach() {
+    EiDllMain_Attach(nullptr, kEiDllProcessDetach);
+}
 
 VX_API TVxStatus VxInitialize(void) {
     // Refused while the last exit tears down, even though the count has not
@@ -119,7 +125,9 @@ VX_API TVxStatus VxInitialize(void) {
     return kVxSuccess;
 }
 
-VX_API TVxBoolean VxIsInitialized(void) { return EiStartUp_GetCount() != 0 ? kVxTrue : kVxFalse; }
+VX_API TVxBoolean VxIsInitialized(void) {
+    return EiStartUp_GetCount() != 0 ? kVxTrue : kVxFalse;
+}
 
 VX_API TVxStatus VxExit(void) {
     EiAPIGuard guard;

@@ -9,12 +9,20 @@ namespace {
 
 using Bytes = const TVxUns8*;
 
-EiTrieRef iLeaf(void* value) { return EiTrieRef{value, kEiTrieLeaf}; }
+EiTrieRef iLeaf(void* value) {
+    return EiTrieRef{value, kEiTrieLeaf};
+}
 
-EiTrieString* iString(const EiTrieRef& ref) { return static_cast<EiTrieString*>(ref.pointer); }
-EiTrieBranch* iBranch(const EiTrieRef& ref) { return static_cast<EiTrieBranch*>(ref.pointer); }
+EiTrieString* iString(const EiTrieRef& ref) {
+    return static_cast<EiTrieString*>(ref.pointer);
+}
+EiTrieBranch* iBranch(const EiTrieRef& ref) {
+    return static_cast<EiTrieBranch*>(ref.pointer);
+}
 
-bool iIsBranch(const EiTrieRef& ref) { return ref.kind == kEiTrieBranch || ref.kind == kEiTrieBranchWithValue; }
+bool iIsBranch(const EiTrieRef& ref) {
+    return ref.kind == kEiTrieBranch || ref.kind == kEiTrieBranchWithValue;
+}
 
 // A string node of the given characters over child; false on lack of memory.
 bool iNewString(Bytes characters, TVxUns32 length, const EiTrieRef& child, EiTrieRef* out) {
@@ -72,8 +80,10 @@ TVxUns32 iEntryIndex(const EiTrieBranch* branch, TVxUns8 c) {
 bool iInsertEntry(EiTrieBranch* branch, TVxUns32 at, TVxUns8 c, const EiTrieRef& child) {
     if (branch->count == branch->capacity) {
         // 256 entries at most: one per byte value.
-        const TVxUns16 capacity = static_cast<TVxUns16>(branch->capacity * 2 > 256 ? 256 : branch->capacity * 2);
-        auto* grown = static_cast<EiTrieEntry*>(EiMem_Reallocate(branch->entries, sizeof(EiTrieEntry) * capacity));
+        const TVxUns16 capacity =
+            static_cast<TVxUns16>(branch->capacity * 2 > 256 ? 256 : branch->capacity * 2);
+        auto* grown =
+            static_cast<EiTrieEntry*>(EiMem_Reallocate(branch->entries, sizeof(EiTrieEntry) * capacity));
         if (grown == nullptr) {
             return false;
         }
@@ -182,7 +192,8 @@ TVxStatus iInsertAtString(EiTrieRef& ref, Bytes key, TVxUns32 length, void* valu
     EiTrieRef branch{};
     EiTrieRef tail{};
     const bool keyEnds = length == 0;
-    bool ok = iNewBranch(keyEnds ? kEiTrieBranchWithValue : kEiTrieBranch, keyEnds ? value : nullptr, 2, &branch);
+    bool ok =
+        iNewBranch(keyEnds ? kEiTrieBranchWithValue : kEiTrieBranch, keyEnds ? value : nullptr, 2, &branch);
     if (ok && !keyEnds) {
         ok = iNewTail(key + 1, length - 1, value, &tail);
         if (!ok) {
@@ -207,9 +218,12 @@ TVxStatus iInsertAtString(EiTrieRef& ref, Bytes key, TVxUns32 length, void* valu
 
 TVxStatus iInsert(EiTrieRef& ref, Bytes key, TVxUns32 length, void* value, TVxBoolean* exists) {
     switch (ref.kind) {
-    case kEiTrieLeaf: return iInsertAtLeaf(ref, key, length, value, exists);
-    case kEiTrieString: return iInsertAtString(ref, key, length, value, exists);
-    default: return iInsertAtBranch(ref, key, length, value, exists);
+    case kEiTrieLeaf:
+        return iInsertAtLeaf(ref, key, length, value, exists);
+    case kEiTrieString:
+        return iInsertAtString(ref, key, length, value, exists);
+    default:
+        return iInsertAtBranch(ref, key, length, value, exists);
     }
 }
 
@@ -337,7 +351,8 @@ void iDelete(EiTrieRef& ref, EiReleaseFunction release) {
         iFreeBranch(branch);
         break;
     }
-    default: break;
+    default:
+        break;
     }
     ref = EiTrieRef{};
 }

@@ -23,8 +23,8 @@ typedef TVxStatus (*TVxXObjectNewMethod)(TVxObject object, void* privateData, co
 typedef void (*TVxXObjectDeleteMethod)(TVxObject object, void* privateData);
 typedef TVxStatus (*TVxXObjectDisposeMethod)(TVxObject object);
 typedef TVxObject (*TVxXObjectCopyMethod)(TVxObject object);
-typedef TVxStatus (*TVxXObjectDuplicateMethod)(TVxObject fromObject, const void* fromPrivate, TVxObject toObject,
-                                               void* toPrivate);
+typedef TVxStatus (*TVxXObjectDuplicateMethod)(TVxObject fromObject, const void* fromPrivate,
+                                               TVxObject toObject, void* toPrivate);
 typedef const void* (*TVxXObjectPeekMethod)(TVxObject object);
 typedef TVxStatus (*TVxXObjectSubmitMethod)(TVxObject object, TVxObject view);
 typedef TVxStatus (*TVxXSharedEditedMethod)(TVxObject object);
@@ -61,8 +61,8 @@ VX_API void VxXNotice_Post(TVxNotice code);
 
 VX_API TVxObjectClass VxXObjectHierarchy_RegisterClass(TVxObjectType parentType, TVxObjectType* newType,
                                                        const char* name, TVxMetaHandler metaHandler,
-                                                       TVxMetaHandler virtualMetaHandler, TVxUns32 classPrivateSize,
-                                                       TVxUns32 instanceSize);
+                                                       TVxMetaHandler virtualMetaHandler,
+                                                       TVxUns32 classPrivateSize, TVxUns32 instanceSize);
 // Registers a class under a fixed four-character type (a class of that type
 // already registered is replaced by a newer version). No guard: plug-ins
 // call it while they register.

@@ -141,14 +141,16 @@ TVxStatus EiGeometry_CheckPointer(const void* pointer) {
 
 TVxStatus EiGeometry_CheckIndex(TVxUns32 index, TVxUns32 count) {
     if (index >= count) {
-        EiError_Post(kVxErrorInvalidParameter, EiError_Format("Index %u is out of range (%u entries)", index, count));
+        EiError_Post(kVxErrorInvalidParameter,
+                     EiError_Format("Index %u is out of range (%u entries)", index, count));
         return kVxFailure;
     }
     return kVxSuccess;
 }
 
 TVxStatus EiGeometry_CheckSet(const Object* set) {
-    if (set != nullptr && (!EiObject_IsLive(set) || !EiObjectClass_IsType(set->theClass, kVxSetTypeAttribute))) {
+    if (set != nullptr &&
+        (!EiObject_IsLive(set) || !EiObjectClass_IsType(set->theClass, kVxSetTypeAttribute))) {
         EiError_Post(kVxErrorInvalidObject, "Object is not an attribute set");
         return kVxFailure;
     }

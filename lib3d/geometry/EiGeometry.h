@@ -52,7 +52,8 @@ TVxGeometryClassData* EiGeometryClass_GetData(const ObjectClass* geometryClass);
 // The class record of a geometry type among the subclasses of Geometry.
 ObjectClass* EiGeometry_FindClass(TVxObjectType type);
 // The geometry class's pick method for a pick class, or null.
-EiGeometryPickMethod EiGeometryClass_GetPickMethod(const ObjectClass* geometryClass, const ObjectClass* pickClass);
+EiGeometryPickMethod EiGeometryClass_GetPickMethod(const ObjectClass* geometryClass,
+                                                   const ObjectClass* pickClass);
 
 TVxObjectType EiGeometry_GetType(Object* geometry);
 TVxStatus EiGeometry_GetAttributeSet(Object* geometry, Object** attributeSet);
@@ -60,9 +61,12 @@ TVxStatus EiGeometry_SetAttributeSet(Object* geometry, Object* attributeSet);
 
 // The fallback for a geometry the renderer does not draw: the class's
 // decomposition, or -28488 and 1 when the class has none.
-TVxStatus EiGeometry_SubmitDecomposition(ObjectClass* geometryClass, Object* object, const void* data, Object* view);
-TVxStatus EiGeometry_AddBoundingBox(ObjectClass* geometryClass, Object* object, const void* data, Object* view);
-TVxStatus EiGeometry_AddBoundingSphere(ObjectClass* geometryClass, Object* object, const void* data, Object* view);
+TVxStatus EiGeometry_SubmitDecomposition(ObjectClass* geometryClass, Object* object, const void* data,
+                                         Object* view);
+TVxStatus EiGeometry_AddBoundingBox(ObjectClass* geometryClass, Object* object, const void* data,
+                                    Object* view);
+TVxStatus EiGeometry_AddBoundingSphere(ObjectClass* geometryClass, Object* object, const void* data,
+                                       Object* view);
 // Submits a geometry object with its class and public data.
 TVxStatus EiGeometry_SubmitObject(Object* geometry, Object* view);
 

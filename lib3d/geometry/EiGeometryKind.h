@@ -88,7 +88,9 @@ template <typename K> struct EiGeometryKind {
         return NewCopy(source, EiAttributeSet_Share);
     }
 
-    static Object* Duplicate(Object* object) { return NewCopy(GetData(object), EiAttributeSet_DuplicateOrNull); }
+    static Object* Duplicate(Object* object) {
+        return NewCopy(GetData(object), EiAttributeSet_DuplicateOrNull);
+    }
 
     static const void* Peek(Object* object) { return Private(object)->data; }
 
@@ -155,16 +157,25 @@ template <typename K> struct EiGeometryKind {
 
     static TVxFunctionPointer MetaHandler(TVxMethodType method) {
         switch (method) {
-        case kVxXMethodTypeObjectNew: return EiMethod_From(&New);
-        case kVxXMethodTypeObjectDelete: return EiMethod_From(&Delete);
-        case kVxXMethodTypeObjectCopy: return EiMethod_From(&Duplicate);
-        case kVxXMethodTypeObjectPeek: return EiMethod_From(&Peek);
-        case kVxXMethodTypeObjectIsDrawable: return EiMethod_FromValue(kVxTrue);
-        case kEiMethodTypeGeometryDiscardDecomposition: return EiMethod_From(&Discard);
-        case kEiMethodTypeGeometryGetAttributeSet: return EiMethod_From(&GetAttributeSet);
-        case kEiMethodTypeGeometrySetAttributeSet: return EiMethod_From(&SetAttributeSet);
+        case kVxXMethodTypeObjectNew:
+            return EiMethod_From(&New);
+        case kVxXMethodTypeObjectDelete:
+            return EiMethod_From(&Delete);
+        case kVxXMethodTypeObjectCopy:
+            return EiMethod_From(&Duplicate);
+        case kVxXMethodTypeObjectPeek:
+            return EiMethod_From(&Peek);
+        case kVxXMethodTypeObjectIsDrawable:
+            return EiMethod_FromValue(kVxTrue);
+        case kEiMethodTypeGeometryDiscardDecomposition:
+            return EiMethod_From(&Discard);
+        case kEiMethodTypeGeometryGetAttributeSet:
+            return EiMethod_From(&GetAttributeSet);
+        case kEiMethodTypeGeometrySetAttributeSet:
+            return EiMethod_From(&SetAttributeSet);
         case kEiMethodTypeGeometryBoundingBox:
-        case kEiMethodTypeGeometryBoundingSphere: return EiMethod_From(&Bound);
+        case kEiMethodTypeGeometryBoundingSphere:
+            return EiMethod_From(&Bound);
         case kEiMethodTypeGeometryDecompose:
             return K::kDecompose != nullptr ? EiMethod_From(K::kDecompose) : nullptr;
         case kEiMethodTypeGeometryPickMethodFinder:
@@ -174,8 +185,10 @@ template <typename K> struct EiGeometryKind {
             return K::kPickFinder == nullptr ? EiGeometryPick_GetMethod(K::kType, method) : nullptr;
         case kVxXMethodTypeObjectRead:
         case kVxXMethodTypeObjectTraverse:
-        case kVxXMethodTypeObjectWrite: return EiGeometryIO_GetMethod(K::kType, method);
-        default: return nullptr;
+        case kVxXMethodTypeObjectWrite:
+            return EiGeometryIO_GetMethod(K::kType, method);
+        default:
+            return nullptr;
         }
     }
 
@@ -272,46 +285,48 @@ template <typename R, typename F> R EiAPI_Guarded(R failure, F body) {
 // Hands a run of vertex records (or bare points, with their stride) to the
 // running bounding loop.
 inline TVxStatus EiGeometry_BoundVertices(Object* view, TVxUns32 count, const TVxVertex3D* vertices) {
-    return EiView_AddBoundingPoints(view, count, count > 0 ? &vertices[0].point : nullptr, sizeof(TVxVertex3D));
+    return EiView_AddBoundingPoints(view, count, count > 0 ? &vertices[0].point : nullptr,
+                                    sizeof(TVxVertex3D));
 }
 
 // The exported data family of a geometry class (New, Submit, GetData,
 // SetData, EmptyData) over its EiGeometryKind.
-#define EI_GEOMETRY_DATA_EXPORTS(Prefix, Kind, DataType)                                                          \
-    VX_API TVxGeometryObject Vx##Prefix##_New(const DataType* data) {                                             \
-        return EiAPI_Guarded<Object*>(nullptr, [&] { return Kind::NewObject(data); });                            \
-    }                                                                                                             \
-    VX_API TVxStatus Vx##Prefix##_Submit(const DataType* data, TVxViewObject view) {                              \
-        return EiAPI_Guarded<TVxStatus>(kVxFailure, [&] { return Kind::Submit(data, view); });                    \
-    }                                                                                                             \
-    VX_API TVxStatus Vx##Prefix##_GetData(TVxGeometryObject object, DataType* data) {                             \
-        return Kind::WithObject<TVxStatus>(kVxFailure, object, [&] { return Kind::CopyOut(object, data); });      \
-    }                                                                                                             \
-    VX_API TVxStatus Vx##Prefix##_SetData(TVxGeometryObject object, const DataType* data) {                       \
-        return Kind::WithObject<TVxStatus>(kVxFailure, object, [&] { return Kind::SetData(object, data); });      \
-    }                                                                                                             \
-    VX_API TVxStatus Vx##Prefix##_EmptyData(DataType* data) {                                                     \
-        return EiAPI_Guarded<TVxStatus>(kVxFailure, [&] { return Kind::EmptyData(data); });                       \
+#define EI_GEOMETRY_DATA_EXPORTS(Prefix, Kind, DataType)                                                     \
+    VX_API TVxGeometryObject Vx##Prefix##_New(const DataType* data) {                                        \
+        return EiAPI_Guarded<Object*>(nullptr, [&] { return Kind::NewObject(data); });                       \
+    }                                                                                                        \
+    VX_API TVxStatus Vx##Prefix##_Submit(const DataType* data, TVxViewObject view) {                         \
+        return EiAPI_Guarded<TVxStatus>(kVxFailure, [&] { return Kind::Submit(data, view); });               \
+    }                                                                                                        \
+    VX_API TVxStatus Vx##Prefix##_GetData(TVxGeometryObject object, DataType* data) {                        \
+        return Kind::WithObject<TVxStatus>(kVxFailure, object, [&] { return Kind::CopyOut(object, data); }); \
+    }                                                                                                        \
+    VX_API TVxStatus Vx##Prefix##_SetData(TVxGeometryObject object, const DataType* data) {                  \
+        return Kind::WithObject<TVxStatus>(kVxFailure, object, [&] { return Kind::SetData(object, data); }); \
+    }                                                                                                        \
+    VX_API TVxStatus Vx##Prefix##_EmptyData(DataType* data) {                                                \
+        return EiAPI_Guarded<TVxStatus>(kVxFailure, [&] { return Kind::EmptyData(data); });                  \
     }
 
 // The exported vertex accessors of a geometry class with vertex records.
-#define EI_GEOMETRY_VERTEX_EXPORTS(Prefix, Kind)                                                                  \
-    VX_API TVxStatus Vx##Prefix##_GetVertexPosition(TVxGeometryObject object, TVxUns32 index, Point3D* position) { \
-        return Kind::WithObject<TVxStatus>(kVxFailure, object,                                                    \
-                                           [&] { return Kind::GetVertexPosition(object, index, position); });     \
-    }                                                                                                             \
-    VX_API TVxStatus Vx##Prefix##_SetVertexPosition(TVxGeometryObject object, TVxUns32 index,                     \
-                                                    const Point3D* position) {                                    \
-        return Kind::WithObject<TVxStatus>(kVxFailure, object,                                                    \
-                                           [&] { return Kind::SetVertexPosition(object, index, position); });     \
-    }                                                                                                             \
-    VX_API TVxStatus Vx##Prefix##_GetVertexAttributeSet(TVxGeometryObject object, TVxUns32 index,                 \
-                                                        TVxAttributeSet* set) {                                   \
-        return Kind::WithObject<TVxStatus>(kVxFailure, object,                                                    \
-                                           [&] { return Kind::GetVertexAttributeSet(object, index, set); });      \
-    }                                                                                                             \
-    VX_API TVxStatus Vx##Prefix##_SetVertexAttributeSet(TVxGeometryObject object, TVxUns32 index,                 \
-                                                        TVxAttributeSet set) {                                    \
-        return Kind::WithObject<TVxStatus>(kVxFailure, object,                                                    \
-                                           [&] { return Kind::SetVertexAttributeSet(object, index, set); });      \
+#define EI_GEOMETRY_VERTEX_EXPORTS(Prefix, Kind)                                                             \
+    VX_API TVxStatus Vx##Prefix##_GetVertexPosition(TVxGeometryObject object, TVxUns32 index,                \
+                                                    Point3D* position) {                                     \
+        return Kind::WithObject<TVxStatus>(                                                                  \
+            kVxFailure, object, [&] { return Kind::GetVertexPosition(object, index, position); });           \
+    }                                                                                                        \
+    VX_API TVxStatus Vx##Prefix##_SetVertexPosition(TVxGeometryObject object, TVxUns32 index,                \
+                                                    const Point3D* position) {                               \
+        return Kind::WithObject<TVxStatus>(                                                                  \
+            kVxFailure, object, [&] { return Kind::SetVertexPosition(object, index, position); });           \
+    }                                                                                                        \
+    VX_API TVxStatus Vx##Prefix##_GetVertexAttributeSet(TVxGeometryObject object, TVxUns32 index,            \
+                                                        TVxAttributeSet* set) {                              \
+        return Kind::WithObject<TVxStatus>(kVxFailure, object,                                               \
+                                           [&] { return Kind::GetVertexAttributeSet(object, index, set); }); \
+    }                                                                                                        \
+    VX_API TVxStatus Vx##Prefix##_SetVertexAttributeSet(TVxGeometryObject object, TVxUns32 index,            \
+                                                        TVxAttributeSet set) {                               \
+        return Kind::WithObject<TVxStatus>(kVxFailure, object,                                               \
+                                           [&] { return Kind::SetVertexAttributeSet(object, index, set); }); \
     }

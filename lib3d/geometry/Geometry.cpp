@@ -14,14 +14,29 @@ using iFamilyRegister = TVxStatus (*)();
 
 // The geometry classes in their registration order.
 constexpr iFamilyRegister kGeometryClasses[] = {
-    EiBox_RegisterClass,        EiFullDecomp_RegisterClass, EiGeneralPolygon_RegisterClass,
-    EiGeometryBundle_RegisterClass, EiLine_RegisterClass,   EiMarker_RegisterClass,
-    EiPixmapMarker_RegisterClass, EiMesh_RegisterClass,     EiNURBCurve_RegisterClass,
-    EiNURBPatch_RegisterClass,  EiPoint_RegisterClass,      EiPolygon_RegisterClass,
-    EiTriangle_RegisterClass,   EiTriGrid_RegisterClass,    EiPolyLine_RegisterClass,
-    EiCone_RegisterClass,       EiCylinder_RegisterClass,   EiDisk_RegisterClass,
-    EiEllipse_RegisterClass,    EiEllipsoid_RegisterClass,  EiPolyhedron_RegisterClass,
-    EiTorus_RegisterClass,      EiTriMesh_RegisterClass,
+    EiBox_RegisterClass,
+    EiFullDecomp_RegisterClass,
+    EiGeneralPolygon_RegisterClass,
+    EiGeometryBundle_RegisterClass,
+    EiLine_RegisterClass,
+    EiMarker_RegisterClass,
+    EiPixmapMarker_RegisterClass,
+    EiMesh_RegisterClass,
+    EiNURBCurve_RegisterClass,
+    EiNURBPatch_RegisterClass,
+    EiPoint_RegisterClass,
+    EiPolygon_RegisterClass,
+    EiTriangle_RegisterClass,
+    EiTriGrid_RegisterClass,
+    EiPolyLine_RegisterClass,
+    EiCone_RegisterClass,
+    EiCylinder_RegisterClass,
+    EiDisk_RegisterClass,
+    EiEllipse_RegisterClass,
+    EiEllipsoid_RegisterClass,
+    EiPolyhedron_RegisterClass,
+    EiTorus_RegisterClass,
+    EiTriMesh_RegisterClass,
 };
 
 template <typename F> F iLookUp(const ObjectClass* objectClass, TVxMethodType method) {
@@ -75,8 +90,10 @@ TVxStatus iGeometryClass_Register(TVxObjectClass objectClass, void* classPrivate
         data->pickMethodFinder = objectClass->metaHandler;
     }
     data->pickMethods = nullptr;
-    data->getAttributeSet = iLookUp<EiGeometryGetAttributeSetMethod>(objectClass, kEiMethodTypeGeometryGetAttributeSet);
-    data->setAttributeSet = iLookUp<EiGeometrySetAttributeSetMethod>(objectClass, kEiMethodTypeGeometrySetAttributeSet);
+    data->getAttributeSet =
+        iLookUp<EiGeometryGetAttributeSetMethod>(objectClass, kEiMethodTypeGeometryGetAttributeSet);
+    data->setAttributeSet =
+        iLookUp<EiGeometrySetAttributeSetMethod>(objectClass, kEiMethodTypeGeometrySetAttributeSet);
     if (EiObjectClass_GetLeafType(objectClass) == kVxShapeTypeGeometry) {
         return kVxSuccess;
     }
@@ -84,7 +101,8 @@ TVxStatus iGeometryClass_Register(TVxObjectClass objectClass, void* classPrivate
         return kVxFailure;
     }
     if (data->pickMethodFinder != nullptr &&
-        !EiObjectHierarchy_AddClassUpdateMethods(objectClass, kVxObjectTypePick, iAddPickClass, iRemovePickClass)) {
+        !EiObjectHierarchy_AddClassUpdateMethods(objectClass, kVxObjectTypePick, iAddPickClass,
+                                                 iRemovePickClass)) {
         return kVxFailure;
     }
     return kVxSuccess;
@@ -100,9 +118,12 @@ void iGeometryClass_Unregister(TVxObjectClass /*objectClass*/, void* classPrivat
 
 TVxFunctionPointer iGeometry_MetaHandler(TVxMethodType method) {
     switch (method) {
-    case kVxXMethodTypeObjectClassRegister: return EiMethod_From(&iGeometryClass_Register);
-    case kVxXMethodTypeObjectClassUnregister: return EiMethod_From(&iGeometryClass_Unregister);
-    default: return nullptr;
+    case kVxXMethodTypeObjectClassRegister:
+        return EiMethod_From(&iGeometryClass_Register);
+    case kVxXMethodTypeObjectClassUnregister:
+        return EiMethod_From(&iGeometryClass_Unregister);
+    default:
+        return nullptr;
     }
 }
 
@@ -120,9 +141,9 @@ bool iIsGeometry(const Object* object) {
 } // namespace
 
 TVxStatus EiGeometry_RegisterClass() {
-    gGeometryClass = EiObjectHierarchy_RegisterClassByType(kVxSharedTypeShape, kVxShapeTypeGeometry, "Geometry",
-                                                           iGeometry_MetaHandler, iGeometry_VirtualMetaHandler,
-                                                           sizeof(TVxGeometryClassData), 0);
+    gGeometryClass = EiObjectHierarchy_RegisterClassByType(
+        kVxSharedTypeShape, kVxShapeTypeGeometry, "Geometry", iGeometry_MetaHandler,
+        iGeometry_VirtualMetaHandler, sizeof(TVxGeometryClassData), 0);
     if (gGeometryClass == nullptr) {
         return kVxFailure;
     }
@@ -134,7 +155,9 @@ TVxStatus EiGeometry_RegisterClass() {
     return kVxSuccess;
 }
 
-ObjectClass* EiGeometry_GetClass() { return gGeometryClass; }
+ObjectClass* EiGeometry_GetClass() {
+    return gGeometryClass;
+}
 
 TVxGeometryClassData* EiGeometryClass_GetData(const ObjectClass* geometryClass) {
     return static_cast<TVxGeometryClassData*>(EiObjectClass_GetClassPrivate(geometryClass, gGeometryClass));
@@ -142,11 +165,13 @@ TVxGeometryClassData* EiGeometryClass_GetData(const ObjectClass* geometryClass) 
 
 ObjectClass* EiGeometry_FindClass(TVxObjectType type) {
     ObjectClass* found = EiObjectHierarchy_FindClassByType(type);
-    return found != nullptr && found != gGeometryClass && EiObjectClass_IsType(found, kVxShapeTypeGeometry) ? found
-                                                                                                            : nullptr;
+    return found != nullptr && found != gGeometryClass && EiObjectClass_IsType(found, kVxShapeTypeGeometry)
+               ? found
+               : nullptr;
 }
 
-EiGeometryPickMethod EiGeometryClass_GetPickMethod(const ObjectClass* geometryClass, const ObjectClass* pickClass) {
+EiGeometryPickMethod EiGeometryClass_GetPickMethod(const ObjectClass* geometryClass,
+                                                   const ObjectClass* pickClass) {
     const TVxGeometryClassData* data = EiGeometryClass_GetData(geometryClass);
     if (data == nullptr || data->pickMethods == nullptr || pickClass->siblingIndex < 0) {
         return nullptr;
@@ -184,7 +209,8 @@ TVxStatus EiGeometry_SetAttributeSet(Object* geometry, Object* attributeSet) {
     return EiGeometryClass_GetData(geometry->theClass)->setAttributeSet(geometry, attributeSet);
 }
 
-TVxStatus EiGeometry_SubmitDecomposition(ObjectClass* geometryClass, Object* object, const void* data, Object* view) {
+TVxStatus EiGeometry_SubmitDecomposition(ObjectClass* geometryClass, Object* object, const void* data,
+                                         Object* view) {
     const TVxGeometryClassData* classData = EiGeometryClass_GetData(geometryClass);
     if (classData == nullptr || classData->decompose == nullptr) {
         EiError_Post(kVxErrorUnsupportedFunctionality,
@@ -199,8 +225,9 @@ namespace {
 
 TVxStatus iAddBounds(ObjectClass* geometryClass, Object* object, const void* data, Object* view, bool box) {
     const TVxGeometryClassData* classData = EiGeometryClass_GetData(geometryClass);
-    const EiGeometryBoundMethod bound =
-        classData == nullptr ? nullptr : box ? classData->boundingBox : classData->boundingSphere;
+    const EiGeometryBoundMethod bound = classData == nullptr ? nullptr
+                                        : box                ? classData->boundingBox
+                                                             : classData->boundingSphere;
     if (bound != nullptr) {
         return bound(object, data, view);
     }
@@ -209,11 +236,13 @@ TVxStatus iAddBounds(ObjectClass* geometryClass, Object* object, const void* dat
 
 } // namespace
 
-TVxStatus EiGeometry_AddBoundingBox(ObjectClass* geometryClass, Object* object, const void* data, Object* view) {
+TVxStatus EiGeometry_AddBoundingBox(ObjectClass* geometryClass, Object* object, const void* data,
+                                    Object* view) {
     return iAddBounds(geometryClass, object, data, view, true);
 }
 
-TVxStatus EiGeometry_AddBoundingSphere(ObjectClass* geometryClass, Object* object, const void* data, Object* view) {
+TVxStatus EiGeometry_AddBoundingSphere(ObjectClass* geometryClass, Object* object, const void* data,
+                                       Object* view) {
     return iAddBounds(geometryClass, object, data, view, false);
 }
 

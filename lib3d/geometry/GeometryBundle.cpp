@@ -66,18 +66,27 @@ TVxUns32 iHitCount(Object* pick) {
     return count;
 }
 
-const void* iBundle_Peek(Object* object) { return iBundle(object); }
+const void* iBundle_Peek(Object* object) {
+    return iBundle(object);
+}
 
 TVxFunctionPointer iBundle_MetaHandler(TVxMethodType method) {
     switch (method) {
-    case kVxXMethodTypeObjectNew: return EiMethod_From(&iBundle_New);
-    case kVxXMethodTypeObjectDelete: return EiMethod_From(&iBundle_Delete);
-    case kVxXMethodTypeObjectCopy: return EiMethod_From(&iBundle_Copy);
-    case kVxXMethodTypeObjectPeek: return EiMethod_From(&iBundle_Peek);
-    case kEiMethodTypeGeometryDecompose: return EiMethod_From(&iBundle_Decompose);
+    case kVxXMethodTypeObjectNew:
+        return EiMethod_From(&iBundle_New);
+    case kVxXMethodTypeObjectDelete:
+        return EiMethod_From(&iBundle_Delete);
+    case kVxXMethodTypeObjectCopy:
+        return EiMethod_From(&iBundle_Copy);
+    case kVxXMethodTypeObjectPeek:
+        return EiMethod_From(&iBundle_Peek);
+    case kEiMethodTypeGeometryDecompose:
+        return EiMethod_From(&iBundle_Decompose);
     case kEiMethodTypePickWindowPoint:
-    case kEiMethodTypePickWindowRect: return EiMethod_From(&EiGeometryBundle_Pick);
-    default: return nullptr;
+    case kEiMethodTypePickWindowRect:
+        return EiMethod_From(&EiGeometryBundle_Pick);
+    default:
+        return nullptr;
     }
 }
 
@@ -90,16 +99,21 @@ TVxStatus EiGeometryBundle_RegisterClass() {
     return gBundleClass != nullptr ? kVxSuccess : kVxFailure;
 }
 
-ObjectClass* EiGeometryBundle_GetClass() { return gBundleClass; }
+ObjectClass* EiGeometryBundle_GetClass() {
+    return gBundleClass;
+}
 
-Object* EiGeometryBundle_New() { return EiObjectHierarchy_NewObject(gBundleClass, nullptr); }
+Object* EiGeometryBundle_New() {
+    return EiObjectHierarchy_NewObject(gBundleClass, nullptr);
+}
 
 TVxStatus EiGeometryBundle_Add(Object* bundle, Object* geometry) {
     TVxGeometryBundleData* data = iBundle(bundle);
     if (geometry == nullptr) {
         return kVxFailure;
     }
-    auto* grown = static_cast<Object**>(EiMem_Reallocate(data->members, sizeof(Object*) * (data->numMembers + 1)));
+    auto* grown =
+        static_cast<Object**>(EiMem_Reallocate(data->members, sizeof(Object*) * (data->numMembers + 1)));
     if (grown == nullptr) {
         return kVxFailure;
     }
@@ -116,7 +130,8 @@ TVxStatus EiGeometryBundle_Pick(Object* /*bundle*/, const void* privateData, Obj
     }
     const TVxObjectType pickType = EiObjectClass_GetLeafType(pick->theClass);
     if (pickType != kEiMethodTypePickWindowPoint && pickType != kEiMethodTypePickWindowRect) {
-        EiError_Post(kVxErrorUnsupportedCase, EiError_Format("%s: unsupported pick type", "EiGeometryBundle_Pick"));
+        EiError_Post(kVxErrorUnsupportedCase,
+                     EiError_Format("%s: unsupported pick type", "EiGeometryBundle_Pick"));
         return kVxFailure;
     }
     const TVxUns32 hitsBefore = iHitCount(pick);

@@ -16,7 +16,9 @@ VX_WEAK TVxStatus EiView_AddBoundingPoints(Object*, TVxUns32, const Point3D*, TV
     return kVxFailure;
 }
 
-VX_WEAK TVxBoolean EiView_RendererSupportsGeometry(Object*, ObjectClass*) { return kVxFalse; }
+VX_WEAK TVxBoolean EiView_RendererSupportsGeometry(Object*, ObjectClass*) {
+    return kVxFalse;
+}
 
 VX_WEAK TVxStatus EiView_GetPick(Object*, Object** pick) {
     *pick = nullptr;
@@ -29,25 +31,63 @@ VX_WEAK TVxStatus EiPick_GetNumHits(Object*, TVxUns32* count) {
     return kVxSuccess;
 }
 
-VX_WEAK TVxFunctionPointer EiGeometryPick_GetMethod(TVxObjectType, TVxObjectType) { return nullptr; }
+VX_WEAK TVxFunctionPointer EiGeometryPick_GetMethod(TVxObjectType, TVxObjectType) {
+    return nullptr;
+}
 
-VX_WEAK TVxFunctionPointer EiGeometryIO_GetMethod(TVxObjectType, TVxMethodType) { return nullptr; }
+VX_WEAK TVxFunctionPointer EiGeometryIO_GetMethod(TVxObjectType, TVxMethodType) {
+    return nullptr;
+}
 
-VX_WEAK TVxStatus EiGeometryIO_RegisterClass(ObjectClass*) { return kVxSuccess; }
+VX_WEAK TVxStatus EiGeometryIO_RegisterClass(ObjectClass*) {
+    return kVxSuccess;
+}
 
-VX_WEAK TVxStatus EiBox_RegisterClass() { return kVxSuccess; }
-VX_WEAK TVxStatus EiFullDecomp_RegisterClass() { return kVxSuccess; }
-VX_WEAK TVxStatus EiGeneralPolygon_RegisterClass() { return kVxSuccess; }
-VX_WEAK TVxStatus EiMarker_RegisterClass() { return kVxSuccess; }
-VX_WEAK TVxStatus EiPixmapMarker_RegisterClass() { return kVxSuccess; }
-VX_WEAK TVxStatus EiMesh_RegisterClass() { return kVxSuccess; }
-VX_WEAK TVxStatus EiNURBCurve_RegisterClass() { return kVxSuccess; }
-VX_WEAK TVxStatus EiNURBPatch_RegisterClass() { return kVxSuccess; }
-VX_WEAK TVxStatus EiTriGrid_RegisterClass() { return kVxSuccess; }
-VX_WEAK TVxStatus EiCone_RegisterClass() { return kVxSuccess; }
-VX_WEAK TVxStatus EiCylinder_RegisterClass() { return kVxSuccess; }
-VX_WEAK TVxStatus EiDisk_RegisterClass() { return kVxSuccess; }
-VX_WEAK TVxStatus EiEllipse_RegisterClass() { return kVxSuccess; }
-VX_WEAK TVxStatus EiEllipsoid_RegisterClass() { return kVxSuccess; }
-VX_WEAK TVxStatus EiPolyhedron_RegisterClass() { return kVxSuccess; }
-VX_WEAK TVxStatus EiTorus_RegisterClass() { return kVxSuccess; }
+VX_WEAK TVxStatus EiBox_RegisterClass() {
+    return kVxSuccess;
+}
+VX_WEAK TVxStatus EiFullDecomp_RegisterClass() {
+    return kVxSuccess;
+}
+VX_WEAK TVxStatus EiGeneralPolygon_RegisterClass() {
+    return kVxSuccess;
+}
+VX_WEAK TVxStatus EiMarker_RegisterClass() {
+    return kVxSuccess;
+}
+VX_WEAK TVxStatus EiPixmapMarker_RegisterClass() {
+    return kVxSuccess;
+}
+VX_WEAK TVxStatus EiMesh_RegisterClass() {
+    return kVxSuccess;
+}
+VX_WEAK TVxStatus EiNURBCurve_RegisterClass() {
+    return kVxSuccess;
+}
+VX_WEAK TVxStatus EiNURBPatch_RegisterClass() {
+    return kVxSuccess;
+}
+VX_WEAK TVxStatus EiTriGrid_RegisterClass() {
+    return kVxSuccess;
+}
+VX_WEAK TVxStatus EiCone_RegisterClass() {
+    return kVxSuccess;
+}
+VX_WEAK TVxStatus EiCylinder_RegisterClass() {
+    return kVxSuccess;
+}
+VX_WEAK TVxStatus EiDisk_RegisterClass() {
+    return kVxSuccess;
+}
+VX_WEAK TVxStatus EiEllipse_RegisterClass() {
+    return kVxSuccess;
+}
+VX_WEAK TVxStatus EiEllipsoid_RegisterClass() {
+    return kVxSuccess;
+}
+VX_WEAK TVxStatus EiPolyhedron_RegisterClass() {
+    return kVxSuccess;
+}
+VX_WEAK TVxStatus EiTorus_RegisterClass() {
+    return kVxSuccess;
+}

@@ -14,10 +14,18 @@ using iLine = EiGeometryKind<iLineKind>;
 
 } // namespace
 
-TVxStatus EiLine_RegisterClass() { return iLine::Register(); }
-Object* EiLine_New(const TVxLineData* data) { return iLine::NewObject(data); }
-TVxStatus EiLine_Submit(const TVxLineData* data, Object* view) { return iLine::Submit(data, view); }
-TVxStatus EiLine_EmptyData(TVxLineData* data) { return iLine::EmptyData(data); }
+TVxStatus EiLine_RegisterClass() {
+    return iLine::Register();
+}
+Object* EiLine_New(const TVxLineData* data) {
+    return iLine::NewObject(data);
+}
+TVxStatus EiLine_Submit(const TVxLineData* data, Object* view) {
+    return iLine::Submit(data, view);
+}
+TVxStatus EiLine_EmptyData(TVxLineData* data) {
+    return iLine::EmptyData(data);
+}
 
 // ---------------------------------------------------------------------------
 // Exported line interface

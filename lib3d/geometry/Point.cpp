@@ -26,9 +26,15 @@ using iPoint = EiGeometryKind<iPointKind>;
 
 } // namespace
 
-TVxStatus EiPoint_RegisterClass() { return iPoint::Register(); }
-Object* EiPoint_New(const TVxPointData* data) { return iPoint::NewObject(data); }
-TVxStatus EiPoint_EmptyData(TVxPointData* data) { return iPoint::EmptyData(data); }
+TVxStatus EiPoint_RegisterClass() {
+    return iPoint::Register();
+}
+Object* EiPoint_New(const TVxPointData* data) {
+    return iPoint::NewObject(data);
+}
+TVxStatus EiPoint_EmptyData(TVxPointData* data) {
+    return iPoint::EmptyData(data);
+}
 
 // ---------------------------------------------------------------------------
 // Exported point interface

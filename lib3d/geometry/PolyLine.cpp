@@ -8,7 +8,9 @@ namespace {
 TVxStatus iPolyLine_Decompose(Object* object, const void* data, Object* view);
 
 // A chain of n vertices has n - 1 segments; one of fewer than two has none.
-TVxUns32 iSegmentCount(const TVxPolyLineData* data) { return data->numVertices > 1 ? data->numVertices - 1 : 0; }
+TVxUns32 iSegmentCount(const TVxPolyLineData* data) {
+    return data->numVertices > 1 ? data->numVertices - 1 : 0;
+}
 
 struct iPolyLineKind {
     using Data = TVxPolyLineData;
@@ -45,8 +47,8 @@ struct iPolyLineKind {
             destination->segmentAttributeSet =
                 static_cast<Object**>(EiMem_AllocateClear(sizeof(Object*) * segmentCount));
             ok = destination->segmentAttributeSet != nullptr &&
-                 EiAttributeSetArray_Copy(source->segmentAttributeSet, destination->segmentAttributeSet, segmentCount,
-                                          copySet);
+                 EiAttributeSetArray_Copy(source->segmentAttributeSet, destination->segmentAttributeSet,
+                                          segmentCount, copySet);
         }
         if (!ok || !copySet(source->polyLineAttributeSet, &destination->polyLineAttributeSet)) {
             Empty(destination);
@@ -79,7 +81,8 @@ TVxStatus iMakeLine(const TVxPolyLineData* data, TVxUns32 j, TVxLineData* line) 
     if (!EiVertexArray_Share(&data->vertices[j], line->vertices, 2)) {
         return kVxFailure;
     }
-    if (!EiGeneralConic_InheritAttributeSet(data->polyLineAttributeSet, segmentSet, &line->lineAttributeSet)) {
+    if (!EiGeneralConic_InheritAttributeSet(data->polyLineAttributeSet, segmentSet,
+                                            &line->lineAttributeSet)) {
         EiVertexArray_Release(line->vertices, 2);
         return kVxFailure;
     }
@@ -130,16 +133,23 @@ TVxStatus iPolyLine_Decompose(Object* object, const void* data, Object* view) {
 Object** iSegmentSets(Object* object, bool create) {
     TVxPolyLineData* data = iPolyLine::GetData(object);
     if (data->segmentAttributeSet == nullptr && create) {
-        data->segmentAttributeSet = static_cast<Object**>(EiMem_AllocateClear(sizeof(Object*) * iSegmentCount(data)));
+        data->segmentAttributeSet =
+            static_cast<Object**>(EiMem_AllocateClear(sizeof(Object*) * iSegmentCount(data)));
     }
     return data->segmentAttributeSet;
 }
 
 } // namespace
 
-TVxStatus EiPolyLine_RegisterClass() { return iPolyLine::Register(); }
-Object* EiPolyLine_New(const TVxPolyLineData* data) { return iPolyLine::NewObject(data); }
-TVxStatus EiPolyLine_EmptyData(TVxPolyLineData* data) { return iPolyLine::EmptyData(data); }
+TVxStatus EiPolyLine_RegisterClass() {
+    return iPolyLine::Register();
+}
+Object* EiPolyLine_New(const TVxPolyLineData* data) {
+    return iPolyLine::NewObject(data);
+}
+TVxStatus EiPolyLine_EmptyData(TVxPolyLineData* data) {
+    return iPolyLine::EmptyData(data);
+}
 
 // ---------------------------------------------------------------------------
 // Exported polyline interface

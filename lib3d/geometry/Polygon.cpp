@@ -59,21 +59,29 @@ TVxStatus iPolygon_Decompose(Object* object, const void* data, Object* view) {
 
 } // namespace
 
-TVxStatus EiPolygon_RegisterClass() { return iPolygon::Register(); }
-Object* EiPolygon_New(const TVxPolygonData* data) { return iPolygon::NewObject(data); }
-TVxStatus EiPolygon_EmptyData(TVxPolygonData* data) { return iPolygon::EmptyData(data); }
+TVxStatus EiPolygon_RegisterClass() {
+    return iPolygon::Register();
+}
+Object* EiPolygon_New(const TVxPolygonData* data) {
+    return iPolygon::NewObject(data);
+}
+TVxStatus EiPolygon_EmptyData(TVxPolygonData* data) {
+    return iPolygon::EmptyData(data);
+}
 
 TVxStatus EiPolygon_CopyData(const TVxPolygonData* data, TVxPolygonData* copy) {
     return iPolygonKind::Copy(data, copy, EiAttributeSet_Share);
 }
 
-TVxStatus EiPolygon_GetPlaneEquation(Object* /*polygon*/, const TVxPolygonData* data, TVxPlaneEquation* plane) {
+TVxStatus EiPolygon_GetPlaneEquation(Object* /*polygon*/, const TVxPolygonData* data,
+                                     TVxPlaneEquation* plane) {
     if (data->numVertices == 0) {
         return kVxFailure;
     }
     if (data->polygonAttributeSet == nullptr ||
         !EiAttributeSet_Get(data->polygonAttributeSet, kVxAttributeTypeNormal, &plane->normal)) {
-        EiPolygon_NewellNormal(data->numVertices, &data->vertices[0].point, &plane->normal, sizeof(TVxVertex3D));
+        EiPolygon_NewellNormal(data->numVertices, &data->vertices[0].point, &plane->normal,
+                               sizeof(TVxVertex3D));
         EiVector3D_Normalize(&plane->normal, &plane->normal);
     }
     const Point3D& p0 = data->vertices[0].point;

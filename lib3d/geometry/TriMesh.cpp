@@ -19,7 +19,9 @@ const ObjectClass* iAttributeClass(TVxAttributeType type) {
     return found;
 }
 
-TVxUns32 iElementSize(const ObjectClass* attributeClass) { return EiElementClass_GetData(attributeClass)->dataSize; }
+TVxUns32 iElementSize(const ObjectClass* attributeClass) {
+    return EiElementClass_GetData(attributeClass)->dataSize;
+}
 
 bool iIsPresent(const TVxTriMeshAttributeData& attribute, TVxUns32 index) {
     return attribute.attributeUseArray == nullptr || attribute.attributeUseArray[index] != 0;
@@ -37,7 +39,8 @@ TVxStatus iCheckAttributes(const TVxTriMeshAttributeData* attributes, TVxUns32 n
     }
     for (TVxUns32 t = 0; t < numTypes; ++t) {
         const TVxTriMeshAttributeData& attribute = attributes[t];
-        if (iAttributeClass(attribute.attributeType) == nullptr || !EiGeometry_CheckArray(attribute.data, count)) {
+        if (iAttributeClass(attribute.attributeType) == nullptr ||
+            !EiGeometry_CheckArray(attribute.data, count)) {
             return kVxFailure;
         }
         if (!referencedShaders || attribute.attributeType != kVxAttributeTypeSurfaceShader) {
@@ -55,7 +58,9 @@ TVxStatus iCheckAttributes(const TVxTriMeshAttributeData* attributes, TVxUns32 n
     return kVxSuccess;
 }
 
-TVxStatus iCheckPointIndex(TVxUns32 index, TVxUns32 numPoints) { return EiGeometry_CheckIndex(index, numPoints); }
+TVxStatus iCheckPointIndex(TVxUns32 index, TVxUns32 numPoints) {
+    return EiGeometry_CheckIndex(index, numPoints);
+}
 
 TVxStatus iCheckTriangleIndex(TVxInt32 index, TVxUns32 numTriangles) {
     return index == -1 || EiGeometry_CheckIndex(static_cast<TVxUns32>(index), numTriangles);
@@ -120,7 +125,8 @@ TVxStatus iCopyAttributes(const TVxTriMeshAttributeData* source, TVxUns32 numTyp
     if (numTypes == 0) {
         return kVxSuccess;
     }
-    *destination = static_cast<TVxTriMeshAttributeData*>(EiMem_AllocateClear(sizeof(TVxTriMeshAttributeData) * numTypes));
+    *destination = static_cast<TVxTriMeshAttributeData*>(
+        EiMem_AllocateClear(sizeof(TVxTriMeshAttributeData) * numTypes));
     if (*destination == nullptr) {
         return kVxFailure;
     }
@@ -133,10 +139,12 @@ TVxStatus iCopyAttributes(const TVxTriMeshAttributeData* source, TVxUns32 numTyp
     return kVxSuccess;
 }
 
-void iFreeAttributes(TVxTriMeshAttributeData** attributes, TVxUns32* numTypes, TVxUns32 count, bool triangles) {
+void iFreeAttributes(TVxTriMeshAttributeData** attributes, TVxUns32* numTypes, TVxUns32 count,
+                     bool triangles) {
     for (TVxUns32 t = 0; *attributes != nullptr && t < *numTypes; ++t) {
         TVxTriMeshAttributeData& attribute = (*attributes)[t];
-        if (triangles && attribute.attributeType == kVxAttributeTypeSurfaceShader && attribute.data != nullptr) {
+        if (triangles && attribute.attributeType == kVxAttributeTypeSurfaceShader &&
+            attribute.data != nullptr) {
             EiAttributeSetArray_Release(static_cast<Object**>(attribute.data), count);
         }
         EiMem_Free(attribute.data);
@@ -184,15 +192,15 @@ struct iTriMeshKind {
         if (ok) {
             destination->numEdges = numEdges;
             ok = iCopyAttributes(source->edgeAttributeTypes, numEdges > 0 ? source->numEdgeAttributeTypes : 0,
-                                 numEdges, &destination->edgeAttributeTypes, &destination->numEdgeAttributeTypes,
-                                 false, copySet) &&
+                                 numEdges, &destination->edgeAttributeTypes,
+                                 &destination->numEdgeAttributeTypes, false, copySet) &&
                  iCopyArray(source->points, source->numPoints, &destination->points);
         }
         if (ok) {
             destination->numPoints = source->numPoints;
-            ok = iCopyAttributes(source->vertexAttributeTypes, source->numVertexAttributeTypes, source->numPoints,
-                                 &destination->vertexAttributeTypes, &destination->numVertexAttributeTypes, false,
-                                 copySet);
+            ok = iCopyAttributes(source->vertexAttributeTypes, source->numVertexAttributeTypes,
+                                 source->numPoints, &destination->vertexAttributeTypes,
+                                 &destination->numVertexAttributeTypes, false, copySet);
         }
         if (!ok) {
             Empty(destination);
@@ -204,7 +212,8 @@ struct iTriMeshKind {
 
     static void Empty(Data* data) {
         EiAttributeSet_Release(&data->triMeshAttributeSet);
-        iFreeAttributes(&data->triangleAttributeTypes, &data->numTriangleAttributeTypes, data->numTriangles, true);
+        iFreeAttributes(&data->triangleAttributeTypes, &data->numTriangleAttributeTypes, data->numTriangles,
+                        true);
         iFreeAttributes(&data->edgeAttributeTypes, &data->numEdgeAttributeTypes, data->numEdges, false);
         iFreeAttributes(&data->vertexAttributeTypes, &data->numVertexAttributeTypes, data->numPoints, false);
         EiMem_Free(data->triangles);
@@ -229,7 +238,8 @@ using iTriMesh = EiGeometryKind<iTriMeshKind>;
 
 // Puts the present values of one point (or triangle) into a set; a value the
 // element lacks is cleared, so that it never keeps another element's value.
-TVxStatus iFillSet(Object* set, const TVxTriMeshAttributeData* attributes, TVxUns32 numTypes, TVxUns32 index) {
+TVxStatus iFillSet(Object* set, const TVxTriMeshAttributeData* attributes, TVxUns32 numTypes,
+                   TVxUns32 index) {
     for (TVxUns32 t = 0; t < numTypes; ++t) {
         const TVxTriMeshAttributeData& attribute = attributes[t];
         const ObjectClass* attributeClass = iAttributeClass(attribute.attributeType);
@@ -238,7 +248,8 @@ TVxStatus iFillSet(Object* set, const TVxTriMeshAttributeData* attributes, TVxUn
         }
         const TVxStatus status =
             iIsPresent(attribute, index)
-                ? EiAttributeSet_Add(set, attribute.attributeType, iValue(attribute, iElementSize(attributeClass), index))
+                ? EiAttributeSet_Add(set, attribute.attributeType,
+                                     iValue(attribute, iElementSize(attributeClass), index))
                 : EiAttributeSet_Clear(set, attribute.attributeType);
         if (!status) {
             return kVxFailure;
@@ -297,15 +308,21 @@ TVxStatus iTriMesh_Decompose(Object* /*object*/, const void* data, Object* view)
 
 } // namespace
 
-TVxStatus EiTriMesh_RegisterClass() { return iTriMesh::Register(); }
+TVxStatus EiTriMesh_RegisterClass() {
+    return iTriMesh::Register();
+}
 
 TVxStatus EiTriMeshData_Check(const TVxTriMeshData* data) {
     const TVxUns32 numEdges = data->edges != nullptr ? data->numEdges : 0;
-    if (!EiGeometry_CheckSet(data->triMeshAttributeSet) || !EiGeometry_CheckArray(data->triangles, data->numTriangles) ||
+    if (!EiGeometry_CheckSet(data->triMeshAttributeSet) ||
+        !EiGeometry_CheckArray(data->triangles, data->numTriangles) ||
         !EiGeometry_CheckArray(data->points, data->numPoints) ||
-        !iCheckAttributes(data->triangleAttributeTypes, data->numTriangleAttributeTypes, data->numTriangles, true) ||
-        !iCheckAttributes(data->edgeAttributeTypes, numEdges > 0 ? data->numEdgeAttributeTypes : 0, numEdges, false) ||
-        !iCheckAttributes(data->vertexAttributeTypes, data->numVertexAttributeTypes, data->numPoints, false)) {
+        !iCheckAttributes(data->triangleAttributeTypes, data->numTriangleAttributeTypes, data->numTriangles,
+                          true) ||
+        !iCheckAttributes(data->edgeAttributeTypes, numEdges > 0 ? data->numEdgeAttributeTypes : 0, numEdges,
+                          false) ||
+        !iCheckAttributes(data->vertexAttributeTypes, data->numVertexAttributeTypes, data->numPoints,
+                          false)) {
         return kVxFailure;
     }
     for (TVxUns32 t = 0; t < data->numTriangles; ++t) {
@@ -334,11 +351,16 @@ Object* EiTriMesh_NewFromData(TVxTriMeshData* data, TVxBoolean copy) {
     return EiGeometry_CheckPointer(data) && EiTriMeshData_Check(data) ? iTriMesh::Adopt(data) : nullptr;
 }
 
-TVxStatus EiTriMesh_Submit(const TVxTriMeshData* data, Object* view) { return iTriMesh::Submit(data, view); }
+TVxStatus EiTriMesh_Submit(const TVxTriMeshData* data, Object* view) {
+    return iTriMesh::Submit(data, view);
+}
 
-TVxStatus EiTriMeshData_Empty(TVxTriMeshData* data) { return iTriMesh::EmptyData(data); }
+TVxStatus EiTriMeshData_Empty(TVxTriMeshData* data) {
+    return iTriMesh::EmptyData(data);
+}
 
-TVxStatus EiTriMeshData_Allocate(TVxUns32 numPoints, TVxUns32 numEdges, TVxUns32 numTriangles, TVxTriMeshData* data) {
+TVxStatus EiTriMeshData_Allocate(TVxUns32 numPoints, TVxUns32 numEdges, TVxUns32 numTriangles,
+                                 TVxTriMeshData* data) {
     *data = TVxTriMeshData{};
     data->bBox.isEmpty = kVxTrue;
     const auto allocate = [](TVxUns32 count, size_t size, auto** array) {
@@ -366,8 +388,10 @@ void EiTriMeshData_ComputeBounds(TVxTriMeshData* data) {
     box.isEmpty = kVxFalse;
     for (TVxUns32 i = 1; i < data->numPoints; ++i) {
         const Point3D& p = data->points[i];
-        box.min = {p.x < box.min.x ? p.x : box.min.x, p.y < box.min.y ? p.y : box.min.y, p.z < box.min.z ? p.z : box.min.z};
-        box.max = {p.x > box.max.x ? p.x : box.max.x, p.y > box.max.y ? p.y : box.max.y, p.z > box.max.z ? p.z : box.max.z};
+        box.min = {p.x < box.min.x ? p.x : box.min.x, p.y < box.min.y ? p.y : box.min.y,
+                   p.z < box.min.z ? p.z : box.min.z};
+        box.max = {p.x > box.max.x ? p.x : box.max.x, p.y > box.max.y ? p.y : box.max.y,
+                   p.z > box.max.z ? p.z : box.max.z};
     }
 }
 

@@ -20,12 +20,21 @@ using iTriangle = EiGeometryKind<iTriangleKind>;
 
 } // namespace
 
-TVxStatus EiTriangle_RegisterClass() { return iTriangle::Register(); }
-Object* EiTriangle_New(const TVxTriangleData* data) { return iTriangle::NewObject(data); }
-TVxStatus EiTriangle_Submit(Object* view, const TVxTriangleData* data) { return iTriangle::Submit(data, view); }
-TVxStatus EiTriangle_EmptyData(TVxTriangleData* data) { return iTriangle::EmptyData(data); }
+TVxStatus EiTriangle_RegisterClass() {
+    return iTriangle::Register();
+}
+Object* EiTriangle_New(const TVxTriangleData* data) {
+    return iTriangle::NewObject(data);
+}
+TVxStatus EiTriangle_Submit(Object* view, const TVxTriangleData* data) {
+    return iTriangle::Submit(data, view);
+}
+TVxStatus EiTriangle_EmptyData(TVxTriangleData* data) {
+    return iTriangle::EmptyData(data);
+}
 
-TVxStatus EiTriangle_GetPlaneEquation(Object* /*triangle*/, const TVxTriangleData* data, TVxPlaneEquation* plane) {
+TVxStatus EiTriangle_GetPlaneEquation(Object* /*triangle*/, const TVxTriangleData* data,
+                                      TVxPlaneEquation* plane) {
     if (data->triangleAttributeSet == nullptr ||
         !EiAttributeSet_Get(data->triangleAttributeSet, kVxAttributeTypeNormal, &plane->normal)) {
         const Point3D& p0 = data->vertices[0].point;

@@ -151,8 +151,10 @@ VX_API TVxStatus VxLine_SetData(TVxGeometryObject line, const TVxLineData* lineD
 VX_API TVxStatus VxLine_EmptyData(TVxLineData* lineData);
 VX_API TVxStatus VxLine_GetVertexPosition(TVxGeometryObject line, TVxUns32 index, Point3D* position);
 VX_API TVxStatus VxLine_SetVertexPosition(TVxGeometryObject line, TVxUns32 index, const Point3D* position);
-VX_API TVxStatus VxLine_GetVertexAttributeSet(TVxGeometryObject line, TVxUns32 index, TVxAttributeSet* attributeSet);
-VX_API TVxStatus VxLine_SetVertexAttributeSet(TVxGeometryObject line, TVxUns32 index, TVxAttributeSet attributeSet);
+VX_API TVxStatus VxLine_GetVertexAttributeSet(TVxGeometryObject line, TVxUns32 index,
+                                              TVxAttributeSet* attributeSet);
+VX_API TVxStatus VxLine_SetVertexAttributeSet(TVxGeometryObject line, TVxUns32 index,
+                                              TVxAttributeSet attributeSet);
 
 // ---------------------------------------------------------------------------
 // Triangle (vertex index 0 to 2)
@@ -163,7 +165,8 @@ VX_API TVxStatus VxTriangle_SetData(TVxGeometryObject triangle, const TVxTriangl
 VX_API TVxStatus VxTriangle_GetData(TVxGeometryObject triangle, TVxTriangleData* triangleData);
 VX_API TVxStatus VxTriangle_EmptyData(TVxTriangleData* triangleData);
 VX_API TVxStatus VxTriangle_GetVertexPosition(TVxGeometryObject triangle, TVxUns32 index, Point3D* position);
-VX_API TVxStatus VxTriangle_SetVertexPosition(TVxGeometryObject triangle, TVxUns32 index, const Point3D* position);
+VX_API TVxStatus VxTriangle_SetVertexPosition(TVxGeometryObject triangle, TVxUns32 index,
+                                              const Point3D* position);
 VX_API TVxStatus VxTriangle_GetVertexAttributeSet(TVxGeometryObject triangle, TVxUns32 index,
                                                   TVxAttributeSet* attributeSet);
 VX_API TVxStatus VxTriangle_SetVertexAttributeSet(TVxGeometryObject triangle, TVxUns32 index,
@@ -178,7 +181,8 @@ VX_API TVxStatus VxPolygon_SetData(TVxGeometryObject polygon, const TVxPolygonDa
 VX_API TVxStatus VxPolygon_GetData(TVxGeometryObject polygon, TVxPolygonData* polygonData);
 VX_API TVxStatus VxPolygon_EmptyData(TVxPolygonData* polygonData);
 VX_API TVxStatus VxPolygon_GetVertexPosition(TVxGeometryObject polygon, TVxUns32 index, Point3D* position);
-VX_API TVxStatus VxPolygon_SetVertexPosition(TVxGeometryObject polygon, TVxUns32 index, const Point3D* position);
+VX_API TVxStatus VxPolygon_SetVertexPosition(TVxGeometryObject polygon, TVxUns32 index,
+                                             const Point3D* position);
 VX_API TVxStatus VxPolygon_GetVertexAttributeSet(TVxGeometryObject polygon, TVxUns32 index,
                                                  TVxAttributeSet* attributeSet);
 VX_API TVxStatus VxPolygon_SetVertexAttributeSet(TVxGeometryObject polygon, TVxUns32 index,
@@ -194,7 +198,8 @@ VX_API TVxStatus VxPolyLine_SetData(TVxGeometryObject polyLine, const TVxPolyLin
 VX_API TVxStatus VxPolyLine_GetData(TVxGeometryObject polyLine, TVxPolyLineData* polyLineData);
 VX_API TVxStatus VxPolyLine_EmptyData(TVxPolyLineData* polyLineData);
 VX_API TVxStatus VxPolyLine_GetVertexPosition(TVxGeometryObject polyLine, TVxUns32 index, Point3D* position);
-VX_API TVxStatus VxPolyLine_SetVertexPosition(TVxGeometryObject polyLine, TVxUns32 index, const Point3D* position);
+VX_API TVxStatus VxPolyLine_SetVertexPosition(TVxGeometryObject polyLine, TVxUns32 index,
+                                              const Point3D* position);
 VX_API TVxStatus VxPolyLine_GetVertexAttributeSet(TVxGeometryObject polyLine, TVxUns32 index,
                                                   TVxAttributeSet* attributeSet);
 VX_API TVxStatus VxPolyLine_SetVertexAttributeSet(TVxGeometryObject polyLine, TVxUns32 index,

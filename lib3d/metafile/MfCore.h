@@ -49,4 +49,3 @@ template <typename R, typename F> R EiAPI_GuardObject(R failure, const Object* o
         return failure;
     return body();
 }
-

@@ -126,8 +126,9 @@ void PlatBitmap::SetRGB(int32_t x, int32_t y, uint32_t rgb) {
 }
 
 bool PlatRegion::Contains(int32_t x, int32_t y) const {
-    return std::any_of(rects.begin(), rects.end(),
-                       [&](const PlatRect& r) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; });
+    return std::any_of(rects.begin(), rects.end(), [&](const PlatRect& r) {
+        return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+    });
 }
 
 PlatDC* PlatCreateWindowDC(int32_t width, int32_t height, PlatPixelLayout layout) {
@@ -142,7 +143,9 @@ PlatDC* PlatCreateWindowDC(int32_t width, int32_t height, PlatPixelLayout layout
     return dc;
 }
 
-PlatBitmap* PlatWindowBitmap(PlatDC* dc) { return dc != nullptr && dc->isWindow ? dc->own.get() : nullptr; }
+PlatBitmap* PlatWindowBitmap(PlatDC* dc) {
+    return dc != nullptr && dc->isWindow ? dc->own.get() : nullptr;
+}
 
 int PlatGetDeviceCaps(PlatDC* dc, int32_t index) {
     if (dc == nullptr || index != kPlatDeviceCaps_BitsPixel) {
@@ -196,8 +199,8 @@ PlatBitmap* PlatCreateDIBSection(PlatDC*, const PlatBitmapInfo* info, uint32_t u
     return bitmap;
 }
 
-PlatBitmap* PlatCreateDIBitmap(PlatDC* dc, const PlatBitmapInfoHeader* header, uint32_t init, const void* bits,
-                               const PlatBitmapInfo* info, uint32_t usage) {
+PlatBitmap* PlatCreateDIBitmap(PlatDC* dc, const PlatBitmapInfoHeader* header, uint32_t init,
+                               const void* bits, const PlatBitmapInfo* info, uint32_t usage) {
     if (dc == nullptr || header == nullptr || usage != kPlatDibColors_RGB) {
         return nullptr;
     }

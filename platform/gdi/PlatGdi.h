@@ -16,7 +16,7 @@ enum : uint32_t {
     kPlatCompression_BitFields = 3, // 16- and 32-bit pixels with the masks after the header
 };
 enum : uint32_t { kPlatDibColors_RGB = 0 };
-enum : uint32_t { kPlatCreateBitmap_Init = 4 };   // PlatCreateDIBitmap: fill from the given bits
+enum : uint32_t { kPlatCreateBitmap_Init = 4 };    // PlatCreateDIBitmap: fill from the given bits
 enum : int32_t { kPlatDeviceCaps_BitsPixel = 12 }; // PlatGetDeviceCaps index
 enum : uint32_t { kPlatRop_SourceCopy = 0x00CC0020 };
 
@@ -46,8 +46,8 @@ enum class PlatPixelLayout : uint8_t {
     Indexed8, // the 3-3-2 colour cube: red bits 5-7, green 2-4, blue 0-1
     RGB555,   // bit 15 carries no colour
     RGB565,
-    RGB24,    // bytes blue, green, red
-    RGB32,    // blue bits 0-7, green 8-15, red 16-23
+    RGB24, // bytes blue, green, red
+    RGB32, // blue bits 0-7, green 8-15, red 16-23
 };
 
 int PlatLayoutBits(PlatPixelLayout layout);
@@ -64,7 +64,9 @@ public:
     int32_t RowBytes() const { return rowBytes; }
     uint8_t* Bits() { return pixels.data(); }
     // Row y counted from the top of the picture.
-    uint8_t* Row(int32_t y) { return pixels.data() + static_cast<size_t>(topDown ? y : height - 1 - y) * rowBytes; }
+    uint8_t* Row(int32_t y) {
+        return pixels.data() + static_cast<size_t>(topDown ? y : height - 1 - y) * rowBytes;
+    }
 
     // The pixel at (x, y) as 0x00RRGGBB, and the reverse.
     uint32_t GetRGB(int32_t x, int32_t y);
@@ -118,8 +120,8 @@ PlatBitmap* PlatCreateDIBSection(PlatDC* dc, const PlatBitmapInfo* info, uint32_
 // init it is filled from bits: 24- or 32-bit pixels laid out as info describes,
 // rows padded to 4 bytes, which the caller guarantees are all there. Null when
 // the header or the pixel layout is refused.
-PlatBitmap* PlatCreateDIBitmap(PlatDC* dc, const PlatBitmapInfoHeader* header, uint32_t init, const void* bits,
-                               const PlatBitmapInfo* info, uint32_t usage);
+PlatBitmap* PlatCreateDIBitmap(PlatDC* dc, const PlatBitmapInfoHeader* header, uint32_t init,
+                               const void* bits, const PlatBitmapInfo* info, uint32_t usage);
 // Selects a bitmap into a memory device context and returns the one it displaces (null on failure).
 PlatBitmap* PlatSelectBitmap(PlatDC* dc, PlatBitmap* bitmap);
 // Fails while the bitmap is selected into a device context.

@@ -19,4 +19,6 @@ inline PlatRect PlatIntersectRect(const PlatRect& a, const PlatRect& b) {
             a.right < b.right ? a.right : b.right, a.bottom < b.bottom ? a.bottom : b.bottom};
 }
 
-inline bool PlatRectIsEmpty(const PlatRect& r) { return r.right <= r.left || r.bottom <= r.top; }
+inline bool PlatRectIsEmpty(const PlatRect& r) {
+    return r.right <= r.left || r.bottom <= r.top;
+}

@@ -12,10 +12,13 @@
 #include <algorithm>
 #include <utility>
 
-PlatModule::~PlatModule() { Close(); }
+PlatModule::~PlatModule() {
+    Close();
+}
 
 PlatModule::PlatModule(PlatModule&& other) noexcept
-    : handle(std::exchange(other.handle, nullptr)), path(std::move(other.path)), error(std::move(other.error)) {}
+    : handle(std::exchange(other.handle, nullptr)), path(std::move(other.path)),
+      error(std::move(other.error)) {}
 
 PlatModule& PlatModule::operator=(PlatModule&& other) noexcept {
     if (this != &other) {
@@ -92,7 +95,8 @@ std::vector<std::string> PlatListFilesWithExtension(const std::string& folder, c
     }
     while (const dirent* entry = readdir(dir)) {
         const std::string name = entry->d_name;
-        if (name.size() <= ext.size() || strcasecmp(name.c_str() + name.size() - ext.size(), ext.c_str()) != 0) {
+        if (name.size() <= ext.size() ||
+            strcasecmp(name.c_str() + name.size() - ext.size(), ext.c_str()) != 0) {
             continue;
         }
         const std::string full = folder + "/" + name;

@@ -24,9 +24,7 @@ public:
 
     // The address of an exported symbol, or null.
     void* Symbol(const char* name) const;
-    template <typename F> F Function(const char* name) const {
-        return reinterpret_cast<F>(Symbol(name));
-    }
+    template <typename F> F Function(const char* name) const { return reinterpret_cast<F>(Symbol(name)); }
 
     const std::string& Path() const { return path; }
     const std::string& LastError() const { return error; }

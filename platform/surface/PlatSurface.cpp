@@ -8,7 +8,8 @@ PlatMemoryPalette::PlatMemoryPalette() {
     }
 }
 
-PlatResult PlatMemoryPalette::GetEntries(uint32_t, uint32_t first, uint32_t count, PlatPaletteEntry* entries) {
+PlatResult PlatMemoryPalette::GetEntries(uint32_t, uint32_t first, uint32_t count,
+                                         PlatPaletteEntry* entries) {
     if (failReads) {
         return kPlatErr_Generic;
     }
@@ -38,13 +39,22 @@ PlatPixelFormat PlatMemorySurface::Format8() {
     f.flags |= kPlatPixelFormat_PaletteIndexed8;
     return f;
 }
-PlatPixelFormat PlatMemorySurface::Format555() { return iRgbFormat(16, 0x7C00, 0x3E0, 0x1F); }
-PlatPixelFormat PlatMemorySurface::Format565() { return iRgbFormat(16, 0xF800, 0x7E0, 0x1F); }
-PlatPixelFormat PlatMemorySurface::Format24() { return iRgbFormat(24, 0xFF0000, 0xFF00, 0xFF); }
-PlatPixelFormat PlatMemorySurface::Format32() { return iRgbFormat(32, 0xFF0000, 0xFF00, 0xFF); }
+PlatPixelFormat PlatMemorySurface::Format555() {
+    return iRgbFormat(16, 0x7C00, 0x3E0, 0x1F);
+}
+PlatPixelFormat PlatMemorySurface::Format565() {
+    return iRgbFormat(16, 0xF800, 0x7E0, 0x1F);
+}
+PlatPixelFormat PlatMemorySurface::Format24() {
+    return iRgbFormat(24, 0xFF0000, 0xFF00, 0xFF);
+}
+PlatPixelFormat PlatMemorySurface::Format32() {
+    return iRgbFormat(32, 0xFF0000, 0xFF00, 0xFF);
+}
 
 PlatMemorySurface::PlatMemorySurface(uint32_t w, uint32_t h, const PlatPixelFormat& f)
-    : width(w), height(h), format(f), pitch(static_cast<int32_t>(((w * ((f.rgbBitCount + 7) / 8)) + 3) & ~3u)),
+    : width(w), height(h), format(f),
+      pitch(static_cast<int32_t>(((w * ((f.rgbBitCount + 7) / 8)) + 3) & ~3u)),
       pixels(static_cast<size_t>(pitch) * h) {}
 
 PlatResult PlatMemorySurface::GetSurfaceDesc(PlatSurfaceDesc* desc) {

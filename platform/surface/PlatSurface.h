@@ -86,7 +86,8 @@ static_assert(sizeof(PlatPaletteEntry) == 4);
 class PlatPalette {
 public:
     virtual ~PlatPalette() = default;
-    virtual PlatResult GetEntries(uint32_t flags, uint32_t first, uint32_t count, PlatPaletteEntry* entries) = 0;
+    virtual PlatResult GetEntries(uint32_t flags, uint32_t first, uint32_t count,
+                                  PlatPaletteEntry* entries) = 0;
 };
 
 // The object that made a surface; a host hands it in beside the surface.

@@ -18,8 +18,9 @@ TAxDrawContext* gContexts = nullptr; // newest first
 
 TAxMethod iSlot(const TAxDrawContext* c, int32_t slot) {
     TAxMethod f = nullptr;
-    std::memcpy(&f, reinterpret_cast<const unsigned char*>(c) + offsetof(TAxDrawContext, setFloatState) +
-                        static_cast<size_t>(slot) * sizeof(TAxMethod),
+    std::memcpy(&f,
+                reinterpret_cast<const unsigned char*>(c) + offsetof(TAxDrawContext, setFloatState) +
+                    static_cast<size_t>(slot) * sizeof(TAxMethod),
                 sizeof f);
     return f;
 }
@@ -31,24 +32,38 @@ void iSetSlot(TAxDrawContext* c, int32_t slot, TAxMethod f) {
 }
 
 // Every slot an engine leaves empty does nothing; slots with a result answer 0.
-float AxDefaultGetFloat(TAxDrawContext*, int32_t) { return 0.0f; }
-uint32_t AxDefaultGetInt(TAxDrawContext*, int32_t) { return 0; }
-void* AxDefaultGetPointer(TAxDrawContext*, int32_t) { return nullptr; }
-TAxErr AxDefaultBeginFrame(TAxDrawContext*, const TAxRect*, TAxDrawContext*) { return kAxErr_None; }
-TAxErr AxDefaultFinishFrame(TAxDrawContext*, const TAxRect*) { return kAxErr_None; }
-TAxErr AxDefaultFrame(TAxDrawContext*) { return kAxErr_None; }
+float AxDefaultGetFloat(TAxDrawContext*, int32_t) {
+    return 0.0f;
+}
+uint32_t AxDefaultGetInt(TAxDrawContext*, int32_t) {
+    return 0;
+}
+void* AxDefaultGetPointer(TAxDrawContext*, int32_t) {
+    return nullptr;
+}
+TAxErr AxDefaultBeginFrame(TAxDrawContext*, const TAxRect*, TAxDrawContext*) {
+    return kAxErr_None;
+}
+TAxErr AxDefaultFinishFrame(TAxDrawContext*, const TAxRect*) {
+    return kAxErr_None;
+}
+TAxErr AxDefaultFrame(TAxDrawContext*) {
+    return kAxErr_None;
+}
 void AxDefaultSetFloat(TAxDrawContext*, int32_t, float) {}
 void AxDefaultSetInt(TAxDrawContext*, int32_t, uint32_t) {}
 void AxDefaultSetPointer(TAxDrawContext*, int32_t, void*) {}
 void AxDefaultPoint(TAxDrawContext*, const TAxShadedVertex*) {}
 void AxDefaultLine(TAxDrawContext*, const TAxShadedVertex*, const TAxShadedVertex*) {}
-void AxDefaultShadedTriangle(TAxDrawContext*, const TAxShadedVertex*, const TAxShadedVertex*, const TAxShadedVertex*,
-                             uint32_t) {}
+void AxDefaultShadedTriangle(TAxDrawContext*, const TAxShadedVertex*, const TAxShadedVertex*,
+                             const TAxShadedVertex*, uint32_t) {}
 void AxDefaultTexturedTriangle(TAxDrawContext*, const TAxTexturedVertex*, const TAxTexturedVertex*,
                                const TAxTexturedVertex*, uint32_t) {}
 void AxDefaultBlit(TAxDrawContext*, const TAxShadedVertex*, TAxBitmap) {}
 
-TAxErr AxDefaultNoticeUnsupported(TAxDrawContext*, int32_t, TAxNoticeMethod, void*) { return kAxErr_Unsupported; }
+TAxErr AxDefaultNoticeUnsupported(TAxDrawContext*, int32_t, TAxNoticeMethod, void*) {
+    return kAxErr_Unsupported;
+}
 TAxErr AxDefaultGetNoticeUnsupported(TAxDrawContext*, int32_t, TAxNoticeMethod*, void**) {
     return kAxErr_Unsupported;
 }
@@ -72,7 +87,8 @@ void iMesh(const Vertex* v, uint32_t count, const TAxIndexedTriangle* t, Draw dr
     }
 }
 void AxDefaultShadedMesh(TAxDrawContext* c, uint32_t count, const TAxIndexedTriangle* t) {
-    iMesh(c->shadedVertexBase, count, t, [c](auto a, auto b, auto d, uint32_t f) { c->fillShadedTriangle(c, a, b, d, f); });
+    iMesh(c->shadedVertexBase, count, t,
+          [c](auto a, auto b, auto d, uint32_t f) { c->fillShadedTriangle(c, a, b, d, f); });
 }
 void AxDefaultTexturedMesh(TAxDrawContext* c, uint32_t count, const TAxIndexedTriangle* t) {
     iMesh(c->texturedVertexBase, count, t,
@@ -127,9 +143,8 @@ void AxDefaultShadedVertexList(TAxDrawContext* c, uint32_t count, uint32_t mode,
         break;
     default:
         iTriangles(count, mode, v, flags,
-                   [c](const TAxShadedVertex* a, const TAxShadedVertex* b, const TAxShadedVertex* d, uint32_t f) {
-                       c->fillShadedTriangle(c, a, b, d, f);
-                   });
+                   [c](const TAxShadedVertex* a, const TAxShadedVertex* b, const TAxShadedVertex* d,
+                       uint32_t f) { c->fillShadedTriangle(c, a, b, d, f); });
         break;
     }
 }
@@ -140,18 +155,18 @@ void AxDefaultTexturedVertexList(TAxDrawContext* c, uint32_t count, uint32_t mod
         return;
     }
     iTriangles(count, mode, v, flags,
-               [c](const TAxTexturedVertex* a, const TAxTexturedVertex* b, const TAxTexturedVertex* d, uint32_t f) {
-                   c->fillTexturedTriangle(c, a, b, d, f);
-               });
+               [c](const TAxTexturedVertex* a, const TAxTexturedVertex* b, const TAxTexturedVertex* d,
+                   uint32_t f) { c->fillTexturedTriangle(c, a, b, d, f); });
 }
 
-template <typename F> TAxMethod iAsMethod(F f) { return reinterpret_cast<TAxMethod>(f); }
-
+template <typename F> TAxMethod iAsMethod(F f) {
+    return reinterpret_cast<TAxMethod>(f);
+}
 
 } // namespace
 
-AX_API TAxErr AxDrawContextNew(const TAxDevice* device, const TAxRect* rect, const TAxClip* clip, TAxEngine* engine,
-                               uint32_t flags, TAxDrawContext** context) {
+AX_API TAxErr AxDrawContextNew(const TAxDevice* device, const TAxRect* rect, const TAxClip* clip,
+                               TAxEngine* engine, uint32_t flags, TAxDrawContext** context) {
     if (context == nullptr) {
         return kAxErr_BadParameter;
     }
@@ -174,18 +189,30 @@ AX_API TAxErr AxDrawContextNew(const TAxDevice* device, const TAxRect* rect, con
     }
     // The default of each slot, in slot order.
     static const TAxMethod kDefaults[kAxSlotCount] = {
-        iAsMethod(&AxDefaultSetFloat),           iAsMethod(&AxDefaultSetInt),
-        iAsMethod(&AxDefaultSetPointer),         iAsMethod(&AxDefaultGetFloat),
-        iAsMethod(&AxDefaultGetInt),             iAsMethod(&AxDefaultGetPointer),
-        iAsMethod(&AxDefaultPoint),              iAsMethod(&AxDefaultLine),
-        iAsMethod(&AxDefaultShadedTriangle),     iAsMethod(&AxDefaultTexturedTriangle),
-        iAsMethod(&AxDefaultShadedVertexList),   iAsMethod(&AxDefaultTexturedVertexList),
-        iAsMethod(&AxDefaultBlit),               iAsMethod(&AxDefaultBeginFrame),
-        iAsMethod(&AxDefaultFinishFrame),        iAsMethod(&AxDefaultFrame),
-        iAsMethod(&AxDefaultFrame),              iAsMethod(&AxDefaultFrame),
-        iAsMethod(&AxDefaultBindShadedVertices), iAsMethod(&AxDefaultBindTexturedVertices),
-        iAsMethod(&AxDefaultShadedMesh),         iAsMethod(&AxDefaultTexturedMesh),
-        iAsMethod(&AxDefaultNoticeUnsupported),  iAsMethod(&AxDefaultGetNoticeUnsupported),
+        iAsMethod(&AxDefaultSetFloat),
+        iAsMethod(&AxDefaultSetInt),
+        iAsMethod(&AxDefaultSetPointer),
+        iAsMethod(&AxDefaultGetFloat),
+        iAsMethod(&AxDefaultGetInt),
+        iAsMethod(&AxDefaultGetPointer),
+        iAsMethod(&AxDefaultPoint),
+        iAsMethod(&AxDefaultLine),
+        iAsMethod(&AxDefaultShadedTriangle),
+        iAsMethod(&AxDefaultTexturedTriangle),
+        iAsMethod(&AxDefaultShadedVertexList),
+        iAsMethod(&AxDefaultTexturedVertexList),
+        iAsMethod(&AxDefaultBlit),
+        iAsMethod(&AxDefaultBeginFrame),
+        iAsMethod(&AxDefaultFinishFrame),
+        iAsMethod(&AxDefaultFrame),
+        iAsMethod(&AxDefaultFrame),
+        iAsMethod(&AxDefaultFrame),
+        iAsMethod(&AxDefaultBindShadedVertices),
+        iAsMethod(&AxDefaultBindTexturedVertices),
+        iAsMethod(&AxDefaultShadedMesh),
+        iAsMethod(&AxDefaultTexturedMesh),
+        iAsMethod(&AxDefaultNoticeUnsupported),
+        iAsMethod(&AxDefaultGetNoticeUnsupported),
     };
     for (int32_t slot = 0; slot < kAxSlotCount; ++slot) {
         if (iSlot(c, slot) == nullptr) {

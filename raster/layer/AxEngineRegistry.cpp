@@ -116,13 +116,15 @@ TAxEngine* iFirstEngine(const TAxDevice* device) {
                 continue;
             }
             uint32_t optional = 0;
-            if (device->kind == kAxDevice_Kind1 && iQueryWord(e->methods.gestalt, kAxQuery_OptionalFeatures, optional) &&
+            if (device->kind == kAxDevice_Kind1 &&
+                iQueryWord(e->methods.gestalt, kAxQuery_OptionalFeatures, optional) &&
                 (optional & kAxFeature_ImmediateForKind1) != 0) {
                 return e;
             }
         }
         uint32_t fast = 0;
-        const int score = iQueryWord(e->methods.gestalt, kAxQuery_FastFeatures, fast) ? std::popcount(fast) : 0;
+        const int score =
+            iQueryWord(e->methods.gestalt, kAxQuery_FastFeatures, fast) ? std::popcount(fast) : 0;
         if (score > bestScore) {
             best = e;
             bestScore = score;
@@ -177,8 +179,9 @@ AX_API TAxErr AxRegisterEngine(TAxEngineMethodGetter getter) {
     }
     iIdentity id{};
     uint32_t revision = 0;
-    for (const auto& [selector, out] : {std::pair{kAxQuery_VendorId, &id.vendor}, std::pair{kAxQuery_EngineId, &id.engine},
-                                         std::pair{kAxQuery_Revision, &revision}}) {
+    for (const auto& [selector, out] :
+         {std::pair{kAxQuery_VendorId, &id.vendor}, std::pair{kAxQuery_EngineId, &id.engine},
+          std::pair{kAxQuery_Revision, &revision}}) {
         if (const TAxErr err = gestalt(selector, out); err != kAxErr_None) {
             return err;
         }
@@ -264,7 +267,9 @@ AX_API TAxErr AxRegisterEngine(TAxEngineMethodGetter getter) {
     return kAxErr_None;
 }
 
-AX_API TAxEngine* AxDeviceGetFirstEngine(const TAxDevice* device) { return iFirstEngine(device); }
+AX_API TAxEngine* AxDeviceGetFirstEngine(const TAxDevice* device) {
+    return iFirstEngine(device);
+}
 
 AX_API TAxEngine* AxDeviceGetNextEngine(const TAxDevice* device, TAxEngine* engine) {
     TAxEngine* first = iFirstEngine(device);
@@ -304,9 +309,13 @@ TAxErr iSetEnabled(uint32_t vendor, uint32_t engine, int32_t enabled) {
 
 } // namespace
 
-AX_API TAxErr AxEngineEnable(uint32_t vendorId, uint32_t engineId) { return iSetEnabled(vendorId, engineId, 1); }
+AX_API TAxErr AxEngineEnable(uint32_t vendorId, uint32_t engineId) {
+    return iSetEnabled(vendorId, engineId, 1);
+}
 
-AX_API TAxErr AxEngineDisable(uint32_t vendorId, uint32_t engineId) { return iSetEnabled(vendorId, engineId, 0); }
+AX_API TAxErr AxEngineDisable(uint32_t vendorId, uint32_t engineId) {
+    return iSetEnabled(vendorId, engineId, 0);
+}
 
 // The library entry: on attach the software engine registers first, then every
 // engine file beside the library. On detach the registry stays as it is.
@@ -327,6 +336,8 @@ namespace {
 __attribute__((constructor)) void iLayerAttach() {
     AxLayerMain(reinterpret_cast<const void*>(&AxLayerMain), kLayerProcessAttach, nullptr);
 }
-__attribute__((destructor)) void iLayerDetach() { AxLayerMain(nullptr, kLayerProcessDetach, nullptr); }
+__attribute__((destructor)) void iLayerDetach() {
+    AxLayerMain(nullptr, kLayerProcessDetach, nullptr);
+}
 
 } // namespace

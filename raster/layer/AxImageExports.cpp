@@ -50,9 +50,13 @@ void iForget(const void* handle) {
     }
 }
 
-bool iIsIndexed(uint32_t pixelType) { return pixelType == kAxPixel_Indexed4 || pixelType == kAxPixel_Indexed8; }
+bool iIsIndexed(uint32_t pixelType) {
+    return pixelType == kAxPixel_Indexed4 || pixelType == kAxPixel_Indexed8;
+}
 
-bool iUsable(const TAxEngine* engine) { return engine != nullptr && engine->maker != nullptr; }
+bool iUsable(const TAxEngine* engine) {
+    return engine != nullptr && engine->maker != nullptr;
+}
 
 // Creation through the engine's current method; the new handle is remembered.
 template <typename Handle, typename Create>
@@ -82,7 +86,8 @@ TAxErr iDetach(TAxEngine* engine, Handle handle, iKind kind, Method AxEngineMeth
 
 template <typename Handle, typename Method>
 void iDelete(TAxEngine* engine, Handle handle, iKind kind, Method AxEngineMethods::*method) {
-    if (AxEngineMaker* maker = iMakerOf(engine, handle, kind); maker != nullptr && maker->methods.*method != nullptr) {
+    if (AxEngineMaker* maker = iMakerOf(engine, handle, kind);
+        maker != nullptr && maker->methods.*method != nullptr) {
         (maker->methods.*method)(handle);
         iForget(handle);
     }
@@ -90,7 +95,8 @@ void iDelete(TAxEngine* engine, Handle handle, iKind kind, Method AxEngineMethod
 
 // A colour table binds only to an object of the registration that made the table.
 template <typename Handle, typename Method>
-TAxErr iBind(TAxEngine* engine, Handle handle, TAxColorTable table, iKind kind, Method AxEngineMethods::*method) {
+TAxErr iBind(TAxEngine* engine, Handle handle, TAxColorTable table, iKind kind,
+             Method AxEngineMethods::*method) {
     if (engine != nullptr && engine->methods.*method == nullptr) {
         return kAxErr_Unsupported;
     }
@@ -106,9 +112,10 @@ TAxErr iBind(TAxEngine* engine, Handle handle, TAxColorTable table, iKind kind, 
 
 } // namespace
 
-AX_API TAxErr AxColorTableNew(TAxEngine* engine, uint32_t kind, const uint32_t* entries, int32_t transparentFirst,
-                              TAxColorTable* table) {
-    return iCreate(engine, iUsable(engine) && engine->methods.colorTableNew != nullptr, iKind::ColorTable, table,
+AX_API TAxErr AxColorTableNew(TAxEngine* engine, uint32_t kind, const uint32_t* entries,
+                              int32_t transparentFirst, TAxColorTable* table) {
+    return iCreate(engine, iUsable(engine) && engine->methods.colorTableNew != nullptr, iKind::ColorTable,
+                   table,
                    [&] { return engine->methods.colorTableNew(kind, entries, transparentFirst, table); });
 }
 
@@ -118,7 +125,8 @@ AX_API void AxColorTableDelete(TAxEngine* engine, TAxColorTable table) {
 
 AX_API TAxErr AxTextureNew(TAxEngine* engine, uint32_t flags, uint32_t pixelType, const TAxImage* levels,
                            TAxTexture* texture) {
-    if (iUsable(engine) && texture != nullptr && iIsIndexed(pixelType) && engine->methods.colorTableNew == nullptr) {
+    if (iUsable(engine) && texture != nullptr && iIsIndexed(pixelType) &&
+        engine->methods.colorTableNew == nullptr) {
         *texture = nullptr;
         return kAxErr_Unsupported;
     }

@@ -25,37 +25,38 @@ struct AxSwInverseMap {
 static_assert(sizeof(AxSwInverseMap) == 5120);
 
 struct AxSwContext {
-    AxSwContext* next;            // the engine's contexts, newest first
-    TAxDrawContext* drawContext;  // the owning draw context
-    int32_t lockFailed;           // the surface lock of the current frame failed
-    uint32_t flags;               // context flags; kAxContext_Cache implies kAxContext_DoubleBuffer
-    uint32_t deviceKind;          // 0 memory, 2 device context, 3 surface
-    uintptr_t state[kAxSwStateCount]; // one word per tag: ints as they are, floats as their bits, the texture as its address
-    TAxRect deviceRect;           // the context rectangle in device coordinates
+    AxSwContext* next;                // the engine's contexts, newest first
+    TAxDrawContext* drawContext;      // the owning draw context
+    int32_t lockFailed;               // the surface lock of the current frame failed
+    uint32_t flags;                   // context flags; kAxContext_Cache implies kAxContext_DoubleBuffer
+    uint32_t deviceKind;              // 0 memory, 2 device context, 3 surface
+    uintptr_t state[kAxSwStateCount]; // one word per tag: ints as they are, floats as their bits, the texture
+                                      // as its address
+    TAxRect deviceRect;               // the context rectangle in device coordinates
     int32_t width;
     int32_t height;
-    int32_t pixelBytes;           // 1, 2, 3 or 4
+    int32_t pixelBytes; // 1, 2, 3 or 4
     int32_t rowBytes;
-    uint8_t* pixels;              // the context's top-left pixel; null while there is nothing to draw into
-    int32_t palettised;           // the target itself has 8 bits a pixel: dithers are widened
-    int32_t windowTarget;         // a device-context target presented from a back buffer
-    PlatDC* memoryDC;             // holds the back buffer
-    PlatBitmap* dibSection;       // the back buffer
-    PlatBitmap* previousBitmap;   // what selecting the back buffer displaced from memoryDC
-    PlatDC* deviceDC;             // the caller's device context
-    PlatRegion* clipRegion;       // clip of presents, or null
+    uint8_t* pixels;            // the context's top-left pixel; null while there is nothing to draw into
+    int32_t palettised;         // the target itself has 8 bits a pixel: dithers are widened
+    int32_t windowTarget;       // a device-context target presented from a back buffer
+    PlatDC* memoryDC;           // holds the back buffer
+    PlatBitmap* dibSection;     // the back buffer
+    PlatBitmap* previousBitmap; // what selecting the back buffer displaced from memoryDC
+    PlatDC* deviceDC;           // the caller's device context
+    PlatRegion* clipRegion;     // clip of presents, or null
     int32_t ddObjectKind;
-    PlatDirectDraw* ddObject;     // stored, not used
+    PlatDirectDraw* ddObject; // stored, not used
     int32_t surfaceKind;
     PlatSurface* surface;
-    int32_t depthBytes;           // 0 (no depth buffer), 2 or 4
-    uint8_t* depthBuffer;         // element (x, y) at (y * width + x) * depthBytes
+    int32_t depthBytes;   // 0 (no depth buffer), 2 or 4
+    uint8_t* depthBuffer; // element (x, y) at (y * width + x) * depthBytes
     TAxNoticeMethod noticeMethod[kAxSwNoticeCount];
     void* noticeData[kAxSwNoticeCount];
-    uint32_t pixelType;           // of the draw buffer
-    TAxRect dirtyRect;            // the frame's dirty rectangle in device coordinates
-    AxSwInverseMap* inverseMap;   // 8-bit palettised surfaces only
-    int32_t frameBegun;           // 1 from creation and each beginFrame, 0 from each finishFrame
+    uint32_t pixelType;         // of the draw buffer
+    TAxRect dirtyRect;          // the frame's dirty rectangle in device coordinates
+    AxSwInverseMap* inverseMap; // 8-bit palettised surfaces only
+    int32_t frameBegun;         // 1 from creation and each beginFrame, 0 from each finishFrame
 };
 
 inline AxSwContext* AxSwContextOf(const TAxDrawContext* context) {
@@ -64,9 +65,13 @@ inline AxSwContext* AxSwContextOf(const TAxDrawContext* context) {
 
 // Every drawing routine returns at once when this is false: a surface whose
 // lock failed (or that is not locked, between frames) has no pixels to touch.
-inline bool AxSwCanDraw(const AxSwContext* sw) { return sw->pixels != nullptr; }
+inline bool AxSwCanDraw(const AxSwContext* sw) {
+    return sw->pixels != nullptr;
+}
 
-inline uint32_t AxSwStateInt(const AxSwContext* sw, int32_t tag) { return static_cast<uint32_t>(sw->state[tag]); }
+inline uint32_t AxSwStateInt(const AxSwContext* sw, int32_t tag) {
+    return static_cast<uint32_t>(sw->state[tag]);
+}
 inline float AxSwStateFloat(const AxSwContext* sw, int32_t tag) {
     return std::bit_cast<float>(static_cast<uint32_t>(sw->state[tag]));
 }

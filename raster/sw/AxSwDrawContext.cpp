@@ -109,7 +109,8 @@ TAxErr iSetUpSurface(AxSwContext* sw, const TAxSurfaceDevice& d, const TAxRect& 
     PlatSurfaceDesc desc{};
     desc.size = sizeof desc;
     desc.flags = kPlatSurfaceDesc_PixelFormat;
-    if (d.surface->GetSurfaceDesc(&desc) != kPlat_Ok || (desc.pixelFormat.flags & kPlatPixelFormat_RGB) == 0) {
+    if (d.surface->GetSurfaceDesc(&desc) != kPlat_Ok ||
+        (desc.pixelFormat.flags & kPlatPixelFormat_RGB) == 0) {
         return kAxErr_BadParameter;
     }
     // Where the surface tells its size, the rectangle must lie inside it.
@@ -169,7 +170,9 @@ TAxErr iSetUpSurface(AxSwContext* sw, const TAxSurfaceDevice& d, const TAxRect& 
     }
 }
 
-template <typename F> TAxMethod iMethod(F f) { return reinterpret_cast<TAxMethod>(f); }
+template <typename F> TAxMethod iMethod(F f) {
+    return reinterpret_cast<TAxMethod>(f);
+}
 
 struct iSlotMethod {
     int32_t slot;
@@ -251,7 +254,9 @@ TAxErr AxSwNewInverseMap(AxSwInverseMap** map) {
     return *map != nullptr ? kAxErr_None : kAxErr_NoMemory;
 }
 
-void AxSwDeleteInverseMap(AxSwInverseMap* map) { delete map; }
+void AxSwDeleteInverseMap(AxSwInverseMap* map) {
+    delete map;
+}
 
 TAxErr AxSwBuildInverseColorMap(const uint32_t palette[256], AxSwInverseMap* map) {
     for (int r = 0; r < 16; ++r) {
@@ -277,8 +282,8 @@ TAxErr AxSwBuildInverseColorMap(const uint32_t palette[256], AxSwInverseMap* map
     return kAxErr_None;
 }
 
-TAxErr AxSwDrawContextNew(TAxDrawContext* context, const TAxDevice* device, const TAxRect* rect, const TAxClip* clip,
-                          uint32_t flags) {
+TAxErr AxSwDrawContextNew(TAxDrawContext* context, const TAxDevice* device, const TAxRect* rect,
+                          const TAxClip* clip, uint32_t flags) {
     if (context == nullptr || device == nullptr || rect == nullptr) {
         return kAxErr_BadParameter;
     }
@@ -423,7 +428,8 @@ int32_t AxSwProbeReadBack(PlatDC* dc, uint8_t* buffer, int32_t bufferBytes) {
             std::memcpy(bits + (row * kWidth + i) * 3, rows[row], 3);
         }
     }
-    PlatBitmap* bitmap = PlatCreateDIBitmap(dc, &info.header, kPlatCreateBitmap_Init, bits, &info, kPlatDibColors_RGB);
+    PlatBitmap* bitmap =
+        PlatCreateDIBitmap(dc, &info.header, kPlatCreateBitmap_Init, bits, &info, kPlatDibColors_RGB);
     if (bitmap == nullptr) {
         PlatDebugText("CreateDIBitmap failed");
         return 0;
@@ -465,7 +471,8 @@ int AxSwProbeIs555(const uint8_t* buffer, int32_t bytes) {
             return 0;
         }
         const uint32_t grey = iWord(buffer, 3, i), expected = base * 0x421;
-        for (const auto& [mask, step] : {std::pair{0x7C00u, 0x400u}, std::pair{0x3E0u, 0x20u}, std::pair{0x1Fu, 1u}}) {
+        for (const auto& [mask, step] :
+             {std::pair{0x7C00u, 0x400u}, std::pair{0x3E0u, 0x20u}, std::pair{0x1Fu, 1u}}) {
             if (!iWithinStep(grey & mask, expected & mask, step)) {
                 return 0;
             }
@@ -488,8 +495,9 @@ int AxSwProbeIs565(const uint8_t* buffer, int32_t bytes) {
     for (uint32_t i = 0; i < 256; ++i) {
         const uint32_t k = i >> 3;
         const uint32_t grey = k * 0x841 + ((i & 7) >= 4 ? 0x20u : 0u);
-        if (iWord(buffer, 0, i) != k * 0x800 || iWord(buffer, 1, i) != (i >> 2) * 0x20 || iWord(buffer, 2, i) != k ||
-            iWord(buffer, 3, i) != grey || iWord(buffer, 4, i) != ((i & 1) != 0 ? 0xFFFFu : 0u)) {
+        if (iWord(buffer, 0, i) != k * 0x800 || iWord(buffer, 1, i) != (i >> 2) * 0x20 ||
+            iWord(buffer, 2, i) != k || iWord(buffer, 3, i) != grey ||
+            iWord(buffer, 4, i) != ((i & 1) != 0 ? 0xFFFFu : 0u)) {
             return 0;
         }
     }

@@ -10,15 +10,13 @@
 
 namespace {
 
-AxSwImageView iLevel(const void* record, int32_t k)
-{
+AxSwImageView iLevel(const void* record, int32_t k) {
     const TAxImage& img = static_cast<const AxSwTexture*>(record)->levels[k];
     return {img.width, img.height, img.rowBytes, static_cast<const uint8_t*>(img.pixels)};
 }
 
 // The drawing view of a context; false while it has no pixels to draw into.
-bool iView(const TAxDrawContext* context, AxSwRaster& r, AxSwTexView* tex)
-{
+bool iView(const TAxDrawContext* context, AxSwRaster& r, AxSwTexView* tex) {
     const AxSwContext* sw = context ? AxSwContextOf(context) : nullptr;
     if (sw == nullptr || !AxSwCanDraw(sw))
         return false;
@@ -36,15 +34,14 @@ bool iView(const TAxDrawContext* context, AxSwRaster& r, AxSwTexView* tex)
     r.inverseMap = reinterpret_cast<const uint8_t*>(sw->inverseMap);
     const AxSwTexture* t = AxSwStateTexture(sw);
     if (tex != nullptr && t != nullptr && t->levels != nullptr) {
-        *tex = {t->flags, t->log2Width, t->log2Height, t->levelCount, static_cast<int32_t>(t->pixelType), t, iLevel};
+        *tex = {t->flags, t->log2Width, t->log2Height, t->levelCount, static_cast<int32_t>(t->pixelType),
+                t,        iLevel};
         r.texture = tex;
     }
     return true;
 }
 
-template <class Vertex>
-AxSwVertexIn iVertex(const Vertex* v)
-{
+template <class Vertex> AxSwVertexIn iVertex(const Vertex* v) {
     static_assert(sizeof(Vertex) <= sizeof(AxSwVertexIn));
     AxSwVertexIn in{};
     std::memcpy(&in, v, sizeof(Vertex));
@@ -52,8 +49,7 @@ AxSwVertexIn iVertex(const Vertex* v)
 }
 
 template <AxSwRasterTriFn Fn, class Vertex>
-void iTriangle(TAxDrawContext* context, const Vertex* a, const Vertex* b, const Vertex* c, uint32_t flags)
-{
+void iTriangle(TAxDrawContext* context, const Vertex* a, const Vertex* b, const Vertex* c, uint32_t flags) {
     AxSwRaster r;
     AxSwTexView tex;
     if (a == nullptr || b == nullptr || c == nullptr || !iView(context, r, &tex))
@@ -61,19 +57,17 @@ void iTriangle(TAxDrawContext* context, const Vertex* a, const Vertex* b, const 
     Fn(r, iVertex(a), iVertex(b), iVertex(c), flags);
 }
 
-}  // namespace
+} // namespace
 
-#define AX_SW_SHADED_METHOD(name)                                                                             \
-    void AxSw##name(TAxDrawContext* context, const TAxShadedVertex* v0, const TAxShadedVertex* v1,            \
-                    const TAxShadedVertex* v2, uint32_t triangleFlags)                                        \
-    {                                                                                                         \
-        iTriangle<AxSwRaster##name>(context, v0, v1, v2, triangleFlags);                                      \
+#define AX_SW_SHADED_METHOD(name)                                                                            \
+    void AxSw##name(TAxDrawContext* context, const TAxShadedVertex* v0, const TAxShadedVertex* v1,           \
+                    const TAxShadedVertex* v2, uint32_t triangleFlags) {                                     \
+        iTriangle<AxSwRaster##name>(context, v0, v1, v2, triangleFlags);                                     \
     }
-#define AX_SW_TEXTURED_METHOD(name)                                                                           \
-    void AxSw##name(TAxDrawContext* context, const TAxTexturedVertex* v0, const TAxTexturedVertex* v1,        \
-                    const TAxTexturedVertex* v2, uint32_t triangleFlags)                                      \
-    {                                                                                                         \
-        iTriangle<AxSwRaster##name>(context, v0, v1, v2, triangleFlags);                                      \
+#define AX_SW_TEXTURED_METHOD(name)                                                                          \
+    void AxSw##name(TAxDrawContext* context, const TAxTexturedVertex* v0, const TAxTexturedVertex* v1,       \
+                    const TAxTexturedVertex* v2, uint32_t triangleFlags) {                                   \
+        iTriangle<AxSwRaster##name>(context, v0, v1, v2, triangleFlags);                                     \
     }
 
 AX_SW_SHADED_METHOD(ShadedTri32Z)
@@ -106,28 +100,25 @@ AX_SW_TEXTURED_METHOD(CutoutTexTri8NoZ)
 AX_SW_SHADED16(AX_SW_SHADED_METHOD)
 AX_SW_TEXTURED16(AX_SW_TEXTURED_METHOD)
 
-void AxSwPlotPoint(TAxDrawContext* context, const TAxShadedVertex* vertex)
-{
+void AxSwPlotPoint(TAxDrawContext* context, const TAxShadedVertex* vertex) {
     AxSwRaster r;
     if (vertex != nullptr && iView(context, r, nullptr))
         AxSwRasterPlotPoint(r, iVertex(vertex));
 }
 
-void AxSwPlotLine(TAxDrawContext* context, const TAxShadedVertex* v0, const TAxShadedVertex* v1)
-{
+void AxSwPlotLine(TAxDrawContext* context, const TAxShadedVertex* v0, const TAxShadedVertex* v1) {
     AxSwRaster r;
     if (v0 != nullptr && v1 != nullptr && iView(context, r, nullptr))
         AxSwRasterPlotLine(r, iVertex(v0), iVertex(v1));
 }
 
-void AxSwBlitBitmap(TAxDrawContext* context, const TAxShadedVertex* position, TAxBitmap bitmap)
-{
+void AxSwBlitBitmap(TAxDrawContext* context, const TAxShadedVertex* position, TAxBitmap bitmap) {
     AxSwRaster r;
     const AxSwBitmap* b = AxSwBitmapOf(bitmap);
     if (position == nullptr || b == nullptr || !iView(context, r, nullptr))
         return;
-    const AxSwBitmapView view{static_cast<int32_t>(b->pixelType),
-                              {b->image.width, b->image.height, b->image.rowBytes,
-                               static_cast<const uint8_t*>(b->image.pixels)}};
+    const AxSwBitmapView view{
+        static_cast<int32_t>(b->pixelType),
+        {b->image.width, b->image.height, b->image.rowBytes, static_cast<const uint8_t*>(b->image.pixels)}};
     AxSwRasterBlitBitmap(r, iVertex(position), view);
 }

@@ -5,11 +5,12 @@
 
 #include "raster/sw/AxSwRaster.h"
 
-using AxSwRasterTriFn = void (*)(const AxSwRaster&, const AxSwVertexIn&, const AxSwVertexIn&, const AxSwVertexIn&,
-                                 uint32_t);
+using AxSwRasterTriFn = void (*)(const AxSwRaster&, const AxSwVertexIn&, const AxSwVertexIn&,
+                                 const AxSwVertexIn&, uint32_t);
 
-#define AX_SW_TRIANGLE(name) \
-    void AxSwRaster##name(const AxSwRaster&, const AxSwVertexIn&, const AxSwVertexIn&, const AxSwVertexIn&, uint32_t)
+#define AX_SW_TRIANGLE(name)                                                                                 \
+    void AxSwRaster##name(const AxSwRaster&, const AxSwVertexIn&, const AxSwVertexIn&, const AxSwVertexIn&,  \
+                          uint32_t)
 
 AX_SW_TRIANGLE(ShadedTri32Z);
 AX_SW_TRIANGLE(ShadedTri32NoZ);

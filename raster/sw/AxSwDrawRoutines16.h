@@ -6,12 +6,15 @@
 #include "raster/sw/AxSwDrawRoutines.h"
 
 // X(name) for every 16-bit shaded member (slot 8).
+// clang-format off
 #define AX_SW_SHADED16(X)                                                                                    \
     X(ShadedTri555Z)                                                                                         \
     X(ShadedTri555NoZ) X(ShadedTri555NdZ) X(ShadedTri555NdNoZ) X(ShadedTri565Z) X(ShadedTri565NoZ)           \
         X(ShadedTri565NdZ) X(ShadedTri565NdNoZ)
+// clang-format on
 
 // X(name) for every 16-bit textured member (slot 9).
+// clang-format off
 #define AX_SW_TEXTURED16(X)                                                                                  \
     X(TexTri555Z)                                                                                            \
     X(TexTri555NoZ) X(TexTri555NdZ) X(TexTri555NdNoZ) X(TexTri565Z) X(TexTri565NoZ) X(TexTri565NdZ)          \
@@ -19,6 +22,7 @@
             X(LitTexTri565Z) X(LitTexTri565NoZ) X(LitTexTri565NdZ) X(LitTexTri565NdNoZ) X(CutoutTexTri555Z)  \
                 X(CutoutTexTri555NoZ) X(CutoutTexTri555NdZ) X(CutoutTexTri555NdNoZ) X(CutoutTexTri565Z)      \
                     X(CutoutTexTri565NoZ) X(CutoutTexTri565NdZ) X(CutoutTexTri565NdNoZ)
+// clang-format on
 
 #define AX_SW_DECLARE16(name)                                                                                \
     void AxSwRaster##name(const AxSwRaster&, const AxSwVertexIn&, const AxSwVertexIn&, const AxSwVertexIn&,  \

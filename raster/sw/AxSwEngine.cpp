@@ -14,8 +14,9 @@ constexpr uint32_t kRevision = 3;
 
 bool gNotice1Supported = false;
 
-template <typename F> TAxMethod iMethod(F f) { return reinterpret_cast<TAxMethod>(f); }
-
+template <typename F> TAxMethod iMethod(F f) {
+    return reinterpret_cast<TAxMethod>(f);
+}
 
 } // namespace
 
@@ -25,16 +26,27 @@ TAxErr AxSwRegister() {
     return err;
 }
 
-bool AxSwNotice1Supported() { return gNotice1Supported; }
+bool AxSwNotice1Supported() {
+    return gNotice1Supported;
+}
 
 TAxErr AxSwGetMethod(uint32_t index, TAxMethod* function) {
     // Built on first use: the layer asks for the methods from the library's start-up.
     static const TAxMethod kMethods[kAxEngineMethodCount] = {
-        iMethod(&AxSwDrawContextNew),    iMethod(&AxSwDrawContextDelete),     iMethod(&AxSwCheckDevice),
-        iMethod(&AxSwGestalt),           iMethod(&AxSwTextureNew),            iMethod(&AxSwTextureDetach),
-        iMethod(&AxSwTextureDelete),     iMethod(&AxSwBitmapNew),             iMethod(&AxSwBitmapDetach),
-        iMethod(&AxSwBitmapDelete),      iMethod(&AxSwColorTableNew),         iMethod(&AxSwColorTableDelete),
-        iMethod(&AxSwTextureBindColorTable), iMethod(&AxSwBitmapBindColorTable),
+        iMethod(&AxSwDrawContextNew),
+        iMethod(&AxSwDrawContextDelete),
+        iMethod(&AxSwCheckDevice),
+        iMethod(&AxSwGestalt),
+        iMethod(&AxSwTextureNew),
+        iMethod(&AxSwTextureDetach),
+        iMethod(&AxSwTextureDelete),
+        iMethod(&AxSwBitmapNew),
+        iMethod(&AxSwBitmapDetach),
+        iMethod(&AxSwBitmapDelete),
+        iMethod(&AxSwColorTableNew),
+        iMethod(&AxSwColorTableDelete),
+        iMethod(&AxSwTextureBindColorTable),
+        iMethod(&AxSwBitmapBindColorTable),
     };
     if (index >= kAxEngineMethodCount || function == nullptr) {
         return kAxErr_BadParameter;

@@ -13,8 +13,8 @@ TAxErr AxSwRegister();
 TAxErr AxSwGetMethod(uint32_t index, TAxMethod* function);
 TAxErr AxSwGestalt(uint32_t selector, void* response);
 TAxErr AxSwCheckDevice(const TAxDevice* device);
-TAxErr AxSwDrawContextNew(TAxDrawContext* context, const TAxDevice* device, const TAxRect* rect, const TAxClip* clip,
-                          uint32_t flags);
+TAxErr AxSwDrawContextNew(TAxDrawContext* context, const TAxDevice* device, const TAxRect* rect,
+                          const TAxClip* clip, uint32_t flags);
 TAxErr AxSwDrawContextDelete(void* record);
 
 // Bytes of a pixel of a direct-colour type (1, 2, 3, 4, 7, 8); 0 for others.
@@ -67,7 +67,8 @@ void AxSwTextureDelete(TAxTexture texture);
 TAxErr AxSwBitmapNew(uint32_t flags, uint32_t pixelType, const TAxImage* image, TAxBitmap* bitmap);
 TAxErr AxSwBitmapDetach(TAxBitmap bitmap);
 void AxSwBitmapDelete(TAxBitmap bitmap);
-TAxErr AxSwColorTableNew(uint32_t kind, const uint32_t* entries, int32_t transparentFirst, TAxColorTable* table);
+TAxErr AxSwColorTableNew(uint32_t kind, const uint32_t* entries, int32_t transparentFirst,
+                         TAxColorTable* table);
 void AxSwColorTableDelete(TAxColorTable table);
 TAxErr AxSwTextureBindColorTable(TAxTexture texture, TAxColorTable table);
 TAxErr AxSwBitmapBindColorTable(TAxBitmap bitmap, TAxColorTable table);

@@ -19,7 +19,8 @@ TAxRect iRelativeDirty(const AxSwContext* sw, const TAxRect* d) {
     if (d == nullptr) {
         return {0, sw->width, 0, sw->height};
     }
-    TAxRect r{std::max(d->left, 0), std::min(d->right, sw->width), std::max(d->top, 0), std::min(d->bottom, sw->height)};
+    TAxRect r{std::max(d->left, 0), std::min(d->right, sw->width), std::max(d->top, 0),
+              std::min(d->bottom, sw->height)};
     if (r.right < r.left) {
         r.right = r.left;
     }
@@ -57,7 +58,8 @@ uint32_t iClearPixel(const AxSwContext* sw) {
         }
         return (a >= 128 ? 0x8000u : 0u) | (r >> 3) << 10 | (g >> 3) << 5 | (b >> 3);
     default:
-        return sw->inverseMap != nullptr ? sw->inverseMap->cells[(r >> 4) * 256 + (g >> 4) * 16 + (b >> 4)] : 0u;
+        return sw->inverseMap != nullptr ? sw->inverseMap->cells[(r >> 4) * 256 + (g >> 4) * 16 + (b >> 4)]
+                                         : 0u;
     }
 }
 
@@ -89,7 +91,8 @@ uint8_t* iDepth(const AxSwContext* sw, int32_t x, int32_t y) {
 
 // The part of r that lies inside both contexts.
 TAxRect iShared(const TAxRect& r, const AxSwContext* a, const AxSwContext* b) {
-    return {r.left, std::min({r.right, a->width, b->width}), r.top, std::min({r.bottom, a->height, b->height})};
+    return {r.left, std::min({r.right, a->width, b->width}), r.top,
+            std::min({r.bottom, a->height, b->height})};
 }
 
 void iStartDepth(AxSwContext* sw, const TAxRect& r, const AxSwContext* from) {
@@ -106,7 +109,8 @@ void iStartDepth(AxSwContext* sw, const TAxRect& r, const AxSwContext* from) {
     }
     // No matching source: the farthest depth everywhere.
     for (int32_t y = r.top; y < r.bottom && r.left < r.right; ++y) {
-        AxSwFillPattern(iDepth(sw, r.left, y), static_cast<size_t>(r.right - r.left) * sw->depthBytes, 0xFFFFFFFFu);
+        AxSwFillPattern(iDepth(sw, r.left, y), static_cast<size_t>(r.right - r.left) * sw->depthBytes,
+                        0xFFFFFFFFu);
     }
 }
 
@@ -116,7 +120,8 @@ void iCopyPixels(AxSwContext* sw, const TAxRect& r, const AxSwContext* from) {
     }
     const TAxRect s = iShared(r, sw, from);
     for (int32_t y = s.top; y < s.bottom && s.left < s.right; ++y) {
-        std::memmove(iPixel(sw, s.left, y), iPixel(from, s.left, y), static_cast<size_t>(s.right - s.left) * sw->pixelBytes);
+        std::memmove(iPixel(sw, s.left, y), iPixel(from, s.left, y),
+                     static_cast<size_t>(s.right - s.left) * sw->pixelBytes);
     }
 }
 
@@ -130,7 +135,8 @@ TAxDevice iBufferDescription(const AxSwContext* sw) {
 void iCallBufferNotice(TAxDrawContext* context, AxSwContext* sw, int32_t notice, const TAxRect* d) {
     if (sw->noticeMethod[notice] != nullptr) {
         const TAxDevice buffer = iBufferDescription(sw);
-        reinterpret_cast<TAxBufferNotice>(sw->noticeMethod[notice])(context, &buffer, d, sw->noticeData[notice]);
+        reinterpret_cast<TAxBufferNotice>(sw->noticeMethod[notice])(context, &buffer, d,
+                                                                    sw->noticeData[notice]);
     }
 }
 
@@ -255,7 +261,8 @@ TAxErr AxSwFinishFrame(TAxDrawContext* context, const TAxRect* dirty) {
     if (locked) {
         iCallBufferNotice(context, sw, kAxNotice_BufferFinish, dirty);
     }
-    if ((sw->flags & kAxContext_DoubleBuffer) != 0 && (sw->flags & kAxContext_Cache) == 0 && sw->windowTarget == 1) {
+    if ((sw->flags & kAxContext_DoubleBuffer) != 0 && (sw->flags & kAxContext_Cache) == 0 &&
+        sw->windowTarget == 1) {
         iPresent(sw, sw->dirtyRect);
     }
     if (surface) {
@@ -265,8 +272,8 @@ TAxErr AxSwFinishFrame(TAxDrawContext* context, const TAxRect* dirty) {
         }
     }
     if (sw->noticeMethod[kAxNotice_FrameDone] != nullptr) {
-        reinterpret_cast<TAxContextNotice>(sw->noticeMethod[kAxNotice_FrameDone])(context,
-                                                                                  sw->noticeData[kAxNotice_FrameDone]);
+        reinterpret_cast<TAxContextNotice>(sw->noticeMethod[kAxNotice_FrameDone])(
+            context, sw->noticeData[kAxNotice_FrameDone]);
     }
     return kAxErr_None;
 }
@@ -279,6 +286,10 @@ TAxErr AxSwPresentNow(TAxDrawContext* context) {
     return kAxErr_None;
 }
 
-TAxErr AxSwAbandonFrame(TAxDrawContext*) { return kAxErr_None; }
+TAxErr AxSwAbandonFrame(TAxDrawContext*) {
+    return kAxErr_None;
+}
 
-TAxErr AxSwWaitIdle(TAxDrawContext*) { return kAxErr_None; }
+TAxErr AxSwWaitIdle(TAxDrawContext*) {
+    return kAxErr_None;
+}

@@ -36,7 +36,9 @@ template <typename T> bool iListed(T* head, const T* item) {
     return false;
 }
 
-bool iIndexed(uint32_t pixelType) { return pixelType == kAxPixel_Indexed4 || pixelType == kAxPixel_Indexed8; }
+bool iIndexed(uint32_t pixelType) {
+    return pixelType == kAxPixel_Indexed4 || pixelType == kAxPixel_Indexed8;
+}
 
 // Bytes of one texel of a direct-colour texture (2 where the type has no direct colour).
 int32_t iTexelBytes(uint32_t pixelType) {
@@ -68,15 +70,19 @@ int32_t iFloorLog2(int32_t w) {
 }
 
 // The packed size of level k as the drawing routines address it.
-int32_t iLevelSide(int32_t log2, int32_t k) { return std::max((int32_t{1} << log2) >> k, int32_t{1}); }
+int32_t iLevelSide(int32_t log2, int32_t k) {
+    return std::max((int32_t{1} << log2) >> k, int32_t{1});
+}
 
 // Copies `rows` rows of `used` bytes from the caller's rows into packed rows
 // of `packed` bytes; the rest of each packed row and any missing rows are zero.
-void iPackRows(uint8_t* to, size_t packed, size_t packedRows, const TAxImage& from, size_t used, size_t rows) {
+void iPackRows(uint8_t* to, size_t packed, size_t packedRows, const TAxImage& from, size_t used,
+               size_t rows) {
     std::memset(to, 0, packed * packedRows);
     const auto* source = static_cast<const uint8_t*>(from.pixels);
     for (size_t y = 0; y < std::min(rows, packedRows); ++y) {
-        std::memcpy(to + y * packed, source + static_cast<ptrdiff_t>(y) * from.rowBytes, std::min(used, packed));
+        std::memcpy(to + y * packed, source + static_cast<ptrdiff_t>(y) * from.rowBytes,
+                    std::min(used, packed));
     }
 }
 
@@ -89,8 +95,9 @@ void iConvert(const TAxImage& indexed, const TAxImage& out, const AxSwColorTable
         const uint8_t* s = source + static_cast<ptrdiff_t>(y) * indexed.rowBytes;
         auto* d = reinterpret_cast<uint32_t*>(target + static_cast<ptrdiff_t>(y) * out.rowBytes);
         for (int32_t x = 0; x < width; ++x) {
-            const uint32_t index =
-                table.kind == kAxColorTable_Indexed8 ? s[x] : ((x & 1) == 0 ? s[x >> 1] >> 4 : s[x >> 1] & 15);
+            const uint32_t index = table.kind == kAxColorTable_Indexed8
+                                       ? s[x]
+                                       : ((x & 1) == 0 ? s[x >> 1] >> 4 : s[x >> 1] & 15);
             std::memcpy(d + x, &table.entries[index], 4);
         }
     }
@@ -103,7 +110,8 @@ bool iNewConverted(const TAxImage& indexed, TAxImage& out, int32_t minWidth, int
     if (width > 0x1FFFFFFF) {
         return false;
     }
-    const size_t bytes = std::max(static_cast<size_t>(width) * height, static_cast<size_t>(minWidth) * minHeight) * 4;
+    const size_t bytes =
+        std::max(static_cast<size_t>(width) * height, static_cast<size_t>(minWidth) * minHeight) * 4;
     void* pixels = std::calloc(std::max<size_t>(bytes, 1), 1);
     if (pixels == nullptr) {
         return false;
@@ -126,8 +134,10 @@ uint32_t iBoundType(const AxSwColorTable* table) {
 
 // ---------------------------------------------------------------- colour tables
 
-TAxErr AxSwColorTableNew(uint32_t kind, const uint32_t* entries, int32_t transparentFirst, TAxColorTable* table) {
-    if (table == nullptr || entries == nullptr || (kind != kAxColorTable_Indexed8 && kind != kAxColorTable_Indexed4)) {
+TAxErr AxSwColorTableNew(uint32_t kind, const uint32_t* entries, int32_t transparentFirst,
+                         TAxColorTable* table) {
+    if (table == nullptr || entries == nullptr ||
+        (kind != kAxColorTable_Indexed8 && kind != kAxColorTable_Indexed4)) {
         return kAxErr_BadParameter;
     }
     auto* t = new (std::nothrow) AxSwColorTable{};
@@ -169,8 +179,8 @@ TAxErr AxSwTextureNew(uint32_t flags, uint32_t pixelType, const TAxImage* levels
         return kAxErr_BadParameter;
     }
     *texture = nullptr;
-    if (levels == nullptr || pixelType == kAxPixel_Mask1 || pixelType > kAxPixel_RGB24 || levels[0].width < 1 ||
-        levels[0].height < 1) {
+    if (levels == nullptr || pixelType == kAxPixel_Mask1 || pixelType > kAxPixel_RGB24 ||
+        levels[0].width < 1 || levels[0].height < 1) {
         return kAxErr_BadParameter;
     }
     const int32_t log2Width = iFloorLog2(levels[0].width), log2Height = iFloorLog2(levels[0].height);
@@ -209,7 +219,8 @@ TAxErr AxSwTextureNew(uint32_t flags, uint32_t pixelType, const TAxImage* levels
         bool pack = false;
         for (int32_t k = levelCount - 1; k >= 0; --k) {
             const TAxImage& level = array[k];
-            pack = pack || static_cast<int64_t>(level.rowBytes) != static_cast<int64_t>(level.width) * bytes ||
+            pack = pack ||
+                   static_cast<int64_t>(level.rowBytes) != static_cast<int64_t>(level.width) * bytes ||
                    level.width < iLevelSide(log2Width, k) || level.height < iLevelSide(log2Height, k);
         }
         if (pack && AxSwTextureDetach(*texture) != kAxErr_None) {

@@ -17,27 +17,33 @@ struct AxSwColorTable {
 // 2^(log2Width - k) by 2^(log2Height - k) texels (each at least 1) with packed
 // rows, never by its width, height or rowBytes.
 struct AxSwTexture {
-    uint32_t flags;           // kAxTexture_MipLevels
-    int32_t log2Width;        // floor(log2(level 0 width))
+    uint32_t flags;    // kAxTexture_MipLevels
+    int32_t log2Width; // floor(log2(level 0 width))
     int32_t log2Height;
     int32_t levelCount;
-    uint32_t pixelType;       // 1 to 4 when drawable; 5 or 6 until a colour table is bound
-    TAxImage* levels;         // direct-colour levels, or null for an indexed texture not yet bound
+    uint32_t pixelType; // 1 to 4 when drawable; 5 or 6 until a colour table is bound
+    TAxImage* levels;   // direct-colour levels, or null for an indexed texture not yet bound
     AxSwTexture* next;
-    int32_t ownsPixels;       // detached: the pixels are the engine's
-    TAxImage* indexedLevels;  // the caller's indices (pixel types 5 and 6), else null
+    int32_t ownsPixels;        // detached: the pixels are the engine's
+    TAxImage* indexedLevels;   // the caller's indices (pixel types 5 and 6), else null
     uint32_t indexedPixelType; // 5 or 6 for an indexed texture, kept when binding changes pixelType
 };
 
 struct AxSwBitmap {
-    uint32_t pixelType;       // becomes 3 or 4 when a colour table is bound
-    TAxImage image;           // direct-colour pixels (for 5 and 6 null until bound)
-    TAxImage indexedImage;    // the caller's indices (pixel types 5 and 6), else pixels null
+    uint32_t pixelType;    // becomes 3 or 4 when a colour table is bound
+    TAxImage image;        // direct-colour pixels (for 5 and 6 null until bound)
+    TAxImage indexedImage; // the caller's indices (pixel types 5 and 6), else pixels null
     AxSwBitmap* next;
     int32_t ownsPixels;
     uint32_t indexedPixelType; // 5 or 6 for an indexed bitmap
 };
 
-inline AxSwTexture* AxSwTextureOf(TAxTexture texture) { return reinterpret_cast<AxSwTexture*>(texture); }
-inline AxSwBitmap* AxSwBitmapOf(TAxBitmap bitmap) { return reinterpret_cast<AxSwBitmap*>(bitmap); }
-inline AxSwColorTable* AxSwColorTableOf(TAxColorTable table) { return reinterpret_cast<AxSwColorTable*>(table); }
+inline AxSwTexture* AxSwTextureOf(TAxTexture texture) {
+    return reinterpret_cast<AxSwTexture*>(texture);
+}
+inline AxSwBitmap* AxSwBitmapOf(TAxBitmap bitmap) {
+    return reinterpret_cast<AxSwBitmap*>(bitmap);
+}
+inline AxSwColorTable* AxSwColorTableOf(TAxColorTable table) {
+    return reinterpret_cast<AxSwColorTable*>(table);
+}

@@ -57,11 +57,13 @@ struct AxSwRaster {
     uint32_t textureMode = 0;
     const AxSwTexView* texture = nullptr;
     int32_t palettised = 0;
-    const uint8_t* inverseMap = nullptr;  // 256 palette words, then 4096 cells
+    const uint8_t* inverseMap = nullptr; // 256 palette words, then 4096 cells
 
     bool HasDepth() const { return depthBuffer != nullptr && (depthBytes == 2 || depthBytes == 4); }
     uint8_t* Row(int64_t y) const { return pixels + y * rowBytes; }
-    uint8_t* DepthAt(int64_t x, int64_t y) const { return depthBuffer + (y * width + x) * (depthBytes == 4 ? 4 : 2); }
+    uint8_t* DepthAt(int64_t x, int64_t y) const {
+        return depthBuffer + (y * width + x) * (depthBytes == 4 ? 4 : 2);
+    }
 };
 
 constexpr uint32_t kAxSwTriangle_DepthBias = 0x1;
@@ -79,61 +81,63 @@ constexpr int32_t kAxSwPixel_RGB24 = 8;
 // Conversion toward zero to 64 bits, low 32 bits kept. A value that has no
 // 64-bit integer (not a number, infinite, huge) gives 0, as the processor's
 // integer-indefinite result does in its low half.
-inline uint32_t AxSwTruncU(double v)
-{
+inline uint32_t AxSwTruncU(double v) {
     if (!(v > -9.2e18 && v < 9.2e18))
         return 0;
     return static_cast<uint32_t>(static_cast<uint64_t>(static_cast<int64_t>(v)));
 }
-inline int32_t AxSwTrunc(double v) { return static_cast<int32_t>(AxSwTruncU(v)); }
+inline int32_t AxSwTrunc(double v) {
+    return static_cast<int32_t>(AxSwTruncU(v));
+}
 
 // Saturation of a channel index: what the clamp table holds for an index
 // inside it, with every index kept inside it.
-inline uint32_t AxSwSaturate(int32_t i) { return static_cast<uint32_t>(std::clamp(i, 0, 255)); }
+inline uint32_t AxSwSaturate(int32_t i) {
+    return static_cast<uint32_t>(std::clamp(i, 0, 255));
+}
 
 // The 2 x 2 ordered offset of a pixel, widened for an 8-bit display.
-inline int32_t AxSwDither(int64_t x, int64_t y, int32_t palettised)
-{
+inline int32_t AxSwDither(int64_t x, int64_t y, int32_t palettised) {
     const int32_t d = ((y & 1) ? 4 : 0) ^ ((x & 1) ? 6 : 0);
     return palettised ? d * 4 : d;
 }
 
-inline int32_t AxSwHigh(uint32_t v) { return static_cast<int32_t>(v) >> 16; }
+inline int32_t AxSwHigh(uint32_t v) {
+    return static_cast<int32_t>(v) >> 16;
+}
 
-inline void AxSwPut32(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
-inline void AxSwPut16(uint8_t* p, uint32_t v)
-{
+inline void AxSwPut32(uint8_t* p, uint32_t v) {
+    std::memcpy(p, &v, 4);
+}
+inline void AxSwPut16(uint8_t* p, uint32_t v) {
     const uint16_t w = static_cast<uint16_t>(v);
     std::memcpy(p, &w, 2);
 }
-inline uint32_t AxSwGet32(const uint8_t* p)
-{
+inline uint32_t AxSwGet32(const uint8_t* p) {
     uint32_t v;
     std::memcpy(&v, p, 4);
     return v;
 }
-inline uint32_t AxSwGet16(const uint8_t* p)
-{
+inline uint32_t AxSwGet16(const uint8_t* p) {
     uint16_t v;
     std::memcpy(&v, p, 2);
     return v;
 }
 
-inline uint32_t AxSwWiden5(uint32_t c) { return (c << 3) | (c >> 2); }
+inline uint32_t AxSwWiden5(uint32_t c) {
+    return (c << 3) | (c >> 2);
+}
 
 // Packers of 8-bit channels into the target's pixel.
-inline void AxSwPack32(uint8_t* p, uint32_t r, uint32_t g, uint32_t b)
-{
+inline void AxSwPack32(uint8_t* p, uint32_t r, uint32_t g, uint32_t b) {
     AxSwPut32(p, 0xFF000000u | r << 16 | g << 8 | b);
 }
-inline void AxSwPack24(uint8_t* p, uint32_t r, uint32_t g, uint32_t b)
-{
+inline void AxSwPack24(uint8_t* p, uint32_t r, uint32_t g, uint32_t b) {
     p[0] = static_cast<uint8_t>(b);
     p[1] = static_cast<uint8_t>(g);
     p[2] = static_cast<uint8_t>(r);
 }
-inline uint8_t AxSwInverse(const uint8_t* map, uint32_t r, uint32_t g, uint32_t b)
-{
+inline uint8_t AxSwInverse(const uint8_t* map, uint32_t r, uint32_t g, uint32_t b) {
     return map[1024 + (((r >> 4) & 15) << 8 | ((g >> 4) & 15) << 4 | ((b >> 4) & 15))];
 }
 
@@ -142,10 +146,11 @@ constexpr double kAxSwDepthScale = 4294900736.0;
 constexpr double kAxSwColourScale = 16764109.0;
 constexpr float kAxSwColourBias = 6553.6f;
 
-inline float AxSwColourValue(float c) { return static_cast<float>(c * kAxSwColourScale + kAxSwColourBias); }
+inline float AxSwColourValue(float c) {
+    return static_cast<float>(c * kAxSwColourScale + kAxSwColourBias);
+}
 // A biased depth of 1.0 on a 2-byte buffer would reach 2^32; it stays the
 // farthest value the range holds.
-inline float AxSwDepthValue(float z, double bias)
-{
+inline float AxSwDepthValue(float z, double bias) {
     return static_cast<float>(std::min(z * kAxSwDepthScale + bias, 4294967040.0));
 }

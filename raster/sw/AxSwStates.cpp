@@ -9,8 +9,12 @@
 
 namespace {
 
-bool iStored(int32_t tag) { return static_cast<uint32_t>(tag) < static_cast<uint32_t>(kAxSwStateCount); }
-bool iNotice(int32_t notice) { return static_cast<uint32_t>(notice) < static_cast<uint32_t>(kAxSwNoticeCount); }
+bool iStored(int32_t tag) {
+    return static_cast<uint32_t>(tag) < static_cast<uint32_t>(kAxSwStateCount);
+}
+bool iNotice(int32_t notice) {
+    return static_cast<uint32_t>(notice) < static_cast<uint32_t>(kAxSwNoticeCount);
+}
 
 // The eight candidates of one row of the selection: shaded, lit, plain and
 // cutout, each with and without depth.
@@ -19,9 +23,12 @@ struct iTriangleRow {
     TAxTexturedTriangleMethod litZ, litNoZ, plainZ, plainNoZ, cutoutZ, cutoutNoZ;
 };
 
-#define AX_SW_ROW(shaded, textured)                                                                            \
-    {&AxSwShaded##shaded##Z, &AxSwShaded##shaded##NoZ, &AxSwLitTex##textured##Z, &AxSwLitTex##textured##NoZ,  \
-     &AxSwTex##textured##Z, &AxSwTex##textured##NoZ, &AxSwCutoutTex##textured##Z, &AxSwCutoutTex##textured##NoZ}
+#define AX_SW_ROW(shaded, textured)                                                                          \
+    {                                                                                                        \
+        &AxSwShaded##shaded##Z, &AxSwShaded##shaded##NoZ, &AxSwLitTex##textured##Z,                          \
+            &AxSwLitTex##textured##NoZ, &AxSwTex##textured##Z, &AxSwTex##textured##NoZ,                      \
+            &AxSwCutoutTex##textured##Z, &AxSwCutoutTex##textured##NoZ                                       \
+    }
 
 const iTriangleRow kRow555 = AX_SW_ROW(Tri555, Tri555);
 const iTriangleRow kRow555Nd = AX_SW_ROW(Tri555Nd, Tri555Nd);
@@ -40,15 +47,15 @@ struct iRowPair {
     const iTriangleRow* undithered;
 };
 const iRowPair kRows[] = {
-    {nullptr, nullptr},    // 0
+    {nullptr, nullptr},     // 0
     {&kRow555, &kRow555Nd}, // 1 RGB555
     {&kRow555, &kRow555Nd}, // 2 ARGB1555
-    {&kRow32, &kRow32},    // 3 RGB32
-    {&kRow32, &kRow32},    // 4 ARGB32
-    {nullptr, nullptr},    // 5 Indexed4
-    {&kRow8, &kRow8Nd},    // 6 Indexed8
+    {&kRow32, &kRow32},     // 3 RGB32
+    {&kRow32, &kRow32},     // 4 ARGB32
+    {nullptr, nullptr},     // 5 Indexed4
+    {&kRow8, &kRow8Nd},     // 6 Indexed8
     {&kRow565, &kRow565Nd}, // 7 RGB565
-    {&kRow24, &kRow24},    // 8 RGB24
+    {&kRow24, &kRow24},     // 8 RGB24
 };
 
 } // namespace
@@ -61,8 +68,8 @@ void AxSwInstallTriangleMethods(TAxDrawContext* context, int32_t tag) {
     if (sw->pixelType >= std::size(kRows) || kRows[sw->pixelType].dithered == nullptr) {
         return;
     }
-    const iTriangleRow& row =
-        (sw->flags & kAxContext_NoDither) != 0 ? *kRows[sw->pixelType].undithered : *kRows[sw->pixelType].dithered;
+    const iTriangleRow& row = (sw->flags & kAxContext_NoDither) != 0 ? *kRows[sw->pixelType].undithered
+                                                                     : *kRows[sw->pixelType].dithered;
     const bool depth = AxSwStateInt(sw, kAxState_DepthTest) != 0;
     const uint32_t mode = AxSwStateInt(sw, kAxState_TextureMode) & ~kAxTextureMode_Inset;
     TAxTexturedTriangleMethod textured = nullptr;

@@ -7,13 +7,16 @@
 #include "raster/Ax.h"
 
 // X(name) for every shaded triangle method (slot 8).
+// clang-format off
 #define AX_SW_SHADED_TRIANGLES(X)                                                                    \
     X(AxSwShadedTri32Z) X(AxSwShadedTri32NoZ) X(AxSwShadedTri24Z) X(AxSwShadedTri24NoZ)              \
     X(AxSwShadedTri8Z) X(AxSwShadedTri8NoZ) X(AxSwShadedTri8NdZ) X(AxSwShadedTri8NdNoZ)              \
     X(AxSwShadedTri555Z) X(AxSwShadedTri555NoZ) X(AxSwShadedTri555NdZ) X(AxSwShadedTri555NdNoZ)      \
     X(AxSwShadedTri565Z) X(AxSwShadedTri565NoZ) X(AxSwShadedTri565NdZ) X(AxSwShadedTri565NdNoZ)
+// clang-format on
 
 // X(name) for every textured triangle method (slot 9).
+// clang-format off
 #define AX_SW_TEXTURED_TRIANGLES(X)                                                                  \
     X(AxSwTexTri32Z) X(AxSwTexTri32NoZ) X(AxSwLitTexTri32Z) X(AxSwLitTexTri32NoZ)                    \
     X(AxSwCutoutTexTri32Z) X(AxSwCutoutTexTri32NoZ)                                                  \
@@ -29,12 +32,13 @@
     X(AxSwCutoutTexTri565Z) X(AxSwCutoutTexTri565NoZ)                                                \
     X(AxSwTexTri565NdZ) X(AxSwTexTri565NdNoZ) X(AxSwLitTexTri565NdZ) X(AxSwLitTexTri565NdNoZ)        \
     X(AxSwCutoutTexTri565NdZ) X(AxSwCutoutTexTri565NdNoZ)
+// clang-format on
 
-#define AX_SW_DECLARE_SHADED(name)                                                                   \
-    void name(TAxDrawContext* context, const TAxShadedVertex* v0, const TAxShadedVertex* v1,         \
+#define AX_SW_DECLARE_SHADED(name)                                                                           \
+    void name(TAxDrawContext* context, const TAxShadedVertex* v0, const TAxShadedVertex* v1,                 \
               const TAxShadedVertex* v2, uint32_t triangleFlags);
-#define AX_SW_DECLARE_TEXTURED(name)                                                                 \
-    void name(TAxDrawContext* context, const TAxTexturedVertex* v0, const TAxTexturedVertex* v1,     \
+#define AX_SW_DECLARE_TEXTURED(name)                                                                         \
+    void name(TAxDrawContext* context, const TAxTexturedVertex* v0, const TAxTexturedVertex* v1,             \
               const TAxTexturedVertex* v2, uint32_t triangleFlags);
 AX_SW_SHADED_TRIANGLES(AX_SW_DECLARE_SHADED)
 AX_SW_TEXTURED_TRIANGLES(AX_SW_DECLARE_TEXTURED)

@@ -7,20 +7,21 @@ namespace {
 
 struct iSource {
     bool drawn;
-    uint32_t r, g, b;  // 8-bit channels
-    uint32_t word;     // the 16- or 32-bit source word, or the mask colour
+    uint32_t r, g, b; // 8-bit channels
+    uint32_t word;    // the 16- or 32-bit source word, or the mask colour
 };
 
 // The target pixel of a source pixel, by the target's size and layout.
-void iPut(const AxSwRaster& ras, uint8_t* p, int32_t kind, const iSource& s)
-{
+void iPut(const AxSwRaster& ras, uint8_t* p, int32_t kind, const iSource& s) {
     const bool wide = kind == kAxSwPixel_RGB32 || kind == kAxSwPixel_ARGB32;
     const bool mask = kind == kAxSwPixel_Mask1;
     switch (ras.pixelBytes) {
     case 4:
         AxSwPut32(p, mask ? s.word : 0xFF000000u | s.r << 16 | s.g << 8 | s.b);
         break;
-    case 3: AxSwPack24(p, s.r, s.g, s.b); break;
+    case 3:
+        AxSwPack24(p, s.r, s.g, s.b);
+        break;
     case 2:
         if (ras.pixelType == kAxSwPixel_RGB565) {
             if (!mask && !wide) {
@@ -37,13 +38,15 @@ void iPut(const AxSwRaster& ras, uint8_t* p, int32_t kind, const iSource& s)
             AxSwPut16(p, 0x8000u | (s.r >> 3) << 10 | (s.g >> 3) << 5 | (s.b >> 3));
         }
         break;
-    case 1: *p = AxSwInverse(ras.inverseMap, s.r, s.g, s.b); break;
-    default: break;
+    case 1:
+        *p = AxSwInverse(ras.inverseMap, s.r, s.g, s.b);
+        break;
+    default:
+        break;
     }
 }
 
-iSource iRead(int32_t kind, const uint8_t* row, int64_t col, uint32_t maskWord)
-{
+iSource iRead(int32_t kind, const uint8_t* row, int64_t col, uint32_t maskWord) {
     iSource s{};
     switch (kind) {
     case kAxSwPixel_Mask1:
@@ -55,7 +58,8 @@ iSource iRead(int32_t kind, const uint8_t* row, int64_t col, uint32_t maskWord)
     case kAxSwPixel_ARGB1555: {
         s.word = AxSwGet16(row + col * 2);
         s.drawn = kind == kAxSwPixel_RGB555 || (s.word & 0x8000u);
-        s.r = AxSwWiden5((s.word >> 10) & 31), s.g = AxSwWiden5((s.word >> 5) & 31), s.b = AxSwWiden5(s.word & 31);
+        s.r = AxSwWiden5((s.word >> 10) & 31), s.g = AxSwWiden5((s.word >> 5) & 31),
+        s.b = AxSwWiden5(s.word & 31);
         break;
     }
     default: {
@@ -69,8 +73,7 @@ iSource iRead(int32_t kind, const uint8_t* row, int64_t col, uint32_t maskWord)
 }
 
 // An 8-bit target's cell of a 16-bit source keeps the top four of its five bits.
-iSource iForCell(const AxSwRaster& ras, int32_t kind, iSource s)
-{
+iSource iForCell(const AxSwRaster& ras, int32_t kind, iSource s) {
     if (ras.pixelBytes == 1 && (kind == kAxSwPixel_RGB555 || kind == kAxSwPixel_ARGB1555)) {
         s.r = ((s.word >> 10) & 31) << 3;
         s.g = ((s.word >> 5) & 31) << 3;
@@ -81,8 +84,7 @@ iSource iForCell(const AxSwRaster& ras, int32_t kind, iSource s)
 
 template <class Depth>
 void iBlitRows(const AxSwRaster& ras, const AxSwImageView& img, int32_t kind, int64_t srcX, int64_t srcY,
-               int64_t dstX, int64_t dstY, int64_t w, int64_t h, uint32_t z, uint32_t maskWord)
-{
+               int64_t dstX, int64_t dstY, int64_t w, int64_t h, uint32_t z, uint32_t maskWord) {
     for (int64_t j = 0; j < h; ++j) {
         const uint8_t* src = img.pixels + (srcY + j) * img.rowBytes;
         uint8_t* dst = ras.Row(dstY + j);
@@ -99,12 +101,13 @@ void iBlitRows(const AxSwRaster& ras, const AxSwImageView& img, int32_t kind, in
     }
 }
 
-uint32_t iMaskChannel(float c) { return AxSwTruncU(c * 255.99); }
+uint32_t iMaskChannel(float c) {
+    return AxSwTruncU(c * 255.99);
+}
 
-}  // namespace
+} // namespace
 
-void AxSwRasterBlitBitmap(const AxSwRaster& ras, const AxSwVertexIn& at, const AxSwBitmapView& bitmap)
-{
+void AxSwRasterBlitBitmap(const AxSwRaster& ras, const AxSwVertexIn& at, const AxSwBitmapView& bitmap) {
     const int32_t kind = bitmap.pixelType;
     const AxSwImageView& img = bitmap.image;
     if (kind < kAxSwPixel_Mask1 || kind > kAxSwPixel_ARGB32 || img.pixels == nullptr || img.width < 1 ||
@@ -116,8 +119,8 @@ void AxSwRasterBlitBitmap(const AxSwRaster& ras, const AxSwVertexIn& at, const A
         return;
     const int64_t px = AxSwTrunc(at.x), py = AxSwTrunc(at.y);
     const uint32_t z = AxSwTruncU(AxSwDepthValue(at.z, 1024.0));
-    const uint32_t maskWord = iMaskChannel(at.alpha) << 24 | iMaskChannel(at.red) << 16 | iMaskChannel(at.green) << 8 |
-                              iMaskChannel(at.blue);
+    const uint32_t maskWord = iMaskChannel(at.alpha) << 24 | iMaskChannel(at.red) << 16 |
+                              iMaskChannel(at.green) << 8 | iMaskChannel(at.blue);
 
     int64_t w = img.width, h = img.height;
     if (py + h > ras.height)

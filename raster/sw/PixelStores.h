@@ -25,14 +25,11 @@ struct AxSwStore32 {
     explicit AxSwStore32(const AxSwRaster&) {}
     static bool Ready(const AxSwRaster&) { return true; }
 
-    void Shaded(uint8_t* p, uint32_t r, uint32_t g, uint32_t b, int32_t) const
-    {
+    void Shaded(uint8_t* p, uint32_t r, uint32_t g, uint32_t b, int32_t) const {
         AxSwPut32(p, 0xFF000000u | (r & 0xFFFF0000u) | ((g & 0x00FF0000u) >> 8) |
                          static_cast<uint32_t>(static_cast<int32_t>(b) >> 16));
     }
-    template <int Kind, bool Four>
-    void Plain(uint8_t* p, const AxSwTexel& t, int32_t) const
-    {
+    template <int Kind, bool Four> void Plain(uint8_t* p, const AxSwTexel& t, int32_t) const {
         if constexpr (Four && Kind == kAxSwPixel_RGB32)
             AxSwPut32(p, t.raw | 0xFF000000u);
         else if constexpr (Four && Kind == kAxSwPixel_ARGB32)
@@ -41,7 +38,9 @@ struct AxSwStore32 {
             AxSwPack32(p, t.r, t.g, t.b);
     }
     void Pack(uint8_t* p, uint32_t r, uint32_t g, uint32_t b) const { AxSwPack32(p, r, g, b); }
-    void CutoutClear(uint8_t* p, uint32_t r, uint32_t g, uint32_t b, uint32_t, int32_t) const { Shaded(p, r, g, b, 0); }
+    void CutoutClear(uint8_t* p, uint32_t r, uint32_t g, uint32_t b, uint32_t, int32_t) const {
+        Shaded(p, r, g, b, 0);
+    }
 };
 
 struct AxSwStore24 {
@@ -51,15 +50,17 @@ struct AxSwStore24 {
     explicit AxSwStore24(const AxSwRaster&) {}
     static bool Ready(const AxSwRaster&) { return true; }
 
-    void Shaded(uint8_t* p, uint32_t r, uint32_t g, uint32_t b, int32_t) const
-    {
+    void Shaded(uint8_t* p, uint32_t r, uint32_t g, uint32_t b, int32_t) const {
         AxSwPack24(p, static_cast<uint32_t>(AxSwHigh(r)), static_cast<uint32_t>(AxSwHigh(g)),
                    static_cast<uint32_t>(AxSwHigh(b)));
     }
-    template <int, bool>
-    void Plain(uint8_t* p, const AxSwTexel& t, int32_t) const { AxSwPack24(p, t.r, t.g, t.b); }
+    template <int, bool> void Plain(uint8_t* p, const AxSwTexel& t, int32_t) const {
+        AxSwPack24(p, t.r, t.g, t.b);
+    }
     void Pack(uint8_t* p, uint32_t r, uint32_t g, uint32_t b) const { AxSwPack24(p, r, g, b); }
-    void CutoutClear(uint8_t* p, uint32_t r, uint32_t g, uint32_t b, uint32_t, int32_t) const { Shaded(p, r, g, b, 0); }
+    void CutoutClear(uint8_t* p, uint32_t r, uint32_t g, uint32_t b, uint32_t, int32_t) const {
+        Shaded(p, r, g, b, 0);
+    }
 };
 
 // 8-bit indexed targets: channels dithered, saturated, cut to a colour cell
@@ -73,13 +74,10 @@ struct AxSwStore8 {
     static bool Ready(const AxSwRaster& ras) { return ras.inverseMap != nullptr; }
 
     void Cell(uint8_t* p, uint32_t r, uint32_t g, uint32_t b) const { *p = AxSwInverse(map, r, g, b); }
-    void Shaded(uint8_t* p, uint32_t r, uint32_t g, uint32_t b, int32_t d) const
-    {
+    void Shaded(uint8_t* p, uint32_t r, uint32_t g, uint32_t b, int32_t d) const {
         Cell(p, AxSwSaturate(AxSwHigh(r) + d), AxSwSaturate(AxSwHigh(g) + d), AxSwSaturate(AxSwHigh(b) + d));
     }
-    template <int, bool Four>
-    void Plain(uint8_t* p, const AxSwTexel& t, int32_t d) const
-    {
+    template <int, bool Four> void Plain(uint8_t* p, const AxSwTexel& t, int32_t d) const {
         if constexpr (Four)
             Cell(p, AxSwSaturate(static_cast<int32_t>(t.r) + d), AxSwSaturate(static_cast<int32_t>(t.g) + d),
                  AxSwSaturate(static_cast<int32_t>(t.b) + d));
@@ -87,10 +85,10 @@ struct AxSwStore8 {
             Cell(p, t.r, t.g, t.b);
     }
     void Pack(uint8_t* p, uint32_t r, uint32_t g, uint32_t b) const { Cell(p, r, g, b); }
-    void CutoutClear(uint8_t* p, uint32_t r, uint32_t g, uint32_t b, uint32_t h, int32_t d) const
-    {
+    void CutoutClear(uint8_t* p, uint32_t r, uint32_t g, uint32_t b, uint32_t h, int32_t d) const {
         const int32_t lift = d + AxSwHigh(h);
-        Cell(p, AxSwSaturate(lift + AxSwHigh(r)), AxSwSaturate(lift + AxSwHigh(g)), AxSwSaturate(lift + AxSwHigh(b)));
+        Cell(p, AxSwSaturate(lift + AxSwHigh(r)), AxSwSaturate(lift + AxSwHigh(g)),
+             AxSwSaturate(lift + AxSwHigh(b)));
     }
 };
 
@@ -98,8 +96,7 @@ struct AxSwStore8 {
 struct AxSwStore8Nd : AxSwStore8 {
     static constexpr bool kShadedSaturates = false;
     using AxSwStore8::AxSwStore8;
-    void Shaded(uint8_t* p, uint32_t r, uint32_t g, uint32_t b, int32_t) const
-    {
+    void Shaded(uint8_t* p, uint32_t r, uint32_t g, uint32_t b, int32_t) const {
         *p = map[1024 + (((r >> 20) & 15) << 8 | ((g >> 20) & 15) << 4 | ((b >> 20) & 15))];
     }
 };

@@ -9,45 +9,66 @@ namespace {
 
 enum class iStore { None, Idx8, RGB555, RGB565Point, RGB565Line, RGB24, RGB32 };
 
-void iPut(const AxSwRaster& ras, iStore store, uint8_t* p, uint32_t r, uint32_t g, uint32_t b)
-{
+void iPut(const AxSwRaster& ras, iStore store, uint8_t* p, uint32_t r, uint32_t g, uint32_t b) {
     switch (store) {
-    case iStore::Idx8: *p = AxSwInverse(ras.inverseMap, r, g, b); break;
-    case iStore::RGB555: AxSwPut16(p, 0x8000u | (r >> 3) << 10 | (g >> 3) << 5 | (b >> 3)); break;
-    case iStore::RGB565Point: AxSwPut16(p, (r >> 3) << 11 | (g >> 3) << 6 | (b >> 3)); break;
-    case iStore::RGB565Line: AxSwPut16(p, (r >> 3) << 11 | (g >> 2) << 5 | (b >> 3)); break;
-    case iStore::RGB24: AxSwPack24(p, r, g, b); break;
-    case iStore::RGB32: AxSwPut32(p, 0xFF000000u | r << 16 | g << 8 | b); break;
-    case iStore::None: break;
+    case iStore::Idx8:
+        *p = AxSwInverse(ras.inverseMap, r, g, b);
+        break;
+    case iStore::RGB555:
+        AxSwPut16(p, 0x8000u | (r >> 3) << 10 | (g >> 3) << 5 | (b >> 3));
+        break;
+    case iStore::RGB565Point:
+        AxSwPut16(p, (r >> 3) << 11 | (g >> 3) << 6 | (b >> 3));
+        break;
+    case iStore::RGB565Line:
+        AxSwPut16(p, (r >> 3) << 11 | (g >> 2) << 5 | (b >> 3));
+        break;
+    case iStore::RGB24:
+        AxSwPack24(p, r, g, b);
+        break;
+    case iStore::RGB32:
+        AxSwPut32(p, 0xFF000000u | r << 16 | g << 8 | b);
+        break;
+    case iStore::None:
+        break;
     }
 }
 
-iStore iPointStore(const AxSwRaster& ras)
-{
+iStore iPointStore(const AxSwRaster& ras) {
     switch (ras.pixelBytes) {
-    case 1: return ras.inverseMap ? iStore::Idx8 : iStore::None;
-    case 2: return ras.pixelType == kAxSwPixel_RGB565 ? iStore::RGB565Point : iStore::RGB555;
-    case 3: return iStore::RGB24;
-    case 4: return iStore::RGB32;
-    default: return iStore::None;
+    case 1:
+        return ras.inverseMap ? iStore::Idx8 : iStore::None;
+    case 2:
+        return ras.pixelType == kAxSwPixel_RGB565 ? iStore::RGB565Point : iStore::RGB555;
+    case 3:
+        return iStore::RGB24;
+    case 4:
+        return iStore::RGB32;
+    default:
+        return iStore::None;
     }
 }
 
-iStore iLineStore(const AxSwRaster& ras)
-{
+iStore iLineStore(const AxSwRaster& ras) {
     if (ras.pixelType == kAxSwPixel_RGB565)
         return ras.pixelBytes == 2 ? iStore::RGB565Line : iStore::None;
     if (ras.pixelType == kAxSwPixel_RGB24)
         return ras.pixelBytes == 3 ? iStore::RGB24 : iStore::None;
     switch (ras.pixelBytes) {
-    case 1: return ras.inverseMap ? iStore::Idx8 : iStore::None;
-    case 4: return iStore::RGB32;
-    case 2: return iStore::RGB555;
-    default: return iStore::None;
+    case 1:
+        return ras.inverseMap ? iStore::Idx8 : iStore::None;
+    case 4:
+        return iStore::RGB32;
+    case 2:
+        return iStore::RGB555;
+    default:
+        return iStore::None;
     }
 }
 
-uint32_t iPointChannel(float c) { return AxSwTruncU(c * 255.8 + 0.1); }
+uint32_t iPointChannel(float c) {
+    return AxSwTruncU(c * 255.8 + 0.1);
+}
 
 struct iLineEnd {
     float major, minor;
@@ -56,8 +77,7 @@ struct iLineEnd {
 
 template <class Depth>
 void iLineLoop(const AxSwRaster& ras, iStore store, bool yMajor, int64_t from, int64_t to, int64_t minorPos,
-               int64_t minorStep, uint32_t z, uint32_t dz, const uint32_t (&c)[3], const uint32_t (&dc)[3])
-{
+               int64_t minorStep, uint32_t z, uint32_t dz, const uint32_t (&c)[3], const uint32_t (&dc)[3]) {
     uint32_t r = c[0], g = c[1], b = c[2];
     const int64_t minorLimit = yMajor ? ras.width : ras.height;
     for (int64_t i = from; i <= to; ++i) {
@@ -67,7 +87,8 @@ void iLineLoop(const AxSwRaster& ras, iStore store, bool yMajor, int64_t from, i
             uint8_t* zp = Depth::kBytes ? ras.DepthAt(x, y) : nullptr;
             if (Depth::Test(zp, z, false)) {
                 Depth::Write(zp, z);
-                iPut(ras, store, ras.Row(y) + x * ras.pixelBytes, (r >> 16) & 255, (g >> 16) & 255, (b >> 16) & 255);
+                iPut(ras, store, ras.Row(y) + x * ras.pixelBytes, (r >> 16) & 255, (g >> 16) & 255,
+                     (b >> 16) & 255);
             }
         }
         z += dz;
@@ -78,10 +99,9 @@ void iLineLoop(const AxSwRaster& ras, iStore store, bool yMajor, int64_t from, i
     }
 }
 
-}  // namespace
+} // namespace
 
-void AxSwRasterPlotPoint(const AxSwRaster& ras, const AxSwVertexIn& v)
-{
+void AxSwRasterPlotPoint(const AxSwRaster& ras, const AxSwVertexIn& v) {
     const iStore store = iPointStore(ras);
     if (store == iStore::None || !(v.x > -1.0f && v.x < ras.width && v.y > -1.0f && v.y < ras.height))
         return;
@@ -104,8 +124,7 @@ void AxSwRasterPlotPoint(const AxSwRaster& ras, const AxSwVertexIn& v)
          iPointChannel(v.blue));
 }
 
-void AxSwRasterPlotLine(const AxSwRaster& ras, const AxSwVertexIn& a, const AxSwVertexIn& b)
-{
+void AxSwRasterPlotLine(const AxSwRaster& ras, const AxSwVertexIn& a, const AxSwVertexIn& b) {
     const iStore store = iLineStore(ras);
     if (store == iStore::None)
         return;

@@ -2,11 +2,10 @@
 #include "raster/sw/AxSwDrawRoutines.h"
 #include "raster/sw/TriangleFamilies.h"
 
-#define AX_SW_SHADED(name, store, storeAlways, depth)                                                           \
-    void AxSwRaster##name(const AxSwRaster& r, const AxSwVertexIn& a, const AxSwVertexIn& b, const AxSwVertexIn& c, \
-                          uint32_t flags)                                                                       \
-    {                                                                                                           \
-        AxSwShadedTriangle<store, storeAlways, depth>(r, a, b, c, flags);                                       \
+#define AX_SW_SHADED(name, store, storeAlways, depth)                                                        \
+    void AxSwRaster##name(const AxSwRaster& r, const AxSwVertexIn& a, const AxSwVertexIn& b,                 \
+                          const AxSwVertexIn& c, uint32_t flags) {                                           \
+        AxSwShadedTriangle<store, storeAlways, depth>(r, a, b, c, flags);                                    \
     }
 
 AX_SW_SHADED(ShadedTri32Z, AxSwStore32, AxSwStore32, true)

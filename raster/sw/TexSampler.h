@@ -18,30 +18,27 @@ struct AxSwTexSetup {
     float S = 0, R = 0, Q = 0;
     float rowS = 0, rowR = 0, rowQ = 0;
 
-    void SkipRows(uint32_t n)
-    {
+    void SkipRows(uint32_t n) {
         S += static_cast<float>(n) * rowS;
         R += static_cast<float>(n) * rowR;
         Q += static_cast<float>(n) * rowQ;
     }
-    void NextRow()
-    {
+    void NextRow() {
         S += rowS;
         R += rowR;
         Q += rowQ;
     }
-    uint32_t Index(int32_t col, int32_t row) const
-    {
+    uint32_t Index(int32_t col, int32_t row) const {
         return ((static_cast<uint32_t>(row) & hmask) << lw) + (static_cast<uint32_t>(col) & wmask);
     }
 };
 
-constexpr bool AxSwIsWideKind(int kind) { return kind == kAxSwPixel_RGB32 || kind == kAxSwPixel_ARGB32; }
+constexpr bool AxSwIsWideKind(int kind) {
+    return kind == kAxSwPixel_RGB32 || kind == kAxSwPixel_ARGB32;
+}
 
 // Reads texel `index` of a level of kind Kind; false when it is transparent.
-template <int Kind>
-inline bool AxSwFetch(const uint8_t* texels, uint32_t index, AxSwTexel& t)
-{
+template <int Kind> inline bool AxSwFetch(const uint8_t* texels, uint32_t index, AxSwTexel& t) {
     if constexpr (AxSwIsWideKind(Kind)) {
         t.raw = AxSwGet32(texels + static_cast<size_t>(index) * 4);
         t.r = (t.raw >> 16) & 255;
@@ -59,9 +56,10 @@ inline bool AxSwFetch(const uint8_t* texels, uint32_t index, AxSwTexel& t)
 
 // Texel coordinates of a group of four pixels from the exact coordinates (in
 // 1/32 texel) at its first pixel and at the next group's: linear in between.
-inline void AxSwFourPixelCoords(int32_t c0, int32_t c4, int32_t (&out)[4])
-{
-    auto sum = [](int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b)); };
+inline void AxSwFourPixelCoords(int32_t c0, int32_t c4, int32_t (&out)[4]) {
+    auto sum = [](int32_t a, int32_t b) {
+        return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+    };
     const int32_t mid = sum(c0, c4) >> 1;
     out[0] = c0 >> 5;
     out[1] = sum(c0, mid) >> 6;
@@ -70,13 +68,14 @@ inline void AxSwFourPixelCoords(int32_t c0, int32_t c4, int32_t (&out)[4])
 }
 
 // The biased exponent of a single-precision value's pattern.
-inline int32_t AxSwExponent(float v) { return static_cast<int32_t>(std::bit_cast<uint32_t>(v) >> 23); }
+inline int32_t AxSwExponent(float v) {
+    return static_cast<int32_t>(std::bit_cast<uint32_t>(v) >> 23);
+}
 
 // Texture set-up of one triangle. False when there is nothing to sample: no
 // texture, a pixel type without a texel kind, or a level whose description
 // does not hold the texels the sampler would address.
-inline bool AxSwSetUpTexture(const AxSwRaster& ras, const AxSwTriangle& t, AxSwTexSetup& x)
-{
+inline bool AxSwSetUpTexture(const AxSwRaster& ras, const AxSwTriangle& t, AxSwTexSetup& x) {
     const AxSwTexView* tex = ras.texture;
     if (tex == nullptr || tex->level == nullptr || tex->levelCount < 1)
         return false;
@@ -129,7 +128,8 @@ inline bool AxSwSetUpTexture(const AxSwRaster& ras, const AxSwTriangle& t, AxSwT
     x.dR = sv * dr;
     x.dQ = dq;
     const float invHeight = 1.0f / t.dyBT;
-    const float slopeS = (s[2] - s[0]) * invHeight, slopeR = (r[2] - r[0]) * invHeight, slopeQ = (q[2] - q[0]) * invHeight;
+    const float slopeS = (s[2] - s[0]) * invHeight, slopeR = (r[2] - r[0]) * invHeight,
+                slopeQ = (q[2] - q[0]) * invHeight;
     x.S = su * (s[0] + t.fracT * slopeS);
     x.R = sv * (r[0] + t.fracT * slopeR);
     x.Q = q[0] + t.fracT * slopeQ;

@@ -3,11 +3,10 @@
 #include "raster/sw/AxSwDrawRoutines.h"
 #include "raster/sw/TriangleFamilies.h"
 
-#define AX_SW_TEXTURED(name, store, family, depth)                                                              \
-    void AxSwRaster##name(const AxSwRaster& r, const AxSwVertexIn& a, const AxSwVertexIn& b, const AxSwVertexIn& c, \
-                          uint32_t flags)                                                                       \
-    {                                                                                                           \
-        AxSwTexturedTriangle<store, AxSwTexFamily::family, depth>(r, a, b, c, flags);                           \
+#define AX_SW_TEXTURED(name, store, family, depth)                                                           \
+    void AxSwRaster##name(const AxSwRaster& r, const AxSwVertexIn& a, const AxSwVertexIn& b,                 \
+                          const AxSwVertexIn& c, uint32_t flags) {                                           \
+        AxSwTexturedTriangle<store, AxSwTexFamily::family, depth>(r, a, b, c, flags);                        \
     }
 
 AX_SW_TEXTURED(TexTri32Z, AxSwStore32, Plain, true)

@@ -9,11 +9,9 @@
 // Depth loops. Bytes 0 is no depth at all; kRepeat is the textured per-pixel
 // test, which from a span's second pixel on compares against the stored half
 // repeated in both halves of a word.
-template <int Bytes, bool kAlways = false, bool kRepeat = false>
-struct AxSwDepthOp {
+template <int Bytes, bool kAlways = false, bool kRepeat = false> struct AxSwDepthOp {
     static constexpr int kBytes = Bytes;
-    static bool Test(const uint8_t* zp, uint32_t z, bool first)
-    {
+    static bool Test(const uint8_t* zp, uint32_t z, bool first) {
         if constexpr (Bytes == 0 || kAlways) {
             return true;
         } else if constexpr (Bytes == 4) {
@@ -25,8 +23,7 @@ struct AxSwDepthOp {
             return (z >> 16) < s;
         }
     }
-    static void Write(uint8_t* zp, uint32_t z)
-    {
+    static void Write(uint8_t* zp, uint32_t z) {
         if constexpr (Bytes == 4)
             AxSwPut32(zp, z);
         else if constexpr (Bytes == 2)
@@ -37,9 +34,7 @@ using AxSwNoDepth = AxSwDepthOp<0>;
 
 // Calls fn(depth op) with the loop the context's depth buffer and depth state
 // call for; a context without a buffer draws without depth.
-template <bool kRepeat, class Fn>
-inline void AxSwWithDepth(const AxSwRaster& ras, bool useDepth, Fn&& fn)
-{
+template <bool kRepeat, class Fn> inline void AxSwWithDepth(const AxSwRaster& ras, bool useDepth, Fn&& fn) {
     if (!useDepth || !ras.HasDepth())
         return fn(AxSwNoDepth{});
     const bool always = ras.depthTest == kAxSwDepth_AlwaysPass;
@@ -48,8 +43,7 @@ inline void AxSwWithDepth(const AxSwRaster& ras, bool useDepth, Fn&& fn)
     return always ? fn(AxSwDepthOp<2, true>{}) : fn(AxSwDepthOp<2, false, kRepeat>{});
 }
 
-inline float AxSwBiasedDepth(const AxSwRaster& ras, uint32_t flags)
-{
+inline float AxSwBiasedDepth(const AxSwRaster& ras, uint32_t flags) {
     if (!(flags & kAxSwTriangle_DepthBias))
         return 1024.0f;
     return ras.depthBytes == 4 ? 3072.0f : 66560.0f;
@@ -68,8 +62,7 @@ struct AxSwSpanCursor {
 };
 
 template <int PixelBytes, class Depth>
-inline AxSwSpanCursor AxSwStartSpan(const AxSwRaster& ras, const AxSwSpan& s)
-{
+inline AxSwSpanCursor AxSwStartSpan(const AxSwRaster& ras, const AxSwSpan& s) {
     AxSwSpanCursor c;
     c.p = ras.Row(s.y) + static_cast<int64_t>(s.x0) * PixelBytes;
     c.zp = Depth::kBytes ? ras.DepthAt(s.x0, s.y) : nullptr;
@@ -80,9 +73,7 @@ inline AxSwSpanCursor AxSwStartSpan(const AxSwRaster& ras, const AxSwSpan& s)
     return c;
 }
 
-template <class Depth>
-inline void AxSwAdvance(AxSwSpanCursor& c)
-{
+template <class Depth> inline void AxSwAdvance(AxSwSpanCursor& c) {
     c.p += c.step;
     if constexpr (Depth::kBytes != 0)
         c.zp += c.zstep;
@@ -92,16 +83,14 @@ inline void AxSwAdvance(AxSwSpanCursor& c)
 // Depth along the long edge, corrected to a span's first pixel.
 struct AxSwDepthWalk {
     AxSwLinear z;
-    uint32_t SpanStart(const AxSwSpan& s) const
-    {
-        return z.edge + static_cast<uint32_t>(static_cast<int32_t>(z.pixelStep) >> 5) * s.f + s.skip * z.pixelStep;
+    uint32_t SpanStart(const AxSwSpan& s) const {
+        return z.edge + static_cast<uint32_t>(static_cast<int32_t>(z.pixelStep) >> 5) * s.f +
+               s.skip * z.pixelStep;
     }
 };
 
 // A member writes only a target whose pixels are as wide as its store's.
-template <class Store>
-inline bool AxSwStoreFits(const AxSwRaster& ras)
-{
+template <class Store> inline bool AxSwStoreFits(const AxSwRaster& ras) {
     return ras.pixels != nullptr && ras.pixelBytes == Store::kBytes && Store::Ready(ras);
 }
 
@@ -109,8 +98,7 @@ inline bool AxSwStoreFits(const AxSwRaster& ras)
 // (wrapping at 32 bits) at each of a span's `count` pixels stays within 0 to
 // top all along it. The ends are worked out in 64 bits: when neither leaves
 // the 32-bit range nothing wraps, and the value moves one way only.
-inline bool AxSwSpanWithin(uint32_t v, uint32_t step, int32_t count, int32_t top)
-{
+inline bool AxSwSpanWithin(uint32_t v, uint32_t step, int32_t count, int32_t top) {
     const int64_t first = static_cast<int32_t>(v);
     const int64_t last = first + int64_t{static_cast<int32_t>(step)} * (count - 1);
     const int64_t lo = std::min(first, last), hi = std::max(first, last);
@@ -119,27 +107,23 @@ inline bool AxSwSpanWithin(uint32_t v, uint32_t step, int32_t count, int32_t top
 
 // ---- Gouraud-shaded triangles ----------------------------------------------
 
-template <class Store, class Depth>
-struct AxSwShadedRows {
+template <class Store, class Depth> struct AxSwShadedRows {
     const AxSwRaster& ras;
     Store store;
     AxSwLinear c[3];
     AxSwDepthWalk depth;
 
-    void SkipRows(uint32_t n)
-    {
+    void SkipRows(uint32_t n) {
         for (auto& l : c)
             l.SkipRows(n);
         depth.z.SkipRows(n);
     }
-    void NextRow()
-    {
+    void NextRow() {
         for (auto& l : c)
             l.NextRow();
         depth.z.NextRow();
     }
-    void Span(const AxSwSpan& s)
-    {
+    void Span(const AxSwSpan& s) {
         const uint32_t r = c[0].edge + s.skip * c[0].pixelStep;
         const uint32_t g = c[1].edge + s.skip * c[1].pixelStep;
         const uint32_t b = c[2].edge + s.skip * c[2].pixelStep;
@@ -147,7 +131,8 @@ struct AxSwShadedRows {
             // A span whose channels stay clear of both ends, offset included,
             // needs no saturation: its pixels are the plain packed channels.
             const int32_t top = 255 - AxSwDither(1, 0, ras.palettised);
-            if (AxSwSpanWithin(r, c[0].pixelStep, s.count, top) && AxSwSpanWithin(g, c[1].pixelStep, s.count, top) &&
+            if (AxSwSpanWithin(r, c[0].pixelStep, s.count, top) &&
+                AxSwSpanWithin(g, c[1].pixelStep, s.count, top) &&
                 AxSwSpanWithin(b, c[2].pixelStep, s.count, top))
                 return Walk<true>(s, r, g, b);
         }
@@ -155,9 +140,7 @@ struct AxSwShadedRows {
     }
     // The steps and the store are copied for the span: a pixel or depth write
     // may alias anything, and would otherwise make the loop reload them.
-    template <bool kClear>
-    void Walk(const AxSwSpan& s, uint32_t r, uint32_t g, uint32_t b)
-    {
+    template <bool kClear> void Walk(const AxSwSpan& s, uint32_t r, uint32_t g, uint32_t b) {
         const Store st = store;
         const uint32_t dr = c[0].pixelStep, dg = c[1].pixelStep, db = c[2].pixelStep, dz = depth.z.pixelStep;
         uint32_t z = depth.SpanStart(s);
@@ -167,7 +150,8 @@ struct AxSwShadedRows {
                 Depth::Write(cur.zp, z);
                 if constexpr (kClear)
                     st.Pack(cur.p, static_cast<uint32_t>(AxSwHigh(r) + cur.dither),
-                            static_cast<uint32_t>(AxSwHigh(g) + cur.dither), static_cast<uint32_t>(AxSwHigh(b) + cur.dither));
+                            static_cast<uint32_t>(AxSwHigh(g) + cur.dither),
+                            static_cast<uint32_t>(AxSwHigh(b) + cur.dither));
                 else
                     st.Shaded(cur.p, r, g, b, cur.dither);
             }
@@ -180,8 +164,7 @@ struct AxSwShadedRows {
     }
 };
 
-inline void AxSwColourLinears(const AxSwTriangle& t, AxSwLinear (&c)[3])
-{
+inline void AxSwColourLinears(const AxSwTriangle& t, AxSwLinear (&c)[3]) {
     const AxSwVertexIn* v[3] = {t.top, t.mid, t.bot};
     float ch[3][3];
     for (int i = 0; i < 3; ++i) {
@@ -193,8 +176,7 @@ inline void AxSwColourLinears(const AxSwTriangle& t, AxSwLinear (&c)[3])
         c[k] = AxSwMakeLinear(t, ch[k][0], ch[k][1], ch[k][2]);
 }
 
-inline AxSwLinear AxSwDepthLinear(const AxSwRaster& ras, const AxSwTriangle& t, uint32_t flags)
-{
+inline AxSwLinear AxSwDepthLinear(const AxSwRaster& ras, const AxSwTriangle& t, uint32_t flags) {
     const double bias = AxSwBiasedDepth(ras, flags);
     return AxSwMakeLinear(t, AxSwDepthValue(t.top->z, bias), AxSwDepthValue(t.mid->z, bias),
                           AxSwDepthValue(t.bot->z, bias));
@@ -204,8 +186,7 @@ inline AxSwLinear AxSwDepthLinear(const AxSwRaster& ras, const AxSwTriangle& t, 
 // for the always-pass loop.
 template <class Store, class StoreAlways, bool kDepth>
 void AxSwShadedTriangle(const AxSwRaster& ras, const AxSwVertexIn& p0, const AxSwVertexIn& p1,
-                        const AxSwVertexIn& p2, uint32_t flags)
-{
+                        const AxSwVertexIn& p2, uint32_t flags) {
     AxSwTriangle t;
     if (!AxSwStoreFits<Store>(ras) || !AxSwSetUpTriangle(p0, p1, p2, t))
         return;
@@ -235,8 +216,7 @@ struct AxSwLightWalk {
     AxSwLinear c[3];
 };
 
-inline void AxSwLightLinears(const AxSwRaster& ras, const AxSwTriangle& t, AxSwLightWalk& w)
-{
+inline void AxSwLightLinears(const AxSwRaster& ras, const AxSwTriangle& t, AxSwLightWalk& w) {
     const AxSwVertexIn* v[3] = {t.top, t.mid, t.bot};
     float d[3], h[3];
     for (int i = 0; i < 3; ++i) {
@@ -247,7 +227,8 @@ inline void AxSwLightLinears(const AxSwRaster& ras, const AxSwTriangle& t, AxSwL
             d[i] = 8388608.0f;
         }
         if (ras.textureMode & 2) {
-            const double sum = static_cast<double>(v[i]->highlightRed) + v[i]->highlightGreen + v[i]->highlightBlue;
+            const double sum =
+                static_cast<double>(v[i]->highlightRed) + v[i]->highlightGreen + v[i]->highlightBlue;
             h[i] = static_cast<float>(sum * 5588036.5 + kAxSwColourBias);
         } else {
             h[i] = kAxSwColourBias;
@@ -258,13 +239,11 @@ inline void AxSwLightLinears(const AxSwRaster& ras, const AxSwTriangle& t, AxSwL
 }
 
 // One lit channel: the texel scaled in 128ths and raised, saturated.
-inline uint32_t AxSwLit(uint32_t d, uint32_t h, uint32_t t, int32_t o)
-{
+inline uint32_t AxSwLit(uint32_t d, uint32_t h, uint32_t t, int32_t o) {
     return AxSwSaturate(o + AxSwHigh(h) + ((AxSwHigh(d) * static_cast<int32_t>(t)) >> 7));
 }
 
-template <class Store, class Depth, AxSwTexFamily Fam, int Kind, bool kFour>
-struct AxSwTexRows {
+template <class Store, class Depth, AxSwTexFamily Fam, int Kind, bool kFour> struct AxSwTexRows {
     static constexpr bool kLight = Fam != AxSwTexFamily::Plain;
     static constexpr bool kColour = Fam == AxSwTexFamily::Cutout;
 
@@ -274,8 +253,7 @@ struct AxSwTexRows {
     AxSwDepthWalk depth;
     AxSwLightWalk light;
 
-    void SkipRows(uint32_t n)
-    {
+    void SkipRows(uint32_t n) {
         tex.SkipRows(n);
         depth.z.SkipRows(n);
         if constexpr (kLight) {
@@ -294,8 +272,8 @@ struct AxSwTexRows {
     };
 
     // Writes the pixel under the cursor for an opaque or transparent texel.
-    static void Put(const Store& st, const AxSwSpanCursor& cur, const Pixel& px, bool opaque, const AxSwTexel& t)
-    {
+    static void Put(const Store& st, const AxSwSpanCursor& cur, const Pixel& px, bool opaque,
+                    const AxSwTexel& t) {
         if (!opaque) {
             if constexpr (kColour)
                 st.CutoutClear(cur.p, px.c[0], px.c[1], px.c[2], px.h, cur.dither);
@@ -303,13 +281,13 @@ struct AxSwTexRows {
         }
         if constexpr (kLight) {
             const int32_t o = (kFour && !Store::kLitOffsetInFour) ? 0 : cur.dither;
-            st.Pack(cur.p, AxSwLit(px.d, px.h, t.r, o), AxSwLit(px.d, px.h, t.g, o), AxSwLit(px.d, px.h, t.b, o));
+            st.Pack(cur.p, AxSwLit(px.d, px.h, t.r, o), AxSwLit(px.d, px.h, t.g, o),
+                    AxSwLit(px.d, px.h, t.b, o));
         } else {
             st.template Plain<Kind, kFour>(cur.p, t, cur.dither);
         }
     }
-    static void Step(Pixel& px, const Pixel& step)
-    {
+    static void Step(Pixel& px, const Pixel& step) {
         px.z += step.z;
         if constexpr (kLight) {
             px.d += step.d;
@@ -321,8 +299,7 @@ struct AxSwTexRows {
     }
 
     // The walk's values are copied for the span, as in the shaded family.
-    void Span(const AxSwSpan& s)
-    {
+    void Span(const AxSwSpan& s) {
         const Store st = store;
         const AxSwTexSetup tx = tex;
         Pixel step{};
@@ -409,8 +386,7 @@ struct AxSwTexRows {
 // without it every pixel compares the high half of its depth.
 template <class Store, AxSwTexFamily Fam, bool kDepth, bool kRepeatedHalf = true>
 void AxSwTexturedTriangle(const AxSwRaster& ras, const AxSwVertexIn& p0, const AxSwVertexIn& p1,
-                          const AxSwVertexIn& p2, uint32_t flags)
-{
+                          const AxSwVertexIn& p2, uint32_t flags) {
     AxSwTriangle t;
     if (!AxSwStoreFits<Store>(ras) || !AxSwSetUpTriangle(p0, p1, p2, t))
         return;
@@ -438,10 +414,14 @@ void AxSwTexturedTriangle(const AxSwRaster& ras, const AxSwVertexIn& p0, const A
     };
     auto byKind = [&]<bool kFour>() {
         switch (tex.kind) {
-        case kAxSwPixel_RGB555: return run.template operator()<kAxSwPixel_RGB555, kFour>();
-        case kAxSwPixel_ARGB1555: return run.template operator()<kAxSwPixel_ARGB1555, kFour>();
-        case kAxSwPixel_RGB32: return run.template operator()<kAxSwPixel_RGB32, kFour>();
-        default: return run.template operator()<kAxSwPixel_ARGB32, kFour>();
+        case kAxSwPixel_RGB555:
+            return run.template operator()<kAxSwPixel_RGB555, kFour>();
+        case kAxSwPixel_ARGB1555:
+            return run.template operator()<kAxSwPixel_ARGB1555, kFour>();
+        case kAxSwPixel_RGB32:
+            return run.template operator()<kAxSwPixel_RGB32, kFour>();
+        default:
+            return run.template operator()<kAxSwPixel_ARGB32, kFour>();
         }
     };
     if (four) {

@@ -10,10 +10,10 @@ struct AxSwTriangle {
     const AxSwVertexIn* top;
     const AxSwVertexIn* mid;
     const AxSwVertexIn* bot;
-    float dyMB, dyBT, dyMT;  // yM - yB, yB - yT, yM - yT
-    float dxBM, dxBT, dxMT;  // xB - xM, xB - xT, xM - xT
-    float inv;               // |1 / doubled area|
-    int32_t sign;            // +1: the long edge is the left side
+    float dyMB, dyBT, dyMT; // yM - yB, yB - yT, yM - yT
+    float dxBM, dxBT, dxMT; // xB - xM, xB - xT, xM - xT
+    float inv;              // |1 / doubled area|
+    int32_t sign;           // +1: the long edge is the left side
     float fracT, fracM;
     int32_t firstRow, midRow, lastRow;
     uint32_t longX, longStep;
@@ -21,8 +21,7 @@ struct AxSwTriangle {
     uint32_t lowerX, lowerStep;
 
     // Change per pixel in the walking direction of a value given at T, M, B.
-    double PlaneStep(double vT, double vM, double vB) const
-    {
+    double PlaneStep(double vT, double vM, double vB) const {
         return inv * (vT * dyMB + vM * dyBT - vB * dyMT);
     }
 };
@@ -38,8 +37,7 @@ struct AxSwLinear {
     void NextRow() { edge += rowStep; }
 };
 
-inline AxSwLinear AxSwMakeLinear(const AxSwTriangle& t, float vT, float vM, float vB)
-{
+inline AxSwLinear AxSwMakeLinear(const AxSwTriangle& t, float vT, float vM, float vB) {
     const double height = t.dyBT;
     AxSwLinear l;
     l.pixelStep = AxSwTruncU(t.PlaneStep(vT, vM, vB));
@@ -51,8 +49,7 @@ inline AxSwLinear AxSwMakeLinear(const AxSwTriangle& t, float vT, float vM, floa
 // Sorts the vertices, tests the area and works out the rows and edges.
 // False when the triangle draws nothing.
 inline bool AxSwSetUpTriangle(const AxSwVertexIn& p0, const AxSwVertexIn& p1, const AxSwVertexIn& p2,
-                              AxSwTriangle& t)
-{
+                              AxSwTriangle& t) {
     const AxSwVertexIn* upper = &p1;
     const AxSwVertexIn* lower = &p0;
     if (p1.y > p0.y)
@@ -71,7 +68,8 @@ inline bool AxSwSetUpTriangle(const AxSwVertexIn& p0, const AxSwVertexIn& p1, co
     t.dxBM = xB - xM;
     t.dxBT = xB - xT;
     t.dxMT = xM - xT;
-    const float area = static_cast<float>(static_cast<double>(t.dxMT) * t.dyBT - static_cast<double>(t.dxBT) * t.dyMT);
+    const float area =
+        static_cast<float>(static_cast<double>(t.dxMT) * t.dyBT - static_cast<double>(t.dxBT) * t.dyMT);
     if (area == 0.0f || area != area)
         return false;
     float inv = static_cast<float>(1.0 / area);
@@ -124,9 +122,7 @@ struct AxSwSpan {
 // Walks the rows of a set-up triangle, cut to the draw area, and hands each
 // covered row to the family: fam.SkipRows(n) before the first drawn row,
 // fam.Span(span) per row with pixels, fam.NextRow() after every row.
-template <class Family>
-void AxSwWalkTriangle(const AxSwRaster& ras, const AxSwTriangle& t, Family& fam)
-{
+template <class Family> void AxSwWalkTriangle(const AxSwRaster& ras, const AxSwTriangle& t, Family& fam) {
     const int64_t first = t.firstRow;
     const int64_t last = std::min<int64_t>(t.lastRow, static_cast<int64_t>(ras.height) - 1);
     const int64_t start = std::max<int64_t>(first, 0);

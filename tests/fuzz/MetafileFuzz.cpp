@@ -16,22 +16,66 @@ TVxStatus ReadOne(int which, TVxFileObject f) {
     static unsigned char raw[300];
     static char text[kVxStringBufferSize];
     switch (which) {
-    case 0: { TVxUns8 v; return EiUns8_Read(&v, f); }
-    case 1: { TVxInt16 v; return EiInt16_Read(&v, f); }
-    case 2: { TVxUns32 v; return EiUns32_Read(&v, f); }
-    case 3: { TVxInt64 v; return EiInt64_Read(&v, f); }
-    case 4: { TVxFloat32 v; return EiFloat32_Read(&v, f); }
-    case 5: { TVxFloat64 v; return EiFloat64_Read(&v, f); }
-    case 6: { TVxInt32 v; return EiLabel_ReadValue(19, &v, f); }
-    case 7: { TVxInt32 v; return EiLabel_ReadValue(19 | kVxLabelType_BitField, &v, f); }
-    case 8: { TVxUns32 n = 0; return EiString_Read(text, &n, f); }
-    case 9: return EiRawData_Read(raw, 7, f);
-    case 10: return EiRawData_Read(raw, sizeof raw, f);
-    case 11: { Matrix4x4 m; return EiMatrix4x4_Read(&m, f); }
-    case 12: { Tangent3D t; return EiTangent3D_Read(&t, f); }
-    case 13: { ColorARGB c; return EiColorARGB_Read(&c, f); }
-    case 14: { RationalPoint4D p; return EiRationalPoint4D_Read(&p, f); }
-    case 15: { TVxUns16 v; return EiUns16_Read(&v, f); }
+    case 0: {
+        TVxUns8 v;
+        return EiUns8_Read(&v, f);
+    }
+    case 1: {
+        TVxInt16 v;
+        return EiInt16_Read(&v, f);
+    }
+    case 2: {
+        TVxUns32 v;
+        return EiUns32_Read(&v, f);
+    }
+    case 3: {
+        TVxInt64 v;
+        return EiInt64_Read(&v, f);
+    }
+    case 4: {
+        TVxFloat32 v;
+        return EiFloat32_Read(&v, f);
+    }
+    case 5: {
+        TVxFloat64 v;
+        return EiFloat64_Read(&v, f);
+    }
+    case 6: {
+        TVxInt32 v;
+        return EiLabel_ReadValue(19, &v, f);
+    }
+    case 7: {
+        TVxInt32 v;
+        return EiLabel_ReadValue(19 | kVxLabelType_BitField, &v, f);
+    }
+    case 8: {
+        TVxUns32 n = 0;
+        return EiString_Read(text, &n, f);
+    }
+    case 9:
+        return EiRawData_Read(raw, 7, f);
+    case 10:
+        return EiRawData_Read(raw, sizeof raw, f);
+    case 11: {
+        Matrix4x4 m;
+        return EiMatrix4x4_Read(&m, f);
+    }
+    case 12: {
+        Tangent3D t;
+        return EiTangent3D_Read(&t, f);
+    }
+    case 13: {
+        ColorARGB c;
+        return EiColorARGB_Read(&c, f);
+    }
+    case 14: {
+        RationalPoint4D p;
+        return EiRationalPoint4D_Read(&p, f);
+    }
+    case 15: {
+        TVxUns16 v;
+        return EiUns16_Read(&v, f);
+    }
     default: {
         Bitmap b{};
         const TVxStatus ok = EiBitmap_Read(&b, f);
@@ -69,7 +113,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (EiStorage_Open(storage, form == kVxFileForm_Text ? 9 : 1) == 1) {
         for (unsigned i = 0; i < 64; ++i) {
             EiError_Clear();
-            const int which = order == 0 ? kSeedOrder[i % std::size(kSeedOrder)] : int((order * 7 + i * (order | 1)) % 17);
+            const int which =
+                order == 0 ? kSeedOrder[i % std::size(kSeedOrder)] : int((order * 7 + i * (order | 1)) % 17);
             if (ReadOne(which, file) != 1) {
                 break;
             }

@@ -12,7 +12,8 @@ namespace {
 std::vector<uint8_t> WithChunkCrcs(const uint8_t* data, size_t size) {
     std::vector<uint8_t> bytes(data, data + size);
     for (size_t at = 8; at + 12 <= size;) {
-        const size_t length = size_t(bytes[at]) << 24 | bytes[at + 1] << 16 | bytes[at + 2] << 8 | bytes[at + 3];
+        const size_t length =
+            size_t(bytes[at]) << 24 | bytes[at + 1] << 16 | bytes[at + 2] << 8 | bytes[at + 3];
         if (length > size - at - 12) {
             break;
         }

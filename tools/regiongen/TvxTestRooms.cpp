@@ -10,7 +10,9 @@ TvxRegionMapDesc TvxGridRoom(int cols, int rows, double cell) {
         }
     }
     auto vertex = [cols](int c, int r) { return r * (cols + 1) + c; };
-    auto region = [cols, rows](int c, int r) { return c < 0 || r < 0 || c >= cols || r >= rows ? -1 : r * cols + c; };
+    auto region = [cols, rows](int c, int r) {
+        return c < 0 || r < 0 || c >= cols || r >= rows ? -1 : r * cols + c;
+    };
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < cols; ++c) {
             TvxRegionDesc d;
@@ -26,7 +28,8 @@ TvxRegionMapDesc TvxGridRoom(int cols, int rows, double cell) {
 
 void TvxSetTrigger(TvxRegionMapDesc& map, int cols, int col, int row, TvxCellSide side, int32_t kind,
                    int32_t value) {
-    TvxRegionEdgeDesc& e = map.regions[static_cast<size_t>(row * cols + col)].edges[static_cast<size_t>(side)];
+    TvxRegionEdgeDesc& e =
+        map.regions[static_cast<size_t>(row * cols + col)].edges[static_cast<size_t>(side)];
     e.triggerKind = kind;
     e.triggerValue = value;
 }

@@ -158,8 +158,8 @@ std::vector<TvxResourceItem> TvxSampleSounds() {
     items.push_back(iSound(60300, TvxTone(1, 8, 22050, 150, {{1320, 0.3}, {1980, 0.15}}, {}, 2, 140)));
     // The start screen's ambience: a slow beat of two low tones, whole cycles
     // in its three seconds so that it loops without a click.
-    items.push_back(iSound(60986, TvxTone(2, 16, 22050, 3000, {{220, 0.12}, {330, 0.06}},
-                                          {{222, 0.12}, {333, 0.06}}, 0, 0)));
+    items.push_back(iSound(
+        60986, TvxTone(2, 16, 22050, 3000, {{220, 0.12}, {330, 0.06}}, {{222, 0.12}, {333, 0.06}}, 0, 0)));
     // The title music: a little tune at the lower rate in 8 bits, as older
     // tracks are.
     TvxPcm tune;
@@ -173,8 +173,8 @@ std::vector<TvxResourceItem> TvxSampleSounds() {
     items.push_back(iSound(70000, tune));
     // A speech line (a hum with a few harmonics) for message (13, 1, 0, 1)
     // of file 0, beside its lip-sync track.
-    TvxResourceItem speech = iSound(0, TvxTone(1, 16, 11025, 1000, {{150, 0.3}, {300, 0.15}, {450, 0.08}}, {},
-                                               30, 100));
+    TvxResourceItem speech =
+        iSound(0, TvxTone(1, 16, 11025, 1000, {{150, 0.3}, {300, 0.15}, {450, 0.08}}, {}, 30, 100));
     speech.type = kKzResSpeech;
     speech.name = "a0000d01.001";
     items.push_back(std::move(speech));

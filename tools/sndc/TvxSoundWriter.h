@@ -9,9 +9,9 @@
 #include <vector>
 
 struct TvxPcm {
-    int channels = 1; // 1 or 2
-    int bits = 16;    // 8 (unsigned) or 16 (signed, little-endian)
-    int rate = 22050; // 11025 or 22050
+    int channels = 1;          // 1 or 2
+    int bits = 16;             // 8 (unsigned) or 16 (signed, little-endian)
+    int rate = 22050;          // 11025 or 22050
     std::vector<uint8_t> data; // whole frames, channels interleaved
 };
 

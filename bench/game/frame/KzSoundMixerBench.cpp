@@ -23,8 +23,8 @@ std::vector<int16_t> Tone(int frames, double frequency) {
 }
 
 void Report(benchmark::State& state) {
-    state.counters["x_realtime"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                                      benchmark::Counter::kIsRate);
+    state.counters["x_realtime"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 // Every channel loops a sample of its own length; with fades, each channel's

@@ -18,7 +18,8 @@ BENCHMARK(BM_PresentFullFrame);
 
 void BM_PresentDirtyRect(benchmark::State& state) {
     auto display = PlatOpenHeadlessDisplay(PlatPixelFormat::RGB565);
-    const PlatRect dirty{200, 120, 200 + static_cast<int>(state.range(0)), 120 + static_cast<int>(state.range(1))};
+    const PlatRect dirty{200, 120, 200 + static_cast<int>(state.range(0)),
+                         120 + static_cast<int>(state.range(1))};
     for (auto _ : state) {
         display->Present(&dirty, 1);
         benchmark::DoNotOptimize(display->Screen());

@@ -13,19 +13,19 @@ namespace {
 constexpr int32_t kWidth = 640, kHeight = 480;
 
 struct Frame {
-    std::vector<uint32_t> colour = std::vector<uint32_t>(size_t(kWidth) * kHeight);  // room for 4-byte pixels
+    std::vector<uint32_t> colour = std::vector<uint32_t>(size_t(kWidth) * kHeight); // room for 4-byte pixels
     std::vector<uint16_t> depth = std::vector<uint16_t>(size_t(kWidth) * kHeight);
     std::vector<uint16_t> texels = std::vector<uint16_t>(256 * 256);
     AxSwTexView tex{};
     AxSwRaster ras;
 
-    explicit Frame(int32_t pixelType)
-    {
+    explicit Frame(int32_t pixelType) {
         for (size_t i = 0; i < texels.size(); ++i)
             texels[i] = static_cast<uint16_t>(i * 2654435761u >> 16);
         tex = {0, 8, 8, 1, 1, this, [](const void* f, int32_t) {
-                   return AxSwImageView{256, 256, 512,
-                                        reinterpret_cast<const uint8_t*>(static_cast<const Frame*>(f)->texels.data())};
+                   return AxSwImageView{
+                       256, 256, 512,
+                       reinterpret_cast<const uint8_t*>(static_cast<const Frame*>(f)->texels.data())};
                }};
         ras.pixels = reinterpret_cast<uint8_t*>(colour.data());
         ras.pixelBytes = pixelType == kAxSwPixel_RGB565 ? 2 : 4;
@@ -40,8 +40,7 @@ struct Frame {
     }
 };
 
-AxSwVertexIn Vertex(float x, float y, float u, float v)
-{
+AxSwVertexIn Vertex(float x, float y, float u, float v) {
     AxSwVertexIn p{};
     p.x = x, p.y = y, p.z = 0.5f, p.wInverse = 1;
     p.red = u, p.green = v, p.blue = 0.5f;
@@ -52,8 +51,7 @@ AxSwVertexIn Vertex(float x, float y, float u, float v)
 // A right triangle with legs of `side` pixels: about side^2 / 2 pixels. Each
 // call lies one step of the 2-byte depth nearer than the one before, so every
 // pixel passes the less-than test.
-void Run(benchmark::State& state, AxSwRasterTriFn fn, int32_t pixelType, uint32_t mode)
-{
+void Run(benchmark::State& state, AxSwRasterTriFn fn, int32_t pixelType, uint32_t mode) {
     Frame f(pixelType);
     f.ras.textureMode = mode;
     const float side = static_cast<float>(state.range(0));
@@ -76,18 +74,24 @@ void Run(benchmark::State& state, AxSwRasterTriFn fn, int32_t pixelType, uint32_
 constexpr int32_t k32 = kAxSwPixel_ARGB32, k565 = kAxSwPixel_RGB565;
 
 // X(member, pixel type, texture mode) for each family with and without depth.
+// clang-format off
 #define AX_SW_BENCH_FORMAT(X, f, type)                                                                 \
     X(ShadedTri##f##Z, type, 0) X(ShadedTri##f##NoZ, type, 0) X(TexTri##f##Z, type, 0)                \
     X(TexTri##f##NoZ, type, 0) X(LitTexTri##f##Z, type, 3) X(LitTexTri##f##NoZ, type, 3)              \
     X(CutoutTexTri##f##Z, type, 4) X(CutoutTexTri##f##NoZ, type, 4)
+// clang-format on
+// clang-format off
 #define AX_SW_BENCH_ALL(X) \
     AX_SW_BENCH_FORMAT(X, 32, k32) AX_SW_BENCH_FORMAT(X, 565, k565) AX_SW_BENCH_FORMAT(X, 565Nd, k565)
+// clang-format on
 
-#define AX_SW_BENCH_DEFINE(name, type, mode) \
-    void BM_##name(benchmark::State& s) { Run(s, AxSwRaster##name, type, mode); }
+#define AX_SW_BENCH_DEFINE(name, type, mode)                                                                 \
+    void BM_##name(benchmark::State& s) {                                                                    \
+        Run(s, AxSwRaster##name, type, mode);                                                                \
+    }
 AX_SW_BENCH_ALL(AX_SW_BENCH_DEFINE)
 
-}  // namespace
+} // namespace
 
 // 10: about 50 pixels; 63: about 2,000; 640: a screen's half (639 x 479 / 2).
 #define AX_SW_BENCH_REGISTER(name, type, mode) BENCHMARK(BM_##name)->Arg(10)->Arg(63)->Arg(640);

@@ -10,7 +10,8 @@ namespace {
 
 // The box of the points, each turned into a Point3D by `position`.
 template <class T, class Position>
-BoundingBox* iSetFromPoints(BoundingBox* box, const T* points, TVxUns32 count, TVxUns32 stride, Position position) {
+BoundingBox* iSetFromPoints(BoundingBox* box, const T* points, TVxUns32 count, TVxUns32 stride,
+                            Position position) {
     box->isEmpty = kVxTrue;
     for (TVxUns32 i = 0; i < count; ++i) {
         const Point3D p = position(*iElementAt(points, i, stride));
@@ -40,7 +41,8 @@ VX_API BoundingBox* VxBoundingBox_Copy(const BoundingBox* box, BoundingBox* resu
     return result;
 }
 
-VX_API BoundingBox* VxBoundingBox_Set(BoundingBox* box, const Point3D* min, const Point3D* max, TVxBoolean isEmpty) {
+VX_API BoundingBox* VxBoundingBox_Set(BoundingBox* box, const Point3D* min, const Point3D* max,
+                                      TVxBoolean isEmpty) {
     *box = {*min, *max, isEmpty};
     return box;
 }
@@ -62,7 +64,8 @@ VX_API BoundingBox* VxBoundingBox_Union(const BoundingBox* b1, const BoundingBox
     return result;
 }
 
-VX_API BoundingBox* VxBoundingBox_UnionPoint3D(const BoundingBox* box, const Point3D* point, BoundingBox* result) {
+VX_API BoundingBox* VxBoundingBox_UnionPoint3D(const BoundingBox* box, const Point3D* point,
+                                               BoundingBox* result) {
     return EiBoundingBox_UnionPoint3D(box, point, result);
 }
 

@@ -90,8 +90,12 @@ BoundingSphere* iSetFromPoints(BoundingSphere* sphere, const T* points, TVxUns32
     return sphere;
 }
 
-Point3D iAsIs(const Point3D& point) { return point; }
-Point3D iStoredXYZ(const RationalPoint4D& point) { return {point.x, point.y, point.z}; }
+Point3D iAsIs(const Point3D& point) {
+    return point;
+}
+Point3D iStoredXYZ(const RationalPoint4D& point) {
+    return {point.x, point.y, point.z};
+}
 
 } // namespace
 
@@ -117,7 +121,8 @@ VX_API BoundingSphere* VxBoundingSphere_UnionPoint3D(const BoundingSphere* spher
 }
 
 VX_API BoundingSphere* VxBoundingSphere_UnionRationalPoint4D(const BoundingSphere* sphere,
-                                                             const RationalPoint4D* point, BoundingSphere* result) {
+                                                             const RationalPoint4D* point,
+                                                             BoundingSphere* result) {
     return iUnion(*sphere, {iDividedByW(*point), 0.0f, kVxFalse}, result);
 }
 

@@ -10,11 +10,15 @@ ColorRGB* iSetRGB(ColorRGB* color, TVxFloat32 r, TVxFloat32 g, TVxFloat32 b) {
 }
 
 // NaN fails both comparisons and so lands on 0.
-TVxFloat32 iClampChannel(TVxFloat32 value) { return value > 1.0f ? 1.0f : value >= 0.0f ? value : 0.0f; }
+TVxFloat32 iClampChannel(TVxFloat32 value) {
+    return value > 1.0f ? 1.0f : value >= 0.0f ? value : 0.0f;
+}
 
 } // namespace
 
-ColorRGB* EiColorRGB_Set(ColorRGB* color, TVxFloat32 r, TVxFloat32 g, TVxFloat32 b) { return iSetRGB(color, r, g, b); }
+ColorRGB* EiColorRGB_Set(ColorRGB* color, TVxFloat32 r, TVxFloat32 g, TVxFloat32 b) {
+    return iSetRGB(color, r, g, b);
+}
 
 VX_API ColorRGB* VxColorRGB_Set(ColorRGB* color, TVxFloat32 r, TVxFloat32 g, TVxFloat32 b) {
     return iSetRGB(color, r, g, b);
@@ -42,7 +46,8 @@ VX_API ColorRGB* VxColorRGB_Clamp(const ColorRGB* color, ColorRGB* result) {
 }
 
 VX_API ColorRGB* VxColorRGB_Lerp(const ColorRGB* c1, const ColorRGB* c2, TVxFloat32 t, ColorRGB* result) {
-    return iSetRGB(result, EiFloat_Lerp(c1->r, c2->r, t), EiFloat_Lerp(c1->g, c2->g, t), EiFloat_Lerp(c1->b, c2->b, t));
+    return iSetRGB(result, EiFloat_Lerp(c1->r, c2->r, t), EiFloat_Lerp(c1->g, c2->g, t),
+                   EiFloat_Lerp(c1->b, c2->b, t));
 }
 
 VX_API ColorRGB* VxColorRGB_Accumulate(const ColorRGB* color, ColorRGB* accumulator) {

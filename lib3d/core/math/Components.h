@@ -9,37 +9,33 @@
 #include <bit>
 #include <cstddef>
 
-template <class T>
-inline constexpr std::size_t kiComponentCount = sizeof(T) / sizeof(TVxFloat32);
+template <class T> inline constexpr std::size_t kiComponentCount = sizeof(T) / sizeof(TVxFloat32);
 
-template <class T>
-using iComponents = std::array<TVxFloat32, kiComponentCount<T>>;
+template <class T> using iComponents = std::array<TVxFloat32, kiComponentCount<T>>;
 
 // Reads the whole record first, so that the caller may store into the same
 // record it read from.
-template <class T>
-inline iComponents<T> iLoad(const T* record) {
+template <class T> inline iComponents<T> iLoad(const T* record) {
     static_assert(sizeof(iComponents<T>) == sizeof(T));
     return std::bit_cast<iComponents<T>>(*record);
 }
 
-template <class T>
-inline T* iStore(T* record, const iComponents<T>& components) {
+template <class T> inline T* iStore(T* record, const iComponents<T>& components) {
     *record = std::bit_cast<T>(components);
     return record;
 }
 
 // Strides count whole 32-bit words: the two low bits are ignored.
-inline constexpr TVxUns32 iWordStride(TVxUns32 stride) { return stride & ~3u; }
+inline constexpr TVxUns32 iWordStride(TVxUns32 stride) {
+    return stride & ~3u;
+}
 
-template <class T>
-inline const T* iElementAt(const T* first, TVxUns32 index, TVxUns32 stride) {
+template <class T> inline const T* iElementAt(const T* first, TVxUns32 index, TVxUns32 stride) {
     return reinterpret_cast<const T*>(reinterpret_cast<const char*>(first) +
                                       static_cast<std::size_t>(index) * iWordStride(stride));
 }
 
-template <class T>
-inline T* iElementAt(T* first, TVxUns32 index, TVxUns32 stride) {
+template <class T> inline T* iElementAt(T* first, TVxUns32 index, TVxUns32 stride) {
     return reinterpret_cast<T*>(reinterpret_cast<char*>(first) +
                                 static_cast<std::size_t>(index) * iWordStride(stride));
 }
@@ -50,7 +46,9 @@ inline constexpr TVxFloat32 kiMinimumLength = 1.1920929e-7f;
 inline constexpr TVxFloat32 kiTwoPi = 6.2831855f;
 inline constexpr TVxFloat32 kiPi = 3.1415927f;
 
-inline Vector3D iVector(const Point3D& point) { return {point.x, point.y, point.z}; }
+inline Vector3D iVector(const Point3D& point) {
+    return {point.x, point.y, point.z};
+}
 
 // (x, y, z) times 1/w.
 inline Point3D iDividedByW(const RationalPoint4D& point) {

@@ -39,10 +39,13 @@ TVxFloat32 EiVector3D_Length(const Vector3D* vector);
 TVxFloat32 EiVector2D_Dot(const Vector2D* v1, const Vector2D* v2);
 TVxFloat32 EiVector3D_Dot(const Vector3D* v1, const Vector3D* v2);
 Vector3D* EiVector3D_Cross(const Vector3D* v1, const Vector3D* v2, Vector3D* result);
-Vector3D* EiPoint3D_CrossProductTri(const Point3D* p1, const Point3D* p2, const Point3D* p3, Vector3D* result);
+Vector3D* EiPoint3D_CrossProductTri(const Point3D* p1, const Point3D* p2, const Point3D* p3,
+                                    Vector3D* result);
 
-Point3D* EiPoint3D_RRatio(const Point3D* p1, const Point3D* p2, TVxFloat32 r1, TVxFloat32 r2, Point3D* result);
-Point3D* EiPoint3D_AffineComb(const Point3D* points, const TVxFloat32* weights, TVxUns32 count, Point3D* result);
+Point3D* EiPoint3D_RRatio(const Point3D* p1, const Point3D* p2, TVxFloat32 r1, TVxFloat32 r2,
+                          Point3D* result);
+Point3D* EiPoint3D_AffineComb(const Point3D* points, const TVxFloat32* weights, TVxUns32 count,
+                              Point3D* result);
 
 Vector3D* EiVector3D_Normalize(const Vector3D* vector, Vector3D* result);
 // The same over all four fields x, y, z and w.
@@ -53,15 +56,17 @@ Point3D* EiPoint3D_Transform(const Point3D* point, const Matrix4x4* matrix, Poin
 RationalPoint4D* EiRationalPoint4D_Transform(const RationalPoint4D* point, const Matrix4x4* matrix,
                                              RationalPoint4D* result);
 // The 4D transform without a returned value; the point may be the result.
-void EiRationalPoint4D_TransformCopy(const RationalPoint4D* point, const Matrix4x4* matrix, RationalPoint4D* result);
+void EiRationalPoint4D_TransformCopy(const RationalPoint4D* point, const Matrix4x4* matrix,
+                                     RationalPoint4D* result);
 TVxStatus EiPoint3D_To3DTransformArray(const Point3D* points, const Matrix4x4* matrix, Point3D* results,
                                        TVxUns32 count, TVxUns32 inStride, TVxUns32 outStride);
-TVxStatus EiPoint3D_To4DTransformArray(const Point3D* points, const Matrix4x4* matrix, RationalPoint4D* results,
-                                       TVxUns32 count, TVxUns32 inStride, TVxUns32 outStride);
+TVxStatus EiPoint3D_To4DTransformArray(const Point3D* points, const Matrix4x4* matrix,
+                                       RationalPoint4D* results, TVxUns32 count, TVxUns32 inStride,
+                                       TVxUns32 outStride);
 // Each normal n becomes n x M, scaled to unit length (a zero normal gives
 // non-finite components).
-void EiNormal_TransformArray(const Matrix3x3* matrix, const Vector3D* normals, Vector3D* results, TVxUns32 count,
-                             TVxUns32 inStride, TVxUns32 outStride);
+void EiNormal_TransformArray(const Matrix3x3* matrix, const Vector3D* normals, Vector3D* results,
+                             TVxUns32 count, TVxUns32 inStride, TVxUns32 outStride);
 
 // x truncated toward zero.
 TVxInt32 EiFloat_Truncate(TVxFloat32 x);
@@ -90,7 +95,8 @@ TVxFloat32 EiMatrix4x4_Determinant(const Matrix4x4* matrix);
 void EiPolygon_NewellNormal(TVxUns32 count, const Point3D* vertices, Vector3D* normal, TVxUns32 stride);
 // The loop's plane with a unit normal: 1, or 0 for a degenerate loop (the
 // normal then holds the raw Newell sums and the constant is untouched).
-TVxStatus EiPolygon_PlaneEquation(TVxUns32 count, const Point3D* vertices, TVxPlaneEquation* plane, TVxUns32 stride);
+TVxStatus EiPolygon_PlaneEquation(TVxUns32 count, const Point3D* vertices, TVxPlaneEquation* plane,
+                                  TVxUns32 stride);
 
 // Rank-revealing elimination of a 3x3 in place: the rows in pivot order with
 // their multipliers below each pivot and vanished pivots set to 0, the input

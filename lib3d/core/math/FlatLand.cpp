@@ -58,7 +58,9 @@ struct iFactorState {
     }
 };
 
-Vector3D iColumn(const Matrix4x4& m, int k) { return {m.value[0][k], m.value[1][k], m.value[2][k]}; }
+Vector3D iColumn(const Matrix4x4& m, int k) {
+    return {m.value[0][k], m.value[1][k], m.value[2][k]};
+}
 
 } // namespace
 

@@ -11,11 +11,9 @@
 
 namespace {
 
-template <class M>
-inline constexpr int kiOrder = static_cast<int>(sizeof(M::value) / sizeof(M::value[0]));
+template <class M> inline constexpr int kiOrder = static_cast<int>(sizeof(M::value) / sizeof(M::value[0]));
 
-template <class M>
-M* iSetIdentity(M* matrix) {
+template <class M> M* iSetIdentity(M* matrix) {
     M identity{};
     for (int i = 0; i < kiOrder<M>; ++i) {
         identity.value[i][i] = 1.0f;
@@ -24,14 +22,12 @@ M* iSetIdentity(M* matrix) {
     return matrix;
 }
 
-template <class M>
-M* iCopy(const M* matrix, M* result) {
+template <class M> M* iCopy(const M* matrix, M* result) {
     std::memmove(result, matrix, sizeof(M));
     return result;
 }
 
-template <class M>
-M* iTranspose(const M* matrix, M* result) {
+template <class M> M* iTranspose(const M* matrix, M* result) {
     const M source = *matrix;
     for (int i = 0; i < kiOrder<M>; ++i) {
         for (int j = 0; j < kiOrder<M>; ++j) {
@@ -41,8 +37,7 @@ M* iTranspose(const M* matrix, M* result) {
     return result;
 }
 
-template <class M>
-M* iMultiply(const M* a, const M* b, M* result) {
+template <class M> M* iMultiply(const M* a, const M* b, M* result) {
     constexpr int n = kiOrder<M>;
     M product;
     for (int i = 0; i < n; ++i) {
@@ -61,8 +56,7 @@ M* iMultiply(const M* a, const M* b, M* result) {
 // Crout's LU decomposition with implicit partial pivoting, in place. The
 // rows end in pivot order (index[j] is the row swapped with row j) and
 // `sign` is the parity of the swaps. false for a singular matrix.
-template <class M>
-bool iDecompose(M& a, int (&index)[kiOrder<M>], TVxFloat32& sign) {
+template <class M> bool iDecompose(M& a, int (&index)[kiOrder<M>], TVxFloat32& sign) {
     constexpr int n = kiOrder<M>;
     TVxFloat32 scale[n];
     for (int i = 0; i < n; ++i) {
@@ -118,8 +112,7 @@ bool iDecompose(M& a, int (&index)[kiOrder<M>], TVxFloat32& sign) {
 }
 
 // Solves LU x = b in place with the factors of iDecompose.
-template <class M>
-void iSolve(const M& a, const int (&index)[kiOrder<M>], TVxFloat32 (&b)[kiOrder<M>]) {
+template <class M> void iSolve(const M& a, const int (&index)[kiOrder<M>], TVxFloat32 (&b)[kiOrder<M>]) {
     constexpr int n = kiOrder<M>;
     int firstNonZero = -1;
     for (int i = 0; i < n; ++i) {
@@ -144,14 +137,14 @@ void iSolve(const M& a, const int (&index)[kiOrder<M>], TVxFloat32 (&b)[kiOrder<
     }
 }
 
-template <class M>
-M* iInvert(const M* matrix, M* result, const char* operationName) {
+template <class M> M* iInvert(const M* matrix, M* result, const char* operationName) {
     constexpr int n = kiOrder<M>;
     M work = *matrix;
     int index[n];
     TVxFloat32 sign;
     if (!iDecompose(work, index, sign)) {
-        EiWarning_Post(kVxWarningNonInvertibleMatrix, EiError_Format("%s: Non-invertible matrix", operationName));
+        EiWarning_Post(kVxWarningNonInvertibleMatrix,
+                       EiError_Format("%s: Non-invertible matrix", operationName));
         return nullptr;
     }
     M inverse;
@@ -238,12 +231,21 @@ Vector3D EiVector3D_PerpendicularAxis(const Vector3D& v) {
     return axis;
 }
 
-
-Matrix3x3* EiMatrix3x3_Copy(const Matrix3x3* matrix, Matrix3x3* result) { return iCopy(matrix, result); }
-Matrix4x4* EiMatrix4x4_Copy(const Matrix4x4* matrix, Matrix4x4* result) { return iCopy(matrix, result); }
-Matrix3x3* EiMatrix3x3_SetIdentity(Matrix3x3* matrix) { return iSetIdentity(matrix); }
-Matrix4x4* EiMatrix4x4_SetIdentity(Matrix4x4* matrix) { return iSetIdentity(matrix); }
-Matrix4x4* EiMatrix4x4_Transpose(const Matrix4x4* matrix, Matrix4x4* result) { return iTranspose(matrix, result); }
+Matrix3x3* EiMatrix3x3_Copy(const Matrix3x3* matrix, Matrix3x3* result) {
+    return iCopy(matrix, result);
+}
+Matrix4x4* EiMatrix4x4_Copy(const Matrix4x4* matrix, Matrix4x4* result) {
+    return iCopy(matrix, result);
+}
+Matrix3x3* EiMatrix3x3_SetIdentity(Matrix3x3* matrix) {
+    return iSetIdentity(matrix);
+}
+Matrix4x4* EiMatrix4x4_SetIdentity(Matrix4x4* matrix) {
+    return iSetIdentity(matrix);
+}
+Matrix4x4* EiMatrix4x4_Transpose(const Matrix4x4* matrix, Matrix4x4* result) {
+    return iTranspose(matrix, result);
+}
 Matrix3x3* EiMatrix3x3_Invert(const Matrix3x3* matrix, Matrix3x3* result) {
     return iInvert(matrix, result, "EiMatrix3x3_Invert");
 }
@@ -256,7 +258,8 @@ Matrix4x4* EiMatrix4x4_Multiply(const Matrix4x4* a, const Matrix4x4* b, Matrix4x
 
 TVxFloat32 EiMatrix3x3_Determinant(const Matrix3x3* matrix) {
     const auto& m = matrix->value;
-    return m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) - m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+    return m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
+           m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
            m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
 }
 
@@ -272,10 +275,18 @@ TVxFloat32 EiMatrix4x4_Determinant(const Matrix4x4* matrix) {
     return sign * work.value[0][0] * work.value[1][1] * work.value[2][2] * work.value[3][3];
 }
 
-VX_API Matrix3x3* VxMatrix3x3_Copy(const Matrix3x3* matrix, Matrix3x3* result) { return iCopy(matrix, result); }
-VX_API Matrix4x4* VxMatrix4x4_Copy(const Matrix4x4* matrix, Matrix4x4* result) { return iCopy(matrix, result); }
-VX_API Matrix3x3* VxMatrix3x3_SetIdentity(Matrix3x3* matrix) { return iSetIdentity(matrix); }
-VX_API Matrix4x4* VxMatrix4x4_SetIdentity(Matrix4x4* matrix) { return iSetIdentity(matrix); }
+VX_API Matrix3x3* VxMatrix3x3_Copy(const Matrix3x3* matrix, Matrix3x3* result) {
+    return iCopy(matrix, result);
+}
+VX_API Matrix4x4* VxMatrix4x4_Copy(const Matrix4x4* matrix, Matrix4x4* result) {
+    return iCopy(matrix, result);
+}
+VX_API Matrix3x3* VxMatrix3x3_SetIdentity(Matrix3x3* matrix) {
+    return iSetIdentity(matrix);
+}
+VX_API Matrix4x4* VxMatrix4x4_SetIdentity(Matrix4x4* matrix) {
+    return iSetIdentity(matrix);
+}
 VX_API Matrix3x3* VxMatrix3x3_Transpose(const Matrix3x3* matrix, Matrix3x3* result) {
     return iTranspose(matrix, result);
 }
@@ -294,8 +305,12 @@ VX_API Matrix3x3* VxMatrix3x3_Multiply(const Matrix3x3* a, const Matrix3x3* b, M
 VX_API Matrix4x4* VxMatrix4x4_Multiply(const Matrix4x4* a, const Matrix4x4* b, Matrix4x4* result) {
     return iMultiply(a, b, result);
 }
-VX_API TVxFloat32 VxMatrix3x3_Determinant(const Matrix3x3* matrix) { return EiMatrix3x3_Determinant(matrix); }
-VX_API TVxFloat32 VxMatrix4x4_Determinant(const Matrix4x4* matrix) { return EiMatrix4x4_Determinant(matrix); }
+VX_API TVxFloat32 VxMatrix3x3_Determinant(const Matrix3x3* matrix) {
+    return EiMatrix3x3_Determinant(matrix);
+}
+VX_API TVxFloat32 VxMatrix4x4_Determinant(const Matrix4x4* matrix) {
+    return EiMatrix4x4_Determinant(matrix);
+}
 
 // result[i][j] is the cofactor of m[j][i]. The source is read whole first, so
 // that a result laid over it still comes out right.
@@ -328,7 +343,8 @@ VX_API Matrix3x3* VxMatrix3x3_SetScale(Matrix3x3* matrix, TVxFloat32 xScale, TVx
     return matrix;
 }
 
-VX_API Matrix3x3* VxMatrix3x3_SetRotateAboutPoint(Matrix3x3* matrix, const Point2D* origin, TVxFloat32 angle) {
+VX_API Matrix3x3* VxMatrix3x3_SetRotateAboutPoint(Matrix3x3* matrix, const Point2D* origin,
+                                                  TVxFloat32 angle) {
     const Point2D p = *origin;
     const TVxFloat32 c = std::cos(angle);
     const TVxFloat32 s = std::sin(angle);
@@ -347,7 +363,8 @@ VX_API Matrix4x4* VxMatrix4x4_SetTranslate(Matrix4x4* matrix, TVxFloat32 xTrans,
     return matrix;
 }
 
-VX_API Matrix4x4* VxMatrix4x4_SetScale(Matrix4x4* matrix, TVxFloat32 xScale, TVxFloat32 yScale, TVxFloat32 zScale) {
+VX_API Matrix4x4* VxMatrix4x4_SetScale(Matrix4x4* matrix, TVxFloat32 xScale, TVxFloat32 yScale,
+                                       TVxFloat32 zScale) {
     iSetIdentity(matrix);
     matrix->value[0][0] = xScale;
     matrix->value[1][1] = yScale;
@@ -381,8 +398,8 @@ VX_API Matrix4x4* VxMatrix4x4_SetRotateAboutPoint(Matrix4x4* matrix, const Point
     return iAboutPoint(iRotationXYZ(xAngle, yAngle, zAngle), *origin, matrix);
 }
 
-VX_API Matrix4x4* VxMatrix4x4_SetRotateAboutAxis(Matrix4x4* matrix, const Point3D* origin, const Vector3D* axis,
-                                                 TVxFloat32 angle) {
+VX_API Matrix4x4* VxMatrix4x4_SetRotateAboutAxis(Matrix4x4* matrix, const Point3D* origin,
+                                                 const Vector3D* axis, TVxFloat32 angle) {
     const TVxFloat32 c = std::cos(angle);
     const TVxFloat32 s = std::sin(angle);
     const TVxFloat32 t = 1.0f - c;
@@ -395,7 +412,8 @@ VX_API Matrix4x4* VxMatrix4x4_SetRotateAboutAxis(Matrix4x4* matrix, const Point3
     return iAboutPoint(rotation, *origin, matrix);
 }
 
-VX_API Matrix4x4* VxMatrix4x4_SetRotateVectorToVector(Matrix4x4* matrix, const Vector3D* v1, const Vector3D* v2) {
+VX_API Matrix4x4* VxMatrix4x4_SetRotateVectorToVector(Matrix4x4* matrix, const Vector3D* v1,
+                                                      const Vector3D* v2) {
     const Vector3D a = *v1;
     const Vector3D b = *v2;
     Vector3D n;

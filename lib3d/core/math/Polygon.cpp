@@ -21,7 +21,8 @@ void EiPolygon_NewellNormal(TVxUns32 count, const Point3D* vertices, Vector3D* n
     *normal = sum;
 }
 
-TVxStatus EiPolygon_PlaneEquation(TVxUns32 count, const Point3D* vertices, TVxPlaneEquation* plane, TVxUns32 stride) {
+TVxStatus EiPolygon_PlaneEquation(TVxUns32 count, const Point3D* vertices, TVxPlaneEquation* plane,
+                                  TVxUns32 stride) {
     EiPolygon_NewellNormal(count, vertices, &plane->normal, stride);
     const Vector3D n = plane->normal;
     const TVxFloat32 lengthSquared = n.x * n.x + n.y * n.y + n.z * n.z;

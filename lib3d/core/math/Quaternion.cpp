@@ -41,14 +41,18 @@ Vector3D iRotate(TVxFloat32 x, TVxFloat32 y, TVxFloat32 z, const Quaternion& q) 
     return {s.x, s.y, s.z};
 }
 
-Quaternion iNegated(const Quaternion& q) { return {-q.w, -q.x, -q.y, -q.z}; }
+Quaternion iNegated(const Quaternion& q) {
+    return {-q.w, -q.x, -q.y, -q.z};
+}
 
 } // namespace
 
 // ---------------------------------------------------------------------------
 // Internal forms
 
-Quaternion* EiQuaternion_SetIdentity(Quaternion* quaternion) { return iSet(quaternion, 1.0f, 0.0f, 0.0f, 0.0f); }
+Quaternion* EiQuaternion_SetIdentity(Quaternion* quaternion) {
+    return iSet(quaternion, 1.0f, 0.0f, 0.0f, 0.0f);
+}
 
 Quaternion* EiQuaternion_Invert(const Quaternion* quaternion, Quaternion* result) {
     const Quaternion q = *quaternion;
@@ -75,7 +79,8 @@ Quaternion* EiQuaternion_Normalize(const Quaternion* quaternion, Quaternion* res
     const Quaternion q = *quaternion;
     const TVxFloat32 lengthSquared = EiQuaternion_Dot(&q, &q);
     if (lengthSquared < kiMinimumLength) {
-        EiWarning_Post(kVxWarningZeroQuaternion, EiError_Format("%s: quaternion is all zeros", "EiQuaternion_Normalize"));
+        EiWarning_Post(kVxWarningZeroQuaternion,
+                       EiError_Format("%s: quaternion is all zeros", "EiQuaternion_Normalize"));
         return const_cast<Quaternion*>(quaternion);
     }
     const TVxFloat32 inverseLength = 1.0f / std::sqrt(lengthSquared);
@@ -84,14 +89,16 @@ Quaternion* EiQuaternion_Normalize(const Quaternion* quaternion, Quaternion* res
 
 Quaternion* EiQuaternion_SetMatrix(Quaternion* quaternion, const Matrix4x4* matrix) {
     const auto& m = matrix->value;
-    static const char* const kMessages[3] = {"%s: X basis vector is zero-length", "%s: Y basis vector is zero-length",
+    static const char* const kMessages[3] = {"%s: X basis vector is zero-length",
+                                             "%s: Y basis vector is zero-length",
                                              "%s: Z basis vector is zero-length"};
     TVxFloat32 n[3][3];
     for (int column = 0; column < 3; ++column) {
         const Vector3D c = {m[0][column], m[1][column], m[2][column]};
         const TVxFloat32 length = EiVector3D_Length(&c);
         if (!(length > kiMinimumLength)) {
-            EiError_Post(kVxErrorZeroLengthVector, EiError_Format(kMessages[column], "EiQuaternion_SetMatrix"));
+            EiError_Post(kVxErrorZeroLengthVector,
+                         EiError_Format(kMessages[column], "EiQuaternion_SetMatrix"));
             return nullptr;
         }
         for (int row = 0; row < 3; ++row) {
@@ -118,8 +125,9 @@ Quaternion* EiQuaternion_SetMatrix(Quaternion* quaternion, const Matrix4x4* matr
     *quaternion = q;
     const TVxFloat32 lengthSquared = EiQuaternion_Dot(&q, &q);
     if (!(lengthSquared >= 0.95f && lengthSquared <= 1.05f)) {
-        EiError_Post(kVxErrorInternalError,
-                     EiError_Format("%s: matrix didn't turn into a unit-length quaternion", "EiQuaternion_SetMatrix"));
+        EiError_Post(
+            kVxErrorInternalError,
+            EiError_Format("%s: matrix didn't turn into a unit-length quaternion", "EiQuaternion_SetMatrix"));
         return nullptr;
     }
     return quaternion;
@@ -128,11 +136,14 @@ Quaternion* EiQuaternion_SetMatrix(Quaternion* quaternion, const Matrix4x4* matr
 // ---------------------------------------------------------------------------
 // Exports
 
-VX_API Quaternion* VxQuaternion_Set(Quaternion* quaternion, TVxFloat32 w, TVxFloat32 x, TVxFloat32 y, TVxFloat32 z) {
+VX_API Quaternion* VxQuaternion_Set(Quaternion* quaternion, TVxFloat32 w, TVxFloat32 x, TVxFloat32 y,
+                                    TVxFloat32 z) {
     return iSet(quaternion, w, x, y, z);
 }
 
-VX_API Quaternion* VxQuaternion_SetIdentity(Quaternion* quaternion) { return EiQuaternion_SetIdentity(quaternion); }
+VX_API Quaternion* VxQuaternion_SetIdentity(Quaternion* quaternion) {
+    return EiQuaternion_SetIdentity(quaternion);
+}
 
 VX_API Quaternion* VxQuaternion_Copy(const Quaternion* quaternion, Quaternion* result) {
     *result = *quaternion;
@@ -155,14 +166,17 @@ VX_API Quaternion* VxQuaternion_Normalize(const Quaternion* quaternion, Quaterni
     return EiQuaternion_Normalize(quaternion, result);
 }
 
-VX_API TVxFloat32 VxQuaternion_Dot(const Quaternion* q1, const Quaternion* q2) { return EiQuaternion_Dot(q1, q2); }
+VX_API TVxFloat32 VxQuaternion_Dot(const Quaternion* q1, const Quaternion* q2) {
+    return EiQuaternion_Dot(q1, q2);
+}
 
 VX_API Quaternion* VxQuaternion_Multiply(const Quaternion* q1, const Quaternion* q2, Quaternion* result) {
     *result = iHamilton(*q2, *q1);
     return result;
 }
 
-VX_API Quaternion* VxQuaternion_SetRotateAboutAxis(Quaternion* quaternion, const Vector3D* axis, TVxFloat32 angle) {
+VX_API Quaternion* VxQuaternion_SetRotateAboutAxis(Quaternion* quaternion, const Vector3D* axis,
+                                                   TVxFloat32 angle) {
     *quaternion = iAboutAxis(axis->x, axis->y, axis->z, angle);
     return quaternion;
 }
@@ -226,7 +240,8 @@ VX_API Quaternion* VxQuaternion_SetRotateVectorToVector(Quaternion* quaternion, 
     return iSet(quaternion, EiVector3D_Dot(&h, &b), axis.x, axis.y, axis.z);
 }
 
-VX_API Quaternion* VxQuaternion_MatchReflection(const Quaternion* q1, const Quaternion* q2, Quaternion* result) {
+VX_API Quaternion* VxQuaternion_MatchReflection(const Quaternion* q1, const Quaternion* q2,
+                                                Quaternion* result) {
     return EiQuaternion_MatchReflection(q1, q2, result);
 }
 
@@ -264,7 +279,8 @@ VX_API Vector3D* VxVector3D_TransformQuaternion(const Vector3D* vector, const Qu
     return result;
 }
 
-VX_API Point3D* VxPoint3D_TransformQuaternion(const Point3D* point, const Quaternion* quaternion, Point3D* result) {
+VX_API Point3D* VxPoint3D_TransformQuaternion(const Point3D* point, const Quaternion* quaternion,
+                                              Point3D* result) {
     const Vector3D r = iRotate(point->x, point->y, point->z, *quaternion);
     *result = {r.x, r.y, r.z};
     return result;
@@ -272,9 +288,10 @@ VX_API Point3D* VxPoint3D_TransformQuaternion(const Point3D* point, const Quater
 
 VX_API Matrix4x4* VxMatrix4x4_SetQuaternion(Matrix4x4* matrix, const Quaternion* quaternion) {
     const TVxFloat32 w = quaternion->w, x = quaternion->x, y = quaternion->y, z = quaternion->z;
-    *matrix = {{{1.0f - 2.0f * y * y - 2.0f * z * z, 2.0f * x * y + 2.0f * w * z, 2.0f * x * z - 2.0f * w * y, 0.0f},
-                {2.0f * x * y - 2.0f * w * z, 1.0f - 2.0f * x * x - 2.0f * z * z, 2.0f * y * z + 2.0f * w * x, 0.0f},
-                {2.0f * x * z + 2.0f * w * y, 2.0f * y * z - 2.0f * w * x, 1.0f - 2.0f * x * x - 2.0f * y * y, 0.0f},
-                {0.0f, 0.0f, 0.0f, 1.0f}}};
+    *matrix = {
+        {{1.0f - 2.0f * y * y - 2.0f * z * z, 2.0f * x * y + 2.0f * w * z, 2.0f * x * z - 2.0f * w * y, 0.0f},
+         {2.0f * x * y - 2.0f * w * z, 1.0f - 2.0f * x * x - 2.0f * z * z, 2.0f * y * z + 2.0f * w * x, 0.0f},
+         {2.0f * x * z + 2.0f * w * y, 2.0f * y * z - 2.0f * w * x, 1.0f - 2.0f * x * x - 2.0f * y * y, 0.0f},
+         {0.0f, 0.0f, 0.0f, 1.0f}}};
     return matrix;
 }

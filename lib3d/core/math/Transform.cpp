@@ -10,8 +10,10 @@ namespace {
 // (x, y, z, w) x M in full.
 inline RationalPoint4D iProduct4(TVxFloat32 x, TVxFloat32 y, TVxFloat32 z, TVxFloat32 w, const Matrix4x4& m) {
     const auto& v = m.value;
-    return {x * v[0][0] + y * v[1][0] + z * v[2][0] + w * v[3][0], x * v[0][1] + y * v[1][1] + z * v[2][1] + w * v[3][1],
-            x * v[0][2] + y * v[1][2] + z * v[2][2] + w * v[3][2], x * v[0][3] + y * v[1][3] + z * v[2][3] + w * v[3][3]};
+    return {x * v[0][0] + y * v[1][0] + z * v[2][0] + w * v[3][0],
+            x * v[0][1] + y * v[1][1] + z * v[2][1] + w * v[3][1],
+            x * v[0][2] + y * v[1][2] + z * v[2][2] + w * v[3][2],
+            x * v[0][3] + y * v[1][3] + z * v[2][3] + w * v[3][3]};
 }
 
 // (x, y, z, 1) x M, divided by the resulting w.
@@ -21,8 +23,7 @@ inline Point3D iTransformPoint(const Point3D& p, const Matrix4x4& m) {
 }
 
 // (x, y, 1) x M, divided by the resulting w; for Point2D and Param2D alike.
-template <class T>
-T* iTransform2D(const T* point, const Matrix3x3* matrix, T* result) {
+template <class T> T* iTransform2D(const T* point, const Matrix3x3* matrix, T* result) {
     const auto p = iLoad(point);
     const auto& v = matrix->value;
     const TVxFloat32 x = p[0] * v[0][0] + p[1] * v[1][0] + v[2][0];
@@ -69,7 +70,8 @@ RationalPoint4D* EiRationalPoint4D_Transform(const RationalPoint4D* point, const
     return result;
 }
 
-void EiRationalPoint4D_TransformCopy(const RationalPoint4D* point, const Matrix4x4* matrix, RationalPoint4D* result) {
+void EiRationalPoint4D_TransformCopy(const RationalPoint4D* point, const Matrix4x4* matrix,
+                                     RationalPoint4D* result) {
     EiRationalPoint4D_Transform(point, matrix, result);
 }
 
@@ -78,21 +80,25 @@ TVxStatus EiPoint3D_To3DTransformArray(const Point3D* points, const Matrix4x4* m
     return iTransformArray(points, matrix, results, count, inStride, outStride, iTransformPoint);
 }
 
-TVxStatus EiPoint3D_To4DTransformArray(const Point3D* points, const Matrix4x4* matrix, RationalPoint4D* results,
-                                       TVxUns32 count, TVxUns32 inStride, TVxUns32 outStride) {
-    return iTransformArray(points, matrix, results, count, inStride, outStride,
-                           [](const Point3D& p, const Matrix4x4& m) { return iProduct4(p.x, p.y, p.z, 1.0f, m); });
+TVxStatus EiPoint3D_To4DTransformArray(const Point3D* points, const Matrix4x4* matrix,
+                                       RationalPoint4D* results, TVxUns32 count, TVxUns32 inStride,
+                                       TVxUns32 outStride) {
+    return iTransformArray(
+        points, matrix, results, count, inStride, outStride,
+        [](const Point3D& p, const Matrix4x4& m) { return iProduct4(p.x, p.y, p.z, 1.0f, m); });
 }
 
-void EiNormal_TransformArray(const Matrix3x3* matrix, const Vector3D* normals, Vector3D* results, TVxUns32 count,
-                             TVxUns32 inStride, TVxUns32 outStride) {
-    iTransformArray(normals, matrix, results, count, inStride, outStride, [](const Vector3D& n, const Matrix3x3& m) {
-        const auto& v = m.value;
-        const Vector3D t = {n.x * v[0][0] + n.y * v[1][0] + n.z * v[2][0], n.x * v[0][1] + n.y * v[1][1] + n.z * v[2][1],
-                            n.x * v[0][2] + n.y * v[1][2] + n.z * v[2][2]};
-        const TVxFloat32 inverseLength = 1.0f / std::sqrt(t.x * t.x + t.y * t.y + t.z * t.z);
-        return Vector3D{t.x * inverseLength, t.y * inverseLength, t.z * inverseLength};
-    });
+void EiNormal_TransformArray(const Matrix3x3* matrix, const Vector3D* normals, Vector3D* results,
+                             TVxUns32 count, TVxUns32 inStride, TVxUns32 outStride) {
+    iTransformArray(normals, matrix, results, count, inStride, outStride,
+                    [](const Vector3D& n, const Matrix3x3& m) {
+                        const auto& v = m.value;
+                        const Vector3D t = {n.x * v[0][0] + n.y * v[1][0] + n.z * v[2][0],
+                                            n.x * v[0][1] + n.y * v[1][1] + n.z * v[2][1],
+                                            n.x * v[0][2] + n.y * v[1][2] + n.z * v[2][2]};
+                        const TVxFloat32 inverseLength = 1.0f / std::sqrt(t.x * t.x + t.y * t.y + t.z * t.z);
+                        return Vector3D{t.x * inverseLength, t.y * inverseLength, t.z * inverseLength};
+                    });
 }
 
 VX_API Vector2D* VxVector2D_Transform(const Vector2D* vector, const Matrix3x3* matrix, Vector2D* result) {
@@ -123,8 +129,9 @@ VX_API RationalPoint4D* VxRationalPoint4D_Transform(const RationalPoint4D* point
     return EiRationalPoint4D_Transform(point, matrix, result);
 }
 
-VX_API TVxStatus VxPoint3D_To3DTransformArray(const Point3D* points, const Matrix4x4* matrix, Point3D* results,
-                                              TVxUns32 count, TVxUns32 inStride, TVxUns32 outStride) {
+VX_API TVxStatus VxPoint3D_To3DTransformArray(const Point3D* points, const Matrix4x4* matrix,
+                                              Point3D* results, TVxUns32 count, TVxUns32 inStride,
+                                              TVxUns32 outStride) {
     return EiPoint3D_To3DTransformArray(points, matrix, results, count, inStride, outStride);
 }
 
@@ -135,8 +142,9 @@ VX_API TVxStatus VxPoint3D_To4DTransformArray(const Point3D* points, const Matri
 }
 
 VX_API TVxStatus VxRationalPoint4D_To4DTransformArray(const RationalPoint4D* points, const Matrix4x4* matrix,
-                                                      RationalPoint4D* results, TVxUns32 count, TVxUns32 inStride,
-                                                      TVxUns32 outStride) {
-    return iTransformArray(points, matrix, results, count, inStride, outStride,
-                           [](const RationalPoint4D& p, const Matrix4x4& m) { return iProduct4(p.x, p.y, p.z, p.w, m); });
+                                                      RationalPoint4D* results, TVxUns32 count,
+                                                      TVxUns32 inStride, TVxUns32 outStride) {
+    return iTransformArray(
+        points, matrix, results, count, inStride, outStride,
+        [](const RationalPoint4D& p, const Matrix4x4& m) { return iProduct4(p.x, p.y, p.z, p.w, m); });
 }

@@ -89,17 +89,20 @@ static_assert(sizeof(Point2D) == 8 && offsetof(Point2D, y) == 4);
 static_assert(sizeof(Param2D) == 8 && offsetof(Param2D, v) == 4);
 static_assert(sizeof(Point3D) == 12 && offsetof(Point3D, y) == 4 && offsetof(Point3D, z) == 8);
 static_assert(sizeof(RationalPoint3D) == 12 && offsetof(RationalPoint3D, w) == 8);
-static_assert(sizeof(RationalPoint4D) == 16 && offsetof(RationalPoint4D, z) == 8 && offsetof(RationalPoint4D, w) == 12);
+static_assert(sizeof(RationalPoint4D) == 16 && offsetof(RationalPoint4D, z) == 8 &&
+              offsetof(RationalPoint4D, w) == 12);
 static_assert(sizeof(Vector2D) == 8 && offsetof(Vector2D, y) == 4);
 static_assert(sizeof(Vector3D) == 12 && offsetof(Vector3D, y) == 4 && offsetof(Vector3D, z) == 8);
 static_assert(sizeof(PolarPoint) == 8 && offsetof(PolarPoint, theta) == 4);
-static_assert(sizeof(SphericalPoint) == 12 && offsetof(SphericalPoint, theta) == 4 && offsetof(SphericalPoint, phi) == 8);
+static_assert(sizeof(SphericalPoint) == 12 && offsetof(SphericalPoint, theta) == 4 &&
+              offsetof(SphericalPoint, phi) == 8);
 static_assert(sizeof(ColorRGB) == 12 && offsetof(ColorRGB, g) == 4 && offsetof(ColorRGB, b) == 8);
 static_assert(sizeof(ColorARGB) == 16 && offsetof(ColorARGB, r) == 4 && offsetof(ColorARGB, b) == 12);
 static_assert(sizeof(Matrix3x3) == 36);
 static_assert(sizeof(Matrix4x4) == 64);
 static_assert(sizeof(Quaternion) == 16 && offsetof(Quaternion, x) == 4 && offsetof(Quaternion, z) == 12);
-static_assert(sizeof(BoundingBox) == 28 && offsetof(BoundingBox, max) == 12 && offsetof(BoundingBox, isEmpty) == 24);
+static_assert(sizeof(BoundingBox) == 28 && offsetof(BoundingBox, max) == 12 &&
+              offsetof(BoundingBox, isEmpty) == 24);
 static_assert(sizeof(BoundingSphere) == 20 && offsetof(BoundingSphere, radius) == 12 &&
               offsetof(BoundingSphere, isEmpty) == 16);
 static_assert(sizeof(TVxPlaneEquation) == 16 && offsetof(TVxPlaneEquation, constant) == 12);
@@ -115,13 +118,15 @@ static_assert(sizeof(TVxPlaneEquation) == 16 && offsetof(TVxPlaneEquation, const
 VX_API Point2D* VxPoint2D_Set(Point2D* point, TVxFloat32 x, TVxFloat32 y);
 VX_API Param2D* VxParam2D_Set(Param2D* param, TVxFloat32 u, TVxFloat32 v);
 VX_API Point3D* VxPoint3D_Set(Point3D* point, TVxFloat32 x, TVxFloat32 y, TVxFloat32 z);
-VX_API RationalPoint3D* VxRationalPoint3D_Set(RationalPoint3D* point, TVxFloat32 x, TVxFloat32 y, TVxFloat32 w);
-VX_API RationalPoint4D* VxRationalPoint4D_Set(RationalPoint4D* point, TVxFloat32 x, TVxFloat32 y, TVxFloat32 z,
+VX_API RationalPoint3D* VxRationalPoint3D_Set(RationalPoint3D* point, TVxFloat32 x, TVxFloat32 y,
                                               TVxFloat32 w);
+VX_API RationalPoint4D* VxRationalPoint4D_Set(RationalPoint4D* point, TVxFloat32 x, TVxFloat32 y,
+                                              TVxFloat32 z, TVxFloat32 w);
 VX_API Vector2D* VxVector2D_Set(Vector2D* vector, TVxFloat32 x, TVxFloat32 y);
 VX_API Vector3D* VxVector3D_Set(Vector3D* vector, TVxFloat32 x, TVxFloat32 y, TVxFloat32 z);
 VX_API PolarPoint* VxPolarPoint_Set(PolarPoint* point, TVxFloat32 r, TVxFloat32 theta);
-VX_API SphericalPoint* VxSphericalPoint_Set(SphericalPoint* point, TVxFloat32 rho, TVxFloat32 theta, TVxFloat32 phi);
+VX_API SphericalPoint* VxSphericalPoint_Set(SphericalPoint* point, TVxFloat32 rho, TVxFloat32 theta,
+                                            TVxFloat32 phi);
 VX_API ColorRGB* VxColorRGB_Set(ColorRGB* color, TVxFloat32 r, TVxFloat32 g, TVxFloat32 b);
 VX_API ColorARGB* VxColorARGB_Set(ColorARGB* color, TVxFloat32 a, TVxFloat32 r, TVxFloat32 g, TVxFloat32 b);
 
@@ -190,11 +195,14 @@ VX_API Vector3D* VxPoint3D_CrossProductTri(const Point3D* p1, const Point3D* p2,
 // Ratios and weighted sums
 
 // (r1 p1 + r2 p2) / (r1 + r2), field by field.
-VX_API Point2D* VxPoint2D_RRatio(const Point2D* p1, const Point2D* p2, TVxFloat32 r1, TVxFloat32 r2, Point2D* result);
-VX_API Param2D* VxParam2D_RRatio(const Param2D* p1, const Param2D* p2, TVxFloat32 r1, TVxFloat32 r2, Param2D* result);
-VX_API Point3D* VxPoint3D_RRatio(const Point3D* p1, const Point3D* p2, TVxFloat32 r1, TVxFloat32 r2, Point3D* result);
-VX_API RationalPoint4D* VxRationalPoint4D_RRatio(const RationalPoint4D* p1, const RationalPoint4D* p2, TVxFloat32 r1,
-                                                 TVxFloat32 r2, RationalPoint4D* result);
+VX_API Point2D* VxPoint2D_RRatio(const Point2D* p1, const Point2D* p2, TVxFloat32 r1, TVxFloat32 r2,
+                                 Point2D* result);
+VX_API Param2D* VxParam2D_RRatio(const Param2D* p1, const Param2D* p2, TVxFloat32 r1, TVxFloat32 r2,
+                                 Param2D* result);
+VX_API Point3D* VxPoint3D_RRatio(const Point3D* p1, const Point3D* p2, TVxFloat32 r1, TVxFloat32 r2,
+                                 Point3D* result);
+VX_API RationalPoint4D* VxRationalPoint4D_RRatio(const RationalPoint4D* p1, const RationalPoint4D* p2,
+                                                 TVxFloat32 r1, TVxFloat32 r2, RationalPoint4D* result);
 // The weighted sum of `count` consecutive records; weights whose sum is not
 // within 0.0001 of 1 are divided by their sum. No records give all zeros.
 VX_API Point2D* VxPoint2D_AffineComb(const Point2D* points, const TVxFloat32* weights, TVxUns32 count,
@@ -230,15 +238,16 @@ VX_API RationalPoint4D* VxRationalPoint4D_Transform(const RationalPoint4D* point
 
 // Array transforms; each returns 1. The 3D-to-3D and 4D-to-4D forms may work
 // in place.
-VX_API TVxStatus VxPoint3D_To3DTransformArray(const Point3D* points, const Matrix4x4* matrix, Point3D* results,
-                                              TVxUns32 count, TVxUns32 inStride, TVxUns32 outStride);
+VX_API TVxStatus VxPoint3D_To3DTransformArray(const Point3D* points, const Matrix4x4* matrix,
+                                              Point3D* results, TVxUns32 count, TVxUns32 inStride,
+                                              TVxUns32 outStride);
 // (x, y, z, 1) x M, without division.
 VX_API TVxStatus VxPoint3D_To4DTransformArray(const Point3D* points, const Matrix4x4* matrix,
                                               RationalPoint4D* results, TVxUns32 count, TVxUns32 inStride,
                                               TVxUns32 outStride);
 VX_API TVxStatus VxRationalPoint4D_To4DTransformArray(const RationalPoint4D* points, const Matrix4x4* matrix,
-                                                      RationalPoint4D* results, TVxUns32 count, TVxUns32 inStride,
-                                                      TVxUns32 outStride);
+                                                      RationalPoint4D* results, TVxUns32 count,
+                                                      TVxUns32 inStride, TVxUns32 outStride);
 
 // ---------------------------------------------------------------------------
 // Polar and spherical coordinates. Angles come out in [0, 2 pi] (theta) and
@@ -293,7 +302,8 @@ VX_API Matrix3x3* VxMatrix3x3_SetRotateAboutPoint(Matrix3x3* matrix, const Point
 // +z towards +x (about y) and +x towards +y (about z).
 VX_API Matrix4x4* VxMatrix4x4_SetTranslate(Matrix4x4* matrix, TVxFloat32 xTrans, TVxFloat32 yTrans,
                                            TVxFloat32 zTrans);
-VX_API Matrix4x4* VxMatrix4x4_SetScale(Matrix4x4* matrix, TVxFloat32 xScale, TVxFloat32 yScale, TVxFloat32 zScale);
+VX_API Matrix4x4* VxMatrix4x4_SetScale(Matrix4x4* matrix, TVxFloat32 xScale, TVxFloat32 yScale,
+                                       TVxFloat32 zScale);
 VX_API Matrix4x4* VxMatrix4x4_SetRotate_X(Matrix4x4* matrix, TVxFloat32 angle);
 VX_API Matrix4x4* VxMatrix4x4_SetRotate_Y(Matrix4x4* matrix, TVxFloat32 angle);
 VX_API Matrix4x4* VxMatrix4x4_SetRotate_Z(Matrix4x4* matrix, TVxFloat32 angle);
@@ -303,10 +313,11 @@ VX_API Matrix4x4* VxMatrix4x4_SetRotate_XYZ(Matrix4x4* matrix, TVxFloat32 xAngle
 VX_API Matrix4x4* VxMatrix4x4_SetRotateAboutPoint(Matrix4x4* matrix, const Point3D* origin, TVxFloat32 xAngle,
                                                   TVxFloat32 yAngle, TVxFloat32 zAngle);
 // The axis is used as given, not normalised (a longer axis also scales).
-VX_API Matrix4x4* VxMatrix4x4_SetRotateAboutAxis(Matrix4x4* matrix, const Point3D* origin, const Vector3D* axis,
-                                                 TVxFloat32 angle);
+VX_API Matrix4x4* VxMatrix4x4_SetRotateAboutAxis(Matrix4x4* matrix, const Point3D* origin,
+                                                 const Vector3D* axis, TVxFloat32 angle);
 // The turn taking the unit vector v1 to the unit vector v2.
-VX_API Matrix4x4* VxMatrix4x4_SetRotateVectorToVector(Matrix4x4* matrix, const Vector3D* v1, const Vector3D* v2);
+VX_API Matrix4x4* VxMatrix4x4_SetRotateVectorToVector(Matrix4x4* matrix, const Vector3D* v1,
+                                                      const Vector3D* v2);
 // The matrix of the quaternion as it stands (a non-unit one also scales).
 VX_API Matrix4x4* VxMatrix4x4_SetQuaternion(Matrix4x4* matrix, const Quaternion* quaternion);
 
@@ -317,7 +328,8 @@ VX_API TVxFloat32 VxMatrix4x4_Determinant(const Matrix4x4* matrix);
 // ---------------------------------------------------------------------------
 // Quaternions
 
-VX_API Quaternion* VxQuaternion_Set(Quaternion* quaternion, TVxFloat32 w, TVxFloat32 x, TVxFloat32 y, TVxFloat32 z);
+VX_API Quaternion* VxQuaternion_Set(Quaternion* quaternion, TVxFloat32 w, TVxFloat32 x, TVxFloat32 y,
+                                    TVxFloat32 z);
 VX_API Quaternion* VxQuaternion_SetIdentity(Quaternion* quaternion);
 VX_API Quaternion* VxQuaternion_Copy(const Quaternion* quaternion, Quaternion* result);
 // 1 within 2^-23 of (1, 0, 0, 0) or (-1, 0, 0, 0).
@@ -331,7 +343,8 @@ VX_API TVxFloat32 VxQuaternion_Dot(const Quaternion* q1, const Quaternion* q2);
 // The rotation q1 followed by q2 (the Hamilton product q2 q1).
 VX_API Quaternion* VxQuaternion_Multiply(const Quaternion* q1, const Quaternion* q2, Quaternion* result);
 // The axis is used as given, not normalised.
-VX_API Quaternion* VxQuaternion_SetRotateAboutAxis(Quaternion* quaternion, const Vector3D* axis, TVxFloat32 angle);
+VX_API Quaternion* VxQuaternion_SetRotateAboutAxis(Quaternion* quaternion, const Vector3D* axis,
+                                                   TVxFloat32 angle);
 VX_API Quaternion* VxQuaternion_SetRotateX(Quaternion* quaternion, TVxFloat32 angle);
 VX_API Quaternion* VxQuaternion_SetRotateY(Quaternion* quaternion, TVxFloat32 angle);
 VX_API Quaternion* VxQuaternion_SetRotateZ(Quaternion* quaternion, TVxFloat32 angle);
@@ -351,7 +364,8 @@ VX_API Quaternion* VxQuaternion_SetMatrix(Quaternion* quaternion, const Matrix4x
 VX_API Quaternion* VxQuaternion_SetRotateVectorToVector(Quaternion* quaternion, const Vector3D* v1,
                                                         const Vector3D* v2);
 // q1 or -q1, whichever lies on q2's side.
-VX_API Quaternion* VxQuaternion_MatchReflection(const Quaternion* q1, const Quaternion* q2, Quaternion* result);
+VX_API Quaternion* VxQuaternion_MatchReflection(const Quaternion* q1, const Quaternion* q2,
+                                                Quaternion* result);
 // Component blend, then normalised; no sign matching.
 VX_API Quaternion* VxQuaternion_InterpolateFast(const Quaternion* q1, const Quaternion* q2, TVxFloat32 t,
                                                 Quaternion* result);
@@ -361,16 +375,19 @@ VX_API Quaternion* VxQuaternion_InterpolateLinear(const Quaternion* q1, const Qu
 // q (0, v) conj(q); a non-unit q also scales by its squared length.
 VX_API Vector3D* VxVector3D_TransformQuaternion(const Vector3D* vector, const Quaternion* quaternion,
                                                 Vector3D* result);
-VX_API Point3D* VxPoint3D_TransformQuaternion(const Point3D* point, const Quaternion* quaternion, Point3D* result);
+VX_API Point3D* VxPoint3D_TransformQuaternion(const Point3D* point, const Quaternion* quaternion,
+                                              Point3D* result);
 
 // ---------------------------------------------------------------------------
 // Bounding boxes and spheres
 
 VX_API BoundingBox* VxBoundingBox_Copy(const BoundingBox* box, BoundingBox* result);
-VX_API BoundingBox* VxBoundingBox_Set(BoundingBox* box, const Point3D* min, const Point3D* max, TVxBoolean isEmpty);
+VX_API BoundingBox* VxBoundingBox_Set(BoundingBox* box, const Point3D* min, const Point3D* max,
+                                      TVxBoolean isEmpty);
 // The union of two empty boxes sets only the result's empty flag.
 VX_API BoundingBox* VxBoundingBox_Union(const BoundingBox* b1, const BoundingBox* b2, BoundingBox* result);
-VX_API BoundingBox* VxBoundingBox_UnionPoint3D(const BoundingBox* box, const Point3D* point, BoundingBox* result);
+VX_API BoundingBox* VxBoundingBox_UnionPoint3D(const BoundingBox* box, const Point3D* point,
+                                               BoundingBox* result);
 VX_API BoundingBox* VxBoundingBox_UnionRationalPoint4D(const BoundingBox* box, const RationalPoint4D* point,
                                                        BoundingBox* result);
 // No points give an empty box.
@@ -387,7 +404,8 @@ VX_API BoundingSphere* VxBoundingSphere_Union(const BoundingSphere* s1, const Bo
 VX_API BoundingSphere* VxBoundingSphere_UnionPoint3D(const BoundingSphere* sphere, const Point3D* point,
                                                      BoundingSphere* result);
 VX_API BoundingSphere* VxBoundingSphere_UnionRationalPoint4D(const BoundingSphere* sphere,
-                                                             const RationalPoint4D* point, BoundingSphere* result);
+                                                             const RationalPoint4D* point,
+                                                             BoundingSphere* result);
 // A sphere through the two points farthest apart, grown to hold the rest.
 // No points give an empty sphere.
 VX_API BoundingSphere* VxBoundingSphere_SetFromPoints3D(BoundingSphere* sphere, const Point3D* points,

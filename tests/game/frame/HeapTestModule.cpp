@@ -6,10 +6,18 @@
 
 #define EXPORT extern "C" __attribute__((visibility("default")))
 
-EXPORT void* HeapTestNew(std::size_t size) { return new char[size]; }
-EXPORT void HeapTestDelete(void* block) { delete[] static_cast<char*>(block); }
-EXPORT bool HeapTestOwns(const void* block) { return TheHeap().Owns(block); }
-EXPORT const void* HeapTestHeap() { return &TheHeap(); }
+EXPORT void* HeapTestNew(std::size_t size) {
+    return new char[size];
+}
+EXPORT void HeapTestDelete(void* block) {
+    delete[] static_cast<char*>(block);
+}
+EXPORT bool HeapTestOwns(const void* block) {
+    return TheHeap().Owns(block);
+}
+EXPORT const void* HeapTestHeap() {
+    return &TheHeap();
+}
 EXPORT void HeapTestExhaust() {
     KzPool::FailSystemAllocationsAfter(0);
     try {

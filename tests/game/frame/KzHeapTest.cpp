@@ -13,11 +13,14 @@
 
 namespace {
 
-int LocalMarker() { return 1; }
+int LocalMarker() {
+    return 1;
+}
 
 struct HeapModule {
     HeapModule() {
-        const std::string path = PlatModuleFolder(reinterpret_cast<const void*>(&LocalMarker)) + "/KZHEAPTEST.so";
+        const std::string path =
+            PlatModuleFolder(reinterpret_cast<const void*>(&LocalMarker)) + "/KZHEAPTEST.so";
         EXPECT_TRUE(module.Open(path)) << module.LastError();
         New = module.Function<void* (*)(std::size_t)>("HeapTestNew");
         Delete = module.Function<void (*)(void*)>("HeapTestDelete");

@@ -11,7 +11,8 @@ namespace {
 struct Node : KzListNode {
     explicit Node(int id = 0, int* deaths = nullptr) : id(id), deaths(deaths) {}
     ~Node() override {
-        if (deaths != nullptr) ++*deaths;
+        if (deaths != nullptr)
+            ++*deaths;
     }
     int id;
     int* deaths;
@@ -76,7 +77,8 @@ TEST(KzOwnedList, DeletesEveryMember) {
     int deaths = 0;
     {
         KzOwnedList list;
-        for (int i = 0; i < 4; ++i) list.Append(new Node(i, &deaths));
+        for (int i = 0; i < 4; ++i)
+            list.Append(new Node(i, &deaths));
     }
     EXPECT_EQ(deaths, 4);
 }

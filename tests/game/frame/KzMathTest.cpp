@@ -12,7 +12,8 @@ namespace {
 
 void ExpectNear(const KzMatrix& a, const KzMatrix& b, double eps = 1e-12) {
     for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) EXPECT_NEAR(a.At(i, j), b.At(i, j), eps) << i << "," << j;
+        for (int j = 0; j < 3; ++j)
+            EXPECT_NEAR(a.At(i, j), b.At(i, j), eps) << i << "," << j;
 }
 
 void ExpectNear(const KzVector& a, const KzVector& b, double eps = 1e-12) {
@@ -77,10 +78,9 @@ TEST(KzMatrix, InverseRoundTrips) {
 
 TEST(KzMatrix, SingularInverseIsTheIdentity) {
     const KzMatrix cases[] = {
-        KzMatrix(0, 0, 0, 0, 0, 0, 0, 0, 0),
-        KzMatrix(1, 2, 3, 2, 4, 6, 7, 8, 9),          // two rows dependent
-        KzMatrix(1e-110, 0, 0, 0, 1e-110, 0, 0, 0, 1e-110), // determinant underflows
-        KzMatrix(1, 0, 0, 0, 1, 0, 0, 0, 1e-320),         // quotient would overflow
+        KzMatrix(0, 0, 0, 0, 0, 0, 0, 0, 0), KzMatrix(1, 2, 3, 2, 4, 6, 7, 8, 9), // two rows dependent
+        KzMatrix(1e-110, 0, 0, 0, 1e-110, 0, 0, 0, 1e-110),                       // determinant underflows
+        KzMatrix(1, 0, 0, 0, 1, 0, 0, 0, 1e-320),                                 // quotient would overflow
     };
     for (const KzMatrix& m : cases) {
         EXPECT_EQ(m.Inverse(), KzMatrix::Identity());

@@ -15,7 +15,9 @@
 
 namespace {
 
-char* Alloc(KzPool& pool, std::size_t size) { return static_cast<char*>(pool.PoolAlloc(size)); }
+char* Alloc(KzPool& pool, std::size_t size) {
+    return static_cast<char*>(pool.PoolAlloc(size));
+}
 
 // Makes the next system allocations fail for the length of a scope.
 struct SystemRefuses {
@@ -62,14 +64,16 @@ TEST(KzPool, FirstFitTakesTheEarliestHoleThatFits) {
     KzPool::PoolFree(big);
     EXPECT_EQ(Alloc(pool, 100), big) << "the small hole comes first but is too small";
     EXPECT_EQ(Alloc(pool, 16), small);
-    for (char* p : {a, small, c, big, e}) KzPool::PoolFree(p);
+    for (char* p : {a, small, c, big, e})
+        KzPool::PoolFree(p);
     EXPECT_EQ(pool.PageCount(), 0u);
 }
 
 TEST(KzPool, FirstFitPrefersEarlierPages) {
     KzPool pool("Test", 1024);
     std::vector<char*> first; // fills the first page with 208-byte slots
-    for (int i = 0; i < 4; ++i) first.push_back(Alloc(pool, 160));
+    for (int i = 0; i < 4; ++i)
+        first.push_back(Alloc(pool, 160));
     char* tail = Alloc(pool, 16);
     char* second = Alloc(pool, 160); // no room left: a second page
     ASSERT_EQ(pool.PageCount(), 2u);
@@ -80,7 +84,8 @@ TEST(KzPool, FirstFitPrefersEarlierPages) {
     EXPECT_NE(wide, first[2]);
     KzPool::PoolFree(first[3]); // the hole widens
     EXPECT_EQ(Alloc(pool, 200), first[2]);
-    for (char* p : {first[0], first[1], first[2], tail, second, wide}) KzPool::PoolFree(p);
+    for (char* p : {first[0], first[1], first[2], tail, second, wide})
+        KzPool::PoolFree(p);
     EXPECT_EQ(pool.PageCount(), 0u);
 }
 
@@ -115,9 +120,11 @@ TEST(KzPool, LargeBlockGetsItsOwnAllocation) {
 TEST(KzPool, FullPageOpensAnother) {
     KzPool pool("Test", 1024);
     char* blocks[8];
-    for (char*& b : blocks) b = Alloc(pool, 200);
+    for (char*& b : blocks)
+        b = Alloc(pool, 200);
     EXPECT_GE(pool.PageCount(), 2u);
-    for (char* b : blocks) KzPool::PoolFree(b);
+    for (char* b : blocks)
+        KzPool::PoolFree(b);
     EXPECT_EQ(pool.PageCount(), 0u);
 }
 
@@ -132,12 +139,14 @@ TEST(KzPool, RandomTrafficKeepsBlocksApart) {
     std::vector<Live> live;
     const auto intact = [](const Live& l) {
         for (std::size_t i = 0; i < l.size; ++i)
-            if (l.block[i] != l.mark) return false;
+            if (l.block[i] != l.mark)
+                return false;
         return true;
     };
     for (int step = 0; step < 20000; ++step) {
         if (live.size() < 300 && (live.empty() || random.Random(100) < 55)) {
-            const auto size = static_cast<std::size_t>(random.RandomInclusive(random.Random(8) == 0 ? 1500 : 200));
+            const auto size =
+                static_cast<std::size_t>(random.RandomInclusive(random.Random(8) == 0 ? 1500 : 200));
             const auto mark = static_cast<unsigned char>(step);
             auto* block = static_cast<unsigned char*>(pool.PoolAlloc(size));
             std::memset(block, mark, size);
@@ -192,7 +201,8 @@ TEST(KzPool, ZeroFillsOnRequest) {
     KzPool::PoolFree(a);
     char* keep = Alloc(pool, 16);
     auto* z = static_cast<unsigned char*>(pool.PoolAlloc(64, true));
-    for (int i = 0; i < 64; ++i) ASSERT_EQ(z[i], 0) << i;
+    for (int i = 0; i < 64; ++i)
+        ASSERT_EQ(z[i], 0) << i;
     KzPool::PoolFree(z);
     KzPool::PoolFree(keep);
 }
@@ -222,7 +232,8 @@ TEST(KzPool, OwnBlocksCarryTheStandardHeader) {
         EXPECT_EQ(h->size, 13u);
         EXPECT_EQ(h->capacity, 16u) << "the size rounded to 8";
         EXPECT_EQ(h->ownFlags, c.flags);
-        for (int i = 0; i < 13; ++i) ASSERT_EQ(block[i], 0);
+        for (int i = 0; i < 13; ++i)
+            ASSERT_EQ(block[i], 0);
         KzPool::PoolFree(block);
     }
     void* aligned = KzPool::AllocateOwnBlock(100, false, false, 256);

@@ -13,10 +13,14 @@ TEST(KzPools, KnownPoolsHaveTheirNamesAndPageSizes) {
         std::uint32_t pageSize;
     };
     const Case cases[] = {
-        {KzPagePool, "KzPage", 4096},           {KzElementPool, "KzElement", 8192},
-        {KzGraphicPool, "KzGraphic", 3872},     {KzTimerPool, "KzTimer", 1184},
-        {KzMessageTreePool, "KzMessageTree", 2048}, {KzInventoryItemPool, "KzInventoryItem", 2336},
-        {KzScriptPool, "KzScript", 4096},       {KzSoundPool, "Sound", 4096},
+        {KzPagePool, "KzPage", 4096},
+        {KzElementPool, "KzElement", 8192},
+        {KzGraphicPool, "KzGraphic", 3872},
+        {KzTimerPool, "KzTimer", 1184},
+        {KzMessageTreePool, "KzMessageTree", 2048},
+        {KzInventoryItemPool, "KzInventoryItem", 2336},
+        {KzScriptPool, "KzScript", 4096},
+        {KzSoundPool, "Sound", 4096},
     };
     for (const Case& c : cases) {
         EXPECT_STREQ(c.pool().Name(), c.name);

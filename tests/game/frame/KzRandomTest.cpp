@@ -30,8 +30,10 @@ TEST(KzRandom, DrawsCoverTheirRangeAndStayInside) {
         ASSERT_LE(q, 7);
         seenInclusive[q] = true;
     }
-    for (int i = 0; i < 7; ++i) EXPECT_TRUE(seen[i]) << i;
-    for (int i = 0; i <= 7; ++i) EXPECT_TRUE(seenInclusive[i]) << i;
+    for (int i = 0; i < 7; ++i)
+        EXPECT_TRUE(seen[i]) << i;
+    for (int i = 0; i <= 7; ++i)
+        EXPECT_TRUE(seenInclusive[i]) << i;
     const std::int32_t most = std::numeric_limits<std::int32_t>::max();
     for (int i = 0; i < 100; ++i) {
         EXPECT_LT(random.Random(most), most);

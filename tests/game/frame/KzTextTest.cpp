@@ -12,7 +12,8 @@ struct Buffer {
     explicit Buffer(std::size_t size) : size(size) { std::memset(bytes, '#', sizeof bytes); }
     bool GuardIntact() const {
         for (std::size_t i = size; i < sizeof bytes; ++i)
-            if (bytes[i] != '#') return false;
+            if (bytes[i] != '#')
+                return false;
         return true;
     }
     std::size_t size;
@@ -50,8 +51,12 @@ TEST(KzText, NumbersToText) {
         const char* expected;
     };
     const Case cases[] = {
-        {0, 16, "0"},    {-12345, 16, "-12345"}, {2147483647, 16, "2147483647"}, {INT32_MIN, 16, "-2147483648"},
-        {-12345, 4, "-12"}, {7, 1, ""},
+        {0, 16, "0"},
+        {-12345, 16, "-12345"},
+        {2147483647, 16, "2147483647"},
+        {INT32_MIN, 16, "-2147483648"},
+        {-12345, 4, "-12"},
+        {7, 1, ""},
     };
     for (const Case& c : cases) {
         Buffer b(c.size);
@@ -78,10 +83,19 @@ TEST(KzText, TextToIntNegatesOnEveryMinus) {
         std::int32_t value;
     };
     const Case cases[] = {
-        {"123", 123}, {"-45", -45}, {"--5", 5},  {"  7x9", 7},         {"", 0},
-        {nullptr, 0}, {"x12", 0},   {"1-2", -12}, {"99999999999", INT32_MAX}, {"-99999999999", INT32_MIN},
+        {"123", 123},
+        {"-45", -45},
+        {"--5", 5},
+        {"  7x9", 7},
+        {"", 0},
+        {nullptr, 0},
+        {"x12", 0},
+        {"1-2", -12},
+        {"99999999999", INT32_MAX},
+        {"-99999999999", INT32_MIN},
     };
-    for (const Case& c : cases) EXPECT_EQ(TextToInt(c.text), c.value) << (c.text ? c.text : "null");
+    for (const Case& c : cases)
+        EXPECT_EQ(TextToInt(c.text), c.value) << (c.text ? c.text : "null");
 }
 
 TEST(KzText, FormatTextReplacesTheFirstPlaceholder) {

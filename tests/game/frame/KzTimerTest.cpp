@@ -18,15 +18,19 @@ void Record(void* source, KzCallbackArg argument) {
     auto* log = reinterpret_cast<Log*>(argument);
     auto* timer = static_cast<KzTimer*>(source);
     log->fired.push_back(timer);
-    if (timer == log->restart) timer->Start(50);
+    if (timer == log->restart)
+        timer->Start(50);
     if (log->victim != nullptr) {
         delete log->victim;
         log->victim = nullptr;
     }
-    if (log->deleteSelf) delete timer;
+    if (log->deleteSelf)
+        delete timer;
 }
 
-KzCallbackArg Arg(Log& log) { return reinterpret_cast<KzCallbackArg>(&log); }
+KzCallbackArg Arg(Log& log) {
+    return reinterpret_cast<KzCallbackArg>(&log);
+}
 
 TEST(KzTimer, FiresOnceWhenItsTimeRunsOut) {
     KzTimerList list;

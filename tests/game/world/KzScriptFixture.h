@@ -72,8 +72,8 @@ protected:
         return script;
     }
     KzScriptAtom* Mark(KzScript* s, uint32_t cond, intptr_t delay, int32_t tag) {
-        return s->AddAtom(cond, delay, kMark, KzScriptInt(0), KzScriptInt(tag), KzScriptInt(0), KzScriptInt(0),
-                          KzScriptInt(0));
+        return s->AddAtom(cond, delay, kMark, KzScriptInt(0), KzScriptInt(tag), KzScriptInt(0),
+                          KzScriptInt(0), KzScriptInt(0));
     }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) {
@@ -88,4 +88,3 @@ public:
     uint32_t answer = kKzAtomDone;
     static inline KzScriptTiming* current = nullptr;
 };
-

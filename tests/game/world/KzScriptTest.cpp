@@ -119,7 +119,8 @@ TEST_F(KzScriptTiming, AfterAtomWaitsForTheAtomItNames) {
 TEST_F(KzScriptTiming, RepeatCountRunsThatManyTimes) {
     int ended = 0;
     KzScript* s = NewScript();
-    s->completion.Set([](void*, KzCallbackArg a) { ++*reinterpret_cast<int*>(a); }, reinterpret_cast<KzCallbackArg>(&ended));
+    s->completion.Set([](void*, KzCallbackArg a) { ++*reinterpret_cast<int*>(a); },
+                      reinterpret_cast<KzCallbackArg>(&ended));
     Mark(s, kKzFromStart, 40, 1);
     s->SetRepeat(kKzRepeatCount, 3);
     s->Start();
@@ -232,16 +233,15 @@ TEST(KzScriptDelay, JitterStaysWithinItsBounds) {
         int32_t expected;
     };
     const Case cases[] = {
-        {10 | 20u << 24, 255, 10},      // base x jitter below 256: no draw
-        {1000 | 128u << 24, 0, 1000},
-        {1000 | 128u << 24, 255, 1498}, // (500 x 255) >> 8 = 498, even: added
-        {1000 | 128u << 24, 1, 999},    // 1, odd: taken off
-        {1000 | 128u << 24, 3, 995},
-        {1000 | 255u << 24, 255, 1992},
+        {10 | 20u << 24, 255, 10},                                    // base x jitter below 256: no draw
+        {1000 | 128u << 24, 0, 1000}, {1000 | 128u << 24, 255, 1498}, // (500 x 255) >> 8 = 498, even: added
+        {1000 | 128u << 24, 1, 999},                                  // 1, odd: taken off
+        {1000 | 128u << 24, 3, 995},  {1000 | 255u << 24, 255, 1992},
     };
     for (const Case& c : cases) {
         runner.draws = {c.draw};
-        EXPECT_EQ(KzScript::DelayOf(c.word), c.expected) << std::hex << c.word << " draw " << std::dec << c.draw;
+        EXPECT_EQ(KzScript::DelayOf(c.word), c.expected)
+            << std::hex << c.word << " draw " << std::dec << c.draw;
     }
     for (int32_t draw = 0; draw <= 255; ++draw) {
         runner.draws = {draw};
@@ -280,8 +280,8 @@ TEST_F(KzScriptTiming, HeightCrossingStartsTheAtom) {
     KzModelObject object(1, -1, 0);
     object.position.z = 10.0;
     KzScript* s = NewScript();
-    s->AddAtom(kKzOnHeightCrossed, 50, kMark, KzScriptPtr(static_cast<KzWorldObject*>(&object)), KzScriptInt(1),
-               {}, {}, {});
+    s->AddAtom(kKzOnHeightCrossed, 50, kMark, KzScriptPtr(static_cast<KzWorldObject*>(&object)),
+               KzScriptInt(1), {}, {}, {});
     s->Start();
     for (const double z : {8.0, 6.0, 5.0}) { // reaching 5.0 is not crossing it
         object.position.z = z;
@@ -307,7 +307,8 @@ TEST(KzScriptActions, WorldObjectActionsNeedNoCharacter) {
     s->AddHideModel(kKzFromStart, 0, pile);
     s->AddClearRegion(kKzFromStart, 20, pile);
     s->AddDeleteObject(kKzFromStart, 0, &doomed);
-    s->AddAtom(kKzFromStart, 0, kKzActInterpolateHeight, KzScriptInt(0), KzScriptDouble(2.0), KzScriptPtr(static_cast<KzWorldObject*>(pile)), {}, KzScriptInt(40));
+    s->AddAtom(kKzFromStart, 0, kKzActInterpolateHeight, KzScriptInt(0), KzScriptDouble(2.0),
+               KzScriptPtr(static_cast<KzWorldObject*>(pile)), {}, KzScriptInt(40));
     s->Start();
     EXPECT_EQ(pile->position, (KzVector{7.0, 8.0, 0.0}));
     EXPECT_DOUBLE_EQ(pile->heading, 1.0 + KzMath::pi);
@@ -406,7 +407,8 @@ TEST(KzScriptActions, SetIntStoresAByteWhenAsked) {
     KzManualRunner runner;
     uint8_t bytes[3] = {1, 2, 3};
     auto* s = new KzScript(1);
-    s->AddAtom(kKzFromStart, 0, kKzActSetInt, KzScriptPtr(&bytes[1]), KzScriptInt(0x1FF), KzScriptInt(1), {}, {});
+    s->AddAtom(kKzFromStart, 0, kKzActSetInt, KzScriptPtr(&bytes[1]), KzScriptInt(0x1FF), KzScriptInt(1), {},
+               {});
     s->Start();
     EXPECT_EQ(bytes[0], 1);
     EXPECT_EQ(bytes[1], 0xFF);

@@ -45,8 +45,10 @@ TEST(KzWorldMgr, CreatesTheBuiltInKindsByType) {
         int32_t type;
         const std::type_info& kind;
     };
-    const Case cases[] = {{kKzMobileType, typeid(KzMobileObject)}, {kKzItemType, typeid(KzItemObject)},
-                          {kKz2DType, typeid(Kz2DObject)},         {kKzFreeModelType, typeid(KzFreeModel)},
+    const Case cases[] = {{kKzMobileType, typeid(KzMobileObject)},
+                          {kKzItemType, typeid(KzItemObject)},
+                          {kKz2DType, typeid(Kz2DObject)},
+                          {kKzFreeModelType, typeid(KzFreeModel)},
                           {kKzStateType, typeid(KzStateObject)}};
     for (const Case& c : cases) {
         KzWorldObject* object = world.CreateObject(250, c.type, 10 + c.type, nullptr, 0);
@@ -225,7 +227,8 @@ TEST(KzWorldMgr, LaterKindsComeThroughTheirFactories) {
     world.SetFactory(kKzEffectType, [](int32_t type, int32_t id, const KzByteReader*) -> KzWorldObject* {
         return new KzWorldObject(type, id);
     });
-    world.SetEffectSetter([](KzWorldObject* effect, const KzVector&, int32_t value) { effect->stateWord = value; });
+    world.SetEffectSetter(
+        [](KzWorldObject* effect, const KzVector&, int32_t value) { effect->stateWord = value; });
     KzWorldObject* effect = world.CreateEffectObject(250, 5, KzVector{}, 14400);
     ASSERT_NE(effect, nullptr);
     EXPECT_EQ(effect->stateWord, 14400);

@@ -14,7 +14,9 @@
 namespace {
 
 int gValues[64];
-void* Value(int i) { return &gValues[i]; }
+void* Value(int i) {
+    return &gValues[i];
+}
 
 // ---------------------------------------------------------------------------
 // Hash table
@@ -107,7 +109,9 @@ TEST(EiHashTable, ShrinksWithALagButNotBelowSeven) {
 }
 
 int gReleased = 0;
-void CountRelease(void*) { ++gReleased; }
+void CountRelease(void*) {
+    ++gReleased;
+}
 
 TEST(EiHashTable, ReleaseFunctionSeesRemovedAndDeletedValues) {
     gReleased = 0;
@@ -145,7 +149,8 @@ class EiTrieTest : public ::testing::Test {
 protected:
     void TearDown() override { EiTrie_Delete(&trie, nullptr); }
     bool Insert(const char* key, int value) {
-        return EiTrie_Insert(&trie, key, static_cast<TVxUns32>(strlen(key)), Value(value), nullptr) == kVxSuccess;
+        return EiTrie_Insert(&trie, key, static_cast<TVxUns32>(strlen(key)), Value(value), nullptr) ==
+               kVxSuccess;
     }
     void* Find(const char* key) {
         void* value = nullptr;
@@ -159,7 +164,8 @@ protected:
     }
     // The root as a string node, or null when it is another kind.
     const EiTrieString* RootString() const {
-        return trie.root.kind == kEiTrieString ? static_cast<const EiTrieString*>(trie.root.pointer) : nullptr;
+        return trie.root.kind == kEiTrieString ? static_cast<const EiTrieString*>(trie.root.pointer)
+                                               : nullptr;
     }
     EiTrie trie{};
 };
@@ -196,9 +202,9 @@ TEST_F(EiTrieTest, PartingKeysCutTheStringNode) {
 }
 
 TEST_F(EiTrieTest, ManyKeysInsertFindAndRemoveInAnyOrder) {
-    const std::vector<std::string> keys = {"sharedobject", "shape", "set", "attributeset", "box", "boxes", "b",
-                                           "element", "elementlist", "el", "view", "viewhints", "pick", "shapepart",
-                                           "s", "sh"};
+    const std::vector<std::string> keys = {
+        "sharedobject", "shape", "set",  "attributeset", "box",  "boxes",     "b", "element",
+        "elementlist",  "el",    "view", "viewhints",    "pick", "shapepart", "s", "sh"};
     for (size_t i = 0; i < keys.size(); ++i) {
         ASSERT_TRUE(Insert(keys[i].c_str(), static_cast<int>(i))) << keys[i];
     }
@@ -250,7 +256,8 @@ TEST(EiPool, ItemsPerBlockFollowItemSize) {
     const struct {
         TVxUns32 size;
         TVxUns32 perBlock;
-    } cases[] = {{1, 64}, {2, 32}, {3, 32}, {4, 16}, {7, 16}, {8, 8}, {16, 4}, {24, 4}, {32, 2}, {63, 2}, {64, 1}, {500, 1}};
+    } cases[] = {{1, 64}, {2, 32}, {3, 32}, {4, 16}, {7, 16}, {8, 8},
+                 {16, 4}, {24, 4}, {32, 2}, {63, 2}, {64, 1}, {500, 1}};
     for (const auto& c : cases) {
         EiPool* pool = EiPool_New(c.size);
         ASSERT_NE(pool, nullptr);
@@ -290,7 +297,9 @@ TEST(EiPool, FifthItemTakesABlockThatGoesWhenPopped) {
 }
 
 std::vector<int> gVisited;
-void Visit(void* item) { gVisited.push_back(*static_cast<int*>(item)); }
+void Visit(void* item) {
+    gVisited.push_back(*static_cast<int*>(item));
+}
 
 TEST(EiPool, EmptyVisitsCurrentBlockFirstThenOlderOnes) {
     EiPool* pool = EiPool_NewSized(2, sizeof(int));

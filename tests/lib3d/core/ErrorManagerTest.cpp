@@ -33,7 +33,8 @@ protected:
         VxErrorCalls().clear();
         VxWarningCalls().clear();
         TVxObjectType type = 0;
-        postingClass = VxXObjectHierarchy_RegisterClass(0, &type, "PostingClass", PostingMetaHandler, nullptr, 0, 4);
+        postingClass =
+            VxXObjectHierarchy_RegisterClass(0, &type, "PostingClass", PostingMetaHandler, nullptr, 0, 4);
         ASSERT_NE(postingClass, nullptr);
     }
     // One exported call that posts the given codes, disposing what it made.
@@ -116,7 +117,8 @@ TEST_F(ErrorManager, NullHandlerWithdrawsPendingCall) {
         }
     };
     TVxObjectType type = 0;
-    TVxObjectClass remover = VxXObjectHierarchy_RegisterClass(0, &type, "Remover", Remover::Meta, nullptr, 0, 4);
+    TVxObjectClass remover =
+        VxXObjectHierarchy_RegisterClass(0, &type, "Remover", Remover::Meta, nullptr, 0, 4);
     ASSERT_NE(remover, nullptr);
     TVxObject object = VxXObjectHierarchy_NewObject(remover, &list);
     ASSERT_NE(object, nullptr);
@@ -146,8 +148,11 @@ TEST_F(ErrorManager, FatalCodes) {
     const struct {
         TVxError code;
         TVxBoolean fatal;
-    } cases[] = {{kVxErrorInternalError, kVxTrue}, {kVxErrorUnsupportedCase, kVxTrue}, {-28498, kVxFalse},
-                 {kVxErrorOutOfMemory, kVxFalse}, {0, kVxFalse}};
+    } cases[] = {{kVxErrorInternalError, kVxTrue},
+                 {kVxErrorUnsupportedCase, kVxTrue},
+                 {-28498, kVxFalse},
+                 {kVxErrorOutOfMemory, kVxFalse},
+                 {0, kVxFalse}};
     for (const auto& c : cases) {
         EXPECT_EQ(VxError_IsFatalError(c.code), c.fatal) << c.code;
     }

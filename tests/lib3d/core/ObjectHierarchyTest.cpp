@@ -8,19 +8,30 @@ namespace {
 
 constexpr TVxMethodType kProbe = VxFourCC("prob");
 
-int FromMetaHandler() { return 2; }
-int FromVirtual() { return 3; }
+int FromMetaHandler() {
+    return 2;
+}
+int FromVirtual() {
+    return 3;
+}
 
-TVxFunctionPointer Fn(int (*f)()) { return reinterpret_cast<TVxFunctionPointer>(f); }
+TVxFunctionPointer Fn(int (*f)()) {
+    return reinterpret_cast<TVxFunctionPointer>(f);
+}
 
-TVxFunctionPointer ProbeMeta(TVxMethodType m) { return m == kProbe ? Fn(FromMetaHandler) : nullptr; }
+TVxFunctionPointer ProbeMeta(TVxMethodType m) {
+    return m == kProbe ? Fn(FromMetaHandler) : nullptr;
+}
 TVxFunctionPointer OwnDispose(TVxMethodType m) {
     return m == kVxXMethodTypeObjectDispose ? Fn(FromMetaHandler) : nullptr;
 }
-TVxFunctionPointer ProbeVirtual(TVxMethodType m) { return m == kProbe ? Fn(FromVirtual) : nullptr; }
+TVxFunctionPointer ProbeVirtual(TVxMethodType m) {
+    return m == kProbe ? Fn(FromVirtual) : nullptr;
+}
 
 template <TVxUns32 Version> TVxFunctionPointer VersionMeta(TVxMethodType m) {
-    return m == kVxXMethodTypeObjectClassVersion ? reinterpret_cast<TVxFunctionPointer>(uintptr_t{Version}) : nullptr;
+    return m == kVxXMethodTypeObjectClassVersion ? reinterpret_cast<TVxFunctionPointer>(uintptr_t{Version})
+                                                 : nullptr;
 }
 
 int CallProbe(TVxObjectClass objectClass) {
@@ -49,43 +60,44 @@ TEST_F(ObjectHierarchy, StartUpRegistersSharedObject) {
 }
 
 TEST_F(ObjectHierarchy, UnknownParentIsRefused) {
-    EXPECT_EQ(EiObjectHierarchy_RegisterClassByType(VxFourCC("nope"), VxFourCC("tst1"), "Orphan", nullptr, nullptr, 0, 0),
+    EXPECT_EQ(EiObjectHierarchy_RegisterClassByType(VxFourCC("nope"), VxFourCC("tst1"), "Orphan", nullptr,
+                                                    nullptr, 0, 0),
               nullptr);
     EXPECT_EQ(VxLastError(), kVxErrorInvalidObjectType);
     EXPECT_EQ(VxObjectHierarchy_IsTypeRegistered(VxFourCC("tst1")), kVxFalse);
 }
 
 TEST_F(ObjectHierarchy, SameVersionIsRefusedAndHigherReplaces) {
-    TVxObjectClass first =
-        EiObjectHierarchy_RegisterClassByType(kVxObjectTypeShared, VxFourCC("tver"), "Versioned", VersionMeta<1>, nullptr, 0, 0);
+    TVxObjectClass first = EiObjectHierarchy_RegisterClassByType(kVxObjectTypeShared, VxFourCC("tver"),
+                                                                 "Versioned", VersionMeta<1>, nullptr, 0, 0);
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(EiObjectHierarchy_RegisterClassByType(kVxObjectTypeShared, VxFourCC("tver"), "Versioned", VersionMeta<1>,
-                                                    nullptr, 0, 0),
+    EXPECT_EQ(EiObjectHierarchy_RegisterClassByType(kVxObjectTypeShared, VxFourCC("tver"), "Versioned",
+                                                    VersionMeta<1>, nullptr, 0, 0),
               nullptr);
     TVxWarning firstWarning = 0;
     EXPECT_EQ(VxWarning_Get(&firstWarning), kVxWarningSameClassVersion);
     EXPECT_EQ(firstWarning, kVxWarningRegistrationRefused);
-    TVxObjectClass second =
-        EiObjectHierarchy_RegisterClassByType(kVxObjectTypeShared, VxFourCC("tver"), "Versioned", VersionMeta<2>, nullptr, 0, 0);
+    TVxObjectClass second = EiObjectHierarchy_RegisterClassByType(kVxObjectTypeShared, VxFourCC("tver"),
+                                                                  "Versioned", VersionMeta<2>, nullptr, 0, 0);
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(VxXObjectHierarchy_FindClassByType(VxFourCC("tver")), second);
     TVxXClassVersion version = 0;
     ASSERT_EQ(VxXObjectHierarchy_GetClassVersion(VxFourCC("tver"), &version), kVxSuccess);
     EXPECT_EQ(version, 2);
-    EXPECT_EQ(EiObjectHierarchy_RegisterClassByType(kVxObjectTypeShared, VxFourCC("tver"), "Versioned", VersionMeta<1>,
-                                                    nullptr, 0, 0),
+    EXPECT_EQ(EiObjectHierarchy_RegisterClassByType(kVxObjectTypeShared, VxFourCC("tver"), "Versioned",
+                                                    VersionMeta<1>, nullptr, 0, 0),
               nullptr);
     EXPECT_EQ(VxLastWarning(), kVxWarningNewerClassVersion);
 }
 
 TEST_F(ObjectHierarchy, ReplacingAClassWithInstancesIsRefused) {
-    TVxObjectClass old =
-        EiObjectHierarchy_RegisterClassByType(kVxObjectTypeShared, VxFourCC("tins"), "WithObjects", VersionMeta<1>, nullptr, 0, 0);
+    TVxObjectClass old = EiObjectHierarchy_RegisterClassByType(kVxObjectTypeShared, VxFourCC("tins"),
+                                                               "WithObjects", VersionMeta<1>, nullptr, 0, 0);
     ASSERT_NE(old, nullptr);
     TVxObject object = VxXObjectHierarchy_NewObject(old, nullptr);
     ASSERT_NE(object, nullptr);
-    EXPECT_EQ(EiObjectHierarchy_RegisterClassByType(kVxObjectTypeShared, VxFourCC("tins"), "WithObjects", VersionMeta<2>,
-                                                    nullptr, 0, 0),
+    EXPECT_EQ(EiObjectHierarchy_RegisterClassByType(kVxObjectTypeShared, VxFourCC("tins"), "WithObjects",
+                                                    VersionMeta<2>, nullptr, 0, 0),
               nullptr);
     EXPECT_EQ(VxLastError(), kVxErrorClassHasInstances);
     // The old class is back in place and still works.
@@ -103,7 +115,8 @@ TEST_F(ObjectHierarchy, ExtensionClassesGetDynamicTypes) {
     EXPECT_EQ(second, -2);
     // Same name again with a newer version: replaces it under a new type.
     TVxObjectType third = 0;
-    ASSERT_NE(VxXObjectHierarchy_RegisterClass(0, &third, "extensiona", VersionMeta<3>, nullptr, 0, 0), nullptr);
+    ASSERT_NE(VxXObjectHierarchy_RegisterClass(0, &third, "extensiona", VersionMeta<3>, nullptr, 0, 0),
+              nullptr);
     EXPECT_EQ(third, -3);
     EXPECT_EQ(VxObjectHierarchy_IsTypeRegistered(-1), kVxFalse);
     TVxObjectType found = 0;
@@ -112,9 +125,12 @@ TEST_F(ObjectHierarchy, ExtensionClassesGetDynamicTypes) {
 }
 
 TEST_F(ObjectHierarchy, ClassPrivateDataNeedsRegisterMethod) {
-    EXPECT_EQ(EiObjectHierarchy_RegisterClassByType(0, VxFourCC("tcpd"), "NoRegister", nullptr, nullptr, 8, 0), nullptr);
+    EXPECT_EQ(
+        EiObjectHierarchy_RegisterClassByType(0, VxFourCC("tcpd"), "NoRegister", nullptr, nullptr, 8, 0),
+        nullptr);
     EXPECT_EQ(VxLastError(), kVxErrorMetaHandlerRequired);
-    EXPECT_EQ(EiObjectHierarchy_RegisterClassByType(0, VxFourCC("tinn"), "NoNew", nullptr, nullptr, 0, 8), nullptr);
+    EXPECT_EQ(EiObjectHierarchy_RegisterClassByType(0, VxFourCC("tinn"), "NoNew", nullptr, nullptr, 0, 8),
+              nullptr);
     EXPECT_EQ(VxLastError(), kVxErrorMetaHandlerRequired);
     EXPECT_EQ(VxObjectHierarchy_IsNameRegistered("NoRegister"), kVxFalse);
 }
@@ -123,14 +139,18 @@ TEST_F(ObjectHierarchy, LookupOrderIsOverrideThenOwnThenNearestVirtual) {
     TVxObjectType rootType = 0;
     TVxObjectType midType = 0;
     TVxObjectType leafType = 0;
-    TVxObjectClass root = VxXObjectHierarchy_RegisterClass(0, &rootType, "LookupRoot", nullptr, ProbeVirtual, 0, 0);
+    TVxObjectClass root =
+        VxXObjectHierarchy_RegisterClass(0, &rootType, "LookupRoot", nullptr, ProbeVirtual, 0, 0);
     ASSERT_NE(root, nullptr);
-    TVxObjectClass mid = VxXObjectHierarchy_RegisterClass(rootType, &midType, "LookupMid", ProbeMeta, nullptr, 0, 0);
+    TVxObjectClass mid =
+        VxXObjectHierarchy_RegisterClass(rootType, &midType, "LookupMid", ProbeMeta, nullptr, 0, 0);
     ASSERT_NE(mid, nullptr);
-    TVxObjectClass leaf = VxXObjectHierarchy_RegisterClass(midType, &leafType, "LookupLeaf", ProbeMeta, nullptr, 0, 0);
+    TVxObjectClass leaf =
+        VxXObjectHierarchy_RegisterClass(midType, &leafType, "LookupLeaf", ProbeMeta, nullptr, 0, 0);
     ASSERT_NE(leaf, nullptr);
     TVxObjectType plainType = 0;
-    TVxObjectClass plain = VxXObjectHierarchy_RegisterClass(midType, &plainType, "LookupPlain", nullptr, nullptr, 0, 0);
+    TVxObjectClass plain =
+        VxXObjectHierarchy_RegisterClass(midType, &plainType, "LookupPlain", nullptr, nullptr, 0, 0);
     ASSERT_NE(plain, nullptr);
     // A plain metahandler answers only for its own class.
     EXPECT_EQ(CallProbe(root), 3);
@@ -140,8 +160,8 @@ TEST_F(ObjectHierarchy, LookupOrderIsOverrideThenOwnThenNearestVirtual) {
     // The shared-object class overrides 'disp' for its whole subtree, even
     // against a class's own metahandler.
     TVxObjectType sharedChild = 0;
-    TVxObjectClass child =
-        VxXObjectHierarchy_RegisterClass(kVxObjectTypeShared, &sharedChild, "SharedChild", OwnDispose, nullptr, 0, 0);
+    TVxObjectClass child = VxXObjectHierarchy_RegisterClass(kVxObjectTypeShared, &sharedChild, "SharedChild",
+                                                            OwnDispose, nullptr, 0, 0);
     ASSERT_NE(child, nullptr);
     TVxFunctionPointer dispose = VxXObjectClass_GetMethod(child, kVxXMethodTypeObjectDispose);
     EXPECT_NE(dispose, nullptr);
@@ -157,7 +177,8 @@ TEST_F(ObjectHierarchy, SubClassDataListsDirectSubclasses) {
     TVxObjectType grandChild = 0;
     ASSERT_NE(VxXObjectHierarchy_RegisterClass(parentType, &a, "ChildA", nullptr, nullptr, 0, 0), nullptr);
     ASSERT_NE(VxXObjectHierarchy_RegisterClass(parentType, &b, "ChildB", nullptr, nullptr, 0, 0), nullptr);
-    ASSERT_NE(VxXObjectHierarchy_RegisterClass(a, &grandChild, "GrandChild", nullptr, nullptr, 0, 0), nullptr);
+    ASSERT_NE(VxXObjectHierarchy_RegisterClass(a, &grandChild, "GrandChild", nullptr, nullptr, 0, 0),
+              nullptr);
     TVxSubClassData data{};
     ASSERT_EQ(VxObjectHierarchy_GetSubClassData(parentType, &data), kVxSuccess);
     ASSERT_EQ(data.numClasses, 2u);
@@ -177,7 +198,8 @@ TEST_F(ObjectHierarchy, SubClassDataListsDirectSubclasses) {
 
 TEST_F(ObjectHierarchy, UnregisteringAClassWithObjectsIsRefused) {
     TVxObjectType type = 0;
-    TVxObjectClass objectClass = VxXObjectHierarchy_RegisterClass(kVxObjectTypeShared, &type, "Busy", nullptr, nullptr, 0, 0);
+    TVxObjectClass objectClass =
+        VxXObjectHierarchy_RegisterClass(kVxObjectTypeShared, &type, "Busy", nullptr, nullptr, 0, 0);
     ASSERT_NE(objectClass, nullptr);
     TVxObject object = VxXObjectHierarchy_NewObject(objectClass, nullptr);
     ASSERT_NE(object, nullptr);
@@ -193,8 +215,10 @@ TEST_F(ObjectHierarchy, UnregisteringAClassWithObjectsIsRefused) {
 TEST_F(ObjectHierarchy, ClassWithSubclassesCannotBeUnregistered) {
     TVxObjectType parentType = 0;
     TVxObjectType childType = 0;
-    TVxObjectClass parent = VxXObjectHierarchy_RegisterClass(0, &parentType, "Holder", nullptr, nullptr, 0, 0);
-    TVxObjectClass child = VxXObjectHierarchy_RegisterClass(parentType, &childType, "Held", nullptr, nullptr, 0, 0);
+    TVxObjectClass parent =
+        VxXObjectHierarchy_RegisterClass(0, &parentType, "Holder", nullptr, nullptr, 0, 0);
+    TVxObjectClass child =
+        VxXObjectHierarchy_RegisterClass(parentType, &childType, "Held", nullptr, nullptr, 0, 0);
     ASSERT_NE(child, nullptr);
     EXPECT_EQ(VxObjectClass_Unregister(parent), kVxFailure);
     EXPECT_EQ(VxLastError(), kVxErrorClassHasChildren);
@@ -218,7 +242,8 @@ TEST_F(ObjectHierarchy, ClassPathHoldsSixteenLevels) {
     for (int level = 1; level <= 16; ++level) {
         TVxObjectType type = 0;
         const std::string name = "Level" + std::to_string(level);
-        ASSERT_NE(VxXObjectHierarchy_RegisterClass(parent, &type, name.c_str(), nullptr, nullptr, 0, 0), nullptr);
+        ASSERT_NE(VxXObjectHierarchy_RegisterClass(parent, &type, name.c_str(), nullptr, nullptr, 0, 0),
+                  nullptr);
         parent = type;
     }
     TVxObjectType tooDeep = 0;

@@ -14,32 +14,43 @@ TVxStatus RootNew(TVxObject, void* data, const void*) {
     *static_cast<int*>(data) = 1;
     return kVxSuccess;
 }
-void RootDelete(TVxObject, void*) { gLog += "dlte:root "; }
+void RootDelete(TVxObject, void*) {
+    gLog += "dlte:root ";
+}
 TVxStatus MiddleNew(TVxObject, void* data, const void*) {
     gLog += "newo:middle ";
     *static_cast<int*>(data) = 2;
     return gFailMiddle ? kVxFailure : kVxSuccess;
 }
-void MiddleDelete(TVxObject, void*) { gLog += "dlte:middle "; }
+void MiddleDelete(TVxObject, void*) {
+    gLog += "dlte:middle ";
+}
 TVxStatus LeafNew(TVxObject, void* data, const void*) {
     gLog += "newo:leaf ";
     *static_cast<int*>(data) = 3;
     return kVxSuccess;
 }
-void LeafDelete(TVxObject, void*) { gLog += "dlte:leaf "; }
+void LeafDelete(TVxObject, void*) {
+    gLog += "dlte:leaf ";
+}
 TVxStatus LeafDuplicate(TVxObject, const void* from, TVxObject, void* to) {
     gLog += "dupl:leaf ";
     *static_cast<int*>(to) = *static_cast<const int*>(from) + 10;
     return kVxSuccess;
 }
 
-template <TVxXObjectNewMethod New, TVxXObjectDeleteMethod Delete, TVxXObjectDuplicateMethod Duplicate = nullptr>
+template <TVxXObjectNewMethod New, TVxXObjectDeleteMethod Delete,
+          TVxXObjectDuplicateMethod Duplicate = nullptr>
 TVxFunctionPointer LevelMeta(TVxMethodType m) {
     switch (m) {
-    case kVxXMethodTypeObjectNew: return reinterpret_cast<TVxFunctionPointer>(New);
-    case kVxXMethodTypeObjectDelete: return reinterpret_cast<TVxFunctionPointer>(Delete);
-    case kVxXMethodTypeObjectDuplicate: return reinterpret_cast<TVxFunctionPointer>(Duplicate);
-    default: return nullptr;
+    case kVxXMethodTypeObjectNew:
+        return reinterpret_cast<TVxFunctionPointer>(New);
+    case kVxXMethodTypeObjectDelete:
+        return reinterpret_cast<TVxFunctionPointer>(Delete);
+    case kVxXMethodTypeObjectDuplicate:
+        return reinterpret_cast<TVxFunctionPointer>(Duplicate);
+    default:
+        return nullptr;
     }
 }
 
@@ -49,12 +60,13 @@ protected:
         ASSERT_TRUE(library.Ok());
         gLog.clear();
         gFailMiddle = false;
-        root = VxXObjectHierarchy_RegisterClass(0, &rootType, "LogRoot", LevelMeta<RootNew, RootDelete>, nullptr, 0,
-                                                sizeof(int));
-        middle = VxXObjectHierarchy_RegisterClass(rootType, &middleType, "LogMiddle",
-                                                  LevelMeta<MiddleNew, MiddleDelete>, nullptr, 0, sizeof(int));
+        root = VxXObjectHierarchy_RegisterClass(0, &rootType, "LogRoot", LevelMeta<RootNew, RootDelete>,
+                                                nullptr, 0, sizeof(int));
+        middle = VxXObjectHierarchy_RegisterClass(
+            rootType, &middleType, "LogMiddle", LevelMeta<MiddleNew, MiddleDelete>, nullptr, 0, sizeof(int));
         leaf = VxXObjectHierarchy_RegisterClass(middleType, &leafType, "LogLeaf",
-                                                LevelMeta<LeafNew, LeafDelete, LeafDuplicate>, nullptr, 0, sizeof(int));
+                                                LevelMeta<LeafNew, LeafDelete, LeafDuplicate>, nullptr, 0,
+                                                sizeof(int));
         ASSERT_NE(leaf, nullptr);
         gLog.clear();
     }
@@ -149,8 +161,8 @@ TEST_F(Objects, SharedCallsRefuseAnObjectThatIsNotShared) {
 
 TEST_F(Objects, DisposingTwiceIsCaughtForEveryClass) {
     TVxObjectType sharedType = 0;
-    TVxObjectClass shared =
-        VxXObjectHierarchy_RegisterClass(kVxObjectTypeShared, &sharedType, "TwiceShared", nullptr, nullptr, 0, 0);
+    TVxObjectClass shared = VxXObjectHierarchy_RegisterClass(kVxObjectTypeShared, &sharedType, "TwiceShared",
+                                                             nullptr, nullptr, 0, 0);
     ASSERT_NE(shared, nullptr);
     for (TVxObjectClass objectClass : {leaf, shared}) {
         // Another live object of the class: its live count alone would not
@@ -174,7 +186,8 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(library.Ok());
         TVxObjectType type = 0;
-        sharedClass = VxXObjectHierarchy_RegisterClass(kVxObjectTypeShared, &type, "TestShared", nullptr, nullptr, 0, 0);
+        sharedClass = VxXObjectHierarchy_RegisterClass(kVxObjectTypeShared, &type, "TestShared", nullptr,
+                                                       nullptr, 0, 0);
         ASSERT_NE(sharedClass, nullptr);
     }
     VxLibrary library;

@@ -13,7 +13,9 @@ namespace {
 std::vector<std::string> gEvents;
 bool gRefuse = false;
 
-std::string Name(const ObjectClass* objectClass) { return objectClass->name != nullptr ? objectClass->name : "?"; }
+std::string Name(const ObjectClass* objectClass) {
+    return objectClass->name != nullptr ? objectClass->name : "?";
+}
 
 TVxStatus OnAdd(ObjectClass* observer, ObjectClass* objectClass) {
     gEvents.push_back("add " + Name(observer) + " " + Name(objectClass));
@@ -30,7 +32,8 @@ protected:
         gEvents.clear();
         gRefuse = false;
         ASSERT_EQ(VxInitialize(), kVxSuccess);
-        observer = EiObjectHierarchy_RegisterClassByType(0, VxFourCC("obsv"), "Observer", nullptr, nullptr, 0, 0);
+        observer =
+            EiObjectHierarchy_RegisterClassByType(0, VxFourCC("obsv"), "Observer", nullptr, nullptr, 0, 0);
         ASSERT_NE(observer, nullptr);
     }
     void TearDown() override { VxExit(); }
@@ -41,7 +44,8 @@ protected:
 };
 
 TEST_F(Observers, PendingObserverHearsOfClassesRegisteredLater) {
-    ASSERT_EQ(EiObjectHierarchy_AddClassUpdateMethods(observer, VxFourCC("tgt "), OnAdd, OnRemove), kVxSuccess);
+    ASSERT_EQ(EiObjectHierarchy_AddClassUpdateMethods(observer, VxFourCC("tgt "), OnAdd, OnRemove),
+              kVxSuccess);
     ASSERT_NE(Register(0, "tgt ", "Target"), nullptr);
     ASSERT_NE(Register(VxFourCC("tgt "), "chd1", "ChildOne"), nullptr);
     ObjectClass* grandChild = Register(VxFourCC("chd1"), "gch1", "GrandChild");
@@ -57,13 +61,15 @@ TEST_F(Observers, ExistingDescendantsAreAddedDeepestFirst) {
     ASSERT_NE(Register(0, "tgt ", "Target"), nullptr);
     ASSERT_NE(Register(VxFourCC("tgt "), "chd1", "ChildOne"), nullptr);
     ASSERT_NE(Register(VxFourCC("chd1"), "gch1", "GrandChild"), nullptr);
-    ASSERT_EQ(EiObjectHierarchy_AddClassUpdateMethods(observer, VxFourCC("tgt "), OnAdd, OnRemove), kVxSuccess);
+    ASSERT_EQ(EiObjectHierarchy_AddClassUpdateMethods(observer, VxFourCC("tgt "), OnAdd, OnRemove),
+              kVxSuccess);
     EXPECT_EQ(gEvents, (std::vector<std::string>{"add Observer GrandChild", "add Observer ChildOne"}));
 }
 
 TEST_F(Observers, RefusedAddFailsTheRegistration) {
     ASSERT_NE(Register(0, "tgt ", "Target"), nullptr);
-    ASSERT_EQ(EiObjectHierarchy_AddClassUpdateMethods(observer, VxFourCC("tgt "), OnAdd, OnRemove), kVxSuccess);
+    ASSERT_EQ(EiObjectHierarchy_AddClassUpdateMethods(observer, VxFourCC("tgt "), OnAdd, OnRemove),
+              kVxSuccess);
     gRefuse = true;
     EXPECT_EQ(Register(VxFourCC("tgt "), "rfsd", "Refused"), nullptr);
     EXPECT_EQ(EiObjectHierarchy_FindClassByType(VxFourCC("rfsd")), nullptr);
@@ -74,7 +80,8 @@ TEST_F(Observers, RefusedAddFailsTheRegistration) {
 }
 
 TEST_F(Observers, ClassCannotObserveItself) {
-    EXPECT_EQ(EiObjectHierarchy_AddClassUpdateMethods(observer, VxFourCC("obsv"), OnAdd, OnRemove), kVxFailure);
+    EXPECT_EQ(EiObjectHierarchy_AddClassUpdateMethods(observer, VxFourCC("obsv"), OnAdd, OnRemove),
+              kVxFailure);
     EXPECT_EQ(EiError_Get(), kVxErrorInvalidObjectClass);
 }
 
@@ -83,13 +90,19 @@ TEST_F(Observers, ObservedClassCannotBeReplaced) {
         return m == kVxXMethodTypeObjectClassVersion ? EiMethod_FromValue(2) : nullptr;
     };
     ASSERT_NE(Register(0, "tgt ", "Target"), nullptr);
-    ASSERT_EQ(EiObjectHierarchy_AddClassUpdateMethods(observer, VxFourCC("tgt "), OnAdd, OnRemove), kVxSuccess);
-    EXPECT_EQ(EiObjectHierarchy_RegisterClassByType(0, VxFourCC("tgt "), "Target", version2, nullptr, 0, 0), nullptr);
+    ASSERT_EQ(EiObjectHierarchy_AddClassUpdateMethods(observer, VxFourCC("tgt "), OnAdd, OnRemove),
+              kVxSuccess);
+    EXPECT_EQ(EiObjectHierarchy_RegisterClassByType(0, VxFourCC("tgt "), "Target", version2, nullptr, 0, 0),
+              nullptr);
     EXPECT_EQ(EiError_Get(), kVxErrorClassHasObservers);
 }
 
-int Overridden() { return 7; }
-int Own() { return 8; }
+int Overridden() {
+    return 7;
+}
+int Own() {
+    return 8;
+}
 
 TEST_F(Observers, AncestorOverrideBeatsOwnMetaHandler) {
     constexpr TVxMethodType kCode = VxFourCC("ovrd");
@@ -97,9 +110,11 @@ TEST_F(Observers, AncestorOverrideBeatsOwnMetaHandler) {
     ASSERT_NE(root, nullptr);
     ASSERT_EQ(EiObjectClass_AddOverride(root, kCode, EiMethod_From(&Overridden)), kVxSuccess);
     EXPECT_EQ(EiObjectClass_AddOverride(root, kCode, EiMethod_From(&Own)), kVxFailure);
-    auto own = [](TVxMethodType m) -> TVxFunctionPointer { return m == VxFourCC("ovrd") ? EiMethod_From(&Own) : nullptr; };
-    ObjectClass* child =
-        EiObjectHierarchy_RegisterClassByType(VxFourCC("ovr0"), VxFourCC("ovr1"), "OverrideChild", own, nullptr, 0, 0);
+    auto own = [](TVxMethodType m) -> TVxFunctionPointer {
+        return m == VxFourCC("ovrd") ? EiMethod_From(&Own) : nullptr;
+    };
+    ObjectClass* child = EiObjectHierarchy_RegisterClassByType(VxFourCC("ovr0"), VxFourCC("ovr1"),
+                                                               "OverrideChild", own, nullptr, 0, 0);
     ASSERT_NE(child, nullptr);
     EXPECT_EQ(EiObjectClass_GetMethod(child, kCode), EiMethod_From(&Overridden));
     EXPECT_EQ(EiObjectClass_AddOverride(child, kCode, EiMethod_From(&Own)), kVxFailure);

@@ -89,14 +89,16 @@ void ReenteringUnregister(TVxObjectClass, void*) {
     gExitDuringExit = VxExit();
 }
 TVxFunctionPointer ReenteringMeta(TVxMethodType m) {
-    return m == kVxXMethodTypeObjectClassUnregister ? reinterpret_cast<TVxFunctionPointer>(&ReenteringUnregister)
-                                                    : nullptr;
+    return m == kVxXMethodTypeObjectClassUnregister
+               ? reinterpret_cast<TVxFunctionPointer>(&ReenteringUnregister)
+               : nullptr;
 }
 
 TEST(StartUp, InitializeAndExitDuringShutDownAreRefused) {
     ASSERT_EQ(VxInitialize(), kVxSuccess);
     TVxObjectType type = 0;
-    ASSERT_NE(VxXObjectHierarchy_RegisterClass(0, &type, "Reentering", ReenteringMeta, nullptr, 0, 0), nullptr);
+    ASSERT_NE(VxXObjectHierarchy_RegisterClass(0, &type, "Reentering", ReenteringMeta, nullptr, 0, 0),
+              nullptr);
     EXPECT_EQ(VxExit(), kVxSuccess);
     EXPECT_EQ(gInitDuringExit, kVxFailure);
     EXPECT_EQ(gErrorAfterInit, kVxErrorAlreadyShuttingDown);
@@ -199,7 +201,8 @@ TEST(AllocationFailure, PostsOutOfMemoryAndReturnsNull) {
     VxLibrary library;
     ASSERT_TRUE(library.Ok());
     TVxObjectType type = 0;
-    TVxObjectClass objectClass = VxXObjectHierarchy_RegisterClass(0, &type, "Allocated", nullptr, nullptr, 0, 0);
+    TVxObjectClass objectClass =
+        VxXObjectHierarchy_RegisterClass(0, &type, "Allocated", nullptr, nullptr, 0, 0);
     ASSERT_NE(objectClass, nullptr);
     EiMem_FailAllocationAfter(0);
     EXPECT_EQ(VxXObjectHierarchy_NewObject(objectClass, nullptr), nullptr);
@@ -227,8 +230,8 @@ TEST(AllocationFailure, ClassesAndObjectsFailCleanly) {
     VxSweepAllocationFailures([] {
         TVxObjectType parentType = 0;
         TVxObjectType childType = 0;
-        TVxObjectClass parent =
-            VxXObjectHierarchy_RegisterClass(kVxObjectTypeShared, &parentType, "SweepParent", nullptr, nullptr, 0, 0);
+        TVxObjectClass parent = VxXObjectHierarchy_RegisterClass(kVxObjectTypeShared, &parentType,
+                                                                 "SweepParent", nullptr, nullptr, 0, 0);
         if (parent == nullptr) {
             EXPECT_EQ(VxObjectHierarchy_IsNameRegistered("SweepParent"), kVxFalse);
             return false;

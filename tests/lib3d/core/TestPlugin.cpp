@@ -12,7 +12,9 @@ namespace {
 
 constexpr TVxMethodType kAnswerMethod = VxFourCC("tans");
 
-int iTheAnswer() { return 42; }
+int iTheAnswer() {
+    return 42;
+}
 
 TVxFunctionPointer iMetaHandler(TVxMethodType method) {
     return method == kAnswerMethod ? reinterpret_cast<TVxFunctionPointer>(&iTheAnswer) : nullptr;
@@ -25,8 +27,8 @@ bool iMode(const char* mode) {
 
 TVxStatus iRegisterClass() {
     TVxObjectType type = 0;
-    return VxXObjectHierarchy_RegisterClass(kVxObjectTypeShared, &type, "VxTestPluginClass", iMetaHandler, nullptr, 0,
-                                            0) != nullptr
+    return VxXObjectHierarchy_RegisterClass(kVxObjectTypeShared, &type, "VxTestPluginClass", iMetaHandler,
+                                            nullptr, 0, 0) != nullptr
                ? kVxSuccess
                : kVxFailure;
 }

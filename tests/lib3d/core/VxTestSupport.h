@@ -41,13 +41,19 @@ inline std::vector<VxHandlerCall>& VxWarningCalls() {
     static std::vector<VxHandlerCall> calls;
     return calls;
 }
-inline void VxRecordError(TVxInt32 first, TVxInt32 last, TVxInt32 data) { VxErrorCalls().push_back({first, last, data}); }
+inline void VxRecordError(TVxInt32 first, TVxInt32 last, TVxInt32 data) {
+    VxErrorCalls().push_back({first, last, data});
+}
 inline void VxRecordWarning(TVxInt32 first, TVxInt32 last, TVxInt32 data) {
     VxWarningCalls().push_back({first, last, data});
 }
 
-inline TVxError VxLastError() { return VxError_Get(nullptr); }
-inline TVxWarning VxLastWarning() { return VxWarning_Get(nullptr); }
+inline TVxError VxLastError() {
+    return VxError_Get(nullptr);
+}
+inline TVxWarning VxLastWarning() {
+    return VxWarning_Get(nullptr);
+}
 
 // Fails each allocation of a piece of work in turn; every run must end in a
 // clean success or a clean failure, after which check() must hold, and

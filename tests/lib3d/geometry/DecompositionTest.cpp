@@ -43,15 +43,19 @@ std::vector<std::array<float, 3>> Points(const VxReceived& received) {
 TEST_F(Decomposition, PolygonArrivesAsAFanOfTrianglesWithItsSets) {
     Object* polygonSet = Set({.diffuse = kRed});
     Object* cornerSet = Set({.normal = Vector3D{0, 0, 1}});
-    TVxVertex3D vertices[5] = {
-        {{0, 0, 0}, nullptr}, {{2, 0, 0}, nullptr}, {{3, 2, 0}, cornerSet}, {{1, 3, 0}, nullptr}, {{-1, 2, 0}, nullptr}};
+    TVxVertex3D vertices[5] = {{{0, 0, 0}, nullptr},
+                               {{2, 0, 0}, nullptr},
+                               {{3, 2, 0}, cornerSet},
+                               {{1, 3, 0}, nullptr},
+                               {{-1, 2, 0}, nullptr}};
     const TVxPolygonData data{5, vertices, polygonSet};
     VxRecordingView view({kVxGeometryTypeTriangle});
     EXPECT_EQ(VxPolygon_Submit(&data, view.View()), kVxSuccess);
 
     ASSERT_EQ(view.received.size(), 3u);
     const std::array<float, 3> p[5] = {{0, 0, 0}, {2, 0, 0}, {3, 2, 0}, {1, 3, 0}, {-1, 2, 0}};
-    const std::vector<std::array<float, 3>> fans[3] = {{p[0], p[1], p[2]}, {p[0], p[2], p[3]}, {p[0], p[3], p[4]}};
+    const std::vector<std::array<float, 3>> fans[3] = {
+        {p[0], p[1], p[2]}, {p[0], p[2], p[3]}, {p[0], p[3], p[4]}};
     for (size_t i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(view.received[i].type, kVxGeometryTypeTriangle);
@@ -67,7 +71,8 @@ TEST_F(Decomposition, PolygonArrivesAsAFanOfTrianglesWithItsSets) {
 }
 
 TEST_F(Decomposition, PolygonObjectCachesItsTrianglesUntilAVertexMoves) {
-    TVxVertex3D vertices[4] = {{{0, 0, 0}, nullptr}, {{1, 0, 0}, nullptr}, {{1, 1, 0}, nullptr}, {{0, 1, 0}, nullptr}};
+    TVxVertex3D vertices[4] = {
+        {{0, 0, 0}, nullptr}, {{1, 0, 0}, nullptr}, {{1, 1, 0}, nullptr}, {{0, 1, 0}, nullptr}};
     const TVxPolygonData data{4, vertices, nullptr};
     Object* polygon = VxPolygon_New(&data);
     ASSERT_NE(polygon, nullptr);
@@ -149,7 +154,8 @@ TEST_F(Decomposition, PolyLineArrivesAsLinesWithSegmentValuesWinning) {
 }
 
 TEST_F(Decomposition, PolyLineInImmediateModeSubmitsEachLine) {
-    TVxVertex3D vertices[4] = {{{0, 0, 0}, nullptr}, {{1, 0, 0}, nullptr}, {{2, 0, 0}, nullptr}, {{3, 0, 0}, nullptr}};
+    TVxVertex3D vertices[4] = {
+        {{0, 0, 0}, nullptr}, {{1, 0, 0}, nullptr}, {{2, 0, 0}, nullptr}, {{3, 0, 0}, nullptr}};
     const TVxPolyLineData data{4, vertices, nullptr, nullptr};
     VxRecordingView view({kVxGeometryTypeLine});
     EXPECT_EQ(VxPolyLine_Submit(&data, view.View()), kVxSuccess);
@@ -250,7 +256,8 @@ TEST_F(Decomposition, TriMeshGetDataSharesTheMeshSet) {
 // Classes the renderer cannot draw, and bundles
 
 TEST_F(Decomposition, ClassWithoutDecompositionPostsUnsupportedAndGoesOn) {
-    const TVxTriangleData triangle{{{{0, 0, 0}, nullptr}, {{1, 0, 0}, nullptr}, {{0, 1, 0}, nullptr}}, nullptr};
+    const TVxTriangleData triangle{{{{0, 0, 0}, nullptr}, {{1, 0, 0}, nullptr}, {{0, 1, 0}, nullptr}},
+                                   nullptr};
     const TVxLineData line{{{{0, 0, 0}, nullptr}, {{1, 0, 0}, nullptr}}, nullptr};
     const TVxPointData point{{0, 0, 0}, nullptr};
     VxRecordingView view;
@@ -283,7 +290,8 @@ TEST_F(Decomposition, BundleSubmitsItsMembersInOrder) {
         bundle = EiGeometryBundle_New();
         for (int i = 0; i < 3; ++i) {
             const float x = static_cast<float>(i);
-            const TVxTriangleData data{{{{x, 0, 0}, nullptr}, {{x + 1, 0, 0}, nullptr}, {{x, 1, 0}, nullptr}}, nullptr};
+            const TVxTriangleData data{{{{x, 0, 0}, nullptr}, {{x + 1, 0, 0}, nullptr}, {{x, 1, 0}, nullptr}},
+                                       nullptr};
             triangles[i] = EiTriangle_New(&data);
             EXPECT_EQ(EiGeometryBundle_Add(bundle, triangles[i]), kVxSuccess);
         }

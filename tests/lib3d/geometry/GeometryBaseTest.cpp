@@ -68,9 +68,13 @@ TEST_F(GeometryBase, SettingTheSetDiscardsTheCachedDecomposition) {
 // ---------------------------------------------------------------------------
 // Pick tables
 
-TVxStatus iPickMethod(Object*, const void*, Object*) { return kVxSuccess; }
+TVxStatus iPickMethod(Object*, const void*, Object*) {
+    return kVxSuccess;
+}
 
-TVxFunctionPointer iPickRoot_MetaHandler(TVxMethodType) { return nullptr; }
+TVxFunctionPointer iPickRoot_MetaHandler(TVxMethodType) {
+    return nullptr;
+}
 
 } // namespace
 
@@ -84,14 +88,16 @@ namespace {
 // The pick family as the picking layer registers it: the root and the
 // window-point and window-rectangle kinds.
 struct PickClasses {
-    ObjectClass* root = EiObjectHierarchy_RegisterClassByType(0, kVxObjectTypePick, "Pick", iPickRoot_MetaHandler,
-                                                              nullptr, 0, 0);
-    ObjectClass* windowPoint = EiObjectHierarchy_RegisterClassByType(
-        kVxObjectTypePick, kEiMethodTypePickWindowPoint, "WindowPointPick", iPickRoot_MetaHandler, nullptr, 0, 0);
-    ObjectClass* windowRect = EiObjectHierarchy_RegisterClassByType(
-        kVxObjectTypePick, kEiMethodTypePickWindowRect, "WindowRectPick", iPickRoot_MetaHandler, nullptr, 0, 0);
-    ObjectClass* other = EiObjectHierarchy_RegisterClassByType(kVxObjectTypePick, VxFourCC("pkwv"), "WorldRayPick",
-                                                               iPickRoot_MetaHandler, nullptr, 0, 0);
+    ObjectClass* root = EiObjectHierarchy_RegisterClassByType(0, kVxObjectTypePick, "Pick",
+                                                              iPickRoot_MetaHandler, nullptr, 0, 0);
+    ObjectClass* windowPoint =
+        EiObjectHierarchy_RegisterClassByType(kVxObjectTypePick, kEiMethodTypePickWindowPoint,
+                                              "WindowPointPick", iPickRoot_MetaHandler, nullptr, 0, 0);
+    ObjectClass* windowRect =
+        EiObjectHierarchy_RegisterClassByType(kVxObjectTypePick, kEiMethodTypePickWindowRect,
+                                              "WindowRectPick", iPickRoot_MetaHandler, nullptr, 0, 0);
+    ObjectClass* other = EiObjectHierarchy_RegisterClassByType(
+        kVxObjectTypePick, VxFourCC("pkwv"), "WorldRayPick", iPickRoot_MetaHandler, nullptr, 0, 0);
 };
 
 // Pick classes registered after the geometry classes still reach their pick
@@ -110,7 +116,8 @@ TEST_F(GeometryBase, PickClassesRegisteredLaterFillThePickTables) {
         EXPECT_EQ(EiGeometryClass_GetPickMethod(geometryClass, picks.windowRect), nullptr);
     }
     ASSERT_EQ(EiObjectHierarchy_UnregisterClass(picks.windowPoint), kVxSuccess);
-    EXPECT_EQ(EiGeometryClass_GetPickMethod(EiGeometry_FindClass(kVxGeometryTypeTriangle), picks.windowRect), nullptr);
+    EXPECT_EQ(EiGeometryClass_GetPickMethod(EiGeometry_FindClass(kVxGeometryTypeTriangle), picks.windowRect),
+              nullptr);
     EXPECT_EQ(EiGeometry_FindClass(kVxShapeTypeGeometry), nullptr);
     EXPECT_EQ(EiGeometry_FindClass(kVxSharedTypeSet), nullptr);
 }
@@ -124,7 +131,8 @@ protected:
         bundle = EiGeometryBundle_New();
         for (int i = 0; i < 3; ++i) {
             const float x = static_cast<float>(i);
-            const TVxTriangleData data{{{{x, 0, 0}, nullptr}, {{x + 1, 0, 0}, nullptr}, {{x, 1, 0}, nullptr}}, nullptr};
+            const TVxTriangleData data{{{{x, 0, 0}, nullptr}, {{x + 1, 0, 0}, nullptr}, {{x, 1, 0}, nullptr}},
+                                       nullptr};
             Object* triangle = EiTriangle_New(&data);
             EiGeometryBundle_Add(bundle, triangle);
             EiObject_Dispose(triangle);
@@ -140,7 +148,8 @@ protected:
     TVxStatus Pick(ObjectClass* pickClass) {
         view.pick = EiObjectHierarchy_NewObject(pickClass, nullptr);
         EiGeometryPickMethod method = EiGeometryClass_GetPickMethod(bundle->theClass, pickClass);
-        const TVxStatus status = method != nullptr ? method(bundle, EiObject_Peek(bundle), view.View()) : kVxFailure;
+        const TVxStatus status =
+            method != nullptr ? method(bundle, EiObject_Peek(bundle), view.View()) : kVxFailure;
         EiObject_Dispose(view.pick);
         return status;
     }

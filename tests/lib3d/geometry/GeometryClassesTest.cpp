@@ -97,7 +97,8 @@ TEST_F(GeometryClasses, LineVertexSetsAreReplacedAndReleased) {
 TEST_F(GeometryClasses, TriangleIsCopiedEditedAndEmptied) {
     Object* vertexSet = Set({.normal = Vector3D{0, 0, 1}});
     Object* triangleSet = Set({.diffuse = kBlue});
-    const TVxTriangleData data{{{{0, 0, 0}, vertexSet}, {{1, 0, 0}, nullptr}, {{0, 1, 0}, vertexSet}}, triangleSet};
+    const TVxTriangleData data{{{{0, 0, 0}, vertexSet}, {{1, 0, 0}, nullptr}, {{0, 1, 0}, vertexSet}},
+                               triangleSet};
     Object* triangle = VxTriangle_New(&data);
     ASSERT_NE(triangle, nullptr);
     EXPECT_EQ(VxReferenceCount(vertexSet), 3);
@@ -129,7 +130,8 @@ TEST_F(GeometryClasses, TriangleIsCopiedEditedAndEmptied) {
 
 TEST_F(GeometryClasses, PolygonCopiesItsVertexArray) {
     Object* set = Set({.diffuse = kRed});
-    TVxVertex3D vertices[4] = {{{0, 0, 0}, set}, {{2, 0, 0}, nullptr}, {{2, 2, 0}, nullptr}, {{0, 2, 0}, nullptr}};
+    TVxVertex3D vertices[4] = {
+        {{0, 0, 0}, set}, {{2, 0, 0}, nullptr}, {{2, 2, 0}, nullptr}, {{0, 2, 0}, nullptr}};
     const TVxPolygonData data{4, vertices, set};
     Object* polygon = VxPolygon_New(&data);
     ASSERT_NE(polygon, nullptr);
@@ -205,7 +207,8 @@ struct BoundsCase {
     BoundingBox expected;
 };
 
-TVxVertex3D kSquare[4] = {{{-1, -2, 0}, nullptr}, {{3, -2, 0}, nullptr}, {{3, 4, 1}, nullptr}, {{-1, 4, 1}, nullptr}};
+TVxVertex3D kSquare[4] = {
+    {{-1, -2, 0}, nullptr}, {{3, -2, 0}, nullptr}, {{3, 4, 1}, nullptr}, {{-1, 4, 1}, nullptr}};
 
 Object* iPoint() {
     const TVxPointData data{{2, -3, 4}, nullptr};

@@ -7,7 +7,9 @@
 
 namespace {
 
-VxRecordingView* iRecorder(Object* view) { return reinterpret_cast<VxRecordingView*>(view); }
+VxRecordingView* iRecorder(Object* view) {
+    return reinterpret_cast<VxRecordingView*>(view);
+}
 
 template <typename T> std::optional<std::array<float, 3>> iTriple(Object* set, TVxAttributeType type) {
     T value;
@@ -44,7 +46,8 @@ void iRecord(VxRecordingView* recorder, ObjectClass* geometryClass, Object* geom
 
 } // namespace
 
-TVxStatus EiView_SubmitGeometry(Object* view, ObjectClass* geometryClass, Object* geometry, const void* data) {
+TVxStatus EiView_SubmitGeometry(Object* view, ObjectClass* geometryClass, Object* geometry,
+                                const void* data) {
     VxRecordingView* recorder = iRecorder(view);
     if (recorder == nullptr) {
         EiError_Post(kVxErrorViewNotInLoop, "EiView_SubmitGeometry");
@@ -63,7 +66,8 @@ TVxStatus EiView_SubmitGeometry(Object* view, ObjectClass* geometryClass, Object
 TVxStatus EiView_AddBoundingPoints(Object* view, TVxUns32 count, const Point3D* points, TVxUns32 stride) {
     VxRecordingView* recorder = iRecorder(view);
     for (TVxUns32 i = 0; i < count; ++i) {
-        const auto* point = reinterpret_cast<const Point3D*>(reinterpret_cast<const char*>(points) + size_t{stride} * i);
+        const auto* point =
+            reinterpret_cast<const Point3D*>(reinterpret_cast<const char*>(points) + size_t{stride} * i);
         EiBoundingBox_UnionPoint3D(&recorder->box, point, &recorder->box);
         ++recorder->boundPoints;
     }
@@ -80,7 +84,9 @@ namespace {
 VxRecordingView* gPickingView = nullptr;
 }
 
-void VxSetPickingView(VxRecordingView* view) { gPickingView = view; }
+void VxSetPickingView(VxRecordingView* view) {
+    gPickingView = view;
+}
 
 TVxStatus EiPick_GetNumHits(Object* /*pick*/, TVxUns32* count) {
     *count = gPickingView != nullptr ? gPickingView->hits : 0;
@@ -136,4 +142,6 @@ Object* VxNewSet(const VxSetValues& values) {
     return set;
 }
 
-TVxInt32 VxReferenceCount(Object* object) { return EiShared_GetData(object)->referenceCount; }
+TVxInt32 VxReferenceCount(Object* object) {
+    return EiShared_GetData(object)->referenceCount;
+}

@@ -76,9 +76,15 @@ struct VxSetValues {
 };
 Object* VxNewSet(const VxSetValues& values);
 
-inline std::array<float, 3> VxArray(const Point3D& p) { return {p.x, p.y, p.z}; }
-inline std::array<float, 3> VxArray(const ColorRGB& c) { return {c.r, c.g, c.b}; }
-inline std::array<float, 3> VxArray(const Vector3D& v) { return {v.x, v.y, v.z}; }
+inline std::array<float, 3> VxArray(const Point3D& p) {
+    return {p.x, p.y, p.z};
+}
+inline std::array<float, 3> VxArray(const ColorRGB& c) {
+    return {c.r, c.g, c.b};
+}
+inline std::array<float, 3> VxArray(const Vector3D& v) {
+    return {v.x, v.y, v.z};
+}
 
 // The reference count of a shared object.
 TVxInt32 VxReferenceCount(Object* object);
@@ -132,4 +138,3 @@ struct VxMeshFixture {
         data.bBox = {{0, 0, 0}, {1, 1, 0}, kVxFalse};
     }
 };
-

@@ -74,7 +74,8 @@ TEST_F(Robustness, PolygonAndPolyLineDecompositionsSurviveEveryAllocationFailure
     EveryAllocationFailure([&] {
         Object* polygon = VxPolygon_New(&polygonData);
         VxRecordingView view({kVxGeometryTypeTriangle});
-        const bool ok = polygon != nullptr && VxSubmitObject(polygon, view) == kVxSuccess && view.received.size() == 2;
+        const bool ok =
+            polygon != nullptr && VxSubmitObject(polygon, view) == kVxSuccess && view.received.size() == 2;
         if (polygon != nullptr) {
             VxObject_Dispose(polygon);
         }
@@ -84,7 +85,8 @@ TEST_F(Robustness, PolygonAndPolyLineDecompositionsSurviveEveryAllocationFailure
         Object* polyLine = VxPolyLine_New(&polyLineData);
         Object* copy = polyLine != nullptr ? VxObject_Duplicate(polyLine) : nullptr;
         VxRecordingView view({kVxGeometryTypeLine});
-        const bool ok = copy != nullptr && VxSubmitObject(copy, view) == kVxSuccess && view.received.size() == 3;
+        const bool ok =
+            copy != nullptr && VxSubmitObject(copy, view) == kVxSuccess && view.received.size() == 3;
         for (Object* object : {polyLine, copy}) {
             if (object != nullptr) {
                 VxObject_Dispose(object);

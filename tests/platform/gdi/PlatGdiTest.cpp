@@ -45,8 +45,8 @@ TEST(PlatGdi, DeviceBitmapsTakeTheDisplayLayout) {
     PlatDC* window = PlatCreateWindowDC(1, 1, PlatPixelLayout::RGB555);
     PlatBitmapInfo info = Info(2, 1, 24);
     const uint8_t bits[8] = {0xFF, 0, 0, 0xFF, 0xFF, 0, 0, 0}; // blue, then cyan
-    PlatBitmap* bitmap = PlatCreateDIBitmap(window, &info.header, kPlatCreateBitmap_Init, bits, &info,
-                                            kPlatDibColors_RGB);
+    PlatBitmap* bitmap =
+        PlatCreateDIBitmap(window, &info.header, kPlatCreateBitmap_Init, bits, &info, kPlatDibColors_RGB);
     ASSERT_NE(bitmap, nullptr);
     PlatBitmapObject object{};
     ASSERT_NE(PlatGetObject(bitmap, sizeof object, &object), 0);

@@ -4,9 +4,13 @@
 
 namespace {
 
-int LocalMarker() { return 1; }
+int LocalMarker() {
+    return 1;
+}
 
-std::string TestFolder() { return PlatModuleFolder(reinterpret_cast<const void*>(&LocalMarker)); }
+std::string TestFolder() {
+    return PlatModuleFolder(reinterpret_cast<const void*>(&LocalMarker));
+}
 
 TEST(PlatModule, FindsFolderOfRunningProgram) {
     const std::string folder = TestFolder();

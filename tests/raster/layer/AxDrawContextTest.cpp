@@ -32,12 +32,14 @@ protected:
     };
     static inline std::vector<Call> calls;
 
-    static void Point(TAxDrawContext*, const TAxShadedVertex* a) { calls.push_back({6, {a, nullptr, nullptr}, 0}); }
+    static void Point(TAxDrawContext*, const TAxShadedVertex* a) {
+        calls.push_back({6, {a, nullptr, nullptr}, 0});
+    }
     static void Line(TAxDrawContext*, const TAxShadedVertex* a, const TAxShadedVertex* b) {
         calls.push_back({7, {a, b, nullptr}, 0});
     }
-    static void Shaded(TAxDrawContext*, const TAxShadedVertex* a, const TAxShadedVertex* b, const TAxShadedVertex* c,
-                       uint32_t f) {
+    static void Shaded(TAxDrawContext*, const TAxShadedVertex* a, const TAxShadedVertex* b,
+                       const TAxShadedVertex* c, uint32_t f) {
         calls.push_back({8, {a, b, c}, f});
     }
     static void Textured(TAxDrawContext*, const TAxTexturedVertex* a, const TAxTexturedVertex* b,
@@ -45,11 +47,15 @@ protected:
         calls.push_back({9, {a, b, c}, f});
     }
     void Record() {
-        ASSERT_EQ(AxRegisterDrawMethod(context, kAxSlot_PlotPoint, reinterpret_cast<TAxMethod>(&Point)), kAxErr_None);
-        ASSERT_EQ(AxRegisterDrawMethod(context, kAxSlot_PlotLine, reinterpret_cast<TAxMethod>(&Line)), kAxErr_None);
-        ASSERT_EQ(AxRegisterDrawMethod(context, kAxSlot_FillShadedTriangle, reinterpret_cast<TAxMethod>(&Shaded)),
+        ASSERT_EQ(AxRegisterDrawMethod(context, kAxSlot_PlotPoint, reinterpret_cast<TAxMethod>(&Point)),
                   kAxErr_None);
-        ASSERT_EQ(AxRegisterDrawMethod(context, kAxSlot_FillTexturedTriangle, reinterpret_cast<TAxMethod>(&Textured)),
+        ASSERT_EQ(AxRegisterDrawMethod(context, kAxSlot_PlotLine, reinterpret_cast<TAxMethod>(&Line)),
+                  kAxErr_None);
+        ASSERT_EQ(
+            AxRegisterDrawMethod(context, kAxSlot_FillShadedTriangle, reinterpret_cast<TAxMethod>(&Shaded)),
+            kAxErr_None);
+        ASSERT_EQ(AxRegisterDrawMethod(context, kAxSlot_FillTexturedTriangle,
+                                       reinterpret_cast<TAxMethod>(&Textured)),
                   kAxErr_None);
     }
 };
@@ -98,15 +104,30 @@ TEST_F(AxDrawContextDefaults, VertexListsBreakIntoSlotCalls) {
     };
     const std::vector<Case> cases = {
         {"points", 2, kAxVertexMode_Points, nullptr, {{6, {&v[0]}, 0}, {6, {&v[1]}, 0}}},
-        {"lines, odd vertex left out", 5, kAxVertexMode_Lines, nullptr, {{7, {&v[0], &v[1]}, 0}, {7, {&v[2], &v[3]}, 0}}},
+        {"lines, odd vertex left out",
+         5,
+         kAxVertexMode_Lines,
+         nullptr,
+         {{7, {&v[0], &v[1]}, 0}, {7, {&v[2], &v[3]}, 0}}},
         {"polyline of one vertex", 1, kAxVertexMode_Polyline, nullptr, {}},
         {"polyline", 3, kAxVertexMode_Polyline, nullptr, {{7, {&v[0], &v[1]}, 0}, {7, {&v[1], &v[2]}, 0}}},
-        {"triangles, flags per triangle", 7, kAxVertexMode_Triangles, flags,
+        {"triangles, flags per triangle",
+         7,
+         kAxVertexMode_Triangles,
+         flags,
          {{8, {&v[0], &v[1], &v[2]}, 0x11}, {8, {&v[3], &v[4], &v[5]}, 0x22}}},
-        {"strip keeps the vertex order", 5, kAxVertexMode_Strip, nullptr,
+        {"strip keeps the vertex order",
+         5,
+         kAxVertexMode_Strip,
+         nullptr,
          {{8, {&v[0], &v[1], &v[2]}, 0}, {8, {&v[1], &v[2], &v[3]}, 0}, {8, {&v[2], &v[3], &v[4]}, 0}}},
-        {"fan", 5, kAxVertexMode_Fan, flags,
-         {{8, {&v[0], &v[1], &v[2]}, 0x11}, {8, {&v[0], &v[2], &v[3]}, 0x22}, {8, {&v[0], &v[3], &v[4]}, 0x33}}},
+        {"fan",
+         5,
+         kAxVertexMode_Fan,
+         flags,
+         {{8, {&v[0], &v[1], &v[2]}, 0x11},
+          {8, {&v[0], &v[2], &v[3]}, 0x22},
+          {8, {&v[0], &v[3], &v[4]}, 0x33}}},
         {"strip of two", 2, kAxVertexMode_Strip, nullptr, {}},
         {"unknown mode", 5, 6, nullptr, {}},
     };
@@ -142,14 +163,16 @@ TEST_F(AxDrawContextDefaults, MeshesUseTheBoundVertices) {
     EXPECT_EQ(context->texturedVertexBase, t);
     context->fillShadedMesh(context, 2, triangles);
     context->fillTexturedMesh(context, 1, triangles);
-    EXPECT_EQ(calls, (std::vector<Call>{{8, {&s[2], &s[0], &s[1]}, 1}, {8, {&s[1], &s[2], &s[3]}, 0},
+    EXPECT_EQ(calls, (std::vector<Call>{{8, {&s[2], &s[0], &s[1]}, 1},
+                                        {8, {&s[1], &s[2], &s[3]}, 0},
                                         {9, {&t[2], &t[0], &t[1]}, 1}}));
 }
 
 TEST_F(AxDrawContextDefaults, SlotIndexOutsideTheTableIsRefused) {
     const auto before = context->setFloatState;
     for (const int32_t slot : {-1, 24, 1000}) {
-        EXPECT_EQ(AxRegisterDrawMethod(context, slot, reinterpret_cast<TAxMethod>(&Point)), kAxErr_BadParameter);
+        EXPECT_EQ(AxRegisterDrawMethod(context, slot, reinterpret_cast<TAxMethod>(&Point)),
+                  kAxErr_BadParameter);
     }
     EXPECT_EQ(context->setFloatState, before);
     EXPECT_EQ(context->next == nullptr || context->next != context, true);

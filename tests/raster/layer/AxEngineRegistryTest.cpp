@@ -111,7 +111,8 @@ TEST(AxEngineRegistry, MostFastFeaturesWinAndTiesGoToTheEarlier) {
     ASSERT_EQ(RegisterFake(2, {.vendor = 0x52, .engine = 3, .fast = 0x7}), kAxErr_None);
     EXPECT_EQ(IdsOf(AxDeviceGetFirstEngine(&kMemory32)), (EngineIds{0x52, 3}));
     // A refusing engine is not considered, whatever it scores.
-    ASSERT_EQ(RegisterFake(3, {.vendor = 0x52, .engine = 4, .fast = 0xFF, .acceptsDevices = false}), kAxErr_None);
+    ASSERT_EQ(RegisterFake(3, {.vendor = 0x52, .engine = 4, .fast = 0xFF, .acceptsDevices = false}),
+              kAxErr_None);
     EXPECT_EQ(IdsOf(AxDeviceGetFirstEngine(&kMemory32)), (EngineIds{0x52, 3}));
     // Without a device every enabled engine counts.
     EXPECT_EQ(IdsOf(AxDeviceGetFirstEngine(nullptr)), (EngineIds{0x52, 4}));
@@ -181,16 +182,18 @@ TEST(AxEngineRegistry, MissingMethodsLeaveTheEngineRegisteredButDisabled) {
         bool enabled;
     };
     const Case cases[] = {
-        {0x3FFF, true},            // everything
-        {0x03FF, true},            // no colour tables at all
+        {0x3FFF, true},                // everything
+        {0x03FF, true},                // no colour tables at all
         {0x3FFF & ~(1u << 12), false}, // colour tables without the texture binding
         {0x3FFF & ~(1u << 5), false},  // a required method missing
     };
     uint32_t engineId = 1;
     for (const Case& c : cases) {
         // Each engine keeps its own fake: the getter answers from it for good.
-        ASSERT_EQ(RegisterFake(static_cast<int>(engineId - 1), {.vendor = 0x56, .engine = engineId, .fast = 0xFFFF, .providedMethods = c.provided}),
-                  kAxErr_None);
+        ASSERT_EQ(
+            RegisterFake(static_cast<int>(engineId - 1),
+                         {.vendor = 0x56, .engine = engineId, .fast = 0xFFFF, .providedMethods = c.provided}),
+            kAxErr_None);
         const bool chosen = IdsOf(AxDeviceGetFirstEngine(&kMemory32)) == EngineIds{0x56, engineId};
         EXPECT_EQ(chosen, c.enabled) << "methods " << std::hex << c.provided;
         if (chosen) {

@@ -15,7 +15,8 @@
 // preference of the machine running the tests leaks in.
 inline std::string UseFreshPreferences() {
     const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-    const std::string folder = std::string(TVX_TEST_DIR) + "/velt-prefs-" + info->test_suite_name() + "-" + info->name();
+    const std::string folder =
+        std::string(TVX_TEST_DIR) + "/velt-prefs-" + info->test_suite_name() + "-" + info->name();
     std::system(("rm -rf '" + folder + "'").c_str());
     mkdir(folder.c_str(), 0755);
     setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
@@ -40,7 +41,8 @@ inline EngineIds IdsOf(TAxEngine* e) {
 constexpr EngineIds kSoftwareIds{0, 0};
 constexpr EngineIds kFileEngineIds{0x7E57, 1};
 
-inline TAxDevice MemoryDevice(uint32_t pixelType, void* pixels, int32_t width, int32_t height, int32_t rowBytes) {
+inline TAxDevice MemoryDevice(uint32_t pixelType, void* pixels, int32_t width, int32_t height,
+                              int32_t rowBytes) {
     TAxDevice d{};
     d.kind = kAxDevice_Memory;
     d.memory = {rowBytes, pixelType, width, height, pixels};
@@ -72,28 +74,55 @@ inline FakeEngine gFakes[8];
 inline TAxErr FakeContextNew(TAxDrawContext*, const TAxDevice*, const TAxRect*, const TAxClip*, uint32_t) {
     return kAxErr_None;
 }
-inline TAxErr FakeContextDelete(void*) { return kAxErr_None; }
-inline TAxErr FakeTextureNew(uint32_t, uint32_t, const TAxImage*, TAxTexture*) { return kAxErr_Unsupported; }
-inline TAxErr FakeTextureDetach(TAxTexture) { return kAxErr_None; }
+inline TAxErr FakeContextDelete(void*) {
+    return kAxErr_None;
+}
+inline TAxErr FakeTextureNew(uint32_t, uint32_t, const TAxImage*, TAxTexture*) {
+    return kAxErr_Unsupported;
+}
+inline TAxErr FakeTextureDetach(TAxTexture) {
+    return kAxErr_None;
+}
 inline void FakeTextureDelete(TAxTexture) {}
-inline TAxErr FakeBitmapNew(uint32_t, uint32_t, const TAxImage*, TAxBitmap*) { return kAxErr_Unsupported; }
-inline TAxErr FakeBitmapDetach(TAxBitmap) { return kAxErr_None; }
+inline TAxErr FakeBitmapNew(uint32_t, uint32_t, const TAxImage*, TAxBitmap*) {
+    return kAxErr_Unsupported;
+}
+inline TAxErr FakeBitmapDetach(TAxBitmap) {
+    return kAxErr_None;
+}
 inline void FakeBitmapDelete(TAxBitmap) {}
-inline TAxErr FakeColorTableNew(uint32_t, const uint32_t*, int32_t, TAxColorTable*) { return kAxErr_Unsupported; }
+inline TAxErr FakeColorTableNew(uint32_t, const uint32_t*, int32_t, TAxColorTable*) {
+    return kAxErr_Unsupported;
+}
 inline void FakeColorTableDelete(TAxColorTable) {}
-inline TAxErr FakeTextureBind(TAxTexture, TAxColorTable) { return kAxErr_None; }
-inline TAxErr FakeBitmapBind(TAxBitmap, TAxColorTable) { return kAxErr_None; }
+inline TAxErr FakeTextureBind(TAxTexture, TAxColorTable) {
+    return kAxErr_None;
+}
+inline TAxErr FakeBitmapBind(TAxBitmap, TAxColorTable) {
+    return kAxErr_None;
+}
 
 template <int N> TAxErr FakeGestalt(uint32_t selector, void* response) {
     const FakeEngine& f = gFakes[N];
     uint32_t word = 0;
     switch (selector) {
-    case kAxQuery_OptionalFeatures: word = f.optional; break;
-    case kAxQuery_FastFeatures: word = f.fast; break;
-    case kAxQuery_VendorId: word = f.vendor; break;
-    case kAxQuery_EngineId: word = f.engine; break;
-    case kAxQuery_Revision: word = static_cast<uint32_t>(f.revision); break;
-    default: return kAxErr_BadSelector;
+    case kAxQuery_OptionalFeatures:
+        word = f.optional;
+        break;
+    case kAxQuery_FastFeatures:
+        word = f.fast;
+        break;
+    case kAxQuery_VendorId:
+        word = f.vendor;
+        break;
+    case kAxQuery_EngineId:
+        word = f.engine;
+        break;
+    case kAxQuery_Revision:
+        word = static_cast<uint32_t>(f.revision);
+        break;
+    default:
+        return kAxErr_BadSelector;
     }
     *static_cast<uint32_t*>(response) = word;
     return kAxErr_None;
@@ -123,8 +152,9 @@ template <int N> TAxErr FakeGetter(uint32_t index, TAxMethod* f) {
 }
 
 inline TAxEngineMethodGetter FakeGetterOf(int n) {
-    static const TAxEngineMethodGetter getters[8] = {&FakeGetter<0>, &FakeGetter<1>, &FakeGetter<2>, &FakeGetter<3>,
-                                                     &FakeGetter<4>, &FakeGetter<5>, &FakeGetter<6>, &FakeGetter<7>};
+    static const TAxEngineMethodGetter getters[8] = {&FakeGetter<0>, &FakeGetter<1>, &FakeGetter<2>,
+                                                     &FakeGetter<3>, &FakeGetter<4>, &FakeGetter<5>,
+                                                     &FakeGetter<6>, &FakeGetter<7>};
     return getters[n];
 }
 
@@ -140,7 +170,8 @@ inline TAxEngine* FindEngine(const EngineIds& ids) {
     if (IdsOf(first) == ids) {
         return first;
     }
-    for (TAxEngine* e = AxDeviceGetNextEngine(nullptr, first); e != nullptr; e = AxDeviceGetNextEngine(nullptr, e)) {
+    for (TAxEngine* e = AxDeviceGetNextEngine(nullptr, first); e != nullptr;
+         e = AxDeviceGetNextEngine(nullptr, e)) {
         if (IdsOf(e) == ids) {
             return e;
         }

@@ -57,22 +57,31 @@ TAxErr iTextureNew(uint32_t, uint32_t, const TAxImage*, TAxTexture* out) {
     *out = reinterpret_cast<TAxTexture>(new iImage{1});
     return kAxErr_None;
 }
-TAxErr iTextureDetach(TAxTexture) { return kAxErr_None; }
-void iTextureDelete(TAxTexture t) { delete reinterpret_cast<iImage*>(t); }
+TAxErr iTextureDetach(TAxTexture) {
+    return kAxErr_None;
+}
+void iTextureDelete(TAxTexture t) {
+    delete reinterpret_cast<iImage*>(t);
+}
 TAxErr iBitmapNew(uint32_t, uint32_t, const TAxImage*, TAxBitmap* out) {
     *out = reinterpret_cast<TAxBitmap>(new iImage{2});
     return kAxErr_None;
 }
-TAxErr iBitmapDetach(TAxBitmap) { return kAxErr_None; }
-void iBitmapDelete(TAxBitmap b) { delete reinterpret_cast<iImage*>(b); }
+TAxErr iBitmapDetach(TAxBitmap) {
+    return kAxErr_None;
+}
+void iBitmapDelete(TAxBitmap b) {
+    delete reinterpret_cast<iImage*>(b);
+}
 
-template <typename F> TAxMethod iM(F f) { return reinterpret_cast<TAxMethod>(f); }
+template <typename F> TAxMethod iM(F f) {
+    return reinterpret_cast<TAxMethod>(f);
+}
 
 TAxErr iGetMethod(uint32_t index, TAxMethod* f) {
-    const TAxMethod methods[] = {iM(&iContextNew),   iM(&iContextDelete), iM(&iCheckDevice),
-                                 iM(&iGestalt),      iM(&iTextureNew),    iM(&iTextureDetach),
-                                 iM(&iTextureDelete), iM(&iBitmapNew),    iM(&iBitmapDetach),
-                                 iM(&iBitmapDelete)};
+    const TAxMethod methods[] = {
+        iM(&iContextNew),    iM(&iContextDelete), iM(&iCheckDevice), iM(&iGestalt),      iM(&iTextureNew),
+        iM(&iTextureDetach), iM(&iTextureDelete), iM(&iBitmapNew),   iM(&iBitmapDetach), iM(&iBitmapDelete)};
     if (index >= sizeof methods / sizeof methods[0]) {
         return kAxErr_Unsupported;
     }
@@ -80,12 +89,18 @@ TAxErr iGetMethod(uint32_t index, TAxMethod* f) {
     return kAxErr_None;
 }
 
-__attribute__((constructor)) void iStartup() { gStartupResult = AxRegisterEngine(&iGetMethod); }
+__attribute__((constructor)) void iStartup() {
+    gStartupResult = AxRegisterEngine(&iGetMethod);
+}
 
 } // namespace
 
-extern "C" __attribute__((visibility("default"))) int TestEngineLiveContexts() { return gLiveContexts; }
-extern "C" __attribute__((visibility("default"))) TAxErr TestEngineStartupResult() { return gStartupResult; }
+extern "C" __attribute__((visibility("default"))) int TestEngineLiveContexts() {
+    return gLiveContexts;
+}
+extern "C" __attribute__((visibility("default"))) TAxErr TestEngineStartupResult() {
+    return gStartupResult;
+}
 extern "C" __attribute__((visibility("default"))) TAxErr TestEngineRegisterAgain() {
     return AxRegisterEngine(&iGetMethod);
 }

@@ -14,8 +14,7 @@ struct MemoryContext {
     TAxDrawContext* ctx = nullptr;
 
     MemoryContext(uint32_t pixelType, int32_t pixelBytes, uint32_t flags, int32_t w = 16, int32_t h = 16)
-        : pixels(size_t(w) * h * pixelBytes / 4 + 1, 0)
-    {
+        : pixels(size_t(w) * h * pixelBytes / 4 + 1, 0) {
         TAxDevice device{};
         device.kind = kAxDevice_Memory;
         device.memory = {w * pixelBytes, pixelType, w, h, pixels.data()};
@@ -28,33 +27,30 @@ struct MemoryContext {
         if (ctx)
             ctx->beginFrame(ctx, nullptr, nullptr);
     }
-    ~MemoryContext()
-    {
+    ~MemoryContext() {
         if (ctx)
             AxDrawContextDelete(ctx);
     }
     uint32_t At32(int x, int y) const { return pixels[size_t(y) * 16 + x]; }
 };
 
-TAxShadedVertex SV(float x, float y, float r, float g, float b, float z = 0.5f)
-{
+TAxShadedVertex SV(float x, float y, float r, float g, float b, float z = 0.5f) {
     return {x, y, z, 1, r, g, b, 1};
 }
 
-TAxTexturedVertex TV(float x, float y, float u, float v)
-{
+TAxTexturedVertex TV(float x, float y, float u, float v) {
     return {x, y, 0.5f, 1, 0, 0, 0, 1, u, v, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f};
 }
 
-TEST(AxSwDrawMethods, ShadedTrianglesDrawThroughTheSelectedSlot)
-{
+TEST(AxSwDrawMethods, ShadedTrianglesDrawThroughTheSelectedSlot) {
     MemoryContext m(kAxPixel_ARGB32, 4, 0);
     ASSERT_NE(m.ctx, nullptr);
     const TAxShadedVertex a = SV(0, 0, 1, 0, 0), b = SV(16, 0, 1, 0, 0), c = SV(0, 16, 1, 0, 0);
     m.ctx->fillShadedTriangle(m.ctx, &a, &b, &c, 0);
     EXPECT_EQ(m.At32(2, 2), 0xFFFF0000u);
     // Depth on: a farther triangle loses; with depth off it draws.
-    const TAxShadedVertex d = SV(0, 0, 0, 0, 1, 0.9f), e = SV(16, 0, 0, 0, 1, 0.9f), f = SV(0, 16, 0, 0, 1, 0.9f);
+    const TAxShadedVertex d = SV(0, 0, 0, 0, 1, 0.9f), e = SV(16, 0, 0, 0, 1, 0.9f),
+                          f = SV(0, 16, 0, 0, 1, 0.9f);
     m.ctx->fillShadedTriangle(m.ctx, &d, &e, &f, 0);
     EXPECT_EQ(m.At32(2, 2), 0xFFFF0000u);
     m.ctx->setIntState(m.ctx, kAxState_DepthTest, 0);
@@ -62,8 +58,7 @@ TEST(AxSwDrawMethods, ShadedTrianglesDrawThroughTheSelectedSlot)
     EXPECT_EQ(m.At32(2, 2), 0xFF0000FFu);
 }
 
-TEST(AxSwDrawMethods, DepthStateWithoutADepthBufferDrawsWithoutDepth)
-{
+TEST(AxSwDrawMethods, DepthStateWithoutADepthBufferDrawsWithoutDepth) {
     MemoryContext m(kAxPixel_ARGB32, 4, kAxContext_NoDepthBuffer);
     ASSERT_NE(m.ctx, nullptr);
     m.ctx->setIntState(m.ctx, kAxState_DepthTest, 1);
@@ -74,8 +69,7 @@ TEST(AxSwDrawMethods, DepthStateWithoutADepthBufferDrawsWithoutDepth)
     m.ctx->plotLine(m.ctx, &a, &c);
 }
 
-TEST(AxSwDrawMethods, LitTextureDrawsThroughTheTextureSlot)
-{
+TEST(AxSwDrawMethods, LitTextureDrawsThroughTheTextureSlot) {
     MemoryContext m(kAxPixel_ARGB32, 4, 0);
     ASSERT_NE(m.ctx, nullptr);
     std::vector<uint16_t> texels(16, 0x4210);
@@ -86,13 +80,12 @@ TEST(AxSwDrawMethods, LitTextureDrawsThroughTheTextureSlot)
     m.ctx->setIntState(m.ctx, kAxState_TextureMode, kAxTextureMode_Diffuse | kAxTextureMode_Highlight);
     const TAxTexturedVertex a = TV(0, 0, 0, 0), b = TV(16, 0, 1, 0), c = TV(0, 16, 0, 1);
     m.ctx->fillTexturedTriangle(m.ctx, &a, &b, &c, 0);
-    EXPECT_EQ(m.At32(2, 2), 0xFFC2C2C2u);  // 128 + (64 x 132) >> 7
+    EXPECT_EQ(m.At32(2, 2), 0xFFC2C2C2u); // 128 + (64 x 132) >> 7
     m.ctx->setPointerState(m.ctx, kAxState_Texture, nullptr);
     AxTextureDelete(m.engine, texture);
 }
 
-TEST(AxSwDrawMethods, PointsLinesAndBitmapsDrawThroughTheirSlots)
-{
+TEST(AxSwDrawMethods, PointsLinesAndBitmapsDrawThroughTheirSlots) {
     MemoryContext m(kAxPixel_ARGB32, 4, 0);
     ASSERT_NE(m.ctx, nullptr);
     m.ctx->setIntState(m.ctx, kAxState_DepthTest, 0);
@@ -113,4 +106,4 @@ TEST(AxSwDrawMethods, PointsLinesAndBitmapsDrawThroughTheirSlots)
     AxBitmapDelete(m.engine, bitmap);
 }
 
-}  // namespace
+} // namespace

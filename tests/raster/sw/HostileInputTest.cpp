@@ -13,19 +13,18 @@ const struct {
     AxSwRasterTriFn fn;
     int32_t target;
 } kMembers[] = {
-    {AxSwRasterShadedTri32Z, k32},    {AxSwRasterShadedTri32NoZ, k32},    {AxSwRasterShadedTri24Z, k24},
-    {AxSwRasterShadedTri24NoZ, k24},  {AxSwRasterShadedTri8Z, k8},        {AxSwRasterShadedTri8NoZ, k8},
-    {AxSwRasterShadedTri8NdZ, k8},    {AxSwRasterShadedTri8NdNoZ, k8},    {AxSwRasterTexTri32Z, k32},
-    {AxSwRasterTexTri32NoZ, k32},     {AxSwRasterTexTri24Z, k24},         {AxSwRasterTexTri24NoZ, k24},
-    {AxSwRasterTexTri8Z, k8},         {AxSwRasterTexTri8NoZ, k8},         {AxSwRasterLitTexTri32Z, k32},
-    {AxSwRasterLitTexTri32NoZ, k32},  {AxSwRasterLitTexTri24Z, k24},      {AxSwRasterLitTexTri24NoZ, k24},
-    {AxSwRasterLitTexTri8Z, k8},      {AxSwRasterLitTexTri8NoZ, k8},      {AxSwRasterCutoutTexTri32Z, k32},
+    {AxSwRasterShadedTri32Z, k32},      {AxSwRasterShadedTri32NoZ, k32},  {AxSwRasterShadedTri24Z, k24},
+    {AxSwRasterShadedTri24NoZ, k24},    {AxSwRasterShadedTri8Z, k8},      {AxSwRasterShadedTri8NoZ, k8},
+    {AxSwRasterShadedTri8NdZ, k8},      {AxSwRasterShadedTri8NdNoZ, k8},  {AxSwRasterTexTri32Z, k32},
+    {AxSwRasterTexTri32NoZ, k32},       {AxSwRasterTexTri24Z, k24},       {AxSwRasterTexTri24NoZ, k24},
+    {AxSwRasterTexTri8Z, k8},           {AxSwRasterTexTri8NoZ, k8},       {AxSwRasterLitTexTri32Z, k32},
+    {AxSwRasterLitTexTri32NoZ, k32},    {AxSwRasterLitTexTri24Z, k24},    {AxSwRasterLitTexTri24NoZ, k24},
+    {AxSwRasterLitTexTri8Z, k8},        {AxSwRasterLitTexTri8NoZ, k8},    {AxSwRasterCutoutTexTri32Z, k32},
     {AxSwRasterCutoutTexTri32NoZ, k32}, {AxSwRasterCutoutTexTri24Z, k24}, {AxSwRasterCutoutTexTri24NoZ, k24},
-    {AxSwRasterCutoutTexTri8Z, k8},   {AxSwRasterCutoutTexTri8NoZ, k8},
+    {AxSwRasterCutoutTexTri8Z, k8},     {AxSwRasterCutoutTexTri8NoZ, k8},
 };
 
-TEST(AxSwHostileInput, HundredThousandTrianglesStayInsideTheirBuffers)
-{
+TEST(AxSwHostileInput, HundredThousandTrianglesStayInsideTheirBuffers) {
     std::mt19937 rng(1234);
     // Textures of every kind, sampled by whatever coordinates arrive.
     TestTexture textures[] = {{kAxSwPixel_RGB555, 3, 2, true, 0x7FFF},
@@ -48,12 +47,11 @@ TEST(AxSwHostileInput, HundredThousandTrianglesStayInsideTheirBuffers)
     }
 }
 
-TEST(AxSwHostileInput, PointsLinesAndBitmapsStayInsideTheirBuffers)
-{
+TEST(AxSwHostileInput, PointsLinesAndBitmapsStayInsideTheirBuffers) {
     std::mt19937 rng(99);
     std::vector<uint8_t> bits(64 * 8, 0xFF);
-    for (int32_t type : {kAxSwPixel_RGB32, kAxSwPixel_RGB24, kAxSwPixel_ARGB1555, kAxSwPixel_RGB565,
-                         kAxSwPixel_Indexed8}) {
+    for (int32_t type :
+         {kAxSwPixel_RGB32, kAxSwPixel_RGB24, kAxSwPixel_ARGB1555, kAxSwPixel_RGB565, kAxSwPixel_Indexed8}) {
         for (int depthBytes : {0, 2, 4}) {
             TestTarget t(13, 11, type, depthBytes);
             for (int n = 0; n < 3000; ++n) {
@@ -70,14 +68,13 @@ TEST(AxSwHostileInput, PointsLinesAndBitmapsStayInsideTheirBuffers)
     }
 }
 
-TEST(AxSwHostileInput, TextureHeaderLargerThanItsLevelsReadsNothing)
-{
+TEST(AxSwHostileInput, TextureHeaderLargerThanItsLevelsReadsNothing) {
     TestTexture tex(kAxSwPixel_RGB32, 2, 2, false, 0xFFFFFF);
-    tex.view.log2Width = 12;  // claims 4096 x 4 texels over a 4 x 4 level
+    tex.view.log2Width = 12; // claims 4096 x 4 texels over a 4 x 4 level
     TestTarget t(8, 8, kAxSwPixel_RGB32);
     t.ras.texture = &tex.view;
     AxSwRasterTexTri32NoZ(t.ras, TV(0, 0, 0, 0), TV(8, 0, 1, 0), TV(0, 8, 0, 1), 0);
     EXPECT_EQ(t.Get(1, 1), 0u);
 }
 
-}  // namespace
+} // namespace

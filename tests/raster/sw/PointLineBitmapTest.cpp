@@ -7,21 +7,23 @@ namespace {
 
 // ---- points ----
 
-TEST(AxSwPlotPoint, TruncatesThePosition)
-{
+TEST(AxSwPlotPoint, TruncatesThePosition) {
     TestTarget t(8, 8, kAxSwPixel_RGB32);
     AxSwRasterPlotPoint(t.ras, V(3.7f, 2.2f));
-    EXPECT_EQ(t.Coverage(0), "........\n........\n...#....\n........\n........\n........\n........\n........\n");
+    EXPECT_EQ(t.Coverage(0),
+              "........\n........\n...#....\n........\n........\n........\n........\n........\n");
     EXPECT_EQ(t.Get(3, 2), 0xFFFFFFFFu);
 }
 
-TEST(AxSwPlotPoint, StoresOfEveryFormat)
-{
+TEST(AxSwPlotPoint, StoresOfEveryFormat) {
     struct Case {
         int32_t type;
         uint32_t expected;
-    } cases[] = {{kAxSwPixel_RGB32, 0xFFFF8000}, {kAxSwPixel_RGB24, 0xFF8000}, {kAxSwPixel_ARGB1555, 0xFE00},
-                 {kAxSwPixel_RGB565, 0xFC00}, {kAxSwPixel_Indexed8, CellByte(0xF80)}};
+    } cases[] = {{kAxSwPixel_RGB32, 0xFFFF8000},
+                 {kAxSwPixel_RGB24, 0xFF8000},
+                 {kAxSwPixel_ARGB1555, 0xFE00},
+                 {kAxSwPixel_RGB565, 0xFC00},
+                 {kAxSwPixel_Indexed8, CellByte(0xF80)}};
     for (const Case& c : cases) {
         TestTarget t(4, 4, c.type);
         AxSwRasterPlotPoint(t.ras, V(1, 1, 1, 0.5f, 0));
@@ -29,11 +31,10 @@ TEST(AxSwPlotPoint, StoresOfEveryFormat)
     }
     TestTarget t(4, 4, kAxSwPixel_RGB565);
     AxSwRasterPlotPoint(t.ras, V(1, 1, 1, 1, 1));
-    EXPECT_EQ((t.Get(1, 1) >> 5) & 63, 62u);  // five bits of green in the upper five of six
+    EXPECT_EQ((t.Get(1, 1) >> 5) & 63, 62u); // five bits of green in the upper five of six
 }
 
-TEST(AxSwPlotPoint, OnlyDepthStateOneTests)
-{
+TEST(AxSwPlotPoint, OnlyDepthStateOneTests) {
     TestTarget t(4, 4, kAxSwPixel_RGB32, 2);
     t.FillDepth(0);
     t.ras.depthTest = 1;
@@ -47,8 +48,7 @@ TEST(AxSwPlotPoint, OnlyDepthStateOneTests)
 
 // ---- lines ----
 
-TEST(AxSwPlotLine, CoversTheMajorCentresInsideTheLine)
-{
+TEST(AxSwPlotLine, CoversTheMajorCentresInsideTheLine) {
     struct Case {
         AxSwVertexIn a, b;
         const char* rows;
@@ -57,7 +57,7 @@ TEST(AxSwPlotLine, CoversTheMajorCentresInsideTheLine)
         {V(0.5f, 0.5f), V(10.5f, 0.5f), ".##########.\n............\n............\n"},
         {V(10.5f, 0.5f), V(0.5f, 0.5f), ".##########.\n............\n............\n"},
         {V(3, 1), V(3, 1), "............\n............\n............\n"},
-        {V(0, 0), V(3, 3), "#...........\n.#..........\n..#.........\n"},  // equal lengths are y-major
+        {V(0, 0), V(3, 3), "#...........\n.#..........\n..#.........\n"}, // equal lengths are y-major
     };
     for (const Case& c : cases) {
         TestTarget t(12, 3, kAxSwPixel_RGB32);
@@ -66,8 +66,7 @@ TEST(AxSwPlotLine, CoversTheMajorCentresInsideTheLine)
     }
 }
 
-TEST(AxSwPlotLine, EitherVertexOrderDrawsTheSamePixels)
-{
+TEST(AxSwPlotLine, EitherVertexOrderDrawsTheSamePixels) {
     TestTarget a(16, 16, kAxSwPixel_RGB32, 4), b(16, 16, kAxSwPixel_RGB32, 4);
     const AxSwVertexIn p = V(1.3f, 2.7f, 1, 0, 0.2f, 0.1f), q = V(14.2f, 9.6f, 0, 1, 0.7f, 0.8f);
     AxSwRasterPlotLine(a.ras, p, q);
@@ -76,8 +75,7 @@ TEST(AxSwPlotLine, EitherVertexOrderDrawsTheSamePixels)
     EXPECT_EQ(a.depth, b.depth);
 }
 
-TEST(AxSwPlotLine, TwoByteDepthComparesAgainstTheRepeatedHalf)
-{
+TEST(AxSwPlotLine, TwoByteDepthComparesAgainstTheRepeatedHalf) {
     // Depth 0.75 gives 0xBFFF4100: high half 0xBFFF, low half below it.
     TestTarget t(12, 3, kAxSwPixel_RGB32, 2);
     t.FillDepth(0xBFFF);
@@ -86,12 +84,12 @@ TEST(AxSwPlotLine, TwoByteDepthComparesAgainstTheRepeatedHalf)
     // A triangle at the same depth fails.
     TestTarget u(12, 3, kAxSwPixel_RGB32, 2);
     u.FillDepth(0xBFFF);
-    AxSwRasterShadedTri32Z(u.ras, V(0, 0, 1, 1, 1, 0.75f), V(12, 0, 1, 1, 1, 0.75f), V(0, 3, 1, 1, 1, 0.75f), 0);
+    AxSwRasterShadedTri32Z(u.ras, V(0, 0, 1, 1, 1, 0.75f), V(12, 0, 1, 1, 1, 0.75f), V(0, 3, 1, 1, 1, 0.75f),
+                           0);
     EXPECT_EQ(u.Get(4, 0), 0u);
 }
 
-TEST(AxSwPlotLine, LineStoresOfSixteenBitTargets)
-{
+TEST(AxSwPlotLine, LineStoresOfSixteenBitTargets) {
     TestTarget a(4, 2, kAxSwPixel_RGB565), b(4, 2, kAxSwPixel_ARGB1555);
     AxSwRasterPlotLine(a.ras, V(0, 0.5f, 1, 1, 1), V(4, 0.5f, 1, 1, 1));
     AxSwRasterPlotLine(b.ras, V(0, 0.5f, 0, 0, 0), V(4, 0.5f, 0, 0, 0));
@@ -99,8 +97,7 @@ TEST(AxSwPlotLine, LineStoresOfSixteenBitTargets)
     EXPECT_EQ(b.Get(1, 0), 0x8000u);
 }
 
-TEST(AxSwPlotLine, GradientGoldenInEveryFormat)
-{
+TEST(AxSwPlotLine, GradientGoldenInEveryFormat) {
     // x-major, columns 1 to 4; the minor position starts at 0.5 uncorrected and
     // steps half a pixel; red steps 4191027 from 6553.
     const int32_t xs[4] = {1, 2, 3, 4}, ys[4] = {0, 1, 1, 2};
@@ -127,20 +124,19 @@ TEST(AxSwPlotLine, GradientGoldenInEveryFormat)
 struct TestBitmap {
     std::vector<uint8_t> bytes;
     AxSwBitmapView view{};
-    TestBitmap(int32_t type, int32_t w, int32_t h, int32_t rowBytes) : bytes(size_t(rowBytes) * h)
-    {
+    TestBitmap(int32_t type, int32_t w, int32_t h, int32_t rowBytes) : bytes(size_t(rowBytes) * h) {
         view = {type, {w, h, rowBytes, bytes.data()}};
     }
-    void Set32(int x, int y, uint32_t v) { std::memcpy(&bytes[size_t(y) * view.image.rowBytes + x * 4], &v, 4); }
-    void Set16(int x, int y, uint32_t v)
-    {
+    void Set32(int x, int y, uint32_t v) {
+        std::memcpy(&bytes[size_t(y) * view.image.rowBytes + x * 4], &v, 4);
+    }
+    void Set16(int x, int y, uint32_t v) {
         const uint16_t w = static_cast<uint16_t>(v);
         std::memcpy(&bytes[size_t(y) * view.image.rowBytes + x * 2], &w, 2);
     }
 };
 
-TEST(AxSwBlitBitmap, IsCutAtEveryEdgeOfTheDrawArea)
-{
+TEST(AxSwBlitBitmap, IsCutAtEveryEdgeOfTheDrawArea) {
     TestBitmap bm(kAxSwPixel_RGB32, 10, 10, 40);
     for (int y = 0; y < 10; ++y)
         for (int x = 0; x < 10; ++x)
@@ -157,17 +153,15 @@ TEST(AxSwBlitBitmap, IsCutAtEveryEdgeOfTheDrawArea)
     EXPECT_TRUE(u.GuardsIntact());
 }
 
-TEST(AxSwBlitBitmap, MaskEnteredPartwayThroughAByte)
-{
+TEST(AxSwBlitBitmap, MaskEnteredPartwayThroughAByte) {
     TestBitmap bm(kAxSwPixel_Mask1, 10, 1, 4);
-    bm.bytes[1] = 0x40;  // column 9
+    bm.bytes[1] = 0x40; // column 9
     TestTarget t(8, 1, kAxSwPixel_RGB32);
     AxSwRasterBlitBitmap(t.ras, V(-9, 0, 1, 0, 0), bm.view);
     EXPECT_EQ(t.Coverage(0), "#.......\n");
 }
 
-TEST(AxSwBlitBitmap, MaskColourCarriesTheVertexAlpha)
-{
+TEST(AxSwBlitBitmap, MaskColourCarriesTheVertexAlpha) {
     TestBitmap bm(kAxSwPixel_Mask1, 1, 1, 4);
     bm.bytes[0] = 0x80;
     AxSwVertexIn at = V(0, 0, 1, 0.5f, 0);
@@ -184,8 +178,7 @@ TEST(AxSwBlitBitmap, MaskColourCarriesTheVertexAlpha)
     EXPECT_EQ(b.Get(0, 0), 0xFDE0u);
 }
 
-TEST(AxSwBlitBitmap, TransparentPixelsAreSkippedAndWriteNoDepth)
-{
+TEST(AxSwBlitBitmap, TransparentPixelsAreSkippedAndWriteNoDepth) {
     TestBitmap argb(kAxSwPixel_ARGB32, 2, 1, 8);
     argb.Set32(0, 0, 0x7F112233);
     argb.Set32(1, 0, 0x80112233);
@@ -205,14 +198,13 @@ TEST(AxSwBlitBitmap, TransparentPixelsAreSkippedAndWriteNoDepth)
     EXPECT_EQ(u.Get(1, 0), 0xFFFFu);
 }
 
-TEST(AxSwBlitBitmap, DepthAgainstTheRepeatedStoredHalf)
-{
+TEST(AxSwBlitBitmap, DepthAgainstTheRepeatedStoredHalf) {
     TestBitmap bm(kAxSwPixel_RGB555, 1, 1, 2);
     bm.Set16(0, 0, 0x7FFF);
     struct Case {
         float z;
         bool drawn;
-    } cases[] = {{0.5f, true}, {0.50002f, false}};  // 0x7FFF8200 and 0x8000D200 against 0x80008000
+    } cases[] = {{0.5f, true}, {0.50002f, false}}; // 0x7FFF8200 and 0x8000D200 against 0x80008000
     for (const Case& c : cases) {
         TestTarget t(1, 1, kAxSwPixel_ARGB1555, 2);
         t.FillDepth(0x8000);
@@ -221,15 +213,17 @@ TEST(AxSwBlitBitmap, DepthAgainstTheRepeatedStoredHalf)
     }
 }
 
-TEST(AxSwBlitBitmap, SixteenBitSourcesOnEveryTarget)
-{
+TEST(AxSwBlitBitmap, SixteenBitSourcesOnEveryTarget) {
     TestBitmap bm(kAxSwPixel_RGB555, 1, 1, 2);
     bm.Set16(0, 0, 0x4210);
     struct Case {
         int32_t type;
         uint32_t expected;
-    } cases[] = {{kAxSwPixel_RGB32, 0xFF848484}, {kAxSwPixel_RGB24, 0x848484}, {kAxSwPixel_RGB565, 0x8430},
-                 {kAxSwPixel_ARGB1555, 0xC210}, {kAxSwPixel_Indexed8, CellByte(0x888)}};
+    } cases[] = {{kAxSwPixel_RGB32, 0xFF848484},
+                 {kAxSwPixel_RGB24, 0x848484},
+                 {kAxSwPixel_RGB565, 0x8430},
+                 {kAxSwPixel_ARGB1555, 0xC210},
+                 {kAxSwPixel_Indexed8, CellByte(0x888)}};
     for (const Case& c : cases) {
         TestTarget t(1, 1, c.type);
         AxSwRasterBlitBitmap(t.ras, V(0, 0), bm.view);
@@ -237,4 +231,4 @@ TEST(AxSwBlitBitmap, SixteenBitSourcesOnEveryTarget)
     }
 }
 
-}  // namespace
+} // namespace

@@ -18,8 +18,7 @@ struct CoverageCase {
 
 class ShadedCoverage : public ::testing::TestWithParam<CoverageCase> {};
 
-TEST_P(ShadedCoverage, CoversThePixelsWhosePointLiesInside)
-{
+TEST_P(ShadedCoverage, CoversThePixelsWhosePointLiesInside) {
     const CoverageCase& k = GetParam();
     TestTarget t(8, 8, kAxSwPixel_RGB32);
     AxSwRasterShadedTri32NoZ(t.ras, k.a, k.b, k.c, 0);
@@ -36,8 +35,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "........\n#.......\n##......\n###.....\n####....\n#####...\n######..\n#######.\n"},
         CoverageCase{"between two row centres", V(0, 2.6f), V(8, 2.6f), V(4, 3.4f),
                      "........\n........\n........\n........\n........\n........\n........\n........\n"},
-        CoverageCase{"bottom on a row centre includes the row, top on one excludes it", V(0, 2.5f), V(8, 5.5f),
-                     V(0, 5.5f),
+        CoverageCase{"bottom on a row centre includes the row, top on one excludes it", V(0, 2.5f),
+                     V(8, 5.5f), V(0, 5.5f),
                      "........\n........\n........\n##......\n#####...\n########\n........\n........\n"},
         CoverageCase{"collinear", V(0, 0), V(4, 4), V(8, 8),
                      "........\n........\n........\n........\n........\n........\n........\n........\n"},
@@ -45,8 +44,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "........\n........\n........\n........\n........\n........\n........\n........\n"}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
-TEST(AxSwShadedTri, WhiteAndBlackGiveFullChannelsAndAnOpaqueTopByte)
-{
+TEST(AxSwShadedTri, WhiteAndBlackGiveFullChannelsAndAnOpaqueTopByte) {
     TestTarget t(8, 8, kAxSwPixel_RGB32);
     AxSwRasterShadedTri32NoZ(t.ras, V(0, 0, 1, 1, 1), V(8, 0, 1, 1, 1), V(0, 8, 1, 1, 1), 0);
     EXPECT_EQ(t.Get(0, 0), 0xFFFFFFFFu);
@@ -54,20 +52,20 @@ TEST(AxSwShadedTri, WhiteAndBlackGiveFullChannelsAndAnOpaqueTopByte)
     EXPECT_EQ(t.Get(0, 0), 0xFF000000u);
 }
 
-TEST(AxSwShadedTri, TwentyFourBitPixelsAreBlueGreenRed)
-{
+TEST(AxSwShadedTri, TwentyFourBitPixelsAreBlueGreenRed) {
     TestTarget t(8, 8, kAxSwPixel_RGB24);
     AxSwRasterShadedTri24NoZ(t.ras, V(0, 0, 1, 0.5f, 0), V(8, 0, 1, 0.5f, 0), V(0, 8, 1, 0.5f, 0), 0);
-    EXPECT_EQ(t.Get(2, 2), 0xFF8000u);  // bytes 0x00, 0x80, 0xFF
+    EXPECT_EQ(t.Get(2, 2), 0xFF8000u); // bytes 0x00, 0x80, 0xFF
     EXPECT_EQ(t.Get(7, 7), 0u);
 }
 
 // A vertex colour whose channels all come out as the integer part `level`.
-float ColourOf(int level) { return (level + 0.2f) / 255.8f; }
+float ColourOf(int level) {
+    return (level + 0.2f) / 255.8f;
+}
 
-TEST(AxSwShadedTri, EightBitDitherIsAnchoredToTheTarget)
-{
-    const float c = ColourOf(10);  // 10 + offsets 0, 24, 16, 8 -> cells 0, 2, 1, 1
+TEST(AxSwShadedTri, EightBitDitherIsAnchoredToTheTarget) {
+    const float c = ColourOf(10); // 10 + offsets 0, 24, 16, 8 -> cells 0, 2, 1, 1
     for (int origin : {0, 1}) {
         TestTarget t(8, 8, kAxSwPixel_Indexed8);
         const float o = static_cast<float>(origin);
@@ -80,8 +78,7 @@ TEST(AxSwShadedTri, EightBitDitherIsAnchoredToTheTarget)
     }
 }
 
-TEST(AxSwShadedTri, EightBitUndithered)
-{
+TEST(AxSwShadedTri, EightBitUndithered) {
     TestTarget t(8, 8, kAxSwPixel_Indexed8);
     const float c = ColourOf(0x9A);
     AxSwRasterShadedTri8NdNoZ(t.ras, V(0, 0, c, 0, 1), V(8, 0, c, 0, 1), V(0, 8, c, 0, 1), 0);
@@ -89,8 +86,7 @@ TEST(AxSwShadedTri, EightBitUndithered)
         EXPECT_EQ(t.Get(x, 1), CellByte(0x90F));
 }
 
-TEST(AxSwShadedTri, UnditheredDepthMemberDithersInItsAlwaysPassLoop)
-{
+TEST(AxSwShadedTri, UnditheredDepthMemberDithersInItsAlwaysPassLoop) {
     const float c = ColourOf(10);
     TestTarget t(8, 8, kAxSwPixel_Indexed8, 2);
     t.ras.depthTest = kAxSwDepth_AlwaysPass;
@@ -103,8 +99,7 @@ TEST(AxSwShadedTri, UnditheredDepthMemberDithersInItsAlwaysPassLoop)
     EXPECT_EQ(t.Get(1, 0), CellByte(0));
 }
 
-std::vector<AxSwVertexIn> RandomTriangle(std::mt19937& rng, float w, float h)
-{
+std::vector<AxSwVertexIn> RandomTriangle(std::mt19937& rng, float w, float h) {
     std::uniform_real_distribution<float> x(0, w), y(0, h), c(0, 1);
     std::vector<AxSwVertexIn> v;
     for (int i = 0; i < 3; ++i)
@@ -112,8 +107,7 @@ std::vector<AxSwVertexIn> RandomTriangle(std::mt19937& rng, float w, float h)
     return v;
 }
 
-TEST(AxSwShadedTri, PermutedVerticesDrawTheSamePixels)
-{
+TEST(AxSwShadedTri, PermutedVerticesDrawTheSamePixels) {
     std::mt19937 rng(7);
     for (int n = 0; n < 200; ++n) {
         auto v = RandomTriangle(rng, 32, 32);
@@ -129,15 +123,15 @@ TEST(AxSwShadedTri, PermutedVerticesDrawTheSamePixels)
     }
 }
 
-TEST(AxSwShadedTri, TrianglesSharingAnEdgeCoverTheirUnionOnce)
-{
+TEST(AxSwShadedTri, TrianglesSharingAnEdgeCoverTheirUnionOnce) {
     std::mt19937 rng(11);
     std::uniform_real_distribution<float> u(0, 1);
     for (int n = 0; n < 300; ++n) {
         // A convex quad split along the diagonal from its top to its bottom vertex.
         const float ax = 8 + 16 * u(rng), ay = 0.2f + 4 * u(rng);
         const float cx = 8 + 16 * u(rng), cy = 27 + 4.5f * u(rng);
-        const float by = ay + (cy - ay) * (0.1f + 0.8f * u(rng)), dy = ay + (cy - ay) * (0.1f + 0.8f * u(rng));
+        const float by = ay + (cy - ay) * (0.1f + 0.8f * u(rng)),
+                    dy = ay + (cy - ay) * (0.1f + 0.8f * u(rng));
         const float bx = std::min(ax, cx) - 1 - 7 * u(rng), dx = std::max(ax, cx) + 1 + 7 * u(rng);
         TestTarget left(32, 32, kAxSwPixel_RGB32), right(32, 32, kAxSwPixel_RGB32);
         AxSwRasterShadedTri32NoZ(left.ras, V(ax, ay), V(bx, by), V(cx, cy), 0);
@@ -157,8 +151,7 @@ TEST(AxSwShadedTri, TrianglesSharingAnEdgeCoverTheirUnionOnce)
     }
 }
 
-TEST(AxSwShadedTri, EqualDepthLosesUnlessTheStateAlwaysPasses)
-{
+TEST(AxSwShadedTri, EqualDepthLosesUnlessTheStateAlwaysPasses) {
     for (int bytes : {2, 4}) {
         TestTarget t(8, 8, kAxSwPixel_RGB32, bytes);
         AxSwRasterShadedTri32Z(t.ras, V(0, 0, 1, 0, 0), V(8, 0, 1, 0, 0), V(0, 8, 1, 0, 0), 0);
@@ -170,31 +163,31 @@ TEST(AxSwShadedTri, EqualDepthLosesUnlessTheStateAlwaysPasses)
     }
 }
 
-TEST(AxSwShadedTri, TwoByteDepthComparesTheHighHalfOnly)
-{
+TEST(AxSwShadedTri, TwoByteDepthComparesTheHighHalfOnly) {
     TestTarget t(8, 8, kAxSwPixel_RGB32, 2);
     AxSwRasterShadedTri32Z(t.ras, V(0, 0, 1, 0, 0, 0.5f), V(8, 0, 1, 0, 0, 0.5f), V(0, 8, 1, 0, 0, 0.5f), 0);
     EXPECT_EQ(t.Depth(1, 1), 0x7FFFu);
-    const float nearer = 0.5f - 1e-6f;  // a smaller depth value with the same high half
-    AxSwRasterShadedTri32Z(t.ras, V(0, 0, 0, 1, 0, nearer), V(8, 0, 0, 1, 0, nearer), V(0, 8, 0, 1, 0, nearer), 0);
+    const float nearer = 0.5f - 1e-6f; // a smaller depth value with the same high half
+    AxSwRasterShadedTri32Z(t.ras, V(0, 0, 0, 1, 0, nearer), V(8, 0, 0, 1, 0, nearer),
+                           V(0, 8, 0, 1, 0, nearer), 0);
     EXPECT_EQ(t.Get(1, 1), 0xFFFF0000u);
 }
 
-TEST(AxSwShadedTri, DepthBiasPushesATriangleBehindItself)
-{
+TEST(AxSwShadedTri, DepthBiasPushesATriangleBehindItself) {
     TestTarget t(8, 8, kAxSwPixel_RGB32, 2);
     AxSwRasterShadedTri32Z(t.ras, V(0, 0, 1, 0, 0), V(8, 0, 1, 0, 0), V(0, 8, 1, 0, 0), 0);
     t.FillDepth(0xFFFF);
-    AxSwRasterShadedTri32Z(t.ras, V(0, 0, 0, 0, 1), V(8, 0, 0, 0, 1), V(0, 8, 0, 0, 1), kAxSwTriangle_DepthBias);
+    AxSwRasterShadedTri32Z(t.ras, V(0, 0, 0, 0, 1), V(8, 0, 0, 0, 1), V(0, 8, 0, 0, 1),
+                           kAxSwTriangle_DepthBias);
     EXPECT_EQ(t.Depth(1, 1), 0x8000u);
     AxSwRasterShadedTri32Z(t.ras, V(0, 0, 0, 1, 0), V(8, 0, 0, 1, 0), V(0, 8, 0, 1, 0), 0);
     EXPECT_EQ(t.Get(1, 1), 0xFF00FF00u);
-    AxSwRasterShadedTri32Z(t.ras, V(0, 0, 1, 1, 1), V(8, 0, 1, 1, 1), V(0, 8, 1, 1, 1), kAxSwTriangle_DepthBias);
+    AxSwRasterShadedTri32Z(t.ras, V(0, 0, 1, 1, 1), V(8, 0, 1, 1, 1), V(0, 8, 1, 1, 1),
+                           kAxSwTriangle_DepthBias);
     EXPECT_EQ(t.Get(1, 1), 0xFF00FF00u);
 }
 
-TEST(AxSwShadedTri, DepthMemberWithoutADepthBufferDrawsWithoutDepth)
-{
+TEST(AxSwShadedTri, DepthMemberWithoutADepthBufferDrawsWithoutDepth) {
     TestTarget t(8, 8, kAxSwPixel_RGB32);
     t.ras.depthTest = 1;
     AxSwRasterShadedTri32Z(t.ras, V(0, 0), V(8, 0), V(0, 8), kAxSwTriangle_DepthBias);
@@ -202,15 +195,14 @@ TEST(AxSwShadedTri, DepthMemberWithoutADepthBufferDrawsWithoutDepth)
     EXPECT_EQ(t.Get(0, 0), 0xFF0000FFu);
 }
 
-TEST(AxSwShadedTri, MemberWithoutDepthLeavesTheDepthBuffer)
-{
+TEST(AxSwShadedTri, MemberWithoutDepthLeavesTheDepthBuffer) {
     TestTarget t(8, 8, kAxSwPixel_RGB24, 4);
     AxSwRasterShadedTri24NoZ(t.ras, V(0, 0), V(8, 0), V(0, 8), 0);
     EXPECT_EQ(t.Depth(0, 0), 0xFFFFFFFFu);
     EXPECT_EQ(t.Get(0, 0), 0xFFFFFFu);
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -219,10 +211,10 @@ namespace {
 // -4191652 a pixel leftwards from 14675149 at row 0's long edge.
 const AxSwVertexIn kGradient[3] = {V(0, 0, 0, 0.5f, 0), V(4, 0, 1, 0.5f, 0), V(0, 4, 0, 0.5f, 0)};
 
-TEST(AxSwShadedTri, GradientGoldenIn32Bit)
-{
+TEST(AxSwShadedTri, GradientGoldenIn32Bit) {
     TestTarget t(4, 4, kAxSwPixel_RGB32);
-    AxSwRasterShadedTri32Z(t.ras, kGradient[0], kGradient[1], kGradient[2], 0);  // no buffer: drawn without depth
+    AxSwRasterShadedTri32Z(t.ras, kGradient[0], kGradient[1], kGradient[2],
+                           0); // no buffer: drawn without depth
     const uint32_t golden[4][4] = {{0xFF608000, 0xFF9F8000, 0xFFDF8000, 0},
                                    {0xFF608000, 0xFF9F8000, 0, 0},
                                    {0xFF608000, 0, 0, 0},
@@ -232,8 +224,7 @@ TEST(AxSwShadedTri, GradientGoldenIn32Bit)
             EXPECT_EQ(t.Get(x, y), golden[y][x]) << x << "," << y;
 }
 
-TEST(AxSwShadedTri, GradientGoldenIn24Bit)
-{
+TEST(AxSwShadedTri, GradientGoldenIn24Bit) {
     TestTarget t(4, 4, kAxSwPixel_RGB24, 2);
     AxSwRasterShadedTri24Z(t.ras, kGradient[0], kGradient[1], kGradient[2], 0);
     const uint32_t golden[4][4] = {
@@ -243,8 +234,7 @@ TEST(AxSwShadedTri, GradientGoldenIn24Bit)
             EXPECT_EQ(t.Get(x, y), golden[y][x]) << x << "," << y;
 }
 
-TEST(AxSwShadedTri, GradientGoldenIn8BitWithTheWideDither)
-{
+TEST(AxSwShadedTri, GradientGoldenIn8BitWithTheWideDither) {
     TestTarget t(4, 4, kAxSwPixel_Indexed8, 4);
     AxSwRasterShadedTri8Z(t.ras, kGradient[0], kGradient[1], kGradient[2], 0);
     const uint32_t cells[3][3] = {{0x680, 0xB91, 0xD80}, {0x791, 0xA80, 0}, {0x680, 0, 0}};
@@ -254,20 +244,19 @@ TEST(AxSwShadedTri, GradientGoldenIn8BitWithTheWideDither)
     EXPECT_EQ(t.Get(3, 0), 0u);
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
-TEST(AxSwShadedTri, BiasedFarthestDepthStaysFarthest)
-{
+TEST(AxSwShadedTri, BiasedFarthestDepthStaysFarthest) {
     TestTarget t(8, 8, kAxSwPixel_RGB32, 2);
     AxSwRasterShadedTri32Z(t.ras, V(0, 0, 1, 1, 1, 1), V(8, 0, 1, 1, 1, 1), V(0, 8, 1, 1, 1, 1),
                            kAxSwTriangle_DepthBias);
-    EXPECT_EQ(t.Get(1, 1), 0u);  // equal to the cleared 0xFFFF: not nearer
+    EXPECT_EQ(t.Get(1, 1), 0u); // equal to the cleared 0xFFFF: not nearer
     t.ras.depthTest = kAxSwDepth_AlwaysPass;
     AxSwRasterShadedTri32Z(t.ras, V(0, 0, 1, 1, 1, 1), V(8, 0, 1, 1, 1, 1), V(0, 8, 1, 1, 1, 1),
                            kAxSwTriangle_DepthBias);
     EXPECT_EQ(t.Depth(1, 1), 0xFFFFu);
 }
 
-}  // namespace
+} // namespace

@@ -165,8 +165,7 @@ TEST(AxSwTexTri16, PerPixelDepthTestOfEachMember) {
 // A long edge on the left at x = 0.75 lies a whole pixel from the point x +
 // 0.75 of column 1: the distance 32 samples as 31, just short of the texel
 // boundary that u reaches one pixel from the edge.
-TEST(AxSwTexTri16, DistanceOfAWholePixelTakesTheLastSubpixelEntry)
-{
+TEST(AxSwTexTri16, DistanceOfAWholePixelTakesTheLastSubpixelEntry) {
     TestTexture tex(kT555, 3, 0, false);
     for (int32_t x = 0; x < 8; ++x)
         tex.Set(0, x, 0, static_cast<uint32_t>(x) * 0x0421);

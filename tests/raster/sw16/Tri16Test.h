@@ -74,8 +74,10 @@ struct Member16 {
     bool dither;
 };
 
-#define AX_SW_TEST_MEMBER(name, target, depth, dither) \
-    Member16{#name, AxSwRaster##name, target, depth, dither}
+#define AX_SW_TEST_MEMBER(name, target, depth, dither)                                                       \
+    Member16 {                                                                                               \
+#name, AxSwRaster##name, target, depth, dither                                                       \
+    }
 
 // clang-format off
 inline const Member16 kShaded16[] = {

@@ -73,13 +73,18 @@ TEST(AxSwDrawContext, MemoryPixelTypesAndRectanglesAreChecked) {
         TAxErr expected;
     };
     const Case cases[] = {
-        {kAxPixel_RGB555, {0, 4, 0, 4}, kAxErr_None},      {kAxPixel_ARGB1555, {0, 4, 0, 4}, kAxErr_None},
-        {kAxPixel_RGB32, {0, 4, 0, 4}, kAxErr_None},       {kAxPixel_RGB24, {0, 4, 0, 4}, kAxErr_None},
-        {kAxPixel_Indexed4, {0, 4, 0, 4}, kAxErr_BadParameter}, {kAxPixel_Indexed8, {0, 4, 0, 4}, kAxErr_BadParameter},
+        {kAxPixel_RGB555, {0, 4, 0, 4}, kAxErr_None},
+        {kAxPixel_ARGB1555, {0, 4, 0, 4}, kAxErr_None},
+        {kAxPixel_RGB32, {0, 4, 0, 4}, kAxErr_None},
+        {kAxPixel_RGB24, {0, 4, 0, 4}, kAxErr_None},
+        {kAxPixel_Indexed4, {0, 4, 0, 4}, kAxErr_BadParameter},
+        {kAxPixel_Indexed8, {0, 4, 0, 4}, kAxErr_BadParameter},
         {9, {0, 4, 0, 4}, kAxErr_BadParameter},
         // Rectangles that do not fit the pixmap.
-        {kAxPixel_ARGB32, {0, 5, 0, 4}, kAxErr_BadParameter}, {kAxPixel_ARGB32, {-1, 3, 0, 4}, kAxErr_BadParameter},
-        {kAxPixel_ARGB32, {0, 4, 1, 5}, kAxErr_BadParameter}, {kAxPixel_ARGB32, {3, 2, 0, 4}, kAxErr_BadParameter},
+        {kAxPixel_ARGB32, {0, 5, 0, 4}, kAxErr_BadParameter},
+        {kAxPixel_ARGB32, {-1, 3, 0, 4}, kAxErr_BadParameter},
+        {kAxPixel_ARGB32, {0, 4, 1, 5}, kAxErr_BadParameter},
+        {kAxPixel_ARGB32, {3, 2, 0, 4}, kAxErr_BadParameter},
     };
     uint32_t pixels[16] = {};
     for (const Case& c : cases) {
@@ -129,7 +134,7 @@ TEST(AxSwDrawContext, WindowContextsTakeTheDisplayFormat) {
         int32_t palettised;
     };
     const Case cases[] = {
-        {PlatPixelLayout::RGB32, kAxPixel_ARGB32, 4, 0},  {PlatPixelLayout::RGB24, kAxPixel_RGB24, 3, 0},
+        {PlatPixelLayout::RGB32, kAxPixel_ARGB32, 4, 0},    {PlatPixelLayout::RGB24, kAxPixel_RGB24, 3, 0},
         {PlatPixelLayout::RGB555, kAxPixel_ARGB1555, 2, 0}, {PlatPixelLayout::RGB565, kAxPixel_RGB565, 2, 0},
         {PlatPixelLayout::Indexed8, kAxPixel_ARGB32, 4, 1},
     };
@@ -212,8 +217,10 @@ TEST_F(AxSwSurfaceContext, FormatsGiveTheirPixelTypes) {
         {PlatMemorySurface::Format565(), kAxErr_None, kAxPixel_RGB565},
         {PlatMemorySurface::Format24(), kAxErr_None, kAxPixel_RGB24},
         {PlatMemorySurface::Format32(), kAxErr_None, kAxPixel_ARGB32},
-        {odd16, kAxErr_BadParameter, 0}, {notRgb, kAxErr_BadParameter, 0},
-        {bits15, kAxErr_BadParameter, 0}, {plain8, kAxErr_BadParameter, 0},
+        {odd16, kAxErr_BadParameter, 0},
+        {notRgb, kAxErr_BadParameter, 0},
+        {bits15, kAxErr_BadParameter, 0},
+        {plain8, kAxErr_BadParameter, 0},
     };
     for (const Case& c : cases) {
         PlatMemorySurface surface(8, 8, c.format);

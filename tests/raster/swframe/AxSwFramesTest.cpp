@@ -91,7 +91,8 @@ struct NoticeLog {
 };
 
 // Notices 3 and 4 log themselves under their own name.
-template <int Notice> TAxErr OnBuffer(TAxDrawContext*, const TAxDevice* buffer, const TAxRect* dirty, void* data) {
+template <int Notice>
+TAxErr OnBuffer(TAxDrawContext*, const TAxDevice* buffer, const TAxRect* dirty, void* data) {
     auto* log = static_cast<NoticeLog*>(data);
     log->calls.push_back(Notice == kAxNotice_BufferSetup ? "setup" : "finish");
     log->buffers.push_back(*buffer);
@@ -105,9 +106,13 @@ TAxErr OnDone(TAxDrawContext*, void* data) {
 
 void SetNotices(TAxDrawContext* c, NoticeLog* log, bool setup = true) {
     if (setup) {
-        ASSERT_EQ(c->setNotice(c, kAxNotice_BufferSetup, reinterpret_cast<TAxNoticeMethod>(&OnBuffer<kAxNotice_BufferSetup>), log), 0);
+        ASSERT_EQ(c->setNotice(c, kAxNotice_BufferSetup,
+                               reinterpret_cast<TAxNoticeMethod>(&OnBuffer<kAxNotice_BufferSetup>), log),
+                  0);
     }
-    ASSERT_EQ(c->setNotice(c, kAxNotice_BufferFinish, reinterpret_cast<TAxNoticeMethod>(&OnBuffer<kAxNotice_BufferFinish>), log), 0);
+    ASSERT_EQ(c->setNotice(c, kAxNotice_BufferFinish,
+                           reinterpret_cast<TAxNoticeMethod>(&OnBuffer<kAxNotice_BufferFinish>), log),
+              0);
     ASSERT_EQ(c->setNotice(c, kAxNotice_FrameDone, reinterpret_cast<TAxNoticeMethod>(&OnDone), log), 0);
 }
 
@@ -119,8 +124,8 @@ TEST(AxSwFrames, NoticesFireInOrderWithTheBufferDescription) {
     SetBackground(t.context, 1, 1, 1, 1);
     const TAxRect dirty{0, 1, 0, 1};
     t.context->beginFrame(t.context, &dirty, nullptr);
-    EXPECT_EQ(t.Word32(0, 0), 0x33333333u); // the notice replaces the clear
-    EXPECT_EQ(t.Sw()->depthBuffer[0], 0xFF);  // the depth is still cleared
+    EXPECT_EQ(t.Word32(0, 0), 0x33333333u);  // the notice replaces the clear
+    EXPECT_EQ(t.Sw()->depthBuffer[0], 0xFF); // the depth is still cleared
     EXPECT_EQ(t.context->finishFrame(t.context, nullptr), kAxErr_None);
     EXPECT_EQ(log.calls, (std::vector<std::string>{"setup", "finish", "done"}));
     ASSERT_EQ(log.buffers.size(), 2u);
@@ -183,7 +188,8 @@ protected:
         const TAxDevice d = DCDevice(window.get());
         const TAxRect rect{2, 6, 1, 4};
         const TAxClip clip{kAxClip_Region, const_cast<PlatRegion*>(region)};
-        ASSERT_EQ(AxDrawContextNew(&d, &rect, region != nullptr ? &clip : nullptr, SoftwareEngine(), flags, &context),
+        ASSERT_EQ(AxDrawContextNew(&d, &rect, region != nullptr ? &clip : nullptr, SoftwareEngine(), flags,
+                                   &context),
                   kAxErr_None);
         SetBackground(context, 0, 1, 0, 0);
     }

@@ -7,13 +7,17 @@
 #include <numeric>
 
 // Huge allocations in the tests below must fail cleanly instead of stopping the sanitizer.
-extern "C" __attribute__((visibility("default"), used)) const char* __asan_default_options() { return "allocator_may_return_null=1"; }
+extern "C" __attribute__((visibility("default"), used)) const char* __asan_default_options() {
+    return "allocator_may_return_null=1";
+}
 
 namespace {
 
 // Pixels in a heap block of exactly the described size, so any read outside shows.
 struct Pixels {
-    explicit Pixels(size_t n) : data(new uint8_t[n]), size(n) { std::iota(data.get(), data.get() + n, uint8_t{1}); }
+    explicit Pixels(size_t n) : data(new uint8_t[n]), size(n) {
+        std::iota(data.get(), data.get() + n, uint8_t{1});
+    }
     std::unique_ptr<uint8_t[]> data;
     size_t size;
 };
@@ -71,7 +75,8 @@ TEST_F(AxSwImages, MipLevelCountFollowsTheLargerSide) {
     Pixels p(256 * 64 * 4);
     std::vector<TAxImage> levels;
     for (int k = 0; k < 9; ++k) {
-        levels.push_back({std::max(256 >> k, 1), std::max(64 >> k, 1), std::max(256 >> k, 1) * 4, p.data.get()});
+        levels.push_back(
+            {std::max(256 >> k, 1), std::max(64 >> k, 1), std::max(256 >> k, 1) * 4, p.data.get()});
     }
     const AxSwTexture* mipped = NewTexture(kAxTexture_MipLevels, kAxPixel_ARGB32, levels.data());
     EXPECT_EQ(mipped->levelCount, 9);
@@ -91,7 +96,8 @@ TEST_F(AxSwImages, DetachPacksThePowerOfTwoPart) {
     EXPECT_EQ(t->ownsPixels, 1);
     EXPECT_EQ(t->levels[0].rowBytes, 256);
     EXPECT_EQ(t->levels[0].width, 100);
-    EXPECT_EQ(std::memcmp(static_cast<uint8_t*>(t->levels[0].pixels) + 256 * 3, p.data.get() + 400 * 3, 256), 0);
+    EXPECT_EQ(std::memcmp(static_cast<uint8_t*>(t->levels[0].pixels) + 256 * 3, p.data.get() + 400 * 3, 256),
+              0);
     void* copy = t->levels[0].pixels;
     EXPECT_EQ(AxTextureDetach(engine, T(t)), kAxErr_None);
     EXPECT_EQ(t->levels[0].pixels, copy);
@@ -112,7 +118,8 @@ TEST_F(AxSwImages, PaddedRowsAreDetachedAtCreation) {
 TEST_F(AxSwImages, LevelsSmallerThanTheirPackedSizeAreNeverReadOutside) {
     // A chain whose second level does not halve: 1 x 1 where 2 x 2 is addressed.
     Pixels big(4 * 4 * 4), small(4);
-    const TAxImage levels[3] = {{4, 4, 16, big.data.get()}, {1, 1, 4, small.data.get()}, {1, 1, 4, small.data.get()}};
+    const TAxImage levels[3] = {
+        {4, 4, 16, big.data.get()}, {1, 1, 4, small.data.get()}, {1, 1, 4, small.data.get()}};
     AxSwTexture* t = NewTexture(kAxTexture_MipLevels, kAxPixel_ARGB32, levels);
     ASSERT_EQ(t->levelCount, 3);
     EXPECT_EQ(t->ownsPixels, 1);
@@ -186,12 +193,15 @@ TEST_F(AxSwImages, FourBitBitmapRowsGiveExactlyTheirWidth) {
 
 TEST_F(AxSwImages, TablesMustMatchTheIndexedLayout) {
     Pixels p(16);
-    AxSwTexture* t = NewTexture(0, kAxPixel_Indexed4, std::array<TAxImage, 1>{{{4, 4, 2, p.data.get()}}}.data());
-    EXPECT_EQ(AxTextureBindColorTable(engine, T(t), NewTable(kAxColorTable_Indexed8, 0)), kAxErr_BadParameter);
+    AxSwTexture* t =
+        NewTexture(0, kAxPixel_Indexed4, std::array<TAxImage, 1>{{{4, 4, 2, p.data.get()}}}.data());
+    EXPECT_EQ(AxTextureBindColorTable(engine, T(t), NewTable(kAxColorTable_Indexed8, 0)),
+              kAxErr_BadParameter);
     EXPECT_EQ(t->levels, nullptr);
     const TAxImage direct{2, 2, 8, p.data.get()};
     AxSwTexture* d = NewTexture(0, kAxPixel_ARGB32, &direct);
-    EXPECT_EQ(AxTextureBindColorTable(engine, T(d), NewTable(kAxColorTable_Indexed4, 0)), kAxErr_BadParameter);
+    EXPECT_EQ(AxTextureBindColorTable(engine, T(d), NewTable(kAxColorTable_Indexed4, 0)),
+              kAxErr_BadParameter);
     EXPECT_EQ(d->levels[0].pixels, p.data.get());
     AxSwBitmap* b = NewBitmap(kAxPixel_ARGB32, direct);
     EXPECT_EQ(AxBitmapBindColorTable(engine, B(b), tables.back()), kAxErr_BadParameter);

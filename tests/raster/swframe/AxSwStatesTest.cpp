@@ -71,24 +71,46 @@ struct Row {
     TAxTexturedTriangleMethod lit[2], plain[2], cutout[2];
 };
 
-const Row kRow555{"555", {&AxSwShadedTri555Z, &AxSwShadedTri555NoZ}, {&AxSwLitTexTri555Z, &AxSwLitTexTri555NoZ},
-                  {&AxSwTexTri555Z, &AxSwTexTri555NoZ}, {&AxSwCutoutTexTri555Z, &AxSwCutoutTexTri555NoZ}};
-const Row kRow555Nd{"555 Nd", {&AxSwShadedTri555NdZ, &AxSwShadedTri555NdNoZ},
-                    {&AxSwLitTexTri555NdZ, &AxSwLitTexTri555NdNoZ}, {&AxSwTexTri555NdZ, &AxSwTexTri555NdNoZ},
+const Row kRow555{"555",
+                  {&AxSwShadedTri555Z, &AxSwShadedTri555NoZ},
+                  {&AxSwLitTexTri555Z, &AxSwLitTexTri555NoZ},
+                  {&AxSwTexTri555Z, &AxSwTexTri555NoZ},
+                  {&AxSwCutoutTexTri555Z, &AxSwCutoutTexTri555NoZ}};
+const Row kRow555Nd{"555 Nd",
+                    {&AxSwShadedTri555NdZ, &AxSwShadedTri555NdNoZ},
+                    {&AxSwLitTexTri555NdZ, &AxSwLitTexTri555NdNoZ},
+                    {&AxSwTexTri555NdZ, &AxSwTexTri555NdNoZ},
                     {&AxSwCutoutTexTri555NdZ, &AxSwCutoutTexTri555NdNoZ}};
-const Row kRow32{"32", {&AxSwShadedTri32Z, &AxSwShadedTri32NoZ}, {&AxSwLitTexTri32Z, &AxSwLitTexTri32NoZ},
-                 {&AxSwTexTri32Z, &AxSwTexTri32NoZ}, {&AxSwCutoutTexTri32Z, &AxSwCutoutTexTri32NoZ}};
-const Row kRow8{"8", {&AxSwShadedTri8Z, &AxSwShadedTri8NoZ}, {&AxSwLitTexTri8Z, &AxSwLitTexTri8NoZ},
-                {&AxSwTexTri8Z, &AxSwTexTri8NoZ}, {&AxSwCutoutTexTri8Z, &AxSwCutoutTexTri8NoZ}};
-const Row kRow8Nd{"8 Nd", {&AxSwShadedTri8NdZ, &AxSwShadedTri8NdNoZ}, {&AxSwLitTexTri8Z, &AxSwLitTexTri8NoZ},
-                  {&AxSwTexTri8Z, &AxSwTexTri8NoZ}, {&AxSwCutoutTexTri8Z, &AxSwCutoutTexTri8NoZ}};
-const Row kRow565{"565", {&AxSwShadedTri565Z, &AxSwShadedTri565NoZ}, {&AxSwLitTexTri565Z, &AxSwLitTexTri565NoZ},
-                  {&AxSwTexTri565Z, &AxSwTexTri565NoZ}, {&AxSwCutoutTexTri565Z, &AxSwCutoutTexTri565NoZ}};
-const Row kRow565Nd{"565 Nd", {&AxSwShadedTri565NdZ, &AxSwShadedTri565NdNoZ},
-                    {&AxSwLitTexTri565NdZ, &AxSwLitTexTri565NdNoZ}, {&AxSwTexTri565NdZ, &AxSwTexTri565NdNoZ},
+const Row kRow32{"32",
+                 {&AxSwShadedTri32Z, &AxSwShadedTri32NoZ},
+                 {&AxSwLitTexTri32Z, &AxSwLitTexTri32NoZ},
+                 {&AxSwTexTri32Z, &AxSwTexTri32NoZ},
+                 {&AxSwCutoutTexTri32Z, &AxSwCutoutTexTri32NoZ}};
+const Row kRow8{"8",
+                {&AxSwShadedTri8Z, &AxSwShadedTri8NoZ},
+                {&AxSwLitTexTri8Z, &AxSwLitTexTri8NoZ},
+                {&AxSwTexTri8Z, &AxSwTexTri8NoZ},
+                {&AxSwCutoutTexTri8Z, &AxSwCutoutTexTri8NoZ}};
+const Row kRow8Nd{"8 Nd",
+                  {&AxSwShadedTri8NdZ, &AxSwShadedTri8NdNoZ},
+                  {&AxSwLitTexTri8Z, &AxSwLitTexTri8NoZ},
+                  {&AxSwTexTri8Z, &AxSwTexTri8NoZ},
+                  {&AxSwCutoutTexTri8Z, &AxSwCutoutTexTri8NoZ}};
+const Row kRow565{"565",
+                  {&AxSwShadedTri565Z, &AxSwShadedTri565NoZ},
+                  {&AxSwLitTexTri565Z, &AxSwLitTexTri565NoZ},
+                  {&AxSwTexTri565Z, &AxSwTexTri565NoZ},
+                  {&AxSwCutoutTexTri565Z, &AxSwCutoutTexTri565NoZ}};
+const Row kRow565Nd{"565 Nd",
+                    {&AxSwShadedTri565NdZ, &AxSwShadedTri565NdNoZ},
+                    {&AxSwLitTexTri565NdZ, &AxSwLitTexTri565NdNoZ},
+                    {&AxSwTexTri565NdZ, &AxSwTexTri565NdNoZ},
                     {&AxSwCutoutTexTri565NdZ, &AxSwCutoutTexTri565NdNoZ}};
-const Row kRow24{"24", {&AxSwShadedTri24Z, &AxSwShadedTri24NoZ}, {&AxSwLitTexTri24Z, &AxSwLitTexTri24NoZ},
-                 {&AxSwTexTri24Z, &AxSwTexTri24NoZ}, {&AxSwCutoutTexTri24Z, &AxSwCutoutTexTri24NoZ}};
+const Row kRow24{"24",
+                 {&AxSwShadedTri24Z, &AxSwShadedTri24NoZ},
+                 {&AxSwLitTexTri24Z, &AxSwLitTexTri24NoZ},
+                 {&AxSwTexTri24Z, &AxSwTexTri24NoZ},
+                 {&AxSwCutoutTexTri24Z, &AxSwCutoutTexTri24NoZ}};
 
 // Slots 8 and 9 after setting depth test d and texture mode m.
 void ExpectSelection(TAxDrawContext* c, const Row& row, const std::string& what) {
@@ -96,16 +118,18 @@ void ExpectSelection(TAxDrawContext* c, const Row& row, const std::string& what)
     const struct {
         uint32_t mode;
         Family family;
-    } modes[] = {{0, Plain}, {8, Plain}, {1, Lit}, {2, Lit}, {3, Lit}, {16, Lit}, {9, Lit},
-                 {4, Cutout}, {5, Cutout}, {12, Cutout}, {7, Cutout}};
+    } modes[] = {{0, Plain}, {8, Plain},  {1, Lit},    {2, Lit},     {3, Lit},   {16, Lit},
+                 {9, Lit},   {4, Cutout}, {5, Cutout}, {12, Cutout}, {7, Cutout}};
     for (const uint32_t depth : {1u, 0u, 7u, 2u}) {
         for (const auto& m : modes) {
             c->setIntState(c, kAxState_DepthTest, depth);
             c->setIntState(c, kAxState_TextureMode, m.mode);
             const int z = depth != 0 ? 0 : 1;
-            const TAxTexturedTriangleMethod textured =
-                m.family == Plain ? row.plain[z] : m.family == Lit ? row.lit[z] : row.cutout[z];
-            EXPECT_EQ(c->fillShadedTriangle, row.shaded[z]) << what << " depth " << depth << " mode " << m.mode;
+            const TAxTexturedTriangleMethod textured = m.family == Plain ? row.plain[z]
+                                                       : m.family == Lit ? row.lit[z]
+                                                                         : row.cutout[z];
+            EXPECT_EQ(c->fillShadedTriangle, row.shaded[z])
+                << what << " depth " << depth << " mode " << m.mode;
             EXPECT_EQ(c->fillTexturedTriangle, textured) << what << " depth " << depth << " mode " << m.mode;
         }
     }
@@ -120,7 +144,7 @@ TEST(AxSwSelection, EveryMemoryRowInstallsItsMethods) {
     };
     const Case cases[] = {
         {kAxPixel_RGB555, 2, &kRow555, &kRow555Nd}, {kAxPixel_ARGB1555, 2, &kRow555, &kRow555Nd},
-        {kAxPixel_RGB32, 4, &kRow32, &kRow32},     {kAxPixel_ARGB32, 4, &kRow32, &kRow32},
+        {kAxPixel_RGB32, 4, &kRow32, &kRow32},      {kAxPixel_ARGB32, 4, &kRow32, &kRow32},
         {kAxPixel_RGB565, 2, &kRow565, &kRow565Nd}, {kAxPixel_RGB24, 3, &kRow24, &kRow24},
     };
     for (const Case& c : cases) {

@@ -18,7 +18,8 @@ inline TAxEngine* SoftwareEngine() {
     return AxDeviceGetFirstEngine(nullptr);
 }
 
-inline TAxDevice MemoryDevice(uint32_t pixelType, void* pixels, int32_t width, int32_t height, int32_t rowBytes) {
+inline TAxDevice MemoryDevice(uint32_t pixelType, void* pixels, int32_t width, int32_t height,
+                              int32_t rowBytes) {
     TAxDevice d{};
     d.kind = kAxDevice_Memory;
     d.memory = {rowBytes, pixelType, width, height, pixels};
@@ -43,10 +44,12 @@ inline TAxDevice SurfaceDevice(PlatSurface* surface) {
 struct MemoryTarget {
     MemoryTarget(uint32_t type, int32_t w, int32_t h, int32_t pixelBytes, uint32_t flags = 0,
                  const TAxRect* rect = nullptr)
-        : width(w), height(h), rowBytes(w * pixelBytes), bytes(static_cast<size_t>(w * pixelBytes * h) + 64, 0xA5) {
+        : width(w), height(h), rowBytes(w * pixelBytes),
+          bytes(static_cast<size_t>(w * pixelBytes * h) + 64, 0xA5) {
         device = MemoryDevice(type, bytes.data() + 32, w, h, rowBytes);
         const TAxRect whole{0, w, 0, h};
-        result = AxDrawContextNew(&device, rect != nullptr ? rect : &whole, nullptr, SoftwareEngine(), flags, &context);
+        result = AxDrawContextNew(&device, rect != nullptr ? rect : &whole, nullptr, SoftwareEngine(), flags,
+                                  &context);
     }
     ~MemoryTarget() { AxDrawContextDelete(context); }
     uint8_t* Pixels() { return bytes.data() + 32; }

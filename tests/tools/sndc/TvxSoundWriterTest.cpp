@@ -72,17 +72,17 @@ TEST_P(TvxReadWavRejects, WithAReason) {
     EXPECT_FALSE(error.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, TvxReadWavRejects,
-    ::testing::Values(BadWav{"Empty", {}}, BadWav{"NotRiff", std::vector<uint8_t>(64, 'x')},
-                      BadWav{"Truncated", Cut(Wav(1, 1, 22050, 16, {1, 2, 3, 4}), 46)},
-                      BadWav{"NoData", Cut(Wav(1, 1, 22050, 16, {}), 36)},
-                      BadWav{"Float", Wav(3, 1, 22050, 32, {0, 0, 0, 0})},
-                      BadWav{"Rate44100", Wav(1, 1, 44100, 16, {0, 0})},
-                      BadWav{"TwentyFourBits", Wav(1, 1, 22050, 24, {0, 0, 0})},
-                      BadWav{"SixChannels", Wav(1, 6, 22050, 8, {0, 0, 0, 0, 0, 0})},
-                      BadWav{"HalfFrame", Wav(1, 2, 22050, 16, {0, 0, 0})}),
-    [](const ::testing::TestParamInfo<BadWav>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, TvxReadWavRejects,
+                         ::testing::Values(BadWav{"Empty", {}},
+                                           BadWav{"NotRiff", std::vector<uint8_t>(64, 'x')},
+                                           BadWav{"Truncated", Cut(Wav(1, 1, 22050, 16, {1, 2, 3, 4}), 46)},
+                                           BadWav{"NoData", Cut(Wav(1, 1, 22050, 16, {}), 36)},
+                                           BadWav{"Float", Wav(3, 1, 22050, 32, {0, 0, 0, 0})},
+                                           BadWav{"Rate44100", Wav(1, 1, 44100, 16, {0, 0})},
+                                           BadWav{"TwentyFourBits", Wav(1, 1, 22050, 24, {0, 0, 0})},
+                                           BadWav{"SixChannels", Wav(1, 6, 22050, 8, {0, 0, 0, 0, 0, 0})},
+                                           BadWav{"HalfFrame", Wav(1, 2, 22050, 16, {0, 0, 0})}),
+                         [](const ::testing::TestParamInfo<BadWav>& info) { return info.param.name; });
 
 TEST(TvxSoundWriter, TheSampleSoundsAreWholeResources) {
     for (const TvxResourceItem& item : TvxSampleSounds()) {

@@ -39,11 +39,11 @@ TEST(GameStateBlock, ResetDefaults) {
         size_t offset;
         int32_t value;
     };
-    const Word words[] = {{92, 0},     {112, 70},   {116, 1},      {608, 100000}, {612, 1},   {616, 0},
-                          {684, 15 << 16}, {688, 15}, {692, 30 << 16}, {696, 30}, {756, 1},   {780, 25},
-                          {784, 0},    {1184, 0},   {1188, -1},    {1192, -1},    {1220, -1}, {1228, 0},
-                          {1232, 500}, {1244, 0},   {1296, 4},     {1420, 4},     {1456, 4},  {1460, 10},
-                          {1476, 10},  {1480, 0},   {1496, 0},     {1528, 0}};
+    const Word words[] = {{92, 0},         {112, 70}, {116, 1},        {608, 100000}, {612, 1},   {616, 0},
+                          {684, 15 << 16}, {688, 15}, {692, 30 << 16}, {696, 30},     {756, 1},   {780, 25},
+                          {784, 0},        {1184, 0}, {1188, -1},      {1192, -1},    {1220, -1}, {1228, 0},
+                          {1232, 500},     {1244, 0}, {1296, 4},       {1420, 4},     {1456, 4},  {1460, 10},
+                          {1476, 10},      {1480, 0}, {1496, 0},       {1528, 0}};
     for (const Word& w : words) {
         EXPECT_EQ(iAt<int32_t>(block, w.offset), w.value) << "offset " << w.offset;
     }
@@ -63,7 +63,8 @@ TEST(GameStateBlock, ResetKeepsItsKeptBytes) {
     GameStateBlock block = iFilled(0x3C);
     block.Reset(35);
     for (size_t offset = 0; offset < sizeof block; ++offset) {
-        const bool kept = (offset >= 1224 && offset < 1228) || (offset >= 1264 && offset < 1284) || offset >= 1532;
+        const bool kept =
+            (offset >= 1224 && offset < 1228) || (offset >= 1264 && offset < 1284) || offset >= 1532;
         if (kept) {
             EXPECT_EQ(iAt<uint8_t>(block, offset), 0x3C) << offset;
         }

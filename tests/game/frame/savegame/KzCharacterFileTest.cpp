@@ -35,7 +35,8 @@ protected:
     }
 
     // Opens the file as the hero creation page does and imports it.
-    static int32_t Import(const std::string& dosPath, KzCharacterRecord& stats, int32_t* pairs, int32_t maxPairs) {
+    static int32_t Import(const std::string& dosPath, KzCharacterRecord& stats, int32_t* pairs,
+                          int32_t maxPairs) {
         KzFile file;
         if (file.Open(dosPath.c_str(), 0, 0) != 0) {
             return kKzImportFailed;

@@ -165,8 +165,8 @@ TEST_F(SavedGame, DamagedFilesAreRefusedAndTheGameStaysAsItWas) {
     const std::vector<uint8_t> before = Snapshot();
 
     std::vector<std::vector<uint8_t>> damaged;
-    for (const size_t cut : {size_t{0}, size_t{3}, size_t{9}, size_t{17}, size_t{18}, good.size() / 2,
-                             good.size() - 1}) {
+    for (const size_t cut :
+         {size_t{0}, size_t{3}, size_t{9}, size_t{17}, size_t{18}, good.size() / 2, good.size() - 1}) {
         damaged.emplace_back(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(cut));
     }
     std::vector<uint8_t> longer = good;
@@ -225,7 +225,8 @@ TEST_F(SavedGame, InterruptedSaveLeavesThePreviousOne) {
     const std::string host = PlatFileSystem::Current().FindForRead(path);
     {
         std::ofstream partial(host + ".tmp", std::ios::binary);
-        partial.write(reinterpret_cast<const char*>(next.data()), static_cast<std::streamsize>(next.size() / 2));
+        partial.write(reinterpret_cast<const char*>(next.data()),
+                      static_cast<std::streamsize>(next.size() / 2));
     }
     EXPECT_EQ(FileBytes(path), previous);
     ASSERT_EQ(save.LoadFrom(path), 0) << save.LastError();

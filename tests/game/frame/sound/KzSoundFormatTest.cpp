@@ -60,17 +60,20 @@ TEST_P(KzSoundConversion, GivesStereoSixteenBitFramesAtTheMixerRate) {
 INSTANTIATE_TEST_SUITE_P(
     Forms, KzSoundConversion,
     ::testing::Values(
-        ConversionCase{"Stereo16At22050", Raw(2, 16, 22050, {0x10, 0x00, 0xF0, 0xFF, 0x00, 0x80, 0xFF, 0x7F}),
+        ConversionCase{"Stereo16At22050",
+                       Raw(2, 16, 22050, {0x10, 0x00, 0xF0, 0xFF, 0x00, 0x80, 0xFF, 0x7F}),
                        {16, -16, -32768, 32767}},
-        ConversionCase{"Mono16At22050", Raw(1, 16, 22050, {0x34, 0x12, 0xCC, 0xED}),
-                       {0x1234, 0x1234, -0x1234, -0x1234}},
+        ConversionCase{
+            "Mono16At22050", Raw(1, 16, 22050, {0x34, 0x12, 0xCC, 0xED}), {0x1234, 0x1234, -0x1234, -0x1234}},
         ConversionCase{"Mono8At22050", Raw(1, 8, 22050, {128, 255, 0}), {0, 0, 32512, 32512, -32768, -32768}},
         ConversionCase{"Stereo8At22050", Raw(2, 8, 22050, {129, 127}), {256, -256}},
         // The lower rate doubles each frame: the midpoint from the previous
         // frame, then the frame.
-        ConversionCase{"Mono16At11025", Raw(1, 16, 11025, {0x64, 0x00, 0xC8, 0x00, 0x00, 0x00}),
+        ConversionCase{"Mono16At11025",
+                       Raw(1, 16, 11025, {0x64, 0x00, 0xC8, 0x00, 0x00, 0x00}),
                        {100, 100, 100, 100, 150, 150, 200, 200, 100, 100, 0, 0}},
-        ConversionCase{"Stereo8At11025", Raw(2, 8, 11025, {130, 126, 134, 122}),
+        ConversionCase{"Stereo8At11025",
+                       Raw(2, 8, 11025, {130, 126, 134, 122}),
                        {512, -512, 512, -512, 1024, -1024, 1536, -1536}}),
     [](const ::testing::TestParamInfo<ConversionCase>& info) { return info.param.name; });
 

@@ -51,7 +51,8 @@ TEST_F(KzSoundMgrTest, MissingSoundRaisesResNotFoundAndFreesTheChannel) {
 }
 
 TEST_F(KzSoundMgrTest, DamagedSoundRaisesFatal) {
-    WriteBytes(kKzResSound, "060001.SND", {'K', 'Z', 'S', 'N', 1, 0, 2, 16, 0x22, 0x56, 0, 0, 9, 0, 0, 0, 1, 2});
+    WriteBytes(kKzResSound, "060001.SND",
+               {'K', 'Z', 'S', 'N', 1, 0, 2, 16, 0x22, 0x56, 0, 0, 9, 0, 0, 0, 1, 2});
     WriteBytes(kKzResSound, "060002.SND", {'R', 'I', 'F', 'F'});
     for (int streamed = 0; streamed < 2; ++streamed) {
         EXPECT_THROW(new Sound(60001, streamed), Kz::Fatal);
@@ -76,7 +77,8 @@ TEST_F(KzSoundMgrTest, NoManagerMeansNoSound) {
 }
 
 TEST_F(KzSoundMgrTest, SpeechIsStreamedFromItsNamedResource) {
-    WriteSpeech("a0000d01.001", Pcm16(1, 11025, 2, [](int i) { return static_cast<int16_t>(i == 0 ? 400 : 800); }));
+    WriteSpeech("a0000d01.001",
+                Pcm16(1, 11025, 2, [](int i) { return static_cast<int16_t>(i == 0 ? 400 : 800); }));
     Sound* speech = Sound::SoundNamed("A0000D01.001");
     speech->Play();
     const std::vector<int16_t> left = Side(Render(20), 0, 0, 5);
@@ -135,7 +137,8 @@ TEST_F(KzSoundMgrTest, ReleaseAllStopsEverySoundAndDeletesThoseNotKept) {
     (new Sound(60001, 0))->Play();
     new Sound(60001, 1); // made, not started
     int calls = 0;
-    kept->Set([](void*, KzCallbackArg a) { ++*reinterpret_cast<int*>(a); }, reinterpret_cast<KzCallbackArg>(&calls));
+    kept->Set([](void*, KzCallbackArg a) { ++*reinterpret_cast<int*>(a); },
+              reinterpret_cast<KzCallbackArg>(&calls));
     mgr->Mixer().ReleaseAll();
     EXPECT_EQ(Side(Render(20), 0), std::vector<int16_t>(441, 0));
     mgr->Service();
@@ -182,7 +185,8 @@ TEST(KzSoundService, TheFrameRunsCompletionCallbacks) {
     ASSERT_NE(gKzSoundMgr, nullptr);
     int calls = 0;
     Sound* sound = new Sound(60001, 0);
-    sound->Set([](void*, KzCallbackArg a) { ++*reinterpret_cast<int*>(a); }, reinterpret_cast<KzCallbackArg>(&calls));
+    sound->Set([](void*, KzCallbackArg a) { ++*reinterpret_cast<int*>(a); },
+               reinterpret_cast<KzCallbackArg>(&calls));
     sound->Play();
     game.Frame();
     headless.clock.Advance(30);

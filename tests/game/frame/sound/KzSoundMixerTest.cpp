@@ -25,8 +25,9 @@ std::vector<int16_t> Join(std::initializer_list<std::vector<int16_t>> parts) {
 
 // The samples of a pattern sound: frame i is 1000 + i (left) and -1000 - i (right).
 TvxPcm Pattern(int frames) {
-    return Pcm16(2, 22050, frames, [](int i) { return static_cast<int16_t>(1000 + i); },
-                 [](int i) { return static_cast<int16_t>(-1000 - i); });
+    return Pcm16(
+        2, 22050, frames, [](int i) { return static_cast<int16_t>(1000 + i); },
+        [](int i) { return static_cast<int16_t>(-1000 - i); });
 }
 
 std::vector<int16_t> PatternSide(int side, int from, int count) {
@@ -91,7 +92,8 @@ TEST_F(KzSoundMixerTest, FadeToZeroWithStopEndsAndFreesTheSound) {
         const auto gain = static_cast<float>(1.0 + (0.0 - 1.0) * k / static_cast<double>(kFramesPer10Ms));
         ASSERT_EQ(left[k], static_cast<int16_t>(std::lrint(10000.0f * gain))) << "frame " << k;
     }
-    EXPECT_EQ(std::vector<int16_t>(left.begin() + kFramesPer10Ms, left.end()), Repeat(0, kFrames - kFramesPer10Ms));
+    EXPECT_EQ(std::vector<int16_t>(left.begin() + kFramesPer10Ms, left.end()),
+              Repeat(0, kFrames - kFramesPer10Ms));
     EXPECT_EQ(sound->IsPlaying(), 0);
     mgr->Service();
     EXPECT_EQ(mgr->SoundCount(), 0);
@@ -178,7 +180,8 @@ TEST_P(KzSoundGroupVolume, FiftyHalvesTheAmplitudeOfItsGroupOnly) {
     EXPECT_EQ(Side(Render(20), 0), Repeat(500, kFrames));
     EXPECT_EQ(Side(Render(20), 1), Repeat(500, kFrames));
     // Another group's setting changes nothing of it.
-    const int other = c.setting == KzProfile::kVolumeGroup0 ? KzProfile::kVolumeGroup1 : KzProfile::kVolumeGroup0;
+    const int other =
+        c.setting == KzProfile::kVolumeGroup0 ? KzProfile::kVolumeGroup1 : KzProfile::kVolumeGroup0;
     profile.settings[other] = 10;
     mgr->Mixer().RefreshVolumes();
     EXPECT_EQ(Side(Render(20), 0), Repeat(500, kFrames));
@@ -340,7 +343,9 @@ TEST_F(KzSoundMixerTest, MusicChannelFadeLowersOnlyItsGroup) {
 }
 
 TEST_F(KzSoundMixerTest, LoudSoundsAreClippedNotWrapped) {
-    WriteSound(60001, Pcm16(2, 22050, 22050, [](int) { return int16_t{30000}; }, [](int) { return int16_t{-30000}; }));
+    WriteSound(60001,
+               Pcm16(
+                   2, 22050, 22050, [](int) { return int16_t{30000}; }, [](int) { return int16_t{-30000}; }));
     (new Sound(60001, 0))->Play();
     (new Sound(60001, 0))->Play();
     const std::vector<int16_t> out = Render(20);

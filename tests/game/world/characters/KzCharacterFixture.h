@@ -38,7 +38,9 @@ public:
 
 class KzRecordingRoom : public KzRegionEvents, public KzCombatRoom {
 public:
-    void OnObjectEvent(KzWorldObject* mover, int32_t value) override { objectEvents.push_back({mover, value}); }
+    void OnObjectEvent(KzWorldObject* mover, int32_t value) override {
+        objectEvents.push_back({mover, value});
+    }
     void RequestView(int32_t view) override { views.push_back(view); }
     void OnCombatStart() override { ++starts; }
     void OnCombatEnd(int32_t reason) override { ends.push_back(reason); }
@@ -76,8 +78,7 @@ protected:
         combat.Update(runner.frameTime);
     }
     // Frames until the predicate holds (at most limit); the count run.
-    template <typename Done>
-    int FramesUntil(Done done, int limit = 2000) {
+    template <typename Done> int FramesUntil(Done done, int limit = 2000) {
         int frames = 0;
         while (!done() && frames < limit) {
             Frame();

@@ -101,9 +101,7 @@ TEST_F(KzCharacterLinks, ALinkFollowsAssignmentCopiesAndItsOwnEnd) {
     KzNpc* second = Place(4, 1);
     KzObjectRef<KzCharacter> a = first;
     KzObjectRef<KzCharacter> b = a;
-    {
-        KzObjectRef<KzCharacter> gone = first;
-    }
+    { KzObjectRef<KzCharacter> gone = first; }
     b = second;
     world.DeleteObject(first, 0);
     EXPECT_EQ(a, nullptr);

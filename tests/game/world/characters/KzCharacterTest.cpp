@@ -191,7 +191,8 @@ TEST_F(KzCharacterWalk, ScriptActionsCommandCharactersAndBlockRegions) {
     script->AddSoftBlockRegion(kKzAfterPrevious, 0, TestCellRegion(2, 1));
     script->AddFaceObject(kKzAfterPrevious, 0, &hero, &post);
     script->Start();
-    const int frames = FramesUntil([&] { return regions.Region(TestCellRegion(2, 1))->flags == kKzRegionSoftBlock; });
+    const int frames =
+        FramesUntil([&] { return regions.Region(TestCellRegion(2, 1))->flags == kKzRegionSoftBlock; });
     EXPECT_LT(frames, 300);
     EXPECT_NEAR(hero.position.x, 15.0, 1e-6);
     EXPECT_NEAR(hero.position.y, 25.0, 1e-6);

@@ -21,7 +21,8 @@ protected:
         gDeaths = 0;
         gDeathAnswer = 1;
         Join(hero, 0);
-        hero.stats.value[0] = 90, hero.stats.value[3] = 60, hero.stats.value[4] = 80, hero.stats.value[6] = 40;
+        hero.stats.value[0] = 90, hero.stats.value[3] = 60, hero.stats.value[4] = 80,
+        hero.stats.value[6] = 40;
         hero.stats.CompleteHero();
         KzLocation near;
         near.position = KzVector(12, 15, 0);
@@ -300,7 +301,8 @@ TEST_F(KzFight, AMonsterKeepsItsValuesThroughItsSavedState) {
 }
 
 TEST_F(KzFight, AMonsterStateWithValuesOutOfRangeIsRefused) {
-    for (const auto& [stat, v] : {std::pair{3, 2147483647}, {0, KzStats::kMaxValue + 1}, {KzStats::kHealth, -1}}) {
+    for (const auto& [stat, v] :
+         {std::pair{3, 2147483647}, {0, KzStats::kMaxValue + 1}, {KzStats::kHealth, -1}}) {
         KzMonster odd(4, 0);
         odd.stats.value[stat] = v;
         KzByteWriter out;

@@ -45,8 +45,9 @@ TEST_F(KzTestRoom, RegionLookupFindsTheCellUnderAPoint) {
     const struct {
         double x, y;
         int32_t region;
-    } cases[] = {{5, 5, TestCell(0, 0)}, {49, 29, TestCell(4, 2)}, {25, 15, TestCell(2, 1)},
-                 {-1, 5, -1},            {5, 31, -1},              {50.5, 0, -1}};
+    } cases[] = {
+        {5, 5, TestCell(0, 0)}, {49, 29, TestCell(4, 2)}, {25, 15, TestCell(2, 1)}, {-1, 5, -1}, {5, 31, -1},
+        {50.5, 0, -1}};
     for (const auto& c : cases) {
         EXPECT_EQ(regions.FindRegion(KzVector(c.x, c.y, 0.0)), c.region) << c.x << "," << c.y;
     }
@@ -88,7 +89,8 @@ TEST_F(KzTestRoom, BlockingMarksChangeOnlyRegionsOfTheMap) {
     KzRegion* r = regions.SoftBlockRegion(TestCell(2, 1));
     ASSERT_EQ(r, regions.Region(TestCell(2, 1)));
     EXPECT_EQ(r->flags, static_cast<uint32_t>(kKzRegionSoftBlock)); // loses the block bit
-    EXPECT_EQ(regions.BlockRegion(TestCell(2, 1))->flags, static_cast<uint32_t>(kKzRegionSoftBlock | kKzRegionBlock));
+    EXPECT_EQ(regions.BlockRegion(TestCell(2, 1))->flags,
+              static_cast<uint32_t>(kKzRegionSoftBlock | kKzRegionBlock));
     EXPECT_EQ(regions.UnblockRegion(TestCell(2, 1))->flags, 0u);
     EXPECT_EQ(regions.BlockRegion(15), nullptr);
     EXPECT_EQ(regions.SoftBlockRegion(-1), nullptr);
@@ -135,13 +137,15 @@ TEST_F(KzTestRoom, BlockedRegionsStopEveryMoverSoftBlocksOnlyThoseThatDoNotIgnor
     EXPECT_FALSE(through.blocked);
     EXPECT_EQ(through.region, TestCell(2, 0));
     // A mover inside a blocked region may leave it.
-    const KzMoveResult out = regions.Move(nullptr, KzVector(25, 15, 0), TestCell(2, 1), KzVector(0, 10, 0), plain);
+    const KzMoveResult out =
+        regions.Move(nullptr, KzVector(25, 15, 0), TestCell(2, 1), KzVector(0, 10, 0), plain);
     EXPECT_FALSE(out.blocked);
     EXPECT_EQ(out.region, TestCell(2, 2));
 }
 
 TEST_F(KzTestRoom, CrossingATriggerEdgeReachesTheRoomOncePerCrossing) {
-    KzMoveResult r = regions.Move(nullptr, KzVector(35, 25, 0), TestCell(3, 2), KzVector(4, 0, 0), KzMoveRules{});
+    KzMoveResult r =
+        regions.Move(nullptr, KzVector(35, 25, 0), TestCell(3, 2), KzVector(4, 0, 0), KzMoveRules{});
     EXPECT_TRUE(recorder.objectEvents.empty());
     r = regions.Move(nullptr, r.position, r.region, KzVector(4, 0, 0), KzMoveRules{});
     EXPECT_EQ(r.crossings, 1);

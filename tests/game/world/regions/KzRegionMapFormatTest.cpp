@@ -72,8 +72,8 @@ TEST_F(KzRegionMapFormat, OversizedAndMiscountedBlocksAreRefused) {
     const struct {
         size_t at;
         uint32_t value;
-    } cases[] = {{4, 2},         {8, 70000}, {12, 0},   {12, 5000}, {16, 300000}, {20, 2000},
-                 {12, 0xFFFFFFFF}, {16, 0x0FFFFFFF}, {20, 0x10000000}};
+    } cases[] = {{4, 2},     {8, 70000},       {12, 0},          {12, 5000},      {16, 300000},
+                 {20, 2000}, {12, 0xFFFFFFFF}, {16, 0x0FFFFFFF}, {20, 0x10000000}};
     for (const auto& c : cases) {
         std::vector<uint8_t> block = bytes;
         PutU32(block, c.at, c.value);
@@ -103,14 +103,14 @@ TEST_F(KzRegionMapFormat, IndicesOutsideTheirTablesAndBadPolygonsAreRefused) {
         size_t at;
         uint32_t value;
     } cases[] = {
-        {kRegions + 4, 10},           // first edge past the table
-        {kRegions + 8, 2},            // too few edges
-        {kRegions + 96 + 8, 65},      // too many
-        {kRegions + 96 * 2 + 4, 9},   // range runs past the end
-        {kEdges, 8},                  // vertex outside
+        {kRegions + 4, 10},         // first edge past the table
+        {kRegions + 8, 2},          // too few edges
+        {kRegions + 96 + 8, 65},    // too many
+        {kRegions + 96 * 2 + 4, 9}, // range runs past the end
+        {kEdges, 8},                // vertex outside
         {kEdges + 16 * 1, 0xFFFFFFFF},
-        {kEdges + 16 * 2, 0},         // the first region's corners out of order: not convex
-        {kRegions + 96 + 4, 2},       // the second region's edges overlap the first's
+        {kEdges + 16 * 2, 0},   // the first region's corners out of order: not convex
+        {kRegions + 96 + 4, 2}, // the second region's edges overlap the first's
     };
     for (const auto& c : cases) {
         std::vector<uint8_t> block = bytes;
@@ -146,9 +146,9 @@ TEST_F(KzRegionMapFormat, NumbersThatAreNotFiniteAreRefused) {
 
 TEST_F(KzRegionTest, RecoverableInconsistenciesAreMendedWithDebugTexts) {
     TvxRegionMapDesc map = TvxGridRoom(2, 1, 10.0);
-    map.regions[0].edges[kTvxEast].neighbour = 7;      // outside: a wall
-    map.regions[1].edges[kTvxEast].neighbour = 1;      // itself: a wall
-    map.regions[1].edges[kTvxWest].triggerKind = 9;    // unknown: none
+    map.regions[0].edges[kTvxEast].neighbour = 7;       // outside: a wall
+    map.regions[1].edges[kTvxEast].neighbour = 1;       // itself: a wall
+    map.regions[1].edges[kTvxWest].triggerKind = 9;     // unknown: none
     map.regions[1].floor = KzPlane{1.0, 0.0, 0.0, 3.0}; // vertical: level at 0
     map.regions[0].ceiling = KzPlane{0.0, 1.0, 0.0, 0.0};
     KzLocation entry;

@@ -5,8 +5,12 @@ using ::testing::ElementsAre;
 
 namespace {
 
-BoundingBox Box(Point3D min, Point3D max) { return {min, max, kVxFalse}; }
-BoundingSphere Sphere(Point3D origin, float radius) { return {origin, radius, kVxFalse}; }
+BoundingBox Box(Point3D min, Point3D max) {
+    return {min, max, kVxFalse};
+}
+BoundingSphere Sphere(Point3D origin, float radius) {
+    return {origin, radius, kVxFalse};
+}
 
 void ExpectBox(const BoundingBox& box, Point3D min, Point3D max) {
     EXPECT_FALSE(box.isEmpty);
@@ -84,7 +88,8 @@ TEST(VxBoundingBox, SetFromPointsCoversEveryPoint) {
     const Point3D four[4] = {{0, 0, 0}, {99, 99, 99}, {1, -1, 2}, {-99, -99, -99}};
     ExpectBox(*VxBoundingBox_SetFromPoints3D(&box, four, 2, 24), {0, -1, 0}, {1, 0, 2});
     const RationalPoint4D h[2] = {{0, 0, 0, 1}, {2, -2, 4, 2}};
-    ExpectBox(*VxBoundingBox_SetFromRationalPoints4D(&box, h, 2, sizeof(RationalPoint4D)), {0, -1, 0}, {1, 0, 2});
+    ExpectBox(*VxBoundingBox_SetFromRationalPoints4D(&box, h, 2, sizeof(RationalPoint4D)), {0, -1, 0},
+              {1, 0, 2});
 }
 
 TEST(VxBoundingSphere, CopyAndSetKeepEveryField) {
@@ -116,8 +121,8 @@ TEST(VxBoundingSphere, UnionEnclosesBothSpheres) {
     };
     const Case cases[] = {
         {Sphere({0, 0, 0}, 1), Sphere({3, 0, 0}, 1), Sphere({1.5f, 0, 0}, 2.5f)},
-        {Sphere({0, 0, 0}, 5), Sphere({1, 0, 0}, 1), Sphere({0, 0, 0}, 5)},   // s1 holds s2
-        {Sphere({1, 0, 0}, 1), Sphere({0, 0, 0}, 5), Sphere({0, 0, 0}, 5)},   // s2 holds s1
+        {Sphere({0, 0, 0}, 5), Sphere({1, 0, 0}, 1), Sphere({0, 0, 0}, 5)}, // s1 holds s2
+        {Sphere({1, 0, 0}, 1), Sphere({0, 0, 0}, 5), Sphere({0, 0, 0}, 5)}, // s2 holds s1
         {Sphere({0, 0, 0}, 1), Sphere({0, 4, 0}, 3), Sphere({0, 3, 0}, 4)},
         // Concentric: the larger one, whichever comes first.
         {Sphere({2, 2, 2}, 5), Sphere({2, 2, 2}, 1), Sphere({2, 2, 2}, 5)},
@@ -151,7 +156,8 @@ TEST(VxBoundingSphere, SetFromPointsStartsFromTheFarthestPairAndGrows) {
     ExpectSphere(s, {1, 0.25f, 0}, 1.25f);
     // The same points with w = 2 give the same sphere.
     const RationalPoint4D h[3] = {{0, 0, 0, 2}, {4, 0, 0, 2}, {2, 3, 0, 2}};
-    ExpectSphere(*VxBoundingSphere_SetFromRationalPoints4D(&s, h, 3, sizeof(RationalPoint4D)), {1, 0.25f, 0}, 1.25f);
+    ExpectSphere(*VxBoundingSphere_SetFromRationalPoints4D(&s, h, 3, sizeof(RationalPoint4D)), {1, 0.25f, 0},
+                 1.25f);
 }
 
 TEST(VxBoundingSphere, SetFromPointsHoldsEveryPoint) {

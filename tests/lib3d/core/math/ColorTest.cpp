@@ -39,11 +39,8 @@ TEST(VxColor, LuminanceWeighsChannelsInSixteenthsOfAByte) {
         float expected;
     };
     const Case cases[] = {
-        {{1, 1, 1}, 1},
-        {{1, 0, 0}, 77.0f / 256},
-        {{0, 1, 0}, 151.0f / 256},
-        {{0, 0, 1}, 28.0f / 256},
-        {{0, 0, 0}, 0},
+        {{1, 1, 1}, 1},           {{1, 0, 0}, 77.0f / 256}, {{0, 1, 0}, 151.0f / 256},
+        {{0, 0, 1}, 28.0f / 256}, {{0, 0, 0}, 0},
     };
     for (const Case& c : cases) {
         float luminance = -1;

@@ -16,17 +16,16 @@
 
 constexpr float kPi = 3.14159265358979f;
 
-template <class T>
-std::array<float, sizeof(T) / sizeof(float)> Floats(const T& record) {
+template <class T> std::array<float, sizeof(T) / sizeof(float)> Floats(const T& record) {
     return std::bit_cast<std::array<float, sizeof(T) / sizeof(float)>>(record);
 }
 
 // Component-wise comparison within an absolute tolerance.
-#define EXPECT_RECORD_NEAR(actual, expected, tolerance) \
+#define EXPECT_RECORD_NEAR(actual, expected, tolerance)                                                      \
     EXPECT_THAT(Floats(actual), ::testing::Pointwise(::testing::FloatNear(tolerance), Floats(expected)))
 
 // Component-wise comparison to the bit (NaN never equal).
-#define EXPECT_RECORD_EQ(actual, expected) \
+#define EXPECT_RECORD_EQ(actual, expected)                                                                   \
     EXPECT_THAT(Floats(actual), ::testing::Pointwise(::testing::FloatEq(), Floats(expected)))
 
 inline Matrix4x4 Identity4() {
@@ -35,8 +34,12 @@ inline Matrix4x4 Identity4() {
     return m;
 }
 
-inline Matrix4x4 Rows4(std::array<std::array<float, 4>, 4> rows) { return std::bit_cast<Matrix4x4>(rows); }
-inline Matrix3x3 Rows3(std::array<std::array<float, 3>, 3> rows) { return std::bit_cast<Matrix3x3>(rows); }
+inline Matrix4x4 Rows4(std::array<std::array<float, 4>, 4> rows) {
+    return std::bit_cast<Matrix4x4>(rows);
+}
+inline Matrix3x3 Rows3(std::array<std::array<float, 3>, 3> rows) {
+    return std::bit_cast<Matrix3x3>(rows);
+}
 
 // Posts made outside any library call reach the handlers at once, so each
 // post lands in the log as soon as it happens.

@@ -172,11 +172,8 @@ TEST(VxMatrix, RotateVectorToVectorTakesTheFirstOntoTheSecond) {
     };
     const float h = std::sqrt(0.5f);
     const Case cases[] = {
-        {{1, 0, 0}, {0, 1, 0}},
-        {{0, 0, 1}, {h, 0, -h}},
-        {{0.6f, 0.8f, 0}, {0, 0.6f, -0.8f}},
-        {{1, 0, 0}, {-1, 0, 0}},
-        {{0, 0, 1}, {0, 0, -1}},
+        {{1, 0, 0}, {0, 1, 0}},  {{0, 0, 1}, {h, 0, -h}}, {{0.6f, 0.8f, 0}, {0, 0.6f, -0.8f}},
+        {{1, 0, 0}, {-1, 0, 0}}, {{0, 0, 1}, {0, 0, -1}},
     };
     for (const Case& c : cases) {
         Matrix4x4 m;
@@ -226,9 +223,9 @@ TEST_F(MathPosts, InverseTimesMatrixIsTheIdentity) {
 
 TEST_F(MathPosts, SingularMatrixIsNotInvertedAndPostsAWarning) {
     const Matrix4x4 singular[] = {
-        Rows4({{{1, 2, 3, 4}, {0, 0, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}}),   // a zero row
-        Rows4({{{1, 2, 3, 4}, {2, 4, 6, 8}, {0, 1, 1, 0}, {0, 0, 0, 1}}}),   // dependent rows
-        Rows4({{{1, 0, 0, 0}, {0, 1, 0, 0}, {1, 1, 0, 0}, {0, 0, 0, 1}}}),   // zero pivot after elimination
+        Rows4({{{1, 2, 3, 4}, {0, 0, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}}), // a zero row
+        Rows4({{{1, 2, 3, 4}, {2, 4, 6, 8}, {0, 1, 1, 0}, {0, 0, 0, 1}}}), // dependent rows
+        Rows4({{{1, 0, 0, 0}, {0, 1, 0, 0}, {1, 1, 0, 0}, {0, 0, 0, 1}}}), // zero pivot after elimination
     };
     for (const Matrix4x4& m : singular) {
         Matrix4x4 result = Sentinel4();

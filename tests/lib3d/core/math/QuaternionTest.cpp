@@ -226,7 +226,8 @@ TEST(VxQuaternion, MatchReflectionPicksTheSignOnTheReferenceSide) {
     const Quaternion nan = {std::nanf(""), 0, 0, 0};
     Quaternion r;
     EXPECT_RECORD_EQ(*VxQuaternion_MatchReflection(&q, &same, &r), q);
-    EXPECT_THAT(Floats(*VxQuaternion_MatchReflection(&q, &opposite, &r)), ElementsAre(-0.5f, -0.5f, -0.5f, -0.5f));
+    EXPECT_THAT(Floats(*VxQuaternion_MatchReflection(&q, &opposite, &r)),
+                ElementsAre(-0.5f, -0.5f, -0.5f, -0.5f));
     EXPECT_THAT(Floats(*VxQuaternion_MatchReflection(&q, &nan, &r)), ElementsAre(-0.5f, -0.5f, -0.5f, -0.5f));
 }
 
@@ -234,10 +235,10 @@ TEST(VxQuaternion, InterpolateLinearFollowsTheArc) {
     const Quaternion identity = {1, 0, 0, 0};
     const Quaternion halfTurnZ = {0, 0, 0, 1};
     Quaternion r;
-    EXPECT_RECORD_NEAR(*VxQuaternion_InterpolateLinear(&identity, &halfTurnZ, 0.5f, &r), Turn(0, 0, 1, kPi / 2),
-                       1e-6f);
-    EXPECT_RECORD_NEAR(*VxQuaternion_InterpolateLinear(&identity, &halfTurnZ, 0.25f, &r), Turn(0, 0, 1, kPi / 4),
-                       1e-6f);
+    EXPECT_RECORD_NEAR(*VxQuaternion_InterpolateLinear(&identity, &halfTurnZ, 0.5f, &r),
+                       Turn(0, 0, 1, kPi / 2), 1e-6f);
+    EXPECT_RECORD_NEAR(*VxQuaternion_InterpolateLinear(&identity, &halfTurnZ, 0.25f, &r),
+                       Turn(0, 0, 1, kPi / 4), 1e-6f);
 }
 
 TEST(VxQuaternion, InterpolateLinearOfNearlyEqualQuaternionsPicksAnEnd) {

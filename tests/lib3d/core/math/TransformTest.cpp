@@ -9,7 +9,9 @@ using ::testing::ElementsAre;
 namespace {
 
 // Rotates a quarter turn about z, scales by 2 and moves by (1, 2, 3).
-Matrix4x4 Affine() { return Rows4({{{0, 2, 0, 0}, {-2, 0, 0, 0}, {0, 0, 2, 0}, {1, 2, 3, 1}}}); }
+Matrix4x4 Affine() {
+    return Rows4({{{0, 2, 0, 0}, {-2, 0, 0, 0}, {0, 0, 2, 0}, {1, 2, 3, 1}}});
+}
 
 } // namespace
 
@@ -67,8 +69,9 @@ TEST(VxTransform, ArraysStepByTheirStrideRoundedToWholeWords) {
 TEST(VxTransform, ArraysMayBeTransformedInPlace) {
     const Matrix4x4 m = Affine();
     std::vector<Point3D> points = {{1, 1, 1}, {0, 0, 0}};
-    EXPECT_EQ(VxPoint3D_To3DTransformArray(points.data(), &m, points.data(), 2, sizeof(Point3D), sizeof(Point3D)),
-              kVxSuccess);
+    EXPECT_EQ(
+        VxPoint3D_To3DTransformArray(points.data(), &m, points.data(), 2, sizeof(Point3D), sizeof(Point3D)),
+        kVxSuccess);
     EXPECT_THAT(Floats(points[0]), ElementsAre(-1, 4, 5));
     EXPECT_THAT(Floats(points[1]), ElementsAre(1, 2, 3));
 

@@ -182,8 +182,8 @@ struct AffineCase {
 TEST(VxValueTypes, AffineCombDividesWeightsThatDoNotSumToOne) {
     const Point3D points[2] = {{2, 4, 6}, {4, 8, 10}};
     const AffineCase cases[] = {
-        {{0.5f, 0.5f}, {3, 6, 8}},                                 // already sums to 1
-        {{1, 1}, {3, 6, 8}},                                       // divided by the sum 2
+        {{0.5f, 0.5f}, {3, 6, 8}},                                   // already sums to 1
+        {{1, 1}, {3, 6, 8}},                                         // divided by the sum 2
         {{0.99995f, 0}, {2 * 0.99995f, 4 * 0.99995f, 6 * 0.99995f}}, // within 0.0001 of 1: as is
         {{3, 1}, {2.5f, 5, 7}},
     };
@@ -207,7 +207,8 @@ TEST(VxValueTypes, AffineCombOfEveryFamilyIncludesW) {
     EXPECT_RECORD_NEAR(*VxPoint2D_AffineComb(p2, weights, 3, &o2), (Point2D{1, 2}), 1e-6f);
     EXPECT_RECORD_NEAR(*VxParam2D_AffineComb(uv, weights, 3, &ouv), (Param2D{0.25f, 0.5f}), 1e-6f);
     EXPECT_RECORD_NEAR(*VxRationalPoint3D_AffineComb(r3, weights, 3, &o3), (RationalPoint3D{1, 2, 2}), 1e-6f);
-    EXPECT_RECORD_NEAR(*VxRationalPoint4D_AffineComb(r4, weights, 3, &o4), (RationalPoint4D{1, 2, 4, 2}), 1e-6f);
+    EXPECT_RECORD_NEAR(*VxRationalPoint4D_AffineComb(r4, weights, 3, &o4), (RationalPoint4D{1, 2, 4, 2}),
+                       1e-6f);
 }
 
 TEST(VxValueTypes, AffineCombOfNothingIsZero) {
@@ -256,7 +257,8 @@ TEST(VxValueTypes, ToPolarGivesAnglesInOneTurn) {
     };
     for (const PolarCase& c : cases) {
         PolarPoint r;
-        EXPECT_RECORD_NEAR(*VxPoint2D_ToPolar(&c.point, &r), c.expected, 1e-6f) << c.point.x << ", " << c.point.y;
+        EXPECT_RECORD_NEAR(*VxPoint2D_ToPolar(&c.point, &r), c.expected, 1e-6f)
+            << c.point.x << ", " << c.point.y;
         EXPECT_GE(r.theta, 0.0f);
         EXPECT_LE(r.theta, 6.2831855f);
     }
