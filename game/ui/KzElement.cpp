@@ -120,3 +120,11 @@ void KzElement::PlaySound(int32_t number) {
     } catch (const G2::TooManySounds&) {
     }
 }
+
+void KzPlainElement::MouseDown(const KzPoint&, int32_t) {}
+
+int32_t KzPlainElement::MouseUp(const KzPoint&) {
+    return 1;
+}
+
+void KzPlainElement::MouseDrag(const KzPoint&) {}

@@ -65,3 +65,12 @@ public:
     KzPage* page = nullptr;
     void* user = nullptr; // the owner page's; never read by the element
 };
+
+// An element that does nothing with the mouse itself: a press and a drag
+// change nothing, and a release completes the click (the page decides).
+class KzPlainElement : public KzElement {
+public:
+    void MouseDown(const KzPoint& point, int32_t hit) override;
+    int32_t MouseUp(const KzPoint& point) override;
+    void MouseDrag(const KzPoint& point) override;
+};
