@@ -70,6 +70,7 @@ void KzInterfaceMgr::ShowPage(KzPage* page, int32_t viewFlag) {
     if (page == nullptr || page == currentPage) {
         return;
     }
+    capture = 0; // a press on the page before does not go on to this one
     currentPage = page;
     if (page->Owner() != &pageStack) {
         pageStack.Prepend(page);

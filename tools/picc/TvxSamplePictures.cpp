@@ -162,18 +162,22 @@ bool TvxSamplePictures(std::vector<TvxResourceItem>& items, std::string& error) 
     for (int i = 0; ok && i < 6; ++i) {
         ok = Add(items, 120002 + i, 3, {Cel(0, 0, ArrowFrames(i < 4 ? 20 : 14, directions[i], tan))}, error);
     }
-    // The scroll bar: the bar with its two buttons, each button pressed, the thumb.
-    Canvas bar(16, 160, 0);
-    bar.Bevel(0, 0, 16, 160, Rgb{60, 50, 40}, false);
-    bar.Bevel(0, 0, 16, 16, tan, true);
-    bar.Bevel(0, 144, 16, 160, tan, true);
+    // The scroll bar: the bar with its two buttons (and greyed, with nothing
+    // to scroll), each button pressed, the thumb.
+    Canvas bar(16, 160, 0), barIdle(16, 160, 0);
+    for (const auto& [canvas, face] : {std::pair{&bar, tan}, {&barIdle, Rgb{120, 116, 110}}}) {
+        canvas->Bevel(0, 0, 16, 160, Rgb{60, 50, 40}, false);
+        canvas->Bevel(0, 0, 16, 16, face, true);
+        canvas->Bevel(0, 144, 16, 160, face, true);
+    }
     Canvas upPressed(16, 16), downPressed(16, 16), thumb(16, 24);
     upPressed.Bevel(0, 0, 16, 16, tan.Scaled(0.8), false);
     downPressed.Bevel(0, 0, 16, 16, tan.Scaled(0.8), false);
     thumb.Bevel(0, 0, 16, 24, tan.Scaled(1.1), true);
-    ok = ok &&
-         Add(items, 120009, 3,
-             {Cel(0, 0, {bar}), Cel(0, 0, {upPressed}), Cel(0, 0, {downPressed}), Cel(0, 0, {thumb})}, error);
+    ok = ok && Add(items, 120009, 3,
+                   {Cel(0, 0, {bar, barIdle}), Cel(0, 0, {upPressed}), Cel(0, 0, {downPressed}),
+                    Cel(0, 0, {thumb})},
+                   error);
     // The check box: empty, ticked, and both pressed.
     std::vector<Canvas> box;
     for (int frame = 0; frame < 4; ++frame) {
@@ -204,18 +208,20 @@ bool TvxSamplePictures(std::vector<TvxResourceItem>& items, std::string& error) 
     ok = ok && Add(items, 101000, 2, {Cel(80, 80, {back})}, error);
     // The demo page's slider (bar with its buttons, each button pressed, the
     // thumb) and its picture, a looping turn of four frames.
-    Canvas track(160, 16, 0);
-    track.Bevel(0, 0, 160, 16, Rgb{50, 60, 50}, false);
-    track.Bevel(0, 0, 16, 16, slate, true);
-    track.Bevel(144, 0, 160, 16, slate, true);
+    Canvas track(160, 16, 0), trackIdle(160, 16, 0);
+    for (const auto& [canvas, face] : {std::pair{&track, slate}, {&trackIdle, Rgb{120, 116, 110}}}) {
+        canvas->Bevel(0, 0, 160, 16, Rgb{50, 60, 50}, false);
+        canvas->Bevel(0, 0, 16, 16, face, true);
+        canvas->Bevel(144, 0, 160, 16, face, true);
+    }
     Canvas leftPressed(16, 16), rightPressed(16, 16), knob(12, 16);
     leftPressed.Bevel(0, 0, 16, 16, slate.Scaled(0.8), false);
     rightPressed.Bevel(0, 0, 16, 16, slate.Scaled(0.8), false);
     knob.Bevel(0, 0, 12, 16, Rgb{220, 200, 120}, true);
-    ok = ok &&
-         Add(items, kTvxDemoSlider, 3,
-             {Cel(0, 0, {track}), Cel(0, 0, {rightPressed}), Cel(0, 0, {leftPressed}), Cel(0, 0, {knob})},
-             error);
+    ok = ok && Add(items, kTvxDemoSlider, 3,
+                   {Cel(0, 0, {track, trackIdle}), Cel(0, 0, {rightPressed}), Cel(0, 0, {leftPressed}),
+                    Cel(0, 0, {knob})},
+                   error);
     std::vector<Canvas> turn;
     for (int frame = 0; frame < 4; ++frame) {
         Canvas c(48, 48);
