@@ -65,7 +65,6 @@ KzGraphic::KzGraphic(int32_t number, KzSurface* target, uint16_t* const* depth)
         }
     }
     picture = static_cast<const uint8_t*>(block.release());
-    pictureSize = size;
     format = KzReadI32(picture);
     SetCel(0, 0);
 }

@@ -115,7 +115,6 @@ private:
     // The target's pixels while it is locked; an empty rectangle otherwise.
     KzRect TargetBounds() const;
 
-    int32_t pictureSize = 0;
     int32_t celCount = 0;
     int32_t format = 0;
     int32_t savedWidth = 0; // pixels per saved row (a multiple of 4)

@@ -44,7 +44,7 @@ struct iRun {
 template <bool Keyed> struct iCopyStore {
     const uint16_t* palette;
     void Put(uint16_t* out, int32_t x, int32_t, const iRun& run) const {
-        uint16_t* d = out + x + run.column;
+        uint16_t* d = out + (x + run.column);
         if (run.literal == nullptr) {
             if (Keyed && run.repeat == L::kKeyIndex) {
                 return;
@@ -68,7 +68,7 @@ struct iSavedStore {
     const uint16_t* saved; // null: nothing saved, 255 leaves the target
     int32_t savedWidth, savedHeight;
     void Put(uint16_t* out, int32_t x, int32_t row, const iRun& run) const {
-        uint16_t* d = out + x + run.column;
+        uint16_t* d = out + (x + run.column);
         const bool haveRow = saved != nullptr && row < savedHeight;
         for (int32_t i = 0; i < run.count; ++i) {
             const uint8_t index = run.literal != nullptr ? run.literal[i] : run.repeat;
@@ -89,7 +89,7 @@ template <typename F, bool Keyed> struct iBlendStore {
     const uint16_t* weighted; // T[31 - k][channel] of each palette entry
     const uint8_t* below;     // T[k]
     void Put(uint16_t* out, int32_t x, int32_t, const iRun& run) const {
-        uint16_t* d = out + x + run.column;
+        uint16_t* d = out + (x + run.column);
         for (int32_t i = 0; i < run.count; ++i) {
             const uint8_t index = run.literal != nullptr ? run.literal[i] : run.repeat;
             if (Keyed && index == L::kKeyIndex) {
