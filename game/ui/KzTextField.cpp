@@ -64,6 +64,11 @@ void KzTextEntry::SetFocus(int32_t on) {
     }
 }
 
+bool KzTextEntry::Fits() const {
+    return !wraps || gKzFontMgr == nullptr ||
+           gKzFontMgr->CountLines(text, rect.Width(), style) <= KzPlainTextField::kMaxLines;
+}
+
 void KzTextEntry::Insert(char c) {
     if (length >= maxLength || c < 32 || c > 126) {
         return;
@@ -174,10 +179,6 @@ void KzTextField::Draw() {
 KzPlainTextField::KzPlainTextField(const KzRect& r, int32_t max, int32_t textStyle,
                                    const KzVector& textColour)
     : KzTextEntry(r, max, 0, textStyle, textColour, true) {}
-
-bool KzPlainTextField::Fits() const {
-    return gKzFontMgr == nullptr || gKzFontMgr->CountLines(text, rect.Width(), style) <= kMaxLines;
-}
 
 void KzPlainTextField::Draw() {
     DrawBox();

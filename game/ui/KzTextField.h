@@ -51,10 +51,10 @@ protected:
     void DrawBox();
     // A white caret line of a height from a row down, at a column.
     void DrawCaret(int32_t x, int32_t top, int32_t height);
-    // Whether the text, as it stands, fits the field's lines.
-    virtual bool Fits() const { return true; }
 
 private:
+    // Whether the text, as it stands, fits the field's lines.
+    bool Fits() const;
     void Insert(char c);
     void MeasureCaret();
     bool wraps;
@@ -74,7 +74,4 @@ public:
     KzPlainTextField(const KzRect& rect, int32_t maxLength, int32_t style, const KzVector& colour);
     // Draws the first 10 lines; a key that would need an eleventh is refused.
     void Draw() override;
-
-protected:
-    bool Fits() const override;
 };

@@ -41,7 +41,7 @@ int iFail(const std::string& why) {
 
 bool iNumber(const char* text, int32_t& out) {
     char* end = nullptr;
-    const long v = std::strtol(text, &end, 0);
+    const long v = std::strtol(text, &end, 10);
     if (end == text || *end != '\0' || v < INT32_MIN || v > INT32_MAX) {
         return false;
     }
