@@ -447,6 +447,9 @@ Object* TestRenderer::New() const {
 
 bool TestRenderer::Log(TestRendererCall call) {
     calls.push_back(call);
+    if (onCall) {
+        onCall(call);
+    }
     auto found = failAfter.find(call.code);
     if (found == failAfter.end()) {
         return true;

@@ -8,6 +8,7 @@
 // TestView wraps a real view whose loops run with such a renderer.
 #pragma once
 
+#include "lib3d/core/EiError.h"
 #include "lib3d/view/EiView.h"
 #include "tests/lib3d/core/VxTestSupport.h"
 
@@ -18,6 +19,14 @@
 #include <optional>
 #include <set>
 #include <vector>
+
+// The text of the last error or warning posted.
+inline const char* TestLastErrorText() {
+    return EiErrorManager_GetLastText(kEiErrorChannelError);
+}
+inline const char* TestLastWarningText() {
+    return EiErrorManager_GetLastText(kEiErrorChannelWarning);
+}
 
 struct TestRendererCall {
     TVxMethodType code;
@@ -69,7 +78,9 @@ public:
     // The display-group state bit the group start needs (0: the base
     // default's drawn bit), as the pick and writing loops use their own.
     TVxDisplayGroupState groupBit = 0;
-    // Called for each geometry that 'rdgm' draws.
+    // Called for every call as it is logged, and for each geometry that
+    // 'rdgm' draws.
+    std::function<void(const TestRendererCall& call)> onCall;
     std::function<void(TVxObjectType type, Object* geometry, const void* data)> onGeometry;
 
     std::vector<TestRendererCall> calls;
