@@ -6,6 +6,9 @@
 #include "game/world/KzCombatMgr.h"
 #include "game/frame/KzGame.h"
 #include "game/world/KzHero.h"
+#include "game/world/KzMonster.h"
+#include "game/world/KzNpc.h"
+#include "game/world/KzRemoteHero.h"
 #include "game/world/KzScript.h"
 #include "game/world/KzWorldHost.h"
 
@@ -120,6 +123,51 @@ bool KzCharacter::Load(KzByteReader& in) {
     }
     name = std::move(text);
     return true;
+}
+
+int32_t KzCharacterClassOf(const KzCharacter& character) {
+    const KzCharacter* c = &character;
+    if (dynamic_cast<const KzHero*>(c) != nullptr) {
+        return kKzClassHero;
+    }
+    if (dynamic_cast<const KzRemoteHero*>(c) != nullptr) {
+        return kKzClassRemoteHero;
+    }
+    if (dynamic_cast<const KzPlayerCharacter*>(c) != nullptr) {
+        return kKzClassPlayerCharacter;
+    }
+    if (dynamic_cast<const KzMonster*>(c) != nullptr) {
+        return kKzClassMonster;
+    }
+    if (dynamic_cast<const KzCombatant*>(c) != nullptr) {
+        return kKzClassCombatant;
+    }
+    if (dynamic_cast<const KzNpc*>(c) != nullptr) {
+        return kKzClassNpc;
+    }
+    return kKzClassCharacter;
+}
+
+// Kind, type code, name and the rest come from the saved state that follows.
+KzCharacter* KzMakeCharacterOfClass(int32_t characterClass, int32_t id) {
+    switch (characterClass) {
+    case kKzClassCharacter:
+        return new KzCharacter(id, 0, "");
+    case kKzClassCombatant:
+        return new KzCombatant(id, 0, "");
+    case kKzClassMonster:
+        return new KzMonster(id, 0, "");
+    case kKzClassNpc:
+        return new KzNpc(id, 0, "");
+    case kKzClassPlayerCharacter:
+        return new KzPlayerCharacter(id, 0, "", 0);
+    case kKzClassHero:
+        return new KzHero(id, 0, "", 0);
+    case kKzClassRemoteHero:
+        return new KzRemoteHero(0, id);
+    default:
+        return nullptr;
+    }
 }
 
 void KzCharacter::ApplyProperty(int32_t code, int32_t length, const uint8_t* data) {
