@@ -133,6 +133,9 @@ void KzGame::Run(const KzStartOptions& options) {
         StartScreen(0);
     }
     while (quit != 1) {
+        if (platform.input != nullptr) {
+            platform.input->BeginFrame(framesRun);
+        }
         if (!PumpMessages()) {
             break;
         }

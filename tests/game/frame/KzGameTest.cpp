@@ -2,6 +2,8 @@
 
 #include "game/frame/KzFile.h"
 
+#include "platform/input/PlatInputScript.h"
+
 #include <string>
 #include <vector>
 
@@ -511,6 +513,29 @@ TEST_F(KzGameTest, CloseEventAndQuitFlagEndTheLoop) {
     game.Run(options);
     EXPECT_EQ(game.framesRun, 0);
     EXPECT_EQ(game.quit, 1);
+}
+
+TEST_F(KzGameTest, ScriptedInputReachesTheGameBeforeTheFrameOfItsStep) {
+    std::vector<PlatInputStep> steps;
+    std::string error;
+    ASSERT_TRUE(PlatParseInputScript("2 key-down Esc\n2 key-up Esc\n4 quit\n", steps, error)) << error;
+    PlatScriptPlayer input(std::move(steps));
+    host.platform.input = &input;
+    static int menus = 0;
+    static int menuFrame = -1;
+    menus = 0;
+    KzGameHooks hooks;
+    hooks.openGameMenu = [](KzGame& g) {
+        ++menus;
+        menuFrame = g.framesRun;
+    };
+    KzGame game(host.platform, hooks);
+    KzStartOptions options;
+    options.maxFrames = 100;
+    game.Run(options);
+    EXPECT_EQ(menus, 1);
+    EXPECT_EQ(menuFrame, 2);
+    EXPECT_EQ(game.framesRun, 4); // the quit of frame 4 ends the loop before that frame
 }
 
 TEST_F(KzGameTest, AutosaveWritesOnlyWhatTheSaverCompleted) {
