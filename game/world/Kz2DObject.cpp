@@ -1,6 +1,9 @@
 #include "game/world/Kz2DObject.h"
 
+#include "game/world/KzScript.h"
 #include "game/world/KzWorldHost.h"
+
+#include <algorithm>
 
 void Kz2DObject::Save(KzByteWriter& out) const {
     KzWorldObject::Save(out);
@@ -22,16 +25,51 @@ bool Kz2DObject::Load(KzByteReader& in) {
     position.x = KzReadF64(in);
     position.y = KzReadF64(in);
     position.z = KzReadF64(in);
+    frame = TargetIndex();
     return in.Ok() && KzAllFinite({position.x, position.y, position.z});
+}
+
+int32_t Kz2DObject::TargetIndex() const {
+    const int32_t last = std::max(frameCount - 1, 0);
+    if (targetFrame == kPlayContinuously) {
+        return frame;
+    }
+    return targetFrame == kLastFrame ? last : std::clamp(targetFrame, 0, last);
+}
+
+void Kz2DObject::TakeTarget(int32_t newTarget) {
+    targetFrame = static_cast<int16_t>(newTarget);
+    if (active == 0 || frameCount <= 1) {
+        frame = TargetIndex();
+    }
+}
+
+bool Kz2DObject::Update() {
+    if (frameCount <= 1 || (AtTarget() && targetFrame != kPlayContinuously)) {
+        frame = TargetIndex();
+        frameClock = 0.0;
+        return true;
+    }
+    frameClock += KzCurrentScriptRunner().FrameTime();
+    const double delay = std::max(frameDelay, 1);
+    while (frameClock >= delay) {
+        frameClock -= delay;
+        if (targetFrame == kPlayContinuously) {
+            frame = (frame + 1) % frameCount;
+        } else if (frame != TargetIndex()) {
+            frame += frame < TargetIndex() ? 1 : -1;
+        }
+    }
+    return true;
 }
 
 void Kz2DObject::ApplyProperty(int32_t code, int32_t length, const uint8_t* data) {
     switch (code) {
     case 0:
-        targetFrame = static_cast<int16_t>(KzPropertyInt(length, data));
+        TakeTarget(KzPropertyInt(length, data));
         break;
     case 1:
-        targetFrame = static_cast<int16_t>(KzPropertyInt(length, data));
+        TakeTarget(KzPropertyInt(length, data));
         if (active != 0 && host != nullptr) {
             host->PlaySoundAt(KzPropertyInt(length, data, 1), position, KzPropertyInt(length, data, 2));
         }

@@ -52,7 +52,8 @@ bool iSameNoCase(std::string_view a, std::string_view b) {
         return false;
     }
     for (size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) {
+        if (std::tolower(static_cast<unsigned char>(a[i])) !=
+            std::tolower(static_cast<unsigned char>(b[i]))) {
             return false;
         }
     }
@@ -100,7 +101,9 @@ bool iStep(std::string_view line, PlatInputStep& step, std::string& why) {
         return true;
     }
     if (command == "mouse-move" || command == "mouse-down" || command == "mouse-up") {
-        step.kind = command == "mouse-move" ? Kind::MouseMove : command == "mouse-down" ? Kind::MouseDown : Kind::MouseUp;
+        step.kind = command == "mouse-move"   ? Kind::MouseMove
+                    : command == "mouse-down" ? Kind::MouseDown
+                                              : Kind::MouseUp;
         if (!iNumber(iWord(line), kWidth - 1, step.x) || !iNumber(iWord(line), kHeight - 1, step.y)) {
             why = "a mouse step takes a point of the 640 x 480 frame";
             return false;
@@ -172,13 +175,32 @@ int PlatGameKeyOfVirtualKey(int vk, bool shift) {
         int vk;
         int key;
     } constexpr kKeys[] = {
-        {8, kPlatKeyBackspace}, {9, kPlatKeyTab},    {13, kPlatKeyEnter},   {27, kPlatKeyEscape},
-        {32, ' '},              {37, kPlatKeyLeft},  {38, kPlatKeyUp},      {39, kPlatKeyRight},
-        {40, kPlatKeyDown},     {46, kPlatKeyDelete}, {106, '*'},           {107, '+'},
-        {109, '-'},             {110, '.'},          {111, '/'},            {186, ';'},
-        {187, '='},             {188, ','},          {189, '-'},            {190, '.'},
-        {191, '/'},             {192, '`'},          {219, '['},            {220, '\\'},
-        {221, ']'},             {222, '\''},
+        {8, kPlatKeyBackspace},
+        {9, kPlatKeyTab},
+        {13, kPlatKeyEnter},
+        {27, kPlatKeyEscape},
+        {32, ' '},
+        {37, kPlatKeyLeft},
+        {38, kPlatKeyUp},
+        {39, kPlatKeyRight},
+        {40, kPlatKeyDown},
+        {46, kPlatKeyDelete},
+        {106, '*'},
+        {107, '+'},
+        {109, '-'},
+        {110, '.'},
+        {111, '/'},
+        {186, ';'},
+        {187, '='},
+        {188, ','},
+        {189, '-'},
+        {190, '.'},
+        {191, '/'},
+        {192, '`'},
+        {219, '['},
+        {220, '\\'},
+        {221, ']'},
+        {222, '\''},
     };
     for (const auto& k : kKeys) {
         if (k.vk == vk) {

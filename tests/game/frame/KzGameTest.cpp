@@ -276,6 +276,7 @@ KzGameHooks iLoggingHooks() {
     h.keyboard = [](KzGame&) { iLog("keyboard"); };
     h.scripts = [](KzGame&) { iLog("scripts"); };
     h.roomUpdate = [](KzGame&) { iLog("room"); };
+    h.combat = [](KzGame&) { iLog("combat"); };
     h.setView = [](KzGame&, int32_t v) { iLog("view " + std::to_string(v)); };
     h.daylightTint = [](KzGame&) { iLog("tint"); };
     h.gameTime = [](KzGame&) { iLog("time"); };
@@ -287,7 +288,7 @@ TEST_F(KzGameTest, FrameRunsItsStepsInOrder) {
     KzGame game(host.platform, iLoggingHooks());
     game.Frame();
     EXPECT_EQ(log, (std::vector<std::string>{"narration", "net", "sound", "erase", "interface", "keyboard",
-                                             "scripts", "room", "time", "roomview"}));
+                                             "scripts", "room", "combat", "time", "roomview"}));
 }
 
 TEST_F(KzGameTest, PendingRoomChangeComesBeforeTheInterfaceAndTheRoom) {
@@ -310,7 +311,7 @@ TEST_F(KzGameTest, PendingRoomChangeComesBeforeTheInterfaceAndTheRoom) {
         game.Frame();
         std::vector<std::string> want{"narration", "net", "sound", "erase"};
         want.insert(want.end(), c.middle.begin(), c.middle.end());
-        for (const char* s : {"interface", "keyboard", "scripts", "room", "time", "roomview"}) {
+        for (const char* s : {"interface", "keyboard", "scripts", "room", "combat", "time", "roomview"}) {
             want.push_back(s);
         }
         EXPECT_EQ(log, want) << c.room;
@@ -343,8 +344,9 @@ TEST_F(KzGameTest, ViewChangeAfterTheRoomUpdateAndDaylightEvery500ms) {
     game.viewChangePending = 1;
     game.pendingView = 4;
     game.Frame();
-    EXPECT_EQ(log, (std::vector<std::string>{"narration", "net", "sound", "erase", "interface", "keyboard",
-                                             "scripts", "room", "view 4", "tint", "time", "roomview"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"narration", "net", "sound", "erase", "interface", "keyboard",
+                                        "scripts", "room", "combat", "view 4", "tint", "time", "roomview"}));
     EXPECT_EQ(game.viewChangePending, 0);
     int tints = 0;
     for (int i = 0; i < 50; ++i) {
