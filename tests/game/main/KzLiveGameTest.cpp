@@ -64,8 +64,9 @@ TEST_F(KzLiveGame, EveryManagerWhoseClassExistsIsMadeInTheFixedOrderAndGoesInRev
     for (size_t i = 1; i < made.size(); ++i) {
         EXPECT_LT(made[i - 1], made[i]);
     }
-    for (const int index : {kKzStateSlots, kKzNetMgr, kKzSoundMgr, kKzResourceMgr, kKzFontMgr,
-                            kKzFrameCommandTables, kKzCombatMgr, kKzRegionManager, kKzMoviePlayer, kKzWorldMgr}) {
+    for (const int index :
+         {kKzStateSlots, kKzNetMgr, kKzSoundMgr, kKzResourceMgr, kKzFontMgr, kKzFrameCommandTables,
+          kKzCombatMgr, kKzRegionManager, kKzMoviePlayer, kKzWorldMgr}) {
         EXPECT_NE(std::find(made.begin(), made.end(), index), made.end()) << KzManagerName(index);
     }
     EXPECT_NE(gKzStateSlots, nullptr);
@@ -167,7 +168,8 @@ TEST_F(KzLiveGame, SaveChangeLoadFindsEverythingBack) {
     const int32_t heroId = hero->id;
 
     const std::string path = KzSaveGame::SavePath("Live");
-    ASSERT_EQ(KzReplaceFile(path, [this](KzFile& file) { return game->SaveGame(file); }), KzReplaceResult::Written);
+    ASSERT_EQ(KzReplaceFile(path, [this](KzFile& file) { return game->SaveGame(file); }),
+              KzReplaceResult::Written);
 
     game->gameState.SetFlag(300, false);
     game->gameState.day = 9;
@@ -200,7 +202,8 @@ TEST_F(KzLiveGame, SaveChangeLoadFindsEverythingBack) {
 
     // The same state saves to the same bytes.
     const std::string again = KzSaveGame::SavePath("Again");
-    ASSERT_EQ(KzReplaceFile(again, [this](KzFile& f) { return game->SaveGame(f); }), KzReplaceResult::Written);
+    ASSERT_EQ(KzReplaceFile(again, [this](KzFile& f) { return game->SaveGame(f); }),
+              KzReplaceResult::Written);
     EXPECT_EQ(iHostBytes(again), iHostBytes(path));
 }
 
@@ -302,7 +305,8 @@ TEST_F(KzLiveGame, AScriptedRunGivesTheSameFramesAndSaveEveryTime) {
         hooks.roomView = [](KzGame& g) {
             gRoomView(g);
             const PlatDisplay* display = g.Platform().display;
-            uint64_t h = iMix(1469598103934665603ull, display->Screen(), PlatDisplay::kPitch * PlatDisplay::kHeight);
+            uint64_t h =
+                iMix(1469598103934665603ull, display->Screen(), PlatDisplay::kPitch * PlatDisplay::kHeight);
             h = iMix(h, &g.hero->position, sizeof g.hero->position);
             gRecord->frames.push_back(h);
             if (g.framesRun == kRunFrames - 1) {
