@@ -16,6 +16,7 @@
 #include "game/world/KzNetMgr.h"
 #include "game/world/KzRegionManager.h"
 #include "game/world/KzRoomHost.h"
+#include "game/world/KzScript.h"
 #include "game/world/KzStateObject.h"
 
 #include "platform/files/PlatFile.h"
@@ -328,4 +329,87 @@ TEST_F(KzLiveGame, AScriptedRunGivesTheSameFramesAndSaveEveryTime) {
     ASSERT_FALSE(runs[0].save.empty());
     EXPECT_EQ(runs[0].save, runs[1].save);
     EXPECT_NE(runs[0].frames.front(), runs[0].frames.back()) << "the hero walked";
+}
+
+TEST_F(KzLiveGame, RoomChangesTearTheOldRoomDownAndBuildTheNew) {
+    Start();
+    KzHero* hero = NewGame(0);
+    KzRoomHost* first = game->roomHost;
+    int32_t value = 0;
+    auto* script = new KzScript(2);
+    script->AddSetInt(kKzFromStart, 100000, &value, 1);
+    script->Start();
+    new KzTimer(&game->timers, nullptr, 0);
+    hero->stats.AddTimedEffect(101508, 60000);
+
+    // The room shown, another view: only the view changes.
+    KzRoomTarget same{kStartRoom, 2, 1};
+    game->ChangeRoom(&same, 0, 0);
+    EXPECT_EQ(game->roomHost, first);
+    EXPECT_EQ(first->view, 2);
+    EXPECT_FALSE(game->scripts.IsEmpty());
+
+    // Another room: the old one goes with its scripts, timers and the room's
+    // spell effects; the hero comes along to the entry point.
+    KzRoomTarget next{780, 0, 0};
+    game->ChangeRoom(&next, 1, 0);
+    EXPECT_EQ(game->previousRoom, kStartRoom);
+    ASSERT_NE(game->roomHost, nullptr);
+    EXPECT_EQ(game->roomHost->room, 780);
+    EXPECT_TRUE(game->scripts.IsEmpty());
+    EXPECT_TRUE(game->timers.IsEmpty());
+    EXPECT_EQ(hero->stats.HasEffect(101508), 0);
+    EXPECT_EQ(hero->Owner(), &gKzWorldMgr->Objects(780));
+    EXPECT_EQ(hero->active, 1);
+    EXPECT_EQ(hero->motion.lowCode, 24) << "the arrival step";
+    EXPECT_DOUBLE_EQ(hero->heading, KzModelObject::kEntryPending) << "room 780 has no map: the entry waits";
+
+    // A room outside the world's table is refused before anything goes.
+    KzRoomTarget bad{9999, 0, 0};
+    EXPECT_THROW(game->ChangeRoom(&bad, 0, 0), Kz::BadRoomNumber);
+    EXPECT_EQ(game->roomHost->room, 780);
+
+    // The overland map leaves no room shown.
+    KzRoomTarget overland{900, 0, 0};
+    game->ChangeRoom(&overland, 0, 0);
+    EXPECT_EQ(game->roomHost, nullptr);
+    EXPECT_EQ(game->previousRoom, 780);
+    EXPECT_EQ(hero->active, 0);
+}
+
+TEST_F(KzLiveGame, ASavedGameWhosePlaceOrHeroDoesNotFitIsRefused) {
+    Start();
+    KzHero* hero = NewGame(0);
+    game->gameState.day = 6;
+    const std::string path = KzSaveGame::SavePath("Base");
+    ASSERT_EQ(KzReplaceFile(path, [this](KzFile& f) { return game->SaveGame(f); }), KzReplaceResult::Written);
+    const std::vector<uint8_t> good = iHostBytes(path);
+    KzSaveImage image;
+    std::string error;
+    ASSERT_TRUE(KzSaveGame::Decode(good.data(), good.size(), image, error)) << error;
+
+    KzSaveImage badRoom = image;
+    badRoom.place.room = 9999;
+    KzSaveImage badView = image;
+    badView.place.view = -1;
+    KzSaveImage badHero = image;
+    badHero.heroStats[4] = 0xFF; // attribute 0 far out of range
+    badHero.heroStats[5] = 0x7F;
+    const struct {
+        KzSaveImage* image;
+        const char* why;
+    } cases[] = {
+        {&badRoom, "room 9999 is no room"}, {&badView, "place of play"}, {&badHero, "outside its range"}};
+    game->gameState.day = 8;
+    for (const auto& c : cases) {
+        const std::vector<uint8_t> file = KzSaveGame::Encode(*c.image, game->saves.Sections());
+        ASSERT_TRUE(TvxWriteFile(PlatFileSystem::Current().PathForWrite("Saved Games\\Bad.SAV"), file));
+        KzFile f;
+        ASSERT_EQ(f.Open("Saved Games\\Bad.SAV", 0, 0), 0);
+        EXPECT_NE(game->LoadGame(f), 0) << c.why;
+        EXPECT_NE(game->saves.LastError().find(c.why), std::string::npos) << game->saves.LastError();
+        EXPECT_EQ(game->gameState.day, 8);
+        EXPECT_EQ(game->hero, hero);
+        EXPECT_EQ(game->roomHost->room, kStartRoom);
+    }
 }
