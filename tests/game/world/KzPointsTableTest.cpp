@@ -9,7 +9,8 @@
 #include <vector>
 
 TEST(KzPointsTable, ReadsWhatTheWriterWrites) {
-    const std::vector<uint8_t> table = TvxWritePointsTable({{700, 20, 2, 10}, {234, 25, 15, 1}, {700, 5, 1, 11}});
+    const std::vector<uint8_t> table =
+        TvxWritePointsTable({{700, 20, 2, 10}, {234, 25, 15, 1}, {700, 5, 1, 11}});
     std::vector<KzScoreEntry> rows;
     std::string error;
     ASSERT_TRUE(KzParsePointsTable(table.data(), table.size(), rows, error)) << error;

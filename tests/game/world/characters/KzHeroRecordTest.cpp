@@ -69,11 +69,11 @@ TEST(KzHeroRecord, ARecordThatDoesNotFitChangesNothing) {
     } cases[] = {
         {std::vector<uint8_t>(good.begin(), good.end() - 1), "wrong size"},
         {std::vector<uint8_t>(), "wrong size"},
-        {iWith(good, 0, -1), "outside its range"},             // class mask
-        {iWith(good, 4, 1001), "outside its range"},           // attribute 0
-        {iWith(good, 4 + 4 * 16, -5), "outside its range"},    // health
-        {iWith(good, 88, 5), "outside its range"},             // an effect without a key but time left
-        {iWith(good, 212, 1001), "outside its range"},         // the score
+        {iWith(good, 0, -1), "outside its range"},              // class mask
+        {iWith(good, 4, 1001), "outside its range"},            // attribute 0
+        {iWith(good, 4 + 4 * 16, -5), "outside its range"},     // health
+        {iWith(good, 88, 5), "outside its range"},              // an effect without a key but time left
+        {iWith(good, 212, 1001), "outside its range"},          // the score
         {iWith(good, 216 + 4 * 28, 5000), "outside its range"}, // a spell
         {iWith(good, 332, -1), "outside its range"},            // training points
         {noEnd, "name has no end"},
