@@ -130,8 +130,9 @@ void KzGame::Run(const KzStartOptions& options) {
     autostart = *line == 'a' ? 1 : 0;
 
     CreateManagers();
-    // The difficulty comes from the profile, which is read with the managers.
-    gameState.Reset(profile.settings[KzProfile::kDifficulty]);
+    // The difficulty of the game state comes from the profile, which is read
+    // with the managers.
+    ResetGame();
     frameClock.Restart();
     if ((firstRun != 0 || autostart != 0) && hooks.openingMovie != nullptr) {
         hooks.openingMovie(*this);

@@ -89,11 +89,11 @@ public:
     void RestoreDisplay();
 
     void ChangeRoom(KzRoomTarget* target, int32_t arrival, int32_t restored);
-    // Saved games go through the saveGame and loadGame hooks when they are
-    // set, else through the game's own saved game (saves); 0 when done.
     // A new game state (the profile's difficulty), empty state slots and no
     // room hold, then what the subsystems reset (the world, the room).
     void ResetGame();
+    // Saved games go through the saveGame and loadGame hooks when they are
+    // set, else through the game's own saved game (saves); 0 when done.
     int32_t SaveGame(KzFile& file);
     int32_t LoadGame(KzFile& file);
     int32_t LoadAutosave();

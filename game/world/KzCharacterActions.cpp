@@ -124,8 +124,9 @@ uint32_t AnyCommand(KzScriptAtom& atom) {
 // (command 27 with 0x60008) while it flies a ballistic path there: up at
 // sqrt(2 height gravity), with the gravity of the region it leaves, and
 // across at the distance over the time of flight; the atom ends when it
-// lands on the entry point, with its heading. Value 2 is the height. The start goes into the work area, the
-// time of flight and the speed up into values 3 and 4. Without gravity or height there is no flight: the
+// lands on the entry point, with its heading. Value 2 is the height. The
+// start goes into the work area, the time of flight and the speed up into
+// values 3 and 4. Without gravity or height there is no flight: the
 // character lands at once.
 uint32_t JumpTo(KzScriptAtom& atom) {
     KzCharacter* ch = Character(atom.target.p);

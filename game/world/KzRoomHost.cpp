@@ -88,9 +88,16 @@ void KzRoomHost::UpdateObjects() {
         if (object->active == 0 || object->Update()) {
             before = node;
             node = node->Next();
-        } else {
-            node = before != nullptr && before->Owner() == objects ? before->Next() : objects->First();
+            continue;
         }
+        KzListNode* after =
+            before != nullptr && before->Owner() == objects ? before->Next() : objects->First();
+        if (after == node) {
+            // It asked to go but is still there: the room drops it.
+            after = node->Next();
+            gKzWorldMgr->DeleteObject(object, 0);
+        }
+        node = after;
     }
 }
 

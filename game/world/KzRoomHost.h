@@ -33,8 +33,8 @@ public:
     // Once a frame: the proximity triggers in list order.
     void Update();
     // Once a frame: the per-frame update of every object of the room in list
-    // order; an object whose update answers false has deleted itself, and
-    // the walk goes on from the object before it.
+    // order. An object whose update answers false has deleted itself (the
+    // walk goes on from the object before it) or is deleted by the room.
     void UpdateObjects();
 
     // The world's host.

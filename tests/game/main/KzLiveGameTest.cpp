@@ -413,3 +413,51 @@ TEST_F(KzLiveGame, ASavedGameWhosePlaceOrHeroDoesNotFitIsRefused) {
         EXPECT_EQ(game->roomHost->room, kStartRoom);
     }
 }
+
+namespace {
+
+// World objects whose update asks to go: one deletes itself, one leaves its
+// deletion to the room, and one only counts its updates.
+class iGoing : public KzWorldObject {
+public:
+    iGoing(int32_t id, bool self, int* updates)
+        : KzWorldObject(kKzStateType, id), self(self), updates(updates) {}
+    bool Update() override {
+        ++*updates;
+        if (self) {
+            gKzWorldMgr->DeleteObject(this, 0);
+        }
+        return false;
+    }
+    bool self;
+    int* updates;
+};
+
+class iStaying : public KzWorldObject {
+public:
+    iStaying(int32_t id, int* updates) : KzWorldObject(kKzStateType, id), updates(updates) {}
+    bool Update() override {
+        ++*updates;
+        return true;
+    }
+    int* updates;
+};
+
+} // namespace
+
+TEST_F(KzLiveGame, AnObjectWhoseUpdateAsksToGoLeavesTheRoomAndTheOthersGoOn) {
+    Start();
+    NewGame(0);
+    int going = 0;
+    int staying = 0;
+    gKzWorldMgr->AddObject(kStartRoom, new iGoing(5001, true, &going), 0);
+    gKzWorldMgr->AddObject(kStartRoom, new iStaying(5002, &staying), 0);
+    gKzWorldMgr->AddObject(kStartRoom, new iGoing(5003, false, &going), 0);
+    gKzWorldMgr->AddObject(kStartRoom, new iStaying(5004, &staying), 0);
+    Frames(2);
+    EXPECT_EQ(going, 2);
+    EXPECT_EQ(staying, 4);
+    EXPECT_EQ(gKzWorldMgr->FindObject(kStartRoom, 5001), nullptr);
+    EXPECT_EQ(gKzWorldMgr->FindObject(kStartRoom, 5003), nullptr);
+    EXPECT_NE(gKzWorldMgr->FindObject(kStartRoom, 5004), nullptr);
+}
