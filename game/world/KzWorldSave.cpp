@@ -49,6 +49,9 @@ KzSaveProvider KzWorldSaveProvider(KzWorldMgr* world) {
     return KzSaveProvider{"WRLD", iGather, iCheck, iApply, world};
 }
 
+// The hero's record is what the saved game's section holds.
+static_assert(KzHeroStats::kRecordSize == KzSaveImage::kHeroStatsSize);
+
 namespace {
 
 // The players' own hero among the world's objects (other players' heroes
