@@ -2,8 +2,11 @@
 
 #include "platform/strings/PlatStrings.h"
 
+#include <strings.h>
+
 #include <cctype>
 #include <charconv>
+#include <cstring>
 
 namespace {
 
@@ -47,24 +50,12 @@ bool iNumber(std::string_view word, int most, int& out) {
     return true;
 }
 
-bool iSameNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i]))) {
-            return false;
-        }
-    }
-    return true;
-}
-
 // The virtual-key number of a key name of the string table, or 0.
 int iKeyOfName(std::string_view name) {
     for (int vk = 1; vk <= 255; ++vk) {
         const char* known = PlatLoadString(vk);
-        if (known != nullptr && iSameNoCase(name, known)) {
+        if (known != nullptr && name.size() == std::strlen(known) &&
+            strncasecmp(name.data(), known, name.size()) == 0) {
             return vk;
         }
     }
