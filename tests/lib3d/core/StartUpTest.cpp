@@ -9,9 +9,15 @@
 
 namespace {
 
+// The test plug-in beside the library, where the library looks for it,
+// whatever the working directory and environment of the test.
 std::string PluginPath() {
-    const char* folder = getenv("TVX_RUNTIME_DIR");
-    return std::string(folder != nullptr ? folder : ".") + "/VX3DTEST.vxx";
+    Dl_info info{};
+    std::string library =
+        dladdr(reinterpret_cast<void*>(&VxInitialize), &info) != 0 && info.dli_fname != nullptr
+            ? info.dli_fname
+            : "./";
+    return library.substr(0, library.find_last_of('/') + 1) + "VX3DTEST.vxx";
 }
 
 bool PluginLoaded() {
