@@ -34,14 +34,14 @@ protected:
         return seen;
     }
 
-    VxLibrary library;
+    TestLibrary library;
 };
 
 TEST_F(StateStack, PopRightAfterThePassStartUnderflows) {
     TestView view;
     view.StartPass();
     EXPECT_EQ(VxPop_Submit(view.Handle()), kVxFailure);
-    EXPECT_EQ(VxLastError(), kVxErrorStackUnderflow);
+    EXPECT_EQ(TestLastError(), kVxErrorStackUnderflow);
     EXPECT_STREQ(TestLastErrorText(), "Popped once to many times.");
     EXPECT_EQ(VxPush_Submit(view.Handle()), kVxSuccess);
     EXPECT_EQ(VxPop_Submit(view.Handle()), kVxSuccess);

@@ -43,7 +43,7 @@ protected:
         return VxTriangle_Submit(&triangle, view);
     }
 
-    VxLibrary library;
+    TestLibrary library;
     TestPixmap pixels{8, 4, kVxPixelTypeRGB32, 32};
     Object* view = nullptr;
     Object* camera = nullptr;
@@ -115,7 +115,7 @@ TEST_F(WireFrame, AnUnsupportedPixelTypeDrawsNothingAndTheFrameCompletes) {
         SCOPED_TRACE(type);
         region->descriptor.pixelType = type;
         ASSERT_EQ(VxView_StartRendering(view), kVxSuccess);
-        EXPECT_EQ(VxLastWarning(), kVxWarningUnsupportedPixelType);
+        EXPECT_EQ(TestLastWarning(), kVxWarningUnsupportedPixelType);
         EXPECT_STREQ(TestLastWarningText(), "unsupported pixel depth/type");
         EXPECT_EQ(Private()->state.routines->line, &EiWireFrame_NoLine);
         EXPECT_EQ(VxView_EndRendering(view), kVxViewStatusDone);
@@ -170,7 +170,7 @@ TEST_F(WireFrame, TheLocalToWorldGivesTheBackFaceReferences) {
     ASSERT_EQ(VxScaleTransform_Submit(&flat, view), kVxSuccess);
     ASSERT_EQ(SubmitTriangle(), kVxSuccess);
     EXPECT_EQ(state.backFacingMode, kEiWireFrameBackFacingFlat);
-    EXPECT_EQ(VxLastWarning(), kVxWarningNonInvertibleMatrix);
+    EXPECT_EQ(TestLastWarning(), kVxWarningNonInvertibleMatrix);
     EXPECT_EQ(VxView_EndRendering(view), kVxViewStatusDone);
 }
 
