@@ -253,6 +253,21 @@ TEST_F(Loops, AFailedLoopLeavesTheDrawContextFree) {
     VxObject_Dispose(second);
 }
 
+// Another loop cannot start inside a running one, and a view disposed in
+// its loop lets its draw context go.
+TEST_F(Loops, LoopsDoNotNestAndADisposedViewFreesItsDrawContext) {
+    ASSERT_EQ(VxView_StartRendering(view), kVxSuccess);
+    EXPECT_EQ(VxView_StartBoundingBox(view, kVxComputeBoundsExact), kVxFailure);
+    EXPECT_EQ(TestLastError(), kVxErrorViewChangedInLoop);
+    EXPECT_EQ(recorder.Count(kCancel), 0u);
+    VxObject_Dispose(view);
+    view = VxView_New();
+    Use(recorder);
+    ASSERT_EQ(VxView_SetDrawContext(view, drawContext), kVxSuccess);
+    ASSERT_EQ(VxView_StartRendering(view), kVxSuccess);
+    EXPECT_EQ(VxView_EndRendering(view), kVxViewStatusDone);
+}
+
 TEST_F(Loops, StartNeedsARendererAndADrawContext) {
     Object* bare = VxView_New();
     EXPECT_EQ(VxView_StartRendering(bare), kVxFailure);
