@@ -66,8 +66,8 @@ TEST_F(KzLiveGame, EveryManagerWhoseClassExistsIsMadeInTheFixedOrderAndGoesInRev
         EXPECT_LT(made[i - 1], made[i]);
     }
     for (const int index :
-         {kKzStateSlots, kKzNetMgr, kKzSoundMgr, kKzResourceMgr, kKzFontMgr, kKzFrameCommandTables,
-          kKzCombatMgr, kKzRegionManager, kKzMoviePlayer, kKzWorldMgr}) {
+         {kKzStateSlots, kKzNetMgr, kKzSoundMgr, kKzResourceMgr, kKzInterfaceMgr, kKzInventoryMgr, kKzFontMgr,
+          kKzFrameCommandTables, kKzCombatMgr, kKzRegionManager, kKzMoviePlayer, kKzWorldMgr}) {
         EXPECT_NE(std::find(made.begin(), made.end(), index), made.end()) << KzManagerName(index);
     }
     EXPECT_NE(gKzStateSlots, nullptr);
@@ -87,8 +87,8 @@ TEST_F(KzLiveGame, EveryManagerWhoseClassExistsIsMadeInTheFixedOrderAndGoesInRev
     EXPECT_EQ(rules->DefaultMessages().FileNumber(), 0);
     EXPECT_FALSE(rules->PointsTable().empty());
     EXPECT_EQ(game->saves.Sections(), KzSaveGame::SectionOf("GSTB") | KzSaveGame::SectionOf("SLOT") |
-                                          KzSaveGame::SectionOf("WRLD") | KzSaveGame::SectionOf("HERO") |
-                                          KzSaveGame::SectionOf("PLAY"));
+                                          KzSaveGame::SectionOf("INVT") | KzSaveGame::SectionOf("WRLD") |
+                                          KzSaveGame::SectionOf("HERO") | KzSaveGame::SectionOf("PLAY"));
 
     game.reset();
     EXPECT_EQ(gKzStateSlots, nullptr);
