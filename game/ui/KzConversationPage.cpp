@@ -29,7 +29,7 @@ namespace {
 constexpr int32_t kButtonPicture = 120000;
 constexpr int32_t kCloseText = 154;
 constexpr int32_t kOkText = 1;
-constexpr int32_t kNarrator = 2; // a line of talker 2 is shown in a message box
+constexpr int32_t kNarrator = 2;   // a line of talker 2 is shown in a message box
 constexpr int32_t kRunCharMs = 50; // per character of a line of a sequence run
 constexpr int32_t kLineMs = 250;
 constexpr int32_t kTerminal = 0x01;
@@ -88,7 +88,8 @@ KzConversationPage::KzConversationPage(KzMessageTree* messages, int32_t closeBut
     rowCount = std::max((bh - 46 - (hasCloseButton != 0 ? 40 : 0)) / rowHeight, 0);
     rows.resize(static_cast<size_t>(rowCount));
     for (int32_t i = 0; i < rowCount; ++i) {
-        rows[i].label = new KzLabel(KzPoint{bx + 23, by + 23 + rowHeight * (i + 1)}, "", kRowStyle, kBlack, 0);
+        rows[i].label =
+            new KzLabel(KzPoint{bx + 23, by + 23 + rowHeight * (i + 1)}, "", kRowStyle, kBlack, 0);
         AddElement(rows[i].label);
     }
 }
@@ -151,7 +152,8 @@ KzCharacter* KzConversationPage::FindTalkerCharacter(int32_t talkerNumber) {
     }
     for (KzListNode* node = host->objects->First(); node != nullptr; node = node->Next()) {
         auto* object = static_cast<KzWorldObject*>(node);
-        if (object->type == kKzCharacterType && static_cast<KzCharacter*>(object)->modelNumber == talkerNumber) {
+        if (object->type == kKzCharacterType &&
+            static_cast<KzCharacter*>(object)->modelNumber == talkerNumber) {
             return static_cast<KzCharacter*>(object);
         }
     }
@@ -300,7 +302,8 @@ void KzConversationPage::LayoutNode(KzReplyNode* list) {
             const int32_t width = backdrop->GetRect().Width() - 10 * depth - 46;
             const char* text = message->text;
             for (int32_t position = 0; text[position] != '\0';) {
-                int32_t n = gKzFontMgr != nullptr ? gKzFontMgr->FitLine(text + position, width, kWrapStyle) : 0;
+                int32_t n =
+                    gKzFontMgr != nullptr ? gKzFontMgr->FitLine(text + position, width, kWrapStyle) : 0;
                 n = std::max(n, 1); // a line always moves on, however narrow the row
                 const int32_t row = lineCounter - firstLine;
                 if (row >= 0 && row < rowCount) {
@@ -499,7 +502,8 @@ void KzConversationPage::Say(int32_t noun, int32_t verb, int32_t condition) {
         talker->Speak(name);
         return;
     }
-    const int32_t ms = tree->IsSequenceRun(noun, verb, condition) != 0 ? kRunCharMs * TextLength(text) : kLineMs;
+    const int32_t ms =
+        tree->IsSequenceRun(noun, verb, condition) != 0 ? kRunCharMs * TextLength(text) : kLineMs;
     CancelTextTimer();
     auto* timer = new KzScript(1);
     timer->AddNoOp(kKzFromStart, ms);
@@ -554,8 +558,8 @@ void KzConversationPage::EndLine(void* record) {
         } else {
             // The conversation ends when the group's last line has ended.
             message->flags = 0;
-            if (KzMessage* last = tree->Find(message->noun, message->verb, message->condition,
-                                             first->sequenceCount)) {
+            if (KzMessage* last =
+                    tree->Find(message->noun, message->verb, message->condition, first->sequenceCount)) {
                 last->flags |= kTerminal;
             }
             gKzInterfaceMgr->RemovePage(this);

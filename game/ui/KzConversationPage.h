@@ -75,8 +75,8 @@ class KzConversationPage : public KzPage {
 public:
     static constexpr int32_t kRowStyle = 3;
     static constexpr int32_t kWrapStyle = 2;
-    static constexpr int32_t kMostDepth = 64;      // levels of nested replies
-    static constexpr int32_t kMostReplies = 4096;  // nodes of one reply tree
+    static constexpr int32_t kMostDepth = 64;     // levels of nested replies
+    static constexpr int32_t kMostReplies = 4096; // nodes of one reply tree
 
     // The page over the game view: the background centred on the screen,
     // a close button when asked, the scroll bar and the rows (added in that

@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr int32_t kBarWidth = 62;      // inner width of a gauge bar
+constexpr int32_t kBarWidth = 62;           // inner width of a gauge bar
 constexpr int32_t kTalkerGaugeFull = 16128; // 63 pixels in 8.8
 constexpr int32_t kHeldMagicItem = 101237;  // turns the magic gauge violet
 constexpr int32_t kLabelStyle = 6;
@@ -50,7 +50,8 @@ struct iLayout {
     KzRect quickSlots;
 };
 constexpr iLayout kLayoutA{{0, 0}, {556, 372}, {7, 398}, {3, 5}, {8, 98, 72, 104}, 40, {140, 420, 500, 460}};
-constexpr iLayout kLayoutB{{0, 416}, {574, 416}, {501, 419}, {2, 416}, {67, 430, 131, 436}, 99, {138, 427, 498, 467}};
+constexpr iLayout kLayoutB{{0, 416}, {574, 416},          {501, 419}, {2, 416}, {67, 430, 131, 436},
+                           99,       {138, 427, 498, 467}};
 constexpr KzPoint kCompassA{572, 24};
 constexpr KzPoint kClock{563, 88};
 
@@ -112,7 +113,8 @@ int32_t iTalkerGauge(int32_t value, int32_t maximum) {
         return 0;
     }
     const int64_t v = int64_t{kTalkerGaugeFull} * value / maximum;
-    return static_cast<int32_t>(std::clamp<int64_t>(value > 0 ? std::max<int64_t>(v, 1) : v, 0, kTalkerGaugeFull));
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(value > 0 ? std::max<int64_t>(v, 1) : v, 0, kTalkerGaugeFull));
 }
 
 // A character's current value and maximum of gauge 0 health, 1 stamina,
@@ -135,6 +137,18 @@ KzRect iGaugeRect(const KzRect& first, int32_t g, bool magic) {
 }
 
 } // namespace
+
+int32_t FormatClock(double timeOfDay, const char* morning, const char* afternoon, char* buffer, size_t size) {
+    const int32_t seconds =
+        std::isfinite(timeOfDay) ? static_cast<int32_t>(std::fmod(std::max(timeOfDay, 0.0), 86400.0)) : 0;
+    const int32_t hour = seconds / 3600;
+    const int32_t minutes = seconds / 60 % 60;
+    int32_t n = FormatDecimal(hour == 0 ? 12 : hour > 12 ? hour - 12 : hour, buffer, size);
+    const char clock[5] = {':', static_cast<char>('0' + minutes / 10), static_cast<char>('0' + minutes % 10),
+                           ' ', '\0'};
+    n += CopyText(clock, buffer + n, size - static_cast<size_t>(n));
+    return n + CopyText(hour >= 12 ? afternoon : morning, buffer + n, size - static_cast<size_t>(n));
+}
 
 bool KzInterfaceMgr::IsLayoutA() const {
     return gKzGame->viewRect.left != 0;
@@ -525,8 +539,8 @@ void KzInterfaceMgr::DrawLabel(KzRect box, const char* text, int32_t baselineAbo
     gKzGame->HighlightFrame(box);
     const KzRect inner{box.left + 1, box.top + 1, box.right - 1, box.bottom - 1};
     gKzGame->DimRect(inner);
-    KzPage::DrawText(text, kBoxStyle, KzPoint{(box.left + box.right) / 2, inner.bottom - baselineAbove}, kWhite,
-                     1);
+    KzPage::DrawText(text, kBoxStyle, KzPoint{(box.left + box.right) / 2, inner.bottom - baselineAbove},
+                     kWhite, 1);
 }
 
 void KzInterfaceMgr::DrawCarriedItem() {
@@ -582,7 +596,8 @@ void KzInterfaceMgr::DrawQuickSlotLabel() {
     const KzRect view = gKzGame->viewRect;
     const int32_t middle = quickSlotRow.left + kSlotWidth * slot + 20;
     const int32_t half = iRoundUp4(iTextWidth(text, kBoxStyle) / 2);
-    KzRect box{middle - half - 5, view.bottom - iLineHeight(kBoxStyle) - 7, middle + half + 5, view.bottom - 2};
+    KzRect box{middle - half - 5, view.bottom - iLineHeight(kBoxStyle) - 7, middle + half + 5,
+               view.bottom - 2};
     if (box.left < view.left) {
         box = KzRect{view.left, box.top, view.left + box.Width(), box.bottom};
     } else if (box.right > view.right) {
@@ -633,7 +648,8 @@ void KzInterfaceMgr::DrawCompassAndClock() {
         heading = 0.0;
     }
     // Whole 36ths of a turn from the heading; any number of turns round.
-    const double turns = std::fmod((heading + KzMath::twoPi) * kCompassFrames / KzMath::twoPi, kCompassFrames);
+    const double turns =
+        std::fmod((heading + KzMath::twoPi) * kCompassFrames / KzMath::twoPi, kCompassFrames);
     const int32_t frame = (static_cast<int32_t>(turns) + kCompassFrames) % kCompassFrames;
     if (a) {
         if (frame != lastCompassFrame) {
@@ -652,19 +668,10 @@ void KzInterfaceMgr::DrawCompassAndClock() {
         clockPanel->DrawBlended(kTranslucent);
     }
     gKzGame->AddDirtyRect(clockPanel->GetRect());
-    // The time: hour 0 shows as 12, 13 to 23 as 1 to 11.
-    const double time = gKzGame->gameState.timeOfDay;
-    const int32_t seconds = std::isfinite(time) ? static_cast<int32_t>(std::fmod(std::max(time, 0.0), 86400.0)) : 0;
-    const int32_t hour = seconds / 3600;
-    const int32_t minutes = seconds / 60 % 60;
     char line[64];
-    int32_t n = FormatDecimal(hour == 0 ? 12 : hour > 12 ? hour - 12 : hour, line, sizeof line);
-    const char clock[5] = {':', static_cast<char>('0' + minutes / 10), static_cast<char>('0' + minutes % 10), ' ',
-                           '\0'};
-    n += CopyText(clock, line + n, sizeof line - static_cast<size_t>(n));
-    CopyText(hour >= 12 ? afternoonText : morningText, line + n, sizeof line - static_cast<size_t>(n));
+    FormatClock(gKzGame->gameState.timeOfDay, morningText, afternoonText, line, sizeof line);
     KzPage::DrawText(line, kNumberStyle, KzPoint{600, 109}, kWhite, 1);
-    n = CopyText(dayText, line, sizeof line);
+    int32_t n = CopyText(dayText, line, sizeof line);
     n += CopyText(" ", line + n, sizeof line - static_cast<size_t>(n));
     FormatDecimal(gKzGame->gameState.day, line + n, sizeof line - static_cast<size_t>(n));
     KzPage::DrawText(line, kNumberStyle, KzPoint{600, 121}, kWhite, 1);

@@ -25,8 +25,9 @@ void iPageClosed(void*, KzCallbackArg atom) {
 // text in a box with an OK button, until the box closes.
 uint32_t iMessagePage(KzScriptAtom& atom) {
     auto* tree = static_cast<KzMessageTree*>(atom.target.p);
-    const char* text =
-        tree != nullptr ? tree->GetText(atom.value[0].i, atom.value[1].i, atom.value[2].i, atom.value[3].i) : nullptr;
+    const char* text = tree != nullptr
+                           ? tree->GetText(atom.value[0].i, atom.value[1].i, atom.value[2].i, atom.value[3].i)
+                           : nullptr;
     if (text == nullptr || gKzInterfaceMgr == nullptr) {
         return kKzAtomDone;
     }

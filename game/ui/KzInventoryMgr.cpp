@@ -330,7 +330,9 @@ KzSaveProvider KzInventorySaveProvider(KzInventoryMgr* inventory) {
     KzSaveProvider provider;
     provider.tag = "INVT";
     provider.context = inventory;
-    provider.gather = [](void* self, KzSaveImage& image) { static_cast<KzInventoryMgr*>(self)->Gather(image); };
+    provider.gather = [](void* self, KzSaveImage& image) {
+        static_cast<KzInventoryMgr*>(self)->Gather(image);
+    };
     provider.check = [](void*, const KzSaveImage& image, std::string& error) {
         return KzInventoryMgr::Check(image, error);
     };

@@ -47,7 +47,7 @@ enum KzItemKind : int16_t {
     kKzItemSpell = 10,
 };
 enum : uint16_t {
-    kKzItemRoomRule = 0x02,     // read by the room services' item rules
+    kKzItemRoomRule = 0x02,      // read by the room services' item rules
     kKzItemEquipInMotion = 0x20, // may be equipped during the hero's motions 4-6
 };
 
@@ -79,8 +79,8 @@ public:
     static constexpr int32_t kHero = 0;
     static constexpr int32_t kInFlight = 16;
     static constexpr int32_t kEquipSlots = 5;
-    static constexpr int32_t kHolderPile = 250; // coins per pile of a holder
-    static constexpr int32_t kIconBase = 101100; // cel (id - 101100) of the icon picture
+    static constexpr int32_t kHolderPile = 250;   // coins per pile of a holder
+    static constexpr int32_t kIconBase = 101100;  // cel (id - 101100) of the icon picture
     static constexpr int32_t kModelBase = 100900; // world model (id - 100900)
     static constexpr int32_t kSlotPicture = 101001;
     static constexpr int32_t kIconPicture = 101002;

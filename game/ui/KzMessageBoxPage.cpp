@@ -142,7 +142,8 @@ int32_t KzNoticePage::MoodMusic(int32_t room) {
     if (room >= 0 && row != nullptr && room >= row->lowest && room <= row->highest) {
         return kMoodMusic;
     }
-    if ((row != nullptr && row->flag == kSunkenFlag && (room == 633 || room == 634)) || (room > 730 && room <= 740)) {
+    if ((row != nullptr && row->flag == kSunkenFlag && (room == 633 || room == 634)) ||
+        (room > 730 && room <= 740)) {
         return kMoodMusic;
     }
     if (room == kArenaRoom) {

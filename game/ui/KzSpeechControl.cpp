@@ -96,7 +96,8 @@ void KzInterfaceMgr::EraseNarration() {
     narrationShown = 0;
 }
 
-void KzInterfaceMgr::DrawTextBox(const KzRect& box, const char* text, const KzVector& colour, bool plainFrame) {
+void KzInterfaceMgr::DrawTextBox(const KzRect& box, const char* text, const KzVector& colour,
+                                 bool plainFrame) {
     if (plainFrame) {
         gKzGame->FrameRect(iOuter(box), kFrameGrey);
     } else {

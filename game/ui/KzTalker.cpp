@@ -331,8 +331,8 @@ void KzTalker::Draw() {
 
 void KzTalker::DrawCharacterTalker() {
     KzInterfaceMgr* const mgr = gKzInterfaceMgr;
-    const bool picturePage = mgr != nullptr && mgr->currentPage != nullptr &&
-                             mgr->currentPage->PageType() == kKzPagePicture;
+    const bool picturePage =
+        mgr != nullptr && mgr->currentPage != nullptr && mgr->currentPage->PageType() == kKzPagePicture;
     const bool fullWidth = gKzGame->viewRect.left == 0;
     const bool translucent = picturePage || fullWidth;
     if (!picturePage) {

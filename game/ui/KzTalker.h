@@ -98,7 +98,7 @@ public:
     KzTalkerAnimator* animator = nullptr;
     int32_t x = 0; // the portrait area's top-left corner (0, 0 for an animator talker)
     int32_t y = 0;
-    int32_t gauge[3] = {};     // 8.8 pixels
+    int32_t gauge[3] = {};      // 8.8 pixels
     int32_t flashTimer[3] = {}; // ms of the drop colours
     int32_t speaking = 0;
     int32_t paused = 0;

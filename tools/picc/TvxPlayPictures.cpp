@@ -26,7 +26,10 @@ void iStone(TvxCanvas& c, int32_t offsetX, int32_t offsetY) {
         const int32_t course = gy / 16;
         const bool joint = gy % 16 == 0 || (gx + (course & 1) * 24) % 48 == 0;
         const int32_t grain = (gx * 13 + gy * 7 + (gx * gy) % 5) % 11;
-        return (joint ? kStone.Scaled(0.6) : grain < 2 ? kStone.Scaled(1.12) : grain < 4 ? kStone.Scaled(0.9) : kStone)
+        return (joint       ? kStone.Scaled(0.6)
+                : grain < 2 ? kStone.Scaled(1.12)
+                : grain < 4 ? kStone.Scaled(0.9)
+                            : kStone)
             .Word();
     });
 }
@@ -279,8 +282,10 @@ bool TvxPlayPictures(std::vector<TvxResourceItem>& items, std::string& error) {
     const struct {
         int32_t picture;
         TvxRgb skin, hair;
-    } portraits[] = {{100020, {210, 170, 130}, {60, 40, 30}},   {100077, {230, 190, 150}, {150, 100, 40}},
-                     {100103, {200, 150, 110}, {30, 30, 30}},   {100104, {235, 200, 170}, {200, 170, 60}},
+    } portraits[] = {{100020, {210, 170, 130}, {60, 40, 30}},
+                     {100077, {230, 190, 150}, {150, 100, 40}},
+                     {100103, {200, 150, 110}, {30, 30, 30}},
+                     {100104, {235, 200, 170}, {200, 170, 60}},
                      {25, {150, 150, 150}, {90, 90, 90}}};
     for (const auto& p : portraits) {
         ok = ok && TvxAddPicture(items, p.picture, 3, {TvxCel(0, 0, iPortraitFrames(p.skin, p.hair))}, error);
@@ -302,12 +307,16 @@ bool TvxPlayPictures(std::vector<TvxResourceItem>& items, std::string& error) {
     ok = ok && TvxAddPicture(items, 101001, 3, {TvxCel(0, 0, {place}), TvxCel(0, 0, {lit})}, error);
     std::vector<TvxCelImages> icons(101607 - 101100 + 1);
     for (size_t i = 0; i < kTvxSampleItemCount; ++i) {
-        icons[static_cast<size_t>(kTvxSampleItems[i] - 101100)] = TvxCel(0, 0, {iItemIcon(kTvxSampleItems[i])});
+        icons[static_cast<size_t>(kTvxSampleItems[i] - 101100)] =
+            TvxCel(0, 0, {iItemIcon(kTvxSampleItems[i])});
     }
     ok = ok && TvxAddPicture(items, 101002, 3, icons, error);
     // The game-over page.
     TvxCanvas dusk(480, 320, 0);
-    dusk.Each([](int32_t, int32_t y, uint32_t) { return TvxRgb{40 + y / 12, 10 + y / 32, 20 + y / 24}.Word(); });
+    dusk.Each([](int32_t, int32_t y, uint32_t) {
+        return TvxRgb{40 + y / 12, 10 + y / 32, 20 + y / 24}.Word();
+    });
     return ok && TvxAddPicture(items, 130000, 2, {TvxCel(80, 80, {dusk})}, error) &&
-           TvxAddPicture(items, 130001, 3, {TvxCel(0, 0, TvxButtonFrames(100, 30, TvxRgb{150, 60, 50}))}, error);
+           TvxAddPicture(items, 130001, 3, {TvxCel(0, 0, TvxButtonFrames(100, 30, TvxRgb{150, 60, 50}))},
+                         error);
 }

@@ -37,8 +37,8 @@ std::vector<TvxResourceItem> TvxSampleSpeech() {
         name[0] = 'a';
         TvxResourceItem speech{kKzResSpeech, 0, name, {}};
         std::string error;
-        TvxWriteSound(TvxTone(1, 16, 11025, line.ms, {{line.note, 0.3}, {line.note * 2, 0.15}, {line.note * 3, 0.08}},
-                              {}, 30, 100),
+        TvxWriteSound(TvxTone(1, 16, 11025, line.ms,
+                              {{line.note, 0.3}, {line.note * 2, 0.15}, {line.note * 3, 0.08}}, {}, 30, 100),
                       speech.bytes, error);
         items.push_back(std::move(speech));
     }
