@@ -155,8 +155,12 @@ TEST(KzIconBar, TheClockReadsTwelveHoursWithItsMorningAndAfternoonTexts) {
         double time;
         const char* text;
     } const cases[] = {
-        {30 * 60, "12:30 am"},   {12 * 3600 + 5 * 60, "12:05 pm"}, {13 * 3600, "1:00 pm"},
-        {9 * 3600 + 7 * 60, "9:07 am"}, {23 * 3600 + 59 * 60 + 59, "11:59 pm"}, {86400 + 60, "12:01 am"},
+        {30 * 60, "12:30 am"},
+        {12 * 3600 + 5 * 60, "12:05 pm"},
+        {13 * 3600, "1:00 pm"},
+        {9 * 3600 + 7 * 60, "9:07 am"},
+        {23 * 3600 + 59 * 60 + 59, "11:59 pm"},
+        {86400 + 60, "12:01 am"},
         {-5.0, "12:00 am"},
     };
     for (const Case& c : cases) {

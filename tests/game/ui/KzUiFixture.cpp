@@ -3,6 +3,7 @@
 #include "game/frame/KzSoundMgr.h"
 #include "game/frame/KzStateSlots.h"
 #include "game/ui/KzInterfaceWiring.h"
+#include "game/world/KzWorldWiring.h"
 
 #include "platform/display/PlatPng.h"
 
@@ -25,6 +26,9 @@ KzUiWorld::KzUiWorld(PlatPixelFormat format, int managers, KzGameHooks hooks) : 
     if ((managers & kSlots) != 0) {
         hooks.factories[kKzStateSlots] = {KzCreateStateSlots, KzDestroyStateSlots};
     }
+    if ((managers & kWorld) != 0) {
+        hooks.factories[kKzWorldMgr] = {KzCreateWorldMgr, KzDestroyWorldMgr};
+    }
     game = std::make_unique<KzGame>(host.platform, hooks);
     game->CreateManagers();
 }
@@ -38,6 +42,13 @@ void KzUiWorld::AddResource(int type, int32_t number, std::vector<uint8_t> bytes
     std::string error;
     ASSERT_TRUE(TvxWriteLooseFiles(host.dir / "install/DATA",
                                    {TvxResourceItem{type, number, "", std::move(bytes)}}, error))
+        << error;
+}
+
+void KzUiWorld::AddNamedResource(int type, const std::string& name, std::vector<uint8_t> bytes) {
+    std::string error;
+    ASSERT_TRUE(TvxWriteLooseFiles(host.dir / "install/DATA",
+                                   {TvxResourceItem{type, 0, name, std::move(bytes)}}, error))
         << error;
 }
 

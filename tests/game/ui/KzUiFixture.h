@@ -22,14 +22,16 @@
 struct KzUiWorld {
     // The managers to make: always the resource manager; fonts from the
     // sample data; the interface manager and the inventory with their hooks;
-    // the sound manager (on its on-demand sink); the state slots.
-    enum : int { kFonts = 1, kInterface = 2, kSound = 4, kSlots = 8 };
+    // the sound manager (on its on-demand sink); the state slots; the world
+    // manager (without its rules).
+    enum : int { kFonts = 1, kInterface = 2, kSound = 4, kSlots = 8, kWorld = 16 };
 
     explicit KzUiWorld(PlatPixelFormat format = PlatPixelFormat::RGB565, int managers = 0,
                        KzGameHooks hooks = KzGameHooks{});
     ~KzUiWorld();
 
     void AddResource(int type, int32_t number, std::vector<uint8_t> bytes);
+    void AddNamedResource(int type, const std::string& name, std::vector<uint8_t> bytes);
     void AddPicture(int32_t number, const TvxPictureDesc& picture);
     // Runs one frame of the game, ms after the previous one.
     void Frame(uint32_t ms = 20);
