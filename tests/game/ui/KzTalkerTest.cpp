@@ -30,7 +30,8 @@ constexpr int32_t kWideFace = 500; // a test portrait of eight mouth frames
 
 class KzTalkerTest : public ::testing::Test {
 protected:
-    KzTalkerTest() : world(PlatPixelFormat::RGB565, KzUiWorld::kFonts | KzUiWorld::kInterface | KzUiWorld::kSound) {
+    KzTalkerTest()
+        : world(PlatPixelFormat::RGB565, KzUiWorld::kFonts | KzUiWorld::kInterface | KzUiWorld::kSound) {
         world.AddPicture(KzTalker::kPortraitBase + kWideFace,
                          KzTestPicture(3, 80, 70, 8, [](int32_t f, int32_t x, int32_t) {
                              return static_cast<uint8_t>(x < 40 ? 2 + f : 255);
@@ -90,10 +91,16 @@ TEST_F(KzTalkerTest, PlacesAreTakenOnTheWantedSideAndTheLowerOneGivesWay) {
         std::vector<Step> steps;
         std::vector<int32_t> left; // talkers (by step) still placed afterwards, -1 an empty place
     } const cases[] = {
-        {"two on the left, two on the right", {{0, false, 0}, {0, false, 1}, {2, false, 2}, {3, false, 3}}, {0, 1, 2, 3}},
+        {"two on the left, two on the right",
+         {{0, false, 0}, {0, false, 1}, {2, false, 2}, {3, false, 3}},
+         {0, 1, 2, 3}},
         {"place 1 never moves to place 0", {{1, false, 1}, {1, false, 1}}, {-1, 1, -1, -1}},
-        {"a full side gives up its lower place", {{0, false, 0}, {0, false, 1}, {0, false, 1}}, {0, 2, -1, -1}},
-        {"a mid-line lower place keeps its talker", {{0, false, 0}, {0, true, 1}, {0, false, 0}}, {2, 1, -1, -1}},
+        {"a full side gives up its lower place",
+         {{0, false, 0}, {0, false, 1}, {0, false, 1}},
+         {0, 2, -1, -1}},
+        {"a mid-line lower place keeps its talker",
+         {{0, false, 0}, {0, true, 1}, {0, false, 0}},
+         {2, 1, -1, -1}},
         {"wanted 1 with 1 mid-line", {{0, false, 0}, {1, true, 1}, {1, false, 0}}, {2, 1, -1, -1}},
         {"the right side alike", {{2, false, 2}, {3, true, 3}, {2, false, 2}}, {-1, -1, 2, 1}},
     };
@@ -147,9 +154,11 @@ TEST_F(KzTalkerTest, TheMouthFollowsTheTrackAndClosesAtItsEnd) {
         bool endMarker;
         std::vector<int32_t> frames; // after each 20 ms update
     } const cases[] = {
-        {"a tick has passed, then the end after tick 10", {{0, 4}, {10, 6}}, true, {4, 4, 4, 4, 4, 4, 4, 4, 4, 0, 0}},
-        {"closed for the first half second", {{30, 2}, {31, 5}}, true,
-         std::vector<int32_t>(25, 0)},
+        {"a tick has passed, then the end after tick 10",
+         {{0, 4}, {10, 6}},
+         true,
+         {4, 4, 4, 4, 4, 4, 4, 4, 4, 0, 0}},
+        {"closed for the first half second", {{30, 2}, {31, 5}}, true, std::vector<int32_t>(25, 0)},
         {"a track without its end marker", {{0, 2}, {5, 3}}, false, {2, 2, 2, 2, 0, 0, 0}},
         {"a frame beyond the cel is its last", {{0, 9}, {20, 1}}, true, {7, 7, 7}},
     };
@@ -253,7 +262,7 @@ TEST_F(KzTalkerTest, AnAnimatorTalkerHasNoPlaceAndClearsNothingOfItsOwn) {
     EXPECT_EQ(talker->y, 0);
     world.Frame(20);
     EXPECT_TRUE(animator.rects.empty()); // silent: it is not drawn
-    talker->Speak("s0000000.006"); // ending the silence draws it once
+    talker->Speak("s0000000.006");       // ending the silence draws it once
     EXPECT_EQ(animator.rects.size(), 1u);
     world.Frame(20);
     EXPECT_EQ(animator.rects.size(), 2u);
