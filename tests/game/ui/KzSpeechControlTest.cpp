@@ -53,8 +53,9 @@ protected:
     KzTalker* SpeakingTalker(KzMonster& speaker) {
         speaker.modelNumber = 500;
         auto* talker = new KzTalker(&speaker, 0);
-        talker->endCallback.Set([](void*, KzCallbackArg log) { reinterpret_cast<KzUiLog*>(log)->Add("talker"); },
-                                reinterpret_cast<KzCallbackArg>(&log));
+        talker->endCallback.Set(
+            [](void*, KzCallbackArg log) { reinterpret_cast<KzUiLog*>(log)->Add("talker"); },
+            reinterpret_cast<KzCallbackArg>(&log));
         talker->Speak("s0000000.001");
         return talker;
     }
@@ -74,7 +75,8 @@ TEST(KzSpeechControl, NarrationAndCaptionMatchTheirStoredFrames) {
         gKzInterfaceMgr->ShowCaption("You found 12 gold coins.", kWhite);
         world.Frame(20);
         KzExpectGolden(world.host.display->Frame(),
-                       std::string("narration-") + (format == PlatPixelFormat::RGB555 ? "555" : "565"), format);
+                       std::string("narration-") + (format == PlatPixelFormat::RGB555 ? "555" : "565"),
+                       format);
     }
 }
 
@@ -159,8 +161,9 @@ TEST_F(KzSpeechControlTest, StopSpeechEndsTheSoundThenTheTextScriptThenTheTalker
     engine.sound->Play();
     engine.script = new KzScript(1);
     engine.script->AddNoOp(kKzFromStart, 100000);
-    engine.script->completion.Set([](void*, KzCallbackArg l) { reinterpret_cast<KzUiLog*>(l)->Add("script"); },
-                                  reinterpret_cast<KzCallbackArg>(&log));
+    engine.script->completion.Set(
+        [](void*, KzCallbackArg l) { reinterpret_cast<KzUiLog*>(l)->Add("script"); },
+        reinterpret_cast<KzCallbackArg>(&log));
     engine.script->Start();
     KzMonster speaker(7, 3, "Speaker");
     SpeakingTalker(speaker);
@@ -168,8 +171,8 @@ TEST_F(KzSpeechControlTest, StopSpeechEndsTheSoundThenTheTextScriptThenTheTalker
     std::vector<uint8_t> file;
     int32_t number = 0;
     std::string error;
-    ASSERT_TRUE(TvxCompileMessages("@file 5\n1\t1\t1\t1\t-\t-\t0\t-\t-\tOne\n1\t1\t1\t2\t-\t-\t-\t-\t-\tTwo\n", file,
-                                   number, error))
+    ASSERT_TRUE(TvxCompileMessages(
+        "@file 5\n1\t1\t1\t1\t-\t-\t0\t-\t-\tOne\n1\t1\t1\t2\t-\t-\t-\t-\t-\tTwo\n", file, number, error))
         << error;
     KzMessageTree tree(5, file.data(), file.size());
     tree.NextSequence(1, 1, 1, nullptr);

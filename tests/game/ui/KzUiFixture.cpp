@@ -3,6 +3,7 @@
 #include "game/frame/KzSoundMgr.h"
 #include "game/frame/KzStateSlots.h"
 #include "game/ui/KzInterfaceWiring.h"
+#include "game/world/KzScript.h"
 #include "game/world/KzWorldWiring.h"
 
 #include "platform/display/PlatPng.h"
@@ -13,6 +14,9 @@
 KzUiWorld::KzUiWorld(PlatPixelFormat format, int managers, KzGameHooks hooks) : host(format) {
     PlatFileSystem::Current().SetVolume("KZ5_INSTALL", TVX_SAMPLE_DATA_DIR);
     hooks.factories[kKzResourceMgr] = {KzCreateResourceMgr, KzDestroyResourceMgr};
+    if (hooks.scripts == nullptr) {
+        hooks.scripts = KzStepScripts;
+    }
     if ((managers & kFonts) != 0) {
         hooks.factories[kKzFontMgr] = {KzCreateFontMgr, KzDestroyFontMgr};
     }
@@ -34,6 +38,7 @@ KzUiWorld::KzUiWorld(PlatPixelFormat format, int managers, KzGameHooks hooks) : 
 }
 
 KzUiWorld::~KzUiWorld() {
+    KzDeleteScripts(game->scripts);
     game.reset();
     PlatFileSystem::Current().SetVolume("KZ5_INSTALL", host.dir / "absent");
 }
