@@ -263,6 +263,7 @@ int32_t KzInterfaceMgr::SkipSpeechAt(const KzPoint& point) {
 }
 
 int32_t KzInterfaceMgr::OnMouseDown(const KzPoint& point) {
+    mousePos = point; // a press is where the mouse is, whatever moves came before
     // Two presses within the double-click time and a few pixels make a double
     // click; after one, the next press starts afresh.
     const int32_t now = gKzGame->gameClock;
@@ -298,6 +299,7 @@ int32_t KzInterfaceMgr::OnMouseDown(const KzPoint& point) {
 }
 
 int32_t KzInterfaceMgr::OnMouseUp(const KzPoint& point) {
+    mousePos = point;
     if (capture == 0 || capturing == nullptr) {
         capture = 0;
         return 0;

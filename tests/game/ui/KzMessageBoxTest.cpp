@@ -97,8 +97,8 @@ TEST_F(KzMessageBoxTest, TheBoxSitsInItsFrameWithButtonsFromTheRight) {
     EXPECT_EQ(box->buttons[0]->graphic->x, 376);
     EXPECT_EQ(box->buttons[1]->graphic->x, 276);
     EXPECT_EQ(box->buttons[2]->graphic->x, 176);
-    EXPECT_EQ(box->textBox->rect, (KzRect{box->rect.left + 23, box->rect.top + 23, box->rect.right - 23,
-                                          box->rect.bottom - 23}));
+    EXPECT_EQ(box->textBox->rect,
+              (KzRect{box->rect.left + 23, box->rect.top + 23, box->rect.right - 23, box->rect.bottom - 23}));
     EXPECT_EQ(static_cast<KzElement*>(box->elements.Last()), box->textBox);
     // A text longer than the box holds is cut.
     const std::string longText(5000, 'x');
@@ -120,10 +120,10 @@ TEST_F(KzMessageBoxTest, TheMoodMusicFollowsTheRoomAndTheFlags) {
         bool fighting;
         int32_t music;
     } const cases[] = {
-        {735, {}, false, 70092},         {740, {}, false, 70092},         {730, {}, false, 70198},
-        {355, {}, false, 70091},         {510, {401}, false, 70092},      {510, {403}, false, 70198},
-        {510, {403}, true, 70100},       {450, {403, 401}, false, 70198}, {450, {403}, false, 70092},
-        {633, {394}, false, 70092},      {600, {394}, false, 70092},      {633, {}, false, 70198},
+        {735, {}, false, 70092},    {740, {}, false, 70092},         {730, {}, false, 70198},
+        {355, {}, false, 70091},    {510, {401}, false, 70092},      {510, {403}, false, 70198},
+        {510, {403}, true, 70100},  {450, {403, 401}, false, 70198}, {450, {403}, false, 70092},
+        {633, {394}, false, 70092}, {600, {394}, false, 70092},      {633, {}, false, 70198},
         {-1, {401}, false, 70198},
     };
     for (const Case& c : cases) {
