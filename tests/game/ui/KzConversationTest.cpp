@@ -142,7 +142,8 @@ TEST_F(KzConversationTest, AConversationRunsOnClicksThroughItsTalkersAndEnds) {
     EXPECT_EQ(page->PageType(), kKzPageConversation);
     EXPECT_EQ(iReasons(hook.heard), (std::vector<int32_t>{1, 1, 1}));
     Frames(1);
-    EXPECT_EQ(RowTexts(), (std::vector<std::string>{"Who guards this gate?", "What is the book for?", "Farewell."}));
+    EXPECT_EQ(RowTexts(),
+              (std::vector<std::string>{"Who guards this gate?", "What is the book for?", "Farewell."}));
 
     // The gatekeeper's three lines, through his talker, one after another.
     hook.heard.clear();
@@ -162,8 +163,8 @@ TEST_F(KzConversationTest, AConversationRunsOnClicksThroughItsTalkersAndEnds) {
     EXPECT_EQ(hero->speaking, 0);
     Frames(1);
     // The reply the answer revealed is listed under it.
-    EXPECT_EQ(RowTexts(), (std::vector<std::string>{"Who guards this gate?", "May I pass?", "What is the book for?",
-                                                    "Farewell."}));
+    EXPECT_EQ(RowTexts(), (std::vector<std::string>{"Who guards this gate?", "May I pass?",
+                                                    "What is the book for?", "Farewell."}));
     EXPECT_EQ(page->rows[1].label->anchor.x, page->rows[0].label->anchor.x + 20);
 
     // The clerk answers through his talker on the right.
@@ -288,11 +289,12 @@ std::unique_ptr<KzMessageTree> iTree(const std::string& source) {
 
 TEST_F(KzConversationTest, CyclicReferencesLongRepliesAndTerminalAnswersAreHandled) {
     // A refers to its answer, which refers back to A and to itself.
-    auto cyclic = iTree("@file 600\n"
-                        "1\t1\t0\t1\t-\t-\t0\t-\t2/1/0/1\tOpening\n"
-                        "2\t1\t0\t1\t-\t-\t0\t-\t3/1/0/1\tAsk again and again, a question long enough to take "
-                        "more than one row of the menu.\n"
-                        "3\t1\t0\t1\t-\t-\t0\t-\t2/1/0/1,3/1/0/1,9/9/9/1\tAgain.\n");
+    auto cyclic =
+        iTree("@file 600\n"
+              "1\t1\t0\t1\t-\t-\t0\t-\t2/1/0/1\tOpening\n"
+              "2\t1\t0\t1\t-\t-\t0\t-\t3/1/0/1\tAsk again and again, a question long enough to take "
+              "more than one row of the menu.\n"
+              "3\t1\t0\t1\t-\t-\t0\t-\t2/1/0/1,3/1/0/1,9/9/9/1\tAgain.\n");
     Open(cyclic.get())->Start(1, 1, 0);
     Frames(1);
     EXPECT_GT(page->rowsUsed, 1); // one reply over several rows
@@ -322,7 +324,8 @@ TEST_F(KzConversationTest, CyclicReferencesLongRepliesAndTerminalAnswersAreHandl
     EXPECT_EQ(hook.ends, 2);
 
     // A chosen reply without an answer is the message file's fault.
-    auto broken = iTree("@file 602\n1\t1\t0\t1\t-\t-\t0\t-\t2/1/0/1\tOpening\n2\t1\t0\t1\t-\t-\t0\t-\t-\tAlone.\n");
+    auto broken =
+        iTree("@file 602\n1\t1\t0\t1\t-\t-\t0\t-\t2/1/0/1\tOpening\n2\t1\t0\t1\t-\t-\t0\t-\t-\tAlone.\n");
     Open(broken.get())->Start(1, 1, 0);
     Frames(1);
     EXPECT_THROW(ClickRow(0), Kz::Fatal);
