@@ -36,7 +36,7 @@ TVxFunctionPointer iFile_MetaHandler(TVxMethodType code) {
 } // namespace
 
 TVxStatus EiFile_RegisterClasses() {
-    iFileClass = EiObjectHierarchy_RegisterClassByType(VxFourCC("shrd"), VxFourCC("file"), "File",
+    iFileClass = EiObjectHierarchy_RegisterClassByType(kVxObjectTypeShared, kVxObjectTypeFile, "File",
                                                        iFile_MetaHandler, nullptr, 0, sizeof(TVxFileData));
     return iFileClass != nullptr;
 }
@@ -47,6 +47,14 @@ TVxFileObject EiFile_New() {
 
 TVxFileData* EiFile_Private(TVxFileObject file) {
     return static_cast<TVxFileData*>(EiObject_GetPrivate(file, iFileClass));
+}
+
+TVxStatus EiFile_CheckOpen(TVxFileObject file) {
+    if (EiFile_Private(file)->storage == nullptr) {
+        EiError_Post(kVxErrorFileNotOpen, "File not open");
+        return 0;
+    }
+    return 1;
 }
 
 TVxStatus EiFile_Idle(TVxFileObject file) {

@@ -5,6 +5,8 @@
 
 #include "lib3d/metafile/MfCore.h"
 
+constexpr TVxObjectType kVxObjectTypeFile = VxFourCC("file");
+
 // Forms of a metafile.
 enum : TVxUns32 {
     kVxFileForm_BinaryLittle = 0,
@@ -30,6 +32,8 @@ struct TVxFileData {
 TVxStatus EiFile_RegisterClasses();
 TVxFileObject EiFile_New();
 TVxFileData* EiFile_Private(TVxFileObject file);
+// 1 when the File can transfer values; else -28442 "File not open" and 0.
+TVxStatus EiFile_CheckOpen(TVxFileObject file);
 // 0 when the File is (or now gets) cancelled, else 1.
 TVxStatus EiFile_Idle(TVxFileObject file);
 

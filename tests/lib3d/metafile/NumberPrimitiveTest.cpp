@@ -214,15 +214,13 @@ TEST_F(NumberPrimitive, SizePadRoundsUpToFour) {
         EXPECT_EQ(EiSize_Pad(in), out) << in;
 }
 
-constexpr TVxUns32 kPlain = 19;
+constexpr TVxUns32 kPlain = 19; // the bit orders, which start-up registers
 constexpr TVxUns32 kBits = 23 | kVxLabelType_BitField;
 
 class LabelPrimitive : public MetafileTest {
 protected:
     void SetUp() override {
         MetafileTest::SetUp();
-        ASSERT_EQ(EiLabel_Register(kPlain, 0, "BigEndian"), 1);
-        ASSERT_EQ(EiLabel_Register(kPlain, 1, "LittleEndian"), 1);
         ASSERT_EQ(EiLabel_Register(kBits, 1, "A"), 1);
         ASSERT_EQ(EiLabel_Register(kBits, 2, "B"), 1);
         ASSERT_EQ(EiLabel_Register(kBits, 4, "C"), 1);
@@ -235,6 +233,30 @@ protected:
         return v;
     }
 };
+
+TEST_F(LabelPrimitive, StartUpRegistersTheLabelTablesOfEveryFormat) {
+    const struct {
+        TVxUns32 type;
+        TVxInt32 value;
+        const char* name;
+    } cases[] = {
+        {13, 1, "Y"},       {6, 2, "Flipped"},       {7, 1, "Edges"},
+        {8, 2, "Pixel"},    {9, 2, "ScreenSpace"},   {10, 1, "Clockwise"},
+        {12, 4, "Vertex"},  {21, 2, "Filled"},       {5, 1, "True"},
+        {22, 0, "Off"},     {1, 2, "Database"},      {2, 4, "Interior"},
+        {14, 1, "Exclude"}, {15, 3, "Cosine"},       {17, 1, "Clamp"},
+        {18, 3, "ARGB16"},  {19, 1, "LittleEndian"}, {20, 4, "Edge20"},
+    };
+    for (const auto& c : cases) {
+        const char* name = EiLabel_FindName(c.type, c.value);
+        ASSERT_NE(name, nullptr) << c.type << " " << c.value;
+        EXPECT_STREQ(name, c.name) << c.type;
+    }
+    EXPECT_EQ(EiLabel_FindName(3, 0), nullptr);
+    EXPECT_EQ(EiLabel_Register(5, 1, "True"), 0);
+    EXPECT_EQ(EiError_Get(), kVxErrorLabelRegisteredTwice);
+    EXPECT_STREQ(EiLabel_FindName(5, 1), "True");
+}
 
 TEST_F(LabelPrimitive, RegisteringANameOrValueTwiceIsRefused) {
     EXPECT_EQ(EiLabel_Register(kPlain, 5, "bigendian"), 0);
