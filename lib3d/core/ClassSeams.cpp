@@ -17,9 +17,6 @@ TVxStatus EiPick_RegisterClasses() {
     return kVxSuccess;
 }
 
-TVxStatus EiMetafileData_RegisterClasses() {
-    return kVxSuccess;
-}
 TVxStatus EiRenderer_RegisterClasses() {
     return kVxSuccess;
 }
@@ -41,9 +38,6 @@ TVxStatus EiShapePart_RegisterClasses() {
 TVxStatus EiViewHints_RegisterClasses() {
     return kVxSuccess;
 }
-TVxStatus EiType_RegisterClasses() {
-    return kVxSuccess;
-}
 
 // The shape families that Shape registers besides cameras, geometry,
 // groups, lights, styles, transforms, shaders and textures.
@@ -52,12 +46,4 @@ TVxStatus EiReference_RegisterClass() {
 }
 TVxStatus EiExternalReference_RegisterClass() {
     return kVxSuccess;
-}
-
-TVxStatus EiClassIO_Register(ObjectClass* /*objectClass*/) {
-    return kVxSuccess;
-}
-void EiClassIO_Release(ObjectClass* /*objectClass*/) {}
-TVxBoolean EiClassIO_GetObjectMethods(Object* /*object*/, Object* /*file*/) {
-    return kVxFalse;
 }

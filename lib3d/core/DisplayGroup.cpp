@@ -80,7 +80,7 @@ TVxFunctionPointer iDisplayMetaHandler(TVxMethodType method) {
     case kVxXMethodTypeObjectIsDrawable:
         return EiMethod_FromValue(1);
     default:
-        return nullptr;
+        return EiClassIO_GetFormatMethod(kVxGroupTypeDisplay, method);
     }
 }
 
@@ -510,7 +510,7 @@ TVxFunctionPointer iOrderedMetaHandler(TVxMethodType method) {
     case kVxXMethodTypeGroupCountObjectsOfType:
         return EiMethod_From(&iOrderedCountOfType);
     default:
-        return nullptr;
+        return EiClassIO_GetFormatMethod(kVxDisplayGroupTypeOrdered, method);
     }
 }
 
@@ -618,7 +618,7 @@ TVxFunctionPointer iProxyMetaHandler(TVxMethodType method) {
     case kVxXMethodTypeGroupEndIterate:
         return EiMethod_From(&iProxyEnd);
     default:
-        return nullptr;
+        return EiClassIO_GetFormatMethod(kVxDisplayGroupTypeIOProxy, method);
     }
 }
 
@@ -650,7 +650,7 @@ TVxStatus EiDisplayGroup_RegisterClass() {
                       : EiObjectHierarchy_RegisterClassByType(kVxGroupTypeDisplay, kVxDisplayGroupTypeIOProxy,
                                                               "IOProxyDisplayGroup", iProxyMetaHandler,
                                                               nullptr, 0, sizeof(GroupPosition*));
-    return gProxyClass != nullptr ? kVxSuccess : kVxFailure;
+    return gProxyClass != nullptr ? EiDisplayGroupState_RegisterClass() : kVxFailure;
 }
 
 Object* EiDisplayGroup_New() {

@@ -1,4 +1,5 @@
 #include "lib3d/metafile/Label.h"
+#include "lib3d/metafile/Framing.h"
 #include "lib3d/metafile/SortedArray.h"
 
 #include <cstring>
@@ -122,6 +123,7 @@ TVxStatus EiTextFormat_Init() {
     iEscapes[13] = 'r';
     iEscapes['"'] = '"';
     iEscapes['\\'] = '\\';
+    EiText_ResetLabelNames();
     return 1;
 }
 

@@ -1,7 +1,8 @@
 // Integer, floating-point and label primitives: one generic body per direction,
 // with the binary size, byte order and text formats of each value type.
-#include "lib3d/metafile/Primitives.h"
+#include "lib3d/metafile/Framing.h"
 #include "lib3d/metafile/Label.h"
+#include "lib3d/metafile/Primitives.h"
 #include "lib3d/metafile/Storage.h"
 
 #include <algorithm>
@@ -94,6 +95,14 @@ bool iIsDigit(TVxUns8 c) {
 constexpr TVxUns32 kLabelBuffer = 1026; // a whole 1024-character token and its NUL
 
 } // namespace
+
+TVxStatus EiBinary_ReadWord(TVxFileData* data, TVxUns32* value) {
+    return iBinary_Read(data, value);
+}
+
+TVxStatus EiBinary_WriteWord(TVxFileData* data, TVxUns32 value) {
+    return iBinary_Write(data, value);
+}
 
 TVxStatus EiUns8_Read(TVxUns8* value, TVxFileObject file) {
     return iNumber_Read<TVxUns8, TVxUns16>(value, file, "%" SCNu16);
