@@ -61,8 +61,9 @@ TVxStatus iEdited_ReadData(Object* parent, TVxFileObject file) {
 }
 
 #define iELEMENT(Type, Value, Read, Write)                                                                   \
-    {VxFourCC(Type), kEiMethodTypeReadData, EiMethod_From(iElement_ReadData<Value, Read>)},                  \
-        {VxFourCC(Type), kEiMethodTypeWrite, EiMethod_From(iElement_Write<Value, Write>)}
+    {VxFourCC(Type), kEiMethodTypeReadData, EiMethod_From(iElement_ReadData<Value, Read>)}, {                \
+        VxFourCC(Type), kEiMethodTypeWrite, EiMethod_From(iElement_Write<Value, Write>)                      \
+    }
 
 const EiFormatMethod kAttributeFormats[] = {
     iELEMENT("sruv", Point2D, EiPoint2D_Read, EiPoint2D_Write),

@@ -107,7 +107,8 @@ TVxBoolean EiClassIO_IsRegistered(const ObjectClass* objectClass) {
     return iRootOf(objectClass) != nullptr;
 }
 
-TVxStatus EiClassIO_AddAttachMethod(ObjectClass* objectClass, TVxObjectType childType, EiAttachMethod method) {
+TVxStatus EiClassIO_AddAttachMethod(ObjectClass* objectClass, TVxObjectType childType,
+                                    EiAttachMethod method) {
     iRoot* root = iRootOf(objectClass);
     if (root == nullptr)
         return 0;
@@ -183,7 +184,8 @@ TVxStatus EiClassIO_CallTraverseAncestors(Object* object, Object* view, TVxUns32
     return 1;
 }
 
-TVxStatus EiClassIO_CallWrite(ObjectClass* objectClass, const void* data, TVxFileObject file, TVxUns32 version) {
+TVxStatus EiClassIO_CallWrite(ObjectClass* objectClass, const void* data, TVxFileObject file,
+                              TVxUns32 version) {
     const iVersionRecord* r = iRecordFor(objectClass, version, true);
     return r != nullptr && r->write != nullptr && r->write(data, file);
 }

@@ -45,4 +45,5 @@ TVxStatus EiClassIO_CallTraverse(ObjectClass* objectClass, Object* object, const
                                  TVxUns32 version);
 // The 'trvd' of each ancestor of the object's class, from its parent up.
 TVxStatus EiClassIO_CallTraverseAncestors(Object* object, Object* view, TVxUns32 version);
-TVxStatus EiClassIO_CallWrite(ObjectClass* objectClass, const void* data, TVxFileObject file, TVxUns32 version);
+TVxStatus EiClassIO_CallWrite(ObjectClass* objectClass, const void* data, TVxFileObject file,
+                              TVxUns32 version);

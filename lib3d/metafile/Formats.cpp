@@ -20,7 +20,7 @@ bool iIsMetafileMethod(TVxMethodType method) {
 using iFamilyFind = TVxFunctionPointer (*)(TVxObjectType, TVxMethodType);
 
 constexpr iFamilyFind kFamilies[] = {
-    EiStyleFormat_GetMethod, EiTransformFormat_GetMethod, EiGroupFormat_GetMethod,
+    EiStyleFormat_GetMethod,     EiTransformFormat_GetMethod, EiGroupFormat_GetMethod,
     EiAttributeFormat_GetMethod, EiSetFormat_GetMethod,
 };
 

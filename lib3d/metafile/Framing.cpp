@@ -300,7 +300,8 @@ TVxStatus Ei3DMetafile_ReadHeader(TVxFileObject file, TVxUns32* mode) {
     TVxUns32 size;
     TVxUns16 major = 0, minor = 0;
     TVxInt32 flags = 0;
-    if (found && record != nullptr) {
+    found = found && record != nullptr;
+    if (found) {
         found = EiMetafileObject_BeginRead(&size, file) && EiUns16_Read(&major, file) &&
                 EiUns16_Read(&minor, file) &&
                 EiLabel_ReadValue(kLabelTypeFileMode | kVxLabelType_BitField, &flags, file) &&
@@ -335,7 +336,8 @@ TVxStatus Ei3DMetafile_WriteHeader(TVxFileObject file) {
     const bool written =
         record->tableOfContents != nullptr && headerClass != nullptr && EiStorage_Seek(data->storage, 0, 0) &&
         EiMetafileObject_WriteType(headerClass, nullptr, file) &&
-        EiMetafileObject_BeginWrite(kHeaderSize, file) && EiUns16_Write(TVxUns16(kVxFileVersion >> 16), file) &&
+        EiMetafileObject_BeginWrite(kHeaderSize, file) &&
+        EiUns16_Write(TVxUns16(kVxFileVersion >> 16), file) &&
         EiUns16_Write(TVxUns16(kVxFileVersion), file) &&
         EiLabel_WriteValue(kLabelTypeFileMode | kVxLabelType_BitField, TVxInt32(record->flags), file) &&
         EiFilePointer_Write(record->tableOfContents, file) && EiMetafileObject_EndWrite(file);

@@ -33,12 +33,12 @@ TVxStatus EiFilePointer_Define(EiFilePointer* pointer, TVxFileObject file);
 
 // What reading an object's type gives.
 struct EiObjectHeader {
-    TVxUns32 position;    // of the object's type field
+    TVxUns32 position;     // of the object's type field
     ObjectClass* theClass; // none for an unregistered type
-    TVxObjectType type;   // as read, or the mapped type of a file-local one
-    TVxBoolean unknown;   // no registered class matches
-    EiFilePointer* label; // a label definition met before it (text), or none
-    char* name;           // text: the name of an unregistered class
+    TVxObjectType type;    // as read, or the mapped type of a file-local one
+    TVxBoolean unknown;    // no registered class matches
+    EiFilePointer* label;  // a label definition met before it (text), or none
+    char* name;            // text: the name of an unregistered class
 };
 
 TVxStatus Ei3DMetafile_ReadHeader(TVxFileObject file, TVxUns32* mode);

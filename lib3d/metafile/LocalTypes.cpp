@@ -112,8 +112,8 @@ TVxFunctionPointer iType_MetaHandler(TVxMethodType method) {
 } // namespace
 
 TVxStatus EiType_RegisterClasses() {
-    gTypeClass = EiObjectHierarchy_RegisterClassByType(kVxObjectTypeShared, kTypeType, "Type", iType_MetaHandler,
-                                                       nullptr, 0, sizeof(EiTypeData));
+    gTypeClass = EiObjectHierarchy_RegisterClassByType(kVxObjectTypeShared, kTypeType, "Type",
+                                                       iType_MetaHandler, nullptr, 0, sizeof(EiTypeData));
     return gTypeClass != nullptr;
 }
 

@@ -300,9 +300,9 @@ EiReadRecord* iPeek(TVxFileObject file, EiReaderState* reader, TVxUns32 flags) {
 TVxStatus iSkipUnknownData(TVxFileObject file, const EiObjectHeader& header) {
     TVxFileData* data = EiFile_Private(file);
     EiWarning_Post(kVxWarningUnexpectedObjectSkipped,
-                   header.name != nullptr ? EiError_Format("Unknown object \"%.200s\" skipped", header.name)
-                                          : EiError_Format("Unknown object '%.4s' skipped",
-                                                           EiType_ToText(header.type).text));
+                   header.name != nullptr
+                       ? EiError_Format("Unknown object \"%.200s\" skipped", header.name)
+                       : EiError_Format("Unknown object '%.4s' skipped", EiType_ToText(header.type).text));
     if (data->form == kVxFileForm_Text) {
         if (!EiText_SkipToMatchingParenthesis(data->storage))
             return 0;
@@ -324,7 +324,8 @@ TVxStatus iReadData(TVxFileObject file, EiReadRecord* record) {
         made = EiEndGroup_New();
         if (made == nullptr)
             return 0;
-    } else if (!header.unknown && header.theClass != nullptr && EiClassIO_CanRead(header.theClass, iVersion(file))) {
+    } else if (!header.unknown && header.theClass != nullptr &&
+               EiClassIO_CanRead(header.theClass, iVersion(file))) {
         if (header.theClass->notSharedInMetafile) {
             Object* parent = record->parent != nullptr ? record->parent->object : nullptr;
             if (parent == nullptr)
@@ -388,7 +389,8 @@ TVxStatus iCloseGroup(EiReaderState* reader, iGroupStack& stack, Object** slot) 
             EiObject_Dispose(closed);
         return 1;
     }
-    if (const iGroupRecord* enclosing = iGroupTop(stack); enclosing != nullptr && enclosing->group != nullptr) {
+    if (const iGroupRecord* enclosing = iGroupTop(stack);
+        enclosing != nullptr && enclosing->group != nullptr) {
         if (closed == nullptr)
             return 1;
         if (slot != nullptr && *slot != nullptr) {
@@ -403,7 +405,14 @@ TVxStatus iCloseGroup(EiReaderState* reader, iGroupStack& stack, Object** slot) 
             reader->groupModeInForce = kVxReadGroupOneByOne;
             return 1;
         }
-        const TVxStatus added = EiGroup_AddObject(enclosing->group, closed) != nullptr;
+        // A group the enclosing group refuses is left out, as other objects are.
+        const EiErrorChannelSnapshot errors = EiErrorManager_Save(kEiErrorChannelError);
+        TVxStatus added = EiGroup_AddObject(enclosing->group, closed) != nullptr;
+        if (!added && EiError_Get() == kVxErrorGroupRejectsObject) {
+            EiErrorManager_Restore(kEiErrorChannelError, errors);
+            EiWarning_Post(kVxWarningPutInSetNotGroup, "Could not add to group; put in set");
+            added = 1;
+        }
         EiObject_Dispose(closed);
         return added;
     }
@@ -539,7 +548,10 @@ TVxStatus iReadNext(TVxFileObject file, TVxUns32 flags, Object** result) {
             EiReadRecord* enclosing = iTop(reader);
             iGroupStack& stack = iStackOf(reader, enclosing);
             if (opensGroup) {
-                if (!iGroupPush(reader, stack, held != nullptr ? EiShared_GetReference(held) : nullptr, mark)) {
+                Object* group = held != nullptr ? EiShared_GetReference(held) : nullptr;
+                if (!iGroupPush(reader, stack, group, mark)) {
+                    if (group != nullptr)
+                        EiObject_Dispose(group);
                     break;
                 }
                 reader->groupModeInForce = reader->readInGroup;
@@ -666,7 +678,8 @@ TVxObjectType EiFile_PeekType(TVxFileObject file, TVxBoolean skipTableOfContents
     EiReaderState* reader = iReaderOrPost(file);
     if (reader == nullptr)
         return 0;
-    const EiReadRecord* record = iPeek(file, reader, skipTableOfContents ? TVxUns32(kEiReadSkipTableOfContents) : 0u);
+    const EiReadRecord* record =
+        iPeek(file, reader, skipTableOfContents ? TVxUns32(kEiReadSkipTableOfContents) : 0u);
     if (record == nullptr)
         return 0;
     const EiObjectHeader& header = record->header;

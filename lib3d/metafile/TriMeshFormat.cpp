@@ -24,8 +24,8 @@ TVxUns32 iIndexSize(TVxUns32 count) {
 uint64_t iDataSize(TVxUns32 numTriangles, TVxUns32 numEdges, TVxUns32 numPoints) {
     const uint64_t point = iIndexSize(numPoints);
     const uint64_t triangle = iIndexSize(numTriangles);
-    return kCountsSize + uint64_t(numTriangles) * 3 * point + uint64_t(numEdges) * (2 * point + 2 * triangle) +
-           uint64_t(numPoints) * 12 + kBoundsSize;
+    return kCountsSize + uint64_t(numTriangles) * 3 * point +
+           uint64_t(numEdges) * (2 * point + 2 * triangle) + uint64_t(numPoints) * 12 + kBoundsSize;
 }
 
 TVxStatus iRefuse(const char* text) {
@@ -117,7 +117,8 @@ Object* iTriMesh_Read(TVxFileObject file) {
     // digit and a blank for every number.
     const TVxFileData* data = EiFile_Private(file);
     const uint64_t bytes = iDataSize(numTriangles, numEdges, numPoints) - kCountsSize;
-    const uint64_t numbers = uint64_t(numTriangles) * 3 + uint64_t(numEdges) * 4 + uint64_t(numPoints) * 3 + 7;
+    const uint64_t numbers =
+        uint64_t(numTriangles) * 3 + uint64_t(numEdges) * 4 + uint64_t(numPoints) * 3 + 7;
     if (data->form == kVxFileForm_Text ? !EiRawData_CheckSize(numbers, file) : bytes > data->bytesLeft) {
         EiError_Post(kVxErrorReadBeyondObjectData, nullptr);
         return nullptr;
@@ -158,7 +159,8 @@ TVxStatus iTriMesh_Write(const void* record, TVxFileObject file) {
     }
     for (TVxUns32 e = 0; e < numEdges; ++e) {
         const TVxTriMeshEdgeData& edge = mesh->edges[e];
-        if (!iIndex_Write(point, edge.pointIndices[0], file) || !iIndex_Write(point, edge.pointIndices[1], file) ||
+        if (!iIndex_Write(point, edge.pointIndices[0], file) ||
+            !iIndex_Write(point, edge.pointIndices[1], file) ||
             !iIndex_Write(triangle, TVxUns32(edge.triangleIndices[0]), file) ||
             !iIndex_Write(triangle, TVxUns32(edge.triangleIndices[1]), file) || !EiText_WriteNewLine(file))
             return 0;

@@ -1,20 +1,13 @@
 // Reading hand-written files: headers in both byte orders and in text, and
 // how objects, containers and groups become object trees.
-#include "MetafileBytes.h"
+#include "MetafileReadFixture.h"
 
 #include "lib3d/core/VxX.h"
 
 namespace {
 
-// A TriMesh of one triangle over three points, in a byte order.
 MfBytes Triangle(const MfBytes& order, float x = 0) {
-    MfBytes data = order.Data();
-    data.U32(1).U32(0).U32(0).U32(0).U32(3).U32(0);
-    data.U8(0).U8(1).U8(2);
-    data.Floats({x, 0, 0, 1, 0, 0, 0, 1, 0});
-    data.Floats({0, 0, 0, 1, 1, 0}).U32(0);
-    MfBytes object = order.Data();
-    return object.Object("tmsh", data);
+    return MfMesh(order, 3, 1, false, x);
 }
 
 TVxUns32 CountOf(TVxObject group) {
@@ -37,7 +30,8 @@ TVxObject Member(TVxObject group, TVxUns32 index) {
 using Headers = MetafileRead;
 
 TEST_F(Headers, BothByteOrdersAndTextOpenWithTheirVersionAndMode) {
-    const std::string big = std::string("3DMF") + std::string("\0\0\0\x10\0\x01\0\x05", 8) + std::string(12, '\0');
+    const std::string big =
+        std::string("3DMF") + std::string("\0\0\0\x10\0\x01\0\x05", 8) + std::string(12, '\0');
     const std::string little =
         std::string("FMD3") + std::string("\x10\0\0\0\x01\0\x05\0", 8) + std::string(12, '\0');
     const struct {
@@ -93,11 +87,7 @@ using Structure = MetafileRead;
 
 MfBytes GroupOfThree(const MfBytes& order) {
     MfBytes bytes = order.Data();
-    bytes.Header();
-    bytes.Object("bgng", order.Data().Object("dspg"));
-    bytes.Raw(Triangle(order, 1).bytes).Raw(Triangle(order, 2).bytes).Raw(Triangle(order, 3).bytes);
-    bytes.Object("endg");
-    return bytes;
+    return bytes.Header().Raw(MfGroupOfThree(order).bytes);
 }
 
 TEST_F(Structure, AGroupIsReadWholeByOneRead) {
