@@ -90,7 +90,8 @@ TEST_F(Formats, AHighlightStyleTakesTheAttributeSetOfItsContainer) {
     mesh.Raw(MfMesh(Be(), 3, 1, false).bytes);
     MfBytes set = Be();
     set.Object("cntr", Be().Object("attr").Object("kdif", Be().Floats({1, 0, 0})));
-    TVxObject style = ReadFirst(Be().Object("cntr", Be().Object("high").Raw(mesh.bytes).Raw(set.bytes)).bytes);
+    TVxObject style =
+        ReadFirst(Be().Object("cntr", Be().Object("high").Raw(mesh.bytes).Raw(set.bytes)).bytes);
     ASSERT_NE(style, nullptr);
     EXPECT_EQ(VxWarning_Get(nullptr), kVxWarningUnexpectedObjectSkipped);
     TVxAttributeSet highlight = nullptr;
@@ -126,8 +127,8 @@ TEST_F(Formats, DisplayGroupStateFlagsBecomeStateBits) {
         {"None", 1 | 4 | 8 | 16 | 32},
     };
     for (const auto& c : cases) {
-        TVxObject group = ReadText(std::string("BeginGroup ( DisplayGroup ( ) DisplayGroupState ( ") + c.flags +
-                                   " ) )\nEndGroup ( )\n");
+        TVxObject group = ReadText(std::string("BeginGroup ( DisplayGroup ( ) DisplayGroupState ( ") +
+                                   c.flags + " ) )\nEndGroup ( )\n");
         ASSERT_NE(group, nullptr) << c.flags;
         TVxDisplayGroupState state = 0;
         ASSERT_EQ(VxDisplayGroup_GetState(group, &state), 1);
@@ -157,7 +158,8 @@ TEST_F(Formats, AttributeElementsGoIntoTheirSet) {
 
 TEST_F(Formats, EditedOneMarksItsParent) {
     for (TVxUns32 value : {0u, 1u}) {
-        TVxObject set = ReadFirst(Be().Object("cntr", Be().Object("attr").Object("edit", Be().U32(value))).bytes);
+        TVxObject set =
+            ReadFirst(Be().Object("cntr", Be().Object("attr").Object("edit", Be().U32(value))).bytes);
         ASSERT_NE(set, nullptr);
         EXPECT_EQ(VxShared_GetEditTrackingState(set), TVxBoolean(value)) << value;
     }
@@ -202,7 +204,8 @@ public:
     TVxStatus Read(const MfBytes& object) {
         const std::string data = object.bytes.substr(8);
         OpenRead(data, kVxFileForm_BinaryBig, TVxUns32(data.size()));
-        auto read = EiMethod_As<EiReadMethod>(EiGeometryIO_GetMethod(kVxGeometryTypeTriMesh, kEiMethodTypeRead));
+        auto read =
+            EiMethod_As<EiReadMethod>(EiGeometryIO_GetMethod(kVxGeometryTypeTriMesh, kEiMethodTypeRead));
         TVxObject mesh = read(file);
         if (mesh != nullptr)
             EiObject_Dispose(mesh);

@@ -104,7 +104,10 @@ TEST_F(HostileInput, NestingBeyondTheLimitIsRefused) {
 
 TEST_F(HostileInput, AGroupLeftOpenAtTheEndOfTheFileEndsReading) {
     MfBytes open = BigEndian();
-    open.Header().Object("rset").Object("bgng", BigEndian().Object("dspg")).Raw(MfMesh(BigEndian(), 3, 1, false).bytes);
+    open.Header()
+        .Object("rset")
+        .Object("bgng", BigEndian().Object("dspg"))
+        .Raw(MfMesh(BigEndian(), 3, 1, false).bytes);
     for (TVxUns32 mode : {kVxReadGroupWhole, kVxReadGroupOneByOne}) {
         ASSERT_NE(Open(open.bytes), nullptr);
         VxFile_SetReadInGroup(file, mode);
