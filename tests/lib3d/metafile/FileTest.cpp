@@ -48,10 +48,18 @@ TEST_F(FileState, StatesRefuseWhatTheyCannotDo) {
         TVxStatus result;
         TVxError error;
     } cases[] = {
-        {"read without storage", [](FileState& t) { t.file = VxFile_New(); return VxFile_OpenRead(t.file, nullptr); }, 0,
-         kVxErrorFileCannotOpen},
-        {"write without storage", [](FileState& t) { t.file = VxFile_New(); return VxFile_OpenWrite(t.file, 0); }, 0,
-         kVxErrorFileCannotOpen},
+        {"read without storage",
+         [](FileState& t) {
+             t.file = VxFile_New();
+             return VxFile_OpenRead(t.file, nullptr);
+         },
+         0, kVxErrorFileCannotOpen},
+        {"write without storage",
+         [](FileState& t) {
+             t.file = VxFile_New();
+             return VxFile_OpenWrite(t.file, 0);
+         },
+         0, kVxErrorFileCannotOpen},
         {"close twice",
          [](FileState& t) {
              t.Open(kEmptyFile);
