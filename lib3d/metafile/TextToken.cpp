@@ -80,9 +80,12 @@ bool iScanDecimal(const char* token, iFormat kind, void* destination) {
         ++p;
     int64_t value = 0;
     int digits = 0;
-    for (; *p >= '0' && *p <= '9'; ++p, ++digits)
+    for (; *p >= '0' && *p <= '9'; ++p) {
+        if (++digits > 18)
+            return false;
         value = value * 10 + (*p - '0');
-    if (*p != 0 || digits == 0 || digits > 18)
+    }
+    if (*p != 0 || digits == 0)
         return false;
     const uint64_t bits = uint64_t(negative ? -value : value);
     switch (kind) {

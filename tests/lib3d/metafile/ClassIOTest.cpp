@@ -57,7 +57,8 @@ public:
         MetafileRead::SetUp();
         gAttached.clear();
     }
-    ObjectClass* Register(TVxObjectType type, const char* name, TVxMetaHandler metaHandler, TVxUns32 size = 4) {
+    ObjectClass* Register(TVxObjectType type, const char* name, TVxMetaHandler metaHandler,
+                          TVxUns32 size = 4) {
         return EiObjectHierarchy_RegisterClassByType(kVxObjectTypeShared, type, name, metaHandler, nullptr, 0,
                                                      size);
     }
@@ -74,8 +75,9 @@ TEST_F(ClassIO, AClassServesFilesUpToItsVersionAndOfItsMajorVersion) {
         TVxUns32 classVersion, major, minor;
         bool read;
     } cases[] = {
-        {0, 1, 5, true}, {0, 1, 6, true}, {0, 1, 0, true}, {0, 2, 0, false}, {0x20000, 2, 1, true},
-        {0x20000, 1, 5, true}, {0x10003, 1, 4, true}, {0x10003, 1, 9, true}, {0x10003, 3, 0, false},
+        {0, 1, 5, true},       {0, 1, 6, true},       {0, 1, 0, true},
+        {0, 2, 0, false},      {0x20000, 2, 1, true}, {0x20000, 1, 5, true},
+        {0x10003, 1, 4, true}, {0x10003, 1, 9, true}, {0x10003, 3, 0, false},
     };
     for (const auto& c : cases) {
         gVersion = c.classVersion;
@@ -100,9 +102,9 @@ TEST_F(ClassIO, TheAttachMethodAddedLastIsTriedFirst) {
     ASSERT_NE(holder, nullptr);
     ASSERT_EQ(EiClassIO_AddAttachMethod(holder, kThing, iAttach<1>), 1);
     ASSERT_EQ(EiClassIO_AddAttachMethod(holder, kThing, iAttach<2>), 1);
-    EXPECT_EQ(EiClassIO_AddAttachMethod(EiObjectHierarchy_FindClassByType(VxFourCC("cntr")), kThing,
-                                        iAttach<3>),
-              0);
+    EXPECT_EQ(
+        EiClassIO_AddAttachMethod(EiObjectHierarchy_FindClassByType(VxFourCC("cntr")), kThing, iAttach<3>),
+        0);
     MfBytes bytes = BigEndian();
     bytes.Header().Object("cntr", bytes.Data().Object("Hld1").Object("Thg1", bytes.Data().U32(1)));
     ASSERT_NE(Open(bytes.bytes), nullptr);

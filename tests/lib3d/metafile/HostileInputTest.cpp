@@ -42,6 +42,17 @@ TEST_F(HostileInput, EveryFixtureCutShortAtEveryOffsetEndsCleanly) {
     }
 }
 
+// Inputs the fuzzer found faults with, as they were reduced.
+TEST_F(HostileInput, FuzzerFindingsReadCleanly) {
+    const std::string findings[] = {
+        "3DMetafile(444444444444444444444)", // a number of more digits than 64 bits hold
+    };
+    for (const std::string& bytes : findings) {
+        if (Open(bytes) != nullptr)
+            ReadAll();
+    }
+}
+
 TEST_F(HostileInput, AnObjectCutShortIsRefusedWithAnError) {
     const std::string full = BigEndian().Header().Raw(MfMesh(BigEndian(), 3, 1, true).bytes).bytes;
     for (size_t cut = 25; cut < full.size(); ++cut) {
