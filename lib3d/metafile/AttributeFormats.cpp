@@ -5,6 +5,7 @@
 #include "lib3d/metafile/Formats.h"
 #include "lib3d/metafile/Primitives.h"
 #include "lib3d/metafile/Reader.h"
+#include "lib3d/metafile/Writer.h"
 
 namespace {
 
@@ -27,6 +28,15 @@ template <typename T, iRead<T> Read> TVxStatus iElement_ReadData(Object* parent,
         return 0;
     const EiElementClassData* element = EiElementClass_GetData(EiFile_GetReadClass(file));
     return element != nullptr && EiSet_Add(parent, element->type, &value);
+}
+
+template <TVxUns32 kSize> TVxStatus iElement_Traverse(Object*, const void* data, Object* view) {
+    return EiView_SubmitWriteData(view, kSize, data, nullptr);
+}
+
+// The surface shader goes into the file as an object of the set's container.
+TVxStatus iShaderElement_Traverse(Object*, const void*, Object*) {
+    return 1;
 }
 
 template <typename T, iWrite<T> Write> TVxStatus iElement_Write(const void* record, TVxFileObject file) {
@@ -60,10 +70,12 @@ TVxStatus iEdited_ReadData(Object* parent, TVxFileObject file) {
     return 1;
 }
 
-#define iELEMENT(Type, Value, Read, Write)                                                                   \
-    {VxFourCC(Type), kEiMethodTypeReadData, EiMethod_From(iElement_ReadData<Value, Read>)}, {                \
-        VxFourCC(Type), kEiMethodTypeWrite, EiMethod_From(iElement_Write<Value, Write>)                      \
-    }
+// clang-format off
+#define iELEMENT(Type, Value, Read, Write)                                                  \
+    {VxFourCC(Type), kEiMethodTypeReadData, EiMethod_From(iElement_ReadData<Value, Read>)}, \
+    {VxFourCC(Type), kEiMethodTypeWrite, EiMethod_From(iElement_Write<Value, Write>)},      \
+    {VxFourCC(Type), kEiMethodTypeTraverse, EiMethod_From(iElement_Traverse<sizeof(Value)>)}
+// clang-format on
 
 const EiFormatMethod kAttributeFormats[] = {
     iELEMENT("sruv", Point2D, EiPoint2D_Read, EiPoint2D_Write),
@@ -78,6 +90,8 @@ const EiFormatMethod kAttributeFormats[] = {
     iELEMENT("hlst", TVxUns32, iUns32_Read, iUns32_Write),
     {VxFourCC("edit"), kEiMethodTypeReadData, EiMethod_From(iEdited_ReadData)},
     {VxFourCC("edit"), kEiMethodTypeWrite, EiMethod_From(iElement_Write<TVxUns32, iUns32_Write>)},
+    {VxFourCC("edit"), kEiMethodTypeTraverse, EiMethod_From(iElement_Traverse<4>)},
+    {VxFourCC("ssat"), kEiMethodTypeTraverse, EiMethod_From(iShaderElement_Traverse)},
 };
 
 #undef iELEMENT

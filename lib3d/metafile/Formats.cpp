@@ -21,7 +21,7 @@ using iFamilyFind = TVxFunctionPointer (*)(TVxObjectType, TVxMethodType);
 
 constexpr iFamilyFind kFamilies[] = {
     EiStyleFormat_GetMethod,     EiTransformFormat_GetMethod, EiGroupFormat_GetMethod,
-    EiAttributeFormat_GetMethod, EiSetFormat_GetMethod,
+    EiAttributeFormat_GetMethod, EiSetFormat_GetMethod,       EiRendererFormat_GetMethod,
 };
 
 } // namespace

@@ -49,3 +49,4 @@ TVxFunctionPointer EiTransformFormat_GetMethod(TVxObjectType type, TVxMethodType
 TVxFunctionPointer EiGroupFormat_GetMethod(TVxObjectType type, TVxMethodType method);
 TVxFunctionPointer EiAttributeFormat_GetMethod(TVxObjectType type, TVxMethodType method);
 TVxFunctionPointer EiSetFormat_GetMethod(TVxObjectType type, TVxMethodType method);
+TVxFunctionPointer EiRendererFormat_GetMethod(TVxObjectType type, TVxMethodType method);

@@ -6,6 +6,7 @@
 #include "lib3d/metafile/Label.h"
 #include "lib3d/metafile/Primitives.h"
 #include "lib3d/metafile/Reader.h"
+#include "lib3d/metafile/Writer.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ constexpr iNegatedBit kNegated[] = {
     {kVxDisplayGroupStateMaskIsWritten, kFlagDoNotWrite},
 };
 
-[[maybe_unused]] TVxUns32 iFlagsOfState(TVxDisplayGroupState state) {
+TVxUns32 iFlagsOfState(TVxDisplayGroupState state) {
     TVxUns32 flags = (state & kVxDisplayGroupStateMaskIsInline) != 0 ? TVxUns32(kFlagInline) : 0u;
     for (const iNegatedBit& bit : kNegated)
         if (!(state & bit.state))
@@ -53,6 +54,24 @@ TVxDisplayGroupState iStateOfFlags(TVxUns32 flags) {
 template <Object* (*New)()> Object* iGroup_Read(TVxFileObject file) {
     EiFile_BeginGroupObject(file);
     return New();
+}
+
+ObjectClass* gStateClass = nullptr;
+
+// A group has no data of its own; a display group's state follows it.
+TVxStatus iGroup_Traverse(Object* group, const void*, Object* view) {
+    if (!EiView_SubmitWriteData(view, 0, nullptr, nullptr))
+        return 0;
+    return group == nullptr || EiGroup_GetGroupType(group) != kVxGroupTypeDisplay ||
+           EiView_SubmitSubObject(view, gStateClass, group);
+}
+
+// The state element of a display group: nothing at all when every flag is clear.
+TVxStatus iState_Traverse(Object*, const void* data, Object* view) {
+    TVxDisplayGroupState state = 0;
+    EiDisplayGroup_GetState(static_cast<Object*>(const_cast<void*>(data)), &state);
+    const TVxUns32 flags = iFlagsOfState(state);
+    return flags == 0 || EiView_SubmitWriteData(view, 4, EiFormat_ValueRecord(flags), nullptr);
 }
 
 TVxStatus iState_ReadData(Object* parent, TVxFileObject file) {
@@ -76,6 +95,8 @@ TVxFunctionPointer iState_MetaHandler(TVxMethodType method) {
     switch (method) {
     case kEiMethodTypeReadData:
         return EiMethod_From(iState_ReadData);
+    case kEiMethodTypeTraverse:
+        return EiMethod_From(iState_Traverse);
     case kEiMethodTypeWrite:
         return EiMethod_From(iState_Write);
     default:
@@ -99,6 +120,12 @@ constexpr iStateLabel kStateLabels[] = {
 
 const EiFormatMethod kGroupFormats[] = {
     {kVxShapeTypeGroup, kEiMethodTypeRead, EiMethod_From(iGroup_Read<EiGroup_New>)},
+    {kVxShapeTypeGroup, kEiMethodTypeTraverse, EiMethod_From(iGroup_Traverse)},
+    {kVxGroupTypeDisplay, kEiMethodTypeTraverse, EiMethod_From(iGroup_Traverse)},
+    {kVxDisplayGroupTypeOrdered, kEiMethodTypeTraverse, EiMethod_From(iGroup_Traverse)},
+    {kVxDisplayGroupTypeIOProxy, kEiMethodTypeTraverse, EiMethod_From(iGroup_Traverse)},
+    {kVxGroupTypeLight, kEiMethodTypeTraverse, EiMethod_From(iGroup_Traverse)},
+    {kVxGroupTypeInfo, kEiMethodTypeTraverse, EiMethod_From(iGroup_Traverse)},
     {kVxGroupTypeDisplay, kEiMethodTypeRead, EiMethod_From(iGroup_Read<EiDisplayGroup_New>)},
     {kVxDisplayGroupTypeOrdered, kEiMethodTypeRead, EiMethod_From(iGroup_Read<EiOrderedDisplayGroup_New>)},
     {kVxDisplayGroupTypeIOProxy, kEiMethodTypeRead, EiMethod_From(iGroup_Read<EiIOProxyDisplayGroup_New>)},
@@ -112,9 +139,10 @@ TVxStatus EiDisplayGroupState_RegisterClass() {
     for (const iStateLabel& label : kStateLabels)
         if (!EiLabel_Register(kEiLabelDisplayGroupState, label.value, label.name))
             return 0;
-    return EiObjectHierarchy_RegisterClassByType(kVxObjectTypeMetafileData, kDisplayGroupStateType,
-                                                 "DisplayGroupState", iState_MetaHandler, nullptr, 0,
-                                                 0) != nullptr;
+    gStateClass =
+        EiObjectHierarchy_RegisterClassByType(kVxObjectTypeMetafileData, kDisplayGroupStateType,
+                                              "DisplayGroupState", iState_MetaHandler, nullptr, 0, 0);
+    return gStateClass != nullptr;
 }
 
 TVxFunctionPointer EiGroupFormat_GetMethod(TVxObjectType type, TVxMethodType method) {

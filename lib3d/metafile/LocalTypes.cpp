@@ -1,6 +1,7 @@
 // The Type class and each file's table of local types.
 #include "lib3d/metafile/LocalTypes.h"
 #include "lib3d/metafile/Primitives.h"
+#include "lib3d/metafile/Writer.h"
 
 #include <cstring>
 
@@ -87,6 +88,12 @@ TVxObject iType_Read(TVxFileObject file) {
     return type;
 }
 
+TVxStatus iType_Traverse(Object*, const void* record, Object* view) {
+    TVxUns32 size;
+    return EiString_GetSize(static_cast<const EiTypeData*>(record)->name, &size) &&
+           EiView_SubmitWriteData(view, 4 + size, record, nullptr);
+}
+
 TVxStatus iType_Write(const void* record, TVxFileObject file) {
     const auto* type = static_cast<const EiTypeData*>(record);
     return EiInt32_Write(type->fileType, file) && EiString_Write(type->name, file);
@@ -102,6 +109,8 @@ TVxFunctionPointer iType_MetaHandler(TVxMethodType method) {
         return EiMethod_From(iType_Peek);
     case kVxXMethodTypeObjectRead:
         return EiMethod_From(iType_Read);
+    case kVxXMethodTypeObjectTraverse:
+        return EiMethod_From(iType_Traverse);
     case kVxXMethodTypeObjectWrite:
         return EiMethod_From(iType_Write);
     default:

@@ -3,6 +3,7 @@
 // BeginGroup, and Junk.
 #include "lib3d/metafile/MetafileClasses.h"
 #include "lib3d/metafile/ClassIO.h"
+#include "lib3d/metafile/Writer.h"
 
 namespace {
 
@@ -14,9 +15,20 @@ Object* iEndGroup_Read(TVxFileObject) {
     return EiEndGroup_New();
 }
 
+TVxStatus iGroupMarker_Traverse(Object*, const void*, Object* view) {
+    return EiView_SubmitWriteData(view, 0, nullptr, nullptr);
+}
+
 // EndGroup and BeginGroup share one metahandler.
 TVxFunctionPointer iGroupMarker_MetaHandler(TVxMethodType method) {
-    return method == kEiMethodTypeRead ? EiMethod_From(iEndGroup_Read) : nullptr;
+    switch (method) {
+    case kEiMethodTypeRead:
+        return EiMethod_From(iEndGroup_Read);
+    case kEiMethodTypeTraverse:
+        return EiMethod_From(iGroupMarker_Traverse);
+    default:
+        return nullptr;
+    }
 }
 
 ObjectClass* iRegister(TVxObjectType parent, TVxObjectType type, const char* name,

@@ -6,6 +6,7 @@
 #include "lib3d/metafile/Label.h"
 #include "lib3d/metafile/Primitives.h"
 #include "lib3d/metafile/Reader.h"
+#include "lib3d/metafile/Writer.h"
 
 #include <cstring>
 
@@ -19,6 +20,12 @@ template <TVxUns32 kLabel, auto New> Object* iLabelStyle_Read(TVxFileObject file
 
 template <TVxUns32 kLabel> TVxStatus iLabelStyle_Write(const void* record, TVxFileObject file) {
     return EiLabel_WriteValue(kLabel, TVxInt32(EiFormat_RecordValue(record)), file);
+}
+
+// A one-value style declares its value itself as its data record.
+TVxStatus iValueStyle_Traverse(Object*, const void* data, Object* view) {
+    return EiView_SubmitWriteData(view, 4, EiFormat_ValueRecord(*static_cast<const TVxUns32*>(data)),
+                                  nullptr);
 }
 
 // The pick ID is read signed and written unsigned: the same 32 bits in binary.
@@ -41,6 +48,10 @@ Object* iAntiAlias_Read(TVxFileObject file) {
     data.state = TVxUns32(state);
     data.mode = TVxUns32(mode);
     return EiAntiAliasStyle_New(&data);
+}
+
+TVxStatus iAntiAlias_Traverse(Object*, const void* data, Object* view) {
+    return EiView_SubmitWriteData(view, sizeof(AntiAliasStyleData), data, nullptr);
 }
 
 TVxStatus iAntiAlias_Write(const void* record, TVxFileObject file) {
@@ -86,6 +97,26 @@ Object* iSubdivision_Read(TVxFileObject file) {
         return nullptr;
     }
     return EiSubdivisionStyle_New(&data);
+}
+
+// A style submitted as a value has no object to keep its data while it is
+// written: the data is copied into a record of the writer's.
+TVxStatus iSubdivision_Traverse(Object* object, const void* data, Object* view) {
+    const auto* style = static_cast<const SubdivisionStyleData*>(data);
+    if (style->method > kVxSubdivisionMethodScreenSpace)
+        return 0;
+    const TVxUns32 size = style->method == kVxSubdivisionMethodConstant ? 12 : 8;
+    if (object != nullptr)
+        return EiView_SubmitWriteData(view, size, data, nullptr);
+    auto* copy = static_cast<SubdivisionStyleData*>(EiMem_Allocate(sizeof(SubdivisionStyleData)));
+    if (copy == nullptr)
+        return 0;
+    *copy = *style;
+    if (!EiView_SubmitWriteData(view, size, copy, EiMem_Free)) {
+        EiMem_Free(copy);
+        return 0;
+    }
+    return 1;
 }
 
 // A count truncated toward zero; values outside the 32-bit range stop at its ends.
@@ -143,32 +174,44 @@ Object* iHighlight_Read(TVxFileObject file) {
     return style;
 }
 
+// No data of its own; the highlight set goes with it as a sub-object.
+TVxStatus iHighlight_Traverse(Object*, const void* data, Object* view) {
+    Object* set = *static_cast<Object* const*>(data);
+    return EiView_SubmitWriteData(view, 0, nullptr, nullptr) &&
+           (set == nullptr || EiView_SubmitWriteObject(view, set));
+}
+
+#define iVALUE_STYLE(Type, Read, Write)                                                                      \
+    {Type, kEiMethodTypeRead, EiMethod_From(Read)}, {Type, kEiMethodTypeWrite, EiMethod_From(Write)}, {      \
+        Type, kEiMethodTypeTraverse, EiMethod_From(iValueStyle_Traverse)                                     \
+    }
+
 const EiFormatMethod kStyleFormats[] = {
-    {kVxStyleTypeBackfacing, kEiMethodTypeRead,
-     EiMethod_From(iLabelStyle_Read<kEiLabelBackfacing, EiBackfacingStyle_New>)},
-    {kVxStyleTypeBackfacing, kEiMethodTypeWrite, EiMethod_From(iLabelStyle_Write<kEiLabelBackfacing>)},
-    {kVxStyleTypeFill, kEiMethodTypeRead, EiMethod_From(iLabelStyle_Read<kEiLabelFill, EiFillStyle_New>)},
-    {kVxStyleTypeFill, kEiMethodTypeWrite, EiMethod_From(iLabelStyle_Write<kEiLabelFill>)},
-    {kVxStyleTypeInterpolation, kEiMethodTypeRead,
-     EiMethod_From(iLabelStyle_Read<kEiLabelInterpolation, EiInterpolationStyle_New>)},
-    {kVxStyleTypeInterpolation, kEiMethodTypeWrite, EiMethod_From(iLabelStyle_Write<kEiLabelInterpolation>)},
-    {kVxStyleTypeOrientation, kEiMethodTypeRead,
-     EiMethod_From(iLabelStyle_Read<kEiLabelOrientation, EiOrientationStyle_New>)},
-    {kVxStyleTypeOrientation, kEiMethodTypeWrite, EiMethod_From(iLabelStyle_Write<kEiLabelOrientation>)},
-    {kVxStyleTypeReceiveShadows, kEiMethodTypeRead,
-     EiMethod_From(iLabelStyle_Read<kEiLabelBoolean, EiReceiveShadowsStyle_New>)},
-    {kVxStyleTypeReceiveShadows, kEiMethodTypeWrite, EiMethod_From(iLabelStyle_Write<kEiLabelBoolean>)},
-    {kVxStyleTypePickParts, kEiMethodTypeRead,
-     EiMethod_From(iLabelStyle_Read<kEiLabelPickParts, EiPickPartsStyle_New>)},
-    {kVxStyleTypePickParts, kEiMethodTypeWrite, EiMethod_From(iLabelStyle_Write<kEiLabelPickParts>)},
-    {kVxStyleTypePickID, kEiMethodTypeRead, EiMethod_From(iPickID_Read)},
-    {kVxStyleTypePickID, kEiMethodTypeWrite, EiMethod_From(iPickID_Write)},
+    iVALUE_STYLE(kVxStyleTypeBackfacing, (iLabelStyle_Read<kEiLabelBackfacing, EiBackfacingStyle_New>),
+                 iLabelStyle_Write<kEiLabelBackfacing>),
+    iVALUE_STYLE(kVxStyleTypeFill, (iLabelStyle_Read<kEiLabelFill, EiFillStyle_New>),
+                 iLabelStyle_Write<kEiLabelFill>),
+    iVALUE_STYLE(kVxStyleTypeInterpolation,
+                 (iLabelStyle_Read<kEiLabelInterpolation, EiInterpolationStyle_New>),
+                 iLabelStyle_Write<kEiLabelInterpolation>),
+    iVALUE_STYLE(kVxStyleTypeOrientation, (iLabelStyle_Read<kEiLabelOrientation, EiOrientationStyle_New>),
+                 iLabelStyle_Write<kEiLabelOrientation>),
+    iVALUE_STYLE(kVxStyleTypeReceiveShadows, (iLabelStyle_Read<kEiLabelBoolean, EiReceiveShadowsStyle_New>),
+                 iLabelStyle_Write<kEiLabelBoolean>),
+    iVALUE_STYLE(kVxStyleTypePickParts, (iLabelStyle_Read<kEiLabelPickParts, EiPickPartsStyle_New>),
+                 iLabelStyle_Write<kEiLabelPickParts>),
+    iVALUE_STYLE(kVxStyleTypePickID, iPickID_Read, iPickID_Write),
     {kVxStyleTypeAntiAlias, kEiMethodTypeRead, EiMethod_From(iAntiAlias_Read)},
+    {kVxStyleTypeAntiAlias, kEiMethodTypeTraverse, EiMethod_From(iAntiAlias_Traverse)},
     {kVxStyleTypeAntiAlias, kEiMethodTypeWrite, EiMethod_From(iAntiAlias_Write)},
     {kVxStyleTypeSubdivision, kEiMethodTypeRead, EiMethod_From(iSubdivision_Read)},
+    {kVxStyleTypeSubdivision, kEiMethodTypeTraverse, EiMethod_From(iSubdivision_Traverse)},
     {kVxStyleTypeSubdivision, kEiMethodTypeWrite, EiMethod_From(iSubdivision_Write)},
     {kVxStyleTypeHighlight, kEiMethodTypeRead, EiMethod_From(iHighlight_Read)},
+    {kVxStyleTypeHighlight, kEiMethodTypeTraverse, EiMethod_From(iHighlight_Traverse)},
 };
+
+#undef iVALUE_STYLE
 
 } // namespace
 

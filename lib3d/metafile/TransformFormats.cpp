@@ -3,8 +3,14 @@
 #include "lib3d/core/EiSceneLeaf.h"
 #include "lib3d/metafile/Formats.h"
 #include "lib3d/metafile/Primitives.h"
+#include "lib3d/metafile/Writer.h"
 
 namespace {
+
+// A transform declares its data record with the size of its format.
+template <TVxUns32 kSize> TVxStatus iTransform_Traverse(Object*, const void* data, Object* view) {
+    return EiView_SubmitWriteData(view, kSize, kSize != 0 ? data : nullptr, nullptr);
+}
 
 template <typename T> using iRead = TVxStatus (*)(T*, TVxFileObject);
 template <typename T> using iWrite = TVxStatus (*)(const T*, TVxFileObject);
@@ -75,25 +81,33 @@ Object* iReset_Read(TVxFileObject) {
 }
 
 const EiFormatMethod kTransformFormats[] = {
+    {kVxTransformTypeMatrix, kEiMethodTypeTraverse, EiMethod_From(iTransform_Traverse<64>)},
     {kVxTransformTypeMatrix, kEiMethodTypeRead,
      EiMethod_From(iValue_Read<Matrix4x4, EiMatrix4x4_Read, EiMatrixTransform_New>)},
     {kVxTransformTypeMatrix, kEiMethodTypeWrite, EiMethod_From(iValue_Write<Matrix4x4, EiMatrix4x4_Write>)},
+    {kVxTransformTypeRotateAboutAxis, kEiMethodTypeTraverse, EiMethod_From(iTransform_Traverse<28>)},
     {kVxTransformTypeRotateAboutAxis, kEiMethodTypeRead, EiMethod_From(iRotateAboutAxis_Read)},
     {kVxTransformTypeRotateAboutAxis, kEiMethodTypeWrite, EiMethod_From(iRotateAboutAxis_Write)},
+    {kVxTransformTypeRotateAboutPoint, kEiMethodTypeTraverse, EiMethod_From(iTransform_Traverse<20>)},
     {kVxTransformTypeRotateAboutPoint, kEiMethodTypeRead, EiMethod_From(iRotateAboutPoint_Read)},
     {kVxTransformTypeRotateAboutPoint, kEiMethodTypeWrite, EiMethod_From(iRotateAboutPoint_Write)},
+    {kVxTransformTypeRotate, kEiMethodTypeTraverse, EiMethod_From(iTransform_Traverse<8>)},
     {kVxTransformTypeRotate, kEiMethodTypeRead, EiMethod_From(iRotate_Read)},
     {kVxTransformTypeRotate, kEiMethodTypeWrite, EiMethod_From(iRotate_Write)},
+    {kVxTransformTypeTranslate, kEiMethodTypeTraverse, EiMethod_From(iTransform_Traverse<12>)},
     {kVxTransformTypeTranslate, kEiMethodTypeRead,
      EiMethod_From(iValue_Read<Vector3D, EiVector3D_Read, EiTranslateTransform_New>)},
     {kVxTransformTypeTranslate, kEiMethodTypeWrite, EiMethod_From(iValue_Write<Vector3D, EiVector3D_Write>)},
+    {kVxTransformTypeScale, kEiMethodTypeTraverse, EiMethod_From(iTransform_Traverse<12>)},
     {kVxTransformTypeScale, kEiMethodTypeRead,
      EiMethod_From(iValue_Read<Vector3D, EiVector3D_Read, EiScaleTransform_New>)},
     {kVxTransformTypeScale, kEiMethodTypeWrite, EiMethod_From(iValue_Write<Vector3D, EiVector3D_Write>)},
+    {kVxTransformTypeQuaternion, kEiMethodTypeTraverse, EiMethod_From(iTransform_Traverse<16>)},
     {kVxTransformTypeQuaternion, kEiMethodTypeRead,
      EiMethod_From(iValue_Read<Quaternion, EiQuaternion_Read, EiQuaternionTransform_New>)},
     {kVxTransformTypeQuaternion, kEiMethodTypeWrite,
      EiMethod_From(iValue_Write<Quaternion, EiQuaternion_Write>)},
+    {kVxTransformTypeReset, kEiMethodTypeTraverse, EiMethod_From(iTransform_Traverse<0>)},
     {kVxTransformTypeReset, kEiMethodTypeRead, EiMethod_From(iReset_Read)},
 };
 

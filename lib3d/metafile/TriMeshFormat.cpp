@@ -7,6 +7,7 @@
 #include "lib3d/metafile/Formats.h"
 #include "lib3d/metafile/Label.h"
 #include "lib3d/metafile/Primitives.h"
+#include "lib3d/metafile/Writer.h"
 
 namespace {
 
@@ -136,6 +137,20 @@ Object* iTriMesh_Read(TVxFileObject file) {
     return made;
 }
 
+// The mesh's data, then its attribute set as an object of its container.
+TVxStatus iTriMesh_Traverse(Object*, const void* record, Object* view) {
+    const auto* mesh = static_cast<const TVxTriMeshData*>(record);
+    const uint64_t size =
+        iDataSize(mesh->numTriangles, mesh->edges != nullptr ? mesh->numEdges : 0, mesh->numPoints);
+    if (size > 0xFFFFFFFFu) {
+        EiError_Post(kVxErrorWriteBeyondObjectSize, nullptr);
+        return 0;
+    }
+    return EiView_SubmitWriteData(view, TVxUns32(size), record, nullptr) &&
+           (mesh->triMeshAttributeSet == nullptr ||
+            EiView_SubmitWriteObject(view, mesh->triMeshAttributeSet));
+}
+
 TVxStatus iTriMesh_Write(const void* record, TVxFileObject file) {
     const auto* mesh = static_cast<const TVxTriMeshData*>(record);
     const TVxUns32 point = iIndexSize(mesh->numPoints);
@@ -182,6 +197,7 @@ TVxStatus iAttachAttributeSet(Object* child, Object* parent) {
 
 const EiFormatMethod kGeometryFormats[] = {
     {kVxGeometryTypeTriMesh, kEiMethodTypeRead, EiMethod_From(iTriMesh_Read)},
+    {kVxGeometryTypeTriMesh, kEiMethodTypeTraverse, EiMethod_From(iTriMesh_Traverse)},
     {kVxGeometryTypeTriMesh, kEiMethodTypeWrite, EiMethod_From(iTriMesh_Write)},
 };
 

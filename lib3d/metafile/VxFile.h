@@ -9,6 +9,7 @@
 #pragma once
 
 #include "lib3d/core/Vx.h"
+#include "lib3d/view/VxView.h"
 
 typedef TVxObject TVxFileObject;
 // Called by the storage after each buffer transfer; answering 0 cancels the file.
@@ -29,6 +30,9 @@ enum : TVxUns32 {
     kVxReadGroupOneByOne = 1,
     kVxReadGroupKeep = 2,
 };
+
+// Frees data that the writer took with a declaration, once it is written.
+typedef void (*TVxXDataDeleteMethod)(void* data);
 
 VX_API TVxFileObject VxFile_New(void);
 // The file keeps its own reference to the storage (or none) and releases the
@@ -61,3 +65,19 @@ VX_API TVxStatus VxFile_GetReadInGroup(TVxFileObject file, TVxUns32* state);
 VX_API TVxStatus VxFile_Cancel(TVxFileObject file);
 // Writes what is pending and closes the file and its storage.
 VX_API TVxStatus VxFile_Close(TVxFileObject file);
+
+// A writing loop of a view over a file open for writing: start, submit the
+// scene, end, and submit and end again for as long as the end answers 1.
+VX_API TVxStatus VxView_StartWriting(TVxViewObject view, TVxFileObject file);
+VX_API TVxViewStatus VxView_EndWriting(TVxViewObject view);
+
+// From a class's 'trvs' method while a view writes: the size and data of the
+// object being prepared (the writer frees the data with deleteData, which
+// may be null, once it is written; on failure it stays the caller's), and
+// a sub-object of a class with its size and data.
+VX_API TVxStatus VxXView_SubmitWriteData(TVxViewObject view, TVxUns32 size, void* data,
+                                         TVxXDataDeleteMethod deleteData);
+VX_API TVxStatus VxView_SubmitWriteData(TVxViewObject view, TVxUns32 size, void* data,
+                                        TVxXDataDeleteMethod deleteData);
+VX_API TVxStatus VxXView_SubmitSubObjectData(TVxViewObject view, TVxObjectClass objectClass, TVxUns32 size,
+                                             void* data, TVxXDataDeleteMethod deleteData);

@@ -12,9 +12,6 @@ VX_WEAK TVxStatus EiWireFrame_RegisterClass() {
 VX_WEAK TVxStatus EiPickRenderer_RegisterClass() {
     return kVxSuccess;
 }
-VX_WEAK TVxStatus EiWritingRenderer_RegisterClass() {
-    return kVxSuccess;
-}
 VX_WEAK TVxStatus EiWin32DCDrawContext_RegisterClass() {
     return kVxSuccess;
 }

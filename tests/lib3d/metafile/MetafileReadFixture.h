@@ -54,6 +54,10 @@ public:
         for (TVxObject object : kept)
             VxObject_Dispose(object);
         kept.clear();
+        ReleaseFile();
+    }
+
+    void ReleaseFile() {
         if (file != nullptr) {
             if (opened)
                 VxFile_Close(file);
