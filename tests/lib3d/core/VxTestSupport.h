@@ -59,7 +59,7 @@ inline TVxWarning VxLastWarning() {
 // clean success or a clean failure, after which check() must hold, and
 // nothing may leak.
 template <typename Work, typename Check> void VxSweepAllocationFailures(Work work, Check check) {
-    for (TVxInt32 n = 0; n < 1000; ++n) {
+    for (TVxInt32 n = 0; n < 10000; ++n) {
         EiMem_FailAllocationAfter(n);
         const bool done = work();
         const bool fired = EiMem_InjectedFailureFired() != 0;
