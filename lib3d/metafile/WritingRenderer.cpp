@@ -131,8 +131,9 @@ TVxStatus iBeginGroup(TVxViewObject view, void* rendererPrivate, TVxGroupObject 
         return 1;
     ++writing->groupDepth;
     auto* at = reinterpret_cast<GroupPosition**>(position);
-    const TVxStatus started = iIsDisplayGroup(group) ? EiDisplayGroup_IterateFirst(group, at, firstChild, view)
-                                                     : EiGroup_DefaultStartIterate(group, at, firstChild, view);
+    const TVxStatus started = iIsDisplayGroup(group)
+                                  ? EiDisplayGroup_IterateFirst(group, at, firstChild, view)
+                                  : EiGroup_DefaultStartIterate(group, at, firstChild, view);
     if (!started) {
         --writing->groupDepth;
         return 0;
@@ -143,8 +144,8 @@ TVxStatus iBeginGroup(TVxViewObject view, void* rendererPrivate, TVxGroupObject 
     return iWriteEndGroup(view, writing);
 }
 
-TVxStatus iEndGroup(TVxViewObject view, void* rendererPrivate, TVxGroupObject group, TVxGroupPosition* position,
-                    TVxObject* child) {
+TVxStatus iEndGroup(TVxViewObject view, void* rendererPrivate, TVxGroupObject group,
+                    TVxGroupPosition* position, TVxObject* child) {
     iWriting* writing = iData(rendererPrivate);
     if (writing->waitingForPass)
         return 1;
@@ -252,9 +253,9 @@ TVxFunctionPointer EiRendererFormat_GetMethod(TVxObjectType type, TVxMethodType 
 }
 
 TVxStatus EiWritingRenderer_RegisterClass() {
-    gWritingClass = EiObjectHierarchy_RegisterClassByType(VxFourCC("rddr"), kWritingRendererType,
-                                                          "WritingRenderer", iMetaHandler, nullptr, 0,
-                                                          sizeof(iWriting));
+    gWritingClass =
+        EiObjectHierarchy_RegisterClassByType(VxFourCC("rddr"), kWritingRendererType, "WritingRenderer",
+                                              iMetaHandler, nullptr, 0, sizeof(iWriting));
     return gWritingClass != nullptr;
 }
 
@@ -302,7 +303,8 @@ TVxStatus EiView_SubmitSubObject(Object* view, ObjectClass* objectClass, const v
     return EiWriter_Prepare(view, objectClass, nullptr, data);
 }
 
-TVxStatus EiView_SubmitWriteData(Object* view, TVxUns32 size, const void* data, TVxXDataDeleteMethod deleteData) {
+TVxStatus EiView_SubmitWriteData(Object* view, TVxUns32 size, const void* data,
+                                 TVxXDataDeleteMethod deleteData) {
     TVxFileObject file = EiView_GetWriteFile(view);
     return file != nullptr && EiWriter_SubmitWriteData(file, size, data, deleteData);
 }

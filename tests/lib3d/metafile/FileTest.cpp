@@ -144,6 +144,9 @@ TEST_F(FileState, StatesRefuseWhatTheyCannotDo) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.call(*this), c.result) << c.name;
+        if (c.error == kVxErrorFileCannotOpen) {
+            EXPECT_EQ(ErrorText(), "ErFile_Open") << c.name;
+        }
         if (c.error != 0) {
             EXPECT_EQ(VxError_Get(nullptr), c.error) << c.name;
         }
@@ -159,7 +162,10 @@ TEST_F(FileState, AnIdleMethodAnsweringZeroCancelsTheRead) {
     ASSERT_NE(Open(many.bytes), nullptr);
     gIdleCalls = 0;
     VxFile_SetIdleMethod(file, Refuse, 0);
-    const std::vector<TVxObject> read = ReadAll();
+    std::vector<TVxObject> read;
+    while (TVxObject object = VxFile_ReadObject(file))
+        read.push_back(Keep(object));
+    EXPECT_EQ(ErrorText(), "File cancelled");
     EXPECT_LT(read.size(), 1000u);
     EXPECT_EQ(gIdleCalls, 1);
     EXPECT_EQ(VxError_Get(nullptr), kVxErrorFileCancelled);

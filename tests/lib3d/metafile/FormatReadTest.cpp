@@ -3,6 +3,8 @@
 #include "MetafileReadFixture.h"
 #include "MetafileFixture.h"
 
+#include "lib3d/core/EiSceneLeaf.h"
+#include "lib3d/core/EiString.h"
 #include "lib3d/geometry/EiGeometry.h"
 #include "lib3d/metafile/ClassIO.h"
 
@@ -93,6 +95,7 @@ TEST_F(Formats, AHighlightStyleTakesTheAttributeSetOfItsContainer) {
     TVxObject style =
         ReadFirst(Be().Object("cntr", Be().Object("high").Raw(mesh.bytes).Raw(set.bytes)).bytes);
     ASSERT_NE(style, nullptr);
+    EXPECT_EQ(WarningText(), "HighlightStyle");
     EXPECT_EQ(VxWarning_Get(nullptr), kVxWarningUnexpectedObjectSkipped);
     TVxAttributeSet highlight = nullptr;
     ASSERT_EQ(VxHighlightStyle_Get(style, &highlight), 1);
@@ -198,22 +201,76 @@ TEST_F(Formats, TriMeshIndicesAreAsNarrowAsTheirCounts) {
     }
 }
 
-// The mesh's own read method over the data of a mesh object.
-class TriMeshData : public MetafileTest {
+// A class's own read methods over the data of an object (its bytes after
+// the type and size), to see what they refuse and how.
+class FormatData : public MetafileTest {
 public:
-    TVxStatus Read(const MfBytes& object) {
+    void Over(const MfBytes& object) {
         const std::string data = object.bytes.substr(8);
         OpenRead(data, kVxFileForm_BinaryBig, TVxUns32(data.size()));
-        auto read =
-            EiMethod_As<EiReadMethod>(EiGeometryIO_GetMethod(kVxGeometryTypeTriMesh, kEiMethodTypeRead));
-        TVxObject mesh = read(file);
-        if (mesh != nullptr)
-            EiObject_Dispose(mesh);
-        return mesh != nullptr;
+    }
+    // The object the class of the object's type reads from its data.
+    TVxStatus Read(const MfBytes& object) {
+        Over(object);
+        ObjectClass* read = EiObjectHierarchy_FindClassByType(TVxObjectType(iType(object)));
+        TVxObject made = EiClassIO_CallRead(read, file);
+        if (made != nullptr)
+            EiObject_Dispose(made);
+        return made != nullptr;
+    }
+    // The element data the class of the object's type reads into a parent.
+    TVxStatus ReadInto(const MfBytes& object, TVxObject parent) {
+        Over(object);
+        return EiClassIO_CallReadData(EiObjectHierarchy_FindClassByType(TVxObjectType(iType(object))), parent,
+                                      file);
+    }
+    static std::string ErrorText() { return EiErrorManager_GetLastText(kEiErrorChannelError); }
+    static std::string WarningText() { return EiErrorManager_GetLastText(kEiErrorChannelWarning); }
+
+private:
+    static uint32_t iType(const MfBytes& object) {
+        const auto* b = reinterpret_cast<const unsigned char*>(object.bytes.data());
+        return uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | b[3];
     }
 };
 
+using TriMeshData = FormatData;
+
+TEST_F(FormatData, RefusalsNameTheirReason) {
+    const struct {
+        MfBytes object;
+        TVxError error;
+        const char* text;
+    } cases[] = {
+        {Be().Object("sbdv", Be().U32(0).U32(10).U32(0)), kVxErrorValueNotComputable,
+         "c1 and c2 must be >= 1."},
+        {Be().Object("sbdv", Be().U32(2).F32(0)), kVxErrorValueNotComputable, "c1 must be > 0."},
+        {Be().Object("sbdv", Be().U32(3).F32(1)), kVxErrorTextParse, "Subdivision Style Method"},
+        {MfMesh(Be(), 2, 1, false), kVxErrorInvalidFileData, "Degenerate Trimesh"},
+        {MfMesh(Be(), 3, 0, false), kVxErrorInvalidFileData, "Degenerate Trimesh"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Read(c.object), 0) << c.text;
+        EXPECT_EQ(EiError_Get(), c.error) << c.text;
+        EXPECT_EQ(ErrorText(), c.text);
+    }
+}
+
+TEST_F(FormatData, ElementsGoOnlyWhereTheyBelong) {
+    TVxObject lights = EiLightGroup_New();
+    EXPECT_EQ(ReadInto(Be().Object("dgst", Be().U32(1)), lights), 0);
+    EXPECT_EQ(EiError_Get(), kVxErrorSubObjectUnattached);
+    EXPECT_EQ(ErrorText(), "DisplayGroupState");
+    TVxObject text = EiCString_New("x");
+    EXPECT_EQ(ReadInto(Be().Object("kdif", Be().Floats({1, 0, 0})), text), 0);
+    EXPECT_EQ(EiWarning_Get(), kVxWarningUnexpectedObjectSkipped);
+    EXPECT_EQ(WarningText(), "Reading element of a set");
+    EiObject_Dispose(lights);
+    EiObject_Dispose(text);
+}
+
 TEST_F(TriMeshData, DegenerateOrOutOfRangeMeshesAreRefused) {
+    const auto Read = [this](const MfBytes& object) { return FormatData::Read(object); };
     MfBytes badPoint = Mesh(3, 1, false);
     badPoint.bytes[8 + 24 + 2] = 3; // the third index of the triangle
     MfBytes badTriangle = Mesh(3, 1, true);

@@ -3,6 +3,7 @@
 
 #include "MetafileBytes.h"
 
+#include "lib3d/core/EiError.h"
 #include "lib3d/metafile/StorageKinds.h"
 #include "lib3d/metafile/VxFile.h"
 
@@ -66,6 +67,10 @@ public:
         file = nullptr;
         opened = false;
     }
+
+    // The texts of the last error and warning posted.
+    static std::string ErrorText() { return EiErrorManager_GetLastText(kEiErrorChannelError); }
+    static std::string WarningText() { return EiErrorManager_GetLastText(kEiErrorChannelWarning); }
 
     TVxFileObject file = nullptr;
     bool opened = false;

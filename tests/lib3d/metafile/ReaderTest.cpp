@@ -60,6 +60,7 @@ TEST_F(Headers, ANewerHeaderWithExtraBytesIsAcceptedWithAWarning) {
     MfBytes bytes = BigEndian();
     bytes.Object("3DMF", bytes.Data().U16(1).U16(6).U32(0).U32(0).U32(0).U32(0xDEADBEEF));
     ASSERT_NE(Open(bytes.bytes), nullptr);
+    EXPECT_EQ(WarningText(), "Skipping for safety!");
     EXPECT_EQ(VxWarning_Get(nullptr), kVxWarningObjectSkipped);
     TVxUns32 version = 0;
     VxFile_GetVersion(file, &version);
@@ -76,6 +77,7 @@ TEST_F(Headers, AFileThatDoesNotStartWithAHeaderIsRefused) {
     };
     for (const std::string& bytes : cases) {
         EXPECT_EQ(Open(bytes), nullptr) << bytes;
+        EXPECT_EQ(ErrorText(), "No header") << bytes;
         EXPECT_EQ(VxError_Get(nullptr), kVxErrorNoFileHeader) << bytes;
         TVxBoolean isOpen = 1;
         VxFile_IsOpen(file, &isOpen);
@@ -186,11 +188,14 @@ TEST_F(Structure, AGeometryTakesTheAttributeSetOfItsContainer) {
 
 TEST_F(Structure, ADamagedObjectIsSkippedAndTheNextOneRead) {
     ASSERT_NE(Open("3DMetafile ( 1 5 Normal toc> )\n"
-                   "DiffuseColor ( 0.5 zz 1 )\n"
+                   "PickIDStyle ( )\n"
                    "PickIDStyle ( 7 )\n"),
               nullptr);
-    const std::vector<TVxObject> read = ReadAll();
-    ASSERT_EQ(read.size(), 1u);
+    TVxObject first = Keep(VxFile_ReadObject(file));
+    EXPECT_EQ(WarningText(), "Skipped for safety");
+    EXPECT_EQ(VxError_Get(nullptr), 0);
+    const std::vector<TVxObject> read = {first};
+    ASSERT_NE(first, nullptr);
     TVxUns32 id = 0;
     EXPECT_EQ(VxPickIDStyle_Get(read[0], &id), 1);
     EXPECT_EQ(id, 7u);
@@ -203,6 +208,7 @@ TEST_F(Structure, AnEndGroupWithoutBeginGroupIsReturnedWithAWarning) {
     ASSERT_NE(Open(bytes.bytes), nullptr);
     TVxObject object = Keep(VxFile_ReadObject(file));
     ASSERT_NE(object, nullptr);
+    EXPECT_EQ(WarningText(), "EndGroup without BeginGroup");
     EXPECT_EQ(VxObject_GetLeafType(object), VxFourCC("endg"));
     EXPECT_EQ(VxWarning_Get(nullptr), kVxWarningUnbalancedGroups);
 }
@@ -212,6 +218,7 @@ TEST_F(Structure, DataLeftByAReadMethodIsSkippedWithAWarning) {
     bytes.Header().Object("rset", bytes.Data().U32(1)).Object("rset");
     ASSERT_NE(Open(bytes.bytes), nullptr);
     TVxObject first = Keep(VxFile_ReadObject(file));
+    EXPECT_EQ(WarningText(), "Skipping for safety!");
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(VxObject_GetLeafType(first), kVxTransformTypeReset);
     EXPECT_EQ(VxWarning_Get(nullptr), kVxWarningObjectSkipped);

@@ -35,6 +35,15 @@ TEST_F(TextForm, ObjectsReadAsTheirSyntaxAllows) {
     for (const auto& c : cases) {
         ASSERT_NE(Open(kHeader + c.text), nullptr) << c.name;
         TVxObject first = Keep(VxFile_ReadObject(file));
+        if (c.text == "FillStyle # the style\n( Edges )") {
+            EXPECT_EQ(ErrorText(), "Scanning %s from \"FillStyle \"");
+        } else if (c.text == "FillStyle\nEdges )") {
+            EXPECT_EQ(ErrorText(), "Expected LParen");
+        } else if (c.text.size() > 1024) {
+            const std::string text = ErrorText();
+            EXPECT_EQ(text.substr(0, 10), "Token \"AAA");
+            EXPECT_EQ(text.substr(text.size() - 31), "exceeds max length, scanning %s");
+        }
         EXPECT_EQ(first != nullptr ? VxObject_GetLeafType(first) : 0, c.first) << c.name;
         if (c.error != 0) {
             EXPECT_EQ(VxError_Get(nullptr), c.error) << c.name;

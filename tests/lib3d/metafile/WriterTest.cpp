@@ -85,10 +85,11 @@ TEST_F(Writer, ADisplayGroupCarriesItsStateUnlessItIsTheDefault) {
 
 TEST_F(Writer, APushAndAPopWriteADisplayGroupAroundWhatComesBetween) {
     TestMesh mesh;
-    EXPECT_EQ(WriteObjects([&](TVxViewObject v) {
-                  return VxPush_Submit(v) && VxTriMesh_Submit(&mesh.data, v) && VxPop_Submit(v);
-              }),
-              Be().Object("bgng", Be().Object("dspg")).Raw(MfMesh(Be(), 3, 1, false).bytes).Object("endg").bytes);
+    EXPECT_EQ(
+        WriteObjects([&](TVxViewObject v) {
+            return VxPush_Submit(v) && VxTriMesh_Submit(&mesh.data, v) && VxPop_Submit(v);
+        }),
+        Be().Object("bgng", Be().Object("dspg")).Raw(MfMesh(Be(), 3, 1, false).bytes).Object("endg").bytes);
     // A pop with nothing pushed writes nothing.
     EXPECT_EQ(WriteObjects([&](TVxViewObject v) { return VxPop_Submit(v); }), "");
     EXPECT_EQ(submitted, 0);
@@ -118,7 +119,8 @@ TEST_F(Writer, TheViewsDefaultAttributeSetIsNotWritten) {
 }
 
 TEST_F(Writer, StylesAndTransformsAreWrittenAsTheirObjects) {
-    TVxObject rotate = Keep(VxRotateTransform_New(std::array<TVxRotateTransformData, 1>{{{kVxAxisY, 1.5f}}}.data()));
+    TVxObject rotate =
+        Keep(VxRotateTransform_New(std::array<TVxRotateTransformData, 1>{{{kVxAxisY, 1.5f}}}.data()));
     const SubdivisionStyleData constant{kVxSubdivisionMethodConstant, 10.9f, 12};
     const SubdivisionStyleData world{kVxSubdivisionMethodWorldSpace, 0.5f, 0};
     EXPECT_EQ(WriteObjects([&](TVxViewObject v) {
@@ -148,6 +150,7 @@ TEST_F(Writer, AWritingRendererNeedsAFile) {
     view = VxView_New();
     TVxStorageObject storage = Keep(VxMemoryStorage_New(nullptr, 0));
     EXPECT_EQ(VxView_StartWriting(view, storage), 0);
+    EXPECT_EQ(ErrorText(), "Writing renderer requires a file object.");
     EXPECT_EQ(VxError_Get(nullptr), kVxErrorInvalidObjectType);
 }
 
@@ -213,14 +216,12 @@ public:
     void SetUp() override {
         Writer::SetUp();
         gTraversal = Traversal::Normal;
-        gCustomClass = VxXObjectHierarchy_RegisterClass(kVxObjectTypeShared, &type, "Gadget", iCustom_MetaHandler,
-                                                        nullptr, 0, 4);
+        gCustomClass = VxXObjectHierarchy_RegisterClass(kVxObjectTypeShared, &type, "Gadget",
+                                                        iCustom_MetaHandler, nullptr, 0, 4);
         ASSERT_NE(gCustomClass, nullptr);
         ASSERT_LT(type, 0);
     }
-    void TearDown() override {
-        Writer::TearDown();
-    }
+    void TearDown() override { Writer::TearDown(); }
     TVxObject New(TVxUns32 value) { return Keep(EiObjectHierarchy_NewObject(gCustomClass, &value)); }
     TVxObjectType type = 0;
 };
@@ -231,7 +232,8 @@ TEST_F(CustomClass, OneTypeDeclarationComesBeforeTheFirstObjectOfTheClass) {
     MfBytes expected = Be();
     expected.Object("type", Be().U32(uint32_t(type)).Raw(std::string("Gadget\0\0", 8)));
     expected.U32(uint32_t(type)).U32(4).U32(5).U32(uint32_t(type)).U32(4).U32(6);
-    EXPECT_EQ(WriteObjects([&](TVxViewObject v) { return VxObject_Submit(first, v) && VxObject_Submit(second, v); }),
+    EXPECT_EQ(WriteObjects(
+                  [&](TVxViewObject v) { return VxObject_Submit(first, v) && VxObject_Submit(second, v); }),
               expected.bytes);
     // Read back, the declaration maps the file's type to the class of that name.
     ASSERT_NE(Open(BigEndian().Header().bytes + expected.bytes), nullptr);
@@ -269,7 +271,8 @@ TEST_F(Writer, AnEndOfPassWhoseFlushFailsIsAnError) {
 }
 
 TEST_F(Writer, TextFilesNameClassesAndLayValuesOut) {
-    TVxObject rotate = Keep(VxRotateTransform_New(std::array<TVxRotateTransformData, 1>{{{kVxAxisY, 1.5f}}}.data()));
+    TVxObject rotate =
+        Keep(VxRotateTransform_New(std::array<TVxRotateTransformData, 1>{{{kVxAxisY, 1.5f}}}.data()));
     TVxAttributeSet set = Keep(VxAttributeSet_New());
     const TVxUns32 highlight = 1;
     VxAttributeSet_Add(set, kVxAttributeTypeHighlightState, &highlight);
@@ -278,7 +281,8 @@ TEST_F(Writer, TextFilesNameClassesAndLayValuesOut) {
     });
     EXPECT_EQ(text.substr(0, 24), "3DMetafile ( 1 5 Normal ");
     EXPECT_NE(text.find("Rotate ( Y # axis\n\t\t1.5 # radians\n\t)\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("Container ( \n\t\tAttributeSet ( )\n\t\tHighlightState ( 1 )\n\t)\n"), std::string::npos)
+    EXPECT_NE(text.find("Container ( \n\t\tAttributeSet ( )\n\t\tHighlightState ( 1 )\n\t)\n"),
+              std::string::npos)
         << text;
 }
 
