@@ -143,8 +143,14 @@ TVxStatus iFile_Close(TVxFileObject file) {
     iDiscardState(data);
     EiLocalType_FreeAll(data);
     data->open = 0;
-    if (data->storage != nullptr && !EiStorage_Close(data->storage))
-        status = 0;
+    // The bytes still buffered go out whether or not the file was cancelled:
+    // the storage runs no idle check for a file that is closing.
+    if (data->storage != nullptr) {
+        EiStorage_DetachFile(data->storage, file);
+        if (!EiStorage_Close(data->storage))
+            status = 0;
+        EiStorage_AttachFile(data->storage, file);
+    }
     return status;
 }
 
@@ -241,6 +247,9 @@ TVxStatus EiFile_Cancel(TVxFileObject file) {
         return 1;
     const bool reading = data->reader != nullptr;
     data->cancelled = 1;
+    // A view that cancels its writing loop ends no pass: the cancel ends it,
+    // so that the file can be closed.
+    data->inWritePass = 0;
     if (data->busy == 0)
         iDiscardState(data);
     if (reading)
@@ -280,14 +289,14 @@ TVxStatus VxFile_StartWrite(TVxFileObject file) {
 
 TVxInt32 VxFile_EndWrite(TVxFileObject file) {
     TVxFileData* data = EiFile_Private(file);
-    if (!data->inWritePass) {
-        EiError_Post(kVxErrorWriteLoopNotStarted, nullptr);
-        return 2;
-    }
     if (data->cancelled) {
         data->inIdleMethod = 0;
         data->inWritePass = 0;
         return 3;
+    }
+    if (!data->inWritePass) {
+        EiError_Post(kVxErrorWriteLoopNotStarted, nullptr);
+        return 2;
     }
     if (!data->open) {
         EiError_Post(kVxErrorFileNotOpen, "VxFile_EndWrite");

@@ -2,6 +2,8 @@
 // bytes, from either byte order, and through the text form.
 #include "MetafileWriteFixture.h"
 
+#include "tests/lib3d/core/VxTestSupport.h"
+
 namespace {
 
 MfBytes Be() {
@@ -13,8 +15,10 @@ MfBytes Be() {
 MfBytes Scene(const MfBytes& order) {
     const MfBytes d = order.Data();
     MfBytes set = order.Data();
-    set.Object("cntr", d.Data().Object("attr").Object("nrml", d.Data().Floats({0, 0, 1})).Object(
-                           "kdif", d.Data().Floats({0.5f, 0.25f, 1})));
+    set.Object("cntr", d.Data()
+                           .Object("attr")
+                           .Object("nrml", d.Data().Floats({0, 0, 1}))
+                           .Object("kdif", d.Data().Floats({0.5f, 0.25f, 1})));
     MfBytes every = order.Data();
     every.Object("attr")
         .Object("sruv", d.Data().Floats({0.5f, 1}))
@@ -85,6 +89,56 @@ TEST_F(RoundTrip, TheTextFormReadsBackToTheSameObjects) {
     // The same text again, but for the name the header's pointer is given.
     const auto body = [](const std::string& t) { return t.substr(t.find('\n')); };
     EXPECT_EQ(body(Rewrite(text, kVxFileModeText)), body(text));
+}
+
+} // namespace
+
+namespace {
+
+// Writing under failing allocations ends cleanly each time and leaks nothing.
+TEST_F(RoundTrip, WritingFailsCleanlyWhenAllocationsFail) {
+    ASSERT_NE(Open(Scene(BigEndian()).bytes), nullptr);
+    const std::vector<TVxObject> objects = ReadAll();
+    ReleaseFile();
+    VxSweepAllocationFailures([&] {
+        TVxStorageObject storage = VxMemoryStorage_New(nullptr, 0);
+        TVxFileObject out = VxFile_New();
+        TVxViewObject writer = VxView_New();
+        bool done = storage != nullptr && out != nullptr && writer != nullptr &&
+                    VxFile_SetStorage(out, storage) == 1 && VxFile_OpenWrite(out, kVxFileModeNormal) == 1;
+        if (done && VxView_StartWriting(writer, out) == 1) {
+            for (TVxObject object : objects)
+                done = VxObject_Submit(object, writer) == 1 && done;
+            done = VxView_EndWriting(writer) == kVxViewStatusDone && done;
+        } else {
+            done = false;
+        }
+        if (out != nullptr)
+            done = VxFile_Close(out) == 1 && done;
+        for (TVxObject object : {storage, out, writer})
+            if (object != nullptr)
+                VxObject_Dispose(object);
+        return done;
+    });
+}
+
+// A write cancelled through the view writes nothing more and ends the pass
+// as cancelled; what was written stays in the storage.
+TEST_F(RoundTrip, ACancelledWriteEndsAsCancelled) {
+    ASSERT_NE(Open(Scene(BigEndian()).bytes), nullptr);
+    const std::vector<TVxObject> objects = ReadAll();
+    ReleaseFile();
+    const std::string written = Write(kVxFileModeNormal, [&](TVxViewObject v) {
+        VxObject_Submit(objects[0], v);
+        EXPECT_EQ(VxView_Cancel(v), 1);
+        for (size_t i = 1; i < objects.size(); ++i)
+            EXPECT_EQ(VxObject_Submit(objects[i], v), 1);
+        return 1;
+    });
+    EXPECT_EQ(status, kVxViewStatusCancelled);
+    const std::string whole = Scene(BigEndian()).bytes;
+    EXPECT_LT(written.size(), whole.size());
+    EXPECT_EQ(whole.substr(0, written.size()), written);
 }
 
 } // namespace
