@@ -91,7 +91,7 @@ TVxUns32 iMemory_Write(TVxStorageObject storage, TVxUns32 count, const void* sou
     TVxMemoryStorageData* data = iMemory_Private(storage);
     if (count > data->blockSize - data->position) {
         auto* table = static_cast<const TVxMemoryStorageClassData*>(
-            EiObjectClass_GetClassPrivate(VxXObject_GetClass(storage), iMemoryClass));
+            EiObjectClass_GetClassPrivate(storage->theClass, iMemoryClass));
         if (table->grow == nullptr || table->grow(storage, count) == 0 ||
             count > data->blockSize - data->position) {
             count = data->blockSize - data->position;

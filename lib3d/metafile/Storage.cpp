@@ -166,7 +166,7 @@ TVxStorageData* EiStorage_Private(TVxStorageObject storage) {
 
 const TVxStorageClassData* EiStorage_ClassData(TVxStorageObject storage) {
     return static_cast<const TVxStorageClassData*>(
-        EiObjectClass_GetClassPrivate(VxXObject_GetClass(storage), iStorageClass));
+        EiObjectClass_GetClassPrivate(storage->theClass, iStorageClass));
 }
 
 TVxStatus EiStorage_RegisterClasses() {
@@ -465,7 +465,7 @@ TVxStatus EiStorage_SetData(TVxStorageObject storage, TVxUns32 offset, TVxUns32 
 }
 
 TVxObjectType EiStorage_GetKindBelow(TVxStorageObject storage, ObjectClass* levelClass) {
-    ObjectClass* objectClass = VxXObject_GetClass(storage);
+    ObjectClass* objectClass = storage->theClass;
     return objectClass == levelClass ? 0 : _GetSubClassType(levelClass, objectClass);
 }
 

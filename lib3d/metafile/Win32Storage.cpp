@@ -141,7 +141,7 @@ VX_API TVxStatus VxWin32Storage_Set(TVxStorageObject storage, int handle) {
 
 VX_API TVxStatus VxWin32Storage_Get(TVxStorageObject storage, int* handle) {
     return EiAPI_WithObject<TVxStatus>(0, storage, kVxStorageTypeWin32, [&] {
-        if (VxXObject_GetClass(storage) != iWin32Class) {
+        if (storage->theClass != iWin32Class) {
             EiError_Post(kVxErrorAccessRestricted, nullptr);
             return 0;
         }

@@ -1,11 +1,13 @@
 // Reading 100 MB of float triples from a Memory storage, in binary and in
-// text; and reading a scene of 10,000 TriMeshes of 200 triangles, each with
-// an attribute set, in 100 display groups, in both byte orders and in text.
+// text; and reading and writing a scene of 10,000 TriMeshes of 200
+// triangles, each with an attribute set, in 100 display groups, in both
+// byte orders (reading) and in text.
 #include "lib3d/metafile/File.h"
 #include "lib3d/metafile/Primitives.h"
 #include "lib3d/metafile/Storage.h"
 #include "lib3d/metafile/StorageKinds.h"
 #include "lib3d/metafile/VxFile.h"
+#include "lib3d/view/VxView.h"
 #include "tests/lib3d/metafile/MetafileBytes.h"
 
 #include <benchmark/benchmark.h>
@@ -184,5 +186,67 @@ void BM_ReadSceneText(benchmark::State& state) {
 BENCHMARK(BM_ReadSceneBigEndian)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadSceneLittleEndian)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadSceneText)->Unit(benchmark::kMillisecond);
+
+// Writing the same scene through a view's writing loop into a Memory storage
+// that grows, in binary (always big-endian) and in text.
+void WriteScene(benchmark::State& state, TVxUns32 mode) {
+    VxInitialize();
+    const std::string bytes = SceneBinary(false);
+    TVxStorageObject source =
+        VxMemoryStorage_NewBuffer(reinterpret_cast<unsigned char*>(const_cast<char*>(bytes.data())),
+                                  TVxUns32(bytes.size()), TVxUns32(bytes.size()));
+    TVxFileObject in = VxFile_New();
+    VxFile_SetStorage(in, source);
+    VxObject_Dispose(source);
+    std::vector<TVxObject> groups;
+    if (VxFile_OpenRead(in, nullptr) == 1) {
+        while (!VxFile_IsEndOfFile(in))
+            if (TVxObject group = VxFile_ReadObject(in))
+                groups.push_back(group);
+            else
+                break;
+        VxFile_Close(in);
+    }
+    VxObject_Dispose(in);
+    TVxViewObject view = VxView_New();
+    TVxUns32 written = 0;
+    for (auto _ : state) {
+        TVxStorageObject storage = VxMemoryStorage_New(nullptr, 0);
+        TVxFileObject file = VxFile_New();
+        VxFile_SetStorage(file, storage);
+        bool ok = VxFile_OpenWrite(file, mode) == 1 && VxView_StartWriting(view, file) == 1;
+        if (ok) {
+            for (TVxObject group : groups)
+                ok = VxObject_Submit(group, view) == 1 && ok;
+            ok = VxView_EndWriting(view) == kVxViewStatusDone && ok;
+        }
+        ok = VxFile_Close(file) == 1 && ok;
+        unsigned char* block = nullptr;
+        VxMemoryStorage_GetBuffer(storage, &block, &written, nullptr);
+        VxObject_Dispose(file);
+        VxObject_Dispose(storage);
+        if (!ok || groups.size() != size_t(kGroups)) {
+            state.SkipWithError("the scene did not write");
+            break;
+        }
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(written));
+    state.counters["objects/s"] =
+        benchmark::Counter(double(kObjects) * double(state.iterations()), benchmark::Counter::kIsRate);
+    for (TVxObject group : groups)
+        VxObject_Dispose(group);
+    VxObject_Dispose(view);
+    VxExit();
+}
+
+void BM_WriteSceneBigEndian(benchmark::State& state) {
+    WriteScene(state, kVxFileModeNormal);
+}
+void BM_WriteSceneText(benchmark::State& state) {
+    WriteScene(state, kVxFileModeText);
+}
+
+BENCHMARK(BM_WriteSceneBigEndian)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteSceneText)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -2,6 +2,9 @@
 #include "lib3d/metafile/Label.h"
 #include "MetafileFixture.h"
 
+#include <cstdio>
+#include <limits>
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -206,6 +209,38 @@ TEST_F(NumberPrimitive, LineEndsAreNeverDoubledAndIndentOneTabPerLevel) {
     EXPECT_EQ(EiComment_Write("note", file), 1);
     EXPECT_EQ(EiText_WriteNewLine(file), 1);
     EXPECT_EQ(Written(), "");
+}
+
+// Text numbers are what the formatted print writes in the C locale.
+TEST_F(NumberPrimitive, TextNumbersPrintAsTheFormattedPrint) {
+    const float floats[] = {0.1f,
+                            -0.0f,
+                            1e-45f,
+                            3.4028235e38f,
+                            1.0f / 3,
+                            123456.7f,
+                            1e7f,
+                            1.5e-5f,
+                            std::numeric_limits<float>::infinity(),
+                            -std::numeric_limits<float>::infinity(),
+                            std::numeric_limits<float>::quiet_NaN()};
+    for (float f : floats) {
+        char expected[64];
+        std::snprintf(expected, sizeof expected, "%.7g ", double(f));
+        EXPECT_EQ(WrittenBy(kText, [f](TVxFileObject file) { return EiFloat32_Write(f, file); }), expected)
+            << f;
+    }
+    for (double d : {0.1, -2.25, 1e300, 5e-324}) {
+        char expected[64];
+        std::snprintf(expected, sizeof expected, "%.17g ", d);
+        EXPECT_EQ(WrittenBy(kText, [d](TVxFileObject file) { return EiFloat64_Write(d, file); }), expected)
+            << d;
+    }
+    EXPECT_EQ(WrittenBy(kText, [](TVxFileObject file) { return EiInt32_Write(INT32_MIN, file); }),
+              "-2147483648 ");
+    EXPECT_EQ(WrittenBy(kText, [](TVxFileObject file) { return EiUns32_Write(UINT32_MAX, file); }),
+              "4294967295 ");
+    EXPECT_EQ(WrittenBy(kText, [](TVxFileObject file) { return EiInt8_Write(-128, file); }), "-128 ");
 }
 
 TEST_F(NumberPrimitive, SizePadRoundsUpToFour) {
