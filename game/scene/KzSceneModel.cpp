@@ -349,6 +349,10 @@ KzAttachedModel::KzAttachedModel(int32_t modelNumber, KzSceneModel* parent, int3
         PlatDebugText(text.c_str());
     }
     KzAttachedModel::SetAnimation(0);
+    // Hung on a model that is already in a view, it joins that view.
+    if (parent->view != nullptr) {
+        AttachToView(parent->view);
+    }
     const auto* first = static_cast<const KzMeshPart*>(parent->instance->Parts().First());
     if (first != nullptr && first->translucency != 0.0) {
         SetTranslucency(first->translucency);

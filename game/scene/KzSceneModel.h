@@ -132,7 +132,8 @@ private:
 // parent part's space.
 class KzAttachedModel : public KzListNode, public KzSceneModel {
 public:
-    // Appends itself to the parent's attached models (which own it).
+    // Appends itself to the parent's attached models (which own it) and joins
+    // the parent's view when it has one.
     KzAttachedModel(int32_t modelNumber, KzSceneModel* parent, int32_t partId, const KzVector& offset,
                     const KzMatrix& orientation);
     ~KzAttachedModel() override;
