@@ -30,17 +30,6 @@ template <typename F> void iForEachAttached(KzSceneModel& model, F&& body) {
     KzForEach<KzAttachedModel>(model.attached, body);
 }
 
-// Whether another tint than skip is on the part id.
-bool iOtherTint(const KzOwnedList& tints, int32_t partId, const KzPartTint* skip) {
-    for (KzListNode* node = tints.First(); node != nullptr; node = node->Next()) {
-        const auto* tint = static_cast<const KzPartTint*>(node);
-        if (tint != skip && tint->partId == partId) {
-            return true;
-        }
-    }
-    return false;
-}
-
 } // namespace
 
 void ConvertLightTable565(uint16_t* table) {
@@ -60,6 +49,16 @@ uint16_t* KzGivePrivateTable(KzMeshPart& part, const KzMeshRenderer& renderer) {
         part.lightTable = table;
     }
     return part.lightTable;
+}
+
+bool KzHasOtherTint(const KzOwnedList& tints, int32_t partId, const KzPartTint* skip) {
+    for (KzListNode* node = tints.First(); node != nullptr; node = node->Next()) {
+        const auto* tint = static_cast<const KzPartTint*>(node);
+        if (tint != skip && tint->partId == partId) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void KzReturnSharedTable(KzMeshPart& part, KzMeshRenderer& renderer) {
@@ -292,7 +291,7 @@ void KzSceneModel::Draw() {
             KzMeshPart* part = instance->FindPart(partId);
             if (tint->Step(iFrameTime()) == 0) {
                 // The tint deleted itself when done.
-                if (part != nullptr && !iOtherTint(tints, partId, nullptr)) {
+                if (part != nullptr && !KzHasOtherTint(tints, partId, nullptr)) {
                     KzReturnSharedTable(*part, *renderer);
                 }
                 return;
@@ -328,7 +327,7 @@ void KzSceneModel::RemovePartTint(int32_t partId) {
             continue;
         }
         KzMeshPart* part = instance->FindPart(partId);
-        if (part != nullptr && !iOtherTint(tints, partId, tint)) {
+        if (part != nullptr && !KzHasOtherTint(tints, partId, tint)) {
             KzReturnSharedTable(*part, *renderer);
         }
         delete tint;

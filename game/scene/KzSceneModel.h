@@ -169,3 +169,5 @@ void ConvertLightTable565(uint16_t* table);
 uint16_t* KzGivePrivateTable(KzMeshPart& part, const KzMeshRenderer& renderer);
 // Frees a part's private table and points it at the renderer's again.
 void KzReturnSharedTable(KzMeshPart& part, KzMeshRenderer& renderer);
+// Whether a list of KzPartTint holds a tint on the part id other than skip.
+bool KzHasOtherTint(const KzOwnedList& tints, int32_t partId, const KzPartTint* skip);
