@@ -9,6 +9,7 @@
 #include "game/frame/Sound.h"
 #include "game/scene/KzModelLibrary.h"
 #include "game/scene/KzSceneWorldModel.h"
+#include "game/ui/KzInterfaceWiring.h"
 #include "game/world/KzCharacterActions.h"
 #include "game/world/KzCombatMgr.h"
 #include "game/world/KzRegionManager.h"
@@ -61,5 +62,6 @@ KzGameHooks KzGameWiring() {
     hooks.factories[kKzWorldMgr] = {KzCreateWorldWithCharacters,
                                     KzDestroyWorldMgr}; // with the character kinds
     hooks.scripts = KzStepScripts;
+    KzWireInterface(hooks);
     return hooks;
 }
