@@ -59,9 +59,9 @@ KzGameHooks KzGameWiring() {
     hooks.stopMovie = KzStopMovie;
     hooks.openingMovie = KzPlayOpeningMovie;
     hooks.startScreen = iTestScreen;
-    hooks.factories[kKzWorldMgr] = {KzCreateWorldWithCharacters,
-                                    KzDestroyWorldMgr}; // with the character kinds
-    hooks.scripts = KzStepScripts;
+    // The state slots, the network stand-in, the world with its rules and
+    // saved games, the room host and the world's steps of each frame.
+    KzWireWorld(hooks);
     KzWireInterface(hooks);
     return hooks;
 }

@@ -20,6 +20,9 @@ public:
     void Show() override { model.Show(); }
     // Animation 0 from its first frame, looping at its frame duration.
     void Start() override;
+    // Takes animation index of the model into the library's cache (and lets
+    // it go again, so that it stays cached until evicted).
+    void PreloadAnimation(int32_t animation) override { model.Instance().FrameCount(animation); }
 
     KzSceneModel& Scene() { return model; }
 
