@@ -67,8 +67,8 @@ TEST_F(KzLiveGame, EveryManagerWhoseClassExistsIsMadeInTheFixedOrderAndGoesInRev
         EXPECT_LT(made[i - 1], made[i]);
     }
     for (const int index :
-         {kKzModelLibrary, kKzStateSlots, kKzNetMgr, kKzSoundMgr, kKzResourceMgr, kKzFontMgr, kKzFrameCommandTables,
-          kKzCombatMgr, kKzRegionManager, kKzMoviePlayer, kKzWorldMgr}) {
+         {kKzModelLibrary, kKzStateSlots, kKzNetMgr, kKzSoundMgr, kKzResourceMgr, kKzFontMgr,
+          kKzFrameCommandTables, kKzCombatMgr, kKzRegionManager, kKzMoviePlayer, kKzWorldMgr}) {
         EXPECT_NE(std::find(made.begin(), made.end(), index), made.end()) << KzManagerName(index);
     }
     EXPECT_NE(gKzModelLibrary, nullptr);
