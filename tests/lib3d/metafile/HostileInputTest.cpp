@@ -5,7 +5,7 @@
 #include "MetafileReadFixture.h"
 
 #include "lib3d/core/VxX.h"
-#include "tests/lib3d/core/VxTestSupport.h"
+#include "tests/lib3d/core/TestSupport.h"
 
 namespace {
 
@@ -132,7 +132,7 @@ TEST_F(HostileInput, AGroupLeftOpenAtTheEndOfTheFileEndsReading) {
 TEST_F(HostileInput, ReadingFailsCleanlyWhenAllocationsFail) {
     const std::vector<MfFixture> corpus = MetafileCorpus();
     for (const MfFixture& fixture : {corpus[0], corpus[corpus.size() - 2]}) {
-        VxSweepAllocationFailures([&] {
+        TestSweepAllocationFailures([&] {
             const bool opened = Open(fixture.bytes) != nullptr;
             const size_t count = opened ? ReadAll().size() : 0;
             Release();

@@ -2,7 +2,7 @@
 // bytes, from either byte order, and through the text form.
 #include "MetafileWriteFixture.h"
 
-#include "tests/lib3d/core/VxTestSupport.h"
+#include "tests/lib3d/core/TestSupport.h"
 
 namespace {
 
@@ -100,7 +100,7 @@ TEST_F(RoundTrip, WritingFailsCleanlyWhenAllocationsFail) {
     ASSERT_NE(Open(Scene(BigEndian()).bytes), nullptr);
     const std::vector<TVxObject> objects = ReadAll();
     ReleaseFile();
-    VxSweepAllocationFailures([&] {
+    TestSweepAllocationFailures([&] {
         TVxStorageObject storage = VxMemoryStorage_New(nullptr, 0);
         TVxFileObject out = VxFile_New();
         TVxViewObject writer = VxView_New();
