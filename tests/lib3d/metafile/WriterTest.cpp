@@ -146,6 +146,20 @@ TEST_F(Writer, AStringOf1024CharactersIsRefused) {
               Be().Object("strc", Be().Raw(std::string("abcd\0\0\0\0", 8))).bytes);
 }
 
+TEST_F(Writer, ARendererIsAnObjectOfItsClassWithNoData) {
+    for (const TVxObjectType type : {VxFourCC("wrfr"), VxFourCC("gnrr")}) {
+        TVxObject renderer = Keep(VxRenderer_NewFromType(type));
+        ASSERT_NE(renderer, nullptr) << type;
+        const std::string written =
+            WriteObjects([&](TVxViewObject v) { return VxObject_Submit(renderer, v); });
+        EXPECT_EQ(written, Be().Object("wrfr").bytes.replace(0, 4, Be().Word(uint32_t(type)).bytes)) << type;
+        ASSERT_NE(Open(Be().Header().bytes + written), nullptr);
+        const std::vector<TVxObject> read = ReadAll();
+        ASSERT_EQ(read.size(), 1u) << type;
+        EXPECT_EQ(VxObject_GetLeafType(read[0]), type);
+    }
+}
+
 TEST_F(Writer, AWritingRendererNeedsAFile) {
     view = VxView_New();
     TVxStorageObject storage = Keep(VxMemoryStorage_New(nullptr, 0));
