@@ -3,7 +3,9 @@
 #include "MetafileReadFixture.h"
 
 #include "lib3d/metafile/ClassIO.h"
+#include "lib3d/core/EiAttributeSet.h"
 #include "lib3d/metafile/Primitives.h"
+#include "lib3d/metafile/Reader.h"
 
 namespace {
 
@@ -38,8 +40,34 @@ TVxFunctionPointer iThing_MetaHandler(TVxMethodType method) {
     }
 }
 
-TVxObject iHolder_Read(TVxFileObject) {
-    return EiObjectHierarchy_NewObject(EiObjectHierarchy_FindClassByType(kHolder), nullptr);
+int gOthers = 0;
+
+// A holder reads the children its class attaches through the end-of-container
+// test with itself as the root, and every other child itself.
+TVxObject iHolder_Read(TVxFileObject file) {
+    TVxObject holder = EiObjectHierarchy_NewObject(EiObjectHierarchy_FindClassByType(kHolder), nullptr);
+    while (holder != nullptr && !VxFile_IsEndOfContainer(file, holder)) {
+        TVxObject other = EiFile_ReadObject(file);
+        if (other == nullptr)
+            break;
+        ++gOthers;
+        VxObject_Dispose(other);
+    }
+    return holder;
+}
+
+// Reads the element that follows it into an attribute set of its own making.
+TVxObject iSetMaker_Read(TVxFileObject file) {
+    TVxObject set = EiAttributeSet_New();
+    if (set != nullptr && !EiFile_ReadElementInto(set, file)) {
+        EiObject_Dispose(set);
+        return nullptr;
+    }
+    return set;
+}
+
+TVxFunctionPointer iSetMaker_MetaHandler(TVxMethodType method) {
+    return method == kEiMethodTypeRead ? EiMethod_From(iSetMaker_Read) : nullptr;
 }
 
 TVxFunctionPointer iHolder_MetaHandler(TVxMethodType method) {
@@ -115,6 +143,39 @@ TEST_F(ClassIO, TheAttachMethodAddedLastIsTriedFirst) {
     Release();
     EXPECT_EQ(VxObjectClass_Unregister(holder), 1);
     EXPECT_EQ(VxObjectClass_Unregister(thing), 1);
+}
+
+TEST_F(ClassIO, ARootTakesTheChildrenItsClassAttachesAndLeavesTheRest) {
+    gVersion = 0;
+    gOthers = 0;
+    ObjectClass* thing = Register(kThing, "Thing", iThing_MetaHandler);
+    ObjectClass* holder = Register(kHolder, "Holder", iHolder_MetaHandler, 0);
+    ASSERT_EQ(EiClassIO_AddAttachMethod(holder, kThing, iAttach<7>), 1);
+    MfBytes bytes = BigEndian();
+    bytes.Header().Object("cntr", bytes.Data()
+                                      .Object("Hld1")
+                                      .Object("Thg1", bytes.Data().U32(1))
+                                      .Object("rset")
+                                      .Object("Thg1", bytes.Data().U32(2)));
+    ASSERT_NE(Open(bytes.bytes), nullptr);
+    EXPECT_EQ(ReadAll().size(), 1u);
+    EXPECT_EQ(gAttached, (std::vector<int>{7, 7}));
+    EXPECT_EQ(gOthers, 1);
+    Release();
+    EXPECT_EQ(VxObjectClass_Unregister(holder), 1);
+    EXPECT_EQ(VxObjectClass_Unregister(thing), 1);
+}
+
+TEST_F(ClassIO, AReadMethodReadsAnElementIntoAnObjectOfItsChoice) {
+    ObjectClass* maker = Register(VxFourCC("Stm1"), "SetMaker", iSetMaker_MetaHandler, 0);
+    MfBytes bytes = BigEndian();
+    bytes.Header().Object("cntr", bytes.Data().Object("Stm1").Object("kdif", bytes.Data().Floats({1, 0, 0})));
+    ASSERT_NE(Open(bytes.bytes), nullptr);
+    const std::vector<TVxObject> read = ReadAll();
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(VxAttributeSet_Contains(read[0], kVxAttributeTypeDiffuseColor), 1);
+    Release();
+    EXPECT_EQ(VxObjectClass_Unregister(maker), 1);
 }
 
 TEST_F(ClassIO, OnlyClassesWithMetafileMethodsGetARecord) {
