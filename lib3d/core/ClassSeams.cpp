@@ -3,13 +3,6 @@
 // that supplies one of these deletes its placeholder here.
 #include "lib3d/core/EiClassSeams.h"
 
-TVxStatus EiController_Init() {
-    return kVxSuccess;
-}
-TVxStatus EiController_Exit() {
-    return kVxSuccess;
-}
-
 TVxStatus EiView_RegisterClass() {
     return kVxSuccess;
 }
@@ -24,12 +17,6 @@ TVxStatus EiRenderer_RegisterClasses() {
     return kVxSuccess;
 }
 TVxStatus EiDrawContext_RegisterClasses() {
-    return kVxSuccess;
-}
-TVxStatus EiControllerState_RegisterClasses() {
-    return kVxSuccess;
-}
-TVxStatus EiTracker_RegisterClasses() {
     return kVxSuccess;
 }
 TVxStatus EiUnknown_RegisterClasses() {

@@ -49,6 +49,11 @@ TVxWarning EiWarning_Get();
 void EiWarning_Clear();
 TVxBoolean EiError_IsFatal(TVxError code);
 
+// Test hook: the observer hears every post as it is made, with its text
+// (null when none); null stops that. Texts are otherwise not kept.
+typedef void (*TEiPostObserver)(TVxInt32 channel, TVxInt32 code, const char* text);
+VX_API void EiErrorManager_ObservePosts(TEiPostObserver observer);
+
 // Channel-level operations.
 void EiErrorManager_Post(TVxInt32 channel, TVxInt32 code, const char* text);
 TVxInt32 EiErrorManager_Get(TVxInt32 channel, TVxInt32* firstCode);

@@ -27,6 +27,7 @@ struct EiErrorState {
 
 EiErrorState gErrors = {};
 char gMessageBuffer[512];
+TEiPostObserver gPostObserver = nullptr;
 
 TVxUns32 iBit(TVxInt32 channel) {
     return 1u << channel;
@@ -62,9 +63,16 @@ void EiErrorManager_EndCall() {
     }
 }
 
-void EiErrorManager_Post(TVxInt32 channel, TVxInt32 code, const char* /*text*/) {
+void EiErrorManager_ObservePosts(TEiPostObserver observer) {
+    gPostObserver = observer;
+}
+
+void EiErrorManager_Post(TVxInt32 channel, TVxInt32 code, const char* text) {
     if (!iValidChannel(channel)) {
         return;
+    }
+    if (gPostObserver != nullptr) {
+        gPostObserver(channel, code, text);
     }
     const bool ownCall = gErrors.idle;
     if (ownCall) {
