@@ -7,6 +7,7 @@
 #include "game/frame/KzResourceMgr.h"
 #include "game/frame/KzSoundMgr.h"
 #include "game/frame/Sound.h"
+#include "game/ui/KzInterfaceWiring.h"
 #include "game/world/KzCharacterActions.h"
 #include "game/world/KzCombatMgr.h"
 #include "game/world/KzRegionManager.h"
@@ -57,5 +58,6 @@ KzGameHooks KzGameWiring() {
     hooks.factories[kKzWorldMgr] = {KzCreateWorldWithCharacters,
                                     KzDestroyWorldMgr}; // with the character kinds
     hooks.scripts = KzStepScripts;
+    KzWireInterface(hooks);
     return hooks;
 }

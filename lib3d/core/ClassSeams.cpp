@@ -3,20 +3,11 @@
 // that supplies one of these deletes its placeholder here.
 #include "lib3d/core/EiClassSeams.h"
 
-TVxStatus EiView_RegisterClass() {
-    return kVxSuccess;
-}
 TVxStatus EiPick_RegisterClasses() {
     return kVxSuccess;
 }
 
 TVxStatus EiMetafileData_RegisterClasses() {
-    return kVxSuccess;
-}
-TVxStatus EiRenderer_RegisterClasses() {
-    return kVxSuccess;
-}
-TVxStatus EiDrawContext_RegisterClasses() {
     return kVxSuccess;
 }
 TVxStatus EiUnknown_RegisterClasses() {

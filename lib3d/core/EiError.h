@@ -49,15 +49,14 @@ TVxWarning EiWarning_Get();
 void EiWarning_Clear();
 TVxBoolean EiError_IsFatal(TVxError code);
 
-// Test hook: the observer hears every post as it is made, with its text
-// (null when none); null stops that. Texts are otherwise not kept.
-typedef void (*TEiPostObserver)(TVxInt32 channel, TVxInt32 code, const char* text);
-VX_API void EiErrorManager_ObservePosts(TEiPostObserver observer);
-
 // Channel-level operations.
 void EiErrorManager_Post(TVxInt32 channel, TVxInt32 code, const char* text);
 TVxInt32 EiErrorManager_Get(TVxInt32 channel, TVxInt32* firstCode);
 TVxInt32 EiErrorManager_GetLast(TVxInt32 channel);
+// The text of the channel's last post ("" without one), for tests and logs;
+// it lasts until the channel is cleared or posted to again.
+enum : TVxUns32 { kEiErrorTextSize = 512 };
+const char* EiErrorManager_GetLastText(TVxInt32 channel);
 void EiErrorManager_Clear(TVxInt32 channel);
 TVxStatus EiErrorManager_SetHandler(TVxInt32 channel, TVxErrorMethod handler, TVxInt32 handlerData);
 void EiErrorManager_BeginCall();

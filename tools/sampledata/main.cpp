@@ -3,7 +3,8 @@
 //   DATA/SAMPLE.SPK      one package with every resource below
 //   DATA/<EXT>/...       the same resources as loose files: message files,
 //                        the eight fonts, a lip-sync track, the sounds, the
-//                        region map of the test room 999
+//                        region map of the test room 999, the interface and
+//                        demo pictures and the hot spots of view 9990
 //   WDATA/Tvx5.PRF       a profile with the default keys and settings
 //   Tvx5.CFG             the one-byte configuration
 // The message files are compiled from MESSAGE-FOLDER/*.txt and the eight fonts
@@ -15,6 +16,7 @@
 #include "tools/formats/TvxFontWriter.h"
 #include "tools/formats/TvxMessageCompiler.h"
 #include "tools/formats/TvxPackageWriter.h"
+#include "tools/picc/TvxSamplePictures.h"
 #include "tools/regiongen/TvxTestRooms.h"
 #include "tools/sndc/TvxSoundWriter.h"
 
@@ -112,6 +114,9 @@ int main(int argc, char** argv) {
         items.push_back(std::move(sound));
     }
     items.push_back(TvxResourceItem{kKzResRegionMap, kTvxTestRoom, "", TvxWriteRegionMap(TvxTestRoom())});
+    if (!TvxSamplePictures(items, error)) {
+        return Fail(error);
+    }
     std::vector<uint8_t> package;
     if (!TvxWriteLooseFiles(root + "/DATA", items, error) || !TvxWritePackage(items, package, error)) {
         return Fail(error);

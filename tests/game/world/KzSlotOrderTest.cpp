@@ -1,26 +1,17 @@
 // The virtual operations of scripts, atoms and world objects keep the slots
-// that scene modules are compiled against. A virtual destructor fills two
-// table entries here, so operation slot n (n >= 1) is table entry n + 1.
+// that scene modules are compiled against.
 #include "game/world/KzScript.h"
 #include "game/world/KzWorldObject.h"
-
-#include <gtest/gtest.h>
-
-#include <cstring>
+#include "tests/game/KzVtableSlot.h"
 
 namespace {
 
-// The table entry a pointer to a virtual member names.
 template <typename F> int32_t iEntry(F member) {
-    static_assert(sizeof(F) == 2 * sizeof(uintptr_t));
-    uintptr_t words[2];
-    std::memcpy(words, &member, sizeof words);
-    EXPECT_EQ(words[0] & 1u, 1u) << "not virtual";
-    return static_cast<int32_t>((words[0] - 1) / sizeof(void*));
+    return KzVtableEntry(member);
 }
 
 int32_t iSlot(int32_t entry) {
-    return entry - 1;
+    return KzSlotAfterDestructor(entry);
 }
 
 } // namespace

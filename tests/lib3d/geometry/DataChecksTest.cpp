@@ -1,7 +1,7 @@
 // Counts and indices of public data are checked against the arrays they
 // describe: data that does not fit is refused with the library's error and
 // changes nothing.
-#include "RecordingView.h"
+#include "GeometryTestSupport.h"
 #include "tests/lib3d/core/VxTestSupport.h"
 
 #include <functional>

@@ -1,7 +1,7 @@
 // What a renderer receives for the classes it does not draw: polygons as
 // fans of triangles, polylines as lines, meshes as triangles with their
 // attribute arrays; and -28488 for a class with no decomposition.
-#include "RecordingView.h"
+#include "GeometryTestSupport.h"
 #include "tests/lib3d/core/VxTestSupport.h"
 
 namespace {
@@ -279,7 +279,11 @@ TEST_F(Decomposition, ClassWithoutDecompositionPostsUnsupportedAndGoesOn) {
 TEST_F(Decomposition, SubmitWithoutAViewLoopIsRefused) {
     const TVxPointData point{{0, 0, 0}, nullptr};
     EXPECT_EQ(VxPoint_Submit(&point, nullptr), kVxFailure);
+    EXPECT_EQ(VxLastError(), kVxErrorInvalidObject);
+    Object* view = VxView_New();
+    EXPECT_EQ(VxPoint_Submit(&point, view), kVxFailure);
     EXPECT_EQ(VxLastError(), kVxErrorViewNotInLoop);
+    VxObject_Dispose(view);
 }
 
 TEST_F(Decomposition, BundleSubmitsItsMembersInOrder) {

@@ -19,7 +19,11 @@ TEST(GeometryApi, ObjectsAreMadeAndSubmitsOutsideAViewLoopAreRefused) {
     ASSERT_NE(triMesh, nullptr);
     EXPECT_EQ(VxGeometry_GetType(triMesh), kVxGeometryTypeTriMesh);
     EXPECT_EQ(VxTriMesh_Submit(&mesh, nullptr), kVxFailure);
+    EXPECT_EQ(VxLastError(), kVxErrorInvalidObject);
+    Object* view = VxView_New();
+    EXPECT_EQ(VxTriMesh_Submit(&mesh, view), kVxFailure);
     EXPECT_EQ(VxLastError(), kVxErrorViewNotInLoop);
+    VxObject_Dispose(view);
     triangle.pointIndices[2] = 3;
     EXPECT_EQ(VxTriMesh_SetData(triMesh, &mesh), kVxFailure);
     EXPECT_EQ(VxLastError(), kVxErrorInvalidParameter);

@@ -1,6 +1,6 @@
 // The Geometry base class: type queries, the whole-geometry attribute set,
 // and the pick tables kept per pick class.
-#include "RecordingView.h"
+#include "GeometryTestSupport.h"
 #include "tests/lib3d/core/VxTestSupport.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // Each data-record class created, read back, edited, copied, emptied and
 // disposed, and its bounds.
-#include "RecordingView.h"
+#include "GeometryTestSupport.h"
 #include "tests/lib3d/core/VxTestSupport.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Failures part-way: every allocation that fails leaves no reference taken
 // and nothing allocated; surface shaders in a mesh's face arrays are counted
 // references; the array reference routines undo a failed copy.
-#include "RecordingView.h"
+#include "GeometryTestSupport.h"
 
 #include "lib3d/core/EiMemory.h"
 
@@ -54,8 +54,9 @@ TEST_F(Robustness, TriMeshOperationsSurviveEveryAllocationFailure) {
         VxTriMesh_EmptyData(&read);
         return ok;
     });
+    VxRecordingView view({kVxGeometryTypeTriangle});
     EveryAllocationFailure([&] {
-        VxRecordingView view({kVxGeometryTypeTriangle});
+        view.received.clear();
         return VxSubmitObject(triMesh, view) == kVxSuccess && view.received.size() == 2;
     });
     EveryAllocationFailure([&] { return VxTriMesh_SetData(triMesh, &mesh.data) == kVxSuccess; });
@@ -71,22 +72,24 @@ TEST_F(Robustness, PolygonAndPolyLineDecompositionsSurviveEveryAllocationFailure
     const TVxPolygonData polygonData{4, vertices, set};
     const TVxPolyLineData polyLineData{4, vertices, segments, set};
 
+    VxRecordingView triangles({kVxGeometryTypeTriangle});
     EveryAllocationFailure([&] {
         Object* polygon = VxPolygon_New(&polygonData);
-        VxRecordingView view({kVxGeometryTypeTriangle});
-        const bool ok =
-            polygon != nullptr && VxSubmitObject(polygon, view) == kVxSuccess && view.received.size() == 2;
+        triangles.received.clear();
+        const bool ok = polygon != nullptr && VxSubmitObject(polygon, triangles) == kVxSuccess &&
+                        triangles.received.size() == 2;
         if (polygon != nullptr) {
             VxObject_Dispose(polygon);
         }
         return ok;
     });
+    VxRecordingView lines({kVxGeometryTypeLine});
     EveryAllocationFailure([&] {
         Object* polyLine = VxPolyLine_New(&polyLineData);
         Object* copy = polyLine != nullptr ? VxObject_Duplicate(polyLine) : nullptr;
-        VxRecordingView view({kVxGeometryTypeLine});
+        lines.received.clear();
         const bool ok =
-            copy != nullptr && VxSubmitObject(copy, view) == kVxSuccess && view.received.size() == 3;
+            copy != nullptr && VxSubmitObject(copy, lines) == kVxSuccess && lines.received.size() == 3;
         for (Object* object : {polyLine, copy}) {
             if (object != nullptr) {
                 VxObject_Dispose(object);

@@ -269,8 +269,8 @@ TEST(Controller, CallsOnADecommissionedControllerDoNothing) {
     TVxControllerStateObject state = VxControllerState_New(c);
     ASSERT_EQ(VxController_Decommission(c), kVxSuccess);
     EXPECT_EQ(VxController_Decommission(c), kVxSuccess);
+    VxLastError(); // read, so that only what follows counts
 
-    VxPostRecorder posts;
     TVxBoolean flag = 7;
     TVxUns32 count = 7;
     EXPECT_EQ(VxController_GetActivation(c, &flag), kVxSuccess);
@@ -298,23 +298,22 @@ TEST(Controller, CallsOnADecommissionedControllerDoNothing) {
     EXPECT_EQ(VxControllerState_SaveAndReset(state), kVxSuccess);
     EXPECT_EQ(VxControllerState_Restore(state), kVxSuccess);
     EXPECT_TRUE(driver.sets.empty());
-    EXPECT_TRUE(posts.Errors().empty());
+    EXPECT_EQ(VxLastError(), kVxErrorNone);
     VxObject_Dispose(state);
 }
 
 TEST(Controller, HandlesTheLibraryNeverMadeAreRefused) {
     VxLibrary library;
-    VxPostRecorder posts;
     CrController fake{};
     TVxUns32 buttons = 0;
     EXPECT_EQ(VxController_GetButtons(&fake, &buttons), kVxFailure);
-    EXPECT_TRUE(
-        posts.Has(kVxErrorControllerCoreFailed, "EiController_GetButtons: CrController_GetButtons failed."));
+    EXPECT_TRUE(TestLastErrorIs(kVxErrorControllerCoreFailed,
+                                "EiController_GetButtons: CrController_GetButtons failed."));
     EXPECT_EQ(VxController_SetButtons(nullptr, 1), kVxFailure);
     TVxControllerStateObject state = VxControllerState_New(&fake);
     EXPECT_EQ(VxControllerState_SaveAndReset(state), kVxFailure);
-    EXPECT_TRUE(posts.Has(kVxErrorControllerCoreFailed,
-                          "EiController_GetChannelCount: CrController_GetChannelCount failed."));
+    EXPECT_TRUE(TestLastErrorIs(kVxErrorControllerCoreFailed,
+                                "EiController_GetChannelCount: CrController_GetChannelCount failed."));
     VxObject_Dispose(state);
 }
 
@@ -327,10 +326,9 @@ TEST(Controller, ChannelReportingMoreThanItsBufferIsRefused) {
     driver.overstate = 1;
     TVxControllerRef c = NewController(nullptr, 0, 1, &driver);
     TVxControllerStateObject state = VxControllerState_New(c);
-    VxPostRecorder posts;
     EXPECT_EQ(VxControllerState_SaveAndReset(state), kVxFailure);
-    EXPECT_TRUE(
-        posts.Has(kVxErrorControllerCoreFailed, "EiController_GetChannel: CrController_GetChannel failed."));
+    EXPECT_TRUE(TestLastErrorIs(kVxErrorControllerCoreFailed,
+                                "EiController_GetChannel: CrController_GetChannel failed."));
     EXPECT_TRUE(driver.sets.empty()); // the channel was not reset either
     driver.sets.clear();
     EXPECT_EQ(VxControllerState_Restore(state), kVxSuccess);
@@ -349,10 +347,9 @@ TEST(Controller, ChannelReportingMoreThanItsBufferIsRefused) {
 
 TEST(Controller, ControllerStateCallsCheckTheirObjectsClass) {
     VxLibrary library;
-    VxPostRecorder posts;
     TVxTrackerObject tracker = VxTracker_New(nullptr);
     EXPECT_EQ(VxControllerState_Restore(tracker), kVxFailure);
-    EXPECT_TRUE(posts.Has(kVxErrorInvalidObjectClass, "Invalid Object Class"));
+    EXPECT_TRUE(TestLastErrorIs(kVxErrorInvalidObjectClass, "Invalid Object Class"));
     TVxControllerRef c = NewController();
     TVxControllerStateObject state = VxControllerState_New(c);
     EXPECT_EQ(VxController_SetTracker(c, state), kVxFailure);

@@ -166,13 +166,12 @@ const Case kCursorCases[] = {
      }},
     {"FetchWithoutTrackDeltasPostsItsError",
      [] {
-         VxPostRecorder posts;
          TVxFloat32 depth = 5.0f;
          EXPECT_EQ(VxCursorTracker_GetAndClearDeltas(&depth, nullptr, nullptr, nullptr, nullptr), kVxFailure);
          EXPECT_EQ(depth, 5.0f);
          EXPECT_TRUE(
-             posts.Has(kVxErrorTrackerCoreFailed,
-                       "EiCursorTracker_GetAndClearDeltas: CrCursorTracker_GetAndClearDeltas failed."));
+             TestLastErrorIs(kVxErrorTrackerCoreFailed,
+                             "EiCursorTracker_GetAndClearDeltas: CrCursorTracker_GetAndClearDeltas failed."));
      }},
     {"ButtonsGoToTheCursorAndCountAsAChange",
      [] {
@@ -224,10 +223,9 @@ TEST(CursorTracker, StartUpWithoutMemoryGoesOnWithoutCursor) {
     EXPECT_EQ(track, 0);
     ReportPosition(c, 1, 1, 1); // reports nowhere
     VxCursorTracker_SetTrackDeltas(kVxTrue);
-    VxPostRecorder posts;
     EXPECT_EQ(VxCursorTracker_SetTrackDeltas(kVxFalse), kVxFailure);
-    EXPECT_TRUE(posts.Has(kVxErrorTrackerCoreFailed,
-                          "EiCursorTracker_SetTrackDeltas: CrCursorTracker_SetTrackDeltas failed."));
+    EXPECT_TRUE(TestLastErrorIs(kVxErrorTrackerCoreFailed,
+                                "EiCursorTracker_SetTrackDeltas: CrCursorTracker_SetTrackDeltas failed."));
     VxController_Decommission(c);
 }
 

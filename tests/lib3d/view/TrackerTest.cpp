@@ -164,12 +164,11 @@ const Case kTrackerCases[] = {
     {"EmptyQueuePostsItsError",
      [] {
          TVxTrackerObject tracker = VxTracker_New(nullptr);
-         VxPostRecorder posts;
          TVxUns32 buttons = 77;
          EXPECT_EQ(VxTracker_GetEventCoordinates(tracker, 5, &buttons, nullptr, nullptr), kVxFailure);
          EXPECT_EQ(buttons, 77u);
-         EXPECT_TRUE(posts.Has(kVxErrorTrackerCoreFailed,
-                               "EiTracker_GetEventCoordinates: CrTracker_GetEventCoordinates failed."));
+         EXPECT_TRUE(TestLastErrorIs(kVxErrorTrackerCoreFailed,
+                                     "EiTracker_GetEventCoordinates: CrTracker_GetEventCoordinates failed."));
          VxObject_Dispose(tracker);
      }},
     {"NotifyThatMovesItsOwnTrackerIsCalledAgainAfterItReturns",
@@ -239,7 +238,6 @@ TEST(Tracker, ReleasedFromInsideItsOwnNotifyIsFreedAfterItReturns) {
     EXPECT_EQ(Log().calls, 1);
     EXPECT_LT(spent, std::chrono::milliseconds(500));
     TVxUns32 buttons = 0;
-    VxPostRecorder posts;
     EXPECT_EQ(VxTracker_GetButtons(tracker, &buttons), kVxFailure); // the handle is dead now
     VxController_Decommission(controller);
 }
@@ -270,10 +268,9 @@ TEST(Tracker, DeletedFromAnotherThreadDuringALongNotify) {
 TEST(Tracker, CallsCheckTheirObjectsClass) {
     VxLibrary library;
     TVxControllerStateObject state = VxControllerState_New(nullptr);
-    VxPostRecorder posts;
     TVxBoolean active = 0;
     EXPECT_EQ(VxTracker_GetActivation(state, &active), kVxFailure);
-    EXPECT_TRUE(posts.Has(kVxErrorInvalidObjectClass, "Invalid Object Class"));
+    EXPECT_TRUE(TestLastErrorIs(kVxErrorInvalidObjectClass, "Invalid Object Class"));
     VxObject_Dispose(state);
 }
 

@@ -170,8 +170,7 @@ TEST_F(Cameras, DuplicateHasItsOwnData) {
 TEST_F(Cameras, SubmitHandsTheCameraToTheView) {
     TVxObject camera = NewViewAngle(1);
     ASSERT_EQ(EiView_SubmitObject(view.Handle(), camera), kVxSuccess);
-    ASSERT_EQ(view.cameras.size(), 1u);
-    EXPECT_EQ(view.cameras[0], camera);
+    EXPECT_EQ(HandedTo(kVxXMethodTypeRendererSubmitCamera), std::vector<Object*>{camera});
     VxObject_Dispose(camera);
 }
 

@@ -79,10 +79,10 @@ TEST_F(DisplayGroups, UndrawnGroupIsSkippedWhenDrawingButPicked) {
     VxGroup_AddObject(group, t);
     VxDisplayGroup_SetState(group, 61 - 1);
     ASSERT_EQ(VxDisplayGroup_Submit(group, view.Handle()), kVxSuccess);
-    EXPECT_TRUE(view.submitted.empty());
-    view.loop = RecordingView::kPicking;
+    EXPECT_TRUE(Submitted().empty());
+    view.Recorder().groupBit = kVxDisplayGroupStateMaskIsPicked;
     ASSERT_EQ(VxDisplayGroup_Submit(group, view.Handle()), kVxSuccess);
-    EXPECT_EQ(view.submitted, std::vector<Object*>{t});
+    EXPECT_EQ(Submitted(), std::vector<Object*>{t});
 }
 
 TEST_F(DisplayGroups, InlineGroupLeavesItsTransformsInForce) {
@@ -96,8 +96,8 @@ TEST_F(DisplayGroups, InlineGroupLeavesItsTransformsInForce) {
     VxDisplayGroup_SetState(inlined, 61 | kVxDisplayGroupStateMaskIsInline);
     ASSERT_EQ(VxDisplayGroup_Submit(inlined, view.Handle()), kVxSuccess);
     EXPECT_POINT_NEAR(Placed({0, 0, 0}), 2, 0, 0);
-    EXPECT_EQ(view.pushes, 1);
-    EXPECT_EQ(view.pops, 1);
+    EXPECT_EQ(Pushes(), 1u);
+    EXPECT_EQ(Pops(), 1u);
 }
 
 TEST_F(DisplayGroups, FailedPushEndsTheIterationBeforeTheFirstObject) {
@@ -105,9 +105,9 @@ TEST_F(DisplayGroups, FailedPushEndsTheIterationBeforeTheFirstObject) {
     TVxObject group = o.Keep(VxDisplayGroup_New());
     TVxObject t = o.Keep(NewTranslate(1));
     VxGroup_AddObject(group, t);
-    view.failPushAfter = 0;
+    view.Recorder().failAfter[kVxXMethodTypeRendererPush] = 0;
     EXPECT_EQ(VxDisplayGroup_Submit(group, view.Handle()), kVxFailure);
-    EXPECT_TRUE(view.submitted.empty());
+    EXPECT_TRUE(Submitted().empty());
     EXPECT_EQ(EiShared_GetData(t)->referenceCount, 2);
 }
 
@@ -242,14 +242,14 @@ TEST_F(DisplayGroups, IOProxyShowsItsFirstRepresentation) {
     TVxGroupPosition pa = VxGroup_AddObject(proxy, a);
     VxGroup_AddObject(proxy, b);
     ASSERT_EQ(VxDisplayGroup_Submit(proxy, view.Handle()), kVxSuccess);
-    EXPECT_EQ(view.submitted, std::vector<Object*>{a});
-    EXPECT_EQ(view.pushes, 1);
-    EXPECT_EQ(view.pops, 1);
+    EXPECT_EQ(Submitted(), std::vector<Object*>{a});
+    EXPECT_EQ(Pushes(), 1u);
+    EXPECT_EQ(Pops(), 1u);
     // A change drops the chosen representation.
     VxObject_Dispose(VxGroup_RemovePosition(proxy, pa));
-    view.submitted.clear();
+    view.Recorder().Clear();
     ASSERT_EQ(VxDisplayGroup_Submit(proxy, view.Handle()), kVxSuccess);
-    EXPECT_EQ(view.submitted, std::vector<Object*>{b});
+    EXPECT_EQ(Submitted(), std::vector<Object*>{b});
     EXPECT_EQ(VxGroup_AddObject(proxy, o.Keep(VxCString_New("x"))), nullptr);
 }
 
@@ -510,11 +510,11 @@ TEST_F(DisplayGroups, OutOfMemoryEndsTheWalkCleanly) {
     VxSweepAllocationFailures([&] { return VxDisplayGroup_Submit(top, view.Handle()) == kVxSuccess; },
                               [&](bool done) {
                                   EXPECT_FALSE(done);
-                                  EXPECT_EQ(view.pushes, view.pops);
+                                  EXPECT_EQ(Pushes(), Pops());
                                   EXPECT_EQ(EiShared_GetData(t)->referenceCount, 3);
                                   EXPECT_EQ(EiShared_GetData(inner)->referenceCount, 2);
                               });
-    EXPECT_EQ(view.pushes, view.pops);
+    EXPECT_EQ(Pushes(), Pops());
 }
 
 TEST_F(DisplayGroups, OutOfMemoryDuringTheCycleCheckRefusesTheGroup) {

@@ -334,10 +334,10 @@ TEST_F(Groups, SubmitWalkThroughAThousandLevels) {
     VxGroup_AddObject(outer, last);
     VxObject_Dispose(last);
     ASSERT_EQ(VxDisplayGroup_Submit(top, view.Handle()), kVxSuccess);
-    EXPECT_EQ(view.pushes, kDepth);
-    EXPECT_EQ(view.pops, kDepth);
-    EXPECT_EQ(view.deepest, static_cast<size_t>(kDepth) + 1);
-    EXPECT_EQ(view.submitted.size(), static_cast<size_t>(kDepth));
+    EXPECT_EQ(Pushes(), static_cast<size_t>(kDepth));
+    EXPECT_EQ(Pops(), static_cast<size_t>(kDepth));
+    EXPECT_EQ(view.Recorder().deepest, static_cast<size_t>(kDepth) + 1);
+    EXPECT_EQ(Submitted().size(), static_cast<size_t>(kDepth));
     EXPECT_POINT_NEAR(Placed({0, 0, 0}), 0, 0, 0);
     EXPECT_EQ(view.Depth(), 1u);
     // Disposing the top releases the whole chain.
@@ -373,10 +373,10 @@ TEST_F(Groups, WalkStopsAtAFailedSubmitAndClosesWhatItOpened) {
     VxGroup_AddObject(inner, a);
     VxGroup_AddObject(inner, b);
     VxGroup_AddObject(top, inner);
-    view.failSubmitAfter = 2; // the top group and then a
+    view.Recorder().failAfter[kVxXMethodTypeRendererSubmitObject] = 2; // the top group and then a
     EXPECT_EQ(VxDisplayGroup_Submit(top, view.Handle()), kVxFailure);
-    EXPECT_EQ(view.pushes, 2);
-    EXPECT_EQ(view.pops, 2);
+    EXPECT_EQ(Pushes(), 2u);
+    EXPECT_EQ(Pops(), 2u);
     EXPECT_EQ(References(a), 2);
     EXPECT_EQ(References(b), 2);
     EXPECT_EQ(References(inner), 2);
@@ -394,8 +394,8 @@ TEST_F(Groups, PlainGroupWalkNeedsNoPush) {
     VxGroup_AddObject(group, sub);
     VxGroup_AddObject(group, t);
     ASSERT_EQ(EiView_SubmitObject(view.Handle(), group), kVxSuccess);
-    EXPECT_EQ(view.pushes, 0);
-    EXPECT_EQ(view.submitted, (std::vector<Object*>{t, t}));
+    EXPECT_EQ(Pushes(), 0u);
+    EXPECT_EQ(Submitted(), (std::vector<Object*>{t, t}));
     EXPECT_POINT_NEAR(Placed({0, 0, 0}), 6, 0, 0);
     for (TVxObject o : {group, sub, t}) {
         VxObject_Dispose(o);

@@ -136,7 +136,7 @@ TEST_F(Lights, LightGroupTakesThemDisplayGroupsRefuseThem) {
     EXPECT_EQ(VxGroup_AddObject(display, spot), nullptr);
     EXPECT_EQ(VxLastError(), kVxErrorGroupRejectsObject);
     EXPECT_EQ(EiView_SubmitObject(view.Handle(), spot), kVxSuccess);
-    EXPECT_EQ(view.lights, std::vector<Object*>{spot});
+    EXPECT_EQ(HandedTo(kVxXMethodTypeRendererSubmitLight), std::vector<Object*>{spot});
     VxObject_Dispose(lights);
     VxObject_Dispose(display);
     VxObject_Dispose(spot);

@@ -307,8 +307,9 @@ TEST_F(Internal, IlluminationSlotStartsWithANullShader) {
     table->stateDelete(nullptr, &above);
     table->stateDelete(nullptr, &level);
     EXPECT_EQ(EiShared_GetData(phong)->referenceCount, 1);
-    // Subclasses share the family's slot: they declare no state of their own.
-    EXPECT_EQ(Table(kVxIlluminationTypePhong)->stateSize, 0u);
+    // Subclasses declare no state of their own and share the family's slot.
+    EXPECT_TRUE(Table(kVxIlluminationTypePhong)->slotShared);
+    EXPECT_EQ(Table(kVxIlluminationTypePhong)->slotIndex, table->slotIndex);
     EiElementContainerClassData* surface = Table(kVxShaderTypeSurface);
     ASSERT_EQ(surface->stateInit(nullptr, &level), kVxSuccess);
     EXPECT_EQ(level, nullptr);

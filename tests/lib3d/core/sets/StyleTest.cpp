@@ -122,7 +122,11 @@ TEST_F(Styles, SubmitOutsideAViewLoopIsRefused) {
     EXPECT_EQ(VxFillStyle_Submit(kVxFillStyleEdges, nullptr), kVxFailure);
     EXPECT_EQ(VxLastError(), kVxErrorInvalidObject);
     EXPECT_EQ(VxFillStyle_Submit(kVxFillStyleEdges, notAView), kVxFailure);
+    EXPECT_EQ(VxLastError(), kVxErrorInvalidObject);
+    TVxObject view = VxView_New();
+    EXPECT_EQ(VxFillStyle_Submit(kVxFillStyleEdges, view), kVxFailure);
     EXPECT_EQ(VxLastError(), kVxErrorViewNotInLoop);
+    VxObject_Dispose(view);
     VxObject_Dispose(notAView);
     VxObject_Dispose(style);
 }

@@ -1,14 +1,14 @@
-// A stand-in for the view and its renderer: geometry submitted to it is
-// either drawn (recorded with its positions and attribute values) when the
-// renderer has a method for its class, or handed to the class's
-// decomposition, as the view's default geometry submit does. In bounding
-// mode every geometry goes to the bounding fallback and the points that
-// arrive widen one box.
+// Support of the geometry tests: a view in a loop with a test renderer that
+// draws the geometry classes a test names (recording what it receives, with
+// positions and attribute values) and lets the others decompose, as every
+// renderer's default geometry submit does; and the bounds of an object as
+// the bounding loop finds them.
 #pragma once
 
 #include "lib3d/core/EiError.h"
 #include "lib3d/geometry/EiGeometry.h"
 #include "tests/lib3d/core/VxTestSupport.h"
+#include "tests/lib3d/view/RecordingRenderer.h"
 
 #include <array>
 #include <initializer_list>
@@ -43,20 +43,18 @@ struct VxReceived {
 
 class VxRecordingView {
 public:
-    explicit VxRecordingView(std::initializer_list<TVxObjectType> drawn = {}, bool bounding = false)
-        : drawn(drawn), bounding(bounding) {}
-    Object* View() { return reinterpret_cast<Object*>(this); }
+    explicit VxRecordingView(std::initializer_list<TVxObjectType> drawn = {});
+    Object* View() { return view.Handle(); }
 
-    std::set<TVxObjectType> drawn;
-    bool bounding;
     std::vector<VxReceived> received;
-    BoundingBox box{{0, 0, 0}, {0, 0, 0}, kVxTrue};
-    TVxUns32 boundPoints = 0;
     // Picking: the pick of the loop, and a drawn geometry whose first vertex
     // lies left of hitBelowX counts as a hit on it.
     Object* pick = nullptr;
     float hitBelowX = -1e30f;
     TVxUns32 hits = 0;
+
+private:
+    TestView view;
 };
 
 // The view whose hits EiPick_GetNumHits reports.
@@ -64,7 +62,7 @@ void VxSetPickingView(VxRecordingView* view);
 
 // Runs a submit of an object (its 'subm') as a library call would.
 TVxStatus VxSubmitObject(Object* geometry, VxRecordingView& view);
-// The bounds of an object as the bounding loop finds them.
+// The bounds of an object as an exact bounding-box loop finds them.
 BoundingBox VxBoundObject(Object* geometry);
 
 // A new attribute set with the given values (null entries left out).

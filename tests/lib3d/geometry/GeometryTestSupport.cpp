@@ -1,15 +1,11 @@
-// The recording view: strong definitions of the view services that the
-// library's weak stand-ins answer otherwise.
-#include "RecordingView.h"
+// The geometry test view, and stand-ins for the picking services that the
+// geometry bundle's pick calls.
+#include "GeometryTestSupport.h"
 
 #include "lib3d/core/EiShared.h"
 #include "lib3d/core/math/EiMath.h"
 
 namespace {
-
-VxRecordingView* iRecorder(Object* view) {
-    return reinterpret_cast<VxRecordingView*>(view);
-}
 
 template <typename T> std::optional<std::array<float, 3>> iTriple(Object* set, TVxAttributeType type) {
     T value;
@@ -19,8 +15,8 @@ template <typename T> std::optional<std::array<float, 3>> iTriple(Object* set, T
     return VxArray(value);
 }
 
-void iRecord(VxRecordingView* recorder, ObjectClass* geometryClass, Object* geometry, const void* data) {
-    VxReceived received{EiObjectClass_GetLeafType(geometryClass), geometry != nullptr, {}, {}};
+void iRecord(VxRecordingView* recorder, TVxObjectType type, Object* geometry, const void* data) {
+    VxReceived received{type, geometry != nullptr, {}, {}};
     const auto vertices = [&](const TVxVertex3D* list, TVxUns32 count, Object* set) {
         for (TVxUns32 i = 0; i < count; ++i) {
             received.vertices.push_back({VxArray(list[i].point), VxSnapshot(list[i].attributeSet)});
@@ -46,42 +42,22 @@ void iRecord(VxRecordingView* recorder, ObjectClass* geometryClass, Object* geom
 
 } // namespace
 
-TVxStatus EiView_SubmitGeometry(Object* view, ObjectClass* geometryClass, Object* geometry,
-                                const void* data) {
-    VxRecordingView* recorder = iRecorder(view);
-    if (recorder == nullptr) {
-        EiError_Post(kVxErrorViewNotInLoop, "EiView_SubmitGeometry");
-        return kVxFailure;
-    }
-    if (recorder->bounding) {
-        return EiGeometry_AddBoundingBox(geometryClass, geometry, data, view);
-    }
-    if (recorder->drawn.count(EiObjectClass_GetLeafType(geometryClass)) != 0) {
-        iRecord(recorder, geometryClass, geometry, data);
-        return kVxSuccess;
-    }
-    return EiGeometry_SubmitDecomposition(geometryClass, geometry, data, view);
+VxRecordingView::VxRecordingView(std::initializer_list<TVxObjectType> drawn)
+    : view(TestRendererOptions{.geometries = drawn}) {
+    view.Recorder().onGeometry = [this](TVxObjectType type, Object* geometry, const void* data) {
+        iRecord(this, type, geometry, data);
+    };
+    view.StartPass();
 }
 
-TVxStatus EiView_AddBoundingPoints(Object* view, TVxUns32 count, const Point3D* points, TVxUns32 stride) {
-    VxRecordingView* recorder = iRecorder(view);
-    for (TVxUns32 i = 0; i < count; ++i) {
-        const auto* point =
-            reinterpret_cast<const Point3D*>(reinterpret_cast<const char*>(points) + size_t{stride} * i);
-        EiBoundingBox_UnionPoint3D(&recorder->box, point, &recorder->box);
-        ++recorder->boundPoints;
-    }
-    return kVxSuccess;
-}
-
-TVxStatus EiView_GetPick(Object* view, Object** pick) {
-    *pick = iRecorder(view)->pick;
-    return kVxSuccess;
-}
-
-// Every test's pick belongs to its own recording view; the hits live there.
+// Every test's pick belongs to its own view; the hits live there.
 namespace {
 VxRecordingView* gPickingView = nullptr;
+}
+
+TVxStatus EiView_GetPick(Object*, Object** pick) {
+    *pick = gPickingView != nullptr ? gPickingView->pick : nullptr;
+    return kVxSuccess;
 }
 
 void VxSetPickingView(VxRecordingView* view) {
@@ -91,10 +67,6 @@ void VxSetPickingView(VxRecordingView* view) {
 TVxStatus EiPick_GetNumHits(Object* /*pick*/, TVxUns32* count) {
     *count = gPickingView != nullptr ? gPickingView->hits : 0;
     return kVxSuccess;
-}
-
-TVxBoolean EiView_RendererSupportsGeometry(Object* view, ObjectClass* geometryClass) {
-    return iRecorder(view)->drawn.count(EiObjectClass_GetLeafType(geometryClass)) != 0 ? kVxTrue : kVxFalse;
 }
 
 VxSetSnapshot VxSnapshot(Object* set) {
@@ -120,9 +92,17 @@ TVxStatus VxSubmitObject(Object* geometry, VxRecordingView& view) {
 }
 
 BoundingBox VxBoundObject(Object* geometry) {
-    VxRecordingView view({}, true);
-    VxSubmitObject(geometry, view);
-    return view.box;
+    EiAPIGuard guard;
+    BoundingBox box{{0, 0, 0}, {0, 0, 0}, kVxTrue};
+    Object* view = EiObjectHierarchy_NewObject(EiView_GetClass(), nullptr);
+    if (view != nullptr && EiView_StartBoundingBox(view, kVxComputeBoundsExact)) {
+        EiGeometry_SubmitObject(geometry, view);
+        EXPECT_EQ(EiView_EndBoundingBox(view, &box), kVxViewStatusDone);
+    }
+    if (view != nullptr) {
+        EiObject_Dispose(view);
+    }
+    return box;
 }
 
 Object* VxNewSet(const VxSetValues& values) {
