@@ -57,9 +57,9 @@ inline TVxWarning VxLastWarning() {
 
 // Fails each allocation of a piece of work in turn; every run must end in a
 // clean success or a clean failure, after which check() must hold, and
-// nothing may leak.
+// nothing may leak. Start-up, the largest piece, makes about a thousand.
 template <typename Work, typename Check> void VxSweepAllocationFailures(Work work, Check check) {
-    for (TVxInt32 n = 0; n < 1000; ++n) {
+    for (TVxInt32 n = 0; n < 4000; ++n) {
         EiMem_FailAllocationAfter(n);
         const bool done = work();
         const bool fired = EiMem_InjectedFailureFired() != 0;
