@@ -137,8 +137,12 @@ TVxStatus iView_New(TVxObject view, void* privateData, const void* /*initData*/)
 void iView_Delete(TVxObject view, void* privateData) {
     auto* data = static_cast<EiViewData*>(privateData);
     EiViewState_Delete(view);
-    // A running loop is dropped without calling its renderer.
+    // A running loop is dropped without calling its renderer; its draw
+    // context is let go, so that other views can use it.
     EiObject_DisposeAndClear(&data->loopRenderer);
+    if (data->drawContext != nullptr) {
+        EiDrawContext_Cancel(data->drawContext, view);
+    }
     if (EiViewCameraRecord* record = data->cameraRecord) {
         EiObject_DisposeAndClear(&record->camera);
         EiObject_DisposeAndClear(&record->lightGroup);
@@ -195,6 +199,12 @@ TVxBoolean EiView_Check(Object* view) {
 
 TVxStatus EiView_StartLoop(Object* view, Object* renderer) {
     EiViewData* data = iData(view);
+    // A loop started inside a running one would drop it without its end,
+    // leaving its draw context taken.
+    if (data->inLoop && !data->cancelled) {
+        EiError_Post(kVxErrorViewChangedInLoop, "EiView_StartLoop");
+        return kVxFailure;
+    }
     if (data->cancelled) {
         // A loop that was cancelled and never ended.
         EiObject_DisposeAndClear(&data->loopRenderer);

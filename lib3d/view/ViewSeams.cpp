@@ -4,9 +4,6 @@
 
 #define VX_WEAK __attribute__((weak))
 
-VX_WEAK TVxStatus EiWireFrame_RegisterClass() {
-    return kVxSuccess;
-}
 VX_WEAK TVxStatus EiPickRenderer_RegisterClass() {
     return kVxSuccess;
 }

@@ -21,3 +21,8 @@ template <typename F> int32_t KzVtableEntry(F member) {
 inline int32_t KzSlotAfterDestructor(int32_t entry) {
     return entry - 1;
 }
+
+// The operation slot of a virtual member of a class with a virtual destructor.
+template <typename F> int32_t KzVirtualSlot(F member) {
+    return KzSlotAfterDestructor(KzVtableEntry(member));
+}

@@ -12,16 +12,16 @@ template <typename T> std::optional<std::array<float, 3>> iTriple(Object* set, T
     if (!EiAttributeSet_Contains(set, type) || !EiAttributeSet_Get(set, type, &value)) {
         return std::nullopt;
     }
-    return VxArray(value);
+    return TestArray(value);
 }
 
-void iRecord(VxRecordingView* recorder, TVxObjectType type, Object* geometry, const void* data) {
-    VxReceived received{type, geometry != nullptr, {}, {}};
+void iRecord(TestGeometryView* recorder, TVxObjectType type, Object* geometry, const void* data) {
+    TestReceived received{type, geometry != nullptr, {}, {}};
     const auto vertices = [&](const TVxVertex3D* list, TVxUns32 count, Object* set) {
         for (TVxUns32 i = 0; i < count; ++i) {
-            received.vertices.push_back({VxArray(list[i].point), VxSnapshot(list[i].attributeSet)});
+            received.vertices.push_back({TestArray(list[i].point), TestSnapshot(list[i].attributeSet)});
         }
-        received.set = VxSnapshot(set);
+        received.set = TestSnapshot(set);
     };
     if (received.type == kVxGeometryTypeTriangle) {
         const auto* triangle = static_cast<const TVxTriangleData*>(data);
@@ -42,7 +42,7 @@ void iRecord(VxRecordingView* recorder, TVxObjectType type, Object* geometry, co
 
 } // namespace
 
-VxRecordingView::VxRecordingView(std::initializer_list<TVxObjectType> drawn)
+TestGeometryView::TestGeometryView(std::initializer_list<TVxObjectType> drawn)
     : view(TestRendererOptions{.geometries = drawn}) {
     view.Recorder().onGeometry = [this](TVxObjectType type, Object* geometry, const void* data) {
         iRecord(this, type, geometry, data);
@@ -52,7 +52,7 @@ VxRecordingView::VxRecordingView(std::initializer_list<TVxObjectType> drawn)
 
 // Every test's pick belongs to its own view; the hits live there.
 namespace {
-VxRecordingView* gPickingView = nullptr;
+TestGeometryView* gPickingView = nullptr;
 }
 
 TVxStatus EiView_GetPick(Object*, Object** pick) {
@@ -60,7 +60,7 @@ TVxStatus EiView_GetPick(Object*, Object** pick) {
     return kVxSuccess;
 }
 
-void VxSetPickingView(VxRecordingView* view) {
+void TestSetPickingView(TestGeometryView* view) {
     gPickingView = view;
 }
 
@@ -69,8 +69,8 @@ TVxStatus EiPick_GetNumHits(Object* /*pick*/, TVxUns32* count) {
     return kVxSuccess;
 }
 
-VxSetSnapshot VxSnapshot(Object* set) {
-    VxSetSnapshot snapshot;
+TestSetSnapshot TestSnapshot(Object* set) {
+    TestSetSnapshot snapshot;
     if (set == nullptr) {
         return snapshot;
     }
@@ -86,12 +86,12 @@ VxSetSnapshot VxSnapshot(Object* set) {
     return snapshot;
 }
 
-TVxStatus VxSubmitObject(Object* geometry, VxRecordingView& view) {
+TVxStatus TestSubmitObject(Object* geometry, TestGeometryView& view) {
     EiAPIGuard guard;
     return guard ? EiGeometry_SubmitObject(geometry, view.View()) : kVxFailure;
 }
 
-BoundingBox VxBoundObject(Object* geometry) {
+BoundingBox TestBoundObject(Object* geometry) {
     EiAPIGuard guard;
     BoundingBox box{{0, 0, 0}, {0, 0, 0}, kVxTrue};
     Object* view = EiObjectHierarchy_NewObject(EiView_GetClass(), nullptr);
@@ -105,7 +105,7 @@ BoundingBox VxBoundObject(Object* geometry) {
     return box;
 }
 
-Object* VxNewSet(const VxSetValues& values) {
+Object* TestNewSet(const TestSetValues& values) {
     Object* set = VxAttributeSet_New();
     if (values.diffuse) {
         VxAttributeSet_Add(set, kVxAttributeTypeDiffuseColor, &*values.diffuse);
@@ -122,6 +122,6 @@ Object* VxNewSet(const VxSetValues& values) {
     return set;
 }
 
-TVxInt32 VxReferenceCount(Object* object) {
+TVxInt32 TestReferenceCount(Object* object) {
     return EiShared_GetData(object)->referenceCount;
 }

@@ -7,7 +7,7 @@
 
 #include "lib3d/core/EiError.h"
 #include "lib3d/geometry/EiGeometry.h"
-#include "tests/lib3d/core/VxTestSupport.h"
+#include "tests/lib3d/core/TestSupport.h"
 #include "tests/lib3d/view/RecordingRenderer.h"
 
 #include <array>
@@ -17,36 +17,36 @@
 #include <vector>
 
 // The attribute values of a set that the tests look at.
-struct VxSetSnapshot {
+struct TestSetSnapshot {
     bool exists = false;
     std::optional<std::array<float, 3>> diffuse;
     std::optional<std::array<float, 3>> normal;
     std::optional<std::array<float, 3>> transparency;
     std::optional<float> ambient;
-    bool operator==(const VxSetSnapshot&) const = default;
+    bool operator==(const TestSetSnapshot&) const = default;
 };
 
-VxSetSnapshot VxSnapshot(Object* set);
+TestSetSnapshot TestSnapshot(Object* set);
 
-struct VxReceivedVertex {
+struct TestReceivedVertex {
     std::array<float, 3> point;
-    VxSetSnapshot set;
-    bool operator==(const VxReceivedVertex&) const = default;
+    TestSetSnapshot set;
+    bool operator==(const TestReceivedVertex&) const = default;
 };
 
-struct VxReceived {
+struct TestReceived {
     TVxObjectType type;
     bool withObject;
-    std::vector<VxReceivedVertex> vertices; // Point, Line and Triangle
-    VxSetSnapshot set;                      // the whole-geometry set
+    std::vector<TestReceivedVertex> vertices; // Point, Line and Triangle
+    TestSetSnapshot set;                      // the whole-geometry set
 };
 
-class VxRecordingView {
+class TestGeometryView {
 public:
-    explicit VxRecordingView(std::initializer_list<TVxObjectType> drawn = {});
+    explicit TestGeometryView(std::initializer_list<TVxObjectType> drawn = {});
     Object* View() { return view.Handle(); }
 
-    std::vector<VxReceived> received;
+    std::vector<TestReceived> received;
     // Picking: the pick of the loop, and a drawn geometry whose first vertex
     // lies left of hitBelowX counts as a hit on it.
     Object* pick = nullptr;
@@ -58,38 +58,38 @@ private:
 };
 
 // The view whose hits EiPick_GetNumHits reports.
-void VxSetPickingView(VxRecordingView* view);
+void TestSetPickingView(TestGeometryView* view);
 
 // Runs a submit of an object (its 'subm') as a library call would.
-TVxStatus VxSubmitObject(Object* geometry, VxRecordingView& view);
+TVxStatus TestSubmitObject(Object* geometry, TestGeometryView& view);
 // The bounds of an object as an exact bounding-box loop finds them.
-BoundingBox VxBoundObject(Object* geometry);
+BoundingBox TestBoundObject(Object* geometry);
 
 // A new attribute set with the given values (null entries left out).
-struct VxSetValues {
+struct TestSetValues {
     std::optional<ColorRGB> diffuse;
     std::optional<Vector3D> normal;
     std::optional<ColorRGB> transparency;
     std::optional<float> ambient;
 };
-Object* VxNewSet(const VxSetValues& values);
+Object* TestNewSet(const TestSetValues& values);
 
-inline std::array<float, 3> VxArray(const Point3D& p) {
+inline std::array<float, 3> TestArray(const Point3D& p) {
     return {p.x, p.y, p.z};
 }
-inline std::array<float, 3> VxArray(const ColorRGB& c) {
+inline std::array<float, 3> TestArray(const ColorRGB& c) {
     return {c.r, c.g, c.b};
 }
-inline std::array<float, 3> VxArray(const Vector3D& v) {
+inline std::array<float, 3> TestArray(const Vector3D& v) {
     return {v.x, v.y, v.z};
 }
 
 // The reference count of a shared object.
-TVxInt32 VxReferenceCount(Object* object);
+TVxInt32 TestReferenceCount(Object* object);
 
 // A running library and the attribute sets a test makes through Set, which
 // go again with the test.
-class VxGeometryTest : public ::testing::Test {
+class TestGeometryFixture : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(library.Ok()); }
     void TearDown() override {
@@ -97,15 +97,15 @@ protected:
             VxObject_Dispose(set);
         }
     }
-    Object* Set(const VxSetValues& values) { return sets.emplace_back(VxNewSet(values)); }
+    Object* Set(const TestSetValues& values) { return sets.emplace_back(TestNewSet(values)); }
 
-    VxLibrary library;
+    TestLibrary library;
     std::vector<Object*> sets;
 };
 
 // Four points, two triangles, a red and (absent) second face colour, normals
 // on every point but point 3, and a mesh set with a transparency.
-struct VxMeshFixture {
+struct TestMeshFixture {
     Point3D points[4] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
     TVxTriMeshTriangleData triangles[2] = {{{0, 1, 2}}, {{0, 2, 3}}};
     TVxTriMeshEdgeData edges[1] = {{{0, 2}, {0, 1}}};
@@ -119,7 +119,7 @@ struct VxMeshFixture {
     TVxTriMeshAttributeData vertexAttributes[1] = {{kVxAttributeTypeNormal, normals, normalUse}};
     TVxTriMeshData data{};
 
-    explicit VxMeshFixture(Object* meshSet = nullptr) {
+    explicit TestMeshFixture(Object* meshSet = nullptr) {
         data.triMeshAttributeSet = meshSet;
         data.numTriangles = 2;
         data.triangles = triangles;

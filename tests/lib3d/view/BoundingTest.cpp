@@ -33,7 +33,7 @@ protected:
         return sphere;
     }
 
-    VxLibrary library;
+    TestLibrary library;
     Object* view = nullptr;
 };
 
@@ -191,7 +191,7 @@ TEST_F(Bounding, PointsOutsideABoundingLoopAndUnknownModesAreRefused) {
     EXPECT_EQ(EiError_Get(), kVxErrorViewNotInLoop);
     EXPECT_STREQ(TestLastErrorText(), "Add Bounding Points");
     EXPECT_EQ(VxView_StartBoundingBox(view, 2), kVxFailure);
-    EXPECT_EQ(VxLastError(), kVxErrorInvalidParameter);
+    EXPECT_EQ(TestLastError(), kVxErrorInvalidParameter);
     EXPECT_EQ(VxView_StartBoundingSphere(view, 7), kVxFailure);
     EXPECT_FALSE(EiView_GetData(view)->inLoop);
 }

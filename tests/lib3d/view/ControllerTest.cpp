@@ -249,7 +249,7 @@ const Case kControllerCases[] = {
 class ControllerCases : public ::testing::TestWithParam<Case> {};
 
 TEST_P(ControllerCases, Hold) {
-    VxLibrary library;
+    TestLibrary library;
     ASSERT_TRUE(library.Ok());
     GetParam().run();
 }
@@ -260,7 +260,7 @@ INSTANTIATE_TEST_SUITE_P(Controller, ControllerCases, ::testing::ValuesIn(kContr
 // A decommissioned controller's record stays, inert, until shut-down: every
 // call on it, and on a ControllerState made for it, answers safely.
 TEST(Controller, CallsOnADecommissionedControllerDoNothing) {
-    VxLibrary library;
+    TestLibrary library;
     Driver driver;
     driver.channels[0] = {1};
     TVxControllerRef c = NewController("Gone", 2, 1, &driver);
@@ -269,7 +269,7 @@ TEST(Controller, CallsOnADecommissionedControllerDoNothing) {
     TVxControllerStateObject state = VxControllerState_New(c);
     ASSERT_EQ(VxController_Decommission(c), kVxSuccess);
     EXPECT_EQ(VxController_Decommission(c), kVxSuccess);
-    VxLastError(); // read, so that only what follows counts
+    TestLastError(); // read, so that only what follows counts
 
     TVxBoolean flag = 7;
     TVxUns32 count = 7;
@@ -298,12 +298,12 @@ TEST(Controller, CallsOnADecommissionedControllerDoNothing) {
     EXPECT_EQ(VxControllerState_SaveAndReset(state), kVxSuccess);
     EXPECT_EQ(VxControllerState_Restore(state), kVxSuccess);
     EXPECT_TRUE(driver.sets.empty());
-    EXPECT_EQ(VxLastError(), kVxErrorNone);
+    EXPECT_EQ(TestLastError(), kVxErrorNone);
     VxObject_Dispose(state);
 }
 
 TEST(Controller, HandlesTheLibraryNeverMadeAreRefused) {
-    VxLibrary library;
+    TestLibrary library;
     CrController fake{};
     TVxUns32 buttons = 0;
     EXPECT_EQ(VxController_GetButtons(&fake, &buttons), kVxFailure);
@@ -320,7 +320,7 @@ TEST(Controller, HandlesTheLibraryNeverMadeAreRefused) {
 // The library reads a channel into a 256-byte buffer: a driver that reports
 // more than that is refused before anything is saved.
 TEST(Controller, ChannelReportingMoreThanItsBufferIsRefused) {
-    VxLibrary library;
+    TestLibrary library;
     Driver driver;
     driver.channels[0] = std::vector<unsigned char>(256, 0xAB);
     driver.overstate = 1;
@@ -346,7 +346,7 @@ TEST(Controller, ChannelReportingMoreThanItsBufferIsRefused) {
 }
 
 TEST(Controller, ControllerStateCallsCheckTheirObjectsClass) {
-    VxLibrary library;
+    TestLibrary library;
     TVxTrackerObject tracker = VxTracker_New(nullptr);
     EXPECT_EQ(VxControllerState_Restore(tracker), kVxFailure);
     EXPECT_TRUE(TestLastErrorIs(kVxErrorInvalidObjectClass, "Invalid Object Class"));
@@ -359,8 +359,8 @@ TEST(Controller, ControllerStateCallsCheckTheirObjectsClass) {
 }
 
 TEST(Controller, CreationSurvivesEveryAllocationFailure) {
-    VxLibrary library;
-    VxSweepAllocationFailures([] {
+    TestLibrary library;
+    TestSweepAllocationFailures([] {
         TVxControllerRef c = NewController("Signature", 4);
         if (c == nullptr) {
             return false;

@@ -195,7 +195,7 @@ TEST_P(CursorTrackerCases, Hold) {
     PlatSetCursorHooks(&hooks);
     HostNotices() = 0;
     {
-        VxLibrary library;
+        TestLibrary library;
         ASSERT_TRUE(library.Ok());
         VxCursorTracker_SetNotifyFunc([]() -> TVxStatus {
             ++HostNotices();
@@ -210,7 +210,7 @@ INSTANTIATE_TEST_SUITE_P(CursorTracker, CursorTrackerCases, ::testing::ValuesIn(
                          [](const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
 
 TEST(CursorTracker, StartUpWithoutMemoryGoesOnWithoutCursor) {
-    VxLibrary library;
+    TestLibrary library;
     ASSERT_TRUE(library.Ok());
     // The cursor tracker's start-up again, without memory for its tracker.
     CrCursorTracker_Exit();

@@ -54,7 +54,7 @@ template <typename T> T Word(const void* row, size_t x) {
 }
 
 TEST(DeviceDrawContextInAView, RenderingClearsTheWindowFrame) {
-    VxLibrary library;
+    TestLibrary library;
     ASSERT_TRUE(PlatRegisterClass("ViewWindow", kPlatClassStyle_OwnDC));
     const struct {
         PlatPixelLayout display;
@@ -84,7 +84,7 @@ TEST(DeviceDrawContextInAView, RenderingClearsTheWindowFrame) {
 }
 
 TEST(DeviceDrawContextInAView, RenderingFillsTheSurface) {
-    VxLibrary library;
+    TestLibrary library;
     const struct {
         PlatPixelFormat format;
         uint32_t value; // channels truncated: red 255, green 127, blue 63

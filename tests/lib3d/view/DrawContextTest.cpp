@@ -32,7 +32,7 @@ protected:
         return value;
     }
 
-    VxLibrary library;
+    TestLibrary library;
 };
 
 TVxXDrawContextValidation Flags(Object* drawContext) {
@@ -137,12 +137,12 @@ TEST_F(DrawContexts, ExportsRefuseObjectsOfOtherClasses) {
     for (TVxStatus answer : answers) {
         EXPECT_EQ(answer, kVxFailure);
     }
-    EXPECT_EQ(VxLastError(), kVxErrorInvalidObjectClass);
+    EXPECT_EQ(TestLastError(), kVxErrorInvalidObjectClass);
     EXPECT_STREQ(TestLastErrorText(), "Invalid Object Class");
     EXPECT_EQ(VxDrawContext_GetType(set), 0);
     TVxBoolean active = 0;
     EXPECT_EQ(VxXDrawRegion_IsActive(reinterpret_cast<TVxDrawRegion>(set), &active), kVxFailure);
-    EXPECT_EQ(VxLastError(), kVxErrorInvalidObjectClass);
+    EXPECT_EQ(TestLastError(), kVxErrorInvalidObjectClass);
     EXPECT_EQ(VxXDrawRegion_End(nullptr), kVxFailure);
     const Pixmap none{};
     EXPECT_EQ(VxPixmapDrawContext_SetPixmap(set, &none), kVxFailure);
@@ -155,7 +155,7 @@ TEST_F(DrawContexts, ARegionComesWithTheFirstValidation) {
     TVxDrawRegion region = reinterpret_cast<TVxDrawRegion>(1);
     EXPECT_EQ(VxXDrawContext_GetDrawRegion(dc, &region), kVxFailure);
     EXPECT_EQ(region, nullptr);
-    EXPECT_EQ(VxLastError(), kVxErrorNone);
+    EXPECT_EQ(TestLastError(), kVxErrorNone);
     Matrix4x4 toWindow;
     ASSERT_EQ(EiDrawContext_GetFrustumToWindow(dc, &toWindow), kVxSuccess);
     EXPECT_EQ(toWindow.value[0][0], 4);

@@ -37,7 +37,7 @@ protected:
         return VxTriangle_Submit(&triangle, view);
     }
 
-    VxLibrary library;
+    TestLibrary library;
     TestRenderer recorder{{.styleUpdates = {kVxStyleTypeFill}}};
     TestDrawContextClass contexts;
     Object* view = nullptr;
@@ -46,7 +46,7 @@ protected:
 
 TEST_F(Loops, EndWithoutStartIsAnError) {
     EXPECT_EQ(VxView_EndRendering(view), kVxViewStatusError);
-    EXPECT_EQ(VxLastError(), kVxErrorViewNotInLoop);
+    EXPECT_EQ(TestLastError(), kVxErrorViewNotInLoop);
     EXPECT_STREQ(TestLastErrorText(), "EiView_End");
     EXPECT_TRUE(recorder.calls.empty());
 }
@@ -144,7 +144,7 @@ TEST_F(Loops, IdleProgressReportsItsStartAndStopsAtTheEnd) {
     ASSERT_EQ(VxView_EndRendering(view), kVxViewStatusDone);
     // Outside any library call the extension entry is refused.
     EXPECT_EQ(VxXView_IdleProgress(view, 1, 2), kVxFailure);
-    EXPECT_EQ(VxLastError(), kVxErrorAccessRestricted);
+    EXPECT_EQ(TestLastError(), kVxErrorAccessRestricted);
 }
 
 TEST_F(Loops, AnIdleMethodThatAnswersZeroCancelsTheLoop) {
@@ -171,7 +171,7 @@ TEST_F(Loops, ChangesDuringALoopAreRefused) {
     recorder.endPassResults = {kVxViewStatusRetraverse};
     ASSERT_EQ(VxView_StartRendering(view), kVxSuccess);
     EXPECT_EQ(VxView_SetRenderer(view, renderer), kVxFailure);
-    EXPECT_EQ(VxLastError(), kVxErrorViewChangedInLoop);
+    EXPECT_EQ(TestLastError(), kVxErrorViewChangedInLoop);
     EXPECT_STREQ(TestLastErrorText(), "EiView_SetRenderer");
     EXPECT_EQ(VxView_SetDrawContext(view, nullptr), kVxFailure);
     EXPECT_STREQ(TestLastErrorText(), "EiView_SetDrawContext");
@@ -179,9 +179,9 @@ TEST_F(Loops, ChangesDuringALoopAreRefused) {
     EXPECT_STREQ(TestLastErrorText(), "VxView_SetIdleMethod");
     ASSERT_EQ(VxView_EndRendering(view), kVxViewStatusRetraverse);
     EXPECT_EQ(VxView_SetRenderer(view, renderer), kVxFailure);
-    EXPECT_EQ(VxLastWarning(), kVxWarningViewInUse);
+    EXPECT_EQ(TestLastWarning(), kVxWarningViewInUse);
     EXPECT_STREQ(TestLastWarningText(), "VxView_Sync - View is in use");
-    EXPECT_EQ(VxLastError(), kVxErrorViewChangedInLoop);
+    EXPECT_EQ(TestLastError(), kVxErrorViewChangedInLoop);
     ASSERT_EQ(VxView_EndRendering(view), kVxViewStatusDone);
     EXPECT_EQ(VxView_SetRenderer(view, renderer), kVxSuccess);
     EXPECT_EQ(recorder.Count(kVxXMethodTypeRendererSync), 1u);
@@ -195,7 +195,7 @@ TEST_F(Loops, ChangesDuringALoopAreRefused) {
 TEST_F(Loops, CameraMatricesNeedAPassCameraOnlyToBeComputed) {
     Matrix4x4 m;
     EXPECT_EQ(VxView_GetWorldToFrustumMatrixState(view, &m), kVxFailure);
-    EXPECT_EQ(VxLastError(), kVxErrorCameraNotSet);
+    EXPECT_EQ(TestLastError(), kVxErrorCameraNotSet);
     EXPECT_STREQ(TestLastErrorText(), "Camera not set");
     Object* camera = TestNewCamera();
     ASSERT_EQ(VxView_SetCamera(view, camera), kVxSuccess);
@@ -247,23 +247,38 @@ TEST_F(Loops, AFailedLoopLeavesTheDrawContextFree) {
     ASSERT_EQ(VxView_Sync(view), kVxSuccess);
     ASSERT_EQ(VxView_StartRendering(view), kVxSuccess);
     EXPECT_EQ(VxView_StartRendering(second), kVxFailure);
-    EXPECT_EQ(VxLastError(), kVxErrorNone);
+    EXPECT_EQ(TestLastError(), kVxErrorNone);
     EXPECT_EQ(VxView_EndRendering(view), kVxViewStatusDone);
     VxObject_Dispose(renderer);
     VxObject_Dispose(second);
 }
 
+// Another loop cannot start inside a running one, and a view disposed in
+// its loop lets its draw context go.
+TEST_F(Loops, LoopsDoNotNestAndADisposedViewFreesItsDrawContext) {
+    ASSERT_EQ(VxView_StartRendering(view), kVxSuccess);
+    EXPECT_EQ(VxView_StartBoundingBox(view, kVxComputeBoundsExact), kVxFailure);
+    EXPECT_EQ(TestLastError(), kVxErrorViewChangedInLoop);
+    EXPECT_EQ(recorder.Count(kCancel), 0u);
+    VxObject_Dispose(view);
+    view = VxView_New();
+    Use(recorder);
+    ASSERT_EQ(VxView_SetDrawContext(view, drawContext), kVxSuccess);
+    ASSERT_EQ(VxView_StartRendering(view), kVxSuccess);
+    EXPECT_EQ(VxView_EndRendering(view), kVxViewStatusDone);
+}
+
 TEST_F(Loops, StartNeedsARendererAndADrawContext) {
     Object* bare = VxView_New();
     EXPECT_EQ(VxView_StartRendering(bare), kVxFailure);
-    EXPECT_EQ(VxLastError(), kVxErrorRendererMissing);
+    EXPECT_EQ(TestLastError(), kVxErrorRendererMissing);
     Object* renderer = recorder.New();
     ASSERT_EQ(VxView_SetRenderer(bare, renderer), kVxSuccess);
     EXPECT_EQ(VxView_StartRendering(bare), kVxFailure);
-    EXPECT_EQ(VxLastError(), kVxErrorDrawContextMissing);
+    EXPECT_EQ(TestLastError(), kVxErrorDrawContextMissing);
     EXPECT_STREQ(TestLastErrorText(), "VxView_StartRendering");
     EXPECT_EQ(VxView_Flush(bare), kVxFailure);
-    EXPECT_EQ(VxLastError(), kVxErrorViewNotInLoop);
+    EXPECT_EQ(TestLastError(), kVxErrorViewNotInLoop);
     EXPECT_EQ(VxView_Sync(bare), kVxFailure);
     EXPECT_STREQ(TestLastErrorText(), "VxView_Sync: No Draw Context");
     Matrix4x4 m;
@@ -296,7 +311,7 @@ TEST_F(Loops, SettersTakeReferencesAndGettersHandThemOut) {
     ASSERT_EQ(VxView_GetDefaultAttributeSet(view, &set), kVxSuccess);
     EXPECT_EQ(set, nullptr);
     EXPECT_EQ(VxView_SetCamera(view, drawContext), kVxFailure);
-    EXPECT_EQ(VxLastError(), kVxErrorInvalidObject);
+    EXPECT_EQ(TestLastError(), kVxErrorInvalidObject);
 }
 
 } // namespace

@@ -10,7 +10,7 @@
 
 #include "lib3d/core/EiError.h"
 #include "lib3d/view/EiView.h"
-#include "tests/lib3d/core/VxTestSupport.h"
+#include "tests/lib3d/core/TestSupport.h"
 
 #include <array>
 #include <deque>

@@ -11,7 +11,7 @@ namespace {
 class Renderers : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(library.Ok()); }
-    VxLibrary library;
+    TestLibrary library;
 };
 
 // Every code a test renderer answers besides the four a class needs.

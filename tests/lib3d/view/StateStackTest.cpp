@@ -34,14 +34,14 @@ protected:
         return seen;
     }
 
-    VxLibrary library;
+    TestLibrary library;
 };
 
 TEST_F(StateStack, PopRightAfterThePassStartUnderflows) {
     TestView view;
     view.StartPass();
     EXPECT_EQ(VxPop_Submit(view.Handle()), kVxFailure);
-    EXPECT_EQ(VxLastError(), kVxErrorStackUnderflow);
+    EXPECT_EQ(TestLastError(), kVxErrorStackUnderflow);
     EXPECT_STREQ(TestLastErrorText(), "Popped once to many times.");
     EXPECT_EQ(VxPush_Submit(view.Handle()), kVxSuccess);
     EXPECT_EQ(VxPop_Submit(view.Handle()), kVxSuccess);
@@ -148,6 +148,41 @@ TEST_F(StateStack, AnAttributeArrivesAsASetOfOne) {
     ColorRGB diffuse{};
     ASSERT_EQ(VxView_GetAttributeState(view.Handle(), kVxAttributeTypeDiffuseColor, &diffuse), kVxSuccess);
     EXPECT_EQ(diffuse.r, 1);
+}
+
+// The attribute-set state sends the attributes the renderer updates itself,
+// before each geometry after a change, and again after the pop that undoes
+// the change.
+TEST_F(StateStack, AttributeUpdatesFollowTheSetsInForce) {
+    TestView view(TestRendererOptions{.attributeUpdates = {kVxAttributeTypeDiffuseColor}});
+    view.StartPass();
+    const TestRendererCall* first = view.Recorder().Last(kVxXMethodTypeRendererUpdateAttribute);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->type, kVxAttributeTypeDiffuseColor);
+    EXPECT_EQ(first->value[0], 0x3F000000u); // the default set's 0.5
+    view.Recorder().Clear();
+    const auto submitDiffuse = [&](ColorRGB color) {
+        Object* set = VxAttributeSet_New();
+        VxAttributeSet_Add(set, kVxAttributeTypeDiffuseColor, &color);
+        EXPECT_EQ(VxAttributeSet_Submit(set, view.Handle()), kVxSuccess);
+        VxObject_Dispose(set);
+    };
+    submitDiffuse({1, 0, 0});
+    ASSERT_EQ(SubmitTriangle(view.Handle()), kVxSuccess);
+    ASSERT_EQ(VxPush_Submit(view.Handle()), kVxSuccess);
+    submitDiffuse({0, 1, 0});
+    ASSERT_EQ(SubmitTriangle(view.Handle()), kVxSuccess);
+    ASSERT_EQ(VxPop_Submit(view.Handle()), kVxSuccess);
+    ASSERT_EQ(SubmitTriangle(view.Handle()), kVxSuccess);
+    std::vector<std::array<TVxUns32, 4>> reds;
+    for (const TestRendererCall& call : view.Recorder().calls) {
+        if (call.code == kVxXMethodTypeRendererUpdateAttribute) {
+            ASSERT_TRUE(call.hasValue);
+            reds.push_back(call.value);
+        }
+    }
+    const TVxUns32 one = 0x3F800000u;
+    EXPECT_EQ(reds, (std::vector<std::array<TVxUns32, 4>>{{one, 0, 0, 0}, {0, one, 0, 0}, {one, 0, 0, 0}}));
 }
 
 // Outside a loop the queries answer the initial values.

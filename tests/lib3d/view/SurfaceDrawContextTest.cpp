@@ -61,7 +61,7 @@ protected:
         return EiDrawRegion_Start(EiDrawContext_GetDrawRegion(dc), services, &descriptor, image);
     }
 
-    VxLibrary library;
+    TestLibrary library;
     Object* drawContext = nullptr;
 };
 
@@ -292,7 +292,7 @@ TEST_F(SurfaceDrawContexts, CreationFailsWhenTheDescriptionCannotBeRead) {
         if (c.text != nullptr) {
             EXPECT_TRUE(TestLastErrorIs(kVxErrorDrawContextTargetInvalid, c.text));
         } else {
-            EXPECT_EQ(VxLastError(), kVxErrorNone);
+            EXPECT_EQ(TestLastError(), kVxErrorNone);
         }
     }
     const DDSurfaceDrawContextData none = {TestDrawContextData(), Descriptor(nullptr)};
@@ -329,7 +329,7 @@ TEST_F(SurfaceDrawContexts, ExportsCheckTheirObjectsClassAndHandTheDescriptorBac
 
 TEST_F(SurfaceDrawContexts, CreationAndValidationSurviveEveryAllocationFailure) {
     PlatMemorySurface surface(4, 4, PlatMemorySurface::Format565());
-    VxSweepAllocationFailures([&] {
+    TestSweepAllocationFailures([&] {
         DrawContextData data = TestDrawContextData();
         data.maskState = kVxTrue;
         const DDSurfaceDrawContextData record = {data, Descriptor(&surface)};

@@ -210,7 +210,7 @@ class TrackerCases : public ::testing::TestWithParam<Case> {};
 
 TEST_P(TrackerCases, Hold) {
     Log() = {};
-    VxLibrary library;
+    TestLibrary library;
     ASSERT_TRUE(library.Ok());
     GetParam().run();
 }
@@ -221,7 +221,7 @@ INSTANTIATE_TEST_SUITE_P(Tracker, TrackerCases, ::testing::ValuesIn(kTrackerCase
 // A tracker that the last holder releases from inside its own notify
 // function is freed once the function returns, without waiting.
 TEST(Tracker, ReleasedFromInsideItsOwnNotifyIsFreedAfterItReturns) {
-    VxLibrary library;
+    TestLibrary library;
     Log() = {};
     TVxControllerRef controller = NewController();
     TVxTrackerObject tracker = VxTracker_New([](TVxTrackerObject self, TVxControllerRef c) -> TVxStatus {
@@ -245,7 +245,7 @@ TEST(Tracker, ReleasedFromInsideItsOwnNotifyIsFreedAfterItReturns) {
 // A delete from another thread while a notification outlasts the wait
 // leaves the free to the notify loop instead of freeing under it.
 TEST(Tracker, DeletedFromAnotherThreadDuringALongNotify) {
-    VxLibrary library;
+    TestLibrary library;
     static std::atomic<int> stage{0};
     stage = 0;
     TVxTrackerObject tracker = VxTracker_New([](TVxTrackerObject, TVxControllerRef) -> TVxStatus {
@@ -266,7 +266,7 @@ TEST(Tracker, DeletedFromAnotherThreadDuringALongNotify) {
 }
 
 TEST(Tracker, CallsCheckTheirObjectsClass) {
-    VxLibrary library;
+    TestLibrary library;
     TVxControllerStateObject state = VxControllerState_New(nullptr);
     TVxBoolean active = 0;
     EXPECT_EQ(VxTracker_GetActivation(state, &active), kVxFailure);
@@ -275,8 +275,8 @@ TEST(Tracker, CallsCheckTheirObjectsClass) {
 }
 
 TEST(Tracker, CreationSurvivesEveryAllocationFailure) {
-    VxLibrary library;
-    VxSweepAllocationFailures([] {
+    TestLibrary library;
+    TestSweepAllocationFailures([] {
         TVxTrackerObject tracker = VxTracker_New(nullptr);
         if (tracker == nullptr) {
             return false;

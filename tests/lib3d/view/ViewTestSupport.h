@@ -65,7 +65,7 @@ Object* TestNewCamera();
 
 // Whether the last error posted has this code and text.
 inline ::testing::AssertionResult TestLastErrorIs(TVxError code, const char* text) {
-    const TVxError last = VxLastError();
+    const TVxError last = TestLastError();
     const std::string posted = TestLastErrorText();
     if (last == code && posted == text) {
         return ::testing::AssertionSuccess();

@@ -59,7 +59,7 @@ protected:
 
     static TVxXDrawContextValidation Flags(Object* dc) { return EiDrawContext_GetData(dc)->validationFlags; }
 
-    VxLibrary library;
+    TestLibrary library;
     std::vector<PlatWindow*> windows;
     Object* drawContext = nullptr;
 };
@@ -330,7 +330,7 @@ TEST_F(WindowDrawContexts, ExportsCheckTheirObjectsClass) {
 
 TEST_F(WindowDrawContexts, CreationAndValidationSurviveEveryAllocationFailure) {
     PlatWindow* window = NewWindow(6, 6, PlatPixelLayout::RGB555);
-    VxSweepAllocationFailures([&] {
+    TestSweepAllocationFailures([&] {
         const Win32DCDrawContextData record = {TestDrawContextData(), PlatGetDC(window)};
         Object* dc = VxWin32DCDrawContext_New(&record);
         if (dc == nullptr) {

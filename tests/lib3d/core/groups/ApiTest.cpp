@@ -1,10 +1,10 @@
 // The exported scene leaves and groups through the shared library.
-#include "tests/lib3d/core/VxTestSupport.h"
+#include "tests/lib3d/core/TestSupport.h"
 
 namespace {
 
 TEST(SceneApi, LeavesAndGroupsWorkThroughTheSharedLibrary) {
-    VxLibrary library;
+    TestLibrary library;
     ASSERT_TRUE(library.Ok());
     const Vector3D v = {1, 2, 3};
     TVxObject t = VxTranslateTransform_New(&v);
@@ -23,10 +23,10 @@ TEST(SceneApi, LeavesAndGroupsWorkThroughTheSharedLibrary) {
     EXPECT_EQ(VxCamera_GetWorldToFrustum(camera, &m), kVxSuccess);
     // A submit needs a view, and the view a loop.
     EXPECT_EQ(VxDisplayGroup_Submit(group, nullptr), kVxFailure);
-    EXPECT_EQ(VxLastError(), kVxErrorInvalidObject);
+    EXPECT_EQ(TestLastError(), kVxErrorInvalidObject);
     TVxObject view = VxView_New();
     EXPECT_EQ(VxDisplayGroup_Submit(group, view), kVxFailure);
-    EXPECT_EQ(VxLastError(), kVxErrorViewNotInLoop);
+    EXPECT_EQ(TestLastError(), kVxErrorViewNotInLoop);
     for (TVxObject o : {t, group, camera, view}) {
         VxObject_Dispose(o);
     }

@@ -42,7 +42,7 @@ TEST_F(Groups, GroupRefusesItselfAndItsAncestors) {
     ASSERT_NE(VxGroup_AddObject(middle, bottom), nullptr);
     for (TVxObject target : {top, middle, bottom}) {
         EXPECT_EQ(VxGroup_AddObject(target, target), nullptr);
-        EXPECT_EQ(VxLastError(), kVxErrorGroupRejectsObject);
+        EXPECT_EQ(TestLastError(), kVxErrorGroupRejectsObject);
     }
     EXPECT_EQ(VxGroup_AddObject(bottom, top), nullptr);
     EXPECT_EQ(VxGroup_AddObject(bottom, middle), nullptr);
@@ -78,7 +78,7 @@ TEST_F(Groups, CycleCheckVisitsSharedSubgroupsOnce) {
         ASSERT_NE(VxGroup_AddObject(levels[i - 1], levels[i]), nullptr);
     }
     EXPECT_EQ(VxGroup_AddObject(levels.back(), levels.front()), nullptr);
-    EXPECT_EQ(VxLastError(), kVxErrorGroupRejectsObject);
+    EXPECT_EQ(TestLastError(), kVxErrorGroupRejectsObject);
     TVxObject stranger = VxGroup_New();
     EXPECT_NE(VxGroup_AddObject(stranger, levels.front()), nullptr);
     TVxObject t = NewTranslate(1);
@@ -137,10 +137,10 @@ TEST_F(Groups, PositionsOfOtherGroupsAndNullAreRefused) {
     TVxObject t = NewTranslate(1);
     TVxGroupPosition p = VxGroup_AddObject(one, t);
     EXPECT_EQ(VxGroup_RemovePosition(two, p), nullptr);
-    EXPECT_EQ(VxLastError(), kVxErrorInvalidGroupPosition);
+    EXPECT_EQ(TestLastError(), kVxErrorInvalidGroupPosition);
     EXPECT_EQ(VxGroup_AddObjectAfter(two, p, t), nullptr);
     EXPECT_EQ(VxGroup_AddObjectBefore(one, nullptr, t), nullptr);
-    EXPECT_EQ(VxLastError(), kVxErrorInvalidGroupPosition);
+    EXPECT_EQ(TestLastError(), kVxErrorInvalidGroupPosition);
     TVxObject object = nullptr;
     EXPECT_EQ(VxGroup_GetPositionObject(two, p, &object), kVxFailure);
     EXPECT_EQ(object, nullptr);
@@ -158,7 +158,7 @@ TEST_F(Groups, LightAndInfoGroupsAcceptOnlyTheirKind) {
     TVxObject t = NewTranslate(1);
     TVxObject text = VxCString_New("name");
     EXPECT_EQ(VxGroup_AddObject(lights, t), nullptr);
-    EXPECT_EQ(VxLastError(), kVxErrorGroupRejectsObject);
+    EXPECT_EQ(TestLastError(), kVxErrorGroupRejectsObject);
     EXPECT_EQ(VxGroup_AddObject(lights, text), nullptr);
     EXPECT_NE(VxGroup_AddObject(info, text), nullptr);
     EXPECT_EQ(VxGroup_AddObject(info, t), nullptr);

@@ -2,7 +2,7 @@
 // the first pass of a loop with a test renderer.
 #pragma once
 
-#include "tests/lib3d/core/VxTestSupport.h"
+#include "tests/lib3d/core/TestSupport.h"
 #include "tests/lib3d/view/RecordingRenderer.h"
 
 #include "lib3d/core/EiSceneLeaf.h"
@@ -55,12 +55,12 @@ protected:
         return static_cast<EiTransformState*>(EiView_GetStatePointer(view.Handle(), EiTransform_GetClass()));
     }
 
-    VxLibrary library;
+    TestLibrary library;
     TestView view;
 };
 
 // The projected (x/w, y/w, z/w) of a world point.
-inline Point3D VxProject(const Matrix4x4& m, Point3D p) {
+inline Point3D TestProject(const Matrix4x4& m, Point3D p) {
     const RationalPoint4D in = {p.x, p.y, p.z, 1};
     RationalPoint4D out;
     VxRationalPoint4D_Transform(&in, &m, &out);

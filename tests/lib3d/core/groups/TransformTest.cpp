@@ -122,13 +122,13 @@ TEST_F(Transforms, BadAxisIsRefusedWhenTheMatrixIsNeeded) {
     EXPECT_EQ(VxRotateTransform_SetAxis(rotate, 3), kVxSuccess);
     Matrix4x4 m;
     EXPECT_EQ(VxTransform_GetMatrix(rotate, &m), kVxFailure);
-    EXPECT_EQ(VxLastError(), kVxErrorInvalidParameter);
+    EXPECT_EQ(TestLastError(), kVxErrorInvalidParameter);
     EXPECT_EQ(VxTransform_Submit(rotate, view.Handle()), kVxFailure);
 
     const TVxRotateAboutPointTransformData p = {7, 1, {0, 0, 0}};
     TVxObject aboutPoint = VxRotateAboutPointTransform_New(&p);
     EXPECT_EQ(VxTransform_GetMatrix(aboutPoint, &m), kVxFailure);
-    EXPECT_EQ(VxLastError(), kVxErrorInvalidParameter);
+    EXPECT_EQ(TestLastError(), kVxErrorInvalidParameter);
     VxObject_Dispose(rotate);
     VxObject_Dispose(aboutPoint);
 }
@@ -152,7 +152,7 @@ TEST_F(Transforms, LeafSetterRefusesAnotherLeaf) {
     Matrix4x4 m;
     VxMatrix4x4_SetIdentity(&m);
     EXPECT_EQ(VxMatrixTransform_Set(scale, &m), kVxFailure);
-    EXPECT_EQ(VxLastError(), kVxErrorInvalidObject);
+    EXPECT_EQ(TestLastError(), kVxErrorInvalidObject);
     Vector3D got;
     VxScaleTransform_Get(scale, &got);
     EXPECT_EQ(got.x, 1);
@@ -206,7 +206,7 @@ TEST_F(Transforms, InverseTransposeIsTheTransposedInverse) {
 TEST_F(Transforms, CameraDependentMatricesNeedACamera) {
     Matrix4x4 m;
     EXPECT_EQ(EiView_GetLocalToFrustumMatrixState(view.Handle(), &m), kVxFailure);
-    EXPECT_EQ(VxLastError(), kVxErrorCameraNotSet);
+    EXPECT_EQ(TestLastError(), kVxErrorCameraNotSet);
 }
 
 TVxObject NewCamera() {
@@ -225,7 +225,7 @@ TEST_F(Transforms, LocalToFrustumIsKeptUntilTheCameraIsEdited) {
     ASSERT_EQ(VxTranslateTransform_Submit(&v, view.Handle()), kVxSuccess);
     Matrix4x4 m;
     ASSERT_EQ(EiView_GetLocalToFrustumMatrixState(view.Handle(), &m), kVxSuccess);
-    EXPECT_POINT_NEAR(VxProject(m, {0, 0, 0}), 1, 0, -10.0f / 11.0f);
+    EXPECT_POINT_NEAR(TestProject(m, {0, 0, 0}), 1, 0, -10.0f / 11.0f);
     EXPECT_NE(TransformState()->validFlags & kEiTransformValidLocalToFrustum, 0u);
     Matrix4x4 again;
     ASSERT_EQ(EiView_GetLocalToFrustumMatrixState(view.Handle(), &again), kVxSuccess);
@@ -236,7 +236,7 @@ TEST_F(Transforms, LocalToFrustumIsKeptUntilTheCameraIsEdited) {
     view.StartPass();
     ASSERT_EQ(VxTranslateTransform_Submit(&v, view.Handle()), kVxSuccess);
     ASSERT_EQ(EiView_GetLocalToFrustumMatrixState(view.Handle(), &m), kVxSuccess);
-    EXPECT_NEAR(VxProject(m, {0, 0, 0}).x, 0.5f, 1e-5);
+    EXPECT_NEAR(TestProject(m, {0, 0, 0}).x, 0.5f, 1e-5);
     VxObject_Dispose(camera);
 }
 
@@ -285,7 +285,7 @@ TEST_F(Transforms, SubmitOutsideALoopFails) {
     view.EndLoop();
     const Vector3D v = {1, 2, 3};
     EXPECT_EQ(VxTranslateTransform_Submit(&v, view.Handle()), kVxFailure);
-    EXPECT_EQ(VxLastError(), kVxErrorViewNotInLoop);
+    EXPECT_EQ(TestLastError(), kVxErrorViewNotInLoop);
 }
 
 TEST_F(Transforms, DuplicateCopiesTheData) {

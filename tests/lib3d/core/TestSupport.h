@@ -9,16 +9,16 @@
 #include <vector>
 
 // One VxInitialize for the life of a test, matched by VxExit.
-class VxLibrary {
+class TestLibrary {
 public:
-    VxLibrary() { initialized = VxInitialize() == kVxSuccess; }
-    ~VxLibrary() {
+    TestLibrary() { initialized = VxInitialize() == kVxSuccess; }
+    ~TestLibrary() {
         if (initialized) {
             VxExit();
         }
     }
-    VxLibrary(const VxLibrary&) = delete;
-    VxLibrary& operator=(const VxLibrary&) = delete;
+    TestLibrary(const TestLibrary&) = delete;
+    TestLibrary& operator=(const TestLibrary&) = delete;
     bool Ok() const { return initialized; }
 
 private:
@@ -26,40 +26,40 @@ private:
 };
 
 // Records every handler call of a channel.
-struct VxHandlerCall {
+struct TestHandlerCall {
     TVxInt32 first;
     TVxInt32 last;
     TVxInt32 data;
-    bool operator==(const VxHandlerCall&) const = default;
+    bool operator==(const TestHandlerCall&) const = default;
 };
 
-inline std::vector<VxHandlerCall>& VxErrorCalls() {
-    static std::vector<VxHandlerCall> calls;
+inline std::vector<TestHandlerCall>& TestErrorCalls() {
+    static std::vector<TestHandlerCall> calls;
     return calls;
 }
-inline std::vector<VxHandlerCall>& VxWarningCalls() {
-    static std::vector<VxHandlerCall> calls;
+inline std::vector<TestHandlerCall>& TestWarningCalls() {
+    static std::vector<TestHandlerCall> calls;
     return calls;
 }
-inline void VxRecordError(TVxInt32 first, TVxInt32 last, TVxInt32 data) {
-    VxErrorCalls().push_back({first, last, data});
+inline void TestRecordError(TVxInt32 first, TVxInt32 last, TVxInt32 data) {
+    TestErrorCalls().push_back({first, last, data});
 }
-inline void VxRecordWarning(TVxInt32 first, TVxInt32 last, TVxInt32 data) {
-    VxWarningCalls().push_back({first, last, data});
+inline void TestRecordWarning(TVxInt32 first, TVxInt32 last, TVxInt32 data) {
+    TestWarningCalls().push_back({first, last, data});
 }
 
-inline TVxError VxLastError() {
+inline TVxError TestLastError() {
     return VxError_Get(nullptr);
 }
-inline TVxWarning VxLastWarning() {
+inline TVxWarning TestLastWarning() {
     return VxWarning_Get(nullptr);
 }
 
 // Fails each allocation of a piece of work in turn; every run must end in a
 // clean success or a clean failure, after which check() must hold, and
-// nothing may leak. Start-up, the largest piece, makes about a thousand.
-template <typename Work, typename Check> void VxSweepAllocationFailures(Work work, Check check) {
-    for (TVxInt32 n = 0; n < 4000; ++n) {
+// nothing may leak.
+template <typename Work, typename Check> void TestSweepAllocationFailures(Work work, Check check) {
+    for (TVxInt32 n = 0; n < 10000; ++n) {
         EiMem_FailAllocationAfter(n);
         const bool done = work();
         const bool fired = EiMem_InjectedFailureFired() != 0;
@@ -72,6 +72,6 @@ template <typename Work, typename Check> void VxSweepAllocationFailures(Work wor
     }
     ADD_FAILURE() << "the work never finished without an injected failure";
 }
-template <typename Work> void VxSweepAllocationFailures(Work work) {
-    VxSweepAllocationFailures(work, [](bool) {});
+template <typename Work> void TestSweepAllocationFailures(Work work) {
+    TestSweepAllocationFailures(work, [](bool) {});
 }
