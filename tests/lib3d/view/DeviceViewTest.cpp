@@ -1,7 +1,7 @@
-// A view's rendering loop into a headless window and a memory surface: a
-// renderer that clears each active region at its pass start, as the
-// wireframe renderer does, leaves the clear colour in the window's frame and
-// in the surface, word for word.
+// A view's rendering loop with the WireFrame renderer into a headless
+// window and a memory surface: the renderer clears each active region at its
+// pass start, which leaves the clear colour in the window's frame and in the
+// surface, word for word.
 #include "lib3d/view/EiDeviceDrawContext.h"
 #include "lib3d/view/EiDrawContext.h"
 
@@ -16,34 +16,17 @@ namespace {
 // (a, r, g, b): a region clear rounds, a surface fill truncates.
 const ColorARGB kClearColor = {1.0f, 1.0f, 0.5f, 0.25f};
 
-// Runs one rendering loop of a view with a recording renderer that starts
-// and ends every active region with the clear flag at its pass start.
+// Runs one frame of a view with the WireFrame renderer, a camera and the
+// draw context, submitting nothing.
 void RenderClear(Object* drawContext) {
-    TestRenderer recorder;
-    recorder.onCall = [&](const TestRendererCall& call) {
-        if (call.code != kVxXMethodTypeRendererStartPass) {
-            return;
-        }
-        for (VxXDrawRegion* region = EiDrawContext_GetDrawRegion(drawContext); region != nullptr;
-             region = EiDrawRegion_GetNextRegion(region)) {
-            if (!EiDrawRegion_IsActive(region)) {
-                continue;
-            }
-            TVxXDrawRegionDescriptor* descriptor = nullptr;
-            void* image = nullptr;
-            EXPECT_EQ(EiDrawRegion_Start(region, kVxXDrawRegionServicesClearBuffer, &descriptor, &image),
-                      kVxSuccess);
-            EXPECT_EQ(EiDrawRegion_End(region), kVxSuccess);
-        }
-    };
     Object* view = VxView_New();
-    Object* renderer = recorder.New();
-    ASSERT_EQ(VxView_SetRenderer(view, renderer), kVxSuccess);
+    Object* camera = TestNewCamera();
+    ASSERT_EQ(VxView_SetRendererByType(view, kVxRendererTypeWireFrame), kVxSuccess);
+    ASSERT_EQ(VxView_SetCamera(view, camera), kVxSuccess);
     ASSERT_EQ(VxView_SetDrawContext(view, drawContext), kVxSuccess);
     ASSERT_EQ(VxView_StartRendering(view), kVxSuccess);
     EXPECT_EQ(VxView_EndRendering(view), kVxViewStatusDone);
-    EXPECT_EQ(recorder.Count(kVxXMethodTypeRendererStartPass), 1u);
-    VxObject_Dispose(renderer);
+    VxObject_Dispose(camera);
     VxObject_Dispose(view);
 }
 
