@@ -14,7 +14,6 @@ struct EiWin32DCData {
     PlatDC* memoryDC;           // the back buffer's context; none until the first validation
     PlatBitmap* backBuffer;     // the section the renderers draw into, or none
     PlatBitmap* previousBitmap; // what the memory context held before the back buffer
-    void* bits;                 // the back buffer's pixels
 };
 
 struct EiDDSurfaceData {

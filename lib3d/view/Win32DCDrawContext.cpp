@@ -45,7 +45,6 @@ void iDeleteBackBufferBits(Object* drawContext, VxXDrawRegion* region) {
     }
     data->previousBitmap = nullptr;
     data->backBuffer = nullptr;
-    data->bits = nullptr;
     region->image = nullptr;
     region->ownsImage = kVxFalse;
     region->imageRelease = nullptr;
@@ -140,13 +139,12 @@ TVxStatus iAllocateBackBufferBits(Object* drawContext) {
     }
     data->backBuffer = section;
     data->previousBitmap = previous;
-    data->bits = bits;
     region->ownsImage = kVxTrue;
     region->imageRelease = iReleaseImage;
     region->image = bits;
     region->descriptor.pixelSize = format.pixelSize;
     region->descriptor.pixelType = format.pixelType;
-    region->descriptor.rowBytes = w == 0 ? 0 : format.rowBytes;
+    region->descriptor.rowBytes = format.rowBytes;
     region->descriptor.bitOrder = kVxEndianBig;
     region->descriptor.byteOrder = kVxEndianLittle;
     return kVxSuccess;
@@ -195,7 +193,7 @@ TVxStatus iValidate(Object* drawContext) {
         region->windowOffsetX = region->windowOffsetY = 0;
         context->regions = region;
     }
-    if ((context->validationFlags & kVxXDrawContextValidationDevice) != 0) {
+    if ((context->validationFlags & kVxXDrawContextValidationDevice) != 0 || data->memoryDC == nullptr) {
         // The back buffer leaves the old memory device context before it goes.
         iDeleteBackBufferBits(drawContext, region);
         if (data->memoryDC != nullptr) {
