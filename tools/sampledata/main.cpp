@@ -5,7 +5,8 @@
 //                        the eight fonts, the sounds, the spoken lines with
 //                        their lip-sync tracks, the region map of the test
 //                        room 999, the points table, the interface, play and
-//                        demo pictures and the hot spots of view 9990
+//                        demo pictures and the hot spots of view 9990, the
+//                        sample models and their animations
 //   WDATA/Tvx5.PRF       a profile with the default keys and settings
 //   Tvx5.CFG             the one-byte configuration
 // The message files are compiled from MESSAGE-FOLDER/*.txt and the eight fonts
@@ -17,6 +18,7 @@
 #include "tools/formats/TvxFontWriter.h"
 #include "tools/formats/TvxMessageCompiler.h"
 #include "tools/formats/TvxPackageWriter.h"
+#include "tools/modelc/TvxSampleModels.h"
 #include "tools/picc/TvxSamplePictures.h"
 #include "tools/formats/TvxPointsWriter.h"
 #include "tools/regiongen/TvxTestRooms.h"
@@ -120,7 +122,7 @@ int main(int argc, char** argv) {
         }
     }
     items.push_back(TvxResourceItem{kKzResRegionMap, kTvxTestRoom, "", TvxWriteRegionMap(TvxTestRoom())});
-    if (!TvxSamplePictures(items, error)) {
+    if (!TvxSamplePictures(items, error) || !TvxSampleModelResources(items, error)) {
         return Fail(error);
     }
     std::vector<uint8_t> package;

@@ -10,6 +10,7 @@
 #include "game/frame/KzResourceMgr.h"
 #include "game/frame/KzSoundMgr.h"
 #include "game/frame/KzStateSlots.h"
+#include "game/scene/KzModelLibrary.h"
 #include "game/world/KzCombatMgr.h"
 #include "game/world/KzGameRules.h"
 #include "game/world/KzMonster.h"
@@ -65,11 +66,12 @@ TEST_F(KzLiveGame, EveryManagerWhoseClassExistsIsMadeInTheFixedOrderAndGoesInRev
     for (size_t i = 1; i < made.size(); ++i) {
         EXPECT_LT(made[i - 1], made[i]);
     }
-    for (const int index :
-         {kKzStateSlots, kKzNetMgr, kKzSoundMgr, kKzResourceMgr, kKzInterfaceMgr, kKzInventoryMgr, kKzFontMgr,
-          kKzFrameCommandTables, kKzCombatMgr, kKzRegionManager, kKzMoviePlayer, kKzWorldMgr}) {
+    for (const int index : {kKzModelLibrary, kKzStateSlots, kKzNetMgr, kKzSoundMgr, kKzResourceMgr,
+                            kKzInterfaceMgr, kKzInventoryMgr, kKzFontMgr, kKzFrameCommandTables, kKzCombatMgr,
+                            kKzRegionManager, kKzMoviePlayer, kKzWorldMgr}) {
         EXPECT_NE(std::find(made.begin(), made.end(), index), made.end()) << KzManagerName(index);
     }
+    EXPECT_NE(gKzModelLibrary, nullptr);
     EXPECT_NE(gKzStateSlots, nullptr);
     EXPECT_NE(gKzNetMgr, nullptr);
     EXPECT_NE(gKzSoundMgr, nullptr);
@@ -91,6 +93,7 @@ TEST_F(KzLiveGame, EveryManagerWhoseClassExistsIsMadeInTheFixedOrderAndGoesInRev
                                           KzSaveGame::SectionOf("HERO") | KzSaveGame::SectionOf("PLAY"));
 
     game.reset();
+    EXPECT_EQ(gKzModelLibrary, nullptr);
     EXPECT_EQ(gKzStateSlots, nullptr);
     EXPECT_EQ(gKzNetMgr, nullptr);
     EXPECT_EQ(gKzWorldMgr, nullptr);
