@@ -5,6 +5,8 @@
 #include "game/ui/KzElement.h"
 #include "game/ui/KzGraphic.h"
 #include "game/ui/KzInterfaceMgr.h"
+#include "game/world/KzItemObject.h"
+#include "game/world/KzWorldMgr.h"
 
 #include <algorithm>
 #include <climits>
@@ -259,6 +261,21 @@ void KzInventoryMgr::ReleaseOwner16() {
 
 void KzInventoryMgr::PlayItemSound(int32_t id) {
     KzElement::PlaySound(ItemSound(id));
+}
+
+KzInventoryItem* KzInventoryMgr::TakePile(KzItemObject* pile) {
+    if (pile == nullptr) {
+        return nullptr;
+    }
+    const int32_t id = pile->modelNumber + kModelBase;
+    const int32_t count = pile->quantity;
+    if (gKzWorldMgr != nullptr) {
+        gKzWorldMgr->DeleteObject(pile, 0);
+    } else {
+        delete pile;
+    }
+    PlayItemSound(id);
+    return Add(id, count, kHero);
 }
 
 int32_t KzInventoryMgr::EquippedId(int32_t slot) const {

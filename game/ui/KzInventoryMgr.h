@@ -19,6 +19,7 @@
 #include <string>
 
 class KzGraphic;
+class KzItemObject;
 class KzMessageTree;
 struct KzSaveImage;
 struct KzSaveProvider;
@@ -130,6 +131,10 @@ public:
     void ReleaseOwner16();
     // The handling sound of an item, played once.
     void PlayItemSound(int32_t id);
+    // The hero takes a pile lying in a room: the item's handling sound, the
+    // pile's count of its item (the model number + 100900) to the hero, and
+    // the pile goes from its room. The entry that holds the item now.
+    KzInventoryItem* TakePile(KzItemObject* pile);
     static int32_t ItemSound(int32_t id);
 
     // Whether an id lies in the item table.

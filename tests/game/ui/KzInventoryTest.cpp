@@ -7,6 +7,8 @@
 #include "game/frame/KzStateSlots.h"
 #include "game/ui/KzInterfaceMgr.h"
 #include "game/ui/KzInventoryMgr.h"
+#include "game/world/KzItemObject.h"
+#include "game/world/KzWorldMgr.h"
 #include "game/world/KzStats.h"
 
 #include "tools/formats/TvxByteWriter.h"
@@ -187,6 +189,20 @@ TEST_F(KzInventoryTest, MoveEntryReordersTheList) {
     Inv().MoveEntry(nullptr, c, 0);
     Inv().MoveEntry(b, b, 1);
     EXPECT_EQ(Of(0), (Entries{{kCoins, 1}, {kSword, 1}, {kShield, 1}}));
+}
+
+TEST(KzInventory, TakingAPileAddsItsCountAndTheItemGoesFromItsRoom) {
+    KzUiWorld world(PlatPixelFormat::RGB565, KzUiWorld::kInterface | KzUiWorld::kWorld);
+    KzItemObject* pile = gKzWorldMgr->CreateItemAt(250, gKzWorldMgr->TakeObjectId(), kCoins,
+                                                   KzVector{1, 2, 0}, 0, 0, 0, 100, 0);
+    ASSERT_NE(pile, nullptr);
+    const int32_t id = pile->id;
+    gKzInventoryMgr->Add(kCoins, 5, 0);
+    KzInventoryItem* coins = gKzInventoryMgr->TakePile(pile);
+    ASSERT_NE(coins, nullptr);
+    EXPECT_EQ(coins->count, 105);
+    EXPECT_EQ(gKzWorldMgr->FindObject(250, id), nullptr);
+    EXPECT_EQ(gKzInventoryMgr->TakePile(nullptr), nullptr);
 }
 
 TEST(KzItemTable, RecordsOfTheTableAndTheHandlingSounds) {
