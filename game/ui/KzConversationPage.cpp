@@ -35,17 +35,9 @@ constexpr int32_t kLineMs = 250;
 constexpr int32_t kTerminal = 0x01;
 constexpr double kBackdropBlend = 0.4;
 constexpr double kSpeechLevel = 0.3;
-constexpr int32_t kMusicFade = 500;
 constexpr KzVector kWhite{1.0, 1.0, 1.0};
 constexpr KzVector kChosen{1.0, 1.0, 0.3};
 constexpr KzVector kBlack{0.0, 0.0, 0.0};
-
-void iFadeMusic(double level) {
-    if (gKzSoundMgr != nullptr) {
-        gKzSoundMgr->FadeChannel(0, 0, level, kMusicFade);
-        gKzSoundMgr->FadeChannel(1, 0, level, kMusicFade);
-    }
-}
 
 bool iTerminal(const KzMessage* message) {
     return message != nullptr && (message->flags & kTerminal) != 0;
@@ -137,7 +129,7 @@ void KzConversationPage::DeleteSpeechSound() {
     if (Sound* sound = speechSound) {
         speechSound = nullptr;
         delete sound;
-        iFadeMusic(1.0); // the music comes back from the speech level
+        KzFadeMusic(1.0); // the music comes back from the speech level
     }
 }
 
@@ -483,7 +475,7 @@ void KzConversationPage::Say(int32_t noun, int32_t verb, int32_t condition) {
         speechSound = sound;
         sound->Channel().keep = 1; // LineEnded lets it go
         sound->Set(LineEnded, reinterpret_cast<KzCallbackArg>(this));
-        iFadeMusic(kSpeechLevel);
+        KzFadeMusic(kSpeechLevel);
         sound->Play();
         return;
     }

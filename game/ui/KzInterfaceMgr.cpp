@@ -2,6 +2,7 @@
 
 #include "game/frame/KzGame.h"
 #include "game/frame/KzMessageTree.h"
+#include "game/frame/KzSoundMgr.h"
 #include "game/frame/KzSurface.h"
 #include "game/frame/KzText.h"
 #include "game/ui/KzElement.h"
@@ -53,6 +54,14 @@ constexpr iSprite kSprites[] = {
 };
 
 } // namespace
+
+void KzFadeMusic(double level) {
+    constexpr int32_t kMusicFade = 500;
+    if (gKzSoundMgr != nullptr) {
+        gKzSoundMgr->FadeChannel(0, 0, level, kMusicFade);
+        gKzSoundMgr->FadeChannel(1, 0, level, kMusicFade);
+    }
+}
 
 int32_t FormatDecimal(int32_t value, char* buffer, size_t size) {
     return IntToText(value, buffer, size);

@@ -316,6 +316,9 @@ extern KzGraphic* gKzGaugeFrame;
 // The signed decimal text of value (at most 11 characters and the
 // terminator, cut to size); returns its length.
 int32_t FormatDecimal(int32_t value, char* buffer, size_t size);
+// Music channels 0 and 1 (effects, music and ambience) to a level over
+// 500 ms; speech keeps its own. Nothing without a sound manager.
+void KzFadeMusic(double level);
 // The clock's time line for a time of day in seconds: the hour (0 shows as
 // 12, 13 to 23 as 1 to 11), a colon, two digits of minutes, a blank and the
 // morning or (from hour 12 on) the afternoon text; returns its length.

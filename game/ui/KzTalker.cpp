@@ -39,14 +39,6 @@ KzPoint iPlaceCorner(int32_t place) {
     return place < 2 ? KzPoint{0, 152 + 120 * place} : KzPoint{560, 120 * place - 88};
 }
 
-// The music channels to a level (the line's speech stays as it is).
-void iFadeMusic(double level) {
-    if (gKzSoundMgr != nullptr) {
-        gKzSoundMgr->FadeChannel(0, 0, level, KzTalker::kMusicFade);
-        gKzSoundMgr->FadeChannel(1, 0, level, KzTalker::kMusicFade);
-    }
-}
-
 // The speech name with its first letter replaced.
 void iLineName(char* out, char first, const char* speechName) {
     CopyText(speechName, out, kKzResNameLength + 1);
@@ -209,7 +201,7 @@ void KzTalker::Speak(const char* speechName) {
     speechSound = sound;
     sound->Channel().keep = 1; // the talker lets it go itself
     sound->Set(OnSpeechEnd, reinterpret_cast<KzCallbackArg>(this));
-    iFadeMusic(gKzInterfaceMgr != nullptr ? gKzInterfaceMgr->speechMusicLevel : 0.3);
+    KzFadeMusic(gKzInterfaceMgr != nullptr ? gKzInterfaceMgr->speechMusicLevel : 0.3);
     sound->Play();
     elapsed = 0;
     if (character != nullptr) {
@@ -231,7 +223,7 @@ void KzTalker::StopSpeaking() {
         Sound* const sound = speechSound;
         speechSound = nullptr;
         delete sound;
-        iFadeMusic(1.0);
+        KzFadeMusic(1.0);
     }
     track.clear();
     if (portrait != nullptr) {

@@ -51,7 +51,6 @@ public:
     static constexpr int32_t kMissingPortrait = 25;
     static constexpr int32_t kHeroTalker = 77;
     static constexpr int32_t kFullGauge = 0x3f00; // 8.8 pixels
-    static constexpr int32_t kMusicFade = 500;    // ms
 
     // A character's talker at a place chosen from the wanted one (0-3),
     // linked into the interface manager's talker list. A missing portrait is

@@ -262,7 +262,7 @@ TvxCanvas iItemIcon(int32_t item) {
 } // namespace
 
 bool TvxPlayPictures(std::vector<TvxResourceItem>& items, std::string& error) {
-    bool ok = TvxAddPicture(items, 121003, 2, {TvxCel(0, 0, {iPanelA()})}, error) &&
+    bool ok = TvxAddPicture(items, 121003, 0, {TvxCel(0, 0, {iPanelA()})}, error) &&
               TvxAddPicture(items, 121000, 2, {TvxCel(0, 416, {iPanelB()})}, error) &&
               TvxAddPicture(items, 121004, 3, {TvxCel(556, 372, iBagFrames(76, 100, 6, 4, 28))}, error) &&
               TvxAddPicture(items, 121001, 3, {TvxCel(574, 416, iBagFrames(64, 64, 6, 0, 0))}, error) &&
