@@ -45,6 +45,23 @@ bool iTerminal(const KzMessage* message) {
 
 } // namespace
 
+// The timer of a line said as timed text: a script of one wait. The room's
+// teardown deletes running scripts, so it lets the page know when it goes.
+class KzConversationPage::TextTimer final : public KzScript {
+public:
+    TextTimer(KzConversationPage* owner, int32_t ms) : KzScript(1), page(owner) {
+        AddNoOp(kKzFromStart, ms);
+        completion.Set(OnTextTimer, reinterpret_cast<KzCallbackArg>(owner));
+    }
+    ~TextTimer() override {
+        if (page != nullptr && page->textTimer == this) {
+            page->textTimer = nullptr;
+        }
+    }
+
+    KzConversationPage* page; // null once the line it times has ended
+};
+
 KzConversationPage::Watch::Watch(KzConversationPage* watched) : page(watched), outer(watched->goneFlag) {
     page->goneFlag = &gone;
 }
@@ -211,15 +228,18 @@ void KzConversationPage::FreeReplyTree(KzReplyNode* list) {
 }
 
 void KzConversationPage::Start(int32_t noun, int32_t verb, int32_t condition) {
+    Watch watch(this);
     if (gKzInterfaceMgr->StopSpeech(0) != 0) {
         gKzInterfaceMgr->DebugText("Dialog page interrupted talker(s)");
+    }
+    if (watch.gone) {
+        return; // the line it stopped ended the conversation
     }
     FreeReplyTree(replyTree);
     std::vector<KzMessage*> path;
     int32_t budget = kMostReplies;
     replyTree = BuildReplyTree(noun, verb, condition, path, budget);
     gKzInterfaceMgr->ShowPage(this, 0);
-    Watch watch(this);
     UpdateAvailability(replyTree->child, 1, watch);
     if (watch.gone) {
         return;
@@ -497,15 +517,15 @@ void KzConversationPage::Say(int32_t noun, int32_t verb, int32_t condition) {
     const int32_t ms =
         tree->IsSequenceRun(noun, verb, condition) != 0 ? kRunCharMs * TextLength(text) : kLineMs;
     CancelTextTimer();
-    auto* timer = new KzScript(1);
-    timer->AddNoOp(kKzFromStart, ms);
-    timer->completion.Set(OnTextTimer, reinterpret_cast<KzCallbackArg>(this));
+    auto* timer = new TextTimer(this, ms);
     textTimer = timer;
     timer->Start();
 }
 
-void KzConversationPage::OnTextTimer(void*, KzCallbackArg argument) {
+void KzConversationPage::OnTextTimer(void* script, KzCallbackArg argument) {
     auto* page = reinterpret_cast<KzConversationPage*>(argument);
+    // The timer has done its work; the page may go before the timer does.
+    static_cast<TextTimer*>(script)->page = nullptr;
     page->textTimer = nullptr;
     page->EndLine(nullptr);
 }

@@ -146,6 +146,8 @@ public:
     Sound* speechSound = nullptr;
 
 private:
+    class TextTimer;
+
     // Set while a call that may delete the page runs: the destructor marks
     // it (and the marks of calls around it).
     struct Watch {

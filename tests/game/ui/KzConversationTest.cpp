@@ -16,6 +16,7 @@
 #include "game/world/KzHero.h"
 #include "game/world/KzNpc.h"
 #include "game/world/KzRoomHost.h"
+#include "game/world/KzScript.h"
 #include "game/world/KzWorldMgr.h"
 
 #include "tools/formats/TvxMessageCompiler.h"
@@ -227,6 +228,12 @@ TEST_F(KzConversationTest, LinesWithoutTalkersLastFiftyMillisecondsPerCharacterI
     EXPECT_EQ(page->textTimer, nullptr);
     EXPECT_STREQ(gKzInterfaceMgr->narrationText, "Names, dates and tolls.");
     EXPECT_EQ(gKzInterfaceMgr->narrationShown, 1);
+    // Running scripts go with their room: the page lets go of its timer.
+    ClickRow(2);
+    ASSERT_NE(page->textTimer, nullptr);
+    KzDeleteScripts(world.game->scripts);
+    EXPECT_EQ(page->textTimer, nullptr);
+    page->OnKey(27);
 }
 
 TEST_F(KzConversationTest, SpaceCutsALineShortAndAnotherChoiceStopsTheRun) {
