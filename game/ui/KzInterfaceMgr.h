@@ -45,6 +45,9 @@ enum KzCursorIndex : int32_t {
 
 // Where something being said is held: a speech sound and a timed text script
 // (the engine interface's own, or a conversation page's). Either may be null.
+// The owner holds the sound (its keep byte set): StopSpeech only stops it and
+// runs its completion, in which the owner lets it go; a script stopped for
+// good is cleared from its slot before its completion runs.
 struct KzSpeechSlots {
     Sound** sound = nullptr;
     KzScript** textScript = nullptr;
