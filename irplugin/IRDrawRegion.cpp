@@ -118,9 +118,12 @@ TVxUns32 iMemoryPixelType(const TVxXDrawRegionDescriptor& descriptor) {
         TVxUns32 rasterType;
     };
     static constexpr iPair kPairs[] = {
-        {kVxXDevicePixelTypeRGB16, 16, kAxPixel_ARGB1555},  {kVxXDevicePixelTypeARGB16, 16, kAxPixel_ARGB1555},
-        {kVxXDevicePixelTypeRGB32, 32, kAxPixel_ARGB32},    {kVxXDevicePixelTypeARGB32, 32, kAxPixel_ARGB32},
-        {kVxXDevicePixelTypeRGB24, 24, kAxPixel_RGB24},     {kVxXDevicePixelTypeRGB16_565, 16, kAxPixel_RGB565},
+        {kVxXDevicePixelTypeRGB16, 16, kAxPixel_ARGB1555},
+        {kVxXDevicePixelTypeARGB16, 16, kAxPixel_ARGB1555},
+        {kVxXDevicePixelTypeRGB32, 32, kAxPixel_ARGB32},
+        {kVxXDevicePixelTypeARGB32, 32, kAxPixel_ARGB32},
+        {kVxXDevicePixelTypeRGB24, 24, kAxPixel_RGB24},
+        {kVxXDevicePixelTypeRGB16_565, 16, kAxPixel_RGB565},
     };
     for (const iPair& pair : kPairs) {
         if (pair.type == descriptor.pixelType && pair.bits == descriptor.pixelSize) {
@@ -138,7 +141,8 @@ TVxStatus iStartDevice(TVxDrawContextObject drawContext, TVxDrawRegion region, T
     switch (VxDrawContext_GetType(drawContext)) {
     case kVxDrawContextTypePixmap: {
         void* image = nullptr;
-        if (!VxXDrawRegion_StartAccessToImageBuffer(region, 0, &descriptor, &image) || descriptor == nullptr) {
+        if (!VxXDrawRegion_StartAccessToImageBuffer(region, 0, &descriptor, &image) ||
+            descriptor == nullptr) {
             return kVxFailure;
         }
         const TVxUns32 pixelType = iMemoryPixelType(*descriptor);
@@ -148,7 +152,8 @@ TVxStatus iStartDevice(TVxDrawContextObject drawContext, TVxDrawRegion region, T
         }
         device->kind = kAxDevice_Memory;
         device->memory = {static_cast<int32_t>(descriptor->rowBytes), pixelType,
-                          static_cast<int32_t>(descriptor->width), static_cast<int32_t>(descriptor->height), image};
+                          static_cast<int32_t>(descriptor->width), static_cast<int32_t>(descriptor->height),
+                          image};
         // Memory is never double-buffered.
         *drawFlags &= ~kAxContext_DoubleBuffer;
         return kVxSuccess;
@@ -333,10 +338,9 @@ TVxStatus IRDrawRegion_NewVeltContext(IRRendererState* state, TVxDrawContextObje
 
     TVxUns32 engineIndex = 0;
     IREngineEntry* entry = iEntryFor(state, engine, &engineIndex);
-    auto* regionContext =
-        entry != nullptr && entry->regionContexts.count < kIRRegionIndexLimit
-            ? static_cast<IRRegionContext*>(IRArray_Append(&entry->regionContexts))
-            : nullptr;
+    auto* regionContext = entry != nullptr && entry->regionContexts.count < kIRRegionIndexLimit
+                              ? static_cast<IRRegionContext*>(IRArray_Append(&entry->regionContexts))
+                              : nullptr;
     if (regionContext == nullptr) {
         AxDrawContextDelete(context);
         return kVxFailure;
@@ -346,7 +350,8 @@ TVxStatus IRDrawRegion_NewVeltContext(IRRendererState* state, TVxDrawContextObje
     context->setNotice(context, kAxNotice_Rebuild2, rebuild, state);
     if (clearMethod == kVxClearMethodNone &&
         context->setNotice(context, kAxNotice_BufferSetup,
-                           reinterpret_cast<TAxNoticeMethod>(&IRDrawRegion_OnBufferSetup), state) != kAxErr_None) {
+                           reinterpret_cast<TAxNoticeMethod>(&IRDrawRegion_OnBufferSetup),
+                           state) != kAxErr_None) {
         VxXWarning_Post(kVxWarningInternalInconsistency);
     }
     TVxFloat32 scaleX = 0, scaleY = 0;
@@ -370,7 +375,8 @@ TAxEngine* IRDrawRegion_ChooseEngine(IRRendererState* state, const TAxDevice* de
     }
     TAxEngine* chosen = candidate;
     if (state->preferredVendorId != -1) {
-        for (TAxEngine* engine = candidate; engine != nullptr; engine = AxDeviceGetNextEngine(device, engine)) {
+        for (TAxEngine* engine = candidate; engine != nullptr;
+             engine = AxDeviceGetNextEngine(device, engine)) {
             if (iGestalt(engine, kAxQuery_VendorId) == static_cast<TVxUns32>(state->preferredVendorId) &&
                 iGestalt(engine, kAxQuery_EngineId) == static_cast<TVxUns32>(state->preferredEngineId)) {
                 chosen = engine;

@@ -127,7 +127,7 @@ TVxStatus iWriteTextureFilter(const void* data, TVxFileObject file) {
 
 TVxStatus iWriteCSGId(const void* data, TVxFileObject file) {
     return data != nullptr && VxUns32_Write(*static_cast<const TVxUns32*>(data), file) ? kVxSuccess
-                                                                                        : kVxFailure;
+                                                                                       : kVxFailure;
 }
 
 // ---------------------------------------------------------------------------
@@ -174,7 +174,9 @@ struct iClass {
 
 const iClass kiClasses[] = {
     {kiTypeCSGId, "IR_CSGId", {iMethod(&iReadCSGId), iMethod(&iWriteCSGId), true}, iMetaHandler<0>},
-    {kiTypePreferences, "IR_Preferences", {iMethod(&iReadPreferences), iMethod(&iWritePreferences), false},
+    {kiTypePreferences,
+     "IR_Preferences",
+     {iMethod(&iReadPreferences), iMethod(&iWritePreferences), false},
      iMetaHandler<1>},
     {kiTypeCSGEquation,
      "IR_CSGEquation",
@@ -191,11 +193,13 @@ const iClass kiClasses[] = {
      iMetaHandler<4>},
     {kiTypeTextureFilter,
      "IR_TextureFilterMode",
-     {iMethod(&iReadValue<TVxUns32, VxUns32_Read, IRSettings_SetTextureFilter>), iMethod(&iWriteTextureFilter),
-      false},
+     {iMethod(&iReadValue<TVxUns32, VxUns32_Read, IRSettings_SetTextureFilter>),
+      iMethod(&iWriteTextureFilter), false},
      iMetaHandler<5>},
     {kiTypeOldCSGId, "InteractiveCSGId", {iMethod(&iReadCSGId), nullptr, true}, iMetaHandler<6>},
-    {kiTypeOldPreferences, "InteractivePreferences", {iMethod(&iReadPreferences), nullptr, false},
+    {kiTypeOldPreferences,
+     "InteractivePreferences",
+     {iMethod(&iReadPreferences), nullptr, false},
      iMetaHandler<7>},
     {kiTypeOldCSGEquation,
      "InteractiveCSGEquation",
@@ -222,9 +226,10 @@ TVxStatus IRElements_Register() {
     }
     for (TVxUns32 i = 0; i < kiClassCount; ++i) {
         const iClass& c = kiClasses[i];
-        gClasses[i] = c.methods.attribute
-                          ? VxAttributeClass_Register(c.type, c.name, sizeof(TVxUns32), c.metaHandler)
-                          : EiObjectHierarchy_RegisterClassByType(0, c.type, c.name, c.metaHandler, nullptr, 0, 0);
+        gClasses[i] =
+            c.methods.attribute
+                ? VxAttributeClass_Register(c.type, c.name, sizeof(TVxUns32), c.metaHandler)
+                : EiObjectHierarchy_RegisterClassByType(0, c.type, c.name, c.metaHandler, nullptr, 0, 0);
         if (gClasses[i] == nullptr) {
             return kVxFailure;
         }

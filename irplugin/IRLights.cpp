@@ -54,7 +54,8 @@ bool iRecord(TVxObject light, TVxObjectType kind, IRLightRecord* record) {
     case kVxLightTypeDirectional: {
         TVxDirectionalLightData data{};
         Vector3D toward{};
-        if (!VxDirectionalLight_GetData(light, &data) || !data.lightData.isOn || !iUnit(data.direction, &toward)) {
+        if (!VxDirectionalLight_GetData(light, &data) || !data.lightData.isOn ||
+            !iUnit(data.direction, &toward)) {
             return false;
         }
         record->color = iScaled(data.lightData);

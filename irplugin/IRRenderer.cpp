@@ -68,7 +68,9 @@ TVxViewStatus iEndPass(TVxViewObject view, void* rendererPrivate) {
     IRRendererState* state = iState(rendererPrivate);
     const TVxViewStatus scene = IRScene_EndPass(state);
     const TVxViewStatus region = IRDrawRegion_EndPass(state, view);
-    const auto failed = [](TVxViewStatus s) { return s == kVxViewStatusError || s == kVxViewStatusCancelled; };
+    const auto failed = [](TVxViewStatus s) {
+        return s == kVxViewStatusError || s == kVxViewStatusCancelled;
+    };
     if (failed(scene)) {
         return scene;
     }

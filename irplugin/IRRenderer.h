@@ -94,8 +94,8 @@ struct IRRendererState {
     const AntiAliasStyleData* antiAliasStyle; // the view's own, or null
 
     // View attribute state and shaders.
-    TVxUns32 csgObjectId; // kIRNoCSGObject: none
-    TVxAttributeSet highlightSet; // a reference
+    TVxUns32 csgObjectId;                 // kIRNoCSGObject: none
+    TVxAttributeSet highlightSet;         // a reference
     TVxShaderObject surfaceTextureShader; // a reference
     TVxUns32 illumination;
     TVxShaderObject activeTextureShader; // not counted

@@ -25,7 +25,8 @@ TVxStatus iSetCSGEquation(TVxRendererObject renderer, TVxUns32 equation) {
     return iWith(renderer, [&](IRRendererState* s) { IRSettings_SetCSGEquation(s, equation); });
 }
 TVxStatus iGetCSGEquation(TVxRendererObject renderer, TVxUns32* equation) {
-    return iWith(renderer, [&](IRRendererState* s) { *equation = s->csgEquation; }, equation);
+    return iWith(
+        renderer, [&](IRRendererState* s) { *equation = s->csgEquation; }, equation);
 }
 TVxStatus iSetPreferences(TVxRendererObject renderer, TVxInt32 vendorId, TVxInt32 engineId) {
     return iWith(renderer, [&](IRRendererState* s) { IRSettings_SetPreferences(s, vendorId, engineId); });
@@ -43,19 +44,22 @@ TVxStatus iSetDoubleBufferBypass(TVxRendererObject renderer, TVxBoolean bypass) 
     return iWith(renderer, [&](IRRendererState* s) { IRSettings_SetDoubleBufferBypass(s, bypass); });
 }
 TVxStatus iGetDoubleBufferBypass(TVxRendererObject renderer, TVxBoolean* bypass) {
-    return iWith(renderer, [&](IRRendererState* s) { *bypass = s->doubleBufferBypass; }, bypass);
+    return iWith(
+        renderer, [&](IRRendererState* s) { *bypass = s->doubleBufferBypass; }, bypass);
 }
 TVxStatus iSetTextureFilter(TVxRendererObject renderer, TVxUns32 filter) {
     return iWith(renderer, [&](IRRendererState* s) { IRSettings_SetTextureFilter(s, filter); });
 }
 TVxStatus iGetTextureFilter(TVxRendererObject renderer, TVxUns32* filter) {
-    return iWith(renderer, [&](IRRendererState* s) { *filter = s->textureFilter; }, filter);
+    return iWith(
+        renderer, [&](IRRendererState* s) { *filter = s->textureFilter; }, filter);
 }
 TVxStatus iSetContextHints(TVxRendererObject renderer, TVxUns32 hints) {
     return iWith(renderer, [&](IRRendererState* s) { IRSettings_SetContextHints(s, hints); });
 }
 TVxStatus iGetContextHints(TVxRendererObject renderer, TVxUns32* hints) {
-    return iWith(renderer, [&](IRRendererState* s) { *hints = s->contextHints; }, hints);
+    return iWith(
+        renderer, [&](IRRendererState* s) { *hints = s->contextHints; }, hints);
 }
 
 template <typename F> TVxFunctionPointer iMethod(F f) {

@@ -50,7 +50,8 @@ constexpr TVxUns32 kiCustomAttributes = 0x80000000u;
 
 // The value of a present attribute, or null.
 template <typename T> const T* iAttribute(TVxAttributeSet set, TVxUns32 mask, TVxAttributeType type) {
-    return (mask & iMaskBit(type)) != 0 ? static_cast<const T*>(VxXAttributeSet_GetPointer(set, type)) : nullptr;
+    return (mask & iMaskBit(type)) != 0 ? static_cast<const T*>(VxXAttributeSet_GetPointer(set, type))
+                                        : nullptr;
 }
 
 // The surface shader of a set that has one, or null.
@@ -258,8 +259,9 @@ void iApplyHighlight(IRRendererState* state, TVxBoolean wantCopies) {
     state->highlightDiffuseColor = diffuse != nullptr ? diffuse : state->diffuseColor;
     state->highlightSpecularColor = specular != nullptr ? specular : state->specularColor;
     state->highlightTransparencyColor = transparency != nullptr ? transparency : state->transparencyColor;
-    iHold(&state->highlightTextureShader,
-          shader == nullptr ? state->geometryTextureShader : iIsTextureShader(shader) ? shader : nullptr);
+    iHold(&state->highlightTextureShader, shader == nullptr          ? state->geometryTextureShader
+                                          : iIsTextureShader(shader) ? shader
+                                                                     : nullptr);
 }
 
 // The first texture shader held becomes the one drawn with.

@@ -11,12 +11,12 @@ struct IRRendererState;
 
 // Bits of dirtyFlags: state still to be handled at the next geometry.
 enum : TVxUns32 {
-    kIRDirtyMatrices = 0x1,          // localToFrustum is recomputed
-    kIRDirtyIllumination = 0x8,      // tag 12, texture mode
-    kIRDirtyAntiAlias = 0x10,        // tag 8, smoothing
-    kIRDirtyCSGObjectId = 0x20,      // tag 14, only while CSG is on
-    kIRDirtyCSGEquation = 0x40,      // tag 15
-    kIRDirtyTextureFilter = 0x80,    // tag 11
+    kIRDirtyMatrices = 0x1,           // localToFrustum is recomputed
+    kIRDirtyIllumination = 0x8,       // tag 12, texture mode
+    kIRDirtyAntiAlias = 0x10,         // tag 8, smoothing
+    kIRDirtyCSGObjectId = 0x20,       // tag 14, only while CSG is on
+    kIRDirtyCSGEquation = 0x40,       // tag 15
+    kIRDirtyTextureFilter = 0x80,     // tag 11
     kIRDirtyInverseTranspose = 0x200, // the inverse transpose is local-to-world itself
 };
 

@@ -79,8 +79,7 @@ void iResample(TVxUns32 sourceWidth, TVxUns32 sourceHeight, TVxUns32 sourceRowBy
                     }
                 }
             }
-            const uint64_t count =
-                uint64_t{columns.last - columns.first + 1} * (rows.last - rows.first + 1);
+            const uint64_t count = uint64_t{columns.last - columns.first + 1} * (rows.last - rows.first + 1);
             TVxUns32 texel = 0;
             for (TVxUns32 c = 0; c < L.channels; ++c) {
                 texel |= static_cast<TVxUns32>(sums[c] / count) << L.shift[c];

@@ -111,7 +111,8 @@ void iResampleInto(const iTexelFormat& format, const TAxImage& level, TVxUns32 w
 }
 
 // The image of a mipmap texture; false when it cannot be drawn with.
-bool iBuildFromMipmap(IRTextureEntry* entry, const Mipmap& mipmap, unsigned char* buffer, TVxUns32 validSize) {
+bool iBuildFromMipmap(IRTextureEntry* entry, const Mipmap& mipmap, unsigned char* buffer,
+                      TVxUns32 validSize) {
     const iTexelFormat* format = iFormat(mipmap.pixelType);
     const MipmapImage& first = mipmap.mipmaps[0];
     if (format == nullptr || first.width == 0 || first.height == 0) {
@@ -122,7 +123,8 @@ bool iBuildFromMipmap(IRTextureEntry* entry, const Mipmap& mipmap, unsigned char
     entry->pixelType = format->rasterType;
     entry->ownsPixels = kVxFalse;
     entry->mipmapped = mipmap.useMipmapping ? kVxTrue : kVxFalse;
-    const TVxUns32 levelCount = iPackedChain(w2, h2, format->bytes, entry->mipmapped != 0, nullptr, nullptr).count;
+    const TVxUns32 levelCount =
+        iPackedChain(w2, h2, format->bytes, entry->mipmapped != 0, nullptr, nullptr).count;
     // Every level read, taken as it is or resampled, must lie in the buffer.
     for (TVxUns32 k = 0; k < levelCount; ++k) {
         const MipmapImage& level = mipmap.mipmaps[k];
@@ -151,7 +153,8 @@ bool iBuildFromMipmap(IRTextureEntry* entry, const Mipmap& mipmap, unsigned char
     }
     for (TVxUns32 k = 0; k < entry->levelCount; ++k) {
         const MipmapImage& level = mipmap.mipmaps[k];
-        iResampleInto(*format, entry->levels[k], level.width, level.height, level.rowBytes, buffer + level.offset);
+        iResampleInto(*format, entry->levels[k], level.width, level.height, level.rowBytes,
+                      buffer + level.offset);
     }
     return true;
 }
@@ -161,7 +164,8 @@ bool iBuildFromMipmap(IRTextureEntry* entry, const Mipmap& mipmap, unsigned char
 bool iBuildFromPixmap(IRTextureEntry* entry, const StoragePixmap& pixmap, const unsigned char* buffer,
                       TVxUns32 validSize) {
     const iTexelFormat* format = iFormat(pixmap.pixelType);
-    if (format == nullptr || !iFits(0, pixmap.width, pixmap.height, pixmap.rowBytes, format->bytes, validSize)) {
+    if (format == nullptr ||
+        !iFits(0, pixmap.width, pixmap.height, pixmap.rowBytes, format->bytes, validSize)) {
         return false;
     }
     const TVxUns32 w2 = iFloorPowerOfTwo(pixmap.width);
@@ -183,7 +187,8 @@ bool iBuildFromPixmap(IRTextureEntry* entry, const StoragePixmap& pixmap, const 
     for (TVxUns32 k = 1; k < entry->levelCount; ++k) {
         const TAxImage& above = entry->levels[k - 1];
         iResampleInto(*format, entry->levels[k], static_cast<TVxUns32>(above.width),
-                      static_cast<TVxUns32>(above.height), static_cast<TVxUns32>(above.rowBytes), above.pixels);
+                      static_cast<TVxUns32>(above.height), static_cast<TVxUns32>(above.rowBytes),
+                      above.pixels);
     }
     return true;
 }
@@ -351,8 +356,8 @@ TVxStatus IRTextureCache_Lookup(IRRendererState* state, TVxShaderObject shader, 
             continue;
         }
         if (entry.storage == source.storage && entry.shader == shader &&
-            entry.storageEditIndex == iEditIndex(source.storage) && entry.shaderEditIndex == iEditIndex(shader) &&
-            entry.textureEditIndex == iEditIndex(texture)) {
+            entry.storageEditIndex == iEditIndex(source.storage) &&
+            entry.shaderEditIndex == iEditIndex(shader) && entry.textureEditIndex == iEditIndex(texture)) {
             entry.usedThisFrame = kVxTrue;
             entry.idlePasses = 0;
             if (!IRTextureCache_Realize(state, &entry)) {
@@ -396,9 +401,8 @@ TVxStatus IRTexture_Bind(IRRendererState* state, IRTextureEntry* entry) {
         const TVxUns32 flags = entry->mipmapped ? TVxUns32{kAxTexture_MipLevels} : 0u;
         for (TVxUns32 e = 0; e < entry->engineTextures.count; ++e) {
             IREngineTexture& texture = IRArray_Data<IREngineTexture>(entry->engineTextures)[e];
-            if (texture.texture == nullptr &&
-                AxTextureNew(texture.engine, flags, entry->pixelType, entry->levels, &texture.texture) !=
-                    kAxErr_None) {
+            if (texture.texture == nullptr && AxTextureNew(texture.engine, flags, entry->pixelType,
+                                                           entry->levels, &texture.texture) != kAxErr_None) {
                 texture.texture = nullptr;
                 IRTextureCache_DeleteEngineTextures(entry);
                 return kVxFailure;

@@ -60,8 +60,20 @@ TVxStatus iKeepClear(VxXDrawRegion*, const ColorARGB*) {
     return kVxSuccess;
 }
 
+TVxStatus iStartRegion(VxXDrawRegion* region, TVxUns32 services) {
+    TestRegionStarts().push_back({region, services});
+    return kVxSuccess;
+}
+
 TVxFunctionPointer iRegionsMetaHandler(TVxMethodType method) {
-    return method == kEiMethodTypeDrawContextValidate ? EiMethod_From(&iValidateRegions) : nullptr;
+    switch (method) {
+    case kEiMethodTypeDrawContextValidate:
+        return EiMethod_From(&iValidateRegions);
+    case kEiMethodTypeDrawContextRegionStart:
+        return EiMethod_From(&iStartRegion);
+    default:
+        return nullptr;
+    }
 }
 
 } // namespace
@@ -79,16 +91,18 @@ IRTestLibrary::IRTestLibrary() {
     EXPECT_NE(IRRenderer_GetClass(), nullptr);
     SpyEngines::Reset();
     TestResetPointsDrawn();
+    TestRegionStarts().clear();
     iInjectPointSubmit();
-    gRegionsClass = EiObjectHierarchy_RegisterClassByType(kVxDrawContextTypePixmap, kTestRegionsType,
-                                                          "TestRegionsDrawContext", iRegionsMetaHandler, nullptr,
-                                                          0, 0);
+    gRegionsClass =
+        EiObjectHierarchy_RegisterClassByType(kVxDrawContextTypePixmap, kTestRegionsType,
+                                              "TestRegionsDrawContext", iRegionsMetaHandler, nullptr, 0, 0);
     EXPECT_NE(gRegionsClass, nullptr);
 }
 
 IRTestLibrary::~IRTestLibrary() {
     library.reset();
     IRLibraryMain(&gModuleTag, kIRLibraryProcessDetach);
+    SpyEngines::Reset();
     EiMem_FailAllocationAfter(-1);
 }
 
@@ -191,4 +205,9 @@ int TestPointsDrawn() {
 
 void TestResetPointsDrawn() {
     gPointsDrawn = 0;
+}
+
+std::vector<TestRegionStart>& TestRegionStarts() {
+    static std::vector<TestRegionStart> starts;
+    return starts;
 }

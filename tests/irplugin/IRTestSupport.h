@@ -64,6 +64,14 @@ private:
     std::vector<std::vector<TVxUns8>> memory;
 };
 
+// Every start of a test context's region, with the services asked for.
+struct TestRegionStart {
+    VxXDrawRegion* region;
+    TVxUns32 services;
+    bool operator==(const TestRegionStart&) const = default;
+};
+std::vector<TestRegionStart>& TestRegionStarts();
+
 // A view rendering with the interactive renderer into a draw context, with
 // a camera at (0, 0, 10) looking at the origin.
 class TestIRView {

@@ -104,8 +104,8 @@ std::vector<TVxUns8> RenderClear(PixmapKind kind, TVxDrawContextClearImageMethod
     PixmapDrawContextData data{};
     data.drawContextData.clearImageMethod = method;
     data.drawContextData.clearImageColor = {1.0f, 0.5f, 0.25f, 1.0f};
-    data.pixmap = {pixels.data(), kWidth, kHeight, rowBytes, kind.pixelSize, kind.type, kVxEndianLittle,
-                   kVxEndianLittle};
+    data.pixmap = {pixels.data(),  kWidth,    kHeight,         rowBytes,
+                   kind.pixelSize, kind.type, kVxEndianLittle, kVxEndianLittle};
     TVxDrawContextObject drawContext = VxPixmapDrawContext_New(&data);
     TVxViewObject view = VxView_New();
     EXPECT_NE(drawContext, nullptr);

@@ -56,15 +56,16 @@ void iPlotPoint(TAxDrawContext* c, const TAxShadedVertex* v) {
 void iPlotLine(TAxDrawContext* c, const TAxShadedVertex* a, const TAxShadedVertex*) {
     iLog(c, kAxSlot_PlotLine, 0, 0, 0, a);
 }
-void iShadedTriangle(TAxDrawContext* c, const TAxShadedVertex* a, const TAxShadedVertex*, const TAxShadedVertex*,
-                     uint32_t flags) {
+void iShadedTriangle(TAxDrawContext* c, const TAxShadedVertex* a, const TAxShadedVertex*,
+                     const TAxShadedVertex*, uint32_t flags) {
     iLog(c, kAxSlot_FillShadedTriangle, 0, flags, 0, a);
 }
 void iTexturedTriangle(TAxDrawContext* c, const TAxTexturedVertex* a, const TAxTexturedVertex*,
                        const TAxTexturedVertex*, uint32_t flags) {
     iLog(c, kAxSlot_FillTexturedTriangle, 0, flags, 0, a);
 }
-void iShadedList(TAxDrawContext* c, uint32_t count, uint32_t mode, const TAxShadedVertex* v, const uint32_t*) {
+void iShadedList(TAxDrawContext* c, uint32_t count, uint32_t mode, const TAxShadedVertex* v,
+                 const uint32_t*) {
     iLog(c, kAxSlot_DrawShadedVertexList, static_cast<int32_t>(count), mode, 0, v);
 }
 void iTexturedList(TAxDrawContext* c, uint32_t count, uint32_t mode, const TAxTexturedVertex* v,
@@ -130,12 +131,12 @@ template <typename F> TAxMethod iSlot(F f) {
 }
 
 const TAxMethod kiSlots[kAxSlotCount] = {
-    iSlot(&iSetFloatState), iSlot(&iSetIntState),  iSlot(&iSetPointerState), iSlot(&iGetFloatState),
-    iSlot(&iGetIntState),   iSlot(&iGetPointerState), iSlot(&iPlotPoint),   iSlot(&iPlotLine),
-    iSlot(&iShadedTriangle), iSlot(&iTexturedTriangle), iSlot(&iShadedList), iSlot(&iTexturedList),
-    iSlot(&iBlit),          iSlot(&iBeginFrame),   iSlot(&iFinishFrame),     iSlot(&iAbandonFrame),
-    iSlot(&iPresentNow),    iSlot(&iWaitIdle),     iSlot(&iBindShaded),      iSlot(&iBindTextured),
-    iSlot(&iShadedMesh),    iSlot(&iTexturedMesh), iSlot(&iSetNotice),       iSlot(&iGetNotice),
+    iSlot(&iSetFloatState),  iSlot(&iSetIntState),      iSlot(&iSetPointerState), iSlot(&iGetFloatState),
+    iSlot(&iGetIntState),    iSlot(&iGetPointerState),  iSlot(&iPlotPoint),       iSlot(&iPlotLine),
+    iSlot(&iShadedTriangle), iSlot(&iTexturedTriangle), iSlot(&iShadedList),      iSlot(&iTexturedList),
+    iSlot(&iBlit),           iSlot(&iBeginFrame),       iSlot(&iFinishFrame),     iSlot(&iAbandonFrame),
+    iSlot(&iPresentNow),     iSlot(&iWaitIdle),         iSlot(&iBindShaded),      iSlot(&iBindTextured),
+    iSlot(&iShadedMesh),     iSlot(&iTexturedMesh),     iSlot(&iSetNotice),       iSlot(&iGetNotice),
 };
 
 // ---------------------------------------------------------------------------
@@ -167,8 +168,8 @@ TAxErr iContextNew(TAxDrawContext* context, const TAxDevice* device, const TAxRe
     if (setup.refuseContexts) {
         return kAxErr_Unsupported;
     }
-    auto* record = new SpyContextRecord{I, static_cast<uint32_t>(SpyEngines::contexts.size()), *device, *rect,
-                                        flags, false, {}, {}};
+    auto* record = new SpyContextRecord{
+        I, static_cast<uint32_t>(SpyEngines::contexts.size()), *device, *rect, flags, false, {}, {}};
     SpyEngines::contexts.push_back(record);
     context->engineContext = record;
     for (int32_t slot = 0; slot < kAxSlotCount; ++slot) {
@@ -223,7 +224,8 @@ template <uint32_t I> TAxErr iGestalt(uint32_t selector, void* response) {
 
 // Reads every texel the levels describe, so that the sanitizers see a
 // level that reaches outside its memory.
-template <uint32_t I> TAxErr iTextureNew(uint32_t flags, uint32_t pixelType, const TAxImage* levels, TAxTexture* out) {
+template <uint32_t I>
+TAxErr iTextureNew(uint32_t flags, uint32_t pixelType, const TAxImage* levels, TAxTexture* out) {
     const auto bytesPerTexel = static_cast<uint32_t>(AxSwPixelBytes(pixelType));
     const uint32_t count = (flags & kAxTexture_MipLevels) != 0
                                ? std::max(iFloorLog2(levels[0].width), iFloorLog2(levels[0].height)) + 1
@@ -243,7 +245,7 @@ template <uint32_t I> TAxErr iTextureNew(uint32_t flags, uint32_t pixelType, con
     if (iLiveBytes(I) + bytes > gSetups[I].textureMemory) {
         return kAxErr_NoMemory;
     }
-    auto* record = new SpyTextureRecord{I, flags, pixelType, count, levels[0].width, levels[0].height,
+    auto* record = new SpyTextureRecord{I,     flags,    pixelType, count, levels[0].width, levels[0].height,
                                         bytes, checksum, false};
     SpyEngines::textures.push_back(record);
     *out = reinterpret_cast<TAxTexture>(record);
@@ -267,7 +269,7 @@ void iBitmapDelete(TAxBitmap) {}
 template <uint32_t I> TAxErr iGetter(uint32_t index, TAxMethod* function) {
     const TAxMethod methods[] = {
         iSlot(&iContextNew<I>), iSlot(&iContextDelete), iSlot(&iCheckDevice<I>), iSlot(&iGestalt<I>),
-        iSlot(&iTextureNew<I>), iSlot(&iTextureDetach), iSlot(&iTextureDelete), iSlot(&iBitmapNew),
+        iSlot(&iTextureNew<I>), iSlot(&iTextureDetach), iSlot(&iTextureDelete),  iSlot(&iBitmapNew),
         iSlot(&iBitmapDetach),  iSlot(&iBitmapDelete),
     };
     if (index >= std::size(methods)) {
@@ -321,9 +323,12 @@ TAxEngine* SpyEngines::Engine(uint32_t spy) {
         saved[i] = gSetups[i].accepts;
         gSetups[i].accepts = nullptr;
     }
-    gSetups[spy].accepts = [](const TAxDevice& d) { return d.kind == kAxDevice_Kind1 && d.memory.baseAddress == &marker; };
+    gSetups[spy].accepts = [](const TAxDevice& d) {
+        return d.kind == kAxDevice_Kind1 && d.memory.baseAddress == &marker;
+    };
     TAxEngine* engine = nullptr;
-    for (TAxEngine* e = AxDeviceGetFirstEngine(&device); e != nullptr; e = AxDeviceGetNextEngine(&device, e)) {
+    for (TAxEngine* e = AxDeviceGetFirstEngine(&device); e != nullptr;
+         e = AxDeviceGetNextEngine(&device, e)) {
         uint32_t vendor = 0;
         AxEngineGestalt(e, kAxQuery_VendorId, &vendor);
         if (vendor == kSpyVendor) {
@@ -355,9 +360,11 @@ std::vector<uint32_t> SpyEngines::IntStates(int32_t tag) {
 }
 
 size_t SpyEngines::LiveContexts() {
-    return static_cast<size_t>(std::count_if(contexts.begin(), contexts.end(), [](auto* r) { return !r->deleted; }));
+    return static_cast<size_t>(
+        std::count_if(contexts.begin(), contexts.end(), [](auto* r) { return !r->deleted; }));
 }
 
 size_t SpyEngines::LiveTextures() {
-    return static_cast<size_t>(std::count_if(textures.begin(), textures.end(), [](auto* r) { return !r->deleted; }));
+    return static_cast<size_t>(
+        std::count_if(textures.begin(), textures.end(), [](auto* r) { return !r->deleted; }));
 }

@@ -15,7 +15,7 @@ struct SpyCall {
     uint32_t engine;  // spy index
     uint32_t context; // serial of the draw context, in creation order from 0
     int32_t slot;
-    int32_t tag = 0;  // state tag, notice number or vertex count
+    int32_t tag = 0; // state tag, notice number or vertex count
     uint32_t value = 0;
     float number = 0;
     const void* pointer = nullptr;
