@@ -108,16 +108,16 @@ TEST_P(PixelTypes, APixmapRegionGetsTheRasteriserTypeOfItsPixels) {
     EXPECT_EQ(made.flags, 0x13u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PixelTypes,
-    testing::Values(PixelCase{kVxXDevicePixelTypeRGB16, 16, kAxPixel_ARGB1555},
-                    PixelCase{kVxXDevicePixelTypeARGB16, 16, kAxPixel_ARGB1555},
-                    PixelCase{kVxXDevicePixelTypeRGB32, 32, kAxPixel_ARGB32},
-                    PixelCase{kVxXDevicePixelTypeARGB32, 32, kAxPixel_ARGB32},
-                    PixelCase{kVxXDevicePixelTypeRGB24, 24, kAxPixel_RGB24},
-                    PixelCase{kVxXDevicePixelTypeRGB16_565, 16, kAxPixel_RGB565},
-                    PixelCase{kVxXDevicePixelTypeRGB32, 24, 0}, PixelCase{kVxXDevicePixelTypeRGB16_565, 32, 0},
-                    PixelCase{kVxXDevicePixelTypeIndexed8, 8, 0}));
+INSTANTIATE_TEST_SUITE_P(Cases, PixelTypes,
+                         testing::Values(PixelCase{kVxXDevicePixelTypeRGB16, 16, kAxPixel_ARGB1555},
+                                         PixelCase{kVxXDevicePixelTypeARGB16, 16, kAxPixel_ARGB1555},
+                                         PixelCase{kVxXDevicePixelTypeRGB32, 32, kAxPixel_ARGB32},
+                                         PixelCase{kVxXDevicePixelTypeARGB32, 32, kAxPixel_ARGB32},
+                                         PixelCase{kVxXDevicePixelTypeRGB24, 24, kAxPixel_RGB24},
+                                         PixelCase{kVxXDevicePixelTypeRGB16_565, 16, kAxPixel_RGB565},
+                                         PixelCase{kVxXDevicePixelTypeRGB32, 24, 0},
+                                         PixelCase{kVxXDevicePixelTypeRGB16_565, 32, 0},
+                                         PixelCase{kVxXDevicePixelTypeIndexed8, 8, 0}));
 
 TEST_F(FrameTest, ThePreferredEngineIsChosenWhenOneMatchesIt) {
     struct Case {
@@ -155,7 +155,8 @@ TEST_F(FrameTest, ADrawContextThatClearsNothingReplacesTheEnginesClear) {
 
 TEST_F(FrameTest, TheDeviceRectangleTruncatesOffsetAndScale) {
     SpyEngines::AcceptMemory(0);
-    TestRegionsContext context({TestRegion{.offsetX = 10.7f, .offsetY = 3.2f, .scaleX = 100.9f, .scaleY = 50.5f}});
+    TestRegionsContext context(
+        {TestRegion{.offsetX = 10.7f, .offsetY = 3.2f, .scaleX = 100.9f, .scaleY = 50.5f}});
     TestIRView view(context.Handle());
     view.Frame();
     ASSERT_EQ(SpyEngines::contexts.size(), 1u);
@@ -198,14 +199,15 @@ TEST_P(Rebuilds, ContextsAreRebuiltAtTheFrameStartAfterAChange) {
         EXPECT_EQ(ContextsOf(kAxSlot_WaitIdle), (std::vector<uint32_t>{0, 1}));
         // A pixmap region is started with access to its memory.
         const TVxUns32 access = kEiDrawRegionServicesImageAccess;
-        EXPECT_EQ(TestRegionStarts(), (std::vector<TestRegionStart>{{context.Region(0), access},
-                                                                    {context.Region(1), access}}));
+        EXPECT_EQ(TestRegionStarts(),
+                  (std::vector<TestRegionStart>{{context.Region(0), access}, {context.Region(1), access}}));
     } else {
         EXPECT_EQ(SpyEngines::contexts.size(), 2u);
         EXPECT_EQ(ContextsOf(kAxSlot_BeginFrame), (std::vector<uint32_t>{0, 1}));
         // The regions are only started again.
-        EXPECT_EQ(TestRegionStarts(), (std::vector<TestRegionStart>{{context.Region(0), kIRRegionServicesDontLock},
-                                                                    {context.Region(1), kIRRegionServicesDontLock}}));
+        EXPECT_EQ(TestRegionStarts(),
+                  (std::vector<TestRegionStart>{{context.Region(0), kIRRegionServicesDontLock},
+                                                {context.Region(1), kIRRegionServicesDontLock}}));
     }
     EXPECT_EQ(SpyEngines::LiveContexts(), 2u);
 }
@@ -219,7 +221,8 @@ INSTANTIATE_TEST_SUITE_P(
     Changes, Rebuilds,
     testing::Values(
         ChangeCase{"Preferences", [](Object* r) { VxInteractiveRenderer_SetPreferences(r, -1, 0); }, true},
-        ChangeCase{"Bypass", [](Object* r) { VxInteractiveRenderer_SetDoubleBufferBypass(r, kVxFalse); }, true},
+        ChangeCase{"Bypass", [](Object* r) { VxInteractiveRenderer_SetDoubleBufferBypass(r, kVxFalse); },
+                   true},
         ChangeCase{"Hints", [](Object* r) { VxInteractiveRenderer_SetVeltContextHints(r, 2); }, true},
         ChangeCase{"Filter", [](Object* r) { VxInteractiveRenderer_SetVeltTextureFilter(r, 2); }, true},
         ChangeCase{"Notice1", [](Object*) { Notice(kAxNotice_Rebuild1); }, true},
@@ -245,8 +248,8 @@ TEST_F(FrameTest, AWordThatNamesNoContextDrawsNothing) {
     TestRegionsContext context({TestRegion{}});
     TestIRView view(context.Handle());
     view.Frame();
-    for (const uintptr_t foreign : {uintptr_t{0x00050000}, uintptr_t{0x00000003}, uintptr_t{kIRRegionWordNone},
-                                    uintptr_t{0x123400000000}}) {
+    for (const uintptr_t foreign : {uintptr_t{0x00050000}, uintptr_t{0x00000003},
+                                    uintptr_t{kIRRegionWordNone}, uintptr_t{0x123400000000}}) {
         const auto keep = [](void*) {};
         ASSERT_EQ(VxXDrawRegion_SetRendererPrivate(context.Region(0), reinterpret_cast<void*>(foreign), keep),
                   kVxSuccess);
