@@ -32,7 +32,9 @@ protected:
         view->Frame();
         return *view->State();
     }
-    const IRLightRecord& Record(TVxUns32 i) const { return IRArray_Data<IRLightRecord>(view->State()->lightList)[i]; }
+    const IRLightRecord& Record(TVxUns32 i) const {
+        return IRArray_Data<IRLightRecord>(view->State()->lightList)[i];
+    }
 
     std::unique_ptr<TestRegionsContext> context;
     std::unique_ptr<TestIRView> view;
@@ -49,13 +51,20 @@ Object* Directional(Vector3D direction = {0, 0, -1}, ColorRGB color = {1, 1, 1})
 }
 
 Object* Point() {
-    const TVxPointLightData data{{kVxTrue, 1, {1, 1, 1}}, kVxFalse, kVxAttenuationTypeInverseDistance, {1, 2, 3}};
+    const TVxPointLightData data{
+        {kVxTrue, 1, {1, 1, 1}}, kVxFalse, kVxAttenuationTypeInverseDistance, {1, 2, 3}};
     return VxPointLight_New(&data);
 }
 
 Object* Spot(TVxFloat32 hot, TVxFloat32 outer) {
-    const TVxSpotLightData data{{kVxTrue, 2, {1, 0.5f, 0.25f}}, kVxFalse, kVxAttenuationTypeNone, {0, 0, 5},
-                                {0, 0, -3},  hot,      outer,  kVxFallOffTypeCosine};
+    const TVxSpotLightData data{{kVxTrue, 2, {1, 0.5f, 0.25f}},
+                                kVxFalse,
+                                kVxAttenuationTypeNone,
+                                {0, 0, 5},
+                                {0, 0, -3},
+                                hot,
+                                outer,
+                                kVxFallOffTypeCosine};
     return VxSpotLight_New(&data);
 }
 
@@ -65,9 +74,9 @@ TEST_F(LightsCameraTest, OneDirectionalLightAfterAmbientLightsTakesTheFastPath) 
         TVxUns32 records;
         TVxBoolean single;
     };
-    for (const Case c : {Case{"ad", 1, kVxTrue}, Case{"da", 1, kVxFalse}, Case{"d", 1, kVxTrue},
-                         Case{"adp", 2, kVxFalse}, Case{"Ad", 1, kVxFalse}, Case{"aad", 1, kVxTrue},
-                         Case{"dd", 2, kVxFalse}, Case{"", 0, kVxFalse}}) {
+    for (const Case c :
+         {Case{"ad", 1, kVxTrue}, Case{"da", 1, kVxFalse}, Case{"d", 1, kVxTrue}, Case{"adp", 2, kVxFalse},
+          Case{"Ad", 1, kVxFalse}, Case{"aad", 1, kVxTrue}, Case{"dd", 2, kVxFalse}, Case{"", 0, kVxFalse}}) {
         std::vector<Object*> lights;
         for (const char* k = c.kinds; *k != 0; ++k) {
             lights.push_back(*k == 'a'   ? Ambient()
@@ -113,10 +122,19 @@ TEST_F(LightsCameraTest, NegativeLightIsANegativeNonZeroComponent) {
         TVxBoolean negative;
     };
     const Case cases[] = {
-        {[] { return Directional({0, 0, -1}, {-0.5f, 1, 1}); }, kVxTrue},
-        {[] { return Directional({0, 0, -1}, {-0.0f, 1, 1}); }, kVxFalse},
+        {[] {
+             return Directional({0, 0, -1}, {-0.5f, 1, 1});
+         },
+         kVxTrue},
+        {[] {
+             return Directional({0, 0, -1}, {-0.0f, 1, 1});
+         },
+         kVxFalse},
         {[] { return Ambient(-1); }, kVxTrue},
-        {[] { return Ambient(1, {0, -0.0f, 0}); }, kVxFalse},
+        {[] {
+             return Ambient(1, {0, -0.0f, 0});
+         },
+         kVxFalse},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(FrameWith({c.make()}).hasNegativeLight, c.negative);
@@ -166,8 +184,8 @@ TEST_F(LightsCameraTest, TheCameraIsReadAgainOnlyAfterAnEdit) {
 }
 
 TEST_F(LightsCameraTest, AnOrthographicCameraLooksAlongItsViewDirection) {
-    const TVxOrthographicCameraData data = {{{{0, 0, 10}, {0, 0, 0}, {0, 1, 0}}, {1, 100}, {{-1, 1}, 2, 2}}, -1, 1,
-                                            1, -1};
+    const TVxOrthographicCameraData data = {
+        {{{0, 0, 10}, {0, 0, 0}, {0, 1, 0}}, {1, 100}, {{-1, 1}, 2, 2}}, -1, 1, 1, -1};
     Object* orthographic = VxOrthographicCamera_New(&data);
     ASSERT_EQ(VxView_SetCamera(view->Handle(), orthographic), kVxSuccess);
     view->Frame();

@@ -65,8 +65,8 @@ TEST_F(StateTest, TheAntiAliasQualityGivesTheSmoothing) {
         TVxFloat32 quality;
         int64_t smoothing;
     };
-    for (const Case c : {Case{1, 0.2f, 1}, Case{1, 0.25f, 2}, Case{1, 0.75f, 2}, Case{1, 0.9f, 3}, Case{0, 0.9f, 0},
-                         Case{1, -0.5f, 1}}) {
+    for (const Case c : {Case{1, 0.2f, 1}, Case{1, 0.25f, 2}, Case{1, 0.75f, 2}, Case{1, 0.9f, 3},
+                         Case{0, 0.9f, 0}, Case{1, -0.5f, 1}}) {
         const AntiAliasStyleData style{c.state, kVxAntiAliasModeMaskEdges, c.quality};
         ASSERT_EQ(VxAntiAliasStyle_Submit(&style, View()), kVxSuccess);
         SpyEngines::ClearCalls();
@@ -156,8 +156,8 @@ TEST_F(StateTest, TheProjectionKindGoesWithEveryGeometry) {
     }
     EXPECT_EQ(SpyEngines::IntStates(kAxState_PerspectiveView), (std::vector<uint32_t>{1, 1, 1}));
     ASSERT_EQ(VxView_EndRendering(View()), kVxViewStatusDone);
-    const TVxOrthographicCameraData data = {{{{0, 0, 10}, {0, 0, 0}, {0, 1, 0}}, {1, 100}, {{-1, 1}, 2, 2}}, -1, 1,
-                                            1, -1};
+    const TVxOrthographicCameraData data = {
+        {{{0, 0, 10}, {0, 0, 0}, {0, 1, 0}}, {1, 100}, {{-1, 1}, 2, 2}}, -1, 1, 1, -1};
     Object* orthographic = VxOrthographicCamera_New(&data);
     ASSERT_EQ(VxView_SetCamera(View(), orthographic), kVxSuccess);
     VxObject_Dispose(orthographic);
