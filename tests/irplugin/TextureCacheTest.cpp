@@ -34,14 +34,14 @@ public:
             }
         }
         TestTexture t(image, bytes);
-        const StoragePixmap pixmap{t.storage, width, height, rowBytes, texel * 8, type, kVxEndianLittle,
-                                   kVxEndianLittle};
+        const StoragePixmap pixmap{t.storage, width, height,          rowBytes,
+                                   texel * 8, type,  kVxEndianLittle, kVxEndianLittle};
         t.Finish(VxPixmapTexture_New(&pixmap));
         return t;
     }
     // A mipmap texture over levels laid out one after another (or as given).
-    static TestTexture Mipmap(const std::vector<MipmapImage>& levels, TVxPixelType type, TVxBoolean mipmapping,
-                              size_t bytes) {
+    static TestTexture Mipmap(const std::vector<MipmapImage>& levels, TVxPixelType type,
+                              TVxBoolean mipmapping, size_t bytes) {
         std::vector<TVxUns8> image(bytes);
         for (size_t i = 0; i < image.size(); ++i) {
             image[i] = static_cast<TVxUns8>(i * 7);
@@ -132,7 +132,9 @@ protected:
         }
         End();
     }
-    const IRTextureEntry& Entry(TVxUns32 i) const { return IRArray_Data<IRTextureEntry>(view->State()->textureCache)[i]; }
+    const IRTextureEntry& Entry(TVxUns32 i) const {
+        return IRArray_Data<IRTextureEntry>(view->State()->textureCache)[i];
+    }
 
     std::unique_ptr<TestRegionsContext> context;
     std::unique_ptr<TestIRView> view;
@@ -291,8 +293,11 @@ TEST_F(TextureCacheTest, MipmapsOfTheirOwnLevelsOrResampled) {
     const Case cases[] = {
         {levels, kVxTrue, kVxFalse, 5, 684},
         {levels, kVxFalse, kVxFalse, 1, 512},
-        {{{20, 12, 80, 0}, {10, 6, 40, 960}, {5, 3, 20, 1200}, {2, 1, 8, 1260}, {1, 1, 4, 1268}}, kVxTrue, kVxTrue,
-         5, 684},
+        {{{20, 12, 80, 0}, {10, 6, 40, 960}, {5, 3, 20, 1200}, {2, 1, 8, 1260}, {1, 1, 4, 1268}},
+         kVxTrue,
+         kVxTrue,
+         5,
+         684},
         {{{20, 12, 80, 0}}, kVxFalse, kVxTrue, 1, 16 * 8 * 4},
     };
     for (const Case& c : cases) {
@@ -340,10 +345,12 @@ TEST_F(TextureCacheTest, TexturesThatDoNotFitTheirStorageAreDrawnWithout) {
     // Levels whose offset, rows or count reach past the storage.
     cases.push_back(TestTexture::Mipmap({{8, 8, 32, 300}}, kVxPixelTypeARGB32, kVxFalse, 512));
     cases.push_back(TestTexture::Mipmap({{8, 8, 64, 0}}, kVxPixelTypeARGB32, kVxFalse, 256));
-    cases.push_back(TestTexture::Mipmap({{8, 8, 32, 0}, {4, 4, 16, 256}, {2, 2, 8, 0xFFFFFFF0u}, {1, 1, 4, 0}},
-                                        kVxPixelTypeARGB32, kVxTrue, 512));
+    cases.push_back(
+        TestTexture::Mipmap({{8, 8, 32, 0}, {4, 4, 16, 256}, {2, 2, 8, 0xFFFFFFF0u}, {1, 1, 4, 0}},
+                            kVxPixelTypeARGB32, kVxTrue, 512));
     cases.push_back(TestTexture::Mipmap({{8, 8, 32, 0}, {4, 4, 16, 256}}, kVxPixelTypeARGB32, kVxTrue, 512));
-    cases.push_back(TestTexture::Mipmap({{12, 12, 48, 0}, {6, 6, 24, 400}}, kVxPixelTypeARGB32, kVxTrue, 512));
+    cases.push_back(
+        TestTexture::Mipmap({{12, 12, 48, 0}, {6, 6, 24, 400}}, kVxPixelTypeARGB32, kVxTrue, 512));
     Start();
     for (size_t i = 0; i < cases.size(); ++i) {
         EXPECT_EQ(Draw(cases[i]), nullptr) << i;
@@ -383,7 +390,8 @@ TEST_F(TextureCacheTest, EachEngineInUseHasItsOwnTexture) {
 TEST_F(TextureCacheTest, AnEngineOutOfMemoryLosesTexturesNotUsedThisFrame) {
     // Room for two 8 x 8 textures of 4 bytes a texel, levels and all.
     SpyEngines::Setup(0).textureMemory = 2 * 340;
-    const TestTexture a = TestTexture::Pixmap(8, 8), b = TestTexture::Pixmap(8, 8), c = TestTexture::Pixmap(8, 8);
+    const TestTexture a = TestTexture::Pixmap(8, 8), b = TestTexture::Pixmap(8, 8),
+                      c = TestTexture::Pixmap(8, 8);
     Frame({&a, &b});
     Frame({});
     Frame({&c});
@@ -403,8 +411,9 @@ TEST_F(TextureCacheTest, AnEngineOutOfMemoryLosesTexturesNotUsedThisFrame) {
 }
 
 TEST_F(TextureCacheTest, EvictionPrefersTheSameSizeThenLargerThenAny) {
-    const TestTexture t[] = {TestTexture::Pixmap(8, 8), TestTexture::Pixmap(8, 8), TestTexture::Pixmap(16, 16),
-                             TestTexture::Pixmap(4, 4), TestTexture::Pixmap(4, 4), TestTexture::Pixmap(16, 16),
+    const TestTexture t[] = {TestTexture::Pixmap(8, 8),   TestTexture::Pixmap(8, 8),
+                             TestTexture::Pixmap(16, 16), TestTexture::Pixmap(4, 4),
+                             TestTexture::Pixmap(4, 4),   TestTexture::Pixmap(16, 16),
                              TestTexture::Pixmap(8, 8)};
     Frame({&t[0], &t[1], &t[2], &t[3], &t[4], &t[5], &t[6]});
     IRRendererState* state = view->State();
@@ -431,9 +440,7 @@ TEST_F(TextureCacheTest, EntriesNobodyElseHoldsGoAtTheFrameStart) {
     const TestTexture kept = TestTexture::Pixmap(8, 8);
     TestTexture dropped = TestTexture::Pixmap(8, 8);
     Frame({&kept, &dropped});
-    {
-        const TestTexture gone = std::move(dropped);
-    }
+    { const TestTexture gone = std::move(dropped); }
     Frame({});
     EXPECT_EQ(Entry(0).inUse, kVxTrue);
     EXPECT_EQ(Entry(1).inUse, kVxFalse);
