@@ -139,6 +139,33 @@ TVxStatus iStartDevice(TVxDrawContextObject drawContext, TVxDrawRegion region, T
                        TVxUns32* drawFlags) {
     TVxXDrawRegionDescriptor* descriptor = nullptr;
     switch (VxDrawContext_GetType(drawContext)) {
+    case kVxDrawContextTypeWin32DC: {
+        if (!VxXDrawRegion_Start(region, 0, &descriptor)) {
+            return kVxFailure;
+        }
+        PlatDC* dc = nullptr;
+        if (!VxWin32DCDrawContext_GetDC(drawContext, &dc) || dc == nullptr) {
+            VxXError_Post(kVxErrorDrawContextDeviceUnavailable);
+            return kVxFailure;
+        }
+        device->kind = kAxDevice_Win32DC;
+        device->dc.deviceContext = dc;
+        return kVxSuccess;
+    }
+    case kVxDrawContextTypeDDSurface: {
+        if (!VxXDrawRegion_Start(region, kIRRegionServicesDontLock, &descriptor)) {
+            return kVxFailure;
+        }
+        DDSurfaceDescriptor surface{};
+        if (!VxDDSurfaceDrawContext_GetDirectDrawSurface(drawContext, &surface) ||
+            surface.surface == nullptr) {
+            VxXError_Post(kVxErrorDrawContextDeviceUnavailable);
+            return kVxFailure;
+        }
+        device->kind = kAxDevice_DirectDrawSurface;
+        device->surface = {1, surface.directDraw, 1, surface.surface};
+        return kVxSuccess;
+    }
     case kVxDrawContextTypePixmap: {
         void* image = nullptr;
         if (!VxXDrawRegion_StartAccessToImageBuffer(region, 0, &descriptor, &image) ||

@@ -5,7 +5,9 @@
 #include "irplugin/IRSettings.h"
 
 #include "lib3d/metafile/Primitives.h"
+#include "lib3d/metafile/VxFile.h"
 
+#include <cctype>
 #include <iterator>
 
 namespace {
@@ -80,6 +82,48 @@ void iSetEquationInt(IRRendererState* s, TVxInt32 v) {
     IRSettings_SetCSGEquation(s, static_cast<TVxUns32>(v));
 }
 
+// Compares two texts after folding the case of each character, up to the
+// first difference or the end of either; 0 when they are equal.
+int iCompareWithoutCase(const char* a, const char* b) {
+    for (;; ++a, ++b) {
+        const int x = std::tolower(static_cast<unsigned char>(*a));
+        const int y = std::tolower(static_cast<unsigned char>(*b));
+        if (x != y || x == 0) {
+            return x - y;
+        }
+    }
+}
+
+// The older bypass element: a number in binary, the word "True" or "False"
+// in text; any other word fails the read.
+TVxStatus iReadOldDoubleBufferBypass(TVxObject target, TVxFileObject file) {
+    TVxUns32 mode = 0;
+    if (!VxFile_GetMode(file, &mode)) {
+        return kVxFailure;
+    }
+    TVxUns32 bypass = 0;
+    if ((mode & kVxFileModeText) == 0) {
+        if (!VxUns32_Read(&bypass, file)) {
+            return kVxFailure;
+        }
+    } else {
+        // The string read writes at most the buffer size with its terminator;
+        // one byte more keeps the terminator inside in any case.
+        char text[kVxStringBufferSize + 1] = {};
+        TVxUns32 length = 0;
+        if (!VxString_Read(text, &length, file)) {
+            return kVxFailure;
+        }
+        text[kVxStringBufferSize] = 0;
+        if (iCompareWithoutCase(text, "True") == 0) {
+            bypass = 1;
+        } else if (iCompareWithoutCase(text, "False") != 0) {
+            return kVxFailure;
+        }
+    }
+    return iApply(target, [&](IRRendererState* s) { iSetBypassUns(s, bypass); });
+}
+
 TVxStatus iReadCSGId(TVxObject target, TVxFileObject file) {
     const TVxObjectType kind = VxShared_GetType(target);
     if (kind != kVxSharedTypeSet && kind != kVxSharedTypeShape) {
@@ -138,6 +182,41 @@ TVxObject iReadRenderer(TVxFileObject) {
     return VxRenderer_NewFromType(kVxRendererTypeInteractive);
 }
 
+TVxObjectClass gClasses[10];
+TVxObjectClass iClassOf(TVxObjectType type);
+
+// The renderer, then its five settings as sub-objects; each element's
+// writer is handed the renderer's record.
+TVxStatus iWriteRenderer(TVxObject renderer, const void*, TVxViewObject view) {
+    if (!VxXView_SubmitWriteData(view, 0, nullptr, nullptr)) {
+        return kVxFailure;
+    }
+    IRRendererState* state = IRRenderer_GetState(renderer);
+    if (state == nullptr) {
+        return kVxFailure;
+    }
+    struct iSetting {
+        TVxObjectType type;
+        TVxUns32 size;
+    };
+    constexpr iSetting kSettings[] = {{kiTypePreferences, 8},
+                                      {kiTypeDoubleBufferBypass, 4},
+                                      {kiTypeCSGEquation, 4},
+                                      {kiTypeContextHints, 4},
+                                      {kiTypeTextureFilter, 4}};
+    for (const iSetting& setting : kSettings) {
+        if (!VxXView_SubmitSubObjectData(view, iClassOf(setting.type), setting.size, state, nullptr)) {
+            return kVxFailure;
+        }
+    }
+    return kVxSuccess;
+}
+
+// 'trvs' of the CSG id attribute: its four bytes.
+TVxStatus iTraverseCSGId(TVxObject, const void* data, TVxViewObject view) {
+    return VxXView_SubmitWriteData(view, sizeof(TVxUns32), const_cast<void*>(data), nullptr);
+}
+
 // ---------------------------------------------------------------------------
 // The classes
 
@@ -147,6 +226,7 @@ struct iClassMethods {
     TVxFunctionPointer readData;
     TVxFunctionPointer write;
     bool attribute;
+    TVxFunctionPointer traverse = nullptr;
 };
 
 TVxFunctionPointer iAnswer(const iClassMethods& methods, TVxMethodType code) {
@@ -155,6 +235,8 @@ TVxFunctionPointer iAnswer(const iClassMethods& methods, TVxMethodType code) {
         return methods.readData;
     case kiMethodWrite:
         return methods.write;
+    case kiMethodTraverse:
+        return methods.traverse;
     case kiMethodInherit:
         return methods.attribute ? reinterpret_cast<TVxFunctionPointer>(uintptr_t{kVxTrue}) : nullptr;
     default:
@@ -173,7 +255,10 @@ struct iClass {
 };
 
 const iClass kiClasses[] = {
-    {kiTypeCSGId, "IR_CSGId", {iMethod(&iReadCSGId), iMethod(&iWriteCSGId), true}, iMetaHandler<0>},
+    {kiTypeCSGId,
+     "IR_CSGId",
+     {iMethod(&iReadCSGId), iMethod(&iWriteCSGId), true, iMethod(&iTraverseCSGId)},
+     iMetaHandler<0>},
     {kiTypePreferences,
      "IR_Preferences",
      {iMethod(&iReadPreferences), iMethod(&iWritePreferences), false},
@@ -207,16 +292,25 @@ const iClass kiClasses[] = {
      iMetaHandler<8>},
     {kiTypeOldDoubleBufferBypass,
      "InteractiveDoubleBufferBypass",
-     {iMethod(&iReadValue<TVxUns32, VxUns32_Read, iSetBypassUns>), nullptr, false},
+     {iMethod(&iReadOldDoubleBufferBypass), nullptr, false},
      iMetaHandler<9>},
 };
 constexpr TVxUns32 kiClassCount = std::size(kiClasses);
 
+static_assert(kiClassCount == std::size(gClasses));
+
+TVxObjectClass iClassOf(TVxObjectType type) {
+    for (TVxUns32 i = 0; i < kiClassCount; ++i) {
+        if (kiClasses[i].type == type) {
+            return gClasses[i];
+        }
+    }
+    return nullptr;
+}
+
 template <TVxUns32 Row> TVxFunctionPointer iMetaHandler(TVxMethodType code) {
     return iAnswer(kiClasses[Row].methods, code);
 }
-
-TVxObjectClass gClasses[kiClassCount];
 
 } // namespace
 
@@ -241,6 +335,8 @@ TVxFunctionPointer IRElements_RendererMethod(TVxMethodType code) {
     switch (code) {
     case kiMethodRead:
         return iMethod(&iReadRenderer);
+    case kiMethodTraverse:
+        return iMethod(&iWriteRenderer);
     default:
         return nullptr;
     }

@@ -5,6 +5,9 @@
 
 #include "lib3d/core/EiError.h"
 
+#include "platform/gdi/PlatWindow.h"
+#include "platform/surface/PlatSurface.h"
+
 namespace {
 
 using FrameTest = IRTest;
@@ -335,6 +338,65 @@ TEST_F(FrameTest, FlushSyncAndCancelReachTheCurrentContexts) {
     SpyEngines::ClearCalls();
     ASSERT_EQ(VxRenderer_Sync(view.Renderer(), view.Handle()), kVxSuccess);
     EXPECT_EQ(ContextsOf(kAxSlot_WaitIdle), (std::vector<uint32_t>{0, 1}));
+}
+
+// One frame into a host device's draw context; the context the spy made.
+SpyContextRecord FrameInto(Object* drawContext, TVxBoolean bypass = kVxFalse, TVxUns32 hints = 2) {
+    TestIRView view(drawContext);
+    EXPECT_EQ(VxInteractiveRenderer_SetDoubleBufferBypass(view.Renderer(), bypass), kVxSuccess);
+    EXPECT_EQ(VxInteractiveRenderer_SetVeltContextHints(view.Renderer(), hints), kVxSuccess);
+    EXPECT_EQ(view.Frame(1), std::vector<TVxViewStatus>{kVxViewStatusDone});
+    EXPECT_EQ(SpyEngines::contexts.size(), 1u);
+    return SpyEngines::contexts.empty() ? SpyContextRecord{} : *SpyEngines::contexts.back();
+}
+
+TEST_F(FrameTest, AWindowRegionDrawsIntoTheWindowsOwnDeviceContext) {
+    ASSERT_TRUE(PlatRegisterClass("IRWindow", kPlatClassStyle_OwnDC));
+    PlatWindow* window = PlatCreateWindow("IRWindow", 8, 6, PlatPixelLayout::RGB32);
+    const Win32DCDrawContextData record = {{kVxClearMethodWithColor, {1, 0, 0, 0}}, PlatGetDC(window)};
+    Object* drawContext = VxWin32DCDrawContext_New(&record);
+    ASSERT_NE(drawContext, nullptr);
+    struct Case {
+        uint32_t optional; // of the spy
+        TVxBoolean bypass;
+        TVxUns32 hints;
+        uint32_t flags;
+    };
+    // A window always double-buffers, unless the bypass meets an engine that
+    // offers it; the no-dither hint stays only with an engine that honours it.
+    for (const Case c :
+         {Case{0x1E003, kVxFalse, 2, 0x6}, Case{0x1E003, kVxTrue, 2, 0x6}, Case{0x400, kVxTrue, 2, 0x2},
+          Case{0x400, kVxFalse, 0x12, 0x6}, Case{0x10000, kVxFalse, 0x13, 0x17}}) {
+        SpyEngines::Reset();
+        SpyEngines::Setup(0).accepts = [](const TAxDevice& d) { return d.kind == kAxDevice_Win32DC; };
+        SpyEngines::Setup(0).optional = c.optional;
+        const SpyContextRecord made = FrameInto(drawContext, c.bypass, c.hints);
+        EXPECT_EQ(made.device.kind, kAxDevice_Win32DC);
+        EXPECT_EQ(made.device.dc.deviceContext, PlatGetDC(window));
+        EXPECT_EQ(made.flags, c.flags) << c.optional << " " << c.bypass << " " << c.hints;
+        EXPECT_EQ(made.rect.right, 8);
+        EXPECT_EQ(made.rect.bottom, 6);
+    }
+    VxObject_Dispose(drawContext);
+    PlatDestroyWindow(window);
+    PlatUnregisterClass("IRWindow");
+}
+
+TEST_F(FrameTest, ASurfaceRegionDrawsIntoTheSurface) {
+    SpyEngines::Setup(0).accepts = [](const TAxDevice& d) { return d.kind == kAxDevice_DirectDrawSurface; };
+    PlatMemorySurface surface(8, 6, PlatMemorySurface::Format565());
+    const DDSurfaceDrawContextData record = {{kVxClearMethodWithColor, {1, 0, 0, 0}},
+                                             {2, nullptr, 2, &surface}};
+    Object* drawContext = VxDDSurfaceDrawContext_New(&record);
+    ASSERT_NE(drawContext, nullptr);
+    const SpyContextRecord made = FrameInto(drawContext);
+    EXPECT_EQ(made.device.kind, kAxDevice_DirectDrawSurface);
+    EXPECT_EQ(made.device.surface.objectKind, 1);
+    EXPECT_EQ(made.device.surface.surfaceKind, 1);
+    EXPECT_EQ(made.device.surface.surface, &surface);
+    EXPECT_EQ(made.flags, 2u);
+    EXPECT_FALSE(surface.IsLocked());
+    VxObject_Dispose(drawContext);
 }
 
 } // namespace

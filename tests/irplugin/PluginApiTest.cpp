@@ -4,6 +4,9 @@
 // engine into pixmaps.
 #include "tests/lib3d/core/TestSupport.h"
 
+#include "platform/gdi/PlatWindow.h"
+#include "platform/surface/PlatSurface.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -156,5 +159,81 @@ INSTANTIATE_TEST_SUITE_P(Pixmaps, SoftwareClear,
                                          ClearCase{{kVxPixelTypeRGB16, 16}, {0xFF, 0xBC}},
                                          ClearCase{{kVxPixelTypeRGB16_565, 16}, {0xDF, 0x79}},
                                          ClearCase{{kVxPixelTypeRGB24, 24}, {0xFF, 0x3F, 0x7F}}));
+
+// One frame of a view with the interactive renderer into a draw context.
+void RenderFrame(TVxDrawContextObject drawContext) {
+    TVxViewObject view = VxView_New();
+    ASSERT_EQ(VxView_SetRendererByType(view, kVxRendererTypeInteractive), kVxSuccess);
+    ASSERT_EQ(VxView_SetDrawContext(view, drawContext), kVxSuccess);
+    ASSERT_EQ(VxView_StartRendering(view), kVxSuccess);
+    EXPECT_EQ(VxView_EndRendering(view), kVxViewStatusDone);
+    VxObject_Dispose(view);
+}
+
+DrawContextData ClearData() {
+    DrawContextData data{};
+    data.clearImageMethod = kVxClearMethodWithColor;
+    data.clearImageColor = {1.0f, 0.5f, 0.25f, 1.0f};
+    return data;
+}
+
+TEST_F(PluginApi, TheSoftwareEngineClearsAWindowsFrame) {
+    TestLibrary library;
+    ASSERT_TRUE(library.Ok());
+    ASSERT_TRUE(PlatRegisterClass("InteractiveWindow", kPlatClassStyle_OwnDC));
+    const struct {
+        PlatPixelLayout display;
+        uint32_t word;
+    } cases[] = {
+        {PlatPixelLayout::RGB32, 0xFF7F3FFFu},
+        {PlatPixelLayout::RGB565, 0x79DFu},
+    };
+    for (const auto& c : cases) {
+        PlatWindow* window = PlatCreateWindow("InteractiveWindow", 6, 4, c.display);
+        ASSERT_NE(window, nullptr);
+        const Win32DCDrawContextData record = {ClearData(), PlatGetDC(window)};
+        TVxDrawContextObject drawContext = VxWin32DCDrawContext_New(&record);
+        ASSERT_NE(drawContext, nullptr);
+        RenderFrame(drawContext);
+        PlatBitmap* frame = PlatWindowBitmap(PlatGetDC(window));
+        for (int32_t y = 0; y < 4; ++y) {
+            for (int32_t x = 0; x < 6; ++x) {
+                uint32_t word = 0;
+                memcpy(&word, frame->Row(y) + x * (c.display == PlatPixelLayout::RGB32 ? 4 : 2),
+                       c.display == PlatPixelLayout::RGB32 ? 4 : 2);
+                EXPECT_EQ(word, c.word) << x << ", " << y;
+            }
+        }
+        VxObject_Dispose(drawContext);
+        PlatDestroyWindow(window);
+    }
+    PlatUnregisterClass("InteractiveWindow");
+}
+
+TEST_F(PluginApi, TheSoftwareEngineClearsASurface) {
+    TestLibrary library;
+    ASSERT_TRUE(library.Ok());
+    const struct {
+        PlatPixelFormat format;
+        uint32_t value;
+    } cases[] = {
+        {PlatMemorySurface::Format32(), 0xFF7F3FFFu},
+        {PlatMemorySurface::Format565(), 0x79DFu},
+    };
+    for (const auto& c : cases) {
+        PlatMemorySurface surface(6, 4, c.format);
+        const DDSurfaceDrawContextData record = {ClearData(), {1, nullptr, 1, &surface}};
+        TVxDrawContextObject drawContext = VxDDSurfaceDrawContext_New(&record);
+        ASSERT_NE(drawContext, nullptr);
+        RenderFrame(drawContext);
+        for (uint32_t y = 0; y < 4; ++y) {
+            for (uint32_t x = 0; x < 6; ++x) {
+                EXPECT_EQ(surface.PixelValue(x, y), c.value) << x << ", " << y;
+            }
+        }
+        EXPECT_FALSE(surface.IsLocked());
+        VxObject_Dispose(drawContext);
+    }
+}
 
 } // namespace
