@@ -5,8 +5,6 @@
 
 #include "irplugin/IRRenderer.h"
 
-#include <cmath>
-
 namespace {
 
 // The dispose routine given with every region word: the renderer owns the

@@ -33,8 +33,8 @@ protected:
     }
 };
 
-void ExpectSettings(TVxObject renderer, TVxInt32 vendor, TVxInt32 engine, TVxBoolean bypass, TVxUns32 equation,
-                    TVxUns32 hints, TVxUns32 filter) {
+void ExpectSettings(TVxObject renderer, TVxInt32 vendor, TVxInt32 engine, TVxBoolean bypass,
+                    TVxUns32 equation, TVxUns32 hints, TVxUns32 filter) {
     ASSERT_NE(renderer, nullptr);
     ASSERT_EQ(VxRenderer_GetType(renderer), kVxRendererTypeInteractive);
     const IRRendererState* state = IRRenderer_GetState(renderer);
@@ -68,7 +68,8 @@ TEST_F(ElementsTest, ARendererIsWrittenWithItsFiveSettings) {
 TEST_F(ElementsTest, ARendererReadsBackWithTheSameSettingsInEveryForm) {
     for (const TVxUns32 mode : {kVxFileModeNormal, kVxFileModeText}) {
         TVxObject renderer = NewRenderer();
-        const std::string written = Write(mode, [&](TVxViewObject v) { return VxObject_Submit(renderer, v); });
+        const std::string written =
+            Write(mode, [&](TVxViewObject v) { return VxObject_Submit(renderer, v); });
         if (mode == kVxFileModeText) {
             EXPECT_NE(written.find("IR_Preferences"), std::string::npos) << written;
             EXPECT_NE(written.find("vendorID"), std::string::npos) << written;
@@ -116,8 +117,9 @@ TEST_F(ElementsTest, TheOlderBypassInTextIsTrueOrFalseInAnyCase) {
         bool reads;
         TVxBoolean bypass;
     };
-    for (const Case c : {Case{"TRUE", true, kVxTrue}, Case{"false", true, kVxFalse}, Case{"True", true, kVxTrue},
-                         Case{"maybe", false, kVxFalse}, Case{"Truer", false, kVxFalse}}) {
+    for (const Case c :
+         {Case{"TRUE", true, kVxTrue}, Case{"false", true, kVxFalse}, Case{"True", true, kVxTrue},
+          Case{"maybe", false, kVxFalse}, Case{"Truer", false, kVxFalse}}) {
         char text[160];
         snprintf(text, sizeof text,
                  "Container ( InteractiveRenderer ( ) InteractiveCSGEquation ( 1 ) "
