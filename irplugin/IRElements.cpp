@@ -114,7 +114,6 @@ TVxStatus iReadOldDoubleBufferBypass(TVxObject target, TVxFileObject file) {
         if (!VxString_Read(text, &length, file)) {
             return kVxFailure;
         }
-        text[kVxStringBufferSize] = 0;
         if (iCompareWithoutCase(text, "True") == 0) {
             bypass = 1;
         } else if (iCompareWithoutCase(text, "False") != 0) {
