@@ -125,7 +125,7 @@ bool TvxSamplePictures(std::vector<TvxResourceItem>& items, std::string& error) 
                        error) &&
          TvxAddPicture(items, 120063, 0, {TvxCel(0, 0, FrameTiles(TvxRgb{170, 140, 90}, TvxRgb{40, 36, 52}))},
                        error);
-    // The page background: a dusk gradient inside a double border.
+    // The demo page's background: a dusk gradient inside a double border.
     TvxCanvas back(480, 320, 0);
     back.Each([](int32_t x, int32_t y, uint32_t) {
         const int32_t edge = std::min({x, y, 479 - x, 319 - y});
@@ -135,7 +135,19 @@ bool TvxSamplePictures(std::vector<TvxResourceItem>& items, std::string& error) 
         const int shade = y / 10;
         return TvxRgb{24 + shade * 2, 20 + shade, 60 + shade * 3}.Word();
     });
-    ok = ok && TvxAddPicture(items, 101000, 2, {TvxCel(80, 80, {back})}, error);
+    ok = ok && TvxAddPicture(items, kTvxDemoBackground, 2, {TvxCel(80, 80, {back})}, error);
+    // The game's page background (hero creation, keys, files, the character
+    // sheet): parchment in a wooden frame, for their black texts.
+    TvxCanvas page(480, 320, 0);
+    page.Each([](int32_t x, int32_t y, uint32_t) {
+        const int32_t edge = std::min({x, y, 479 - x, 319 - y});
+        if (edge < 6) {
+            return TvxRgb{120, 82, 48}.Scaled(edge < 2 ? 0.6 : 1.0).Word();
+        }
+        const bool grain = ((x * 5 + y * 11) % 23) == 0 || ((x * 3 + y * 17) % 41) == 0;
+        return TvxRgb{206, 186, 140}.Scaled(grain ? 0.92 : 1.0 - y / 2400.0).Word();
+    });
+    ok = ok && TvxAddPicture(items, 101000, 2, {TvxCel(80, 80, {page})}, error);
     // The demo page's slider (bar with its buttons, each button pressed, the
     // thumb) and its picture, a looping turn of four frames.
     TvxCanvas track(160, 16, 0), trackIdle(160, 16, 0);
@@ -179,5 +191,5 @@ bool TvxSamplePictures(std::vector<TvxResourceItem>& items, std::string& error) 
     spots[0] = {1, 1, {{100, 120}, {180, 120}, {180, 300}, {100, 300}}};
     spots[1] = {2, 1, {{400, 80}, {480, 60}, {520, 140}, {430, 170}}};
     items.push_back(TvxResourceItem{kKzResHotSpots, kTvxSampleView, "", TvxWriteHotSpots(spots)});
-    return TvxPlayPictures(items, error);
+    return TvxPlayPictures(items, error) && TvxFrontPictures(items, error);
 }

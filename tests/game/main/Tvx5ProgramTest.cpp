@@ -56,13 +56,13 @@ void iExpectSameImage(const std::string& got, const std::string& stored) {
     EXPECT_EQ(differ, 0u) << got << " differs from " << stored;
 }
 
-TEST_F(Tvx5ProgramTest, SixtyHeadlessFramesLeaveTheDefaultProfileAndTheTestPattern) {
+TEST_F(Tvx5ProgramTest, SixtyHeadlessFramesLeaveTheDefaultProfileAndTheStartScreen) {
     for (const char* format : {"555", "565"}) {
         std::filesystem::remove_all(dir / "xdg");
         const std::string png = dir / (std::string("frame") + format + ".png");
         ASSERT_EQ(Run(std::string("--frames 60 --pixel-format ") + format + " --dump-frame '" + png + "'"), 0)
             << Errors();
-        iExpectSameImage(png, std::string(TVX_TEST_DATA) + "/pattern" + format + ".png");
+        iExpectSameImage(png, std::string(TVX_TEST_DATA) + "/start" + format + ".png");
         std::vector<uint8_t> profile;
         ASSERT_TRUE(PlatReadWholeFile(dir / "xdg/tvx5/WDATA/Tvx5.PRF", profile));
         ASSERT_EQ(profile.size(), 192u);
