@@ -28,8 +28,9 @@ struct iClassName {
 constexpr iClassName kClassNames[] = {{1, 2}, {2, 3}, {4, 4}, {20, 5}, {33, 6}, {8, 94}};
 
 const char* iUi(int32_t noun, int32_t condition) {
-    const char* text =
-        gKzInterfaceMgr->uiTree != nullptr ? gKzInterfaceMgr->uiTree->GetText(noun, 0, condition, 1) : nullptr;
+    const char* text = gKzInterfaceMgr->uiTree != nullptr
+                           ? gKzInterfaceMgr->uiTree->GetText(noun, 0, condition, 1)
+                           : nullptr;
     return text != nullptr ? text : "";
 }
 
@@ -71,7 +72,8 @@ KzCharacterSheetPage::KzCharacterSheetPage() {
             }
             iAddLine(*this, at, iUi(101, 8 + s), value);
         }
-        iAddLine(*this, KzPoint{300, 354}, gKzInterfaceMgr->UiText(kScoreText), std::to_string(stats.ScorePoints()));
+        iAddLine(*this, KzPoint{300, 354}, gKzInterfaceMgr->UiText(kScoreText),
+                 std::to_string(stats.ScorePoints()));
     }
     menuButton = new KzButton(KzPoint{180, 368}, gKzInterfaceMgr->UiText(kMenuText), 120000, 0, 3);
     scoreButton = new KzButton(KzPoint{439, 368}, gKzInterfaceMgr->UiText(kScoreText), 120000, 0, 3);

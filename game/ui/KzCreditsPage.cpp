@@ -21,7 +21,7 @@ constexpr int32_t kHeadingStyle = 0;
 constexpr int32_t kTextStyle = 2;
 constexpr int32_t kSecondLineStyle = 5;
 constexpr int32_t kTargetRow = 22;
-constexpr int32_t kTop = 44;         // y of row 0 at scroll 0
+constexpr int32_t kTop = 44;          // y of row 0 at scroll 0
 constexpr int32_t kShownBottom = 440; // rows i with 20 i below it are drawn
 constexpr int32_t kFadeBottom = 444;
 
@@ -62,7 +62,8 @@ const char* KzCreditsPage::Text(int32_t noun, int32_t sequence) const {
 }
 
 bool KzCreditsPage::Place(const KzCreditsRow& entry) {
-    const char* left = Text(entry.leftNoun, entry.leftCondition <= 0 ? -entry.leftCondition : entry.leftCondition);
+    const char* left =
+        Text(entry.leftNoun, entry.leftCondition <= 0 ? -entry.leftCondition : entry.leftCondition);
     const char* right = Text(entry.rightNoun, std::abs(entry.rightCondition));
     const bool empty = entry.leftNoun == 0 && entry.rightNoun == 0;
     if (!empty && left == nullptr && right == nullptr) {
@@ -125,7 +126,8 @@ void KzCreditsPage::Advance() {
 
 void KzCreditsPage::Update() {
     if (currentEntry < entryCount) {
-        scroll += static_cast<int32_t>(static_cast<int64_t>(gKzGame->frameTime) * kRowHeight * 65536 / kStepTime);
+        scroll +=
+            static_cast<int32_t>(static_cast<int64_t>(gKzGame->frameTime) * kRowHeight * 65536 / kStepTime);
         if (scroll >= kRowFixed) {
             scroll %= kRowFixed;
             Advance();

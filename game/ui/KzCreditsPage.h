@@ -33,9 +33,9 @@ public:
     static constexpr int32_t kMessageFile = 997;
     static constexpr int32_t kMusic = 70205;
     static constexpr int32_t kRows = 25;
-    static constexpr int32_t kRowHeight = 20;                // pixels
-    static constexpr int32_t kStepTime = 550;                // ms per row
-    static constexpr int32_t kRowFixed = kRowHeight << 16;   // 16.16
+    static constexpr int32_t kRowHeight = 20;              // pixels
+    static constexpr int32_t kStepTime = 550;              // ms per row
+    static constexpr int32_t kRowFixed = kRowHeight << 16; // 16.16
     static constexpr int32_t kScriptLength = 426;
 
     KzCreditsPage();

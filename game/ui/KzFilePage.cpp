@@ -77,8 +77,8 @@ KzFilePage::KzFilePage() {
     LoadBackground(101000);
     AddElement(new KzPicture(KzPoint{120, 81}, 120016));
     for (int32_t row = 0; row < kRows; ++row) {
-        rowLabels[row] = new KzLabel(KzPoint{kListArea.left + 4, kListArea.top + kRowHeight * (row + 1) - 4}, "",
-                                     kRowStyle, kRowColour, 0);
+        rowLabels[row] = new KzLabel(KzPoint{kListArea.left + 4, kListArea.top + kRowHeight * (row + 1) - 4},
+                                     "", kRowStyle, kRowColour, 0);
         AddElement(rowLabels[row]);
     }
     scrollBar = new KzScrollBar(KzPoint{kListArea.right + 4, kListArea.top}, 0, 120009);
@@ -134,7 +134,8 @@ void KzFilePage::ShowRows() {
         const size_t index = static_cast<size_t>(firstRow + row);
         const char* text = index < names.size() ? names[index].c_str() : "";
         rowLabels[row]->SetLabelText(text);
-        rowLabels[row]->colour = text[0] != '\0' && names[index] == nameField->text ? kChosenColour : kRowColour;
+        rowLabels[row]->colour =
+            text[0] != '\0' && names[index] == nameField->text ? kChosenColour : kRowColour;
     }
 }
 
@@ -189,8 +190,8 @@ int32_t KzFilePage::OnCommand(KzElement* element) {
         return 1;
     }
     const KzPoint at = gKzInterfaceMgr->mousePos;
-    const bool onRow = element == KzNoElement() || std::find(std::begin(rowLabels), std::end(rowLabels),
-                                                             element) != std::end(rowLabels);
+    const bool onRow = element == KzNoElement() ||
+                       std::find(std::begin(rowLabels), std::end(rowLabels), element) != std::end(rowLabels);
     if (!onRow || !kListArea.Contains(at)) {
         return 0;
     }

@@ -19,5 +19,6 @@ void KzGameMenuTips::Show(int32_t flag) {
     counter = (counter + 1) % kTips;
     KzMessageTree* const tree = gKzInterfaceMgr->uiTree;
     const char* text = tree != nullptr ? tree->GetText(kTipNoun, 0, condition, 1) : nullptr;
-    KzMessageBoxPage::Show(text != nullptr ? text : "", gKzInterfaceMgr->UiText(1), nullptr, nullptr, nullptr, 0);
+    KzMessageBoxPage::Show(text != nullptr ? text : "", gKzInterfaceMgr->UiText(1), nullptr, nullptr, nullptr,
+                           0);
 }

@@ -39,7 +39,7 @@ constexpr int32_t kButtonPicture = 120000;
 constexpr int32_t kMoney = 101191;
 
 // Help texts (1, 8, h, 1) of file 162 by statistic.
-constexpr int32_t kHelpTexts[KzHeroCreatePage::kStats] = {9,  11, 13, 15, 17, 19,  22,  27,  29, 35,
+constexpr int32_t kHelpTexts[KzHeroCreatePage::kStats] = {9,  11, 13, 15, 17,  19, 22,  27,  29, 35,
                                                           37, 33, 31, 39, 240, 41, 253, 254, 255};
 
 struct iClass {
@@ -48,7 +48,7 @@ struct iClass {
     int32_t body;
 };
 constexpr iClass kClassTable[KzHeroCreatePage::kClasses] = {{2, 1, 10},  {3, 2, 10},  {4, 4, 10},
-                                                         {5, 20, 20}, {6, 33, 25}, {94, 8, 10}};
+                                                            {5, 20, 20}, {6, 33, 25}, {94, 8, 10}};
 
 // The starting values of statistics 0-18 of classes 0-4 (row 5 is an
 // import's, kept by the page).
@@ -86,14 +86,14 @@ constexpr int32_t kLockpicks = 101160;
 constexpr int32_t kMageSpells[KzHeroCreatePage::kSpells] = {250, 200, 200, 250, 300, 200, 250, 200, 200, 200,
                                                             0,   300, 200, 200, 200, 200, 200, 200, 0,   300,
                                                             0,   0,   0,   0,   0,   0,   0,   0,   0};
-constexpr int32_t kOtherSpells[KzHeroCreatePage::kSpells] = {0,   0, 0, 200, 200, 150, 150, 0, 100, 0,
-                                                             0,   200, 0, 0, 150, 0,   150, 0, 0,   200,
-                                                             0,   0, 0, 0, 0,   0,   0,   0, 0};
+constexpr int32_t kOtherSpells[KzHeroCreatePage::kSpells] = {
+    0, 0, 0, 200, 200, 150, 150, 0, 100, 0, 0, 200, 0, 0, 150, 0, 150, 0, 0, 200, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 constexpr int32_t kMageQuickSpells[3] = {101504, 101514, 101511};
 
 const char* iUi(int32_t noun, int32_t verb, int32_t condition) {
-    const char* text = gKzInterfaceMgr->uiTree != nullptr ? gKzInterfaceMgr->uiTree->GetText(noun, verb, condition, 1)
-                                                          : nullptr;
+    const char* text = gKzInterfaceMgr->uiTree != nullptr
+                           ? gKzInterfaceMgr->uiTree->GetText(noun, verb, condition, 1)
+                           : nullptr;
     return text != nullptr ? text : "";
 }
 
@@ -149,10 +149,24 @@ void KzShowHeroCreation(int32_t mode) {
 // The statistics shown: fourteen editable in two columns, then the three
 // pools and statistic 5.
 const KzHeroCreatePage::LayoutRow KzHeroCreatePage::kLayout[kLayoutRows + 1] = {
-    {0, 0, kGrey},  {0, 1, kGrey},  {0, 2, kGrey},  {0, 3, kGrey},  {0, 4, kGrey},
-    {0, 8, kGrey},  {0, 15, kGrey}, {1, 6, kGrey},  {1, 7, kGrey},  {1, 9, kGrey},
-    {1, 10, kGrey}, {1, 11, kGrey}, {1, 12, kGrey}, {1, 13, kGrey}, {2, 16, {1.0, 0.6, 0.6}},
-    {2, 17, {0.6, 1.0, 0.6}},       {2, 18, {0.6, 0.6, 1.0}},       {2, 5, {1.0, 0.6, 0.6}},
+    {0, 0, kGrey},
+    {0, 1, kGrey},
+    {0, 2, kGrey},
+    {0, 3, kGrey},
+    {0, 4, kGrey},
+    {0, 8, kGrey},
+    {0, 15, kGrey},
+    {1, 6, kGrey},
+    {1, 7, kGrey},
+    {1, 9, kGrey},
+    {1, 10, kGrey},
+    {1, 11, kGrey},
+    {1, 12, kGrey},
+    {1, 13, kGrey},
+    {2, 16, {1.0, 0.6, 0.6}},
+    {2, 17, {0.6, 1.0, 0.6}},
+    {2, 18, {0.6, 0.6, 1.0}},
+    {2, 5, {1.0, 0.6, 0.6}},
     {-1, 0, kBlack},
 };
 
@@ -197,8 +211,8 @@ KzHeroCreatePage::KzHeroCreatePage(int32_t creationMode) : mode(creationMode) {
         const LayoutRow& layout = kLayout[row];
         const iRowPlace place = iPlaceOf(layout.column, inColumn[layout.column]++);
         AddElement(new KzPicture(place.picture, layout.column == 2 ? 120046 : 120028));
-        statLabels[row] = new KzLabel(place.label, iUi(101, 0, 8 + layout.statistic), place.labelStyle, kBlack,
-                                      place.labelAlignment);
+        statLabels[row] = new KzLabel(place.label, iUi(101, 0, 8 + layout.statistic), place.labelStyle,
+                                      kBlack, place.labelAlignment);
         AddElement(statLabels[row]);
         const char* help = helpTree->GetText(1, 8, kHelpTexts[layout.statistic], 1);
         if (help != nullptr) {
@@ -283,20 +297,53 @@ void KzHeroCreatePage::SetupPreview(int32_t body) {
         bool tinted;
     };
     static const iPose kFighter{91,
-                                {{9, 1}, {10, 0}, {14, 1}, {13, 0}, {6, 0}, {8, 1}, {7, 0}, {17, 0}, {18, 1},
-                                 {19, 0}, {20, 0}, {21, 1}, {22, 0}},
+                                {{9, 1},
+                                 {10, 0},
+                                 {14, 1},
+                                 {13, 0},
+                                 {6, 0},
+                                 {8, 1},
+                                 {7, 0},
+                                 {17, 0},
+                                 {18, 1},
+                                 {19, 0},
+                                 {20, 0},
+                                 {21, 1},
+                                 {22, 0}},
                                 221,
                                 0,
                                 false};
     static const iPose kMage{90,
-                             {{9, 0}, {10, 1}, {14, 1}, {13, 0}, {6, 1}, {8, 0}, {7, 0}, {17, 1}, {18, 0},
-                              {19, 0}, {20, 1}, {21, 0}, {22, 0}},
+                             {{9, 0},
+                              {10, 1},
+                              {14, 1},
+                              {13, 0},
+                              {6, 1},
+                              {8, 0},
+                              {7, 0},
+                              {17, 1},
+                              {18, 0},
+                              {19, 0},
+                              {20, 1},
+                              {21, 0},
+                              {22, 0}},
                              337,
                              0,
                              true};
     static const iPose kThief{92,
-                              {{9, 0}, {10, 1}, {14, 1}, {13, 0}, {6, 1}, {8, 0}, {7, 0}, {17, 0}, {18, 0},
-                               {19, 1}, {20, 0}, {21, 0}, {22, 1}},
+                              {{9, 0},
+                               {10, 1},
+                               {14, 1},
+                               {13, 0},
+                               {6, 1},
+                               {8, 0},
+                               {7, 0},
+                               {17, 0},
+                               {18, 0},
+                               {19, 1},
+                               {20, 0},
+                               {21, 0},
+                               {22, 1}},
                               210,
                               0,
                               false};
@@ -464,8 +511,9 @@ int32_t KzHeroCreatePage::OnCommand(KzElement* element) {
         if (pointsField->value == 0) {
             Finish(); // gone from here on
         } else {
-            KzMessageBoxPage::Show(iUi(175, 8, 115), gKzInterfaceMgr->UiText(134), gKzInterfaceMgr->UiText(133),
-                                   nullptr, OnQuestionAnswered, reinterpret_cast<KzCallbackArg>(this));
+            KzMessageBoxPage::Show(iUi(175, 8, 115), gKzInterfaceMgr->UiText(134),
+                                   gKzInterfaceMgr->UiText(133), nullptr, OnQuestionAnswered,
+                                   reinterpret_cast<KzCallbackArg>(this));
         }
         return 1;
     }
@@ -579,7 +627,7 @@ void KzHeroCreatePage::GiveSpells(KzHero& hero, int32_t classFlags) {
         }
         return;
     }
-    const int32_t* values = valueRow == kImportRow         ? importSpells
+    const int32_t* values = valueRow == kImportRow                  ? importSpells
                             : (classFlags & kKzClassMagicUser) != 0 ? kMageSpells
                                                                     : kOtherSpells;
     for (int32_t i = 0; i < kSpells; ++i) {

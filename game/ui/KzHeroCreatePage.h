@@ -91,7 +91,7 @@ public:
     KzNumberField* pointsField = nullptr;
     KzButton* plusButton = nullptr;
     KzButton* minusButton = nullptr;
-    KzNumberField* derivedFields[3] = {}; // statistics 16, 17 and 18
+    KzNumberField* derivedFields[3] = {};   // statistics 16, 17 and 18
     KzNumberField* statFields[kStats] = {}; // by layout row
     KzLabel* statLabels[kStats] = {};
     int32_t focusRow = 0;

@@ -34,8 +34,8 @@ void KzKeyBindingField::Draw() {
         gKzGame->FrameRect(iGrown(rect, 2, 1), lit ? kLit : kEdge);
     }
     if (code >= 0) {
-        KzPage::DrawText(KzKeyboard::KeyName(code), style, KzPoint{(rect.left + rect.right) / 2, rect.bottom - 2},
-                         colour, 1);
+        KzPage::DrawText(KzKeyboard::KeyName(code), style,
+                         KzPoint{(rect.left + rect.right) / 2, rect.bottom - 2}, colour, 1);
     }
 }
 

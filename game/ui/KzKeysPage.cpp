@@ -19,8 +19,8 @@ constexpr int32_t kRowStyle = 5;
 constexpr int32_t kRowsInFirstColumn = 11;
 
 // The message conditions (151, 0, c, 1) that name the actions.
-constexpr int32_t kActionNames[KzKeysPage::kRows] = {57, 58, 65, 59, 60, 61, 62, 63, 64, 66,  114, 69,
-                                                      98, 70, 96, 113, 76, 77, 78, 79, 92, 104, 71};
+constexpr int32_t kActionNames[KzKeysPage::kRows] = {57, 58, 65, 59,  60, 61, 62, 63, 64, 66,  114, 69,
+                                                     98, 70, 96, 113, 76, 77, 78, 79, 92, 104, 71};
 
 const char* iText(int32_t n) {
     return gKzInterfaceMgr != nullptr ? gKzInterfaceMgr->UiText(n) : "";
@@ -59,8 +59,10 @@ KzKeysPage::KzKeysPage() : captureEndTime(iClock() - kQuietAfterCapture - 1) {
         const int32_t fieldX = first ? 220 : 428;
         const int32_t code = keyboard != nullptr ? keyboard->codes[row] : -1;
         const int32_t alt = keyboard != nullptr ? keyboard->altCodes[row] : -1;
-        labels[row] = new KzLabel(KzPoint{labelX, y}, iActionName(row), kRowStyle, row == 0 ? kLit : kBlack, 2);
-        codeFields[row] = new KzKeyBindingField(KzRect{fieldX, y - 8, fieldX + 28, y + 2}, code, kRowStyle, kWhite);
+        labels[row] =
+            new KzLabel(KzPoint{labelX, y}, iActionName(row), kRowStyle, row == 0 ? kLit : kBlack, 2);
+        codeFields[row] =
+            new KzKeyBindingField(KzRect{fieldX, y - 8, fieldX + 28, y + 2}, code, kRowStyle, kWhite);
         altFields[row] =
             new KzKeyBindingField(KzRect{fieldX + 40, y - 8, fieldX + 68, y + 2}, alt, kRowStyle, kWhite);
         AddElement(labels[row]);

@@ -125,8 +125,8 @@ TvxCanvas iTitle() {
 std::vector<TvxCanvas> iCreditsFrames() {
     std::vector<TvxCanvas> frames = TvxButtonFrames(60, 22, kWood);
     for (size_t i = 0; i < frames.size(); ++i) {
-        iWord(frames[i], "CREDITS", (60 - iWordWidth("CREDITS", 1)) / 2 + (i == 1 ? 1 : 0), 7 + (i == 1 ? 1 : 0),
-              1, (i == 2 ? kGold.Scaled(1.2) : kGold).Word());
+        iWord(frames[i], "CREDITS", (60 - iWordWidth("CREDITS", 1)) / 2 + (i == 1 ? 1 : 0),
+              7 + (i == 1 ? 1 : 0), 1, (i == 2 ? kGold.Scaled(1.2) : kGold).Word());
     }
     return frames;
 }
@@ -143,7 +143,7 @@ bool TvxFrontPictures(std::vector<TvxResourceItem>& items, std::string& error) {
            TvxAddPicture(items, 120066, 3, {TvxCel(0, 0, iCreditsFrames())}, error) &&
            TvxAddPicture(items, 120016, 2, {TvxCel(120, 81, {iParchmentPanel(400, 34, 3)})}, error) &&
            TvxAddPicture(items, 120048, 2, {TvxCel(118, 122, {iParchmentPanel(404, 238, 3)})}, error) &&
-           TvxAddPicture(items, 120025, 2, {TvxCel(134, 295, {iWell(68, 18)})}, error) &&
+           TvxAddPicture(items, 120025, 2, {TvxCel(134, 295, {iParchmentPanel(68, 18, 2)})}, error) &&
            TvxAddPicture(items, 120046, 2, {TvxCel(0, 0, {iWell(48, 26)})}, error) &&
            TvxAddPicture(items, 120028, 2, {TvxCel(0, 0, {iWell(36, 21)})}, error) &&
            TvxAddPicture(items, 120015, 2, {TvxCel(180, 118, {menu})}, error) &&
