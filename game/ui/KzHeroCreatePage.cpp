@@ -198,7 +198,7 @@ KzHeroCreatePage::KzHeroCreatePage(int32_t creationMode) : mode(creationMode) {
     AddElement(nameField);
     nameField->SetText(ui(102));
     focus = nameField;
-    nameField->focused = 1;
+    nameField->SetFocus(1);
     AddElement(new KzPicture(KzPoint{355, 203}, 120046));
     pointsField = new KzNumberField(KzRect{366, 210, 393, 223}, kStartingPoints, 2, kWhite, 1);
     AddElement(pointsField);

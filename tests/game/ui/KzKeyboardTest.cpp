@@ -39,7 +39,8 @@ protected:
         }
     }
     void Click(const KzKeyBindingField* field) {
-        const KzPoint at{(field->rect.left + field->rect.right) / 2, (field->rect.top + field->rect.bottom) / 2};
+        const KzPoint at{(field->rect.left + field->rect.right) / 2,
+                         (field->rect.top + field->rect.bottom) / 2};
         world.game->OnMouseDown(at);
         world.game->OnMouseUp(at);
     }
@@ -51,9 +52,9 @@ TEST_F(KzKeyboardTest, KeyNamesComeFromTheTableAndCodesOutsideItHaveNone) {
     const struct {
         int32_t code;
         const char* name;
-    } cases[] = {{13, "Enter"}, {65, "A"},    {48, "0"},   {96, "Pad 0"}, {111, "Pad /"}, {123, "F12"},
-                 {186, ";"},    {220, "\\"},  {3, "003"},  {255, "255"},  {0, ""},        {-1, ""},
-                 {256, ""},     {257, ""},    {32767, ""}, {-32768, ""}};
+    } cases[] = {{13, "Enter"}, {65, "A"},   {48, "0"},   {96, "Pad 0"}, {111, "Pad /"}, {123, "F12"},
+                 {186, ";"},    {220, "\\"}, {3, "003"},  {255, "255"},  {0, ""},        {-1, ""},
+                 {256, ""},     {257, ""},   {32767, ""}, {-32768, ""}};
     for (const auto& c : cases) {
         EXPECT_STREQ(KzKeyboard::KeyName(c.code), c.name) << c.code;
     }

@@ -163,8 +163,8 @@ TEST_F(KzScreenPageTest, RestoreOpensTheSavedGamesAndTheIntroComesBackToScreenOn
 // The credits over a script of the test's own: a heading, an empty line, a
 // pair, a pair with a blank line before it, a name of two lines, an entry
 // with no text, and a last name.
-constexpr KzCreditsRow kScript[] = {{3, -1, 0, 0},  {0, 0, 0, 0},   {10, 1, 20, -1}, {10, 2, 20, 2},
-                                    {0, 0, 20, -3}, {50, 1, 0, 0},  {0, 0, 20, -4}};
+constexpr KzCreditsRow kScript[] = {{3, -1, 0, 0},  {0, 0, 0, 0},  {10, 1, 20, -1}, {10, 2, 20, 2},
+                                    {0, 0, 20, -3}, {50, 1, 0, 0}, {0, 0, 20, -4}};
 
 class KzCreditsTest : public KzScreenPageTest {
 protected:
