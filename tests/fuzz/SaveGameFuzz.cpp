@@ -19,12 +19,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     GameStateBlock block{};
+    GameStateBlock* blockHolder = &block;
     KzStateSlots slots;
     KzWorldMgr world;
     KzRegisterCharacterKinds(world);
     // The hero's and the place's checks read only the image; their apply
     // needs the running game and stays out.
-    const KzSaveProvider checked[] = {KzGameStateProvider(&block), KzStateSlotsProvider(&slots),
+    const KzSaveProvider checked[] = {KzGameStateProvider(&blockHolder), KzStateSlotsProvider(&slots),
                                       KzWorldSaveProvider(&world), KzHeroStatsProvider(nullptr),
                                       KzPlaceProvider(nullptr)};
     for (const KzSaveProvider& p : checked) {

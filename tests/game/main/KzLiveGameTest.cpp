@@ -83,7 +83,7 @@ TEST_F(KzLiveGame, EveryManagerWhoseClassExistsIsMadeInTheFixedOrderAndGoesInRev
     // The rules answer from the game, with the default message file open.
     auto* rules = dynamic_cast<KzGameRules*>(&KzRules());
     ASSERT_NE(rules, nullptr);
-    EXPECT_EQ(rules->GameState(), &game->gameState);
+    EXPECT_EQ(rules->GameState(), game->gameState);
     EXPECT_EQ(rules->DefaultMessages().FileNumber(), 0);
     EXPECT_FALSE(rules->PointsTable().empty());
     EXPECT_EQ(game->saves.Sections(), KzSaveGame::SectionOf("GSTB") | KzSaveGame::SectionOf("SLOT") |
@@ -154,8 +154,8 @@ TEST_F(KzLiveGame, EachFrameStepsTheRoomsObjectsTheFightAndTheHerosEffects) {
 TEST_F(KzLiveGame, SaveChangeLoadFindsEverythingBack) {
     Start();
     KzHero* hero = NewGame(0);
-    game->gameState.SetFlag(300, true);
-    game->gameState.day = 7;
+    game->gameState->SetFlag(300, true);
+    game->gameState->day = 7;
     gKzStateSlots->Reserve(101, 3);
     gKzStateSlots->Entry(101, 2)->chosen = 5;
     ASSERT_EQ(hero->stats.AwardFlag(700 + 12), 1); // a flag of the points table
@@ -172,8 +172,8 @@ TEST_F(KzLiveGame, SaveChangeLoadFindsEverythingBack) {
     ASSERT_EQ(KzReplaceFile(path, [this](KzFile& file) { return game->SaveGame(file); }),
               KzReplaceResult::Written);
 
-    game->gameState.SetFlag(300, false);
-    game->gameState.day = 9;
+    game->gameState->SetFlag(300, false);
+    game->gameState->day = 9;
     gKzStateSlots->Entry(101, 2)->chosen = 6;
     hero->position = KzVector(1.0, 1.0, 0.0);
     hero->stats.score = 0;
@@ -185,9 +185,9 @@ TEST_F(KzLiveGame, SaveChangeLoadFindsEverythingBack) {
     KzFile file;
     ASSERT_EQ(file.Open(path.c_str(), 0, 0), 0);
     ASSERT_EQ(game->LoadGame(file), 0) << game->saves.LastError();
-    EXPECT_TRUE(game->gameState.Flag(300));
-    EXPECT_TRUE(game->gameState.Flag(712));
-    EXPECT_EQ(game->gameState.day, 7);
+    EXPECT_TRUE(game->gameState->Flag(300));
+    EXPECT_TRUE(game->gameState->Flag(712));
+    EXPECT_EQ(game->gameState->day, 7);
     EXPECT_EQ(gKzStateSlots->Entry(101, 2)->chosen, 5);
     EXPECT_EQ(static_cast<KzStateObject*>(gKzWorldMgr->FindObject(780, 524))->value, 17);
     ASSERT_NE(game->hero, nullptr);
@@ -211,15 +211,15 @@ TEST_F(KzLiveGame, SaveChangeLoadFindsEverythingBack) {
 TEST_F(KzLiveGame, TheAutosaveIsReplacedOnlyByACompleteOne) {
     Start();
     NewGame(0);
-    game->gameState.day = 3;
+    game->gameState->day = 3;
     ASSERT_EQ(game->Autosave(), 0);
     const std::vector<uint8_t> first = iHostBytes("DATA\\Autosave.KZ5");
     ASSERT_GT(first.size(), 1536u);
 
     // A later state whose save fails at every byte of its file: the disk
     // takes only so many bytes (the file-size limit of the process).
-    game->gameState.day = 4;
-    game->gameState.SetFlag(33, true);
+    game->gameState->day = 4;
+    game->gameState->SetFlag(33, true);
     struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
     struct sigaction kept {};
@@ -242,9 +242,9 @@ TEST_F(KzLiveGame, TheAutosaveIsReplacedOnlyByACompleteOne) {
 
     // What stayed loads, and a complete save then replaces it.
     ASSERT_EQ(game->LoadAutosave(), 0) << game->saves.LastError();
-    EXPECT_EQ(game->gameState.day, 3);
-    EXPECT_FALSE(game->gameState.Flag(33));
-    game->gameState.day = 5;
+    EXPECT_EQ(game->gameState->day, 3);
+    EXPECT_FALSE(game->gameState->Flag(33));
+    game->gameState->day = 5;
     ASSERT_EQ(game->Autosave(), 0);
     EXPECT_NE(iHostBytes("DATA\\Autosave.KZ5"), first);
 }
@@ -380,7 +380,7 @@ TEST_F(KzLiveGame, RoomChangesTearTheOldRoomDownAndBuildTheNew) {
 TEST_F(KzLiveGame, ASavedGameWhosePlaceOrHeroDoesNotFitIsRefused) {
     Start();
     KzHero* hero = NewGame(0);
-    game->gameState.day = 6;
+    game->gameState->day = 6;
     const std::string path = KzSaveGame::SavePath("Base");
     ASSERT_EQ(KzReplaceFile(path, [this](KzFile& f) { return game->SaveGame(f); }), KzReplaceResult::Written);
     const std::vector<uint8_t> good = iHostBytes(path);
@@ -400,7 +400,7 @@ TEST_F(KzLiveGame, ASavedGameWhosePlaceOrHeroDoesNotFitIsRefused) {
         const char* why;
     } cases[] = {
         {&badRoom, "room 9999 is no room"}, {&badView, "place of play"}, {&badHero, "outside its range"}};
-    game->gameState.day = 8;
+    game->gameState->day = 8;
     for (const auto& c : cases) {
         const std::vector<uint8_t> file = KzSaveGame::Encode(*c.image, game->saves.Sections());
         ASSERT_TRUE(TvxWriteFile(PlatFileSystem::Current().PathForWrite("Saved Games\\Bad.SAV"), file));
@@ -408,7 +408,7 @@ TEST_F(KzLiveGame, ASavedGameWhosePlaceOrHeroDoesNotFitIsRefused) {
         ASSERT_EQ(f.Open("Saved Games\\Bad.SAV", 0, 0), 0);
         EXPECT_NE(game->LoadGame(f), 0) << c.why;
         EXPECT_NE(game->saves.LastError().find(c.why), std::string::npos) << game->saves.LastError();
-        EXPECT_EQ(game->gameState.day, 8);
+        EXPECT_EQ(game->gameState->day, 8);
         EXPECT_EQ(game->hero, hero);
         EXPECT_EQ(game->roomHost->room, kStartRoom);
     }
