@@ -40,7 +40,9 @@ struct KzStartOptions {
     int32_t maxFrames = 0;        // stop after this many frames; 0 no limit
 };
 
-class KzGame final {
+// Not final: a final class lets the compiler call its operations directly,
+// which scene modules must not (they link none of the game).
+class KzGame {
 public:
     static constexpr int32_t kScreenWidth = 640;
     static constexpr int32_t kScreenHeight = 480;

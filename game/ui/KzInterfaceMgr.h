@@ -33,13 +33,13 @@ enum KzCursorIndex : int32_t {
     kKzCursorTalk = 6,
 };
 
-class KzInterfaceMgr final {
+// Not final: a final class lets the compiler call its operations directly,
+// which scene modules must not (they link none of the game).
+class KzInterfaceMgr {
 public:
     // Creates the frame-tile sprite (picture 120063) that framed pages paint
     // with. Throws Kz::ResNotFound when it is missing.
     KzInterfaceMgr();
-    // Deletes its sprites, then every open page.
-    ~KzInterfaceMgr();
     KzInterfaceMgr(const KzInterfaceMgr&) = delete;
     KzInterfaceMgr& operator=(const KzInterfaceMgr&) = delete;
 
@@ -57,6 +57,9 @@ public:
     virtual KzInventoryItem* SelectedItem();                              // 10: the chosen item, else none
     virtual void Deselect();                                              // 11
     virtual void ClearTalkers(int32_t all);                               // 12
+    // Deletes its sprites, then every open page. Declared after the
+    // operations, so that they keep their slots.
+    virtual ~KzInterfaceMgr();
 
     // For a new or loaded game: nothing chosen or selected.
     void Reset();

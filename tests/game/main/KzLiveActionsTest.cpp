@@ -150,11 +150,11 @@ TEST_F(KzLiveActions, FlagsTheRoomHoldAndPreloads) {
     Frames(1);
     EXPECT_TRUE(game->gameState->Flag(40));
     EXPECT_FALSE(game->gameState->Flag(41));
-    EXPECT_EQ(*game->roomHold, 2);
+    EXPECT_EQ(*game->roomHold, 3) << "the room's own 1, then two holds";
     EXPECT_EQ(model->preloaded, std::vector<int32_t>{33});
 
     KzScript* release = Script();
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 4; ++i) {
         release->AddHoldRoom(kKzFromStart, 0, -1);
     }
     release->Start();

@@ -18,6 +18,7 @@
 #include "game/world/KzRoomHost.h"
 #include "game/world/KzScript.h"
 #include "game/world/KzStateObject.h"
+#include "scenes/framework/KzRoomServices.h"
 
 #include "platform/files/PlatFile.h"
 #include "platform/files/PlatFileSystem.h"
@@ -67,7 +68,7 @@ TEST_F(KzLiveGame, EveryManagerWhoseClassExistsIsMadeInTheFixedOrderAndGoesInRev
     }
     for (const int index :
          {kKzStateSlots, kKzNetMgr, kKzSoundMgr, kKzResourceMgr, kKzFontMgr, kKzFrameCommandTables,
-          kKzCombatMgr, kKzRegionManager, kKzMoviePlayer, kKzWorldMgr}) {
+          kKzCombatMgr, kKzRegionManager, kKzMoviePlayer, kKzWorldMgr, kKzRoomServices}) {
         EXPECT_NE(std::find(made.begin(), made.end(), index), made.end()) << KzManagerName(index);
     }
     EXPECT_NE(gKzStateSlots, nullptr);
@@ -80,6 +81,9 @@ TEST_F(KzLiveGame, EveryManagerWhoseClassExistsIsMadeInTheFixedOrderAndGoesInRev
     EXPECT_NE(gKzRegionManager, nullptr);
     EXPECT_NE(gKzMoviePlayer, nullptr);
     EXPECT_NE(gKzWorldMgr, nullptr);
+    ASSERT_NE(gKzRoomServices, nullptr);
+    EXPECT_EQ(game->gameState, &gKzRoomServices->state) << "scene modules read it there";
+    EXPECT_EQ(game->roomHold, &gKzRoomServices->savePermit);
     // The rules answer from the game, with the default message file open.
     auto* rules = dynamic_cast<KzGameRules*>(&KzRules());
     ASSERT_NE(rules, nullptr);
@@ -94,6 +98,7 @@ TEST_F(KzLiveGame, EveryManagerWhoseClassExistsIsMadeInTheFixedOrderAndGoesInRev
     EXPECT_EQ(gKzStateSlots, nullptr);
     EXPECT_EQ(gKzNetMgr, nullptr);
     EXPECT_EQ(gKzWorldMgr, nullptr);
+    EXPECT_EQ(gKzRoomServices, nullptr);
     EXPECT_EQ(gKzResourceMgr, nullptr);
     EXPECT_EQ(dynamic_cast<KzGameRules*>(&KzRules()), nullptr);
 }
