@@ -217,7 +217,8 @@ void KzRoomServices::NoOperation111() {
 
 // 53-67: characters, items and the world manager's senders.
 
-KzNpc* KzRoomServices::CreateNpc(int32_t kind, const char* name, int32_t entry, KzCharacter::NotifyHookFn hook) {
+KzNpc* KzRoomServices::CreateNpc(int32_t kind, const char* name, int32_t entry,
+                                 KzCharacter::NotifyHookFn hook) {
     if (world == nullptr || CurrentRoom() < 0) {
         return nullptr;
     }

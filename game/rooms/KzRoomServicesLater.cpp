@@ -42,7 +42,8 @@ int32_t KzRoomServices::StartParticleEmitter(KzEmitterSpec) {
     return 0;
 }
 
-KzEffect* KzRoomServices::CreateBoltEffect(const KzVector&, const KzVector&, const KzVector&, int32_t, double, double, double) {
+KzEffect* KzRoomServices::CreateBoltEffect(const KzVector&, const KzVector&, const KzVector&, int32_t, double,
+                                           double, double) {
     Unwired("KzRoomServices::CreateBoltEffect");
     return nullptr;
 }
@@ -87,7 +88,8 @@ KzEffect* KzRoomServices::CreateParticleEffect(const KzParticleEffectSpec&) {
     return nullptr;
 }
 
-KzClusterObject* KzRoomServices::CreateClusterObject(const KzVector&, double, int32_t, int32_t, int32_t, int32_t, int32_t) {
+KzClusterObject* KzRoomServices::CreateClusterObject(const KzVector&, double, int32_t, int32_t, int32_t,
+                                                     int32_t, int32_t) {
     Unwired("KzRoomServices::CreateClusterObject");
     return nullptr;
 }
@@ -107,7 +109,8 @@ KzType4Object* KzRoomServices::CreateType4Object(int32_t, const KzVector&, int32
     return nullptr;
 }
 
-KzType4Object* KzRoomServices::CreateType4ObjectAtOffset(int32_t, int32_t, const KzVector&, int32_t, int32_t) {
+KzType4Object* KzRoomServices::CreateType4ObjectAtOffset(int32_t, int32_t, const KzVector&, int32_t,
+                                                         int32_t) {
     Unwired("KzRoomServices::CreateType4ObjectAtOffset");
     return nullptr;
 }
@@ -216,11 +219,13 @@ int32_t KzRoomServices::PlayItemSound(int32_t) {
     return 0;
 }
 
-void KzRoomServices::TalkerSay(KzCharacter*, KzMessageTree*, int32_t, int32_t, int32_t, int32_t, const char*, KzSayFn, KzCallbackArg) {
+void KzRoomServices::TalkerSay(KzCharacter*, KzMessageTree*, int32_t, int32_t, int32_t, int32_t, const char*,
+                               KzSayFn, KzCallbackArg) {
     Unwired("KzRoomServices::TalkerSay");
 }
 
-int32_t KzRoomServices::Say(KzMessageTree*, int32_t, int32_t, int32_t, KzSayFn, KzCallbackArg, const char*, int32_t, KzTalkerAnimator*) {
+int32_t KzRoomServices::Say(KzMessageTree*, int32_t, int32_t, int32_t, KzSayFn, KzCallbackArg, const char*,
+                            int32_t, KzTalkerAnimator*) {
     Unwired("KzRoomServices::Say");
     return 0;
 }
@@ -239,17 +244,20 @@ int32_t KzRoomServices::EndConversation(KzConversationPage*) {
     return 0;
 }
 
-int32_t KzRoomServices::HeroReactAndSay(KzMessageTree*, int32_t, int32_t, int32_t, KzCallbackFn, KzCallbackArg) {
+int32_t KzRoomServices::HeroReactAndSay(KzMessageTree*, int32_t, int32_t, int32_t, KzCallbackFn,
+                                        KzCallbackArg) {
     Unwired("KzRoomServices::HeroReactAndSay");
     return 0;
 }
 
-KzPage* KzRoomServices::ShowMessageBoxFromTree(KzMessageTree*, int32_t, int32_t, int32_t, int32_t, KzCallbackFn, KzCallbackArg) {
+KzPage* KzRoomServices::ShowMessageBoxFromTree(KzMessageTree*, int32_t, int32_t, int32_t, int32_t,
+                                               KzCallbackFn, KzCallbackArg) {
     Unwired("KzRoomServices::ShowMessageBoxFromTree");
     return nullptr;
 }
 
-KzPage* KzRoomServices::ShowMessageBox3(const char*, const char*, const char*, const char*, KzCallbackFn, KzCallbackArg) {
+KzPage* KzRoomServices::ShowMessageBox3(const char*, const char*, const char*, const char*, KzCallbackFn,
+                                        KzCallbackArg) {
     Unwired("KzRoomServices::ShowMessageBox3");
     return nullptr;
 }

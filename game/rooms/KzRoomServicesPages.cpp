@@ -53,7 +53,8 @@ int32_t KzRoomServices::ResetInterface() {
     return 1;
 }
 
-KzButton* KzRoomServices::CreateButton(const KzPoint& point, const char* name, int32_t picture, int32_t style) {
+KzButton* KzRoomServices::CreateButton(const KzPoint& point, const char* name, int32_t picture,
+                                       int32_t style) {
     return new KzButton(point, name, picture, 0, style);
 }
 
@@ -66,8 +67,8 @@ KzLabel* KzRoomServices::CreateTextLabel(const KzPoint& point, const char* text,
     return new KzLabel(point, text, style, colour, alignment);
 }
 
-KzTextBox* KzRoomServices::CreateTextBox(const KzRect& rect, const char* text, int32_t style, const KzVector& colour,
-                                         int32_t alignment) {
+KzTextBox* KzRoomServices::CreateTextBox(const KzRect& rect, const char* text, int32_t style,
+                                         const KzVector& colour, int32_t alignment) {
     return new KzTextBox(rect, text, style, colour, alignment);
 }
 

@@ -7,17 +7,17 @@
 namespace {
 
 constexpr KzVector kColours[KzPageKit::kColourCount] = {
-    {0.0, 0.0, 0.0},    {0.0, 0.0, 1.0},  {0.36, 0.21, 0.05}, {0.0, 1.0, 1.0},
-    {0.7, 0.7, 0.7},    {0.0, 0.8, 0.0},  {1.0, 0.5, 0.0},    {1.0, 0.0, 1.0},
-    {1.0, 0.0, 0.0},    {0.75, 0.55, 0.35}, {1.0, 1.0, 0.0},  {1.0, 1.0, 1.0},
+    {0.0, 0.0, 0.0}, {0.0, 0.0, 1.0},    {0.36, 0.21, 0.05}, {0.0, 1.0, 1.0},
+    {0.7, 0.7, 0.7}, {0.0, 0.8, 0.0},    {1.0, 0.5, 0.0},    {1.0, 0.0, 1.0},
+    {1.0, 0.0, 0.0}, {0.75, 0.55, 0.35}, {1.0, 1.0, 0.0},    {1.0, 1.0, 1.0},
 };
 constexpr int32_t kHoverStyle = 5;
 constexpr int32_t kSeparatorText = 96;
 constexpr int32_t kChoiceVerb = 8;
-constexpr int32_t kLimit = 100;        // sliders and scroll bars
-constexpr int32_t kNameLength = 14;    // type 1
-constexpr int32_t kDigitsLength = 5;   // type 2
-constexpr int32_t kCheckBoxLead = 12;  // the box left of a check box's text
+constexpr int32_t kLimit = 100;       // sliders and scroll bars
+constexpr int32_t kNameLength = 14;   // type 1
+constexpr int32_t kDigitsLength = 5;  // type 2
+constexpr int32_t kCheckBoxLead = 12; // the box left of a check box's text
 
 // The picture a widget keeps as its graphic, by the type that made it.
 const KzGraphic* iPictureOf(const KzKitElement& record) {
@@ -177,7 +177,7 @@ void KzPageKit::BuildElement(KzKitElement* record, KzPage* page) {
     case kKzKitSlider:
     case kKzKitScrollBar: {
         KzSlider* bar = record->type == kKzKitSlider ? services->CreateSlider(at, kLimit, record->picture)
-                                                      : services->CreateScrollBar(at, kLimit, record->picture);
+                                                     : services->CreateScrollBar(at, kLimit, record->picture);
         made = bar;
         if (bar != nullptr) {
             page->AddElement(bar);
@@ -196,7 +196,8 @@ void KzPageKit::BuildElement(KzKitElement* record, KzPage* page) {
     }
     case kKzKitTextBox: {
         const KzRect rect = iInnerRect(*record, previous, given, 23, 20);
-        made = services->CreateTextBox(rect, TextOf(*record, false), record->style, colour, record->alignment);
+        made =
+            services->CreateTextBox(rect, TextOf(*record, false), record->style, colour, record->alignment);
         if (made != nullptr) {
             page->AddElement(made);
             iSetRect(*record, rect);

@@ -51,19 +51,19 @@ union KzKitText {
 // what a record leaves out is 0 or none.
 struct KzKitElement {
     int32_t type = 0;
-    int32_t placed = 0;              // 0: x, y from the last element built; 1: absolute (set once built)
-    int32_t x = 0, y = 0;            // after building, the absolute position
-    int32_t visible = 0;             // the element's visible flag
-    KzElement* element = nullptr;    // the element made; in the header record, Build's value
-    int32_t* numberOut = nullptr;    // where the element's number goes, or none
-    KzKitText text{};                // the literal text (types 0, 5, 8, 9) or the number (type 4)
-    int32_t picture = 0;             // types 0, 3, 6, 7; in the header record, the background (0: none)
-    int32_t style = 0;               // font style, or the button style of type 0
-    int32_t alignment = 0;           // 0 left, 1 centred, 2 right
-    int32_t colour = 0;              // index into the kit colours
-    KzMessageTree** tree = nullptr;  // where the text comes from; none: the literal text
+    int32_t placed = 0;             // 0: x, y from the last element built; 1: absolute (set once built)
+    int32_t x = 0, y = 0;           // after building, the absolute position
+    int32_t visible = 0;            // the element's visible flag
+    KzElement* element = nullptr;   // the element made; in the header record, Build's value
+    int32_t* numberOut = nullptr;   // where the element's number goes, or none
+    KzKitText text{};               // the literal text (types 0, 5, 8, 9) or the number (type 4)
+    int32_t picture = 0;            // types 0, 3, 6, 7; in the header record, the background (0: none)
+    int32_t style = 0;              // font style, or the button style of type 0
+    int32_t alignment = 0;          // 0 left, 1 centred, 2 right
+    int32_t colour = 0;             // index into the kit colours
+    KzMessageTree** tree = nullptr; // where the text comes from; none: the literal text
     int16_t noun = 0, verb = 0, condition = 0;
-    int32_t hoverAnchor = 0;           // 0-4: where the hover box goes
+    int32_t hoverAnchor = 0;             // 0-4: where the hover box goes
     KzMessageTree** hoverTree = nullptr; // none: no hover text
     int16_t hoverNoun = 0, hoverVerb = 0, hoverCondition = 0;
     // Computed when built; a given one (left not 0) is kept by types 1, 2, 9.
@@ -105,8 +105,8 @@ public:
     void SetNumberText(KzKitElement* record, int32_t value);
     // A message box of three answers: the prompt (noun, 8, prompt, 1) and the
     // answers (noun, 8, answer n, 1) of the tree. Nothing without a prompt.
-    void ShowMessageChoice(KzMessageTree* tree, int32_t noun, int32_t prompt, int32_t answer1, int32_t answer2,
-                           int32_t answer3, KzCallbackFn fn, KzCallbackArg argument);
+    void ShowMessageChoice(KzMessageTree* tree, int32_t noun, int32_t prompt, int32_t answer1,
+                           int32_t answer2, int32_t answer3, KzCallbackFn fn, KzCallbackArg argument);
 
     // The kit colours by index; out of range gives white.
     static KzVector Colour(int32_t index);

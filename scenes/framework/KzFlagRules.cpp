@@ -16,7 +16,8 @@ void iSay(KzMessageTree* tree, int32_t noun, int32_t verb, int32_t condition) {
 
 } // namespace
 
-int32_t SayWhenFlagsSet(KzMessageTree* tree, int32_t noun, int32_t verb, int32_t condition, const int32_t* rule) {
+int32_t SayWhenFlagsSet(KzMessageTree* tree, int32_t noun, int32_t verb, int32_t condition,
+                        const int32_t* rule) {
     if (iFlag(rule[0])) {
         return 1;
     }

@@ -23,5 +23,6 @@ struct KzHintLine {
     int16_t condition;
 };
 
-int32_t SayWhenFlagsSet(KzMessageTree* tree, int32_t noun, int32_t verb, int32_t condition, const int32_t* rule);
+int32_t SayWhenFlagsSet(KzMessageTree* tree, int32_t noun, int32_t verb, int32_t condition,
+                        const int32_t* rule);
 int32_t SayFirstUnsetFlagLine(const KzHintLine* lines, KzMessageTree* tree);

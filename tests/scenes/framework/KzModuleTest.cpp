@@ -35,8 +35,8 @@ iHeader(const void* block) {
 
 // The dynamic symbols of a shared object or program, defined or imported.
 std::set<std::string> iDynamicSymbols(const std::string& file, bool defined) {
-    const std::string command =
-        std::string("nm -D ") + (defined ? "--defined-only " : "--undefined-only ") + "'" + file + "' 2>/dev/null";
+    const std::string command = std::string("nm -D ") + (defined ? "--defined-only " : "--undefined-only ") +
+                                "'" + file + "' 2>/dev/null";
     std::set<std::string> names;
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) {
@@ -137,9 +137,10 @@ TEST_F(KzModuleInGame, EveryCallOfTheGameReachesTheRoomInItsSlot) {
     room->OnNetCharacterCreated(nullptr);
     room->OnRoomLead();
     room->Shutdown();
-    EXPECT_EQ(m.Log(), "Init(1);OnViewChanged(2);Update();OnCombatStart();OnCombatEnd(3);HandleEvent(12) -> 1;"
-                       "OnObjectEvent(4);OnItemTaken(101191);OnMessage(101503);OnNetCharacterCreated(0);"
-                       "OnRoomLead();Shutdown();");
+    EXPECT_EQ(m.Log(),
+              "Init(1);OnViewChanged(2);Update();OnCombatStart();OnCombatEnd(3);HandleEvent(12) -> 1;"
+              "OnObjectEvent(4);OnItemTaken(101191);OnMessage(101503);OnNetCharacterCreated(0);"
+              "OnRoomLead();Shutdown();");
 }
 
 TEST_F(KzModuleInGame, TheModulesGlobalsStartAfreshAtEveryLoad) {
@@ -206,7 +207,8 @@ TEST_F(KzModuleInGame, AllocateBlockKinds) {
         SCOPED_TRACE(testing::Message() << "size " << c.size << " kind " << c.kind);
         // A block of the same kind was there before and left bytes behind.
         if (c.made) {
-            auto* used = reinterpret_cast<uint8_t*>(m.Ask(kKzTestAllocate, {intptr_t(c.size), c.kind}).result);
+            auto* used =
+                reinterpret_cast<uint8_t*>(m.Ask(kKzTestAllocate, {intptr_t(c.size), c.kind}).result);
             std::memset(used, 0xA5, static_cast<size_t>(c.size));
             KzPool::PoolFree(used);
         }
@@ -241,7 +243,8 @@ TEST_F(KzModuleInGame, BlocksCrossBothWaysAndOutliveTheModule) {
         KzTestModule m;
         m.Construct(services);
         // The game's blocks, released by the module.
-        for (void* block : {::operator new(40), ::operator new(0x8000), KzPool::AllocateOwnBlock(24, true, true)}) {
+        for (void* block :
+             {::operator new(40), ::operator new(0x8000), KzPool::AllocateOwnBlock(24, true, true)}) {
             std::memset(block, 3, 24);
             m.Ask(kKzTestRelease, {KzWord(block)});
         }

@@ -55,8 +55,8 @@ void iCommand(int32_t) {}
 TEST(KzPageKit, NumbersEveryElementRecordAndBuildsNothingWithoutAHandler) {
     int32_t second = 0, third = 0;
     KzKitElement table[] = {KzKitElement{}, iRecord(kKzKitLabel, 1, 10, 10),
-                            iRecord(kKzKitLabel, 0, 0, 0, "", &second), iRecord(kKzKitButton, 0, 0, 0, "", &third),
-                            KzKitElement{.type = kKzKitEnd}};
+                            iRecord(kKzKitLabel, 0, 0, 0, "", &second),
+                            iRecord(kKzKitButton, 0, 0, 0, "", &third), KzKitElement{.type = kKzKitEnd}};
     KzKitWorld w;
     KzPageKit kit(w.services);
     KzPage* page = nullptr;
@@ -119,10 +119,17 @@ TEST(KzPageKit, FormatNumberGroupsDigitsAndPads) {
         const char* want;
     };
     const Case cases[] = {
-        {1234567, 0, "1,234,567"}, {-1234, 0, "-1,234"},     {-123, 0, "-123"},
-        {42, 6, "    42"},         {42, -6, "000042"},       {0, 0, "0"},
-        {999, 0, "999"},           {1000, 0, "1,000"},       {INT_MIN, 0, "-2,147,483,648"},
-        {7, 2, " 7"},              {123456, 3, "123,456"}, // no cutting to the width
+        {1234567, 0, "1,234,567"},
+        {-1234, 0, "-1,234"},
+        {-123, 0, "-123"},
+        {42, 6, "    42"},
+        {42, -6, "000042"},
+        {0, 0, "0"},
+        {999, 0, "999"},
+        {1000, 0, "1,000"},
+        {INT_MIN, 0, "-2,147,483,648"},
+        {7, 2, " 7"},
+        {123456, 3, "123,456"}, // no cutting to the width
     };
     KzKitWorld w;
     KzPageKit kit(w.services, w.interfaceTree.get());
@@ -153,7 +160,8 @@ class KzQuestionServices : public KzRoomServices {
 public:
     KzPage* ShowMessageBox3(const char* text, const char* b1, const char* b2, const char* b3, KzCallbackFn,
                             KzCallbackArg) override {
-        asked.push_back(std::string(text) + "|" + (b1 ? b1 : "-") + "|" + (b2 ? b2 : "-") + "|" + (b3 ? b3 : "-"));
+        asked.push_back(std::string(text) + "|" + (b1 ? b1 : "-") + "|" + (b2 ? b2 : "-") + "|" +
+                        (b3 ? b3 : "-"));
         return nullptr;
     }
     std::vector<std::string> asked;
@@ -179,7 +187,8 @@ TEST(KzPageKit, AQuestionWithoutItsPromptShowsNothing) {
 
 TEST(KzPageKit, NumberLabelsShowTheirValueAgain) {
     int32_t gold = 1500;
-    KzKitElement table[] = {KzKitElement{}, iRecord(kKzKitNumberLabel, 1, 200, 200), KzKitElement{.type = kKzKitEnd}};
+    KzKitElement table[] = {KzKitElement{}, iRecord(kKzKitNumberLabel, 1, 200, 200),
+                            KzKitElement{.type = kKzKitEnd}};
     table[1].text.number = &gold;
     KzKitWorld w;
     KzPageKit kit(w.services, w.interfaceTree.get());
@@ -205,7 +214,8 @@ TEST(KzPageKit, AModuleBuildsAKitPageWhoseButtonReachesItsHandler) {
         w.world.Frame();
         w.world.Frame();
         KzCompareGoldenFrame(w.world.host.display->Screen(), TVX_GOLDEN_DIR,
-                             std::string("kit-page-") + (format == PlatPixelFormat::RGB555 ? "555" : "565"), format);
+                             std::string("kit-page-") + (format == PlatPixelFormat::RGB555 ? "555" : "565"),
+                             format);
         // A click on the button: element 2 of the page.
         auto* second = static_cast<KzElement*>(page->elements.First()->Next());
         ASSERT_NE(second, nullptr);

@@ -83,7 +83,7 @@ TEST_F(KzServicesInGame, RegionBlocking) {
         uint32_t flagsAfter; // of bits 0 and 12
     };
     const Case cases[] = {
-        {8, 2, 0x0000, 0x0001},  {8, 2, 0x1000, 0x0001}, {9, 2, 0x1001, 0x0000},
+        {8, 2, 0x0000, 0x0001},  {8, 2, 0x1000, 0x0001},  {9, 2, 0x1001, 0x0000},
         {10, 2, 0x0000, 0x1000}, {10, 2, 0x0001, 0x1001},
     };
     for (const Case& c : cases) {
@@ -171,14 +171,10 @@ TEST_F(KzServicesInGame, TextRoutinesStopAtTheirCapacity) {
         const char* written;
     };
     const Case cases[] = {
-        {89, "key=value", '=', 16, 3, "key"},
-        {89, "key=value", ';', 16, -1, "key=value"},
-        {89, "key=value", '=', 3, 3, "ke"},
-        {91, "Thornvale", 0, 16, 9, "Thornvale"},
-        {91, "Thornvale", 0, 5, 4, "Thor"},
-        {91, "Thornvale", 0, 1, 0, ""},
-        {92, nullptr, -1234, 16, 5, "-1234"},
-        {92, nullptr, -1234, 3, 2, "-1"},
+        {89, "key=value", '=', 16, 3, "key"}, {89, "key=value", ';', 16, -1, "key=value"},
+        {89, "key=value", '=', 3, 3, "ke"},   {91, "Thornvale", 0, 16, 9, "Thornvale"},
+        {91, "Thornvale", 0, 5, 4, "Thor"},   {91, "Thornvale", 0, 1, 0, ""},
+        {92, nullptr, -1234, 16, 5, "-1234"}, {92, nullptr, -1234, 3, 2, "-1"},
         {92, nullptr, 0, 2, 1, "0"},
     };
     for (const Case& c : cases) {
@@ -249,7 +245,8 @@ TEST_F(KzServicesInGame, FormatIntAndFormatTextReplaceTheFirstPlaceholder) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.format);
         Guarded out(c.capacity);
-        const KzTestRequest r = m->Slot(c.slot, {KzWord(c.format), out.Word(), intptr_t(c.capacity), c.argument});
+        const KzTestRequest r =
+            m->Slot(c.slot, {KzWord(c.format), out.Word(), intptr_t(c.capacity), c.argument});
         EXPECT_EQ(r.result, out.Word()) << "the buffer comes back";
         EXPECT_EQ(out.Text(), c.written);
         EXPECT_TRUE(out.Intact());
@@ -275,7 +272,9 @@ TEST_F(KzServicesInGame, ObjectsOfTheRoom) {
     EXPECT_EQ(m->Slot(0, {260, hero->id}).result, 0);
     EXPECT_EQ(m->Slot(1, {-1}).result, 0);
 
-    int32_t (*hook)(KzCharacter*, int32_t, KzRoomEvent*) = [](KzCharacter*, int32_t, KzRoomEvent*) { return 0; };
+    int32_t (*hook)(KzCharacter*, int32_t, KzRoomEvent*) = [](KzCharacter*, int32_t, KzRoomEvent*) {
+        return 0;
+    };
     KzNpc* npc = services->CreateNpc(12, "Ilvane", 1, hook);
     ASSERT_NE(npc, nullptr);
     EXPECT_EQ(npc->typeCode, 12);
@@ -344,9 +343,9 @@ TEST_F(KzServicesInGame, TimersAnimatorsAndScripts) {
     EXPECT_EQ(fired, 3);
     delete timer;
 
-    KzValueAnimator* animator =
-        services->CreateValueAnimator(0.0, 1.0, 0.01, KzValueAnimator::kRun,
-                                      [](void*, KzCallbackArg a) { fired += static_cast<int>(a); }, 10);
+    KzValueAnimator* animator = services->CreateValueAnimator(
+        0.0, 1.0, 0.01, KzValueAnimator::kRun, [](void*, KzCallbackArg a) { fired += static_cast<int>(a); },
+        10);
     animator->Step(200.0);
     EXPECT_EQ(animator->Value(), 1.0);
     EXPECT_EQ(fired, 13);

@@ -15,11 +15,12 @@
 namespace {
 
 testing::AssertionResult iNear(const KzVector& got, const KzVector& want) {
-    if (std::abs(got.x - want.x) < 1e-9 && std::abs(got.y - want.y) < 1e-9 && std::abs(got.z - want.z) < 1e-9) {
+    if (std::abs(got.x - want.x) < 1e-9 && std::abs(got.y - want.y) < 1e-9 &&
+        std::abs(got.z - want.z) < 1e-9) {
         return testing::AssertionSuccess();
     }
-    return testing::AssertionFailure() << "(" << got.x << ", " << got.y << ", " << got.z << ") is not (" << want.x
-                                       << ", " << want.y << ", " << want.z << ")";
+    return testing::AssertionFailure() << "(" << got.x << ", " << got.y << ", " << got.z << ") is not ("
+                                       << want.x << ", " << want.y << ", " << want.z << ")";
 }
 
 TEST(KzFlightPath, PositionsByTheConstructionRule) {
@@ -114,7 +115,8 @@ TEST(KzAttachment, TheFollowerKeepsItsOffsetAndTurnsWithTheLeader) {
         q.leader.position.x += 1.0;
         beside.Update();
         const double a = heading + beside.angle;
-        EXPECT_TRUE(iNear(q.follower.position, {q.leader.position.x + 2.0 * std::cos(a), 20 + 2.0 * std::sin(a), 3.5}));
+        EXPECT_TRUE(iNear(q.follower.position,
+                          {q.leader.position.x + 2.0 * std::cos(a), 20 + 2.0 * std::sin(a), 3.5}));
     }
 }
 
@@ -123,9 +125,9 @@ class KzFlagServices : public KzRoomServices {
 public:
     int32_t Say(KzMessageTree* tree, int32_t noun, int32_t verb, int32_t condition, KzSayFn fn, KzCallbackArg,
                 const char* text, int32_t mode, KzTalkerAnimator*) override {
-        said.push_back(std::to_string(tree != nullptr) + ":" + std::to_string(noun) + "," + std::to_string(verb) +
-                       "," + std::to_string(condition) + " mode " + std::to_string(mode) +
-                       (fn != nullptr || text != nullptr ? " with more" : ""));
+        said.push_back(std::to_string(tree != nullptr) + ":" + std::to_string(noun) + "," +
+                       std::to_string(verb) + "," + std::to_string(condition) + " mode " +
+                       std::to_string(mode) + (fn != nullptr || text != nullptr ? " with more" : ""));
         return 1;
     }
     std::vector<std::string> said;

@@ -15,7 +15,10 @@ struct Slot {
     int32_t entry;
 };
 
-#define KZ_SLOT(n, name) Slot{n, #name, KzVtableEntry(&KzRoomServices::name)}
+#define KZ_SLOT(n, name)                                                                                     \
+    Slot {                                                                                                   \
+        n, #name, KzVtableEntry(&KzRoomServices::name)                                                       \
+    }
 
 TEST(KzSlotTable, EngineInterface) {
     const Slot slots[] = {
@@ -192,15 +195,18 @@ TEST(KzSlotTable, EngineInterface) {
 }
 
 #undef KZ_SLOT
-#define KZ_SLOT(n, name) Slot{n, #name, KzVirtualSlot(&KzRoom::name)}
+#define KZ_SLOT(n, name)                                                                                     \
+    Slot {                                                                                                   \
+        n, #name, KzVirtualSlot(&KzRoom::name)                                                               \
+    }
 
 TEST(KzSlotTable, Room) {
     // Slot 0 is the destructor, which fills two entries.
     const Slot slots[] = {
-        KZ_SLOT(1, GetStateBlock),  KZ_SLOT(2, Init),        KZ_SLOT(3, Shutdown),
-        KZ_SLOT(4, OnCombatStart),  KZ_SLOT(5, OnCombatEnd), KZ_SLOT(6, OnViewChanged),
-        KZ_SLOT(7, Update),         KZ_SLOT(8, HandleEvent), KZ_SLOT(9, OnObjectEvent),
-        KZ_SLOT(10, OnItemTaken),   KZ_SLOT(11, OnMessage),  KZ_SLOT(12, OnNetCharacterCreated),
+        KZ_SLOT(1, GetStateBlock), KZ_SLOT(2, Init),        KZ_SLOT(3, Shutdown),
+        KZ_SLOT(4, OnCombatStart), KZ_SLOT(5, OnCombatEnd), KZ_SLOT(6, OnViewChanged),
+        KZ_SLOT(7, Update),        KZ_SLOT(8, HandleEvent), KZ_SLOT(9, OnObjectEvent),
+        KZ_SLOT(10, OnItemTaken),  KZ_SLOT(11, OnMessage),  KZ_SLOT(12, OnNetCharacterCreated),
         KZ_SLOT(13, OnRoomLead),
     };
     for (const Slot& s : slots) {

@@ -36,16 +36,42 @@ KzMessageTree* gInterfaceTree = nullptr;
 // a still picture and a text field.
 KzKitElement gKitTable[] = {
     {.type = 0, .picture = 101000},
-    {.type = kKzKitLabel, .placed = 1, .x = 320, .y = 112, .visible = 1, .text = {"A kit page"}, .style = 3,
-     .alignment = 1, .colour = 10},
+    {.type = kKzKitLabel,
+     .placed = 1,
+     .x = 320,
+     .y = 112,
+     .visible = 1,
+     .text = {"A kit page"},
+     .style = 3,
+     .alignment = 1,
+     .colour = 10},
     {.type = kKzKitButton, .x = -50, .y = 40, .visible = 1, .text = {"Press"}, .picture = 120000, .style = 3},
-    {.type = kKzKitNumberLabel, .placed = 1, .x = 320, .y = 230, .visible = 1, .text = {.number = &gNumber},
-     .style = 2, .alignment = 1, .colour = 11},
-    {.type = kKzKitCheckBox, .placed = 1, .x = 140, .y = 270, .visible = 1, .text = {"Check"}, .style = 2,
+    {.type = kKzKitNumberLabel,
+     .placed = 1,
+     .x = 320,
+     .y = 230,
+     .visible = 1,
+     .text = {.number = &gNumber},
+     .style = 2,
+     .alignment = 1,
+     .colour = 11},
+    {.type = kKzKitCheckBox,
+     .placed = 1,
+     .x = 140,
+     .y = 270,
+     .visible = 1,
+     .text = {"Check"},
+     .style = 2,
      .colour = 11},
     {.type = kKzKitSlider, .x = 120, .y = -14, .visible = 1, .picture = 199001},
     {.type = kKzKitPicture, .placed = 1, .x = 430, .y = 250, .visible = 1, .picture = 199002},
-    {.type = kKzKitTextField, .visible = 1, .style = 2, .colour = 11, .left = 140, .top = 320, .right = 300,
+    {.type = kKzKitTextField,
+     .visible = 1,
+     .style = 2,
+     .colour = 11,
+     .left = 140,
+     .top = 320,
+     .right = 300,
      .bottom = 340},
     {.type = kKzKitEnd},
 };
@@ -107,10 +133,12 @@ void iCallSlot(KzRoomServices* s, KzTestRequest& r) {
         r.result = s->RealToText(r.d[0], buffer(1), static_cast<size_t>(r.a[2]));
         break;
     case 95:
-        r.result = reinterpret_cast<intptr_t>(s->FormatInt(text(1), buffer(2), static_cast<size_t>(r.a[3]), word(4)));
+        r.result = reinterpret_cast<intptr_t>(
+            s->FormatInt(text(1), buffer(2), static_cast<size_t>(r.a[3]), word(4)));
         break;
     case 96:
-        r.result = reinterpret_cast<intptr_t>(s->FormatText(text(1), buffer(2), static_cast<size_t>(r.a[3]), text(4)));
+        r.result = reinterpret_cast<intptr_t>(
+            s->FormatText(text(1), buffer(2), static_cast<size_t>(r.a[3]), text(4)));
         break;
     case 114:
         r.result = s->ZeroMemory(buffer(1), static_cast<uint32_t>(r.a[2]));
@@ -221,8 +249,8 @@ private:
             r.result = sizeof(KzStage999Room);
             break;
         case kKzTestAllocate:
-            r.result = reinterpret_cast<intptr_t>(AllocateBlock(static_cast<int32_t>(r.a[0]),
-                                                                static_cast<uint32_t>(r.a[1])));
+            r.result = reinterpret_cast<intptr_t>(
+                AllocateBlock(static_cast<int32_t>(r.a[0]), static_cast<uint32_t>(r.a[1])));
             break;
         case kKzTestRelease:
             ReleaseBlock(reinterpret_cast<void*>(r.a[0]));
@@ -230,8 +258,8 @@ private:
         case kKzTestExhaust:
             KzPool::FailSystemAllocationsAfter(0);
             try {
-                r.result = reinterpret_cast<intptr_t>(AllocateBlock(static_cast<int32_t>(r.a[0]),
-                                                                    static_cast<uint32_t>(r.a[1])));
+                r.result = reinterpret_cast<intptr_t>(
+                    AllocateBlock(static_cast<int32_t>(r.a[0]), static_cast<uint32_t>(r.a[1])));
             } catch (...) {
                 KzPool::FailSystemAllocationsAfter(-1);
                 throw;

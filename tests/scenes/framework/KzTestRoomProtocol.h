@@ -12,18 +12,18 @@
 constexpr int32_t kKzTestRequest = 0x7E57;
 
 enum KzTestCommand : int32_t {
-    kKzTestLog = 1,         // result: the log, a zero-terminated text in the module
-    kKzTestClearLog,        //
-    kKzTestConstructed,     // result: rooms made since the module was loaded
-    kKzTestObjectSize,      // result: sizeof the room class
-    kKzTestAllocate,        // a0 size, a1 kind; result: AllocateBlock's block
-    kKzTestRelease,         // a0 block: released by the module
-    kKzTestExhaust,         // a0 size, a1 kind: AllocateBlock while the system refuses
-    kKzTestFatal,           // a Kz::Fatal("KzTestRoom", "a module gave up")
-    kKzTestSlot,            // a0 the slot of KzRoomServices, the rest as that slot takes them
-    kKzTestBuildKitPage,    // a0 the page's background; result: the kit page, shown
-    kKzTestLastCommand,     // result: the element number the kit page's handler got last
-    kKzTestStateBlock,      // result: the address of the state block; a0 its size
+    kKzTestLog = 1,      // result: the log, a zero-terminated text in the module
+    kKzTestClearLog,     //
+    kKzTestConstructed,  // result: rooms made since the module was loaded
+    kKzTestObjectSize,   // result: sizeof the room class
+    kKzTestAllocate,     // a0 size, a1 kind; result: AllocateBlock's block
+    kKzTestRelease,      // a0 block: released by the module
+    kKzTestExhaust,      // a0 size, a1 kind: AllocateBlock while the system refuses
+    kKzTestFatal,        // a Kz::Fatal("KzTestRoom", "a module gave up")
+    kKzTestSlot,         // a0 the slot of KzRoomServices, the rest as that slot takes them
+    kKzTestBuildKitPage, // a0 the page's background; result: the kit page, shown
+    kKzTestLastCommand,  // result: the element number the kit page's handler got last
+    kKzTestStateBlock,   // result: the address of the state block; a0 its size
 };
 
 struct KzTestRequest {
