@@ -120,7 +120,8 @@ KzType4Object* KzRoomServices::CreateType4ObjectAt(int32_t, int32_t, int32_t, in
     return nullptr;
 }
 
-KzPartTint* KzRoomServices::AddPartTint(KzWorldObject*, int32_t, KzPartTintValues) {
+KzPartTint* KzRoomServices::AddPartTint(KzWorldObject*, const KzVector&, int32_t, double, double, double,
+                                        uint32_t) {
     Unwired("KzRoomServices::AddPartTint");
     return nullptr;
 }

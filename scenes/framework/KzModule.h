@@ -25,6 +25,7 @@
 #include "game/frame/KzTimer.h"
 #include "game/frame/KzValueAnimator.h"
 #include "game/frame/Sound.h"
+#include "game/scene/KzSceneModel.h"
 #include "game/ui/KzButton.h"
 #include "game/ui/KzCheckBox.h"
 #include "game/ui/KzElement.h"

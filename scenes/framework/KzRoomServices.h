@@ -133,11 +133,6 @@ struct KzEmitterSpec {
     KzVector offset;
 };
 
-// The eight values of a part tint (AddPartTint).
-struct KzPartTintValues {
-    int32_t value[8];
-};
-
 // The callback record of Say: function and argument.
 struct KzSayCallback {
     KzSayFn function;
@@ -418,7 +413,9 @@ public:
     virtual KzPage* OpenStage420Page();                                                              // 158
     virtual void OpenMessageListPage(int32_t mode);                                                  // 159
     virtual int32_t OpenFizBangGame(KzCallbackFn done);                                              // 160
-    virtual KzPartTint* AddPartTint(KzWorldObject* object, int32_t model, KzPartTintValues values);  // 161
+    // A tint of one part of the object's scene model (see KzPartTint).
+    virtual KzPartTint* AddPartTint(KzWorldObject* object, const KzVector& colour, int32_t part, double start,
+                                    double end, double rate, uint32_t flags); // 161
     virtual KzEffect* CreateTintFlashEffect(const KzVector& colour,
                                             int32_t ms); // 162: after the original set
 
