@@ -4,7 +4,6 @@
 #include "KzUiFixture.h"
 
 #include "KzDemoPage.h"
-#include "KzGoldenFrame.h"
 
 #include <fstream>
 #include <map>
@@ -150,8 +149,7 @@ TEST(KzDemoPage, AScriptedMouseAndKeyboardDriveEveryWidget) {
         }
         for (const char* name : {"open", "widgets", "typed", "hover", "double"}) {
             ASSERT_EQ(player.snaps.count(name), 1u) << name;
-            KzCompareGoldenFrame(player.snaps[name].data(), TVX_GOLDEN_DIR,
-                                 std::string("demo-") + name + suffix, format);
+            KzExpectGolden(player.snaps[name].data(), std::string("demo-") + name + suffix, format);
         }
     }
 }

@@ -12,7 +12,7 @@
 #include "game/ui/KzLabel.h"
 #include "game/ui/KzPage.h"
 #include "game/ui/KzPageKit.h"
-#include "tests/game/ui/KzGoldenFrame.h"
+#include "tests/game/KzGolden.h"
 #include "tests/game/ui/KzUiFixture.h"
 #include "tools/formats/TvxMessageCompiler.h"
 
@@ -213,9 +213,8 @@ TEST(KzPageKit, AModuleBuildsAKitPageWhoseButtonReachesItsHandler) {
         EXPECT_EQ(page->viewFlag, 1);
         w.world.Frame();
         w.world.Frame();
-        KzCompareGoldenFrame(w.world.host.display->Screen(), TVX_GOLDEN_DIR,
-                             std::string("kit-page-") + (format == PlatPixelFormat::RGB555 ? "555" : "565"),
-                             format);
+        KzExpectGolden(std::string("kit-page-") + (format == PlatPixelFormat::RGB555 ? "555" : "565"),
+                       w.world.host.display->Screen(), 640, 480, 1280, format);
         // A click on the button: element 2 of the page.
         auto* second = static_cast<KzElement*>(page->elements.First()->Next());
         ASSERT_NE(second, nullptr);
