@@ -13,7 +13,9 @@
 #include "game/frame/KzValueAnimator.h"
 #include "game/frame/Sound.h"
 #include "game/ui/KzGraphic.h"
+#include "game/ui/KzElement.h"
 #include "game/ui/KzInterfaceMgr.h"
+#include "game/ui/KzInventoryMgr.h"
 #include "game/world/KzCombatMgr.h"
 #include "game/world/KzFreeModel.h"
 #include "game/world/KzHero.h"
@@ -39,6 +41,14 @@ namespace {
 constexpr double kFarAway = 5280.0;
 // A standing character's middle above its position.
 constexpr double kRaise = 4.5;
+// The item whose being equipped first some rooms ask for.
+constexpr int32_t kSpecialItem = 101237;
+// What a payment says when the hero is short: (80, 4, 1) of the interface's
+// texts; and the coin sound.
+constexpr int32_t kShortNoun = 80;
+constexpr int32_t kShortVerb = 4;
+constexpr int32_t kShortCondition = 1;
+constexpr int32_t kCoinSound = 60300;
 
 const KzModelObject* iModel(const KzWorldObject* object) {
     return dynamic_cast<const KzModelObject*>(object);
@@ -50,6 +60,7 @@ KzRoomServices::KzRoomServices() : debugText(PlatDebugText) {
     game = gKzGame;
     resources = gKzResourceMgr;
     interfaceMgr = gKzInterfaceMgr;
+    inventory = gKzInventoryMgr;
     network = gKzNetMgr;
     fonts = gKzFontMgr;
     sounds = gKzSoundMgr;
@@ -62,9 +73,17 @@ KzRoomServices::KzRoomServices() : debugText(PlatDebugText) {
         state.difficulty = game->profile.settings[KzProfile::kDifficulty];
         heroStats = game->hero != nullptr ? &game->hero->stats : nullptr;
     }
+    if (interfaceMgr != nullptr) {
+        // The player's skip and the game menu's pause reach what is said here.
+        interfaceMgr->SetEngineSpeech(KzSpeechSlots{&speechSound, &textScript});
+    }
 }
 
 KzRoomServices::~KzRoomServices() {
+    if (interfaceMgr != nullptr && gKzInterfaceMgr == interfaceMgr) {
+        interfaceMgr->SetEngineSpeech(KzSpeechSlots{});
+    }
+    delete speechSound;
     if (game != nullptr) {
         game->AdoptEngineState(nullptr, nullptr);
     }
@@ -313,6 +332,31 @@ KzFreeModel* KzRoomServices::CreateFreeModel(int32_t model, int32_t entry, int32
     return made;
 }
 
+// 59-61: the hero's equipment.
+
+int32_t KzRoomServices::IsFirstEquippedSpecial() {
+    return inventory != nullptr && inventory->EquippedId(0) == kSpecialItem ? 1 : 0;
+}
+
+KzEquippedSlot KzRoomServices::FindEquippedItem(int32_t item) {
+    if (inventory != nullptr && KzInventoryMgr::IsItem(item)) {
+        for (int32_t slot = 0; slot < KzInventoryMgr::kEquipSlots; ++slot) {
+            if (inventory->EquippedId(slot) == item) {
+                return KzEquippedSlot{1, slot};
+            }
+        }
+    }
+    return KzEquippedSlot{0, KzInventoryMgr::kEquipSlots};
+}
+
+int32_t KzRoomServices::PlayItemSound(int32_t item) {
+    if (inventory == nullptr || !KzInventoryMgr::IsItem(item)) {
+        return 0;
+    }
+    inventory->PlayItemSound(item);
+    return 1;
+}
+
 // 71-73: message trees.
 
 KzMessageTree* KzRoomServices::CreateMessageTree(int32_t file) {
@@ -349,6 +393,32 @@ int32_t KzRoomServices::ZeroMemory(void* block, uint32_t count) {
         std::memset(block, 0, count);
     }
     return 0;
+}
+
+// 118-119: money, the count of item 101191 the hero carries.
+
+int32_t KzRoomServices::PayMoney(int32_t amount, int32_t sayIfShort, int32_t coinSound) {
+    if (GetMoney() < amount) {
+        if (sayIfShort != 0 && interfaceMgr != nullptr) {
+            Say(interfaceMgr->uiTree, kShortNoun, kShortVerb, kShortCondition, nullptr, 0, nullptr, -1,
+                nullptr);
+        }
+        return 0;
+    }
+    if (amount == 0 || inventory == nullptr) {
+        return 1;
+    }
+    if (coinSound != 0) {
+        KzElement::PlaySound(kCoinSound);
+    }
+    inventory->Add(KzInventoryMgr::kMoney, -amount, KzInventoryMgr::kHero);
+    return 1;
+}
+
+int32_t KzRoomServices::GetMoney() {
+    const KzInventoryItem* money =
+        inventory != nullptr ? inventory->Find(KzInventoryMgr::kMoney, KzInventoryMgr::kHero) : nullptr;
+    return money != nullptr ? money->count : 0;
 }
 
 // 120-124: distances and heights.

@@ -19,6 +19,7 @@ void KzWireRooms(KzGameHooks& hooks) {
 
 void KzCreateRoomServices(KzGame&) {
     gKzRoomServices = new KzRoomServices;
+    KzInstallRoomsActions();
 }
 
 void KzDestroyRoomServices(KzGame&) {

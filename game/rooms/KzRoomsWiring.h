@@ -7,8 +7,11 @@
 
 void KzWireRooms(KzGameHooks& hooks);
 
+// The engine interface, with the script actions that say messages through
+// it (Say, TalkerSay and the end-of-game notice).
 void KzCreateRoomServices(KzGame& game);
 void KzDestroyRoomServices(KzGame& game);
+void KzInstallRoomsActions();
 // The room change of the world with the engine interface's part: for a new
 // room host, ResetForRoom and the view it will show; the hero's statistics
 // of the game's hero.

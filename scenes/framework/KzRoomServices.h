@@ -365,9 +365,12 @@ public:
     virtual double Distance(const KzVector& a, const KzVector& b);                                 // 123
     virtual double GetFloorHeight(const KzVector& position);                                       // 124
 
-    // Notices: the page the next frame shows after resetting the game.
-    virtual KzPage* ShowNotice(const char* text, KzWorldObject* object, int32_t unused);       // 125
-    virtual KzPage* ShowNoticeMessage(int32_t message, KzWorldObject* object, int32_t motion); // 126
+    // Notices: the page the next frame shows after resetting the game, over
+    // a background picture (0: the notice's own).
+    virtual KzPage* ShowNotice(const char* text, int32_t background, int32_t unused); // 125
+    // A notice of a message of the notices' file; with a motion of 0 or more
+    // the hero is knocked out first (a script), and the notice follows.
+    virtual KzPage* ShowNoticeMessage(int32_t message, int32_t background, int32_t motion); // 126
 
     // Effects and particles.
     virtual KzEffect* CreateOverlayEffect(int32_t graphic);                                        // 127
@@ -460,6 +463,15 @@ public:
     KzMessageTree* roomMessageTree = nullptr;
     KzTimer* itemUseBlock = nullptr;
 
+    // The ends of what says a message (a speech sound, a talker, a timed
+    // text or a message box) with the result of the step: the next message
+    // of an in-order group, or the end of the message.
+    int32_t MessageDone(int32_t result);
+    // The talkers go; the completion of Say runs once (its result returned).
+    int32_t EndMessage(int32_t result);
+    // The end of a TalkerSay: its completion with the step's result.
+    void TalkerSayDone(int32_t result, KzCallbackArg argument);
+
     // The game's own; not read by scene modules. Where the operations that
     // have no service yet write their debug text (the platform's by default),
     // and every message line said, as (file, noun, verb, condition,
@@ -476,6 +488,15 @@ private:
     void AddToRoom(KzWorldObject* object);
     // A new character of the room at an entry point, with its hook.
     KzCharacter* PlaceCharacter(KzCharacter* character, int32_t entry, KzCharacter::NotifyHookFn hook);
+    // Says the group's next message with the stored mode; 1 when something
+    // is being said.
+    int32_t ShowMessage(KzMessageTree* tree, int32_t noun, int32_t verb, int32_t condition, const char* text);
+    // The first character of the room whose talker number is the message's
+    // (72 and 73 are said by 103 and 104, 70 and 71 by 70/72 and 71/73).
+    KzCharacter* ChooseSpeaker(int32_t talker) const;
+    // A line as timed text: shown unless empty, 60 ms a character, then the
+    // completion (function, argument) of the script.
+    void SayAsText(const char* text, KzCallbackFn done, KzCallbackArg argument);
 };
 
 // The game's engine interface while it exists.
