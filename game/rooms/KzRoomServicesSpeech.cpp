@@ -34,7 +34,6 @@ constexpr int32_t kTextOnly = -1;
 constexpr int32_t kNarrator = 2;
 constexpr int32_t kMsPerCharacter = 60;
 constexpr double kSpeechMusic = 0.3;
-constexpr int32_t kMusicFade = 500;
 constexpr int32_t kOkText = 1;
 constexpr int32_t kReaction = 52;   // the hero's animation before his line
 constexpr int32_t kKnockedOut = 18; // the hero's command before a notice
@@ -129,10 +128,13 @@ KzCharacter* KzRoomServices::ChooseSpeaker(int32_t talker) const {
     return nullptr;
 }
 
-void KzRoomServices::SayAsText(const char* text, KzCallbackFn done, KzCallbackArg argument) {
+void KzRoomServices::ShowLine(const char* text) {
     if (text[0] != 0 && interfaceMgr != nullptr) {
         interfaceMgr->ShowNarration(text, kWhite);
     }
+}
+
+void KzRoomServices::SayAsText(const char* text, KzCallbackFn done, KzCallbackArg argument) {
     // An empty line still takes a moment: it ends with the next frame. The
     // time stays in the delay's 24 bits of milliseconds.
     const intptr_t time =
@@ -151,9 +153,7 @@ void KzRoomServices::TalkerSay(KzCharacter* character, KzMessageTree* tree, int3
     }
     const char* line =
         iLineText(text, tree != nullptr ? tree->GetText(noun, verb, condition, sequence) : nullptr);
-    if (interfaceMgr != nullptr) {
-        interfaceMgr->ShowNarration(line, kWhite);
-    }
+    ShowLine(line);
     KzCharacter* speaker = character;
     if (speaker == nullptr && tree != nullptr) {
         if (const KzMessage* record = tree->Find(noun, verb, condition, sequence)) {
@@ -204,6 +204,11 @@ int32_t KzRoomServices::Say(KzMessageTree* tree, int32_t noun, int32_t verb, int
 
 int32_t KzRoomServices::ShowMessage(KzMessageTree* tree, int32_t noun, int32_t verb, int32_t condition,
                                     const char* text) {
+    // A message that is not there says nothing and calls nothing back; a
+    // group that has run out ends the message.
+    if (tree->Find(noun, verb, condition, 1) == nullptr) {
+        return 0;
+    }
     const int32_t sequence = tree->NextSequence(noun, verb, condition, nullptr);
     if (sequence <= 0) {
         EndMessage(0);
@@ -233,11 +238,14 @@ int32_t KzRoomServices::ShowMessage(KzMessageTree* tree, int32_t noun, int32_t v
     if (mode == kSpoken) {
         delete speechSound;
         speechSound = nullptr;
-        if (interfaceMgr != nullptr) {
-            interfaceMgr->ShowNarration(line, kWhite);
-        }
+        ShowLine(line);
+        // The line's recording: its speech name with the letter of speech
+        // sounds ('a'; 's' names its lip-sync track), as talkers play it.
+        char sound[13];
+        CopyText(name, sound, sizeof sound);
+        sound[0] = 'a';
         try {
-            speechSound = Sound::SoundNamed(name);
+            speechSound = Sound::SoundNamed(sound);
         } catch (const Kz::ResNotFound&) {
         } catch (const G2::TooManySounds&) {
         } catch (const KzNoSound&) {
@@ -249,10 +257,7 @@ int32_t KzRoomServices::ShowMessage(KzMessageTree* tree, int32_t noun, int32_t v
         }
         speechSound->Channel().keep = 1; // this object lets it go when the line ends
         speechSound->Set(iLineDone, reinterpret_cast<KzCallbackArg>(this));
-        if (sounds != nullptr) {
-            sounds->FadeChannel(0, 0, kSpeechMusic, kMusicFade);
-            sounds->FadeChannel(1, 0, kSpeechMusic, kMusicFade);
-        }
+        KzFadeMusic(kSpeechMusic);
         speechSound->Play();
         return 1;
     }
@@ -269,6 +274,7 @@ int32_t KzRoomServices::ShowMessage(KzMessageTree* tree, int32_t noun, int32_t v
             interfaceMgr->ShowPage(box, 0);
             return 1;
         }
+        ShowLine(line);
         SayAsText(line, iLineDone, reinterpret_cast<KzCallbackArg>(this));
         return 1;
     }
@@ -276,9 +282,7 @@ int32_t KzRoomServices::ShowMessage(KzMessageTree* tree, int32_t noun, int32_t v
     auto* talker = new KzTalker(mode, sayMode.place);
     talker->endCallback.Set(iLineDone, reinterpret_cast<KzCallbackArg>(this));
     talker->SetCel(record->portraitCel);
-    if (interfaceMgr != nullptr) {
-        interfaceMgr->ShowNarration(line, kWhite);
-    }
+    ShowLine(line);
     try {
         talker->Speak(name);
     } catch (const Kz::ResNotFound&) {
@@ -296,10 +300,7 @@ int32_t KzRoomServices::MessageDone(int32_t result) {
     if (sayMode.mode == kSpoken && speechSound != nullptr) {
         delete speechSound;
         speechSound = nullptr;
-        if (sounds != nullptr) {
-            sounds->FadeChannel(0, 0, 1.0, kMusicFade);
-            sounds->FadeChannel(1, 0, 1.0, kMusicFade);
-        }
+        KzFadeMusic(1.0);
     }
     KzMessage* record = currentMessage.message;
     KzMessageTree* tree = currentMessage.tree;

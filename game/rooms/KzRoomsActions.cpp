@@ -28,10 +28,9 @@ uint32_t iSay(KzScriptAtom& atom) {
     if (services == nullptr) {
         return kKzAtomDone;
     }
-    const int32_t said = services->Say(static_cast<KzMessageTree*>(atom.target.p), atom.value[0].i,
-                                       atom.value[1].i, atom.value[2].i, iSaid,
-                                       reinterpret_cast<KzCallbackArg>(&atom),
-                                       static_cast<const char*>(atom.value[3].p), -1, nullptr);
+    const int32_t said = services->Say(
+        static_cast<KzMessageTree*>(atom.target.p), atom.value[0].i, atom.value[1].i, atom.value[2].i, iSaid,
+        reinterpret_cast<KzCallbackArg>(&atom), static_cast<const char*>(atom.value[3].p), -1, nullptr);
     // A message that is not there, or whose group has ended, finishes here
     // (the completion may have run already).
     return said != 0 ? kKzAtomWaiting : kKzAtomDone;
@@ -57,11 +56,11 @@ uint32_t iTalkerSay(KzScriptAtom& atom) {
         return kKzAtomDone;
     }
     auto* object = static_cast<KzWorldObject*>(atom.target.p);
-    auto* character = object != nullptr && object->type == kKzCharacterType ? static_cast<KzCharacter*>(object)
-                                                                            : nullptr;
-    services->TalkerSay(character, static_cast<KzMessageTree*>(atom.value[0].p),
-                        iLow(atom.value[1].i), iHigh(atom.value[1].i), iLow(atom.value[2].i),
-                        iHigh(atom.value[2].i), static_cast<const char*>(atom.value[3].p), iSaid,
+    auto* character =
+        object != nullptr && object->type == kKzCharacterType ? static_cast<KzCharacter*>(object) : nullptr;
+    services->TalkerSay(character, static_cast<KzMessageTree*>(atom.value[0].p), iLow(atom.value[1].i),
+                        iHigh(atom.value[1].i), iLow(atom.value[2].i), iHigh(atom.value[2].i),
+                        static_cast<const char*>(atom.value[3].p), iSaid,
                         reinterpret_cast<KzCallbackArg>(&atom));
     return kKzAtomWaiting; // unless the completion came at once, which finished the atom
 }

@@ -494,8 +494,10 @@ private:
     // The first character of the room whose talker number is the message's
     // (72 and 73 are said by 103 and 104, 70 and 71 by 70/72 and 71/73).
     KzCharacter* ChooseSpeaker(int32_t talker) const;
-    // A line as timed text: shown unless empty, 60 ms a character, then the
-    // completion (function, argument) of the script.
+    // A line on the message line in white; an empty one is not shown.
+    void ShowLine(const char* text);
+    // A line's time as a text: 60 ms a character, then the completion
+    // (function, argument) of the script.
     void SayAsText(const char* text, KzCallbackFn done, KzCallbackArg argument);
 };
 

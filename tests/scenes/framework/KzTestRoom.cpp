@@ -24,6 +24,11 @@ void iLog(const char* format, int32_t a = 0, int32_t b = 0) {
     std::snprintf(gLog + used, sizeof gLog - used, format, a, b);
 }
 
+int32_t iSaid(int32_t result, KzCallbackArg) {
+    iLog("Said(%d);", result);
+    return 0;
+}
+
 void iKitCommand(int32_t element) {
     gLastCommand = element;
     iLog("Command(%d);", element);
@@ -102,12 +107,19 @@ void iCallSlot(KzRoomServices* s, KzTestRequest& r) {
     case 14:
         s->RequestRoomChange(reinterpret_cast<const KzRoomTarget*>(r.a[1]), word(2));
         break;
+    case 59:
+        r.result = s->IsFirstEquippedSpecial();
+        break;
     case 60: {
         const KzEquippedSlot at = s->FindEquippedItem(word(1));
         r.result = at.found;
         r.result2 = at.slot;
         break;
     }
+    case 77:
+        r.result = s->Say(reinterpret_cast<KzMessageTree*>(r.a[1]), word(2), word(3), word(4), iSaid, 0,
+                          text(5), word(6), nullptr);
+        break;
     case 86:
         r.result = s->TextLength(text(1));
         break;
