@@ -143,6 +143,37 @@ TEST_F(KzModuleInGame, EveryCallOfTheGameReachesTheRoomInItsSlot) {
               "OnRoomLead();Shutdown();");
 }
 
+TEST_F(KzModuleInGame, ARoomOfOnlyItsStateAndInitLeavesTheRestToTheEngine) {
+    KzTestModule m;
+    m.Construct(services);
+    auto* plain = reinterpret_cast<KzRoom*>(m.Ask(kKzTestPlainRoom).result);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->services, services);
+    plain->Init(0);
+    for (int32_t type = 0; type <= 32; ++type) {
+        EXPECT_EQ(plain->HandleEvent(type, nullptr), 1) << type;
+    }
+    void* data = nullptr;
+    int32_t size = 0;
+    plain->GetStateBlock(&data, &size);
+    ASSERT_EQ(size, 16);
+    const std::vector<uint8_t> before(static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
+    EXPECT_EQ(before, std::vector<uint8_t>(16, 0));
+    plain->Shutdown();
+    plain->OnCombatStart();
+    plain->OnCombatEnd(1);
+    plain->OnViewChanged(2);
+    plain->Update();
+    plain->OnObjectEvent(nullptr, 3);
+    plain->OnItemTaken(101191);
+    plain->OnMessage(101503, nullptr);
+    plain->OnNetCharacterCreated(nullptr);
+    plain->OnRoomLead();
+    EXPECT_EQ(std::vector<uint8_t>(static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size), before);
+    EXPECT_EQ(m.Log(), "") << "the recording room heard none of it";
+    delete plain;
+}
+
 TEST_F(KzModuleInGame, TheModulesGlobalsStartAfreshAtEveryLoad) {
     KzTestModule m;
     m.Construct(services);

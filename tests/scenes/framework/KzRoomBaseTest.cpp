@@ -1,6 +1,6 @@
 // The room base class and the Constructor pattern, compiled into the test
-// as into a module: the defaults a room gets for what it does not override,
-// and the end of the program when an operation without one is reached.
+// as into a module: the module's globals, a room whose constructor throws,
+// and the end of the program when an operation no room supplied is reached.
 #include "scenes/framework/KzModule.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +23,7 @@ public:
     uint8_t block[24];
 };
 
-TEST(KzRoomBase, ARoomWithOnlyItsStateAndInitLeavesEverythingElseToTheEngine) {
+TEST(KzRoomBase, ConstructorKeepsTheServicesAndTheRoomInTheModulesGlobals) {
     auto* services = reinterpret_cast<KzRoomServices*>(0x1000); // only kept, never called
     KzRoom* room = KzConstructRoom<KzPlainRoom>(services);
     ASSERT_NE(room, nullptr);
@@ -32,30 +32,8 @@ TEST(KzRoomBase, ARoomWithOnlyItsStateAndInitLeavesEverythingElseToTheEngine) {
     EXPECT_EQ(gKzRoom, room);
     auto* plain = static_cast<KzPlainRoom*>(room);
     EXPECT_EQ(plain->inits, 0) << "cleared by Constructor";
-    uint8_t zero[sizeof plain->block] = {};
-    EXPECT_EQ(std::memcmp(plain->block, zero, sizeof zero), 0);
-
-    room->Init(0);
-    for (int32_t type = 0; type <= 32; ++type) {
-        EXPECT_EQ(room->HandleEvent(type, nullptr), 1) << type;
-    }
-    // The rest change nothing.
-    const std::vector<uint8_t> before(reinterpret_cast<uint8_t*>(room),
-                                      reinterpret_cast<uint8_t*>(room) + sizeof(KzPlainRoom));
-    room->Shutdown();
-    room->OnCombatStart();
-    room->OnCombatEnd(1);
-    room->OnViewChanged(3);
-    room->Update();
-    room->OnObjectEvent(nullptr, 7);
-    room->OnItemTaken(101191);
-    room->OnMessage(101503, nullptr);
-    room->OnNetCharacterCreated(nullptr);
-    room->OnRoomLead();
-    const std::vector<uint8_t> after(reinterpret_cast<uint8_t*>(room),
-                                     reinterpret_cast<uint8_t*>(room) + sizeof(KzPlainRoom));
-    EXPECT_EQ(before, after);
-    EXPECT_EQ(plain->inits, 1);
+    room->Init(1);
+    EXPECT_EQ(plain->inits, 2);
     delete room;
 }
 

@@ -236,7 +236,8 @@ TEST_F(KzSpeech, ATextLineStaysSixtyMillisecondsACharacter) {
     static int ended = 0;
     ended = 0;
     gKzInterfaceMgr->EraseNarration();
-    services->TalkerSay(nullptr, tree.get(), 4, 8, 1, 1, "", [](int32_t, KzCallbackArg) { return ++ended; }, 0);
+    services->TalkerSay(
+        nullptr, tree.get(), 4, 8, 1, 1, "", [](int32_t, KzCallbackArg) { return ++ended; }, 0);
     EXPECT_EQ(gKzInterfaceMgr->narrationShown, 0);
     EXPECT_EQ(ended, 0);
     Frames(1);
@@ -368,7 +369,8 @@ TEST_F(KzSpeech, MessageBoxesComeFromTextsAndTrees) {
     EXPECT_EQ(gBoxResult, 1);
 
     gBoxResult = -1;
-    box = dynamic_cast<KzMessageBoxPage*>(services->ShowMessageBoxFromTree(tree.get(), 4, 8, 1, 1, iBoxClosed, 0));
+    box = dynamic_cast<KzMessageBoxPage*>(
+        services->ShowMessageBoxFromTree(tree.get(), 4, 8, 1, 1, iBoxClosed, 0));
     ASSERT_NE(box, nullptr);
     EXPECT_STREQ(box->text, "Twenty-five letters here.");
     EXPECT_EQ(box->buttons[0], nullptr);
@@ -428,7 +430,9 @@ TEST_F(KzSpeech, TheHeroReactsThenSays) {
     gDone.clear();
     static int ended = 0;
     ended = 0;
-    EXPECT_EQ(services->HeroReactAndSay(tree.get(), 4, 8, 1, [](void*, KzCallbackArg) { ++ended; }, 0), 1);
+    EXPECT_EQ(services->HeroReactAndSay(
+                  tree.get(), 4, 8, 1, [](void*, KzCallbackArg) { ++ended; }, 0),
+              1);
     EXPECT_EQ(hero->busy, 1) << "input blocked at once";
     for (int i = 0; i < 300 && ended == 0; ++i) {
         Frames(1);

@@ -180,6 +180,21 @@ void iCallSlot(KzRoomServices* s, KzTestRequest& r) {
     }
 }
 
+// A room with what every room must supply and nothing else: the framework's
+// defaults answer the rest.
+class KzPlainRoom : public KzRoom {
+public:
+    using KzRoom::KzRoom;
+    void GetStateBlock(void** data, int32_t* size) override {
+        *data = block;
+        *size = sizeof block;
+    }
+    void Init(int32_t) override {}
+
+private:
+    uint8_t block[16];
+};
+
 class KzStage999Room : public KzRoom {
 public:
     explicit KzStage999Room(KzRoomServices* services) : KzRoom(services) { ++gConstructed; }
@@ -295,6 +310,10 @@ private:
         }
         case kKzTestLastCommand:
             r.result = gLastCommand;
+            break;
+        case kKzTestPlainRoom:
+            r.result = reinterpret_cast<intptr_t>(KzConstructRoom<KzPlainRoom>(services));
+            gKzRoom = this;
             break;
         case kKzTestStateBlock:
             r.result = reinterpret_cast<intptr_t>(block);

@@ -24,6 +24,7 @@ enum KzTestCommand : int32_t {
     kKzTestBuildKitPage, // a0 the page's background; result: the kit page, shown
     kKzTestLastCommand,  // result: the element number the kit page's handler got last
     kKzTestStateBlock,   // result: the address of the state block; a0 its size
+    kKzTestPlainRoom,    // result: a second room, of a class with only GetStateBlock and Init
 };
 
 struct KzTestRequest {
