@@ -22,6 +22,7 @@
 #include "platform/dialogs/PlatDialogs.h"
 #include "platform/display/PlatDisplay.h"
 #include "platform/display/PlatPng.h"
+#include "platform/files/PlatFile.h"
 #include "platform/files/PlatFileSystem.h"
 #include "platform/input/PlatInput.h"
 
@@ -111,9 +112,17 @@ int main(int argc, char** argv) {
     if (const int bad = iParse(argc, argv, options)) {
         return bad;
     }
+    if (!PlatIsDirectory(options.data)) {
+        return iUsage(("--data " + options.data + " is not a folder").c_str());
+    }
+    const std::string userRoot = PlatFileSystem::DefaultUserRoot();
+    if (userRoot.empty()) {
+        std::fprintf(stderr, "tvx5: no folder for saved games: set HOME or XDG_DATA_HOME\n");
+        return 1;
+    }
     PlatFileSystem& files = PlatFileSystem::Current();
     files.SetInstallRoot(options.data);
-    files.SetUserRoot(PlatFileSystem::DefaultUserRoot());
+    files.SetUserRoot(userRoot);
     files.MakeDirectory("");
     for (const auto& [label, folder] : options.volumes) {
         files.SetVolume(label, folder);

@@ -1,5 +1,7 @@
 #include "PlatPng.h"
 
+#include "platform/files/PlatFile.h"
+
 #include <png.h>
 
 #include <csetjmp>
@@ -38,22 +40,27 @@ bool PlatWritePng(const std::string& hostPath, const uint16_t* pixels, int width
     if (pixels == nullptr || width <= 0 || height <= 0 || pitchBytes < width * 2) {
         return false;
     }
-    iFilePtr file(std::fopen(hostPath.c_str(), "wb"));
-    if (!file) {
-        return false;
-    }
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
     if (info == nullptr) {
         png_destroy_write_struct(&png, nullptr);
         return false;
     }
+    // The image is encoded in memory and then replaces the file in one step,
+    // so a full disk leaves the old file whole.
+    std::vector<uint8_t> encoded;
     std::vector<png_byte> row(static_cast<size_t>(width) * 3);
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
         return false;
     }
-    png_init_io(png, file.get());
+    png_set_write_fn(
+        png, &encoded,
+        [](png_structp p, png_bytep data, png_size_t length) {
+            auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(p));
+            out->insert(out->end(), data, data + length);
+        },
+        [](png_structp) {});
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                  PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
@@ -71,7 +78,7 @@ bool PlatWritePng(const std::string& hostPath, const uint16_t* pixels, int width
     }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
-    return std::fflush(file.get()) == 0;
+    return PlatWriteFileAtomically(hostPath, encoded.data(), static_cast<int64_t>(encoded.size()));
 }
 
 bool PlatReadPng(const std::string& hostPath, std::vector<uint32_t>& rgb, int& width, int& height) {

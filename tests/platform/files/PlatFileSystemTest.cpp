@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -70,6 +71,30 @@ TEST_F(PlatFileSystemTest, VolumesAnswerPresentWhenTheirFolderExists) {
     EXPECT_TRUE(files.VolumeAvailable("kz5_game"));
     EXPECT_EQ(files.FindOnVolume("KZ5_GAME", "DATA\\X.SPK"), dir / "cd/Data/x.spk");
     EXPECT_FALSE(files.VolumeAvailable("KZ5_INSTALL"));
+}
+
+// Without HOME and XDG_DATA_HOME the user root is still absolute (the
+// account's home), never a folder relative to where the game started.
+TEST(PlatFileSystem, DefaultUserRootIsAlwaysAbsolute) {
+    const char* names[] = {"HOME", "XDG_DATA_HOME"};
+    std::string saved[2];
+    bool had[2];
+    for (int i = 0; i < 2; ++i) {
+        const char* value = std::getenv(names[i]);
+        had[i] = value != nullptr;
+        saved[i] = value != nullptr ? value : "";
+        unsetenv(names[i]);
+    }
+    const std::string root = PlatFileSystem::DefaultUserRoot();
+    setenv("HOME", "relative/home", 1);
+    setenv("XDG_DATA_HOME", "relative/data", 1);
+    const std::string ignored = PlatFileSystem::DefaultUserRoot();
+    for (int i = 0; i < 2; ++i) {
+        had[i] ? setenv(names[i], saved[i].c_str(), 1) : unsetenv(names[i]);
+    }
+    EXPECT_EQ(root.front(), '/') << root;
+    EXPECT_TRUE(root.ends_with("/.local/share/tvx5")) << root;
+    EXPECT_EQ(ignored, root);
 }
 
 TEST(PlatPlainName, ReducesOutsideNamesToAPlainName) {
