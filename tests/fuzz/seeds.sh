@@ -5,14 +5,17 @@
 set -euo pipefail
 tools=$1 fuzzbin=$2 out=$3
 src=$(cd "$(dirname "$0")/../.." && pwd)
-rm -rf "$out" && mkdir -p "$out"/{package,message,font,sound}
+rm -rf "$out" && mkdir -p "$out"/{package,message,font,sound,region,wav,msgsource}
 work=$(mktemp -d) && trap 'rm -rf "$work"' EXIT
 
 "$fuzzbin"/fuzz_seeds "$out"
 
 for f in "$src"/tools/sampledata/messages/*.txt; do
     "$tools"/msgc "$f" "$out/message/$(basename "$f" .txt).msg"
+    cp "$f" "$out/msgsource/"
 done
+"$tools"/regiongen "$out/region/test-room.rgn"
+"$tools"/regiongen "$out/region/grid-3x2.rgn" 3 2
 
 "$tools"/fontgen /usr/share/fonts/truetype/dejavu "$work/fonts" >/dev/null
 cp "$(find "$work/fonts" -type f -printf "%s %p\n" | sort -n | head -1 | cut -d" " -f2-)" "$out/font/smallest.fnt"
@@ -28,6 +31,7 @@ for rate, width, channels in [(11025, 1, 1), (22050, 2, 2), (11025, 2, 1), (2205
 PY
 for f in "$work"/*.wav; do
     "$tools"/sndc "$f" "$out/sound/$(basename "$f" .wav).snd"
+    cp "$f" "$out/wav/"
 done
 
 mkdir -p "$work/pkg/DATA/MSG" "$work/pkg/DATA/SND" "$work/pkg/DATA/FNT"

@@ -128,6 +128,9 @@ TEST(PlatMatchPattern, DosWildcards) {
     EXPECT_TRUE(PlatMatchPattern("*", "anything"));
     EXPECT_FALSE(PlatMatchPattern("*.SAV", "game1.sav.bak"));
     EXPECT_TRUE(PlatMatchPattern("*a*b", "xxaxxb"));
+    // A star in the name does not stop the pattern's star from matching more.
+    EXPECT_TRUE(PlatMatchPattern("*", "*x"));
+    EXPECT_TRUE(PlatMatchPattern("*.SAV", "*a.sav"));
 }
 
 } // namespace
