@@ -20,7 +20,8 @@ std::string gFolder;
 
 bool iSameNoCase(const std::string& a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
            });
 }
 
@@ -52,7 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<std::string> parts;
     if (PlatSplitDosPath(first, parts)) {
         for (const std::string& part : parts) {
-            iCheck(!part.empty() && part != "." && part != ".." && part.find_first_of("/\\:") == std::string::npos);
+            iCheck(!part.empty() && part != "." && part != ".." &&
+                   part.find_first_of("/\\:") == std::string::npos);
         }
     }
 
@@ -73,7 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     if (!plain.empty()) {
         const std::string entry = PlatFindEntry(gFolder, plain);
-        iCheck(entry.empty() || (iSameNoCase(entry, plain) && std::filesystem::exists(gFolder + "/" + entry)));
+        iCheck(entry.empty() ||
+               (iSameNoCase(entry, plain) && std::filesystem::exists(gFolder + "/" + entry)));
     }
     return 0;
 }

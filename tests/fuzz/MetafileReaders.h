@@ -90,7 +90,6 @@ inline TVxStatus ReadOne(int which, TVxFileObject f) {
 // The order in which the seed writer wrote its values.
 inline constexpr int kSeedOrder[] = {0, 1, 2, 3, 4, 5, 8, 9, 11, 16};
 
-
 // Reads the storage through a new File in the form the header bytes pick;
 // contentSize is what the storage holds. The File takes the storage's
 // creation reference and disposes it.
