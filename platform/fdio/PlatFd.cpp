@@ -16,9 +16,9 @@ struct iFault {
 };
 thread_local iFault gFault;
 
-// How many of count bytes this transfer may move before it fails: count when
-// no fault hits it.
-uint32_t iAllowed(PlatIoKind kind, uint32_t count) {
+} // namespace
+
+uint32_t PlatFd_FaultAllows(PlatIoKind kind, uint32_t count) {
     iFault& f = gFault;
     if (f.countdown < 0 || f.kind != kind) {
         return count;
@@ -33,8 +33,6 @@ uint32_t iAllowed(PlatIoKind kind, uint32_t count) {
     }
     return f.shortTransfer ? count / 2 : 0;
 }
-
-} // namespace
 
 void PlatFd_InjectFault(PlatIoKind kind, int64_t nth, PlatFaultMode mode, bool shortTransfer) {
     gFault = iFault{kind, nth < 0 ? -1 : nth, mode, shortTransfer, false};
@@ -59,7 +57,7 @@ bool PlatFd_Seek(int fd, int64_t offset, PlatSeekFrom from, int64_t* position) {
 }
 
 bool PlatFd_Read(int fd, void* destination, uint32_t count, uint32_t* got) {
-    const uint32_t allowed = iAllowed(PlatIoKind::Read, count);
+    const uint32_t allowed = PlatFd_FaultAllows(PlatIoKind::Read, count);
     auto* out = static_cast<char*>(destination);
     uint32_t done = 0;
     while (done < allowed) {
@@ -83,7 +81,7 @@ bool PlatFd_Read(int fd, void* destination, uint32_t count, uint32_t* got) {
 }
 
 bool PlatFd_Write(int fd, const void* source, uint32_t count, uint32_t* written) {
-    const uint32_t allowed = iAllowed(PlatIoKind::Write, count);
+    const uint32_t allowed = PlatFd_FaultAllows(PlatIoKind::Write, count);
     const auto* in = static_cast<const char*>(source);
     uint32_t done = 0;
     while (done < allowed) {

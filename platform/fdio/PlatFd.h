@@ -24,3 +24,7 @@ enum class PlatFaultMode { Transient, Persistent };
 void PlatFd_InjectFault(PlatIoKind kind, int64_t nth, PlatFaultMode mode, bool shortTransfer = false);
 // Disarms the hook; true when the armed fault had fired.
 bool PlatFd_ClearFault();
+// How many of count bytes a transfer of that kind may move under the armed
+// fault (count when none hits it); counts the transfer. The transfers above
+// ask it, and so may a test medium of another kind (a stream of its own).
+uint32_t PlatFd_FaultAllows(PlatIoKind kind, uint32_t count);

@@ -283,6 +283,37 @@ TEST_F(SavedGame, EveryFailedWriteKeepsTheOldFile) {
     EXPECT_GE(failures, 4);
 }
 
+// Every read of a load fails in turn, once or for good: the load is refused
+// and the running game is left as it was (no reset, nothing applied).
+TEST_F(SavedGame, EveryFailedReadLeavesTheGameAsItWas) {
+    const std::string path = KzSaveGame::SavePath("Read");
+    ASSERT_EQ(save.SaveTo(path), 0);
+    Play(5);
+    int sweeps = 0;
+    for (const PlatFaultMode mode : {PlatFaultMode::Transient, PlatFaultMode::Persistent}) {
+        for (const bool shortRead : {false, true}) {
+            const std::vector<uint8_t> running = Snapshot();
+            resets = 0;
+            for (int64_t nth = 0;; ++nth) {
+                SCOPED_TRACE(testing::Message() << "read " << nth << (shortRead ? " short" : ""));
+                PlatFd_InjectFault(PlatIoKind::Read, nth, mode, shortRead);
+                const int32_t result = save.LoadFrom(path);
+                if (!PlatFd_ClearFault()) {
+                    EXPECT_EQ(result, 0) << save.LastError();
+                    EXPECT_EQ(resets, 1);
+                    EXPECT_GT(nth, 0);
+                    ++sweeps;
+                    break;
+                }
+                EXPECT_NE(result, 0);
+                EXPECT_EQ(resets, 0);
+                EXPECT_EQ(Snapshot(), running);
+            }
+        }
+    }
+    EXPECT_EQ(sweeps, 4);
+}
+
 // Links planted where a save's temporary file might go (or at the save
 // itself) are never written through: the save stays inside the user root.
 TEST_F(SavedGame, PlantedLinksAreNotFollowed) {
