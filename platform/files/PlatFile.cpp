@@ -8,10 +8,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <random>
 #include <utility>
 
 namespace {
@@ -156,14 +156,15 @@ bool PlatFile::Sync() {
 std::string PlatWhyUnreadable(const std::string& hostPath, int64_t maxSize) {
     struct stat st {};
     if (hostPath.empty() || ::stat(hostPath.c_str(), &st) != 0) {
-        if (errno == ELOOP) {
+        const int error = hostPath.empty() ? ENOENT : errno;
+        if (error == ELOOP) {
             return "a symbolic link in a loop";
         }
         struct stat link {};
         if (!hostPath.empty() && ::lstat(hostPath.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
             return "a symbolic link that leads nowhere";
         }
-        return errno == ENOENT || hostPath.empty() ? "no such file" : std::strerror(errno);
+        return error == ENOENT ? "no such file" : std::strerror(error);
     }
     if (S_ISDIR(st.st_mode)) {
         return "a folder, not a file";
@@ -231,14 +232,15 @@ bool PlatReplacement::Begin(const std::string& hostPath, PlatFile& file) {
         errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
         return false;
     }
-    // A unique name: a leftover of a crashed write or a planted file at a
-    // guessable name is never opened, only skipped.
+    // A name of this process's own, made exclusively: a leftover of a
+    // crashed write or a file planted at a guessable name is never opened,
+    // only stepped over to the next name.
     static std::atomic<uint32_t> counter{0};
-    std::random_device entropy;
+    const auto stamp = static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     for (int attempt = 0; attempt < 64; ++attempt) {
         char suffix[48];
         std::snprintf(suffix, sizeof suffix, ".%d-%u-%08x.tmp", static_cast<int>(::getpid()), counter++,
-                      static_cast<unsigned>(entropy()));
+                      static_cast<unsigned>(stamp));
         const std::string name = hostPath + suffix;
         if (file.Open(name, PlatOpenMode::CreateNew)) {
             temporary = name;

@@ -70,7 +70,6 @@ public:
 
     bool Begin(const std::string& hostPath, PlatFile& file);
     bool Commit();
-    const std::string& TemporaryPath() const { return temporary; }
 
 private:
     std::string target;

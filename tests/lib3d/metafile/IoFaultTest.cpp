@@ -165,7 +165,8 @@ TEST_F(IoFaults, FileBackedStoragesNeverReportAFailedTransferAsDone) {
                                                                         : ReadAll(medium->NewStorage(), form);
                             const bool fired = PlatFd_ClearFault();
                             if (kind == PlatIoKind::Write && done) {
-                                EXPECT_TRUE(ReadAll(medium->NewStorage(), form)); // all that was done is there
+                                EXPECT_TRUE(
+                                    ReadAll(medium->NewStorage(), form)); // all that was done is there
                             }
                             Release();
                             EiError_Clear();
