@@ -109,6 +109,27 @@ TEST_F(ToolFaults, FullDiskAtAnyOffsetKeepsTheOldOutput) {
     }
 }
 
+// The preference tool on a full disk at every offset of its file keeps the
+// old preferences whole.
+TEST_F(ToolFaults, FullDiskKeepsTheOldPreferences) {
+    const std::string config = dir / "config";
+    const std::vector<std::string> env = {"XDG_CONFIG_HOME=" + config};
+    const std::vector<std::string> argv = {TestProgram("tvxprefs"), "set",
+                                           "Software\\Orvane\\Vexel3D Velt\\1.5", "VendorID", "123456"};
+    ASSERT_EQ(RunTestProgram(argv, -1, env).status, 0);
+    const std::string file = config + "/Orvane/Vexel3D Velt/1.5.conf";
+    const size_t size = fs::file_size(file);
+    for (const long long limit : Offsets(size)) {
+        SCOPED_TRACE(limit);
+        Put(file, "EngineID=1\n");
+        const TestRun run = RunTestProgram(argv, limit, env);
+        EXPECT_EQ(run.status, 1) << run.output;
+        const std::vector<uint8_t> kept = Bytes(file);
+        EXPECT_EQ(std::string(kept.begin(), kept.end()), "EngineID=1\n");
+        EXPECT_EQ(Tree(config + "/Orvane/Vexel3D Velt"), std::vector<std::string>{"1.5.conf"});
+    }
+}
+
 // The tools that write many files stop at the first that does not fit and
 // leave no temporary file: extract, the font maker and the sample data set.
 TEST_F(ToolFaults, FullDiskInAToolOfManyFilesLeavesNoTemporary) {
