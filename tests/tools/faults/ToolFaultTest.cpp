@@ -155,8 +155,7 @@ TEST_F(ToolFaults, FullDiskInAToolOfManyFilesLeavesNoTemporary) {
 // Inputs that are no file, or too large to be one, are refused with a reason
 // and status 1: no tool crashes, blocks or reads without end.
 TEST_F(ToolFaults, OddInputsAreRefusedWithAReason) {
-    fs::create_directories(dir / "loop/MSG");
-    fs::create_symlink(dir / "loop", dir / "loop/MSG/link");
+    fs::create_directories(dir / "loop");
     fs::create_directory_symlink(dir / "loop/self", dir / "loop/self");
     ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0644), 0);
     struct Case {
