@@ -2,6 +2,7 @@
 
 #include "KzFile.h"
 #include "KzPixel.h"
+#include "KzStateSlots.h"
 
 #include "platform/clock/PlatClock.h"
 #include "platform/cursors/PlatCursors.h"
@@ -48,6 +49,9 @@ KzGame::KzGame(const KzPlatform& platform, const KzGameHooks& hooks)
     : platform(platform), hooks(hooks), clockSource(platform.clock), frameClock(clockSource),
       random(clockSource.Milliseconds()) {
     gKzGame = this;
+    gameState.Reset(profile.settings[KzProfile::kDifficulty]);
+    saves.AddProvider(KzGameStateProvider(&gameState));
+    saves.SetReset([](void* self) { static_cast<KzGame*>(self)->ResetGame(); }, this);
     KzFillBlendTable(blend);
     ClearDirtySpans();
     if (platform.display != nullptr) {
@@ -126,6 +130,9 @@ void KzGame::Run(const KzStartOptions& options) {
     autostart = *line == 'a' ? 1 : 0;
 
     CreateManagers();
+    // The difficulty of the game state comes from the profile, which is read
+    // with the managers.
+    ResetGame();
     frameClock.Restart();
     if ((firstRun != 0 || autostart != 0) && hooks.openingMovie != nullptr) {
         hooks.openingMovie(*this);
@@ -133,6 +140,9 @@ void KzGame::Run(const KzStartOptions& options) {
         StartScreen(0);
     }
     while (quit != 1) {
+        if (platform.input != nullptr) {
+            platform.input->BeginFrame(framesRun);
+        }
         if (!PumpMessages()) {
             break;
         }
@@ -294,6 +304,7 @@ void KzGame::Frame() {
     if (!held) {
         iRun(hooks.scripts, *this);
         iRun(hooks.roomUpdate, *this);
+        iRun(hooks.combat, *this);
     }
     if (viewChangePending != 0) {
         viewChangePending = 0;
@@ -377,15 +388,20 @@ void KzGame::ChangeRoom(KzRoomTarget* target, int32_t arrival, int32_t restored)
 }
 
 void KzGame::ResetGame() {
+    gameState.Reset(profile.settings[KzProfile::kDifficulty]);
+    roomHold = 0;
+    if (gKzStateSlots != nullptr) {
+        gKzStateSlots->Clear();
+    }
     iRun(hooks.resetGame, *this);
 }
 
 int32_t KzGame::SaveGame(KzFile& file) {
-    return hooks.saveGame != nullptr ? hooks.saveGame(*this, file) : 1;
+    return hooks.saveGame != nullptr ? hooks.saveGame(*this, file) : saves.Save(file);
 }
 
 int32_t KzGame::LoadGame(KzFile& file) {
-    return hooks.loadGame != nullptr ? hooks.loadGame(*this, file) : 1;
+    return hooks.loadGame != nullptr ? hooks.loadGame(*this, file) : saves.Load(file);
 }
 
 int32_t KzGame::LoadAutosave() {

@@ -8,6 +8,7 @@
 // of the module interface.
 #pragma once
 
+#include "game/frame/GameStateBlock.h"
 #include "game/frame/KzClock.h"
 #include "game/frame/KzGameHooks.h"
 #include "game/frame/KzList.h"
@@ -17,6 +18,7 @@
 #include "game/frame/KzRandom.h"
 #include "game/frame/KzRect.h"
 #include "game/frame/KzRoomTarget.h"
+#include "game/frame/KzSaveGame.h"
 #include "game/frame/KzSurface.h"
 #include "game/frame/KzTimer.h"
 #include "game/frame/KzVector.h"
@@ -87,7 +89,11 @@ public:
     void RestoreDisplay();
 
     void ChangeRoom(KzRoomTarget* target, int32_t arrival, int32_t restored);
+    // A new game state (the profile's difficulty), empty state slots and no
+    // room hold, then what the subsystems reset (the world, the room).
     void ResetGame();
+    // Saved games go through the saveGame and loadGame hooks when they are
+    // set, else through the game's own saved game (saves); 0 when done.
     int32_t SaveGame(KzFile& file);
     int32_t LoadGame(KzFile& file);
     int32_t LoadAutosave();
@@ -168,6 +174,14 @@ public:
     KzList scripts;
     void* mainWindow = nullptr;
     void* programInstance = nullptr;
+
+    // The game state of the running game, saved byte for byte; scene modules
+    // reach it through the engine interface.
+    GameStateBlock gameState{};
+    int32_t roomHold = 0; // the rooms' hold count (script action 51), not below 0
+    // The saved games of the running game: the game state block is the game
+    // object's own section; the subsystems add theirs as their managers come.
+    KzSaveGame saves;
 
     // Not read by scene modules.
     KzProfile profile{};

@@ -30,6 +30,7 @@ struct KzGameHooks {
     Step keyboard = nullptr;        // KzKeyboard::Poll and its quick-slot, digit and chat commands
     Step scripts = nullptr;         // steps every running script once
     Step roomUpdate = nullptr;      // KzRoomHost::Update
+    Step combat = nullptr;          // KzCombatMgr::Update and the hero's timed effects
     void (*setView)(KzGame&, int32_t view) = nullptr; // KzRoomHost::SetView
     Step daylightTint = nullptr;                      // every 500 ms while a room is shown
     Step gameTime = nullptr;                          // time of day, day number and play time
@@ -60,6 +61,7 @@ struct KzGameHooks {
     void (*changeRoom)(KzGame&, KzRoomTarget* target, int32_t arrival, int32_t restored) = nullptr;
     Step resetGame = nullptr;
     void (*viewSizeChanged)(KzGame&, int32_t large, int32_t redraw) = nullptr;
+    // In place of the game object's own saved games (tests).
     int (*saveGame)(KzGame&, KzFile& file) = nullptr; // 0 when written
     int (*loadGame)(KzGame&, KzFile& file) = nullptr; // 0 when read
 };

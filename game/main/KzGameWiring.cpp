@@ -7,6 +7,7 @@
 #include "game/frame/KzResourceMgr.h"
 #include "game/frame/KzSoundMgr.h"
 #include "game/frame/Sound.h"
+#include "game/ui/KzInterfaceWiring.h"
 #include "game/world/KzCharacterActions.h"
 #include "game/world/KzCombatMgr.h"
 #include "game/world/KzRegionManager.h"
@@ -54,8 +55,9 @@ KzGameHooks KzGameWiring() {
     hooks.stopMovie = KzStopMovie;
     hooks.openingMovie = KzPlayOpeningMovie;
     hooks.startScreen = iTestScreen;
-    hooks.factories[kKzWorldMgr] = {KzCreateWorldWithCharacters,
-                                    KzDestroyWorldMgr}; // with the character kinds
-    hooks.scripts = KzStepScripts;
+    // The state slots, the network stand-in, the world with its rules and
+    // saved games, the room host and the world's steps of each frame.
+    KzWireWorld(hooks);
+    KzWireInterface(hooks);
     return hooks;
 }

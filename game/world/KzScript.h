@@ -289,11 +289,15 @@ public:
     virtual KzScriptAtom* AddEndLineEffect(uint32_t cond, intptr_t delay); // 131
     KZ_SCRIPT_SLOT(132)
     KZ_SCRIPT_SLOT(133)
-    // Target: the character; v1 entry, v2 value (double); waits.
+    // The jump: target the character; v1 the entry point, v2 the height
+    // (double); waits until it lands there.
     virtual KzScriptAtom* AddFaceEntryAndAnimate(uint32_t cond, intptr_t delay, KzWorldObject* ch,
                                                  int32_t entry, double value); // 134
 
     // Pushes without a slot of their own.
+    KzScriptAtom* JumpTo(uint32_t cond, intptr_t delay, KzWorldObject* ch, int32_t entry, double height) {
+        return AddFaceEntryAndAnimate(cond, delay, ch, entry, height);
+    }
     // Target: the character; v1 entry, v2 turn (the fixed half turn); command 263; waits.
     KzScriptAtom* AddWalkToEntryPoint(uint32_t cond, intptr_t delay, KzWorldObject* ch, int32_t entry,
                                       int32_t turn);

@@ -10,20 +10,11 @@ TVxStatus EiController_Exit() {
     return kVxSuccess;
 }
 
-TVxStatus EiView_RegisterClass() {
-    return kVxSuccess;
-}
 TVxStatus EiPick_RegisterClasses() {
     return kVxSuccess;
 }
 
 TVxStatus EiMetafileData_RegisterClasses() {
-    return kVxSuccess;
-}
-TVxStatus EiRenderer_RegisterClasses() {
-    return kVxSuccess;
-}
-TVxStatus EiDrawContext_RegisterClasses() {
     return kVxSuccess;
 }
 TVxStatus EiControllerState_RegisterClasses() {

@@ -5,6 +5,7 @@
 // shows a view one representation of several.
 #include "lib3d/core/EiMemory.h"
 #include "lib3d/core/EiSceneLeaf.h"
+#include "lib3d/core/EiSet.h"
 #include "lib3d/core/EiSceneSeams.h"
 
 #include <bit>
@@ -759,5 +760,6 @@ VX_API TVxStatus VxDisplayGroup_SetState(TVxGroupObject group, TVxDisplayGroupSt
 }
 
 VX_API TVxStatus VxDisplayGroup_Submit(TVxGroupObject group, TVxViewObject view) {
-    return iWithDisplayGroup<TVxStatus>(kVxFailure, group, [&] { return EiView_SubmitObject(view, group); });
+    return iWithDisplayGroup<TVxStatus>(
+        kVxFailure, group, [&] { return EiObject_CheckView(view) ? EiView_SubmitObject(view, group) : 0; });
 }

@@ -282,7 +282,7 @@ template <typename K> TVxStatus iSet(Object* style, const typename K::Value* val
 
 template <typename K> TVxStatus iSubmit(const typename K::Value* value, Object* view) {
     EiAPIGuard guard;
-    if (!guard || !EiObject_CheckHandle(view) || value == nullptr) {
+    if (!guard || !EiObject_CheckView(view) || value == nullptr) {
         return kVxFailure;
     }
     return EiView_SubmitStyle(view, K::theClass, nullptr, value);

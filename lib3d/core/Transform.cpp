@@ -2,6 +2,7 @@
 // a matrix, and the transform slot of the view state with the matrices that
 // renderers, picking and bounding derive from it.
 #include "lib3d/core/EiSceneLeaf.h"
+#include "lib3d/core/EiSet.h"
 #include "lib3d/core/EiSceneSeams.h"
 #include "lib3d/core/math/EiMath.h"
 
@@ -336,7 +337,9 @@ using iData = EiSceneData<EiSceneLeafAccess<>>;
 
 template <typename T> TVxStatus iSubmitData(TVxObjectType leaf, const T* data, Object* view) {
     return EiSceneWithData<TVxStatus>(kVxFailure, data, [&] {
-        return EiView_SubmitTransform(view, EiObjectHierarchy_FindClassByType(leaf), nullptr, data);
+        return EiObject_CheckView(view)
+                   ? EiView_SubmitTransform(view, EiObjectHierarchy_FindClassByType(leaf), nullptr, data)
+                   : kVxFailure;
     });
 }
 
@@ -422,8 +425,9 @@ VX_API TVxStatus VxTransform_GetMatrix(TVxTransformObject transform, Matrix4x4* 
 }
 
 VX_API TVxStatus VxTransform_Submit(TVxTransformObject transform, TVxViewObject view) {
-    return EiSceneCall<TVxStatus>(kVxFailure, transform, kVxShapeTypeTransform,
-                                  [&] { return EiView_SubmitObject(view, transform); });
+    return EiSceneCall<TVxStatus>(kVxFailure, transform, kVxShapeTypeTransform, [&] {
+        return EiObject_CheckView(view) ? EiView_SubmitObject(view, transform) : 0;
+    });
 }
 
 VX_API TVxTransformObject VxMatrixTransform_New(const Matrix4x4* matrix) {

@@ -296,7 +296,8 @@ inline TVxStatus EiGeometry_BoundVertices(Object* view, TVxUns32 count, const TV
         return EiAPI_Guarded<Object*>(nullptr, [&] { return Kind::NewObject(data); });                       \
     }                                                                                                        \
     VX_API TVxStatus Vx##Prefix##_Submit(const DataType* data, TVxViewObject view) {                         \
-        return EiAPI_Guarded<TVxStatus>(kVxFailure, [&] { return Kind::Submit(data, view); });               \
+        return EiAPI_Guarded<TVxStatus>(                                                                     \
+            kVxFailure, [&] { return EiObject_CheckView(view) ? Kind::Submit(data, view) : 0; });            \
     }                                                                                                        \
     VX_API TVxStatus Vx##Prefix##_GetData(TVxGeometryObject object, DataType* data) {                        \
         return Kind::WithObject<TVxStatus>(kVxFailure, object, [&] { return Kind::CopyOut(object, data); }); \

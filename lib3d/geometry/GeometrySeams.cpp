@@ -1,24 +1,10 @@
-// Weak stand-ins for the view, picking and metafile services that geometry
+// Weak stand-ins for the picking and metafile services that geometry
 // calls, and for the geometry classes that other parts of the library
 // supply; the definitions of those parts replace them.
 #include "lib3d/core/EiError.h"
 #include "lib3d/geometry/EiGeometry.h"
 
 #define VX_WEAK __attribute__((weak))
-
-VX_WEAK TVxStatus EiView_SubmitGeometry(Object*, ObjectClass*, Object*, const void*) {
-    EiError_Post(kVxErrorViewNotInLoop, "EiView_SubmitGeometry");
-    return kVxFailure;
-}
-
-VX_WEAK TVxStatus EiView_AddBoundingPoints(Object*, TVxUns32, const Point3D*, TVxUns32) {
-    EiError_Post(kVxErrorViewNotInLoop, "Add Bounding Points");
-    return kVxFailure;
-}
-
-VX_WEAK TVxBoolean EiView_RendererSupportsGeometry(Object*, ObjectClass*) {
-    return kVxFalse;
-}
 
 VX_WEAK TVxStatus EiView_GetPick(Object*, Object** pick) {
     *pick = nullptr;

@@ -5,17 +5,7 @@
 #include <png.h>
 
 #include <csetjmp>
-#include <cstdio>
-#include <memory>
-
-namespace {
-
-struct iFileCloser {
-    void operator()(FILE* f) const { std::fclose(f); }
-};
-using iFilePtr = std::unique_ptr<FILE, iFileCloser>;
-
-} // namespace
+#include <cstring>
 
 uint32_t PlatPixelToRgb(uint16_t pixel, PlatPixelFormat format) {
     uint32_t r, g, b;
@@ -82,8 +72,13 @@ bool PlatWritePng(const std::string& hostPath, const uint16_t* pixels, int width
 }
 
 bool PlatReadPng(const std::string& hostPath, std::vector<uint32_t>& rgb, int& width, int& height) {
-    iFilePtr file(std::fopen(hostPath.c_str(), "rb"));
-    if (!file) {
+    // The file is read whole first, so a pipe or device in its place is
+    // refused instead of blocking or running on without end.
+    struct iSource {
+        std::vector<uint8_t> bytes;
+        size_t at = 0;
+    } source;
+    if (!PlatReadWholeFile(hostPath, source.bytes, kPlatPngMaxFileSize)) {
         return false;
     }
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -97,7 +92,14 @@ bool PlatReadPng(const std::string& hostPath, std::vector<uint32_t>& rgb, int& w
         png_destroy_read_struct(&png, &info, nullptr);
         return false;
     }
-    png_init_io(png, file.get());
+    png_set_read_fn(png, &source, [](png_structp p, png_bytep data, png_size_t length) {
+        auto* in = static_cast<iSource*>(png_get_io_ptr(p));
+        if (length > in->bytes.size() - in->at) {
+            png_error(p, "file ends early");
+        }
+        std::memcpy(data, in->bytes.data() + in->at, length);
+        in->at += length;
+    });
     png_set_user_limits(png, 8192, 8192);
     png_read_info(png, info);
     const png_uint_32 w = png_get_image_width(png, info);

@@ -12,8 +12,10 @@
 bool PlatWritePng(const std::string& hostPath, const uint16_t* pixels, int width, int height, int pitchBytes,
                   PlatPixelFormat format);
 
-// Reads an 8-bit RGB or RGBA PNG into 0x00RRGGBB words. False for anything
-// else or a damaged file.
+// Reads an 8-bit RGB or RGBA PNG of at most kPlatPngMaxFileSize bytes into
+// 0x00RRGGBB words. False for anything else, a damaged file or one that is
+// no regular file.
+constexpr int64_t kPlatPngMaxFileSize = int64_t{256} << 20;
 bool PlatReadPng(const std::string& hostPath, std::vector<uint32_t>& rgb, int& width, int& height);
 
 // The 0x00RRGGBB colour of a 16-bit pixel, widened as PlatWritePng does.

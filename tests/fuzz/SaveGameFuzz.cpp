@@ -1,6 +1,11 @@
 // A saved game as loading takes it: the whole file decoded into an image,
-// then the frame's own parts checked and applied to scratch objects.
+// every section checked by its provider (the world lists rebuilt aside with
+// every class of character, the hero's record, the place of play), then the
+// frame's parts and the world lists applied to scratch objects.
 #include "game/frame/KzSaveGame.h"
+#include "game/world/KzCharacterActions.h"
+#include "game/world/KzWorldMgr.h"
+#include "game/world/KzWorldSave.h"
 
 #include "SectionFuzz.h"
 
@@ -15,12 +20,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     GameStateBlock block{};
     KzStateSlots slots;
-    for (const KzSaveProvider& p : {KzGameStateProvider(&block), KzStateSlotsProvider(&slots)}) {
+    KzWorldMgr world;
+    KzRegisterCharacterKinds(world);
+    // The hero's and the place's checks read only the image; their apply
+    // needs the running game and stays out.
+    const KzSaveProvider checked[] = {KzGameStateProvider(&block), KzStateSlotsProvider(&slots),
+                                      KzWorldSaveProvider(&world), KzHeroStatsProvider(nullptr),
+                                      KzPlaceProvider(nullptr)};
+    for (const KzSaveProvider& p : checked) {
         if (p.check != nullptr && !p.check(p.context, image, error)) {
             return 0;
         }
     }
-    for (const KzSaveProvider& p : {KzGameStateProvider(&block), KzStateSlotsProvider(&slots)}) {
+    for (const KzSaveProvider& p : {checked[0], checked[1], checked[2]}) {
         p.apply(p.context, image);
     }
     KzSaveGame::Encode(image);

@@ -30,14 +30,15 @@ void Put(const std::string& harness, const std::string& name, const std::vector<
 void SaveGames() {
     KzSaveImage image;
     Put("savegame", "empty", KzSaveGame::Encode(image));
-    image.heroStats.assign(KzSaveImage::kHeroStatsSize, 7);
+    image.heroStats.assign(KzSaveImage::kHeroStatsSize, 0);
+    image.heroStats[0] = 9;
     image.slots.Reserve(3, 5);
     image.world = {1, 2, 3, 4};
     image.roomState.assign(40, 9);
     image.inventory.entries = {{5, 1, 0, 0}, {6, 3, 1, 1}};
     image.inventory.quick[0] = 5;
     image.overland = {0, 1};
-    image.place.room = 12;
+    image.place.room = 250;
     Put("savegame", "full", KzSaveGame::Encode(image));
 }
 

@@ -5,10 +5,16 @@
 set -euo pipefail
 tools=$1 fuzzbin=$2 out=$3
 src=$(cd "$(dirname "$0")/../.." && pwd)
-rm -rf "$out" && mkdir -p "$out"/{package,message,font,sound,region,wav,msgsource}
+rm -rf "$out" && mkdir -p "$out"/{package,message,font,sound,sprite,region,wav,msgsource}
 work=$(mktemp -d) && trap 'rm -rf "$work"' EXIT
 
 "$fuzzbin"/fuzz_seeds "$out"
+
+# Small pictures of three encodings and the sample hot spots, from the sample data set.
+for f in 120002.SPR 120011.SPR 120063.SPR 199001.SPR; do
+    cp "$tools/../data/DATA/SPR/$f" "$out/sprite/$f"
+done
+cp "$tools/../data/DATA/HOT/009990.HOT" "$out/sprite/"
 
 for f in "$src"/tools/sampledata/messages/*.txt; do
     "$tools"/msgc "$f" "$out/message/$(basename "$f" .txt).msg"

@@ -3,7 +3,9 @@
 //   DATA/SAMPLE.SPK      one package with every resource below
 //   DATA/<EXT>/...       the same resources as loose files: message files,
 //                        the eight fonts, a lip-sync track, the sounds, the
-//                        region map of the test room 999
+//                        region map of the test room 999, the points table,
+//                        the interface and demo pictures and the hot spots of
+//                        view 9990
 //   WDATA/Tvx5.PRF       a profile with the default keys and settings
 //   Tvx5.CFG             the one-byte configuration
 // The message files are compiled from MESSAGE-FOLDER/*.txt and the eight fonts
@@ -15,6 +17,8 @@
 #include "tools/formats/TvxFontWriter.h"
 #include "tools/formats/TvxMessageCompiler.h"
 #include "tools/formats/TvxPackageWriter.h"
+#include "tools/picc/TvxSamplePictures.h"
+#include "tools/formats/TvxPointsWriter.h"
 #include "tools/regiongen/TvxTestRooms.h"
 #include "tools/sndc/TvxSoundWriter.h"
 
@@ -86,6 +90,19 @@ TvxResourceItem LipSyncTrack() {
     return TvxResourceItem{kKzResLipSync, 0, "s0000d01.001", std::move(w.bytes)};
 }
 
+// The points table of the sample game: the deeds that give points, for
+// which classes (1 fighter, 2 magic user, 4 thief, 8 paladin), and the
+// condition of their line on the score page.
+TvxResourceItem PointsTable() {
+    const std::vector<TvxPointsRow> rows = {
+        {234, 25, 15, 1}, {245, 25, 15, 2}, {312, 25, 15, 3},  {333, 25, 15, 4},
+        {515, 25, 15, 5}, {627, 30, 15, 6}, {641, 10, 15, 7},  {661, 20, 8, 8},
+        {663, 30, 15, 9}, {700, 20, 2, 10}, {708, 30, 15, 11}, {712, 40, 15, 12},
+        {101, 15, 1, 13}, {102, 15, 4, 14}, {103, 15, 2, 15},  {104, 15, 8, 16},
+    };
+    return TvxResourceItem{kKzResPoints, 0, "", TvxWritePointsTable(rows)};
+}
+
 // The profile a first run writes: the default keys and settings.
 std::vector<uint8_t> DefaultProfile() {
     KzProfile profile;
@@ -107,10 +124,14 @@ int Run(int argc, char** argv) {
         return Fail(error);
     }
     items.push_back(LipSyncTrack());
+    items.push_back(PointsTable());
     for (TvxResourceItem& sound : TvxSampleSounds()) {
         items.push_back(std::move(sound));
     }
     items.push_back(TvxResourceItem{kKzResRegionMap, kTvxTestRoom, "", TvxWriteRegionMap(TvxTestRoom())});
+    if (!TvxSamplePictures(items, error)) {
+        return Fail(error);
+    }
     std::vector<uint8_t> package;
     if (!TvxWriteLooseFiles(root + "/DATA", items, error) || !TvxWritePackage(items, package, error)) {
         return Fail(error);

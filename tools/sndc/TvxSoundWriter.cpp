@@ -156,6 +156,8 @@ std::vector<TvxResourceItem> TvxSampleSounds() {
     items.push_back(iSound(60347, TvxTone(1, 16, 22050, 40, {{880, 0.4}}, {}, 2, 30)));
     items.push_back(iSound(60346, TvxTone(1, 16, 22050, 40, {{660, 0.4}}, {}, 2, 30)));
     items.push_back(iSound(60300, TvxTone(1, 8, 22050, 150, {{1320, 0.3}, {1980, 0.15}}, {}, 2, 140)));
+    // The points award: a rising pair.
+    items.push_back(iSound(60877, TvxTone(1, 16, 22050, 300, {{784, 0.25}, {1175, 0.15}}, {}, 5, 200)));
     // The start screen's ambience: a slow beat of two low tones, whole cycles
     // in its three seconds so that it loops without a click.
     items.push_back(iSound(

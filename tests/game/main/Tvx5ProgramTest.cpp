@@ -79,6 +79,24 @@ TEST_F(Tvx5ProgramTest, MissingConfigShowsItsTextAndFails) {
     EXPECT_NE(Errors().find("Config file missing."), std::string::npos);
 }
 
+TEST_F(Tvx5ProgramTest, AMissingMessageFileEndsTheStartWithItsName) {
+    std::filesystem::remove(dir / "data/DATA/SAMPLE.SPK");
+    std::filesystem::remove(dir / "data/DATA/MSG/000000.MSG");
+    EXPECT_EQ(Run("--frames 5"), 1);
+    EXPECT_NE(Errors().find("DATA\\MSG\\000000.MSG"), std::string::npos) << Errors();
+}
+
+TEST_F(Tvx5ProgramTest, AnInputScriptDrivesTheRunOrIsRefusedWithItsLine) {
+    const std::string script = dir / "input.txt";
+    std::ofstream(script) << "# close the window after a few frames\n2 key-down Esc\n3 key-up Esc\n5 quit\n";
+    EXPECT_EQ(Run("--input '" + script + "'"), 0) << Errors();
+    std::ofstream(script) << "1 key-down Esc\n2 fly\n";
+    EXPECT_EQ(Run("--input '" + script + "' --frames 5"), 2);
+    EXPECT_NE(Errors().find("line 2: unknown step 'fly'"), std::string::npos) << Errors();
+    EXPECT_EQ(Run("--input '" + (dir / "missing.txt") + "'"), 2);
+    EXPECT_NE(Errors().find("cannot read the input script"), std::string::npos) << Errors();
+}
+
 TEST_F(Tvx5ProgramTest, BadOptionsAreRefused) {
     EXPECT_EQ(Run("--frames many"), 2);
     EXPECT_EQ(Run("--pixel-format 888"), 2);

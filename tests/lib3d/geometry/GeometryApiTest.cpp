@@ -1,12 +1,12 @@
 // The exported geometry families through the shared library, where no view
 // exists yet: objects are made and read back, and submits are refused.
 #include "lib3d/core/Vx.h"
-#include "tests/lib3d/core/VxTestSupport.h"
+#include "tests/lib3d/core/TestSupport.h"
 
 namespace {
 
 TEST(GeometryApi, ObjectsAreMadeAndSubmitsOutsideAViewLoopAreRefused) {
-    VxLibrary library;
+    TestLibrary library;
     ASSERT_TRUE(library.Ok());
     Point3D points[3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
     TVxTriMeshTriangleData triangle{{0, 1, 2}};
@@ -19,10 +19,14 @@ TEST(GeometryApi, ObjectsAreMadeAndSubmitsOutsideAViewLoopAreRefused) {
     ASSERT_NE(triMesh, nullptr);
     EXPECT_EQ(VxGeometry_GetType(triMesh), kVxGeometryTypeTriMesh);
     EXPECT_EQ(VxTriMesh_Submit(&mesh, nullptr), kVxFailure);
-    EXPECT_EQ(VxLastError(), kVxErrorViewNotInLoop);
+    EXPECT_EQ(TestLastError(), kVxErrorInvalidObject);
+    Object* view = VxView_New();
+    EXPECT_EQ(VxTriMesh_Submit(&mesh, view), kVxFailure);
+    EXPECT_EQ(TestLastError(), kVxErrorViewNotInLoop);
+    VxObject_Dispose(view);
     triangle.pointIndices[2] = 3;
     EXPECT_EQ(VxTriMesh_SetData(triMesh, &mesh), kVxFailure);
-    EXPECT_EQ(VxLastError(), kVxErrorInvalidParameter);
+    EXPECT_EQ(TestLastError(), kVxErrorInvalidParameter);
     EXPECT_EQ(VxObject_Dispose(triMesh), kVxSuccess);
 }
 

@@ -1,7 +1,7 @@
 // Failures part-way: every allocation that fails leaves no reference taken
 // and nothing allocated; surface shaders in a mesh's face arrays are counted
 // references; the array reference routines undo a failed copy.
-#include "RecordingView.h"
+#include "GeometryTestSupport.h"
 
 #include "lib3d/core/EiMemory.h"
 
@@ -11,15 +11,15 @@
 
 namespace {
 
-using Robustness = VxGeometryTest;
+using Robustness = TestGeometryFixture;
 
 // Fails each allocation of op in turn, once and from there on, until op no
 // longer meets an injected failure; op reports whether it succeeded and
 // cleans up after itself. A failed op must have posted out-of-memory.
 void EveryAllocationFailure(const std::function<bool()>& op) {
-    VxSweepAllocationFailures(op, [](bool succeeded) {
+    TestSweepAllocationFailures(op, [](bool succeeded) {
         if (!succeeded) {
-            EXPECT_EQ(VxLastError(), kVxErrorOutOfMemory);
+            EXPECT_EQ(TestLastError(), kVxErrorOutOfMemory);
         }
     });
 }
@@ -27,7 +27,7 @@ void EveryAllocationFailure(const std::function<bool()>& op) {
 TEST_F(Robustness, TriMeshOperationsSurviveEveryAllocationFailure) {
     Object* meshSet = Set({.ambient = 0.5f});
     Object* vertexSet = Set({.diffuse = ColorRGB{1, 1, 0}});
-    VxMeshFixture mesh(meshSet);
+    TestMeshFixture mesh(meshSet);
     Object* triMesh = VxTriMesh_New(&mesh.data);
     ASSERT_NE(triMesh, nullptr);
 
@@ -45,14 +45,15 @@ TEST_F(Robustness, TriMeshOperationsSurviveEveryAllocationFailure) {
         VxTriMesh_EmptyData(&read);
         return ok;
     });
+    TestGeometryView view({kVxGeometryTypeTriangle});
     EveryAllocationFailure([&] {
-        VxRecordingView view({kVxGeometryTypeTriangle});
-        return VxSubmitObject(triMesh, view) == kVxSuccess && view.received.size() == 2;
+        view.received.clear();
+        return TestSubmitObject(triMesh, view) == kVxSuccess && view.received.size() == 2;
     });
     EveryAllocationFailure([&] { return VxTriMesh_SetData(triMesh, &mesh.data) == kVxSuccess; });
     VxObject_Dispose(triMesh);
-    EXPECT_EQ(VxReferenceCount(meshSet), 1);
-    EXPECT_EQ(VxReferenceCount(vertexSet), 1);
+    EXPECT_EQ(TestReferenceCount(meshSet), 1);
+    EXPECT_EQ(TestReferenceCount(vertexSet), 1);
 }
 
 TEST_F(Robustness, PolygonAndPolyLineDecompositionsSurviveEveryAllocationFailure) {
@@ -62,22 +63,24 @@ TEST_F(Robustness, PolygonAndPolyLineDecompositionsSurviveEveryAllocationFailure
     const TVxPolygonData polygonData{4, vertices, set};
     const TVxPolyLineData polyLineData{4, vertices, segments, set};
 
+    TestGeometryView triangles({kVxGeometryTypeTriangle});
     EveryAllocationFailure([&] {
         Object* polygon = VxPolygon_New(&polygonData);
-        VxRecordingView view({kVxGeometryTypeTriangle});
-        const bool ok =
-            polygon != nullptr && VxSubmitObject(polygon, view) == kVxSuccess && view.received.size() == 2;
+        triangles.received.clear();
+        const bool ok = polygon != nullptr && TestSubmitObject(polygon, triangles) == kVxSuccess &&
+                        triangles.received.size() == 2;
         if (polygon != nullptr) {
             VxObject_Dispose(polygon);
         }
         return ok;
     });
+    TestGeometryView lines({kVxGeometryTypeLine});
     EveryAllocationFailure([&] {
         Object* polyLine = VxPolyLine_New(&polyLineData);
         Object* copy = polyLine != nullptr ? VxObject_Duplicate(polyLine) : nullptr;
-        VxRecordingView view({kVxGeometryTypeLine});
+        lines.received.clear();
         const bool ok =
-            copy != nullptr && VxSubmitObject(copy, view) == kVxSuccess && view.received.size() == 3;
+            copy != nullptr && TestSubmitObject(copy, lines) == kVxSuccess && lines.received.size() == 3;
         for (Object* object : {polyLine, copy}) {
             if (object != nullptr) {
                 VxObject_Dispose(object);
@@ -85,38 +88,38 @@ TEST_F(Robustness, PolygonAndPolyLineDecompositionsSurviveEveryAllocationFailure
         }
         return ok;
     });
-    EXPECT_EQ(VxReferenceCount(set), 1);
+    EXPECT_EQ(TestReferenceCount(set), 1);
 }
 
 TEST_F(Robustness, SurfaceShadersOfFacesAreCountedReferences) {
     Object* shaders[2] = {VxTextureShader_New(nullptr), VxTextureShader_New(nullptr)};
     ASSERT_NE(shaders[0], nullptr);
-    VxMeshFixture mesh;
+    TestMeshFixture mesh;
     TVxTriMeshAttributeData faceShaders[1] = {{kVxAttributeTypeSurfaceShader, shaders, nullptr}};
     mesh.data.numTriangleAttributeTypes = 1;
     mesh.data.triangleAttributeTypes = faceShaders;
 
     Object* triMesh = VxTriMesh_New(&mesh.data);
     ASSERT_NE(triMesh, nullptr);
-    EXPECT_EQ(VxReferenceCount(shaders[0]), 2);
+    EXPECT_EQ(TestReferenceCount(shaders[0]), 2);
     Object* copy = VxObject_Duplicate(triMesh);
     ASSERT_NE(copy, nullptr);
     const auto* copied = static_cast<const TVxTriMeshData*>(EiObject_Peek(copy));
     Object* const* copiedShaders = static_cast<Object* const*>(copied->triangleAttributeTypes[0].data);
     EXPECT_NE(copiedShaders[1], shaders[1]);
     EXPECT_EQ(VxObject_GetLeafType(copiedShaders[1]), VxObject_GetLeafType(shaders[1]));
-    EXPECT_EQ(VxReferenceCount(shaders[1]), 2);
+    EXPECT_EQ(TestReferenceCount(shaders[1]), 2);
 
     // Each triangle arrives with its own shader in its set.
-    VxRecordingView view({kVxGeometryTypeTriangle});
-    EXPECT_EQ(VxSubmitObject(triMesh, view), kVxSuccess);
+    TestGeometryView view({kVxGeometryTypeTriangle});
+    EXPECT_EQ(TestSubmitObject(triMesh, view), kVxSuccess);
     EXPECT_EQ(view.received.size(), 2u);
-    EXPECT_EQ(VxReferenceCount(shaders[1]), 2);
+    EXPECT_EQ(TestReferenceCount(shaders[1]), 2);
 
     VxObject_Dispose(triMesh);
     VxObject_Dispose(copy);
     for (Object* shader : shaders) {
-        EXPECT_EQ(VxReferenceCount(shader), 1);
+        EXPECT_EQ(TestReferenceCount(shader), 1);
         VxObject_Dispose(shader);
     }
 }
@@ -134,13 +137,13 @@ TEST_F(Robustness, FailedDuplicateReleasesTheEntriesMadeBeforeIt) {
     Object* source[3] = {Set({.ambient = 1}), Set({.ambient = 2}), Set({.ambient = 3})};
     EiAPIGuard guard;
     Object* destination[3] = {};
-    VxSweepAllocationFailures(
+    TestSweepAllocationFailures(
         [&] {
             std::fill(std::begin(destination), std::end(destination), nullptr);
             if (EiAttributeSetArray_Duplicate(source, destination, 3) != kVxSuccess) {
                 return false;
             }
-            EXPECT_EQ(VxSnapshot(destination[2]), VxSnapshot(source[2]));
+            EXPECT_EQ(TestSnapshot(destination[2]), TestSnapshot(source[2]));
             EiAttributeSetArray_Release(destination, 3);
             return true;
         },
@@ -152,7 +155,7 @@ TEST_F(Robustness, FailedDuplicateReleasesTheEntriesMadeBeforeIt) {
             }
         });
     for (Object* set : source) {
-        EXPECT_EQ(VxReferenceCount(set), 1);
+        EXPECT_EQ(TestReferenceCount(set), 1);
     }
 }
 
@@ -168,8 +171,8 @@ TEST_F(Robustness, AllocatedMeshRecordGetsItsArraysAndBounds) {
     data->triangles[0] = {{0, 1, 2}};
     EiTriMeshData_ComputeBounds(data);
     EXPECT_FALSE(data->bBox.isEmpty);
-    EXPECT_EQ(VxArray(data->bBox.min), VxArray(Point3D{-2, -1, 0}));
-    EXPECT_EQ(VxArray(data->bBox.max), VxArray(Point3D{1, 4, 3}));
+    EXPECT_EQ(TestArray(data->bBox.min), TestArray(Point3D{-2, -1, 0}));
+    EXPECT_EQ(TestArray(data->bBox.max), TestArray(Point3D{1, 4, 3}));
     Object* triMesh = EiTriMesh_NewFromData(data, kVxFalse);
     ASSERT_NE(triMesh, nullptr);
     EXPECT_EQ(EiObject_Peek(triMesh), data);

@@ -55,7 +55,8 @@ TEST(PlatFile, AtomicWriteReplacesWholeFileAndLeavesNoTemporary) {
     std::vector<uint8_t> data;
     ASSERT_TRUE(PlatReadWholeFile(path, data));
     EXPECT_EQ(std::string(data.begin(), data.end()), "new");
-    EXPECT_FALSE(PlatFileExists(path + ".tmp"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Str()), {}),
+              1); // no temporary file stays
 }
 
 // Whatever is planted at the target or at a guessable temporary name is

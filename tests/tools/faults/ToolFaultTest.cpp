@@ -73,6 +73,7 @@ protected:
 // whole and no temporary file stays beside it.
 TEST_F(ToolFaults, FullDiskAtAnyOffsetKeepsTheOldOutput) {
     Put(dir / "in.wav", Wave());
+    Put(dir / "spots.txt", "1 0 0,0 10,0 10,10\n2 1 5,5 6,5 6,6\n");
     fs::create_directories(dir / "pack/MSG");
     fs::create_directories(dir / "pack/FNT");
     fs::copy_file(sample + "/DATA/MSG/000101.MSG", dir / "pack/MSG/000101.MSG");
@@ -87,6 +88,7 @@ TEST_F(ToolFaults, FullDiskAtAnyOffsetKeepsTheOldOutput) {
         {"sndc", {TestProgram("sndc"), dir / "in.wav", out}},
         {"regiongen", {TestProgram("regiongen"), out, "3", "2"}},
         {"spk build", {TestProgram("spk"), "build", out, dir / "pack"}},
+        {"picc hotspots", {TestProgram("picc"), "hotspots", out, dir / "spots.txt"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -170,6 +172,8 @@ TEST_F(ToolFaults, OddInputsAreRefusedWithAReason) {
         {{TestProgram("sndc"), dir.Str(), dir / "x"}, "a folder"},
         {{TestProgram("sndc"), dir / "fifo", dir / "x"}, "not a regular file"},
         {{TestProgram("spk"), "build", dir / "p.spk", dir / "loop"}, "symbolic links"},
+        {{TestProgram("picc"), "hotspots", dir / "x", "/dev/zero"}, "not a regular file"},
+        {{TestProgram("picc"), "depth", dir / "x", dir / "fifo"}, "cannot read"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.argv[1] + " " + c.argv[2]);

@@ -9,6 +9,8 @@
 #include "tools/formats/TvxByteWriter.h"
 #include "tools/formats/TvxPackageWriter.h"
 
+#include "tests/game/frame/KzMemorySurface.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -42,20 +44,6 @@ KzFontMgr BoxFonts() {
     }
     return fonts;
 }
-
-// A locked surface over memory, filled with one pixel value.
-struct MemorySurface {
-    MemorySurface(int32_t width, int32_t height, uint16_t fill)
-        : pixels(static_cast<size_t>(width) * height, fill) {
-        surface.pixels = pixels.data();
-        surface.pitch = width * 2;
-        surface.width = width;
-        surface.height = height;
-        surface.lockCount = 1;
-    }
-    std::vector<uint16_t> pixels;
-    KzSurface surface;
-};
 
 TEST(KzFontMgr, FitLineBreaksAfterSpacesHyphensAndLineEnds) {
     const KzFontMgr fonts = BoxFonts();

@@ -1,5 +1,6 @@
 #include "game/frame/KzFile.h"
 #include "game/frame/KzSaveGame.h"
+#include "game/frame/KzSectionFile.h"
 #include "game/world/Kz2DObject.h"
 #include "game/world/KzItemObject.h"
 #include "game/world/KzStateObject.h"
@@ -67,7 +68,7 @@ protected:
         KzByteWriter out;
         world.Save(out);
         image.world = out.Data();
-        return KzSaveGame::Encode(image);
+        return KzSaveGame::Encode(image, save.Sections());
     }
 
     ScratchFolder folder;
@@ -207,12 +208,85 @@ TEST_F(SavedGame, SectionThatDoesNotFitItsOwnerIsRefused) {
     lists.I32(5);
     lists.U32(0);
     image.world = lists.Data();
-    const std::vector<uint8_t> file = KzSaveGame::Encode(image);
+    const std::vector<uint8_t> file = KzSaveGame::Encode(image, save.Sections());
     WriteBytes(KzSaveGame::SavePath("Odd"), file);
     const std::vector<uint8_t> before = Snapshot();
     EXPECT_NE(save.LoadFrom(KzSaveGame::SavePath("Odd")), 0);
     EXPECT_EQ(resets, 0);
     EXPECT_EQ(Snapshot(), before);
+}
+
+TEST_F(SavedGame, FileHoldsExactlyTheSectionsOfTheProviders) {
+    const uint32_t ours = save.Sections();
+    EXPECT_EQ(ours,
+              KzSaveGame::SectionOf("GSTB") | KzSaveGame::SectionOf("SLOT") | KzSaveGame::SectionOf("WRLD"));
+    ASSERT_EQ(save.SaveTo(KzSaveGame::SavePath("Ours")), 0);
+    KzSaveImage image;
+    std::string error;
+    uint32_t found = 0;
+    const std::vector<uint8_t> file = FileBytes(KzSaveGame::SavePath("Ours"));
+    ASSERT_TRUE(KzSaveGame::Decode(file.data(), file.size(), image, error, &found)) << error;
+    EXPECT_EQ(found, ours);
+
+    // A section nobody in this game reads, or one it lacks, refuses the file.
+    const struct {
+        uint32_t sections;
+        const char* why;
+    } cases[] = {
+        {ours | KzSaveGame::SectionOf("INVT"), "section INVT has no reader in this game"},
+        {KzSaveGame::AllSections(), "section HERO has no reader in this game"},
+        {ours & ~KzSaveGame::SectionOf("SLOT"), "section SLOT missing"},
+        {0, "section GSTB missing"},
+    };
+    const std::vector<uint8_t> before = Snapshot();
+    for (const auto& c : cases) {
+        WriteBytes(KzSaveGame::SavePath("Odd"), KzSaveGame::Encode(image, c.sections));
+        EXPECT_NE(save.LoadFrom(KzSaveGame::SavePath("Odd")), 0) << c.why;
+        EXPECT_NE(save.LastError().find(c.why), std::string::npos) << save.LastError();
+    }
+    EXPECT_EQ(resets, 0);
+    EXPECT_EQ(Snapshot(), before);
+
+    // A provider names one section, and each section has one provider.
+    KzSaveProvider stray;
+    stray.tag = "XYZW";
+    EXPECT_FALSE(save.AddProvider(stray));
+    EXPECT_FALSE(save.AddProvider(KzGameStateProvider(&state)));
+    EXPECT_EQ(save.Sections(), ours);
+}
+
+TEST(KzSaveGameSections, UnknownTwiceOrOutOfOrderSectionsAreRefused) {
+    KzSaveImage image;
+    const std::vector<uint8_t> good = KzSaveGame::Encode(image, KzSaveGame::SectionOf("GSTB"));
+    // The body is one section: its tag, its length and 1536 bytes.
+    std::vector<uint8_t> body(good.begin() + 18, good.end());
+    auto frame = [](const std::vector<uint8_t>& sections) {
+        KzByteWriter part;
+        part.Bytes(sections.data(), sections.size());
+        return KzFrameSections(part);
+    };
+    std::vector<uint8_t> twice = body;
+    twice.insert(twice.end(), body.begin(), body.end());
+    std::vector<uint8_t> unknown = body;
+    std::copy_n("ABCD", 4, unknown.begin());
+    const std::vector<uint8_t> hero = KzSaveGame::Encode(image, KzSaveGame::SectionOf("HERO"));
+    std::vector<uint8_t> backwards(hero.begin() + 18, hero.end());
+    backwards.insert(backwards.end(), body.begin(), body.end());
+    const struct {
+        std::vector<uint8_t> sections;
+        const char* why;
+    } cases[] = {
+        {twice, "section GSTB out of order or twice"},
+        {unknown, "section ABCD is unknown"},
+        {backwards, "section GSTB out of order or twice"},
+    };
+    for (const auto& c : cases) {
+        const std::vector<uint8_t> file = frame(c.sections);
+        KzSaveImage back;
+        std::string error;
+        EXPECT_FALSE(KzSaveGame::Decode(file.data(), file.size(), back, error)) << c.why;
+        EXPECT_NE(error.find(c.why), std::string::npos) << error;
+    }
 }
 
 // The files in the folder of a saved game, by name.
