@@ -54,6 +54,7 @@ KzGame::KzGame(const KzPlatform& platform, const KzGameHooks& hooks)
     saves.SetReset([](void* self) { static_cast<KzGame*>(self)->ResetGame(); }, this);
     KzFillBlendTable(blend);
     ClearDirtySpans();
+    ClearDepthMap();
     if (platform.display != nullptr) {
         is555 = platform.display->Format() == PlatPixelFormat::RGB555 ? 1 : 0;
         surface.Attach(platform.display);
@@ -358,6 +359,7 @@ void KzGame::SetViewSize(int32_t large, int32_t redraw) {
         ClearRect(kLargeView);
     }
     viewOrigin = KzPoint{viewRect.left, viewRect.top};
+    ClearDepthMap();
     profile.settings[KzProfile::kLargeView] = large != 0 ? 1 : 0;
     if (hooks.viewSizeChanged != nullptr) {
         hooks.viewSizeChanged(*this, large, redraw);
@@ -437,6 +439,14 @@ void KzGame::AddDirtySpans(const KzRect& rect) {
             dirtyBottom[x] = static_cast<int16_t>(std::max<int32_t>(dirtyBottom[x], r.bottom));
         }
     }
+}
+
+void KzGame::ClearDepthMap() {
+    // Rows the frame's pitch apart, enough for the large view; every depth
+    // starts at the farthest value.
+    depthPitch = PlatDisplay::kPitch;
+    depthBuffer.assign(static_cast<size_t>(kLargeView.Height()) * (PlatDisplay::kPitch / 2), 0xFFFF);
+    depthMap = depthBuffer.data();
 }
 
 void KzGame::ClearDirtySpans() {

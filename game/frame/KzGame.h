@@ -24,6 +24,7 @@
 #include "game/frame/KzVector.h"
 
 #include <cstdint>
+#include <vector>
 
 class KzCharacter;
 class KzHero;
@@ -122,6 +123,8 @@ public:
     // room view does so once it has restored the background beneath them).
     void AddDirtySpans(const KzRect& rect);
     void ClearDirtySpans();
+    // Sets every entry of the depth map to the farthest depth (65535).
+    void ClearDepthMap();
 
     // Time.
     int32_t gameClock = 0; // tick count at the start of the frame; read-only for rooms
@@ -224,6 +227,7 @@ private:
     KzRandom random;
     KzRect dirty{};
     KzRect previousDirty{};
+    std::vector<uint16_t> depthBuffer; // behind depthMap
     uint32_t lastDaylight = 0;
     bool active = true;
 };

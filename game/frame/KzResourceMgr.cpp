@@ -103,13 +103,13 @@ void KzResourceMgr::SetAltKeys(const int16_t* codes) {
     }
 }
 
-void* LoadModelData(int32_t fourCC, int32_t number) {
+void* LoadModelData(int32_t fourCC, int32_t number, int32_t* size) {
     constexpr int32_t kModel = 0x4D4F444C;     // 'MODL'
     constexpr int32_t kAnimation = 0x414E494D; // 'ANIM'
     if (!gKzResourceMgr || (fourCC != kModel && fourCC != kAnimation)) {
         return nullptr;
     }
-    return gKzResourceMgr->Load(fourCC == kModel ? kKzResModel : kKzResAnimation, number, nullptr);
+    return gKzResourceMgr->Load(fourCC == kModel ? kKzResModel : kKzResAnimation, number, size);
 }
 
 void FreeModelData(void* block) {

@@ -76,6 +76,7 @@ void KzDestroyResourceMgr(KzGame& game);
 
 // The load and release callbacks of the model library: 'MODL' (0x4D4F444C)
 // loads resource type 0, 'ANIM' (0x414E494D) type 1, any other code gives
-// null; Kz::ResNotFound passes through. FreeModelData frees such a block.
-void* LoadModelData(int32_t fourCC, int32_t number);
+// null; Kz::ResNotFound passes through. The block's length goes to size when
+// given. FreeModelData frees such a block.
+void* LoadModelData(int32_t fourCC, int32_t number, int32_t* size = nullptr);
 void FreeModelData(void* block);

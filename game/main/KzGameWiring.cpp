@@ -7,6 +7,8 @@
 #include "game/frame/KzResourceMgr.h"
 #include "game/frame/KzSoundMgr.h"
 #include "game/frame/Sound.h"
+#include "game/scene/KzModelLibrary.h"
+#include "game/scene/KzSceneWorldModel.h"
 #include "game/ui/KzInterfaceWiring.h"
 #include "game/world/KzCharacterActions.h"
 #include "game/world/KzCombatMgr.h"
@@ -43,6 +45,8 @@ KzGameHooks KzGameWiring() {
     KzGameHooks hooks;
     // Subsystems set their factories and hooks here as they arrive; until
     // then the game runs with stand-ins and opens the test pattern.
+    hooks.factories[kKzModelLibrary] = {KzCreateModelLibrary, KzDestroyModelLibrary};
+    KzInstallSceneActions();
     hooks.factories[kKzSoundMgr] = {KzCreateSoundMgr, KzDestroySoundMgr};
     hooks.factories[kKzResourceMgr] = {KzCreateResourceMgr, KzDestroyResourceMgr};
     hooks.factories[kKzFontMgr] = {KzCreateFontMgr, KzDestroyFontMgr};

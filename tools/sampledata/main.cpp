@@ -5,7 +5,7 @@
 //                        the eight fonts, a lip-sync track, the sounds, the
 //                        region map of the test room 999, the points table,
 //                        the interface and demo pictures and the hot spots of
-//                        view 9990
+//                        view 9990, the sample models and their animations
 //   WDATA/Tvx5.PRF       a profile with the default keys and settings
 //   Tvx5.CFG             the one-byte configuration
 // The message files are compiled from MESSAGE-FOLDER/*.txt and the eight fonts
@@ -17,6 +17,7 @@
 #include "tools/formats/TvxFontWriter.h"
 #include "tools/formats/TvxMessageCompiler.h"
 #include "tools/formats/TvxPackageWriter.h"
+#include "tools/modelc/TvxSampleModels.h"
 #include "tools/picc/TvxSamplePictures.h"
 #include "tools/formats/TvxPointsWriter.h"
 #include "tools/regiongen/TvxTestRooms.h"
@@ -129,7 +130,7 @@ int Run(int argc, char** argv) {
         items.push_back(std::move(sound));
     }
     items.push_back(TvxResourceItem{kKzResRegionMap, kTvxTestRoom, "", TvxWriteRegionMap(TvxTestRoom())});
-    if (!TvxSamplePictures(items, error)) {
+    if (!TvxSamplePictures(items, error) || !TvxSampleModelResources(items, error)) {
         return Fail(error);
     }
     std::vector<uint8_t> package;

@@ -10,6 +10,7 @@
 #include "game/frame/KzResourceMgr.h"
 #include "game/frame/KzSoundMgr.h"
 #include "game/frame/KzStateSlots.h"
+#include "game/scene/KzModelLibrary.h"
 #include "game/world/KzCombatMgr.h"
 #include "game/world/KzGameRules.h"
 #include "game/world/KzMonster.h"
@@ -66,10 +67,11 @@ TEST_F(KzLiveGame, EveryManagerWhoseClassExistsIsMadeInTheFixedOrderAndGoesInRev
         EXPECT_LT(made[i - 1], made[i]);
     }
     for (const int index :
-         {kKzStateSlots, kKzNetMgr, kKzSoundMgr, kKzResourceMgr, kKzFontMgr, kKzFrameCommandTables,
-          kKzCombatMgr, kKzRegionManager, kKzMoviePlayer, kKzWorldMgr}) {
+         {kKzModelLibrary, kKzStateSlots, kKzNetMgr, kKzSoundMgr, kKzResourceMgr, kKzFontMgr,
+          kKzFrameCommandTables, kKzCombatMgr, kKzRegionManager, kKzMoviePlayer, kKzWorldMgr}) {
         EXPECT_NE(std::find(made.begin(), made.end(), index), made.end()) << KzManagerName(index);
     }
+    EXPECT_NE(gKzModelLibrary, nullptr);
     EXPECT_NE(gKzStateSlots, nullptr);
     EXPECT_NE(gKzNetMgr, nullptr);
     EXPECT_NE(gKzSoundMgr, nullptr);
@@ -91,6 +93,7 @@ TEST_F(KzLiveGame, EveryManagerWhoseClassExistsIsMadeInTheFixedOrderAndGoesInRev
                                           KzSaveGame::SectionOf("PLAY"));
 
     game.reset();
+    EXPECT_EQ(gKzModelLibrary, nullptr);
     EXPECT_EQ(gKzStateSlots, nullptr);
     EXPECT_EQ(gKzNetMgr, nullptr);
     EXPECT_EQ(gKzWorldMgr, nullptr);
