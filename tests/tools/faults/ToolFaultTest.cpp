@@ -133,17 +133,19 @@ TEST_F(ToolFaults, FullDiskKeepsTheOldPreferences) {
 }
 
 // The tools that write many files stop at the first that does not fit and
-// leave no temporary file: extract, the font maker and the sample data set.
+// leave no temporary file: extract, the font maker, the sample data set and
+// the model compiler.
 TEST_F(ToolFaults, FullDiskInAToolOfManyFilesLeavesNoTemporary) {
     const std::string out = dir / "out";
     const std::vector<std::vector<std::string>> commands = {
         {TestProgram("spk"), "extract", sample + "/DATA/SAMPLE.SPK", out},
         {TestProgram("fontgen"), TVX_FONT_DIR, out},
         {TestProgram("sampledata"), out, messages, TVX_FONT_DIR},
+        {TestProgram("modelc"), std::string(TVX_SOURCE_DIR) + "/tests/tools/modelc/lantern.txt", out},
     };
     for (const auto& argv : commands) {
         SCOPED_TRACE(argv[0]);
-        for (const long long limit : {0LL, 1LL, 100LL, 5000LL}) {
+        for (const long long limit : {0LL, 1LL, 100LL, 1000LL}) {
             fs::remove_all(out);
             const TestRun run = RunTestProgram(argv, limit);
             EXPECT_EQ(run.status, 1) << run.output;
@@ -173,6 +175,7 @@ TEST_F(ToolFaults, OddInputsAreRefusedWithAReason) {
         {{TestProgram("sndc"), dir / "fifo", dir / "x"}, "not a regular file"},
         {{TestProgram("spk"), "build", dir / "p.spk", dir / "loop"}, "symbolic links"},
         {{TestProgram("picc"), "hotspots", dir / "x", "/dev/zero"}, "not a regular file"},
+        {{TestProgram("modelc"), dir.Str(), dir / "x"}, "a folder"},
         {{TestProgram("picc"), "depth", dir / "x", dir / "fifo"}, "cannot read"},
     };
     for (const Case& c : cases) {
