@@ -3,24 +3,11 @@
 // that supplies one of these deletes its placeholder here.
 #include "lib3d/core/EiClassSeams.h"
 
-TVxStatus EiController_Init() {
-    return kVxSuccess;
-}
-TVxStatus EiController_Exit() {
-    return kVxSuccess;
-}
-
 TVxStatus EiPick_RegisterClasses() {
     return kVxSuccess;
 }
 
 TVxStatus EiMetafileData_RegisterClasses() {
-    return kVxSuccess;
-}
-TVxStatus EiControllerState_RegisterClasses() {
-    return kVxSuccess;
-}
-TVxStatus EiTracker_RegisterClasses() {
     return kVxSuccess;
 }
 TVxStatus EiUnknown_RegisterClasses() {

@@ -15,8 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     int32_t last = 0;
     for (const PlatInputStep& s : steps) {
-        const bool mouse = s.kind == PlatInputStep::Kind::MouseMove || s.kind == PlatInputStep::Kind::MouseDown ||
-                           s.kind == PlatInputStep::Kind::MouseUp;
+        const bool mouse = s.kind == PlatInputStep::Kind::MouseMove ||
+                           s.kind == PlatInputStep::Kind::MouseDown || s.kind == PlatInputStep::Kind::MouseUp;
         if (s.frame < last || s.frame > 100000000 ||
             (mouse && (s.x < 0 || s.x > 639 || s.y < 0 || s.y > 479 || s.button < 0 || s.button > 2))) {
             std::abort();
