@@ -5,10 +5,37 @@
 #include "tools/formats/TvxModelWriter.h"
 
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <vector>
 
+namespace {
+
+// Whether the text asks for textures or animations so large that making
+// them (legitimately, up to a resource's 2 GB) would exhaust the harness.
+bool iAsksForHugeData(std::string_view text) {
+    std::istringstream lines{std::string(text)};
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::string word;
+        long long a = 0, b = 0, c = 0;
+        words >> word;
+        if (word == "texture" && words >> a >> b && a * b > (1 << 22)) {
+            return true;
+        }
+        if (word == "animation" && words >> a >> b >> c && b > 4096) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (iAsksForHugeData(std::string_view(reinterpret_cast<const char*>(data), size))) {
+        return 0;
+    }
     TvxModelSource model;
     std::vector<TvxAnimationSource> animations;
     std::string error;
