@@ -20,7 +20,7 @@ bool iAsksForHugeData(std::string_view text) {
         std::string word;
         long long a = 0, b = 0, c = 0;
         words >> word;
-        if (word == "texture" && words >> a >> b && a * b > (1 << 22)) {
+        if (word == "texture" && words >> a >> b && (a > 2048 || b > 2048)) {
             return true;
         }
         if (word == "animation" && words >> a >> b >> c && b > 4096) {
