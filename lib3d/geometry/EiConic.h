@@ -97,6 +97,9 @@ inline Vector3D EiConic_Scale(const Vector3D& v, TVxFloat32 k) {
 inline Point3D EiConic_Offset(const Point3D& origin, const Vector3D& offset) {
     return {origin.x + offset.x, origin.y + offset.y, origin.z + offset.z};
 }
+inline Vector3D EiConic_Difference(const Point3D& a, const Point3D& b) {
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
 inline Vector3D EiConic_Cross(const Vector3D& a, const Vector3D& b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
@@ -294,8 +297,12 @@ private:
             if (!K::HasPiece(data, piece)) {
                 continue;
             }
+            // The record is the library's own, so it goes to the view
+            // without the checks of outside data.
             TVxTriMeshData* mesh = NewPiece(data, piece);
-            const TVxStatus status = mesh != nullptr && EiTriMesh_Submit(mesh, view);
+            const TVxStatus status =
+                mesh != nullptr &&
+                EiView_SubmitGeometry(view, EiGeometry_FindClass(kVxGeometryTypeTriMesh), nullptr, mesh);
             FreeMesh(mesh);
             if (!status) {
                 return kVxFailure;

@@ -332,16 +332,17 @@ Vector3D* iTriangleNormals(const TVxTriMeshData* mesh) {
     return static_cast<Vector3D*>(mesh->triangleAttributeTypes[0].data);
 }
 
-// The unit Newell normal of points given by their indices.
-Vector3D iNormalOf(const Point3D* points, std::initializer_list<TVxUns32> indices) {
-    Point3D corners[4];
-    TVxUns32 count = 0;
-    for (const TVxUns32 index : indices) {
-        corners[count++] = points[index];
-    }
-    Vector3D normal;
-    EiPolygon_NewellNormal(count, corners, &normal, sizeof(Point3D));
-    return EiConic_Unit(normal);
+// The unit Newell normals of a cell's quadrilateral (a, b, c, d) and of a
+// triangle (a, b, c), in closed form: the Newell sums of a quadrilateral are
+// the cross product of its diagonals, those of a triangle that of two edges.
+Vector3D iCellNormal(const Point3D* points, TVxUns32 a, TVxUns32 b, TVxUns32 c, TVxUns32 d) {
+    return EiConic_Unit(
+        EiConic_Cross(EiConic_Difference(points[c], points[a]), EiConic_Difference(points[d], points[b])));
+}
+Vector3D iTriangleNormal(const Point3D* points, const TVxUns32 corners[3]) {
+    const Point3D& a = points[corners[0]];
+    return EiConic_Unit(
+        EiConic_Cross(EiConic_Difference(points[corners[1]], a), EiConic_Difference(points[corners[2]], a)));
 }
 
 } // namespace
@@ -397,7 +398,7 @@ TVxTriMeshData* EiGeneralConic_NewGrid(const EiConicTables* tables, TVxBoolean w
             const TVxUns32 b = a + nu;
             mesh->triangles[t] = {{a, a + 1, b}};
             mesh->triangles[t + 1] = {{a + 1, b + 1, b}};
-            triangleNormals[t] = triangleNormals[t + 1] = iNormalOf(points, {a, a + 1, b + 1, b});
+            triangleNormals[t] = triangleNormals[t + 1] = iCellNormal(points, a, a + 1, b + 1, b);
             const TVxInt32 left = i == 0 ? t + rowTriangles - 1 : t - 1;
             const TVxInt32 below =
                 j > 0       ? t - rowTriangles + 1
@@ -438,8 +439,7 @@ TVxTriMeshData* EiGeneralConic_NewFan(const EiConicTables* tables, EiConicFan wi
         const bool bottom = winding == kEiConicFanBottom;
         mesh->triangles[t] =
             bottom ? TVxTriMeshTriangleData{{0, next, i}} : TVxTriMeshTriangleData{{0, i, next}};
-        const TVxUns32* corners = mesh->triangles[t].pointIndices;
-        triangleNormals[t] = iNormalOf(points, {corners[0], corners[1], corners[2]});
+        triangleNormals[t] = iTriangleNormal(points, mesh->triangles[t].pointIndices);
         *edge++ = {{0, i}, {t, previous}};
         *edge++ = bottom ? TVxTriMeshEdgeData{{next, i}, {t, -1}} : TVxTriMeshEdgeData{{i, next}, {t, -1}};
     }
