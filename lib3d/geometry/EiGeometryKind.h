@@ -193,10 +193,16 @@ template <typename K> struct EiGeometryKind {
     // A subclass inherits the method; only the class's own unregistration
     // lets its class-wide state go.
     static void Unregister(TVxObjectClass objectClass, void* /*classPrivate*/) {
+        if (objectClass == gClass) {
+            K::Unregister();
+        }
+    }
+
+    static TVxFunctionPointer UnregisterMethod() {
         if constexpr (requires { K::Unregister(); }) {
-            if (objectClass == gClass) {
-                K::Unregister();
-            }
+            return EiMethod_From(&Unregister);
+        } else {
+            return nullptr;
         }
     }
 
@@ -222,10 +228,7 @@ template <typename K> struct EiGeometryKind {
         case kEiMethodTypeGeometryBoundingSphere:
             return BoundMethod();
         case kVxXMethodTypeObjectClassUnregister:
-            return requires {
-                K::Unregister();
-            }
-            ? EiMethod_From(&Unregister) : nullptr;
+            return UnregisterMethod();
         case kEiMethodTypeGeometryDecompose:
             return K::kDecompose != nullptr ? EiMethod_From(K::kDecompose) : nullptr;
         case kEiMethodTypeGeometryPickMethodFinder:
