@@ -292,23 +292,26 @@ private:
         return mesh;
     }
 
+    // Every piece is built before any is submitted, as the class's tables
+    // serve whatever the renderer submits meanwhile. The records are the
+    // library's own, so they go to the view without the checks of outside
+    // data.
     static TVxStatus SubmitImmediate(const Data* data, Object* view) {
-        for (TVxUns32 piece = 0; piece < K::kPieces; ++piece) {
-            if (!K::HasPiece(data, piece)) {
-                continue;
-            }
-            // The record is the library's own, so it goes to the view
-            // without the checks of outside data.
-            TVxTriMeshData* mesh = NewPiece(data, piece);
-            const TVxStatus status =
-                mesh != nullptr &&
-                EiView_SubmitGeometry(view, EiGeometry_FindClass(kVxGeometryTypeTriMesh), nullptr, mesh);
-            FreeMesh(mesh);
-            if (!status) {
-                return kVxFailure;
+        TVxTriMeshData* meshes[K::kPieces] = {};
+        TVxStatus status = kVxSuccess;
+        for (TVxUns32 piece = 0; status && piece < K::kPieces; ++piece) {
+            if (K::HasPiece(data, piece) && (meshes[piece] = NewPiece(data, piece)) == nullptr) {
+                status = kVxFailure;
             }
         }
-        return kVxSuccess;
+        ObjectClass* triMeshClass = EiGeometry_FindClass(kVxGeometryTypeTriMesh);
+        for (TVxTriMeshData* mesh : meshes) {
+            if (status && mesh != nullptr) {
+                status = EiView_SubmitGeometry(view, triMeshClass, nullptr, mesh);
+            }
+            FreeMesh(mesh);
+        }
+        return status;
     }
 
     static TVxStatus RefreshSets(const EiConicPrivate* instance, const Data* data) {
