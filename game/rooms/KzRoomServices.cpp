@@ -93,8 +93,6 @@ KzRoomServices::~KzRoomServices() {
 void KzRoomServices::ResetForRoom() {
     savePermit = 1;
     itemUseBlock = nullptr;
-    // The spell manager's light points of the old room go with the
-    // particles-and-effects part of the game, which owns them.
 }
 
 void KzRoomServices::ResetGameState() {

@@ -8,9 +8,10 @@
 //
 // The object is created once, as the last manager of the game, and lives
 // until shut-down; the operations run on the main thread while a room exists.
-// Every factory returns null when its allocation gave none; lookups give
-// null or -1; where an operation needs the current room and none is shown
-// (the overland map), lookups find nothing and factories make nothing.
+// Factories allocate from the pools, which throw Kz::MemoryException when
+// memory runs out; lookups give null or -1; where an operation needs the
+// current room and none is shown (the overland map), lookups find nothing and
+// factories make nothing.
 //
 // Operations whose service arrives with a later part of the game are here
 // already: until then each returns its failure value (null, 0 or -1) and
@@ -160,8 +161,9 @@ public:
     KzRoomServices(const KzRoomServices&) = delete;
     KzRoomServices& operator=(const KzRoomServices&) = delete;
 
-    // Before each new room host: saving allowed again, no item-use block, the
-    // spell manager's light points of the old room cleared.
+    // Before each new room host: saving allowed again, no item-use block.
+    // (The spell manager's light points of the old room are cleared here
+    // once there is a spell manager.)
     void ResetForRoom();
     // A new game, or before a load: the game state's defaults.
     void ResetGameState();
