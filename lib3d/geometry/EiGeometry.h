@@ -197,6 +197,20 @@ Object* EiPolyLine_New(const TVxPolyLineData* data);
 TVxStatus EiPolyLine_EmptyData(TVxPolyLineData* data);
 
 // ---------------------------------------------------------------------------
+// GeneralPolygon (its triangulator is EiTriangulator.h)
+
+Object* EiGeneralPolygon_New(const TVxGeneralPolygonData* data);
+TVxStatus EiGeneralPolygon_EmptyData(TVxGeneralPolygonData* data);
+// Releases one contour's vertex sets and frees its vertex array.
+TVxStatus EiGeneralPolygon_EmptyContour(TVxGeneralPolygonContourData* contour);
+// The polygon set's Normal with d = -(n . first vertex of contour 0), else
+// the unit Newell plane of contour 0; cached per object until it changes. 0
+// (and a zero plane) when there is none: no vertex, or a first contour
+// without a Newell normal.
+TVxStatus EiGeneralPolygon_GetPlaneEquation(Object* generalPolygon, const TVxGeneralPolygonData* data,
+                                            TVxPlaneEquation* plane);
+
+// ---------------------------------------------------------------------------
 // TriMesh
 
 // Copy flag 1: a copy of the record; 0: the object adopts the record (which

@@ -11,6 +11,9 @@
 //   kDecompose                               the 'gdcp' method or null
 //   kPickFinder                              the 'gpmh' method or null
 // and, for vertex access, Vertices(Data*) and VertexCount(const Data*).
+// A class that keeps more than the record and its decomposition names its
+// instance record (Instance, beginning with EiGeometryPrivate) and what an
+// edit does to it (OnChange(Instance*)).
 #pragma once
 
 #include "lib3d/core/EiError.h"
@@ -31,8 +34,18 @@ inline void EiGeometryPrivate_Discard(EiGeometryPrivate* instance) {
     }
 }
 
+template <typename K> struct EiGeometryInstanceOf { using Type = EiGeometryPrivate; };
+template <typename K>
+requires requires {
+    typename K::Instance;
+}
+struct EiGeometryInstanceOf<K> {
+    using Type = typename K::Instance;
+};
+
 template <typename K> struct EiGeometryKind {
     using Data = typename K::Data;
+    using Instance = typename EiGeometryInstanceOf<K>::Type;
 
     static inline ObjectClass* gClass = nullptr;
 
@@ -42,11 +55,22 @@ template <typename K> struct EiGeometryKind {
     static Data* GetData(Object* object) { return static_cast<Data*>(Private(object)->data); }
 
     // Creation by adoption: the init data is the record to keep.
+    static Instance* Own(Object* object) { return static_cast<Instance*>(Private(object)); }
+
     static TVxStatus New(Object* /*object*/, void* privateData, const void* initData) {
-        auto* instance = static_cast<EiGeometryPrivate*>(privateData);
+        auto* instance = static_cast<Instance*>(privateData);
+        *instance = Instance{};
         instance->data = const_cast<void*>(initData);
-        instance->decomposition = nullptr;
         return instance->data != nullptr ? kVxSuccess : kVxFailure;
+    }
+
+    // What every edit of the data or its sets does: the cached decomposition
+    // goes, and whatever else the class derives from the data.
+    static void Changed(Object* object) {
+        EiGeometryPrivate_Discard(Private(object));
+        if constexpr (requires { K::OnChange(Own(object)); }) {
+            K::OnChange(Own(object));
+        }
     }
 
     static void Delete(Object* /*object*/, void* privateData) {
@@ -107,7 +131,7 @@ template <typename K> struct EiGeometryKind {
         Data* held = GetData(object);
         K::Empty(held);
         *held = copy;
-        EiGeometryPrivate_Discard(Private(object));
+        Changed(object);
         return kVxSuccess;
     }
 
@@ -142,7 +166,7 @@ template <typename K> struct EiGeometryKind {
         if (!EiAttributeSet_Replace(K::WholeSet(GetData(object)), set)) {
             return kVxFailure;
         }
-        EiGeometryPrivate_Discard(Private(object));
+        Changed(object);
         return kVxSuccess;
     }
 
@@ -192,9 +216,11 @@ template <typename K> struct EiGeometryKind {
         }
     }
 
-    static TVxStatus Register() {
-        gClass = EiObjectHierarchy_RegisterClassByType(kVxShapeTypeGeometry, K::kType, K::kName, &MetaHandler,
-                                                       nullptr, 0, sizeof(EiGeometryPrivate));
+    // A class that answers some codes itself passes its own metahandler,
+    // which hands the others to MetaHandler.
+    static TVxStatus Register(TVxMetaHandler metaHandler = &MetaHandler) {
+        gClass = EiObjectHierarchy_RegisterClassByType(kVxShapeTypeGeometry, K::kType, K::kName, metaHandler,
+                                                       nullptr, 0, sizeof(Instance));
         return gClass != nullptr ? kVxSuccess : kVxFailure;
     }
 
@@ -220,7 +246,7 @@ template <typename K> struct EiGeometryKind {
             return kVxFailure;
         }
         vertex->point = *position;
-        EiGeometryPrivate_Discard(Private(object));
+        Changed(object);
         return kVxSuccess;
     }
 
@@ -234,7 +260,7 @@ template <typename K> struct EiGeometryKind {
         if (vertex == nullptr || !EiAttributeSet_Replace(&vertex->attributeSet, set)) {
             return kVxFailure;
         }
-        EiGeometryPrivate_Discard(Private(object));
+        Changed(object);
         return kVxSuccess;
     }
 

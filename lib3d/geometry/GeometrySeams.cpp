@@ -35,9 +35,6 @@ VX_WEAK TVxStatus EiBox_RegisterClass() {
 VX_WEAK TVxStatus EiFullDecomp_RegisterClass() {
     return kVxSuccess;
 }
-VX_WEAK TVxStatus EiGeneralPolygon_RegisterClass() {
-    return kVxSuccess;
-}
 VX_WEAK TVxStatus EiMarker_RegisterClass() {
     return kVxSuccess;
 }
