@@ -32,9 +32,6 @@ VX_WEAK TVxStatus EiGeometryIO_RegisterClass(ObjectClass*) {
 VX_WEAK TVxStatus EiBox_RegisterClass() {
     return kVxSuccess;
 }
-VX_WEAK TVxStatus EiFullDecomp_RegisterClass() {
-    return kVxSuccess;
-}
 VX_WEAK TVxStatus EiMarker_RegisterClass() {
     return kVxSuccess;
 }
