@@ -21,6 +21,13 @@
 #include "lib3d/core/EiSet.h"
 #include "lib3d/geometry/EiGeometry.h"
 
+// A zeroed array of count entries, none for count 0; false when memory runs
+// out.
+template <typename T> bool EiGeometryArray_New(TVxUns32 count, T** array) {
+    *array = count > 0 ? static_cast<T*>(EiMem_AllocateClear(sizeof(T) * size_t{count})) : nullptr;
+    return count == 0 || *array != nullptr;
+}
+
 // Instance data of every geometry class with a data record.
 struct EiGeometryPrivate {
     void* data;

@@ -1,6 +1,7 @@
 // fullDecomp: the fully triangulated form of a complex geometry with every
 // corner's values resolved (see EiFullDecomp.h).
 #include "lib3d/geometry/EiFullDecomp.h"
+#include "lib3d/geometry/EiGeometryKind.h"
 
 #include "lib3d/core/EiError.h"
 #include "lib3d/core/EiMemory.h"
@@ -39,19 +40,10 @@ TVxUns32 iEditIndex(Object* set) {
     return set != nullptr ? EiShared_GetData(set)->editIndex : 0;
 }
 
-template <typename T> bool iAllocate(TVxUns32 count, T** array) {
-    *array = nullptr;
-    if (count == 0) {
-        return true;
-    }
-    *array = static_cast<T*>(EiMem_AllocateClear(sizeof(T) * size_t{count}));
-    return *array != nullptr;
-}
-
 // A value of the vertex set, else of the face set, else the default.
 template <typename T>
-const T* iPick(Object* vertexSet, TVxUns32 vertexMask, Object* faceSet, TVxUns32 faceMask, TVxAttributeType type,
-               const T* fallback) {
+const T* iPick(Object* vertexSet, TVxUns32 vertexMask, Object* faceSet, TVxUns32 faceMask,
+               TVxAttributeType type, const T* fallback) {
     if (iHas(vertexMask, type)) {
         return static_cast<const T*>(EiAttributeSet_GetPointer(vertexSet, type));
     }
@@ -68,23 +60,24 @@ void iResolveVertex(TVxFullDecompData* data, TVxFullDecompVertex* vertex, Object
     Object* vertexSet = vertex->vertexAttributeSet;
     const TVxUns32 vm = iMask(vertexSet);
     const TVxUns32 fm = iMask(faceSet);
-    vertex->specularColor = iPick(vertexSet, vm, faceSet, fm, kVxAttributeTypeSpecularColor,
-                                  &data->defaultSpecularColor);
-    vertex->transparencyColor = iPick(vertexSet, vm, faceSet, fm, kVxAttributeTypeTransparencyColor,
-                                      &data->defaultTransparencyColor);
+    vertex->specularColor =
+        iPick(vertexSet, vm, faceSet, fm, kVxAttributeTypeSpecularColor, &data->defaultSpecularColor);
+    vertex->transparencyColor =
+        iPick(vertexSet, vm, faceSet, fm, kVxAttributeTypeTransparencyColor, &data->defaultTransparencyColor);
     vertex->ambientCoefficient = iPick(vertexSet, vm, faceSet, fm, kVxAttributeTypeAmbientCoefficient,
                                        &data->defaultAmbientCoefficient);
-    vertex->specularControl = iPick(vertexSet, vm, faceSet, fm, kVxAttributeTypeSpecularControl,
-                                    &data->defaultSpecularControl);
+    vertex->specularControl =
+        iPick(vertexSet, vm, faceSet, fm, kVxAttributeTypeSpecularControl, &data->defaultSpecularControl);
     vertex->highlightState = iPick<TVxUns32>(nullptr, 0, faceSet, fm, kVxAttributeTypeHighlightState,
                                              &data->defaultHighlightState);
     vertex->normal = iPick<Vector3D>(vertexSet, vm, nullptr, 0, kVxAttributeTypeNormal, nullptr);
-    vertex->surfaceUV = iHas(vm, kVxAttributeTypeShadingUV)
-                            ? static_cast<const Param2D*>(EiAttributeSet_GetPointer(vertexSet, kVxAttributeTypeShadingUV))
-                            : iPick<Param2D>(vertexSet, vm, nullptr, 0, kVxAttributeTypeSurfaceUV, nullptr);
+    vertex->surfaceUV =
+        iHas(vm, kVxAttributeTypeShadingUV)
+            ? static_cast<const Param2D*>(EiAttributeSet_GetPointer(vertexSet, kVxAttributeTypeShadingUV))
+            : iPick<Param2D>(vertexSet, vm, nullptr, 0, kVxAttributeTypeSurfaceUV, nullptr);
     // Last: the resolved marker.
-    vertex->diffuseColor = iPick(vertexSet, vm, faceSet, fm, kVxAttributeTypeDiffuseColor,
-                                 &data->defaultDiffuseColor);
+    vertex->diffuseColor =
+        iPick(vertexSet, vm, faceSet, fm, kVxAttributeTypeDiffuseColor, &data->defaultDiffuseColor);
 }
 
 // Room for one more vertex, growing to twice the capacity plus one.
@@ -256,9 +249,9 @@ TVxFunctionPointer iFullDecomp_MetaHandler(TVxMethodType method) {
 } // namespace
 
 TVxStatus EiFullDecomp_RegisterClass() {
-    gFullDecompClass =
-        EiObjectHierarchy_RegisterClassByType(kVxShapeTypeGeometry, kVxGeometryTypeFullDecomp, "fullDecomp",
-                                              iFullDecomp_MetaHandler, nullptr, 0, sizeof(iFullDecompInstance));
+    gFullDecompClass = EiObjectHierarchy_RegisterClassByType(kVxShapeTypeGeometry, kVxGeometryTypeFullDecomp,
+                                                             "fullDecomp", iFullDecomp_MetaHandler, nullptr,
+                                                             0, sizeof(iFullDecompInstance));
     return gFullDecompClass != nullptr ? kVxSuccess : kVxFailure;
 }
 
@@ -283,9 +276,12 @@ TVxFullDecompData* EiFullDecompData_New(const TVxFullDecompCounts* counts) {
         EiAttributeSet_Get(defaults, kVxAttributeTypeHighlightState, &data->defaultHighlightState);
         EiObject_Dispose(defaults);
     }
-    if (!iAllocate(counts->numTriangles, &data->triangles) || !iAllocate(counts->numVertices, &data->vertices) ||
-        !iAllocate(counts->numExtraPoints, &data->extraPoints) || !iAllocate(counts->numEdges, &data->edges) ||
-        !iAllocate(counts->numFaces, &data->facePlanes) || !iAllocate(counts->numExtraSets, &data->extraSets)) {
+    if (!EiGeometryArray_New(counts->numTriangles, &data->triangles) ||
+        !EiGeometryArray_New(counts->numVertices, &data->vertices) ||
+        !EiGeometryArray_New(counts->numExtraPoints, &data->extraPoints) ||
+        !EiGeometryArray_New(counts->numEdges, &data->edges) ||
+        !EiGeometryArray_New(counts->numFaces, &data->facePlanes) ||
+        !EiGeometryArray_New(counts->numExtraSets, &data->extraSets)) {
         EiFullDecompData_Dispose(data);
         return nullptr;
     }
@@ -365,7 +361,8 @@ TVxStatus EiFullDecomp_Build(TVxFullDecompData* data) {
     }
     const bool fillPlanes = data->facePlanes == nullptr;
     if (fillPlanes && faces > 0) {
-        data->facePlanes = static_cast<TVxPlaneEquation*>(EiMem_AllocateClear(sizeof(TVxPlaneEquation) * faces));
+        data->facePlanes =
+            static_cast<TVxPlaneEquation*>(EiMem_AllocateClear(sizeof(TVxPlaneEquation) * faces));
         if (data->facePlanes == nullptr) {
             EiMem_Free(claims);
             return kVxFailure;
@@ -440,7 +437,8 @@ TVxStatus EiFullDecomp_Refresh(Object* fullDecomp, Object* geometryAttributeSet)
     // The first face (numbered from 1) to use each vertex, or ~0 once a
     // second face uses it too.
     const TVxUns32 vertices = data->numVertices;
-    auto* users = vertices > 0 ? static_cast<TVxUns32*>(EiMem_AllocateClear(sizeof(TVxUns32) * vertices)) : nullptr;
+    auto* users =
+        vertices > 0 ? static_cast<TVxUns32*>(EiMem_AllocateClear(sizeof(TVxUns32) * vertices)) : nullptr;
     if (vertices > 0 && users == nullptr) {
         return kVxFailure;
     }

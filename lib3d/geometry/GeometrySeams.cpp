@@ -32,12 +32,6 @@ VX_WEAK TVxStatus EiGeometryIO_RegisterClass(ObjectClass*) {
 VX_WEAK TVxStatus EiBox_RegisterClass() {
     return kVxSuccess;
 }
-VX_WEAK TVxStatus EiMarker_RegisterClass() {
-    return kVxSuccess;
-}
-VX_WEAK TVxStatus EiPixmapMarker_RegisterClass() {
-    return kVxSuccess;
-}
 VX_WEAK TVxStatus EiMesh_RegisterClass() {
     return kVxSuccess;
 }
@@ -45,9 +39,6 @@ VX_WEAK TVxStatus EiNURBCurve_RegisterClass() {
     return kVxSuccess;
 }
 VX_WEAK TVxStatus EiNURBPatch_RegisterClass() {
-    return kVxSuccess;
-}
-VX_WEAK TVxStatus EiTriGrid_RegisterClass() {
     return kVxSuccess;
 }
 VX_WEAK TVxStatus EiCone_RegisterClass() {
@@ -63,9 +54,6 @@ VX_WEAK TVxStatus EiEllipse_RegisterClass() {
     return kVxSuccess;
 }
 VX_WEAK TVxStatus EiEllipsoid_RegisterClass() {
-    return kVxSuccess;
-}
-VX_WEAK TVxStatus EiPolyhedron_RegisterClass() {
     return kVxSuccess;
 }
 VX_WEAK TVxStatus EiTorus_RegisterClass() {

@@ -61,7 +61,9 @@ protected:
         const TVxFullDecompData* data = EiFullDecomp_GetData(decomp);
         return data->vertices[data->triangles[triangle].vertexIndices[k]];
     }
-    std::array<float, 3> Diffuse(TVxUns32 triangle, int k) { return TestArray(*Corner(triangle, k).diffuseColor); }
+    std::array<float, 3> Diffuse(TVxUns32 triangle, int k) {
+        return TestArray(*Corner(triangle, k).diffuseColor);
+    }
 
     std::vector<Point3D> points = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 0, 0}, {2, 1, 1}};
     Object* decomp = nullptr;

@@ -16,6 +16,9 @@ template <typename T> std::optional<std::array<float, 3>> iTriple(Object* set, T
 }
 
 void iRecord(TestGeometryView* recorder, TVxObjectType type, Object* geometry, const void* data) {
+    if (recorder->inspect) {
+        recorder->inspect(type, geometry, data);
+    }
     TestReceived received{type, geometry != nullptr, {}, {}};
     const auto vertices = [&](const TVxVertex3D* list, TVxUns32 count, Object* set) {
         for (TVxUns32 i = 0; i < count; ++i) {
