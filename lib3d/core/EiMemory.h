@@ -20,7 +20,7 @@ void EiMem_Move(const void* source, void* destination, size_t count);
 void EiMem_Clear(void* block, size_t count);
 
 // Test hook: the allocation `count` allocations from now (0: the next one)
-// through EiMem_Allocate or EiMem_Reallocate fails once; a negative count
+// through EiMem_Allocate, EiMem_Reallocate or EiMem_AllocateRaw fails once; a negative count
 // switches injection off. EiMem_InjectedFailureFired tells whether the
 // failure has happened since the hook was armed.
 VX_API void EiMem_FailAllocationAfter(TVxInt32 count);

@@ -65,7 +65,7 @@ void EiMem_Free(void* block) {
 }
 
 void* EiMem_AllocateRaw(size_t size) {
-    return malloc(size == 0 ? 1 : size);
+    return iInjectFailure() ? nullptr : malloc(size == 0 ? 1 : size);
 }
 
 void EiMem_FreeRaw(void* block) {

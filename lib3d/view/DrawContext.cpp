@@ -144,6 +144,27 @@ void EiDrawContext_Invalidated(Object* drawContext, TVxXDrawContextValidation fl
     iData(drawContext)->validationFlags |= flags;
 }
 
+void EiDrawContext_DeviceReplaced(Object* drawContext) {
+    EiDrawContext_Invalidated(drawContext,
+                              kVxXDrawContextValidationDevice | kVxXDrawContextValidationDeviceSize);
+}
+
+Object* EiDrawContext_NewOfKind(ObjectClass* kindClass, const void* contextData) {
+    EiAPIGuard guard;
+    if (!guard) {
+        return nullptr;
+    }
+    if (contextData == nullptr) {
+        EiError_Post(kVxErrorNullParameter, nullptr);
+        return nullptr;
+    }
+    Object* drawContext = EiObjectHierarchy_NewObject(kindClass, contextData);
+    if (drawContext != nullptr) {
+        EiDrawContext_DeviceReplaced(drawContext);
+    }
+    return drawContext;
+}
+
 // ---------------------------------------------------------------------------
 // What the view calls
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "lib3d/core/EiObject.h"
+#include "lib3d/view/EiViewCall.h"
 #include "lib3d/view/VxXView.h"
 
 // Methods a draw-context class answers; only 'dcvl' is required.
@@ -112,6 +113,25 @@ VxXDrawRegion* EiDrawContext_GetDrawRegion(Object* drawContext);
 TVxStatus EiDrawContext_ClearValidationFlags(Object* drawContext);
 // For a concrete class's own setters.
 void EiDrawContext_Invalidated(Object* drawContext, TVxXDrawContextValidation flags);
+// A concrete context's device (pixmap, window, surface) was replaced: flags
+// 0x80 and 0x200.
+void EiDrawContext_DeviceReplaced(Object* drawContext);
+// The creation export of a concrete kind: the entry guard, the record that
+// must be there (-28481), a new object of the class, its device marked new.
+Object* EiDrawContext_NewOfKind(ObjectClass* kindClass, const void* contextData);
+// The body of a concrete kind's exports: the entry guard, a check that the
+// object is of the kind (-28473 "Invalid Object Class") and that the argument
+// is there (-28481), then the body.
+template <typename F>
+TVxStatus EiDrawContext_KindCall(Object* drawContext, TVxObjectType kind, const void* argument, F body) {
+    return EiClassCall<TVxStatus>(kVxFailure, drawContext, kind, [&]() -> TVxStatus {
+        if (argument == nullptr) {
+            EiError_Post(kVxErrorNullParameter, nullptr);
+            return kVxFailure;
+        }
+        return body();
+    });
+}
 
 // The getters, without the entry guard.
 TVxStatus EiDrawContext_GetPane(Object* drawContext, Area* pane);

@@ -145,20 +145,10 @@ TVxFunctionPointer iPixmap_MetaHandler(TVxMethodType method) {
     }
 }
 
+// An export on a context of this kind, with the argument it needs.
 template <typename F> TVxStatus iWithPixmap(Object* drawContext, const void* argument, F body) {
-    EiAPIGuard guard;
-    if (!guard || !EiDrawContext_Check(drawContext)) {
-        return kVxFailure;
-    }
-    if (!EiObject_IsType(drawContext, kVxDrawContextTypePixmap)) {
-        EiError_Post(kVxErrorInvalidObjectClass, "Invalid Object Class");
-        return kVxFailure;
-    }
-    if (argument == nullptr) {
-        EiError_Post(kVxErrorNullParameter, nullptr);
-        return kVxFailure;
-    }
-    return body(iPixmap(drawContext));
+    return EiDrawContext_KindCall(drawContext, kVxDrawContextTypePixmap, argument,
+                                  [&] { return body(iPixmap(drawContext)); });
 }
 
 } // namespace
@@ -171,27 +161,13 @@ TVxStatus EiPixmapDrawContext_RegisterClass() {
 }
 
 VX_API TVxDrawContextObject VxPixmapDrawContext_New(const PixmapDrawContextData* contextData) {
-    EiAPIGuard guard;
-    if (!guard) {
-        return nullptr;
-    }
-    if (contextData == nullptr) {
-        EiError_Post(kVxErrorNullParameter, nullptr);
-        return nullptr;
-    }
-    Object* drawContext = EiObjectHierarchy_NewObject(gPixmapClass, contextData);
-    if (drawContext != nullptr) {
-        EiDrawContext_Invalidated(drawContext,
-                                  kVxXDrawContextValidationDevice | kVxXDrawContextValidationDeviceSize);
-    }
-    return drawContext;
+    return EiDrawContext_NewOfKind(gPixmapClass, contextData);
 }
 
 VX_API TVxStatus VxPixmapDrawContext_SetPixmap(TVxDrawContextObject drawContext, const Pixmap* pixmap) {
     return iWithPixmap(drawContext, pixmap, [&](Pixmap* own) {
         *own = *pixmap;
-        EiDrawContext_Invalidated(drawContext,
-                                  kVxXDrawContextValidationDevice | kVxXDrawContextValidationDeviceSize);
+        EiDrawContext_DeviceReplaced(drawContext);
         return kVxSuccess;
     });
 }

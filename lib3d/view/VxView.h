@@ -225,4 +225,7 @@ VX_API TVxDrawContextObject VxPixmapDrawContext_New(const PixmapDrawContextData*
 VX_API TVxStatus VxPixmapDrawContext_SetPixmap(TVxDrawContextObject drawContext, const Pixmap* pixmap);
 VX_API TVxStatus VxPixmapDrawContext_GetPixmap(TVxDrawContextObject drawContext, Pixmap* pixmap);
 
+// Draw contexts over host windows and drawing surfaces.
+#include "lib3d/view/VxDeviceDrawContext.h"
+
 #endif

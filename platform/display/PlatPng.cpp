@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <memory>
@@ -33,11 +34,12 @@ uint32_t PlatPixelToRgb(uint16_t pixel, PlatPixelFormat format) {
     return (r << 16) | (g << 8) | b;
 }
 
-bool PlatWritePng(const std::string& hostPath, const uint16_t* pixels, int width, int height, int pitchBytes,
-                  PlatPixelFormat format) {
-    if (pixels == nullptr || width <= 0 || height <= 0 || pitchBytes < width * 2) {
-        return false;
-    }
+namespace {
+
+// Writes width x height pixels as an 8-bit RGB PNG; rowRgb(y, out) gives row
+// y as 0x00RRGGBB words.
+template <typename RowRgb>
+bool iWriteRgbPng(const std::string& hostPath, int width, int height, RowRgb rowRgb) {
     iFilePtr file(std::fopen(hostPath.c_str(), "wb"));
     if (!file) {
         return false;
@@ -48,6 +50,7 @@ bool PlatWritePng(const std::string& hostPath, const uint16_t* pixels, int width
         png_destroy_write_struct(&png, nullptr);
         return false;
     }
+    std::vector<uint32_t> rgb(static_cast<size_t>(width));
     std::vector<png_byte> row(static_cast<size_t>(width) * 3);
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
@@ -58,20 +61,43 @@ bool PlatWritePng(const std::string& hostPath, const uint16_t* pixels, int width
                  PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
-    const auto* base = reinterpret_cast<const uint8_t*>(pixels);
     for (int y = 0; y < height; ++y) {
-        const auto* src = reinterpret_cast<const uint16_t*>(base + static_cast<size_t>(y) * pitchBytes);
+        rowRgb(y, rgb.data());
         for (int x = 0; x < width; ++x) {
-            const uint32_t rgb = PlatPixelToRgb(src[x], format);
-            row[static_cast<size_t>(x) * 3] = static_cast<png_byte>(rgb >> 16);
-            row[static_cast<size_t>(x) * 3 + 1] = static_cast<png_byte>(rgb >> 8);
-            row[static_cast<size_t>(x) * 3 + 2] = static_cast<png_byte>(rgb);
+            row[static_cast<size_t>(x) * 3] = static_cast<png_byte>(rgb[x] >> 16);
+            row[static_cast<size_t>(x) * 3 + 1] = static_cast<png_byte>(rgb[x] >> 8);
+            row[static_cast<size_t>(x) * 3 + 2] = static_cast<png_byte>(rgb[x]);
         }
         png_write_row(png, row.data());
     }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     return std::fflush(file.get()) == 0;
+}
+
+} // namespace
+
+bool PlatWritePng(const std::string& hostPath, const uint16_t* pixels, int width, int height, int pitchBytes,
+                  PlatPixelFormat format) {
+    if (pixels == nullptr || width <= 0 || height <= 0 || pitchBytes < width * 2) {
+        return false;
+    }
+    const auto* base = reinterpret_cast<const uint8_t*>(pixels);
+    return iWriteRgbPng(hostPath, width, height, [&](int y, uint32_t* rgb) {
+        const auto* src = reinterpret_cast<const uint16_t*>(base + static_cast<size_t>(y) * pitchBytes);
+        for (int x = 0; x < width; ++x) {
+            rgb[x] = PlatPixelToRgb(src[x], format);
+        }
+    });
+}
+
+bool PlatWriteRgbPng(const std::string& hostPath, const uint32_t* rgb, int width, int height) {
+    if (rgb == nullptr || width <= 0 || height <= 0) {
+        return false;
+    }
+    return iWriteRgbPng(hostPath, width, height, [&](int y, uint32_t* row) {
+        std::copy_n(rgb + static_cast<size_t>(y) * width, width, row);
+    });
 }
 
 bool PlatReadPng(const std::string& hostPath, std::vector<uint32_t>& rgb, int& width, int& height) {

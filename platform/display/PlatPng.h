@@ -1,4 +1,5 @@
-// PNG files of 16-bit frames, for frame dumps and the stored images of tests.
+// PNG files of 16-bit frames and of window frames, for frame dumps and the
+// stored images of tests.
 #pragma once
 
 #include "PlatDisplay.h"
@@ -11,6 +12,10 @@
 // each channel widened to 8 bits by repeating its top bits.
 bool PlatWritePng(const std::string& hostPath, const uint16_t* pixels, int width, int height, int pitchBytes,
                   PlatPixelFormat format);
+
+// Writes width x height 0x00RRGGBB words, rows one after the other, as an
+// 8-bit RGB PNG (a window's frame, read out of its bitmap).
+bool PlatWriteRgbPng(const std::string& hostPath, const uint32_t* rgb, int width, int height);
 
 // Reads an 8-bit RGB or RGBA PNG into 0x00RRGGBB words. False for anything
 // else or a damaged file.

@@ -7,6 +7,7 @@
 #include "lib3d/view/EiDrawContext.h"
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 // A draw context whose class answers 'dcup', 'dcvl', 'dcsy' and 'dcef' by
@@ -61,3 +62,13 @@ inline DrawContextData TestDrawContextData(ColorARGB color = {1, 0, 0, 0},
 
 // A camera at (0, 0, 10) looking at the origin, a quarter turn of view.
 Object* TestNewCamera();
+
+// Whether the last error posted has this code and text.
+inline ::testing::AssertionResult TestLastErrorIs(TVxError code, const char* text) {
+    const TVxError last = TestLastError();
+    const std::string posted = TestLastErrorText();
+    if (last == code && posted == text) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "the last error is " << last << " \"" << posted << "\"";
+}
