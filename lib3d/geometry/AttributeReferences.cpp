@@ -4,7 +4,9 @@
 #include "lib3d/core/EiError.h"
 #include "lib3d/core/EiMemory.h"
 #include "lib3d/core/EiShared.h"
-#include "lib3d/geometry/EiGeometry.h"
+#include "lib3d/geometry/EiGeometryKind.h"
+
+#include <cstdio>
 
 TVxStatus EiAttributeSet_Share(Object* set, Object** result) {
     *result = set != nullptr ? EiShared_GetReference(set) : nullptr;
@@ -175,4 +177,18 @@ TVxStatus EiGeometry_CheckArray(const void* array, TVxUns32 count) {
         return kVxFailure;
     }
     return kVxSuccess;
+}
+
+// ---------------------------------------------------------------------------
+// Records read from metafiles
+
+Object* EiGeometryFormat_Made(Object* made) {
+    const TVxError error = EiError_Get();
+    if (made == nullptr && error != kVxErrorOutOfMemory && error != kVxErrorInvalidFileData) {
+        char reason[256];
+        const char* text = EiErrorManager_GetLastText(kEiErrorChannelError);
+        snprintf(reason, sizeof(reason), "%s", text != nullptr ? text : "");
+        EiError_Post(kVxErrorInvalidFileData, reason);
+    }
+    return made;
 }

@@ -228,6 +228,8 @@ TVxStatus EiPolyhedronData_Allocate(TVxUns32 numVertices, TVxUns32 numEdges, TVx
 
 Object* EiTriGrid_New(const TVxTriGridData* data);
 TVxStatus EiTriGrid_EmptyData(TVxTriGridData* data);
+// The 'trig' layout's 'read', 'trvs' and 'writ'.
+TVxFunctionPointer EiTriGridFormat_GetMethod(TVxMethodType method);
 
 // ---------------------------------------------------------------------------
 // Marker and PixmapMarker
@@ -240,6 +242,9 @@ TVxStatus EiPixmapMarker_EmptyData(TVxPixmapMarkerData* data);
 // rowBytes bytes ("Texture image isn't big enough." otherwise), rows wide
 // enough for its pixels, known pixel type and orders; 0 after posting why.
 TVxStatus EiPixmapMarker_CheckPixmap(const StoragePixmap* pixmap);
+// The 'mrkr' and 'mrkp' layouts' 'read', 'trvs' and 'writ'.
+TVxFunctionPointer EiMarkerFormat_GetMethod(TVxMethodType method);
+TVxFunctionPointer EiPixmapMarkerFormat_GetMethod(TVxMethodType method);
 
 // ---------------------------------------------------------------------------
 // TriMesh

@@ -13,7 +13,9 @@
 // and, for vertex access, Vertices(Data*) and VertexCount(const Data*).
 // A class that keeps more than the record and its decomposition names its
 // instance record (Instance, beginning with EiGeometryPrivate) and what an
-// edit does to it (OnChange(Instance*)).
+// edit does to it (OnChange(Instance*)); a class whose metafile layout its
+// own folder defines answers FormatMethod(method) for 'read', 'trvs' and
+// 'writ'.
 #pragma once
 
 #include "lib3d/core/EiError.h"
@@ -27,6 +29,28 @@ template <typename T> bool EiGeometryArray_New(TVxUns32 count, T** array) {
     *array = count > 0 ? static_cast<T*>(EiMem_AllocateClear(sizeof(T) * size_t{count})) : nullptr;
     return count == 0 || *array != nullptr;
 }
+
+// The metafile methods of a layout: 'read' (file -> object), 'trvs'
+// (object, record, view) and 'writ' (record, file).
+template <typename Read, typename Traverse, typename Write>
+TVxFunctionPointer EiGeometryFormat_Method(TVxMethodType method, Read read, Traverse traverse, Write write) {
+    switch (method) {
+    case kVxXMethodTypeObjectRead:
+        return EiMethod_From(read);
+    case kVxXMethodTypeObjectTraverse:
+        return EiMethod_From(traverse);
+    case kVxXMethodTypeObjectWrite:
+        return EiMethod_From(write);
+    default:
+        return nullptr;
+    }
+}
+
+// What a metafile reader makes of a record it read: the class's new object,
+// or null with the class's refusal posted again as damaged file data, so
+// that the reader passes over the object and reads on (memory running out
+// stays as it is).
+Object* EiGeometryFormat_Made(Object* made);
 
 // Instance data of every geometry class with a data record.
 struct EiGeometryPrivate {
@@ -217,7 +241,11 @@ template <typename K> struct EiGeometryKind {
         case kVxXMethodTypeObjectRead:
         case kVxXMethodTypeObjectTraverse:
         case kVxXMethodTypeObjectWrite:
-            return EiGeometryIO_GetMethod(K::kType, method);
+            if constexpr (requires { K::FormatMethod(method); }) {
+                return K::FormatMethod(method);
+            } else {
+                return EiGeometryIO_GetMethod(K::kType, method);
+            }
         default:
             return nullptr;
         }

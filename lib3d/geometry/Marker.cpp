@@ -113,6 +113,7 @@ struct iMarkerKind
                   &TVxMarkerData::markerAttributeSet, iCheckBitmap, EiBitmap_Copy, EiBitmap_Empty> {
     static constexpr TVxObjectType kType = kVxGeometryTypeMarker;
     static constexpr const char* kName = "Marker";
+    static TVxFunctionPointer FormatMethod(TVxMethodType method) { return EiMarkerFormat_GetMethod(method); }
 };
 
 struct iPixmapMarkerKind
@@ -121,6 +122,9 @@ struct iPixmapMarkerKind
                   EiStoragePixmap_ToPixmap, EiStoragePixmap_Empty> {
     static constexpr TVxObjectType kType = kVxGeometryTypePixmapMarker;
     static constexpr const char* kName = "PixmapMarker";
+    static TVxFunctionPointer FormatMethod(TVxMethodType method) {
+        return EiPixmapMarkerFormat_GetMethod(method);
+    }
 };
 
 using iMarker = EiGeometryKind<iMarkerKind>;

@@ -148,6 +148,7 @@ struct iTriGridKind {
     static TVxStatus Bound(const Data* data, Object* view) {
         return EiGeometry_BoundVertices(view, iVertexCount(data), data->vertices);
     }
+    static TVxFunctionPointer FormatMethod(TVxMethodType method) { return EiTriGridFormat_GetMethod(method); }
 };
 
 using iTriGrid = EiGeometryKind<iTriGridKind>;
