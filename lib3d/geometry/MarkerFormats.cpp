@@ -30,7 +30,8 @@ TVxStatus iPlace_Read(Point3D* place, TVxInt32* xOffset, TVxInt32* yOffset, TVxF
 
 TVxStatus iPlace_Write(const Point3D& place, TVxInt32 xOffset, TVxInt32 yOffset, TVxFileObject file) {
     return EiPoint3D_Write(&place, file) && EiComment_Write("origin", file) && EiInt32_Write(xOffset, file) &&
-           EiComment_Write("xOffset", file) && EiInt32_Write(yOffset, file) && EiComment_Write("yOffset", file);
+           EiComment_Write("xOffset", file) && EiInt32_Write(yOffset, file) &&
+           EiComment_Write("yOffset", file);
 }
 
 // The image bytes of height x rowBytes, checked against what is left of the
@@ -83,7 +84,8 @@ Object* iMarker_Read(TVxFileObject file) {
     if (bitmap.image == nullptr) {
         return nullptr;
     }
-    Object* made = EiRawData_Read(bitmap.image, size, file) ? EiGeometryFormat_Made(EiMarker_New(&marker)) : nullptr;
+    Object* made =
+        EiRawData_Read(bitmap.image, size, file) ? EiGeometryFormat_Made(EiMarker_New(&marker)) : nullptr;
     EiBitmap_Empty(&bitmap);
     return made;
 }
@@ -111,8 +113,10 @@ Object* iPixmapMarker_Read(TVxFileObject file) {
     if (!iPlace_Read(&marker.position, &marker.xOffset, &marker.yOffset, file) ||
         !EiUns32_Read(&pixmap.width, file) || !EiUns32_Read(&pixmap.height, file) ||
         !EiUns32_Read(&pixmap.rowBytes, file) || !EiUns32_Read(&pixmap.pixelSize, file) ||
-        !EiLabel_ReadValue(kLabelPixelType, &pixelType, file) || !EiLabel_ReadValue(kLabelOrder, &bitOrder, file) ||
-        !EiLabel_ReadValue(kLabelOrder, &byteOrder, file) || !iImageSize(pixmap.height, pixmap.rowBytes, file, &size)) {
+        !EiLabel_ReadValue(kLabelPixelType, &pixelType, file) ||
+        !EiLabel_ReadValue(kLabelOrder, &bitOrder, file) ||
+        !EiLabel_ReadValue(kLabelOrder, &byteOrder, file) ||
+        !iImageSize(pixmap.height, pixmap.rowBytes, file, &size)) {
         return nullptr;
     }
     pixmap.pixelType = static_cast<TVxPixelType>(pixelType);
@@ -178,5 +182,6 @@ TVxFunctionPointer EiMarkerFormat_GetMethod(TVxMethodType method) {
 }
 
 TVxFunctionPointer EiPixmapMarkerFormat_GetMethod(TVxMethodType method) {
-    return EiGeometryFormat_Method(method, &iPixmapMarker_Read, &iPixmapMarker_Traverse, &iPixmapMarker_Write);
+    return EiGeometryFormat_Method(method, &iPixmapMarker_Read, &iPixmapMarker_Traverse,
+                                   &iPixmapMarker_Write);
 }

@@ -57,7 +57,8 @@ TVxStatus iTriGrid_Traverse(Object* /*object*/, const void* record, Object* view
         return kVxFailure;
     }
     return EiView_SubmitWriteData(view, static_cast<TVxUns32>(size), record, nullptr) &&
-           (grid->triGridAttributeSet == nullptr || EiView_SubmitWriteObject(view, grid->triGridAttributeSet));
+           (grid->triGridAttributeSet == nullptr ||
+            EiView_SubmitWriteObject(view, grid->triGridAttributeSet));
 }
 
 TVxStatus iTriGrid_Write(const void* record, TVxFileObject file) {

@@ -123,6 +123,8 @@ struct iWorkspace {
     TVxUns32 chainsUsed = 0;
     iArray<iNode*> sweep;
     iArray<float> starts;
+    iArray<TVxUns32> cellStarts;
+    iArray<TVxUns32> cellEdges;
     iArray<iNode*> pending;
     iArray<iLoop> loops;
     iArray<TVxInt32> order; // loop indices and scratch
@@ -207,7 +209,8 @@ double iTurn(double au, double av, double bu, double bv, double cu, double cv) {
 // Whether two directions are parallel within the tolerance (the sine of
 // the angle between them).
 bool iParallel(double x1, double y1, double x2, double y2) {
-    return std::fabs(x1 * y2 - y1 * x2) < kTolerance * std::sqrt((x1 * x1 + y1 * y1) * (x2 * x2 + y2 * y2));
+    const double cross = x1 * y2 - y1 * x2;
+    return cross * cross < kTolerance * kTolerance * ((x1 * x1 + y1 * y1) * (x2 * x2 + y2 * y2));
 }
 
 // The angle difference brought into (-pi, pi].
@@ -289,6 +292,8 @@ private:
     iChain* NewChain();
     void Activate(iChain* chain);
     void ReleaseChain(iChain* chain);
+    void SwapPlaces(iChain* a, iChain* b);
+    void LinkActive(iChain* before, iChain* after);
     bool ChainReserve(iChain* chain, TVxUns32 front, TVxUns32 back);
     bool ChainPushBack(iChain* chain, iNode* node);
     bool ChainPushFront(iChain* chain, iNode* node);
@@ -395,6 +400,42 @@ void iTriangulator::Activate(iChain* chain) {
         active->previousActive = chain;
     }
     active = chain;
+}
+
+// after follows before in the active list (either may be the list's end).
+void iTriangulator::LinkActive(iChain* before, iChain* after) {
+    if (before != nullptr) {
+        before->nextActive = after;
+    } else {
+        active = after;
+    }
+    if (after != nullptr) {
+        after->previousActive = before;
+    }
+}
+
+// Two chains exchange their places in the active list and their order.
+void iTriangulator::SwapPlaces(iChain* a, iChain* b) {
+    std::swap(a->sequence, b->sequence);
+    if (b->nextActive == a) {
+        std::swap(a, b);
+    }
+    if (a->nextActive == b) {
+        iChain* before = a->previousActive;
+        iChain* after = b->nextActive;
+        LinkActive(before, b);
+        LinkActive(b, a);
+        LinkActive(a, after);
+        return;
+    }
+    iChain* aBefore = a->previousActive;
+    iChain* aAfter = a->nextActive;
+    iChain* bBefore = b->previousActive;
+    iChain* bAfter = b->nextActive;
+    LinkActive(aBefore, b);
+    LinkActive(b, aAfter);
+    LinkActive(bBefore, a);
+    LinkActive(a, bAfter);
 }
 
 void iTriangulator::ReleaseChain(iChain* chain) {
@@ -677,8 +718,10 @@ iTriangulator::iPair iTriangulator::ExaminePair(iNode* n, iNode* m, double* pu, 
 // Whether any pair of edges would change anything: the full scan below is
 // quadratic, and most polygons have no crossing at all. Pairs are examined in
 // the state before any change, the earlier node of the list first, exactly
-// as the scan would meet them. Boxes are paired by a sweep along u or v,
-// whichever pairs fewer of them (a wall of edges at one u pairs them all).
+// as the scan would meet them; only edges that meet (within the tolerance)
+// can change anything. The edges are binned on a grid of about four cells
+// per edge; when they are so long that the bins would grow too large, a
+// sweep along u or v pairs their boxes instead.
 bool iTriangulator::AnyCrossingWork() {
     w.sweep.count = 0;
     TVxUns32 index = 0;
@@ -689,6 +732,74 @@ bool iTriangulator::AnyCrossingWork() {
         }
     }
     const TVxUns32 count = w.sweep.count;
+    const auto examine = [&](iNode* a, iNode* b) {
+        double pu, pv;
+        return a->listIndex < b->listIndex ? ExaminePair(a, b, &pu, &pv) != iPair::kSkip
+                                           : ExaminePair(b, a, &pu, &pv) != iPair::kSkip;
+    };
+    // The grid: the frame puts every node in [0, 1] x [0, 1]. An edge goes
+    // into every cell its path crosses, widened by the tolerance, so that
+    // two edges that meet or run over each other share a cell.
+    const TVxUns32 side = std::clamp<TVxUns32>(static_cast<TVxUns32>(2 * std::sqrt(double(count))), 1, 1024);
+    const uint64_t budget = 64 * uint64_t{count} + 4096;
+    const auto cell = [side](double at) {
+        const auto c = static_cast<TVxInt64>(std::floor(at * side));
+        return static_cast<TVxUns32>(std::clamp<TVxInt64>(c, 0, TVxInt64{side} - 1));
+    };
+    const auto forEachCell = [&](const iNode* n, auto visit) {
+        const double u0 = std::min(n->u, n->next->u), u1 = std::max(n->u, n->next->u);
+        const double du = double{n->next->u} - n->u, dv = double{n->next->v} - n->v;
+        for (TVxUns32 column = cell(u0 - kTolerance); column <= cell(u1 + kTolerance); ++column) {
+            // The part of the edge over this column, and the rows it spans.
+            const double from = std::max(u0, double(column) / side - kTolerance);
+            const double to = std::min(u1, double(column + 1) / side + kTolerance);
+            double v0 = std::min(n->v, n->next->v), v1 = std::max(n->v, n->next->v);
+            if (std::fabs(du) > kTolerance) {
+                const double a = n->v + (from - n->u) * dv / du, b = n->v + (to - n->u) * dv / du;
+                v0 = std::max(v0, std::min(a, b));
+                v1 = std::min(v1, std::max(a, b));
+            }
+            for (TVxUns32 row = cell(v0 - kTolerance); row <= cell(v1 + kTolerance); ++row) {
+                visit(row * side + column);
+            }
+        }
+    };
+    uint64_t entries = 0;
+    for (TVxUns32 i = 0; i < count; ++i) {
+        forEachCell(w.sweep.items[i], [&](TVxUns32) { ++entries; });
+    }
+    const TVxUns32 cells = side * side;
+    if (entries <= budget && w.cellStarts.Reserve(cells + 1) &&
+        w.cellEdges.Reserve(static_cast<TVxUns32>(entries))) {
+        // Counting sort of the edges by cell; a pair is examined in every
+        // cell the two share, which only repeats a test.
+        TVxUns32* starts = w.cellStarts.items;
+        std::fill(starts, starts + cells + 1, 0u);
+        for (TVxUns32 i = 0; i < count; ++i) {
+            forEachCell(w.sweep.items[i], [&](TVxUns32 c) { ++starts[c + 1]; });
+        }
+        for (TVxUns32 c = 0; c < cells; ++c) {
+            starts[c + 1] += starts[c];
+        }
+        TVxUns32* edges = w.cellEdges.items;
+        for (TVxUns32 i = 0; i < count; ++i) {
+            forEachCell(w.sweep.items[i], [&](TVxUns32 c) { edges[starts[c]++] = i; });
+        }
+        for (TVxUns32 c = cells; c > 0; --c) {
+            starts[c] = starts[c - 1];
+        }
+        starts[0] = 0;
+        for (TVxUns32 c = 0; c < cells; ++c) {
+            for (TVxUns32 i = starts[c]; i < starts[c + 1]; ++i) {
+                for (TVxUns32 j = i + 1; j < starts[c + 1]; ++j) {
+                    if (examine(w.sweep.items[edges[i]], w.sweep.items[edges[j]])) {
+                        return true;
+                    }
+                }
+            }
+        }
+        return false;
+    }
     if (!w.starts.Reserve(count)) {
         return true;
     }
@@ -713,18 +824,13 @@ bool iTriangulator::AnyCrossingWork() {
         }
     }
     const bool alongV = pairs[1] < pairs[0];
-    iNode** edges = w.sweep.items;
-    std::sort(edges, edges + count,
+    iNode** sorted = w.sweep.items;
+    std::sort(sorted, sorted + count,
               [&](const iNode* a, const iNode* b) { return low(a, alongV) < low(b, alongV); });
     for (TVxUns32 i = 0; i < count; ++i) {
-        iNode* a = edges[i];
-        const float end = high(a, alongV);
-        for (TVxUns32 j = i + 1; j < count && low(edges[j], alongV) <= end; ++j) {
-            iNode* b = edges[j];
-            double pu, pv;
-            iNode* n = a->listIndex < b->listIndex ? a : b;
-            iNode* m = n == a ? b : a;
-            if (ExaminePair(n, m, &pu, &pv) != iPair::kSkip) {
+        const float end = high(sorted[i], alongV);
+        for (TVxUns32 j = i + 1; j < count && low(sorted[j], alongV) <= end; ++j) {
+            if (examine(sorted[i], sorted[j])) {
                 return true;
             }
         }
@@ -925,19 +1031,31 @@ bool iTriangulator::ResolveCrossings() {
 // ---------------------------------------------------------------------------
 // Loops
 
-// Winding test: the angles toward the loop's nodes, summed around it.
+// Whether the loop winds around the point: its winding number is not zero,
+// or the point lies on the loop (where the angles toward the nodes sum to
+// half a turn). The number is counted from the edges that cross the line
+// v = tv, which gives the angle sum's answer without its trigonometry.
 bool iTriangulator::LoopContainsPoint(const iNode* first, double tu, double tv) const {
-    const double start = std::atan2(first->v - tv, first->u - tu);
-    double previous = start;
-    double sum = 0;
+    TVxInt32 winding = 0;
     TVxUns32 steps = 0;
-    for (const iNode* node = first->next; node != first && steps < liveNodes; node = node->next, ++steps) {
-        const double angle = std::atan2(node->v - tv, node->u - tu);
-        sum += iWrap(angle - previous);
-        previous = angle;
-    }
-    sum += iWrap(start - previous);
-    return std::fabs(sum) >= kTolerance;
+    const iNode* a = first;
+    do {
+        const iNode* b = a->next;
+        const double du = double{b->u} - a->u, dv = double{b->v} - a->v;
+        const double cross = du * (tv - a->v) - (tu - a->u) * dv;
+        if (tu >= std::min(a->u, b->u) - kTolerance && tu <= std::max(a->u, b->u) + kTolerance &&
+            tv >= std::min(a->v, b->v) - kTolerance && tv <= std::max(a->v, b->v) + kTolerance &&
+            cross * cross <= kTolerance * kTolerance * (du * du + dv * dv)) {
+            return true;
+        }
+        if (a->v <= tv && tv < b->v && cross > 0) {
+            ++winding;
+        } else if (b->v <= tv && tv < a->v && cross < 0) {
+            --winding;
+        }
+        a = b;
+    } while (a != first && ++steps < liveNodes);
+    return winding != 0;
 }
 
 // A point inside the loop: the centroid of three consecutive nodes, trying
@@ -1163,6 +1281,19 @@ double iTriangulator::OutsideU(const iNode* end, const iNode* outside, double pv
     return end->u + (pv - end->v) * (double{outside->u} - end->u) / dv;
 }
 
+// The ring neighbours of a chain's first and last items that are not items
+// next to them (for a one-item chain: its prev and its next).
+void iOutside(const iChain* chain, const iNode** firstOutside, const iNode** lastOutside) {
+    const iNode* first = chain->Front();
+    const iNode* last = chain->Back();
+    *firstOutside = first->prev;
+    *lastOutside = last->next;
+    if (chain->count >= 2) {
+        *firstOutside = first->next == chain->Item(1) ? first->prev : first->next;
+        *lastOutside = last->next == chain->Item(chain->count - 2) ? last->prev : last->next;
+    }
+}
+
 // The chain whose region contains p: the winding of the chain's items,
 // closed along the boundary edges beyond its ends and the line v = p.v.
 iChain* iTriangulator::FindSplitChain(const iNode* p) const {
@@ -1173,12 +1304,9 @@ iChain* iTriangulator::FindSplitChain(const iNode* p) const {
     for (iChain* chain = active; chain != nullptr; chain = chain->nextActive) {
         const iNode* first = chain->Front();
         const iNode* last = chain->Back();
-        const iNode* firstOutside = first->prev;
-        const iNode* lastOutside = last->next;
-        if (chain->count >= 2) {
-            firstOutside = first->next == chain->Item(1) ? first->prev : first->next;
-            lastOutside = last->next == chain->Item(chain->count - 2) ? last->prev : last->next;
-        }
+        const iNode* firstOutside;
+        const iNode* lastOutside;
+        iOutside(chain, &firstOutside, &lastOutside);
         const double f = OutsideU(first, firstOutside, pv);
         const double e = OutsideU(last, lastOutside, pv);
         // Wholly on one side of p: the winding is zero.
@@ -1308,20 +1436,42 @@ bool iTriangulator::Process(iNode* p, bool* split) {
         if (!Clip(p)) {
             return false;
         }
-        // R's items, p and Q's items, or the other way round, in Q.
+        // R's items, p and Q's items, or the other way round, in Q. The
+        // fewer items move: when R holds more, R takes Q's place in the
+        // active list and becomes the merged chain.
         const bool before = q->Front() == p->next;
-        if (!ChainReserve(q, before ? r->count + 1 : 0, before ? 0 : r->count + 1)) {
-            return false;
-        }
-        if (before) {
-            ChainPushFront(q, p);
-            for (TVxUns32 k = r->count; k-- > 0;) {
-                ChainPushFront(q, r->Item(k));
+        if (r->count > q->count) {
+            SwapPlaces(q, r);
+            std::swap(q, r);
+            // Now q (the old R) keeps its items and takes the other's.
+            if (!ChainReserve(q, before ? 0 : r->count + 1, before ? r->count + 1 : 0)) {
+                return false;
+            }
+            if (before) {
+                ChainPushBack(q, p);
+                for (TVxUns32 k = 0; k < r->count; ++k) {
+                    ChainPushBack(q, r->Item(k));
+                }
+            } else {
+                ChainPushFront(q, p);
+                for (TVxUns32 k = r->count; k-- > 0;) {
+                    ChainPushFront(q, r->Item(k));
+                }
             }
         } else {
-            ChainPushBack(q, p);
-            for (TVxUns32 k = 0; k < r->count; ++k) {
-                ChainPushBack(q, r->Item(k));
+            if (!ChainReserve(q, before ? r->count + 1 : 0, before ? 0 : r->count + 1)) {
+                return false;
+            }
+            if (before) {
+                ChainPushFront(q, p);
+                for (TVxUns32 k = r->count; k-- > 0;) {
+                    ChainPushFront(q, r->Item(k));
+                }
+            } else {
+                ChainPushBack(q, p);
+                for (TVxUns32 k = 0; k < r->count; ++k) {
+                    ChainPushBack(q, r->Item(k));
+                }
             }
         }
         q->lastAdded = p;
@@ -1490,6 +1640,8 @@ TVxStatus EiTriangulator_Exit() {
     w.chains.Free();
     w.sweep.Free();
     w.starts.Free();
+    w.cellStarts.Free();
+    w.cellEdges.Free();
     w.pending.Free();
     w.loops.Free();
     w.order.Free();

@@ -18,9 +18,10 @@ MfBytes Grid(const MfBytes& order) {
             data.Floats({float(c), float(r), float(r + c)});
         }
     }
-    return order.Data().Object(
-        "cntr", order.Data().Object("trig", data).Object("cntr", order.Data().Object("attr").Object(
-                                                                     "kdif", order.Data().Floats({1, 0, 0}))));
+    return order.Data().Object("cntr", order.Data()
+                                           .Object("trig", data)
+                                           .Object("cntr", order.Data().Object("attr").Object(
+                                                               "kdif", order.Data().Floats({1, 0, 0}))));
 }
 
 // A 5 x 3 bitmap of one byte a row: 36 bytes of description and 4 of image.
@@ -87,8 +88,10 @@ TEST_F(PolygonalFormats, EachLayoutRoundTripsInBothByteOrdersAndThroughText) {
 }
 
 TEST_F(PolygonalFormats, ReadObjectsCarryTheirDataAndSets) {
-    ASSERT_NE(Open(File(BigEndian(), {Grid(BigEndian()), BitmapMarker(BigEndian()), PixmapMarker(BigEndian())}).bytes),
-              nullptr);
+    ASSERT_NE(
+        Open(File(BigEndian(), {Grid(BigEndian()), BitmapMarker(BigEndian()), PixmapMarker(BigEndian())})
+                 .bytes),
+        nullptr);
     const std::vector<TVxObject> objects = ReadAll();
     ASSERT_EQ(objects.size(), 3u);
 
@@ -126,7 +129,8 @@ public:
         const std::string data = object.bytes.substr(8);
         OpenRead(data, kVxFileForm_BinaryBig, TVxUns32(data.size()));
         const auto* b = reinterpret_cast<const unsigned char*>(object.bytes.data());
-        const auto type = TVxObjectType(uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | b[3]);
+        const auto type =
+            TVxObjectType(uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | b[3]);
         TVxObject made = EiClassIO_CallRead(EiObjectHierarchy_FindClassByType(type), file);
         if (made != nullptr) {
             EiObject_Dispose(made);
@@ -163,7 +167,8 @@ TEST_F(PolygonalFormatData, MalformedObjectsAreRefusedWithTheirReason) {
         {"truncated grid", be.Data().Object("trig", shortGrid), kVxErrorReadBeyondObjectData, ""},
         {"bitmap wider than its rows", be.Data().Object("mrkr", wideBitmap), kVxErrorInvalidFileData,
          "Marker bitmap width is larger than 8 x rowBytes"},
-        {"bitmap larger than the object", be.Data().Object("mrkr", hugeBitmap), kVxErrorReadBeyondObjectData, ""},
+        {"bitmap larger than the object", be.Data().Object("mrkr", hugeBitmap), kVxErrorReadBeyondObjectData,
+         ""},
         {"truncated pixmap", be.Data().Object("mrkp", shortPixmap), kVxErrorReadBeyondObjectData, ""},
         {"pixel size of another type", be.Data().Object("mrkp", mismatched), kVxErrorInvalidFileData,
          "Pixmap pixel size does not match its pixel type"},
@@ -189,8 +194,10 @@ TEST_F(PolygonalFormats, ARefusedObjectIsSkippedAndTheNextOneRead) {
 TEST_F(PolygonalFormats, PixmapMarkerWithTooShortAStorageIsNotWritten) {
     unsigned char pixels[15] = {};
     TVxStorageObject storage = VxMemoryStorage_New(pixels, sizeof(pixels));
-    const TVxPixmapMarkerData data{{0, 0, 0}, 0, 0, {storage, 2, 2, 8, 32, kVxPixelTypeARGB32, 0, 0}, nullptr};
-    const std::string written = WriteObjects([&](TVxViewObject v) { return VxPixmapMarker_Submit(&data, v); });
+    const TVxPixmapMarkerData data{
+        {0, 0, 0}, 0, 0, {storage, 2, 2, 8, 32, kVxPixelTypeARGB32, 0, 0}, nullptr};
+    const std::string written =
+        WriteObjects([&](TVxViewObject v) { return VxPixmapMarker_Submit(&data, v); });
     EXPECT_EQ(submitted, 0);
     EXPECT_TRUE(written.empty());
     EXPECT_EQ(ErrorText(), "Texture image isn't big enough.");

@@ -395,6 +395,36 @@ void MakeSkyline(std::mt19937& random, HostileCase* c) {
     c->simple = true;
 }
 
+// A bow-tie at a random place, size and angle, its crossing edges cut into
+// runs of collinear vertices: its two lobes are its area.
+void MakeBowTie(std::mt19937& random, HostileCase* c) {
+    std::uniform_real_distribution<double> unit(0, 1);
+    const double scale = std::pow(10.0, 6 * unit(random) - 3);
+    const double px = (unit(random) - 0.5) * scale * 10, py = (unit(random) - 0.5) * scale * 10;
+    const double a1 = unit(random) * M_PI, a2 = a1 + 0.3 + unit(random) * (M_PI - 0.6);
+    const auto at = [&](double angle, double length) {
+        return Point3D{float(px + length * scale * std::cos(angle)),
+                       float(py + length * scale * std::sin(angle)), 0};
+    };
+    const Point3D centre{float(px), float(py), 0};
+    const Point3D v0 = at(a1, -0.2 - unit(random)), v1 = at(a1, 0.2 + unit(random));
+    const Point3D v2 = at(a2, 0.2 + unit(random)), v3 = at(a2, -0.2 - unit(random));
+    const int cuts = static_cast<int>(unit(random) * 4);
+    std::vector<TVxVertex3D>& points = c->polygon.contours.emplace_back();
+    const auto run = [&](const Point3D& from, const Point3D& to) {
+        for (int k = 0; k <= cuts; ++k) {
+            const float t = float(k) / float(cuts + 1);
+            points.push_back({{from.x + t * (to.x - from.x), from.y + t * (to.y - from.y), 0}, nullptr});
+        }
+    };
+    run(v0, v1);
+    points.push_back({v1, nullptr});
+    run(v2, v3);
+    points.push_back({v3, nullptr});
+    c->area = std::fabs(Shoelace(centre, v1, v2)) + std::fabs(Shoelace(centre, v3, v0));
+    c->simple = true;
+}
+
 // Random points: crossings, collinear runs, repeated vertices, huge and tiny
 // coordinates, the odd NaN, in a random plane.
 void MakeChaos(std::mt19937& random, HostileCase* c) {
@@ -464,10 +494,12 @@ TEST_F(Triangulator, HundredThousandHostilePolygonsTriangulateSafely) {
     for (int i = 0; i < 100000; ++i) {
         HostileCase c;
         const double pick = unit(random);
-        if (pick < 0.35) {
+        if (pick < 0.3) {
             MakeStar(random, &c);
-        } else if (pick < 0.5) {
+        } else if (pick < 0.4) {
             MakeSkyline(random, &c);
+        } else if (pick < 0.5) {
+            MakeBowTie(random, &c);
         } else {
             MakeChaos(random, &c);
         }
