@@ -8,14 +8,19 @@
 //   Empty(Data*)                             releases and frees what it holds
 //   WholeSet(Data*)                          the whole-geometry set field
 //   Bound(const Data*, Object* view)         the points to the bounding loop
+//                                            (without it, bounds go through
+//                                            the decomposition)
 //   kDecompose                               the 'gdcp' method or null
 //   kPickFinder                              the 'gpmh' method or null
 // and, for vertex access, Vertices(Data*) and VertexCount(const Data*).
-// A class that keeps more than the record and its decomposition names its
-// instance record (Instance, beginning with EiGeometryPrivate) and what an
-// edit does to it (OnChange(Instance*)); a class whose metafile layout its
-// own folder defines answers FormatMethod(method) for 'read', 'trvs' and
-// 'writ'.
+// Optional: a class that keeps its decomposition in pieces of its own names
+// its larger instance record (Instance, starting with EiGeometryPrivate) and
+// lets the pieces go in DiscardCache(EiGeometryPrivate*) (called on every
+// edit, so a class also drops there what it derives from its data);
+// kDuplicateSet is the set copy of 'copy' when it is not a duplicate;
+// Unregister() runs when the class itself is unregistered; a class whose
+// metafile layout its own folder defines answers FormatMethod(method) for
+// 'read', 'trvs' and 'writ'.
 #pragma once
 
 #include "lib3d/core/EiError.h"
@@ -65,43 +70,40 @@ inline void EiGeometryPrivate_Discard(EiGeometryPrivate* instance) {
     }
 }
 
-template <typename K> struct EiGeometryInstanceOf { using Type = EiGeometryPrivate; };
-template <typename K>
-requires requires {
-    typename K::Instance;
-}
-struct EiGeometryInstanceOf<K> {
-    using Type = typename K::Instance;
-};
-
 template <typename K> struct EiGeometryKind {
     using Data = typename K::Data;
-    using Instance = typename EiGeometryInstanceOf<K>::Type;
 
     static inline ObjectClass* gClass = nullptr;
+
+    static constexpr size_t kInstanceSize = [] {
+        if constexpr (requires { sizeof(typename K::Instance); }) {
+            return sizeof(typename K::Instance);
+        } else {
+            return sizeof(EiGeometryPrivate);
+        }
+    }();
+
+    static void DiscardCache(EiGeometryPrivate* instance) {
+        if constexpr (requires { K::DiscardCache(instance); }) {
+            K::DiscardCache(instance);
+        } else {
+            EiGeometryPrivate_Discard(instance);
+        }
+    }
 
     static EiGeometryPrivate* Private(Object* object) {
         return static_cast<EiGeometryPrivate*>(EiObject_GetPrivate(object, gClass));
     }
     static Data* GetData(Object* object) { return static_cast<Data*>(Private(object)->data); }
+    // The whole instance record of a class that names one.
+    static auto* Own(Object* object) { return static_cast<typename K::Instance*>(Private(object)); }
 
     // Creation by adoption: the init data is the record to keep.
-    static Instance* Own(Object* object) { return static_cast<Instance*>(Private(object)); }
-
     static TVxStatus New(Object* /*object*/, void* privateData, const void* initData) {
-        auto* instance = static_cast<Instance*>(privateData);
-        *instance = Instance{};
+        auto* instance = static_cast<EiGeometryPrivate*>(privateData);
         instance->data = const_cast<void*>(initData);
+        instance->decomposition = nullptr;
         return instance->data != nullptr ? kVxSuccess : kVxFailure;
-    }
-
-    // What every edit of the data or its sets does: the cached decomposition
-    // goes, and whatever else the class derives from the data.
-    static void Changed(Object* object) {
-        EiGeometryPrivate_Discard(Private(object));
-        if constexpr (requires { K::OnChange(Own(object)); }) {
-            K::OnChange(Own(object));
-        }
     }
 
     static void Delete(Object* /*object*/, void* privateData) {
@@ -111,7 +113,7 @@ template <typename K> struct EiGeometryKind {
             EiMem_Free(instance->data);
             instance->data = nullptr;
         }
-        EiGeometryPrivate_Discard(instance);
+        DiscardCache(instance);
     }
 
     // A new object that takes the record; null (the record still the
@@ -144,7 +146,11 @@ template <typename K> struct EiGeometryKind {
     }
 
     static Object* Duplicate(Object* object) {
-        return NewCopy(GetData(object), EiAttributeSet_DuplicateOrNull);
+        if constexpr (requires { K::kDuplicateSet; }) {
+            return NewCopy(GetData(object), K::kDuplicateSet);
+        } else {
+            return NewCopy(GetData(object), EiAttributeSet_DuplicateOrNull);
+        }
     }
 
     static const void* Peek(Object* object) { return Private(object)->data; }
@@ -162,7 +168,7 @@ template <typename K> struct EiGeometryKind {
         Data* held = GetData(object);
         K::Empty(held);
         *held = copy;
-        Changed(object);
+        DiscardCache(Private(object));
         return kVxSuccess;
     }
 
@@ -197,17 +203,41 @@ template <typename K> struct EiGeometryKind {
         if (!EiAttributeSet_Replace(K::WholeSet(GetData(object)), set)) {
             return kVxFailure;
         }
-        Changed(object);
+        DiscardCache(Private(object));
         return kVxSuccess;
     }
 
     static TVxStatus Discard(Object* object) {
-        EiGeometryPrivate_Discard(Private(object));
+        DiscardCache(Private(object));
         return kVxSuccess;
     }
 
     static TVxStatus Bound(Object* /*object*/, const void* data, Object* view) {
         return K::Bound(static_cast<const Data*>(data), view);
+    }
+
+    static TVxFunctionPointer BoundMethod() {
+        if constexpr (requires { &K::Bound; }) {
+            return EiMethod_From(&Bound);
+        } else {
+            return nullptr;
+        }
+    }
+
+    // A subclass inherits the method; only the class's own unregistration
+    // lets its class-wide state go.
+    static void Unregister(TVxObjectClass objectClass, void* /*classPrivate*/) {
+        if (objectClass == gClass) {
+            K::Unregister();
+        }
+    }
+
+    static TVxFunctionPointer UnregisterMethod() {
+        if constexpr (requires { K::Unregister(); }) {
+            return EiMethod_From(&Unregister);
+        } else {
+            return nullptr;
+        }
     }
 
     static TVxFunctionPointer MetaHandler(TVxMethodType method) {
@@ -230,7 +260,9 @@ template <typename K> struct EiGeometryKind {
             return EiMethod_From(&SetAttributeSet);
         case kEiMethodTypeGeometryBoundingBox:
         case kEiMethodTypeGeometryBoundingSphere:
-            return EiMethod_From(&Bound);
+            return BoundMethod();
+        case kVxXMethodTypeObjectClassUnregister:
+            return UnregisterMethod();
         case kEiMethodTypeGeometryDecompose:
             return K::kDecompose != nullptr ? EiMethod_From(K::kDecompose) : nullptr;
         case kEiMethodTypeGeometryPickMethodFinder:
@@ -255,7 +287,7 @@ template <typename K> struct EiGeometryKind {
     // which hands the others to MetaHandler.
     static TVxStatus Register(TVxMetaHandler metaHandler = &MetaHandler) {
         gClass = EiObjectHierarchy_RegisterClassByType(kVxShapeTypeGeometry, K::kType, K::kName, metaHandler,
-                                                       nullptr, 0, sizeof(Instance));
+                                                       nullptr, 0, static_cast<TVxUns32>(kInstanceSize));
         return gClass != nullptr ? kVxSuccess : kVxFailure;
     }
 
@@ -281,7 +313,7 @@ template <typename K> struct EiGeometryKind {
             return kVxFailure;
         }
         vertex->point = *position;
-        Changed(object);
+        DiscardCache(Private(object));
         return kVxSuccess;
     }
 
@@ -295,7 +327,7 @@ template <typename K> struct EiGeometryKind {
         if (vertex == nullptr || !EiAttributeSet_Replace(&vertex->attributeSet, set)) {
             return kVxFailure;
         }
-        Changed(object);
+        DiscardCache(Private(object));
         return kVxSuccess;
     }
 

@@ -10,6 +10,7 @@ namespace {
 
 TVxStatus iGeneralPolygon_Decompose(Object* object, const void* data, Object* view);
 
+// A new object's instance starts zeroed, so its plane starts stale.
 enum : TVxUns32 { kPlaneStale = 0, kPlaneCurrent = 1, kPlaneUnusable = 2 };
 
 struct iGeneralPolygonInstance : EiGeometryPrivate {
@@ -89,7 +90,12 @@ struct iGeneralPolygonKind {
         }
         return kVxSuccess;
     }
-    static void OnChange(Instance* instance) { instance->planeState = kPlaneStale; }
+    // Every edit lets the triangles go and makes the plane stale.
+    static void DiscardCache(EiGeometryPrivate* instance) {
+        EiGeometryPrivate_Discard(instance);
+        static_cast<Instance*>(instance)->planeState = kPlaneStale;
+    }
+    static void Unregister() { EiTriangulator_Exit(); }
 };
 
 using iGeneralPolygon = EiGeometryKind<iGeneralPolygonKind>;
@@ -117,17 +123,10 @@ Object* iGeneralPolygon_Duplicate(Object* object) {
     return copy;
 }
 
-// The triangulator's workspace goes with the class.
-void iGeneralPolygon_Unregister(TVxObjectClass /*objectClass*/, void* /*classPrivate*/) {
-    EiTriangulator_Exit();
-}
-
 TVxFunctionPointer iGeneralPolygon_MetaHandler(TVxMethodType method) {
     switch (method) {
     case kVxXMethodTypeObjectCopy:
         return EiMethod_From(&iGeneralPolygon_Duplicate);
-    case kVxXMethodTypeObjectClassUnregister:
-        return EiMethod_From(&iGeneralPolygon_Unregister);
     default:
         return iGeneralPolygon::MetaHandler(method);
     }
@@ -219,7 +218,7 @@ VX_API TVxStatus VxGeneralPolygon_SetVertexPosition(TVxGeometryObject generalPol
             return kVxFailure;
         }
         vertex->point = *position;
-        iGeneralPolygon::Changed(generalPolygon);
+        iGeneralPolygon::DiscardCache(iGeneralPolygon::Private(generalPolygon));
         return kVxSuccess;
     });
 }
@@ -243,7 +242,7 @@ VX_API TVxStatus VxGeneralPolygon_SetVertexAttributeSet(TVxGeometryObject genera
         if (vertex == nullptr || !EiAttributeSet_Replace(&vertex->attributeSet, attributeSet)) {
             return kVxFailure;
         }
-        iGeneralPolygon::Changed(generalPolygon);
+        iGeneralPolygon::DiscardCache(iGeneralPolygon::Private(generalPolygon));
         return kVxSuccess;
     });
 }
@@ -255,7 +254,7 @@ VX_API TVxStatus VxGeneralPolygon_SetShapeHint(TVxGeometryObject generalPolygon,
             return kVxFailure;
         }
         iGeneralPolygon::GetData(generalPolygon)->shapeHint = shapeHint;
-        EiGeometryPrivate_Discard(iGeneralPolygon::Private(generalPolygon));
+        iGeneralPolygon::DiscardCache(iGeneralPolygon::Private(generalPolygon));
         return kVxSuccess;
     });
 }

@@ -21,9 +21,6 @@ VX_WEAK TVxFunctionPointer EiGeometryPick_GetMethod(TVxObjectType, TVxObjectType
     return nullptr;
 }
 
-VX_WEAK TVxStatus EiBox_RegisterClass() {
-    return kVxSuccess;
-}
 VX_WEAK TVxStatus EiMesh_RegisterClass() {
     return kVxSuccess;
 }
@@ -31,23 +28,5 @@ VX_WEAK TVxStatus EiNURBCurve_RegisterClass() {
     return kVxSuccess;
 }
 VX_WEAK TVxStatus EiNURBPatch_RegisterClass() {
-    return kVxSuccess;
-}
-VX_WEAK TVxStatus EiCone_RegisterClass() {
-    return kVxSuccess;
-}
-VX_WEAK TVxStatus EiCylinder_RegisterClass() {
-    return kVxSuccess;
-}
-VX_WEAK TVxStatus EiDisk_RegisterClass() {
-    return kVxSuccess;
-}
-VX_WEAK TVxStatus EiEllipse_RegisterClass() {
-    return kVxSuccess;
-}
-VX_WEAK TVxStatus EiEllipsoid_RegisterClass() {
-    return kVxSuccess;
-}
-VX_WEAK TVxStatus EiTorus_RegisterClass() {
     return kVxSuccess;
 }

@@ -199,7 +199,7 @@ template <typename R> TVxStatus iStoreRecord(Object* object, R* held, const R& r
     EiAttributeSet_Release(&(held->*set));
     *held = record;
     held->*set = taken;
-    iPolyhedron::Changed(object);
+    iPolyhedron::DiscardCache(iPolyhedron::Private(object));
     return kVxSuccess;
 }
 

@@ -492,7 +492,7 @@ VX_API TVxStatus VxTriGrid_SetVertexPosition(TVxGeometryObject triGrid, TVxUns32
             return kVxFailure;
         }
         vertex->point = *position;
-        iTriGrid::Changed(triGrid);
+        iTriGrid::DiscardCache(iTriGrid::Private(triGrid));
         return kVxSuccess;
     });
 }
@@ -513,7 +513,7 @@ VX_API TVxStatus VxTriGrid_SetVertexAttributeSet(TVxGeometryObject triGrid, TVxU
         if (vertex == nullptr || !EiAttributeSet_Replace(&vertex->attributeSet, attributeSet)) {
             return kVxFailure;
         }
-        iTriGrid::Changed(triGrid);
+        iTriGrid::DiscardCache(iTriGrid::Private(triGrid));
         return kVxSuccess;
     });
 }
@@ -551,7 +551,7 @@ VX_API TVxStatus VxTriGrid_SetFacetAttributeSet(TVxGeometryObject triGrid, TVxUn
         if (!EiAttributeSet_Replace(&data->facetAttributeSet[faceIndex], facetAttributeSet)) {
             return kVxFailure;
         }
-        iTriGrid::Changed(triGrid);
+        iTriGrid::DiscardCache(iTriGrid::Private(triGrid));
         return kVxSuccess;
     });
 }

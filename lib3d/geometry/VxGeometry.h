@@ -1,8 +1,8 @@
 // Public interface of the geometry classes: the public data records that
 // hosts fill and renderers receive, and the exported families of the
 // Geometry base class, Point, Line, Triangle, Polygon, PolyLine, TriMesh,
-// GeneralPolygon, Polyhedron, TriGrid, Marker and PixmapMarker.
-// Included by Vx.h.
+// GeneralPolygon, Polyhedron, TriGrid, Marker and PixmapMarker, with Box and
+// the conic classes in VxConic.h. Included by Vx.h.
 //
 // Data records cross the interface by copy: New, SetData and GetData copy the
 // arrays and take new references on the attribute sets; EmptyData releases
@@ -422,5 +422,7 @@ VX_API TVxStatus VxPixmapMarker_GetYOffset(TVxGeometryObject pixmapMarker, TVxIn
 VX_API TVxStatus VxPixmapMarker_SetYOffset(TVxGeometryObject pixmapMarker, TVxInt32 yOffset);
 VX_API TVxStatus VxPixmapMarker_GetPixmap(TVxGeometryObject pixmapMarker, StoragePixmap* pixmap);
 VX_API TVxStatus VxPixmapMarker_SetPixmap(TVxGeometryObject pixmapMarker, const StoragePixmap* pixmap);
+
+#include "lib3d/geometry/VxConic.h"
 
 #endif
