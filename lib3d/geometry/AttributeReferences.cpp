@@ -4,9 +4,7 @@
 #include "lib3d/core/EiError.h"
 #include "lib3d/core/EiMemory.h"
 #include "lib3d/core/EiShared.h"
-#include "lib3d/geometry/EiGeometryKind.h"
-
-#include <cstdio>
+#include "lib3d/geometry/EiGeometry.h"
 
 TVxStatus EiAttributeSet_Share(Object* set, Object** result) {
     *result = set != nullptr ? EiShared_GetReference(set) : nullptr;
@@ -177,18 +175,4 @@ TVxStatus EiGeometry_CheckArray(const void* array, TVxUns32 count) {
         return kVxFailure;
     }
     return kVxSuccess;
-}
-
-// ---------------------------------------------------------------------------
-// Records read from metafiles
-
-Object* EiGeometryFormat_Made(Object* made) {
-    const TVxError error = EiError_Get();
-    if (made == nullptr && error != kVxErrorOutOfMemory && error != kVxErrorInvalidFileData) {
-        char reason[256];
-        const char* text = EiErrorManager_GetLastText(kEiErrorChannelError);
-        snprintf(reason, sizeof(reason), "%s", text != nullptr ? text : "");
-        EiError_Post(kVxErrorInvalidFileData, reason);
-    }
-    return made;
 }

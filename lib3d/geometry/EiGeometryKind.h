@@ -299,16 +299,33 @@ template <typename K> struct EiGeometryKind {
     }
 
     static TVxStatus GetVertexPosition(Object* object, TVxUns32 index, Point3D* position) {
-        const TVxVertex3D* vertex = EiGeometry_CheckPointer(position) ? Vertex(object, index) : nullptr;
+        return GetPositionOf([&] { return Vertex(object, index); }, position);
+    }
+    static TVxStatus SetVertexPosition(Object* object, TVxUns32 index, const Point3D* position) {
+        return SetPositionOf(
+            object, [&] { return Vertex(object, index); }, position);
+    }
+    static TVxStatus GetVertexAttributeSet(Object* object, TVxUns32 index, Object** set) {
+        return GetSetOf([&] { return Vertex(object, index); }, set);
+    }
+    static TVxStatus SetVertexAttributeSet(Object* object, TVxUns32 index, Object* set) {
+        return SetSetOf(
+            object, [&] { return Vertex(object, index); }, set);
+    }
+
+    // The same over a vertex the class finds its own way (find() answers
+    // the vertex, or null after posting why).
+    template <typename Find> static TVxStatus GetPositionOf(Find find, Point3D* position) {
+        const TVxVertex3D* vertex = EiGeometry_CheckPointer(position) ? find() : nullptr;
         if (vertex == nullptr) {
             return kVxFailure;
         }
         *position = vertex->point;
         return kVxSuccess;
     }
-
-    static TVxStatus SetVertexPosition(Object* object, TVxUns32 index, const Point3D* position) {
-        TVxVertex3D* vertex = EiGeometry_CheckPointer(position) ? Vertex(object, index) : nullptr;
+    template <typename Find>
+    static TVxStatus SetPositionOf(Object* object, Find find, const Point3D* position) {
+        TVxVertex3D* vertex = EiGeometry_CheckPointer(position) ? find() : nullptr;
         if (vertex == nullptr) {
             return kVxFailure;
         }
@@ -316,14 +333,12 @@ template <typename K> struct EiGeometryKind {
         DiscardCache(Private(object));
         return kVxSuccess;
     }
-
-    static TVxStatus GetVertexAttributeSet(Object* object, TVxUns32 index, Object** set) {
-        const TVxVertex3D* vertex = EiGeometry_CheckPointer(set) ? Vertex(object, index) : nullptr;
+    template <typename Find> static TVxStatus GetSetOf(Find find, Object** set) {
+        const TVxVertex3D* vertex = EiGeometry_CheckPointer(set) ? find() : nullptr;
         return vertex != nullptr ? EiAttributeSet_Share(vertex->attributeSet, set) : kVxFailure;
     }
-
-    static TVxStatus SetVertexAttributeSet(Object* object, TVxUns32 index, Object* set) {
-        TVxVertex3D* vertex = Vertex(object, index);
+    template <typename Find> static TVxStatus SetSetOf(Object* object, Find find, Object* set) {
+        TVxVertex3D* vertex = find();
         if (vertex == nullptr || !EiAttributeSet_Replace(&vertex->attributeSet, set)) {
             return kVxFailure;
         }

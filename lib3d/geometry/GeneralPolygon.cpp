@@ -198,52 +198,35 @@ EI_GEOMETRY_DATA_EXPORTS(GeneralPolygon, iGeneralPolygon, TVxGeneralPolygonData)
 
 VX_API TVxStatus VxGeneralPolygon_GetVertexPosition(TVxGeometryObject generalPolygon, TVxUns32 contourIndex,
                                                     TVxUns32 pointIndex, Point3D* position) {
-    return iGeneralPolygon::WithObject<TVxStatus>(kVxFailure, generalPolygon, [&]() -> TVxStatus {
-        const TVxVertex3D* vertex =
-            EiGeometry_CheckPointer(position) ? iVertex(generalPolygon, contourIndex, pointIndex) : nullptr;
-        if (vertex == nullptr) {
-            return kVxFailure;
-        }
-        *position = vertex->point;
-        return kVxSuccess;
+    return iGeneralPolygon::WithObject<TVxStatus>(kVxFailure, generalPolygon, [&] {
+        return iGeneralPolygon::GetPositionOf(
+            [&] { return iVertex(generalPolygon, contourIndex, pointIndex); }, position);
     });
 }
 
 VX_API TVxStatus VxGeneralPolygon_SetVertexPosition(TVxGeometryObject generalPolygon, TVxUns32 contourIndex,
                                                     TVxUns32 pointIndex, const Point3D* position) {
-    return iGeneralPolygon::WithObject<TVxStatus>(kVxFailure, generalPolygon, [&]() -> TVxStatus {
-        TVxVertex3D* vertex =
-            EiGeometry_CheckPointer(position) ? iVertex(generalPolygon, contourIndex, pointIndex) : nullptr;
-        if (vertex == nullptr) {
-            return kVxFailure;
-        }
-        vertex->point = *position;
-        iGeneralPolygon::DiscardCache(iGeneralPolygon::Private(generalPolygon));
-        return kVxSuccess;
+    return iGeneralPolygon::WithObject<TVxStatus>(kVxFailure, generalPolygon, [&] {
+        return iGeneralPolygon::SetPositionOf(
+            generalPolygon, [&] { return iVertex(generalPolygon, contourIndex, pointIndex); }, position);
     });
 }
 
 VX_API TVxStatus VxGeneralPolygon_GetVertexAttributeSet(TVxGeometryObject generalPolygon,
                                                         TVxUns32 contourIndex, TVxUns32 pointIndex,
                                                         TVxAttributeSet* attributeSet) {
-    return iGeneralPolygon::WithObject<TVxStatus>(kVxFailure, generalPolygon, [&]() -> TVxStatus {
-        const TVxVertex3D* vertex = EiGeometry_CheckPointer(attributeSet)
-                                        ? iVertex(generalPolygon, contourIndex, pointIndex)
-                                        : nullptr;
-        return vertex != nullptr ? EiAttributeSet_Share(vertex->attributeSet, attributeSet) : kVxFailure;
+    return iGeneralPolygon::WithObject<TVxStatus>(kVxFailure, generalPolygon, [&] {
+        return iGeneralPolygon::GetSetOf([&] { return iVertex(generalPolygon, contourIndex, pointIndex); },
+                                         attributeSet);
     });
 }
 
 VX_API TVxStatus VxGeneralPolygon_SetVertexAttributeSet(TVxGeometryObject generalPolygon,
                                                         TVxUns32 contourIndex, TVxUns32 pointIndex,
                                                         TVxAttributeSet attributeSet) {
-    return iGeneralPolygon::WithObject<TVxStatus>(kVxFailure, generalPolygon, [&]() -> TVxStatus {
-        TVxVertex3D* vertex = iVertex(generalPolygon, contourIndex, pointIndex);
-        if (vertex == nullptr || !EiAttributeSet_Replace(&vertex->attributeSet, attributeSet)) {
-            return kVxFailure;
-        }
-        iGeneralPolygon::DiscardCache(iGeneralPolygon::Private(generalPolygon));
-        return kVxSuccess;
+    return iGeneralPolygon::WithObject<TVxStatus>(kVxFailure, generalPolygon, [&] {
+        return iGeneralPolygon::SetSetOf(
+            generalPolygon, [&] { return iVertex(generalPolygon, contourIndex, pointIndex); }, attributeSet);
     });
 }
 

@@ -472,49 +472,31 @@ EI_GEOMETRY_DATA_EXPORTS(TriGrid, iTriGrid, TVxTriGridData)
 
 VX_API TVxStatus VxTriGrid_GetVertexPosition(TVxGeometryObject triGrid, TVxUns32 rowIndex,
                                              TVxUns32 columnIndex, Point3D* position) {
-    return iTriGrid::WithObject<TVxStatus>(kVxFailure, triGrid, [&]() -> TVxStatus {
-        const TVxVertex3D* vertex =
-            EiGeometry_CheckPointer(position) ? iVertex(triGrid, rowIndex, columnIndex) : nullptr;
-        if (vertex == nullptr) {
-            return kVxFailure;
-        }
-        *position = vertex->point;
-        return kVxSuccess;
+    return iTriGrid::WithObject<TVxStatus>(kVxFailure, triGrid, [&] {
+        return iTriGrid::GetPositionOf([&] { return iVertex(triGrid, rowIndex, columnIndex); }, position);
     });
 }
 
 VX_API TVxStatus VxTriGrid_SetVertexPosition(TVxGeometryObject triGrid, TVxUns32 rowIndex,
                                              TVxUns32 columnIndex, const Point3D* position) {
-    return iTriGrid::WithObject<TVxStatus>(kVxFailure, triGrid, [&]() -> TVxStatus {
-        TVxVertex3D* vertex =
-            EiGeometry_CheckPointer(position) ? iVertex(triGrid, rowIndex, columnIndex) : nullptr;
-        if (vertex == nullptr) {
-            return kVxFailure;
-        }
-        vertex->point = *position;
-        iTriGrid::DiscardCache(iTriGrid::Private(triGrid));
-        return kVxSuccess;
+    return iTriGrid::WithObject<TVxStatus>(kVxFailure, triGrid, [&] {
+        return iTriGrid::SetPositionOf(
+            triGrid, [&] { return iVertex(triGrid, rowIndex, columnIndex); }, position);
     });
 }
 
 VX_API TVxStatus VxTriGrid_GetVertexAttributeSet(TVxGeometryObject triGrid, TVxUns32 rowIndex,
                                                  TVxUns32 columnIndex, TVxAttributeSet* attributeSet) {
-    return iTriGrid::WithObject<TVxStatus>(kVxFailure, triGrid, [&]() -> TVxStatus {
-        const TVxVertex3D* vertex =
-            EiGeometry_CheckPointer(attributeSet) ? iVertex(triGrid, rowIndex, columnIndex) : nullptr;
-        return vertex != nullptr ? EiAttributeSet_Share(vertex->attributeSet, attributeSet) : kVxFailure;
+    return iTriGrid::WithObject<TVxStatus>(kVxFailure, triGrid, [&] {
+        return iTriGrid::GetSetOf([&] { return iVertex(triGrid, rowIndex, columnIndex); }, attributeSet);
     });
 }
 
 VX_API TVxStatus VxTriGrid_SetVertexAttributeSet(TVxGeometryObject triGrid, TVxUns32 rowIndex,
                                                  TVxUns32 columnIndex, TVxAttributeSet attributeSet) {
-    return iTriGrid::WithObject<TVxStatus>(kVxFailure, triGrid, [&]() -> TVxStatus {
-        TVxVertex3D* vertex = iVertex(triGrid, rowIndex, columnIndex);
-        if (vertex == nullptr || !EiAttributeSet_Replace(&vertex->attributeSet, attributeSet)) {
-            return kVxFailure;
-        }
-        iTriGrid::DiscardCache(iTriGrid::Private(triGrid));
-        return kVxSuccess;
+    return iTriGrid::WithObject<TVxStatus>(kVxFailure, triGrid, [&] {
+        return iTriGrid::SetSetOf(
+            triGrid, [&] { return iVertex(triGrid, rowIndex, columnIndex); }, attributeSet);
     });
 }
 
