@@ -57,10 +57,17 @@ TVxUns8 iState(TVxUns8 outcode, TVxUns8 onPlane, TVxUns8 g) {
     return (outcode & g) ? kiOut : (onPlane & g) ? kiOn : kiIn;
 }
 
+// The same vertex seen from the other side of the plane.
+TVxUns8 iSwapped(TVxUns8 state) {
+    return state == kiIn ? kiOut : state == kiOut ? kiIn : kiOn;
+}
+
 // The recursion over a form, which says what a vertex's codes are, what
 // becomes of a triangle inside and of one beyond a plane, and how a new
-// vertex is made; Form::kPlanes are the bits it can cut. 0 when the form
-// failed (the mesh form's growth), and the recursion stops there.
+// vertex is made; Form::kPlanes are the bits it can cut. The frustum forms
+// keep the pieces inside a plane; a form with kBothSides (the texture
+// split) also goes on with those beyond it. 0 when the form failed (the
+// mesh form's growth), and the recursion stops there.
 template <class Form>
 TVxStatus iClip(Form& form, typename Form::Vertex p, typename Form::Vertex q, typename Form::Vertex r,
                 unsigned depth) {
@@ -94,6 +101,19 @@ TVxStatus iClip(Form& form, typename Form::Vertex p, typename Form::Vertex q, ty
         const TVxUns8* piece = c.pieces[k];
         if (!iClip(form, all[piece[0]], all[piece[1]], all[piece[2]], depth + 1)) {
             return kVxFailure;
+        }
+    }
+    if constexpr (Form::kBothSides) {
+        // The pieces beyond the line: the case with the sides swapped cuts
+        // the same edges in the same order, so its new vertices are these.
+        const iCase& beyondCase =
+            kiCases[9 * iSwapped(iState(out[0], on[0], g)) + 3 * iSwapped(iState(out[1], on[1], g)) +
+                    iSwapped(iState(out[2], on[2], g))];
+        for (TVxUns8 k = 0; k < beyondCase.pieceCount; ++k) {
+            const TVxUns8* piece = beyondCase.pieces[k];
+            if (!iClip(form, all[piece[0]], all[piece[1]], all[piece[2]], depth + 1)) {
+                return kVxFailure;
+            }
         }
     }
     return kVxSuccess;
@@ -246,6 +266,7 @@ struct iFrustumForm {
     typedef const IRWorkVertex* Vertex;
     typedef IRWorkVertex Scratch;
     static constexpr TVxUns8 kPlanes = kIRClipPlanes;
+    static constexpr bool kBothSides = false;
     const iDrawing& drawing;
     bool textured;
 
@@ -339,6 +360,7 @@ struct iTextureForm {
     typedef const IRWorkVertex* Vertex;
     typedef IRWorkVertex Scratch;
     static constexpr TVxUns8 kPlanes = kIRUVAboveU | kIRUVBelowU | kIRUVAboveV | kIRUVBelowV;
+    static constexpr bool kBothSides = true;
     const iDrawing& drawing;
 
     void Codes(Vertex v, TVxUns8* out, TVxUns8* on) const {
@@ -371,6 +393,7 @@ template <typename Record> struct iMeshForm {
     typedef TVxUns32 Vertex;
     typedef TVxUns32 Scratch;
     static constexpr TVxUns8 kPlanes = kIRClipPlanes;
+    static constexpr bool kBothSides = false;
     static constexpr bool kTextured = std::is_same_v<Record, TAxTexturedVertex>;
     IRRendererState* state;
     TVxUns32 flags;
