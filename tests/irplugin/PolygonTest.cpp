@@ -178,13 +178,21 @@ TEST_F(PolygonTest, TexturingNeedsABoundTextureCoordinatesOnEveryVertexAndNoHigh
         std::vector<int32_t> slots;
     };
     const Case cases[] = {
-        {"inside the square", {{0, 0}, {1, 0}, {0, 1}, {0.5f, 0.5f}}, 0,
+        {"inside the square",
+         {{0, 0}, {1, 0}, {0, 1}, {0.5f, 0.5f}},
+         0,
          {kAxSlot_FillTexturedTriangle, kAxSlot_FillTexturedTriangle}},
-        {"the second vertex lacks uv", {{0, 0}, {-1, -1}, {0, 1}, {0.5f, 0.5f}}, 0,
+        {"the second vertex lacks uv",
+         {{0, 0}, {-1, -1}, {0, 1}, {0.5f, 0.5f}},
+         0,
          {kAxSlot_FillShadedTriangle, kAxSlot_FillShadedTriangle}},
-        {"highlighted", {{0, 0}, {1, 0}, {0, 1}, {0.5f, 0.5f}}, 1,
+        {"highlighted",
+         {{0, 0}, {1, 0}, {0, 1}, {0.5f, 0.5f}},
+         1,
          {kAxSlot_FillShadedTriangle, kAxSlot_FillShadedTriangle}},
-        {"wholly beyond u = 1", {{1.5f, 0}, {2, 0}, {1.25f, 1}, {3, 0.5f}}, 0,
+        {"wholly beyond u = 1",
+         {{1.5f, 0}, {2, 0}, {1.25f, 1}, {3, 0.5f}},
+         0,
          {kAxSlot_FillShadedTriangle, kAxSlot_FillShadedTriangle}},
     };
     for (const Case& c : cases) {
@@ -238,9 +246,12 @@ std::vector<SpyCall> SubmitFrame(const std::function<void(Object*)>& submit) {
 
 TEST_F(PolygonTest, TheSubmitMethodsDrawTrianglesAndPolygons) {
     // The camera at (0, 0, 10) sees x and y up to about 10 at the origin.
-    const TVxTriangleData right = {{{{20, 0, 0}, nullptr}, {{30, 1, 0}, nullptr}, {{25, -1, 0}, nullptr}}, nullptr};
-    EXPECT_TRUE(SubmitFrame([&](Object* view) { EXPECT_EQ(VxTriangle_Submit(&right, view), kVxSuccess); }).empty());
-    TVxVertex3D square[] = {{{-1, -1, 0}, nullptr}, {{1, -1, 0}, nullptr}, {{1, 1, 0}, nullptr}, {{-1, 1, 0}, nullptr}};
+    const TVxTriangleData right = {{{{20, 0, 0}, nullptr}, {{30, 1, 0}, nullptr}, {{25, -1, 0}, nullptr}},
+                                   nullptr};
+    EXPECT_TRUE(
+        SubmitFrame([&](Object* view) { EXPECT_EQ(VxTriangle_Submit(&right, view), kVxSuccess); }).empty());
+    TVxVertex3D square[] = {
+        {{-1, -1, 0}, nullptr}, {{1, -1, 0}, nullptr}, {{1, 1, 0}, nullptr}, {{-1, 1, 0}, nullptr}};
     const TVxPolygonData polygon = {4, square, nullptr};
     const std::vector<SpyCall> drawn =
         SubmitFrame([&](Object* view) { EXPECT_EQ(VxPolygon_Submit(&polygon, view), kVxSuccess); });
