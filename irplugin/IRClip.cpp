@@ -286,11 +286,16 @@ struct iFrustumForm {
         n->onPlane = cut.onPlane;
         iLerpColours(*iShaded(&a->device), *iShaded(&b->device), cut.t, iShaded(&n->device));
         if (textured) {
-            // Texture coordinates go linearly in clip space: u = (u/w) x W.
+            // Texture coordinates go linearly in clip space: u = (u/w) x W,
+            // which an end on the eye plane has lost (0 then).
             const TVxFloat32 invW = 1.0f / cut.at.w;
             n->device.wInverse = invW;
-            n->device.uDivW = iLerp(a->device.uDivW * a->w, b->device.uDivW * b->w, cut.t) * invW;
-            n->device.vDivW = iLerp(a->device.vDivW * a->w, b->device.vDivW * b->w, cut.t) * invW;
+            n->device.uDivW = IRPipeline_Finite(iLerp(IRPipeline_Finite(a->device.uDivW * a->w),
+                                                      IRPipeline_Finite(b->device.uDivW * b->w), cut.t) *
+                                                invW);
+            n->device.vDivW = IRPipeline_Finite(iLerp(IRPipeline_Finite(a->device.vDivW * a->w),
+                                                      IRPipeline_Finite(b->device.vDivW * b->w), cut.t) *
+                                                invW);
             iLerpFactors(a->device, b->device, cut.t, &n->device);
         }
         if (n->outcode == 0) {
@@ -347,8 +352,8 @@ void iUVEdge(const iDrawing& d, TVxUns8 g, const IRWorkVertex& a, const IRWorkVe
         IRWorkVertex_Project(n, d.sx, d.sy);
     }
     if (uvOut == 0) {
-        n->device.uDivW = n->u * invW;
-        n->device.vDivW = n->v * invW;
+        n->device.uDivW = IRPipeline_Finite(n->u * invW);
+        n->device.vDivW = IRPipeline_Finite(n->v * invW);
         n->device.wInverse = invW;
     }
 }
@@ -493,8 +498,8 @@ template <typename Record> struct iMeshForm {
                     u = made3.u * m[0][0] + made3.v * m[1][0] + m[2][0];
                     v = made3.u * m[0][1] + made3.v * m[1][1] + m[2][1];
                 }
-                record.uDivW = u * record.wInverse;
-                record.vDivW = v * record.wInverse;
+                record.uDivW = IRPipeline_Finite(u * record.wInverse);
+                record.vDivW = IRPipeline_Finite(v * record.wInverse);
             }
         }
         *made = point;

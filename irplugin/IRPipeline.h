@@ -254,6 +254,11 @@ void IRUV_Device(IRRendererState* state, TVxUns32 first, TVxUns32 count);
 // out = a x b; out may be a or b.
 void IRMatrix_Multiply(const Matrix4x4* a, const Matrix4x4* b, Matrix4x4* out);
 
+// A value the rasteriser takes as it is: finite, else 0.
+inline TVxFloat32 IRPipeline_Finite(TVxFloat32 value) {
+    return value - value == 0.0f ? value : 0.0f;
+}
+
 // Held to [0, high]; not a number gives 0.
 inline TVxFloat32 IRPipeline_Hold(TVxFloat32 value, TVxFloat32 high) {
     return value > 0.0f ? (value < high ? value : high) : 0.0f;

@@ -181,11 +181,6 @@ const Param2D* iUVOf(TVxAttributeSet set) {
     return iAttribute<Param2D>(set, mask, kVxAttributeTypeSurfaceUV);
 }
 
-// A value over W as the rasteriser takes it: finite, else 0.
-TVxFloat32 iFinite(TVxFloat32 value) {
-    return value - value == 0.0f ? value : 0.0f;
-}
-
 // One axis of IRWorkVertex_SetUV: the outside and on-edge bits of a
 // clamped axis, and the coordinate (held to the bounds) over W.
 void iSetAxis(TVxFloat32 c, TVxFloat32 low, TVxFloat32 high, bool clamp, TVxUns8 above, TVxUns8 below,
@@ -201,7 +196,7 @@ void iSetAxis(TVxFloat32 c, TVxFloat32 low, TVxFloat32 high, bool clamp, TVxUns8
             vertex->uvOnEdge |= c == high ? above : c == low ? below : 0;
         }
     }
-    *over = iFinite(c * invW);
+    *over = IRPipeline_Finite(c * invW);
 }
 
 } // namespace

@@ -169,8 +169,8 @@ template <bool kTransform> void iUVEmit(IRRendererState* state, TVxUns32 first, 
     TAxTexturedVertex* records = iEmitRecords<TAxTexturedVertex>(state);
     for (TVxUns32 i = first; i < first + count; ++i) {
         const Param2D uv = iUV<kTransform>(m, uvs[i]);
-        records[i].uDivW = uv.u * records[i].wInverse;
-        records[i].vDivW = uv.v * records[i].wInverse;
+        records[i].uDivW = IRPipeline_Finite(uv.u * records[i].wInverse);
+        records[i].vDivW = IRPipeline_Finite(uv.v * records[i].wInverse);
     }
 }
 
@@ -186,8 +186,8 @@ template <bool kTransform> void iUVEmitUsed(IRRendererState* state, TVxUns32 fir
         if (IRSlot_Kind(slots[i]) == kIRSlotEmit) {
             TAxTexturedVertex& record = records[IRSlot_Index(slots[i])];
             const Param2D uv = iUV<kTransform>(m, uvs[i]);
-            record.uDivW = uv.u * record.wInverse;
-            record.vDivW = uv.v * record.wInverse;
+            record.uDivW = IRPipeline_Finite(uv.u * record.wInverse);
+            record.vDivW = IRPipeline_Finite(uv.v * record.wInverse);
         }
     }
 }
@@ -204,8 +204,8 @@ void iUVDevice(IRRendererState* state, TVxUns32 first, TVxUns32 count) {
     for (TVxUns32 i = first; i < first + count; ++i) {
         if (iVisit<kUsed>(slots, i)) {
             const Param2D uv = iUV<kTransform>(m, uvs[i]);
-            device[i].uDivW = uv.u * device[i].wInverse;
-            device[i].vDivW = uv.v * device[i].wInverse;
+            device[i].uDivW = IRPipeline_Finite(uv.u * device[i].wInverse);
+            device[i].vDivW = IRPipeline_Finite(uv.v * device[i].wInverse);
         }
     }
 }
