@@ -384,6 +384,7 @@ void KzGame::RestoreDisplay() {
 }
 
 void KzGame::ChangeRoom(KzRoomTarget* target, int32_t arrival, int32_t restored) {
+    iRun(hooks.roomChanging, *this);
     if (hooks.changeRoom != nullptr && target != nullptr) {
         hooks.changeRoom(*this, target, arrival, restored);
     }
@@ -395,6 +396,7 @@ void KzGame::ResetGame() {
     if (gKzStateSlots != nullptr) {
         gKzStateSlots->Clear();
     }
+    iRun(hooks.resetInterface, *this);
     iRun(hooks.resetGame, *this);
 }
 

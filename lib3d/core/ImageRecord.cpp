@@ -150,3 +150,16 @@ VX_API TVxStatus VxBitmap_Empty(Bitmap* bitmap) {
     EiAPIGuard guard;
     return guard && bitmap != nullptr ? EiBitmap_Empty(bitmap) : kVxFailure;
 }
+
+VX_API TVxUns32 VxBitmap_GetImageSize(TVxUns32 width, TVxUns32 height) {
+    EiAPIGuard guard;
+    if (!guard) {
+        return 0;
+    }
+    const uint64_t size = uint64_t{height} * ((uint64_t{width} + 7) / 8);
+    if (size > UINT32_MAX) {
+        EiError_Post(kVxErrorInvalidParameter, "VxBitmap_GetImageSize: image too large");
+        return 0;
+    }
+    return static_cast<TVxUns32>(size);
+}

@@ -8,9 +8,16 @@
 //   Empty(Data*)                             releases and frees what it holds
 //   WholeSet(Data*)                          the whole-geometry set field
 //   Bound(const Data*, Object* view)         the points to the bounding loop
+//                                            (without it, bounds go through
+//                                            the decomposition)
 //   kDecompose                               the 'gdcp' method or null
 //   kPickFinder                              the 'gpmh' method or null
 // and, for vertex access, Vertices(Data*) and VertexCount(const Data*).
+// Optional: a class that keeps its decomposition in pieces of its own names
+// its larger instance record (Instance, starting with EiGeometryPrivate) and
+// lets the pieces go in DiscardCache(EiGeometryPrivate*); kDuplicateSet is
+// the set copy of 'copy' when it is not a duplicate; Unregister() runs when
+// the class itself is unregistered.
 #pragma once
 
 #include "lib3d/core/EiError.h"
@@ -36,6 +43,22 @@ template <typename K> struct EiGeometryKind {
 
     static inline ObjectClass* gClass = nullptr;
 
+    static constexpr size_t kInstanceSize = [] {
+        if constexpr (requires { sizeof(typename K::Instance); }) {
+            return sizeof(typename K::Instance);
+        } else {
+            return sizeof(EiGeometryPrivate);
+        }
+    }();
+
+    static void DiscardCache(EiGeometryPrivate* instance) {
+        if constexpr (requires { K::DiscardCache(instance); }) {
+            K::DiscardCache(instance);
+        } else {
+            EiGeometryPrivate_Discard(instance);
+        }
+    }
+
     static EiGeometryPrivate* Private(Object* object) {
         return static_cast<EiGeometryPrivate*>(EiObject_GetPrivate(object, gClass));
     }
@@ -56,7 +79,7 @@ template <typename K> struct EiGeometryKind {
             EiMem_Free(instance->data);
             instance->data = nullptr;
         }
-        EiGeometryPrivate_Discard(instance);
+        DiscardCache(instance);
     }
 
     // A new object that takes the record; null (the record still the
@@ -89,7 +112,11 @@ template <typename K> struct EiGeometryKind {
     }
 
     static Object* Duplicate(Object* object) {
-        return NewCopy(GetData(object), EiAttributeSet_DuplicateOrNull);
+        if constexpr (requires { K::kDuplicateSet; }) {
+            return NewCopy(GetData(object), K::kDuplicateSet);
+        } else {
+            return NewCopy(GetData(object), EiAttributeSet_DuplicateOrNull);
+        }
     }
 
     static const void* Peek(Object* object) { return Private(object)->data; }
@@ -107,7 +134,7 @@ template <typename K> struct EiGeometryKind {
         Data* held = GetData(object);
         K::Empty(held);
         *held = copy;
-        EiGeometryPrivate_Discard(Private(object));
+        DiscardCache(Private(object));
         return kVxSuccess;
     }
 
@@ -142,17 +169,41 @@ template <typename K> struct EiGeometryKind {
         if (!EiAttributeSet_Replace(K::WholeSet(GetData(object)), set)) {
             return kVxFailure;
         }
-        EiGeometryPrivate_Discard(Private(object));
+        DiscardCache(Private(object));
         return kVxSuccess;
     }
 
     static TVxStatus Discard(Object* object) {
-        EiGeometryPrivate_Discard(Private(object));
+        DiscardCache(Private(object));
         return kVxSuccess;
     }
 
     static TVxStatus Bound(Object* /*object*/, const void* data, Object* view) {
         return K::Bound(static_cast<const Data*>(data), view);
+    }
+
+    static TVxFunctionPointer BoundMethod() {
+        if constexpr (requires { &K::Bound; }) {
+            return EiMethod_From(&Bound);
+        } else {
+            return nullptr;
+        }
+    }
+
+    // A subclass inherits the method; only the class's own unregistration
+    // lets its class-wide state go.
+    static void Unregister(TVxObjectClass objectClass, void* /*classPrivate*/) {
+        if (objectClass == gClass) {
+            K::Unregister();
+        }
+    }
+
+    static TVxFunctionPointer UnregisterMethod() {
+        if constexpr (requires { K::Unregister(); }) {
+            return EiMethod_From(&Unregister);
+        } else {
+            return nullptr;
+        }
     }
 
     static TVxFunctionPointer MetaHandler(TVxMethodType method) {
@@ -175,7 +226,9 @@ template <typename K> struct EiGeometryKind {
             return EiMethod_From(&SetAttributeSet);
         case kEiMethodTypeGeometryBoundingBox:
         case kEiMethodTypeGeometryBoundingSphere:
-            return EiMethod_From(&Bound);
+            return BoundMethod();
+        case kVxXMethodTypeObjectClassUnregister:
+            return UnregisterMethod();
         case kEiMethodTypeGeometryDecompose:
             return K::kDecompose != nullptr ? EiMethod_From(K::kDecompose) : nullptr;
         case kEiMethodTypeGeometryPickMethodFinder:
@@ -194,7 +247,7 @@ template <typename K> struct EiGeometryKind {
 
     static TVxStatus Register() {
         gClass = EiObjectHierarchy_RegisterClassByType(kVxShapeTypeGeometry, K::kType, K::kName, &MetaHandler,
-                                                       nullptr, 0, sizeof(EiGeometryPrivate));
+                                                       nullptr, 0, static_cast<TVxUns32>(kInstanceSize));
         return gClass != nullptr ? kVxSuccess : kVxFailure;
     }
 
@@ -220,7 +273,7 @@ template <typename K> struct EiGeometryKind {
             return kVxFailure;
         }
         vertex->point = *position;
-        EiGeometryPrivate_Discard(Private(object));
+        DiscardCache(Private(object));
         return kVxSuccess;
     }
 
@@ -234,7 +287,7 @@ template <typename K> struct EiGeometryKind {
         if (vertex == nullptr || !EiAttributeSet_Replace(&vertex->attributeSet, set)) {
             return kVxFailure;
         }
-        EiGeometryPrivate_Discard(Private(object));
+        DiscardCache(Private(object));
         return kVxSuccess;
     }
 

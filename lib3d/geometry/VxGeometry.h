@@ -1,7 +1,7 @@
 // Public interface of the geometry classes: the public data records that
 // hosts fill and renderers receive, and the exported families of the
-// Geometry base class, Point, Line, Triangle, Polygon, PolyLine and TriMesh.
-// Included by Vx.h.
+// Geometry base class, Point, Line, Triangle, Polygon, PolyLine and TriMesh,
+// with Box and the conic classes in VxConic.h. Included by Vx.h.
 //
 // Data records cross the interface by copy: New, SetData and GetData copy the
 // arrays and take new references on the attribute sets; EmptyData releases
@@ -219,5 +219,7 @@ VX_API TVxStatus VxTriMesh_Submit(const TVxTriMeshData* triMeshData, TVxViewObje
 VX_API TVxStatus VxTriMesh_SetData(TVxGeometryObject triMesh, const TVxTriMeshData* triMeshData);
 VX_API TVxStatus VxTriMesh_GetData(TVxGeometryObject triMesh, TVxTriMeshData* triMeshData);
 VX_API TVxStatus VxTriMesh_EmptyData(TVxTriMeshData* triMeshData);
+
+#include "lib3d/geometry/VxConic.h"
 
 #endif

@@ -68,9 +68,9 @@ protected:
 } // namespace
 
 TEST_F(KzLiveActions, EveryActionOfTheFrameAndTheWorldIsThere) {
-    const int32_t ours[] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15,
-                            16, 17, 18, 19, 22, 23, 25, 27, 28, 39, 43, 44, 45, 46, 47, 48,
-                            49, 50, 51, 52, 55, 56, 57, 60, 61, 62, 64, 68, 75, 81, 94, 98};
+    const int32_t ours[] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17,
+                            18, 19, 22, 23, 25, 27, 28, 39, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52,
+                            55, 56, 57, 60, 61, 62, 64, 68, 75, 81, 94, 98, 42, 67, 71, 72};
     for (const int32_t code : ours) {
         EXPECT_NE(KzScriptAtom::GetAction(code), nullptr) << code;
     }

@@ -10,6 +10,8 @@
 #include "game/frame/KzResourceMgr.h"
 #include "game/frame/KzSoundMgr.h"
 #include "game/frame/KzStateSlots.h"
+#include "game/ui/KzInterfaceMgr.h"
+#include "game/ui/KzInventoryMgr.h"
 #include "game/scene/KzModelLibrary.h"
 #include "game/world/KzCombatMgr.h"
 #include "game/world/KzGameRules.h"
@@ -66,9 +68,9 @@ TEST_F(KzLiveGame, EveryManagerWhoseClassExistsIsMadeInTheFixedOrderAndGoesInRev
     for (size_t i = 1; i < made.size(); ++i) {
         EXPECT_LT(made[i - 1], made[i]);
     }
-    for (const int index :
-         {kKzModelLibrary, kKzStateSlots, kKzNetMgr, kKzSoundMgr, kKzResourceMgr, kKzFontMgr,
-          kKzFrameCommandTables, kKzCombatMgr, kKzRegionManager, kKzMoviePlayer, kKzWorldMgr}) {
+    for (const int index : {kKzModelLibrary, kKzStateSlots, kKzNetMgr, kKzSoundMgr, kKzResourceMgr,
+                            kKzInterfaceMgr, kKzInventoryMgr, kKzFontMgr, kKzFrameCommandTables, kKzCombatMgr,
+                            kKzRegionManager, kKzMoviePlayer, kKzWorldMgr}) {
         EXPECT_NE(std::find(made.begin(), made.end(), index), made.end()) << KzManagerName(index);
     }
     EXPECT_NE(gKzModelLibrary, nullptr);
@@ -89,8 +91,8 @@ TEST_F(KzLiveGame, EveryManagerWhoseClassExistsIsMadeInTheFixedOrderAndGoesInRev
     EXPECT_EQ(rules->DefaultMessages().FileNumber(), 0);
     EXPECT_FALSE(rules->PointsTable().empty());
     EXPECT_EQ(game->saves.Sections(), KzSaveGame::SectionOf("GSTB") | KzSaveGame::SectionOf("SLOT") |
-                                          KzSaveGame::SectionOf("WRLD") | KzSaveGame::SectionOf("HERO") |
-                                          KzSaveGame::SectionOf("PLAY"));
+                                          KzSaveGame::SectionOf("INVT") | KzSaveGame::SectionOf("WRLD") |
+                                          KzSaveGame::SectionOf("HERO") | KzSaveGame::SectionOf("PLAY"));
 
     game.reset();
     EXPECT_EQ(gKzModelLibrary, nullptr);
@@ -165,6 +167,9 @@ TEST_F(KzLiveGame, SaveChangeLoadFindsEverythingBack) {
     const int32_t score = hero->stats.score;
     EXPECT_GT(score, 0);
     gKzWorldMgr->AddObject(780, new KzStateObject(524, 17), 0);
+    gKzInventoryMgr->Equip(gKzInventoryMgr->Add(101110, 1, 0), 0);
+    gKzInventoryMgr->Add(101191, 321, 0);
+    gKzInventoryMgr->Add(101143, 2, 9);
     ASSERT_EQ(hero->MoveToLocation(1), 1);
     Frames(800);
     ASSERT_LT(hero->RunningCommand(), 0) << "the walk has ended";
@@ -181,6 +186,8 @@ TEST_F(KzLiveGame, SaveChangeLoadFindsEverythingBack) {
     hero->position = KzVector(1.0, 1.0, 0.0);
     hero->stats.score = 0;
     static_cast<KzStateObject*>(gKzWorldMgr->FindObject(780, 524))->value = 18;
+    gKzInventoryMgr->Add(101191, -300, 0);
+    gKzInventoryMgr->Unequip(gKzInventoryMgr->Find(101110, 0));
     KzRoomTarget elsewhere{780, 0, 0};
     game->ChangeRoom(&elsewhere, 0, 0);
     EXPECT_EQ(game->roomHost->room, 780);
@@ -193,6 +200,10 @@ TEST_F(KzLiveGame, SaveChangeLoadFindsEverythingBack) {
     EXPECT_EQ(game->gameState.day, 7);
     EXPECT_EQ(gKzStateSlots->Entry(101, 2)->chosen, 5);
     EXPECT_EQ(static_cast<KzStateObject*>(gKzWorldMgr->FindObject(780, 524))->value, 17);
+    EXPECT_EQ(gKzInventoryMgr->Find(101191, 0)->count, 321);
+    EXPECT_EQ(gKzInventoryMgr->EquippedId(0), 101110);
+    EXPECT_EQ(gKzInventoryMgr->Find(101143, 9)->count, 2);
+    EXPECT_EQ(gKzInterfaceMgr->quickSlots[0], gKzInventoryMgr->Find(101110, 0));
     ASSERT_NE(game->hero, nullptr);
     EXPECT_NE(game->hero, hero) << "the hero was loaded anew";
     EXPECT_EQ(game->hero->id, heroId);
@@ -209,6 +220,26 @@ TEST_F(KzLiveGame, SaveChangeLoadFindsEverythingBack) {
     ASSERT_EQ(KzReplaceFile(again, [this](KzFile& f) { return game->SaveGame(f); }),
               KzReplaceResult::Written);
     EXPECT_EQ(iHostBytes(again), iHostBytes(path));
+}
+
+TEST_F(KzLiveGame, TheRulesAskTheInventoryAndShowTheirTextsOnScreen) {
+    Start();
+    KzHero* hero = NewGame(0);
+    KzRules().AddItem(101191, 40, 0);
+    EXPECT_TRUE(KzRules().HasItem(101191));
+    EXPECT_EQ(gKzInventoryMgr->Find(101191, 0)->count, 40);
+    hero->stats.LearnSpell(101505, 50); // the spell joins the inventory once
+    hero->stats.LearnSpell(101505, 60);
+    EXPECT_EQ(gKzInventoryMgr->Find(101505, 0)->count, 1);
+    gKzInventoryMgr->SetEquipSlot(2, gKzInventoryMgr->Add(101104, 1, 0), 0);
+    EXPECT_EQ(hero->stats.ProtectionTotal(), 20);
+    KzRules().ShowMessage(1, 0, 0, 1, 0);
+    EXPECT_STREQ(gKzInterfaceMgr->narrationText, "I can't do that.");
+    KzRules().ShowMessage(2, 0, 0, 1, 1);
+    EXPECT_STREQ(gKzInterfaceMgr->captionText, "Nothing happens.");
+    // A new game empties the inventory.
+    NewGame(0);
+    EXPECT_EQ(gKzInventoryMgr->Find(101191, 0), nullptr);
 }
 
 TEST_F(KzLiveGame, TheAutosaveIsReplacedOnlyByACompleteOne) {

@@ -30,6 +30,25 @@ TEST(GeometryApi, ObjectsAreMadeAndSubmitsOutsideAViewLoopAreRefused) {
     EXPECT_EQ(VxObject_Dispose(triMesh), kVxSuccess);
 }
 
+TEST(GeometryApi, ConicsAreMadeReadAndRefusedThroughTheLibrary) {
+    TestLibrary library;
+    ASSERT_TRUE(library.Ok());
+    const TVxTorusData data{{0, 0, 0}, {0, 0, 0.25f}, {1, 0, 0}, {0, 1, 0}, 1, 0, 1, 0, 1,
+                            0,         nullptr,       nullptr};
+    Object* torus = VxTorus_New(&data);
+    ASSERT_NE(torus, nullptr);
+    EXPECT_EQ(VxGeometry_GetType(torus), kVxGeometryTypeTorus);
+    TVxFloat32 ratio = 0;
+    EXPECT_EQ(VxTorus_GetRatio(torus, &ratio), kVxSuccess);
+    EXPECT_EQ(ratio, 1.0f);
+    Vector3D radius{};
+    EXPECT_EQ(VxCone_GetMajorRadius(torus, &radius), kVxFailure);
+    EXPECT_EQ(TestLastError(), kVxErrorInvalidObjectClass);
+    EXPECT_EQ(VxTorus_Submit(&data, nullptr), kVxFailure);
+    EXPECT_EQ(VxObject_Dispose(torus), kVxSuccess);
+    EXPECT_EQ(VxBitmap_GetImageSize(9, 2), 4u);
+}
+
 TEST(GeometryApi, FunctionsNeedTheLibrary) {
     const TVxPointData point{{0, 0, 0}, nullptr};
     EXPECT_EQ(VxPoint_New(&point), nullptr);

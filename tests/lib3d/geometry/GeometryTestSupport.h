@@ -23,6 +23,7 @@ struct TestSetSnapshot {
     std::optional<std::array<float, 3>> normal;
     std::optional<std::array<float, 3>> transparency;
     std::optional<float> ambient;
+    std::optional<std::array<float, 2>> uv;
     bool operator==(const TestSetSnapshot&) const = default;
 };
 
@@ -34,16 +35,32 @@ struct TestReceivedVertex {
     bool operator==(const TestReceivedVertex&) const = default;
 };
 
+// A TriMesh as received: its arrays, the vertex Normal and SurfaceUV and the
+// triangle Normal arrays where it has them, and its bounds.
+struct TestReceivedMesh {
+    std::vector<std::array<float, 3>> points;
+    std::vector<std::array<TVxUns32, 3>> triangles;
+    std::vector<std::array<TVxInt64, 4>> edges; // two points, two triangles
+    std::vector<std::array<float, 3>> normals;
+    std::vector<std::array<float, 2>> uvs;
+    std::vector<std::array<float, 3>> triangleNormals;
+    BoundingBox bounds{};
+};
+
 struct TestReceived {
     TVxObjectType type;
     bool withObject;
-    std::vector<TestReceivedVertex> vertices; // Point, Line and Triangle
+    std::vector<TestReceivedVertex> vertices; // Point, Line, Triangle, Polygon and PolyLine
     TestSetSnapshot set;                      // the whole-geometry set
+    TestReceivedMesh mesh;                    // TriMesh
+    Object* object = nullptr;                 // no reference; only compared
 };
 
 class TestGeometryView {
 public:
     explicit TestGeometryView(std::initializer_list<TVxObjectType> drawn = {});
+    // A view with a draw context and a camera (null: none).
+    TestGeometryView(std::initializer_list<TVxObjectType> drawn, Object* drawContext, Object* camera);
     Object* View() { return view.Handle(); }
 
     std::vector<TestReceived> received;
@@ -73,6 +90,8 @@ struct TestSetValues {
     std::optional<float> ambient;
 };
 Object* TestNewSet(const TestSetValues& values);
+// The snapshot of a set holding exactly these values.
+TestSetSnapshot TestSnapshotOf(const TestSetValues& values);
 
 inline std::array<float, 3> TestArray(const Point3D& p) {
     return {p.x, p.y, p.z};

@@ -242,7 +242,7 @@ TEST(KzMessageTree, LoadsTheSampleMessageFiles) {
         std::unique_ptr<KzMessageTree> defaults(new KzMessageTree(0));
         EXPECT_EQ(defaults->Count(1, 0, 0), 3);
         std::unique_ptr<KzMessageTree> items(new KzMessageTree(101));
-        EXPECT_STREQ(items->GetText(1, 91, 1, 1), "Gold coins");
+        EXPECT_STREQ(items->GetText(1, 47, 1, 1), "Gold coins");
         EXPECT_THROW(KzMessageTree(555), Kz::ResNotFound);
     }
     gKzResourceMgr = nullptr;
