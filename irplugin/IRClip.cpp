@@ -88,8 +88,8 @@ TVxStatus iClip(Form& form, typename Form::Vertex p, typename Form::Vertex q, ty
     if ((g & Form::kPlanes) == 0 || depth >= kiDepthLimit) {
         return kVxSuccess; // a vertex no plane can cut, or rounding that would not end
     }
-    const iCase& c =
-        kiCases[9 * iState(out[0], on[0], g) + 3 * iState(out[1], on[1], g) + iState(out[2], on[2], g)];
+    const TVxUns8 state[3] = {iState(out[0], on[0], g), iState(out[1], on[1], g), iState(out[2], on[2], g)};
+    const iCase& c = kiCases[9 * state[0] + 3 * state[1] + state[2]];
     typename Form::Vertex all[5] = {p, q, r, p, p};
     typename Form::Scratch scratch[2];
     for (TVxUns8 e = 0; e < c.newCount; ++e) {
@@ -107,8 +107,7 @@ TVxStatus iClip(Form& form, typename Form::Vertex p, typename Form::Vertex q, ty
         // The pieces beyond the line: the case with the sides swapped cuts
         // the same edges in the same order, so its new vertices are these.
         const iCase& beyondCase =
-            kiCases[9 * iSwapped(iState(out[0], on[0], g)) + 3 * iSwapped(iState(out[1], on[1], g)) +
-                    iSwapped(iState(out[2], on[2], g))];
+            kiCases[9 * iSwapped(state[0]) + 3 * iSwapped(state[1]) + iSwapped(state[2])];
         for (TVxUns8 k = 0; k < beyondCase.pieceCount; ++k) {
             const TVxUns8* piece = beyondCase.pieces[k];
             if (!iClip(form, all[piece[0]], all[piece[1]], all[piece[2]], depth + 1)) {
@@ -170,12 +169,11 @@ void iOnPlane(TVxUns8 g, iCoordinates* c) {
 
 // A new vertex where F-S meets plane g: its coordinates, its codes (the
 // plane itself, and the planes both ends lie on, set exactly and never
-// counted as outside), the codes before that masking, and its parameter.
+// counted as outside), and its parameter.
 struct iCut {
     iCoordinates at;
     TVxUns8 outcode;
     TVxUns8 onPlane;
-    TVxUns8 unmasked;
     TVxFloat32 t;
 };
 
@@ -197,7 +195,6 @@ iCut iCutEdge(TVxUns8 g, const iCoordinates& f, TVxUns8 fOn, const iCoordinates&
         cut.at = {0.0f, 0.0f, 0.0f, 1.0f};
     }
     const IRClipCodes codes = IRClip_Codes(cut.at.x, cut.at.y, cut.at.z, cut.at.w);
-    cut.unmasked = codes.outcode;
     cut.outcode = static_cast<TVxUns8>(codes.outcode & ~g & ~common);
     cut.onPlane = static_cast<TVxUns8>(g | codes.onPlane);
     return cut;
@@ -262,6 +259,34 @@ void iDraw(const iDrawing& d, const IRWorkVertex* p, const IRWorkVertex* q, cons
     }
 }
 
+// The new scratch vertex where A-B meets plane g: clip coordinates, codes
+// and colours, with the textured flag the factors and the texture
+// coordinates, and the device position when it lies inside.
+void iCutWork(TVxUns8 g, const IRWorkVertex& a, const IRWorkVertex& b, bool textured, const iDrawing& d,
+              IRWorkVertex* n) {
+    const iCut cut = iCutEdge(g, iCoordinatesOf(a), a.onPlane, iCoordinatesOf(b), b.onPlane);
+    n->x = cut.at.x, n->y = cut.at.y, n->z = cut.at.z, n->w = cut.at.w;
+    n->outcode = cut.outcode;
+    n->onPlane = cut.onPlane;
+    iLerpColours(*iShaded(&a.device), *iShaded(&b.device), cut.t, iShaded(&n->device));
+    if (textured) {
+        // Texture coordinates go linearly in clip space: u = (u/w) x W,
+        // which an end on the eye plane has lost (0 then).
+        const TVxFloat32 invW = 1.0f / cut.at.w;
+        n->device.wInverse = invW;
+        n->device.uDivW = IRPipeline_Finite(
+            iLerp(IRPipeline_Finite(a.device.uDivW * a.w), IRPipeline_Finite(b.device.uDivW * b.w), cut.t) *
+            invW);
+        n->device.vDivW = IRPipeline_Finite(
+            iLerp(IRPipeline_Finite(a.device.vDivW * a.w), IRPipeline_Finite(b.device.vDivW * b.w), cut.t) *
+            invW);
+        iLerpFactors(a.device, b.device, cut.t, &n->device);
+    }
+    if (n->outcode == 0) {
+        IRWorkVertex_Project(n, d.sx, d.sy);
+    }
+}
+
 struct iFrustumForm {
     typedef const IRWorkVertex* Vertex;
     typedef IRWorkVertex Scratch;
@@ -280,27 +305,7 @@ struct iFrustumForm {
     }
     TVxStatus Outside(Vertex, Vertex, Vertex) const { return kVxSuccess; }
     TVxStatus Edge(TVxUns8 g, Vertex a, Vertex b, Scratch* n, Vertex* made) const {
-        const iCut cut = iCutEdge(g, iCoordinatesOf(*a), a->onPlane, iCoordinatesOf(*b), b->onPlane);
-        n->x = cut.at.x, n->y = cut.at.y, n->z = cut.at.z, n->w = cut.at.w;
-        n->outcode = cut.outcode;
-        n->onPlane = cut.onPlane;
-        iLerpColours(*iShaded(&a->device), *iShaded(&b->device), cut.t, iShaded(&n->device));
-        if (textured) {
-            // Texture coordinates go linearly in clip space: u = (u/w) x W,
-            // which an end on the eye plane has lost (0 then).
-            const TVxFloat32 invW = 1.0f / cut.at.w;
-            n->device.wInverse = invW;
-            n->device.uDivW = IRPipeline_Finite(iLerp(IRPipeline_Finite(a->device.uDivW * a->w),
-                                                      IRPipeline_Finite(b->device.uDivW * b->w), cut.t) *
-                                                invW);
-            n->device.vDivW = IRPipeline_Finite(iLerp(IRPipeline_Finite(a->device.vDivW * a->w),
-                                                      IRPipeline_Finite(b->device.vDivW * b->w), cut.t) *
-                                                invW);
-            iLerpFactors(a->device, b->device, cut.t, &n->device);
-        }
-        if (n->outcode == 0) {
-            IRWorkVertex_Project(n, drawing.sx, drawing.sy);
-        }
+        iCutWork(g, *a, *b, textured, drawing, n);
         *made = n;
         return kVxSuccess;
     }
@@ -456,18 +461,20 @@ template <typename Record> struct iMeshForm {
         const IRClipVertex& cb = IRArray_Data<IRClipVertex>(clip)[b];
         const iCut cut = iCutEdge(g, {ca.x, ca.y, ca.z, ca.w}, IRArray_Data<IRClipCodes>(codes)[a].onPlane,
                                   {cb.x, cb.y, cb.z, cb.w}, IRArray_Data<IRClipCodes>(codes)[b].onPlane);
-        IRArray& records = cut.unmasked != 0 ? ClipArray() : EmitArray();
+        // A point inside gets an emit record, one outside a clip record
+        // that only carries colours on to further cuts.
+        IRArray& records = cut.outcode != 0 ? ClipArray() : EmitArray();
         const TVxUns32 index = records.count;
         if (index > kIRSlotIndexLimit ||
             (index == records.capacity && !IRPipeline_Reserve(&records, TVxUns64{index} + 20))) {
             return kVxFailure;
         }
         const auto point = static_cast<TVxUns32>(n);
-        IRClipVertex& made3 = IRArray_Data<IRClipVertex>(clip)[point];
-        made3.x = cut.at.x, made3.y = cut.at.y, made3.z = cut.at.z, made3.w = cut.at.w;
+        IRClipVertex& clipped = IRArray_Data<IRClipVertex>(clip)[point];
+        clipped.x = cut.at.x, clipped.y = cut.at.y, clipped.z = cut.at.z, clipped.w = cut.at.w;
         IRArray_Data<IRClipCodes>(codes)[point] = {cut.outcode, cut.onPlane, 0, 0};
         IRArray_Data<IRVertexSlot>(slots)[point] =
-            IRSlot_Make(cut.unmasked != 0 ? kIRSlotClip : kIRSlotEmit, index);
+            IRSlot_Make(cut.outcode != 0 ? kIRSlotClip : kIRSlotEmit, index);
         clip.count = codes.count = slots.count = point + 1;
         ++records.count;
         Record& record = IRArray_Data<Record>(records)[index];
@@ -481,8 +488,8 @@ template <typename Record> struct iMeshForm {
             iLerpFactors(*ra, *rb, cut.t, &record);
             const IRClipVertex& ua = IRArray_Data<IRClipVertex>(clip)[a];
             const IRClipVertex& ub = IRArray_Data<IRClipVertex>(clip)[b];
-            made3.u = iLerp(ua.u, ub.u, cut.t);
-            made3.v = iLerp(ua.v, ub.v, cut.t);
+            clipped.u = iLerp(ua.u, ub.u, cut.t);
+            clipped.v = iLerp(ua.v, ub.v, cut.t);
         } else {
             iLerpColours(*ra, *rb, cut.t, &record);
         }
@@ -492,11 +499,11 @@ template <typename Record> struct iMeshForm {
                              &record.x);
             if constexpr (kTextured) {
                 const auto& m = state->uvTransform.value;
-                TVxFloat32 u = made3.u;
-                TVxFloat32 v = made3.v;
+                TVxFloat32 u = clipped.u;
+                TVxFloat32 v = clipped.v;
                 if (state->uvTransformInEffect) {
-                    u = made3.u * m[0][0] + made3.v * m[1][0] + m[2][0];
-                    v = made3.u * m[0][1] + made3.v * m[1][1] + m[2][1];
+                    u = clipped.u * m[0][0] + clipped.v * m[1][0] + m[2][0];
+                    v = clipped.u * m[0][1] + clipped.v * m[1][1] + m[2][1];
                 }
                 record.uDivW = IRPipeline_Finite(u * record.wInverse);
                 record.vDivW = IRPipeline_Finite(v * record.wInverse);
@@ -506,15 +513,6 @@ template <typename Record> struct iMeshForm {
         return kVxSuccess;
     }
 };
-
-// The clamp of a colour handed over by a per-corner emitter: 1.0 and above
-// become 0.99999, 0 and below (and what is not a number) become 0.
-TVxFloat32 iClampCorner(TVxFloat32 value) {
-    if (std::bit_cast<TVxInt32>(value) >= 0x3F800000) {
-        return kIRColorClampMax;
-    }
-    return value > 0.0f ? value : 0.0f;
-}
 
 // The line recursion: both ends inside drawn, both on or beyond one plane
 // dropped, else cut at the highest plane an end lies beyond.
@@ -536,14 +534,7 @@ void iClipLine(const iDrawing& d, const IRWorkVertex* a, const IRWorkVertex* b, 
     const IRWorkVertex* f = (beyondA & g) ? b : a;
     const IRWorkVertex* s = (beyondA & g) ? a : b;
     IRWorkVertex n;
-    const iCut cut = iCutEdge(g, iCoordinatesOf(*f), f->onPlane, iCoordinatesOf(*s), s->onPlane);
-    n.x = cut.at.x, n.y = cut.at.y, n.z = cut.at.z, n.w = cut.at.w;
-    n.outcode = cut.outcode;
-    n.onPlane = cut.onPlane;
-    iLerpColours(*iShaded(&f->device), *iShaded(&s->device), cut.t, iShaded(&n.device));
-    if (n.outcode == 0) {
-        IRWorkVertex_Project(&n, d.sx, d.sy);
-    }
+    iCutWork(g, *f, *s, false, d, &n);
     iClipLine(d, a, &n, depth + 1);
     iClipLine(d, b, &n, depth + 1);
 }
@@ -639,20 +630,20 @@ TVxStatus IRClip_EmitTriangle(IRRendererState* state, TVxUns32 a, TVxUns32 b, TV
         TAxShadedVertex* device = iShaded(&w.device);
         device->x = shaded->x, device->y = shaded->y, device->z = shaded->z,
         device->wInverse = shaded->wInverse;
-        device->red = iClampCorner(shaded->red);
-        device->green = iClampCorner(shaded->green);
-        device->blue = iClampCorner(shaded->blue);
-        device->alpha = iClampCorner(shaded->alpha);
+        device->red = IRColor_Clamp(shaded->red);
+        device->green = IRColor_Clamp(shaded->green);
+        device->blue = IRColor_Clamp(shaded->blue);
+        device->alpha = IRColor_Clamp(shaded->alpha);
         if (textured) {
             const auto* s = static_cast<const TAxTexturedVertex*>(records[k]);
             w.u = v.u, w.v = v.v;
             w.device.uDivW = s->uDivW, w.device.vDivW = s->vDivW;
-            w.device.diffuseRed = iClampCorner(s->diffuseRed);
-            w.device.diffuseGreen = iClampCorner(s->diffuseGreen);
-            w.device.diffuseBlue = iClampCorner(s->diffuseBlue);
-            w.device.highlightRed = iClampCorner(s->highlightRed);
-            w.device.highlightGreen = iClampCorner(s->highlightGreen);
-            w.device.highlightBlue = iClampCorner(s->highlightBlue);
+            w.device.diffuseRed = IRColor_Clamp(s->diffuseRed);
+            w.device.diffuseGreen = IRColor_Clamp(s->diffuseGreen);
+            w.device.diffuseBlue = IRColor_Clamp(s->diffuseBlue);
+            w.device.highlightRed = IRColor_Clamp(s->highlightRed);
+            w.device.highlightGreen = IRColor_Clamp(s->highlightGreen);
+            w.device.highlightBlue = IRColor_Clamp(s->highlightBlue);
         }
     }
     IRClip_DrawTriangle(state, &work[0], &work[1], &work[2], flags, textured);

@@ -228,15 +228,6 @@ template <typename Record, bool kList> void iEntry(IRRendererState* state, TVxUn
     }
 }
 
-// The clamp of one factor, by its bit pattern.
-TVxFloat32 iClamp(TVxFloat32 value) {
-    const auto bits = std::bit_cast<TVxUns32>(value);
-    if (bits & 0x80000000u) {
-        return 0.0f;
-    }
-    return bits >= 0x3F800000u ? kIRColorClampMax : value;
-}
-
 } // namespace
 
 void IRVertexLight_TexturedRange(IRRendererState* state, TVxUns32 first, TVxUns32 count) {
@@ -255,22 +246,30 @@ void IRVertexLight_ShadedList(IRRendererState* state, TVxUns32 first, TVxUns32 c
     iEntry<TAxShadedVertex, true>(state, first, count);
 }
 
+TVxFloat32 IRColor_Clamp(TVxFloat32 value) {
+    const auto bits = std::bit_cast<TVxUns32>(value);
+    if (bits & 0x80000000u) {
+        return 0.0f;
+    }
+    return bits >= 0x3F800000u ? kIRColorClampMax : value;
+}
+
 void IRColor_ClampShaded(TAxShadedVertex* records, TVxUns32 count) {
     for (TVxUns32 i = 0; i < count; ++i) {
-        records[i].red = iClamp(records[i].red);
-        records[i].green = iClamp(records[i].green);
-        records[i].blue = iClamp(records[i].blue);
+        records[i].red = IRColor_Clamp(records[i].red);
+        records[i].green = IRColor_Clamp(records[i].green);
+        records[i].blue = IRColor_Clamp(records[i].blue);
     }
 }
 
 void IRColor_ClampTextured(TAxTexturedVertex* records, TVxUns32 count) {
     for (TVxUns32 i = 0; i < count; ++i) {
         TAxTexturedVertex& r = records[i];
-        r.diffuseRed = iClamp(r.diffuseRed);
-        r.diffuseGreen = iClamp(r.diffuseGreen);
-        r.diffuseBlue = iClamp(r.diffuseBlue);
-        r.highlightRed = iClamp(r.highlightRed);
-        r.highlightGreen = iClamp(r.highlightGreen);
-        r.highlightBlue = iClamp(r.highlightBlue);
+        r.diffuseRed = IRColor_Clamp(r.diffuseRed);
+        r.diffuseGreen = IRColor_Clamp(r.diffuseGreen);
+        r.diffuseBlue = IRColor_Clamp(r.diffuseBlue);
+        r.highlightRed = IRColor_Clamp(r.highlightRed);
+        r.highlightGreen = IRColor_Clamp(r.highlightGreen);
+        r.highlightBlue = IRColor_Clamp(r.highlightBlue);
     }
 }

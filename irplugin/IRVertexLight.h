@@ -23,6 +23,8 @@ void IRVertexLight_ShadedList(IRRendererState* state, TVxUns32 first, TVxUns32 c
 // positive infinity and not-a-number patterns) become 0.99999; alpha, and
 // the colour of a textured record, are left alone.
 void IRColor_ClampShaded(TAxShadedVertex* records, TVxUns32 count);
+// The same for one value.
+TVxFloat32 IRColor_Clamp(TVxFloat32 value);
 void IRColor_ClampTextured(TAxTexturedVertex* records, TVxUns32 count);
 // 0.99999, the largest value the clamps leave.
 inline constexpr TVxFloat32 kIRColorClampMax = 0.99999f;
