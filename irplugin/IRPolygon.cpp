@@ -238,11 +238,22 @@ TVxStatus IRPolygon_Draw(IRRendererState* state, TVxUns32 n, const TVxVertex3D* 
         work[k].uvOutcode = work[k].uvOnEdge = 0;
     }
 
-    // Textured only when every vertex has texture coordinates: one without
-    // them draws the whole polygon shaded.
+    // Textured only when every vertex has texture coordinates (kept in the
+    // work vertices, transformed): one without them draws the whole polygon
+    // shaded.
     const IRTextureEntry* texture = state->highlightState == 0 ? state->currentTexture : nullptr;
     for (TVxUns32 k = 0; texture != nullptr && k < n; ++k) {
-        texture = iUVOf(vertices[k].attributeSet) != nullptr ? texture : nullptr;
+        const Param2D* uv = iUVOf(vertices[k].attributeSet);
+        if (uv == nullptr) {
+            texture = nullptr;
+        } else if (state->uvTransformInEffect) {
+            const auto& m = state->uvTransform.value;
+            work[k].u = uv->u * m[0][0] + uv->v * m[1][0] + m[2][0];
+            work[k].v = uv->u * m[0][1] + uv->v * m[1][1] + m[2][1];
+        } else {
+            work[k].u = uv->u;
+            work[k].v = uv->v;
+        }
     }
     const bool textured = texture != nullptr;
 
@@ -311,12 +322,7 @@ TVxStatus IRPolygon_Draw(IRRendererState* state, TVxUns32 n, const TVxVertex3D* 
     TVxUns8 uvAny = 0;
     TVxUns8 uvAll = textured ? 0xFF : 0;
     for (TVxUns32 k = 0; textured && k < n; ++k) {
-        Param2D uv = *iUVOf(vertices[k].attributeSet);
-        if (state->uvTransformInEffect) {
-            const auto& m = state->uvTransform.value;
-            uv = {uv.u * m[0][0] + uv.v * m[1][0] + m[2][0], uv.u * m[0][1] + uv.v * m[1][1] + m[2][1]};
-        }
-        IRWorkVertex_SetUV(&work[k], texture, uv.u, uv.v);
+        IRWorkVertex_SetUV(&work[k], texture, work[k].u, work[k].v);
         uvAny |= work[k].uvOutcode;
         uvAll &= work[k].uvOutcode;
     }
