@@ -5,32 +5,23 @@
 
 #include "lib3d/core/EiMemory.h"
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
 
 namespace {
 
 using Robustness = TestGeometryFixture;
 
-// Fails the first, second, ... allocation of op until op no longer meets an
-// injected failure; op reports whether it succeeded and cleans up after
-// itself. A failed op must have posted out-of-memory.
+// Fails each allocation of op in turn, once and from there on, until op no
+// longer meets an injected failure; op reports whether it succeeded and
+// cleans up after itself. A failed op must have posted out-of-memory.
 void EveryAllocationFailure(const std::function<bool()>& op) {
-    for (TVxInt32 n = 0; n < 500; ++n) {
-        SCOPED_TRACE(n);
-        EiMem_FailAllocationAfter(n);
-        const bool succeeded = op();
-        const bool fired = EiMem_InjectedFailureFired();
-        EiMem_FailAllocationAfter(-1);
-        if (!fired) {
-            EXPECT_TRUE(succeeded);
-            EXPECT_GT(n, 0) << "the operation allocates nothing";
-            return;
-        }
+    TestSweepAllocationFailures(op, [](bool succeeded) {
         if (!succeeded) {
             EXPECT_EQ(TestLastError(), kVxErrorOutOfMemory);
         }
-    }
-    ADD_FAILURE() << "the operation never got through";
+    });
 }
 
 TEST_F(Robustness, TriMeshOperationsSurviveEveryAllocationFailure) {
@@ -145,24 +136,24 @@ TEST_F(Robustness, SharingAnAllNullArrayGivesAllNull) {
 TEST_F(Robustness, FailedDuplicateReleasesTheEntriesMadeBeforeIt) {
     Object* source[3] = {Set({.ambient = 1}), Set({.ambient = 2}), Set({.ambient = 3})};
     EiAPIGuard guard;
-    for (TVxInt32 n = 0;; ++n) {
-        SCOPED_TRACE(n);
-        Object* destination[3] = {};
-        EiMem_FailAllocationAfter(n);
-        const TVxStatus status = EiAttributeSetArray_Duplicate(source, destination, 3);
-        const bool fired = EiMem_InjectedFailureFired();
-        EiMem_FailAllocationAfter(-1);
-        if (!fired) {
-            ASSERT_EQ(status, kVxSuccess);
+    Object* destination[3] = {};
+    TestSweepAllocationFailures(
+        [&] {
+            std::fill(std::begin(destination), std::end(destination), nullptr);
+            if (EiAttributeSetArray_Duplicate(source, destination, 3) != kVxSuccess) {
+                return false;
+            }
             EXPECT_EQ(TestSnapshot(destination[2]), TestSnapshot(source[2]));
             EiAttributeSetArray_Release(destination, 3);
-            break;
-        }
-        EXPECT_EQ(status, kVxFailure);
-        for (Object* entry : destination) {
-            EXPECT_EQ(entry, nullptr);
-        }
-    }
+            return true;
+        },
+        [&](bool done) {
+            if (!done) {
+                for (Object* entry : destination) {
+                    EXPECT_EQ(entry, nullptr);
+                }
+            }
+        });
     for (Object* set : source) {
         EXPECT_EQ(TestReferenceCount(set), 1);
     }
