@@ -45,26 +45,14 @@ iFaces iFacesOf(IRRendererState* state) {
             state->viewDirection};
 }
 
-Vector3D iScaled(const Vector3D& v, TVxFloat32 s) {
-    return {v.x * s, v.y * s, v.z * s};
-}
-
-Vector3D iNormalised(const Vector3D& v) {
-    return iScaled(v, IRMath_InvSqrt(IRVector_Dot(v, v)));
-}
-
 // The face normal of triangle i: the mesh's own normal turned into world
 // space (normalised only when asked, since the facing test needs only its
 // direction), else the cross product of the edges a-b and b-c, normalised
 // and turned by a clockwise orientation.
 Vector3D iFaceNormal(const iFaces& f, TVxUns32 i, bool normalise) {
     if (f.normals != nullptr) {
-        const Vector3D& n = f.normals[i];
-        const auto& m = f.normalMatrix.value;
-        const Vector3D world = {n.x * m[0][0] + n.y * m[1][0] + n.z * m[2][0],
-                                n.x * m[0][1] + n.y * m[1][1] + n.z * m[2][1],
-                                n.x * m[0][2] + n.y * m[1][2] + n.z * m[2][2]};
-        return normalise ? iNormalised(world) : world;
+        const Vector3D world = IRNormal_Transform(f.normalMatrix, f.normals[i]);
+        return normalise ? IRVector_Normalised(world) : world;
     }
     const TVxUns32* corner = f.triangles[i].pointIndices;
     const Point3D& a = f.world[corner[0]].position;
@@ -72,8 +60,8 @@ Vector3D iFaceNormal(const iFaces& f, TVxUns32 i, bool normalise) {
     const Point3D& c = f.world[corner[2]].position;
     const Vector3D e1 = {b.x - a.x, b.y - a.y, b.z - a.z};
     const Vector3D e2 = {c.x - b.x, c.y - b.y, c.z - b.z};
-    const Vector3D n =
-        iNormalised({e1.y * e2.z - e1.z * e2.y, e1.z * e2.x - e1.x * e2.z, e1.x * e2.y - e1.y * e2.x});
+    const Vector3D n = IRVector_Normalised(
+        {e1.y * e2.z - e1.z * e2.y, e1.z * e2.x - e1.x * e2.z, e1.x * e2.y - e1.y * e2.x});
     return f.clockwise ? Vector3D{-n.x, -n.y, -n.z} : n;
 }
 

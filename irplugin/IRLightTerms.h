@@ -7,7 +7,7 @@
 // with them; only what they write differs.
 #pragma once
 
-#include "irplugin/IRMath.h"
+#include "irplugin/IRPipeline.h"
 #include "irplugin/IRScene.h"
 
 #include <cmath>
@@ -17,27 +17,30 @@ inline bool IRLight_Blends(TVxUns32 engineFeatures) {
     return (engineFeatures & 0x30) != 0;
 }
 
+// Colour products and sums, component by component.
+inline ColorRGB IRColor_Times(const ColorRGB& a, const ColorRGB& b) {
+    return {a.r * b.r, a.g * b.g, a.b * b.b};
+}
+inline ColorRGB IRColor_Scale(const ColorRGB& a, TVxFloat32 s) {
+    return {a.r * s, a.g * s, a.b * s};
+}
+inline ColorRGB IRColor_Plus(const ColorRGB& a, const ColorRGB& b) {
+    return {a.r + b.r, a.g + b.g, a.b + b.b};
+}
+
 inline TVxFloat32 IRColor_Alpha(const ColorRGB& transparency) {
     return 0.33f * transparency.r + 0.33f * transparency.g + 0.34f * transparency.b;
 }
 
-inline TVxFloat32 IRVector_Dot(const Vector3D& a, const Vector3D& b) {
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-
 // The unit vector from p towards the eye (table inverse square root).
 inline Vector3D IRLight_ViewVector(const Point3D& eye, const Point3D& p) {
-    const Vector3D v = {eye.x - p.x, eye.y - p.y, eye.z - p.z};
-    const TVxFloat32 s = IRMath_InvSqrt(IRVector_Dot(v, v));
-    return {v.x * s, v.y * s, v.z * s};
+    return IRVector_Normalised({eye.x - p.x, eye.y - p.y, eye.z - p.z});
 }
 
 // The unit reflection of the view vector w about the unit normal n.
 inline Vector3D IRLight_Reflection(const Vector3D& n, const Vector3D& w) {
     const TVxFloat32 b = 2.0f * IRVector_Dot(n, w);
-    const Vector3D r = {b * n.x - w.x, b * n.y - w.y, b * n.z - w.z};
-    const TVxFloat32 s = IRMath_InvSqrt(IRVector_Dot(r, r));
-    return {r.x * s, r.y * s, r.z * s};
+    return IRVector_Normalised({b * n.x - w.x, b * n.y - w.y, b * n.z - w.z});
 }
 
 // The light vector of a record at p, scaled by a spot's fall-off, and the

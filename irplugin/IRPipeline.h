@@ -14,6 +14,7 @@
 #pragma once
 
 #include "irplugin/IRArray.h"
+#include "irplugin/IRMath.h"
 
 #include "lib3d/core/Vx.h"
 #include "raster/Ax.h"
@@ -136,6 +137,26 @@ struct IRWorkVertex {
     TVxUns32 reserved; // keeps the record at 120 bytes, a multiple of 8
 };
 static_assert(sizeof(IRWorkVertex) == 120);
+
+// ---------------------------------------------------------------------------
+// Vectors
+
+inline TVxFloat32 IRVector_Dot(const Vector3D& a, const Vector3D& b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+
+// v over its length, by the table inverse square root: a zero vector stays zero.
+inline Vector3D IRVector_Normalised(const Vector3D& v) {
+    const TVxFloat32 s = IRMath_InvSqrt(IRVector_Dot(v, v));
+    return {v.x * s, v.y * s, v.z * s};
+}
+
+// A normal (a row vector) by the upper-left 3x3 block of a matrix.
+inline Vector3D IRNormal_Transform(const Matrix4x4& m, const Vector3D& n) {
+    const auto& v = m.value;
+    return {n.x * v[0][0] + n.y * v[1][0] + n.z * v[2][0], n.x * v[0][1] + n.y * v[1][1] + n.z * v[2][1],
+            n.x * v[0][2] + n.y * v[1][2] + n.z * v[2][2]};
+}
 
 // ---------------------------------------------------------------------------
 // Stages and kernels

@@ -53,13 +53,9 @@ TVxStatus iSubmit(TVxViewObject view, IRRendererState* state, TVxAttributeSet se
     return IRPolygon_Draw(state, n, vertices, &normal);
 }
 
+// A local normal in world space, of unit length.
 Vector3D iNormalToWorld(const Matrix4x4& m, const Vector3D& n) {
-    const auto& v = m.value;
-    const Vector3D w = {n.x * v[0][0] + n.y * v[1][0] + n.z * v[2][0],
-                        n.x * v[0][1] + n.y * v[1][1] + n.z * v[2][1],
-                        n.x * v[0][2] + n.y * v[1][2] + n.z * v[2][2]};
-    const TVxFloat32 s = IRMath_InvSqrt(IRVector_Dot(w, w));
-    return {w.x * s, w.y * s, w.z * s};
+    return IRVector_Normalised(IRNormal_Transform(m, n));
 }
 
 Vector3D iNegated(const Vector3D& v) {
@@ -78,13 +74,6 @@ TVxFloat32 iClamp01(TVxFloat32 value) {
 
 ColorRGB iClamp01(const ColorRGB& c) {
     return {iClamp01(c.r), iClamp01(c.g), iClamp01(c.b)};
-}
-
-ColorRGB iTimes(const ColorRGB& a, const ColorRGB& b) {
-    return {a.r * b.r, a.g * b.g, a.b * b.b};
-}
-ColorRGB iPlus(const ColorRGB& a, const ColorRGB& b) {
-    return {a.r + b.r, a.g + b.g, a.b + b.b};
 }
 
 // The material one lighting runs with.
@@ -134,8 +123,7 @@ iMaterial iMaterialOf(const iMaterial& inEffect, TVxAttributeSet set) {
 void iLight(const IRRendererState* state, const Point3D& p, const Vector3D& n, const iMaterial& m,
             bool textured, bool blend, TAxTexturedVertex* out) {
     const bool highlight = state->illumination == kIRIlluminationPhong && m.control != 0.0f;
-    const ColorRGB& a = state->ambientColor;
-    ColorRGB id = {a.r * m.ambient, a.g * m.ambient, a.b * m.ambient};
+    ColorRGB id = IRColor_Scale(state->ambientColor, m.ambient);
     ColorRGB is = {0, 0, 0};
     const auto* lights = IRArray_Data<IRLightRecord>(state->lightList);
     if (highlight) {
@@ -147,19 +135,19 @@ void iLight(const IRRendererState* state, const Point3D& p, const Vector3D& n, c
     out->alpha = 0.0f;
     if (blend) {
         const TVxFloat32 alpha = IRColor_Alpha(m.transparency);
-        id = {id.r * alpha, id.g * alpha, id.b * alpha};
+        id = IRColor_Scale(id, alpha);
         out->alpha = iClamp01(alpha);
     }
     ColorRGB colour;
     if (textured) {
         const ColorRGB diffuse = iClamp01(id);
-        const ColorRGB specular = highlight ? iClamp01(iTimes(m.specular, is)) : ColorRGB{0, 0, 0};
+        const ColorRGB specular = highlight ? iClamp01(IRColor_Times(m.specular, is)) : ColorRGB{0, 0, 0};
         out->diffuseRed = diffuse.r, out->diffuseGreen = diffuse.g, out->diffuseBlue = diffuse.b;
         out->highlightRed = specular.r, out->highlightGreen = specular.g, out->highlightBlue = specular.b;
-        colour = iClamp01(iPlus(iTimes(m.diffuse, diffuse), specular));
+        colour = iClamp01(IRColor_Plus(IRColor_Times(m.diffuse, diffuse), specular));
     } else {
-        const ColorRGB lit = iTimes(m.diffuse, id);
-        colour = iClamp01(highlight ? iPlus(lit, iTimes(m.specular, is)) : lit);
+        const ColorRGB lit = IRColor_Times(m.diffuse, id);
+        colour = iClamp01(highlight ? IRColor_Plus(lit, IRColor_Times(m.specular, is)) : lit);
     }
     out->red = colour.r, out->green = colour.g, out->blue = colour.b;
 }
@@ -288,7 +276,7 @@ TVxStatus IRPolygon_Draw(IRRendererState* state, TVxUns32 n, const TVxVertex3D* 
     if (state->illumination == kIRIlluminationNone) {
         const TVxFloat32 alpha = IRColor_Alpha(inEffect.transparency);
         const ColorRGB& d = inEffect.diffuse;
-        const ColorRGB colour = blend ? ColorRGB{d.r * alpha, d.g * alpha, d.b * alpha} : d;
+        const ColorRGB colour = blend ? IRColor_Scale(d, alpha) : d;
         for (TVxUns32 k = 0; k < n; ++k) {
             TAxTexturedVertex& out = work[k].device;
             out.red = colour.r, out.green = colour.g, out.blue = colour.b;

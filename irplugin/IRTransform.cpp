@@ -6,7 +6,6 @@
 // loops test nothing per point but a slot kind.
 #include "irplugin/IRPipeline.h"
 
-#include "irplugin/IRMath.h"
 #include "irplugin/IRRenderer.h"
 
 namespace {
@@ -31,16 +30,6 @@ iClip iToClip(const Matrix4x4& m, const Point3D& p) {
             p.x * v[0][3] + p.y * v[1][3] + p.z * v[2][3] + v[3][3]};
 }
 
-// A normal by the upper 3x3 block, normalised with the table inverse square root.
-Vector3D iNormal(const Matrix4x4& m, const Vector3D& n) {
-    const auto& v = m.value;
-    const Vector3D t = {n.x * v[0][0] + n.y * v[1][0] + n.z * v[2][0],
-                        n.x * v[0][1] + n.y * v[1][1] + n.z * v[2][1],
-                        n.x * v[0][2] + n.y * v[1][2] + n.z * v[2][2]};
-    const TVxFloat32 s = IRMath_InvSqrt(t.x * t.x + t.y * t.y + t.z * t.z);
-    return {t.x * s, t.y * s, t.z * s};
-}
-
 // (u, v) by the texture's uv transform when one is in effect.
 template <bool kTransform> Param2D iUV(const Matrix3x3& m, const Param2D& uv) {
     if constexpr (kTransform) {
@@ -57,10 +46,7 @@ const Point3D* iPoints(const IRRendererState* state) {
 IRWorldVertex* iWorld(const IRRendererState* state) {
     return IRArray_Data<IRWorldVertex>(state->worldVertices);
 }
-const IRVertexSlot* iSlots(const IRRendererState* state) {
-    return IRArray_Data<IRVertexSlot>(state->vertexSlots);
-}
-IRVertexSlot* iMutableSlots(const IRRendererState* state) {
+IRVertexSlot* iSlots(const IRRendererState* state) {
     return IRArray_Data<IRVertexSlot>(state->vertexSlots);
 }
 IRClipVertex* iClipVertices(const IRRendererState* state) {
@@ -103,8 +89,9 @@ template <bool kUsed> void iPositionsNormals(IRRendererState* state, TVxUns32 fi
     for (TVxUns32 i = first; i < first + count; ++i) {
         if (iVisit<kUsed>(slots, i)) {
             world[i].position = iAffine(toWorld, points[i]);
-            world[i].normal =
-                vertexNormals != nullptr ? iNormal(normals, vertexNormals[i]) : Vector3D{0, 0, 0};
+            world[i].normal = vertexNormals != nullptr
+                                  ? IRVector_Normalised(IRNormal_Transform(normals, vertexNormals[i]))
+                                  : Vector3D{0, 0, 0};
         }
     }
 }
@@ -243,8 +230,9 @@ void IRXform_NormalsUsed(IRRendererState* state, TVxUns32 first, TVxUns32 count)
     IRWorldVertex* world = iWorld(state);
     for (TVxUns32 i = first; i < first + count; ++i) {
         if (IRSlot_Kind(slots[i]) != kIRSlotNone) {
-            world[i].normal =
-                vertexNormals != nullptr ? iNormal(normals, vertexNormals[i]) : Vector3D{0, 0, 0};
+            world[i].normal = vertexNormals != nullptr
+                                  ? IRVector_Normalised(IRNormal_Transform(normals, vertexNormals[i]))
+                                  : Vector3D{0, 0, 0};
         }
     }
 }
@@ -310,7 +298,7 @@ void IRStage_ClipCodesProject(IRRendererState* state, TVxUns32 first, TVxUns32 c
     const Param2D* uvs = state->textured ? iMeshUV(state) : nullptr;
     IRClipVertex* clip = iClipVertices(state);
     IRClipCodes* codes = iCodes(state);
-    IRVertexSlot* slots = iMutableSlots(state);
+    IRVertexSlot* slots = iSlots(state);
     TVxFloat32* emit = state->textured ? &iEmitRecords<TAxTexturedVertex>(state)[first].x
                                        : &iEmitRecords<TAxShadedVertex>(state)[first].x;
     const size_t stride = state->textured ? sizeof(TAxTexturedVertex) / sizeof(TVxFloat32)
@@ -343,7 +331,7 @@ void IRStage_ClipCodesDevice(IRRendererState* state, TVxUns32 first, TVxUns32 co
     const Point3D* points = iPoints(state);
     IRClipVertex* clip = iClipVertices(state);
     IRClipCodes* codes = iCodes(state);
-    IRVertexSlot* slots = iMutableSlots(state);
+    IRVertexSlot* slots = iSlots(state);
     IRDeviceVertex* device = iDevice(state);
     TVxUns32 inside = 0;
     for (TVxUns32 i = first; i < first + count; ++i) {
@@ -360,7 +348,7 @@ void IRStage_ClipCodesDevice(IRRendererState* state, TVxUns32 first, TVxUns32 co
 }
 
 void IRStage_WorldPositionsResetSlots(IRRendererState* state, TVxUns32 first, TVxUns32 count) {
-    IRVertexSlot* slots = iMutableSlots(state);
+    IRVertexSlot* slots = iSlots(state);
     for (TVxUns32 i = first; i < first + count; ++i) {
         slots[i] = IRSlot_WithKind(slots[i], kIRSlotNone);
     }
@@ -369,7 +357,7 @@ void IRStage_WorldPositionsResetSlots(IRRendererState* state, TVxUns32 first, TV
 
 void IRStage_AssignSlots(IRRendererState* state, TVxUns32 first, TVxUns32 count) {
     const IRClipCodes* codes = iCodes(state);
-    IRVertexSlot* slots = iMutableSlots(state);
+    IRVertexSlot* slots = iSlots(state);
     TVxUns32 e = 0;
     TVxUns32 c = 0;
     for (TVxUns32 i = first; i < first + count; ++i) {
@@ -383,7 +371,7 @@ void IRStage_AssignSlots(IRRendererState* state, TVxUns32 first, TVxUns32 count)
 }
 
 void IRStage_AssignUsedSlots(IRRendererState* state, TVxUns32 first, TVxUns32 count) {
-    IRVertexSlot* slots = iMutableSlots(state);
+    IRVertexSlot* slots = iSlots(state);
     TVxUns32 e = 0;
     for (TVxUns32 i = first; i < first + count; ++i) {
         if (IRSlot_Kind(slots[i]) == kIRSlotEmit) {

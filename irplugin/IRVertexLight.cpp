@@ -53,16 +53,6 @@ iMaterial iMaterialOf(const IRRendererState* state, iIllumination illumination, 
             iFind(state, kVxAttributeTypeSpecularControl, &state->specularControl, perPoint && phong)};
 }
 
-ColorRGB iTimes(const ColorRGB& a, const ColorRGB& b) {
-    return {a.r * b.r, a.g * b.g, a.b * b.b};
-}
-ColorRGB iScale(const ColorRGB& a, TVxFloat32 s) {
-    return {a.r * s, a.g * s, a.b * s};
-}
-ColorRGB iPlus(const ColorRGB& a, const ColorRGB& b) {
-    return {a.r + b.r, a.g + b.g, a.b + b.b};
-}
-
 void iSetColor(TAxShadedVertex& record, const ColorRGB& c) {
     record.red = c.r, record.green = c.g, record.blue = c.b;
 }
@@ -123,7 +113,7 @@ void iNoLights(IRRendererState* state, TVxUns32 first, TVxUns32 count, const iMa
             continue;
         }
         record->alpha = IRColor_Alpha(material.transparency.At(i));
-        const ColorRGB lit = iTimes(material.diffuse.At(i), ambient);
+        const ColorRGB lit = IRColor_Times(material.diffuse.At(i), ambient);
         if constexpr (kiTextured<Record>) {
             iSetFactors(*record, lit, {0, 0, 0});
         } else {
@@ -167,28 +157,29 @@ void iLights(IRRendererState* state, TVxUns32 first, TVxUns32 count, const iMate
         } else {
             const Point3D& p = world[i].position;
             const Vector3D& n = world[i].normal;
-            ColorRGB id = iScale(ambient, material.ambient.At(i));
+            ColorRGB id = IRColor_Scale(ambient, material.ambient.At(i));
             ColorRGB is = {0, 0, 0};
             if constexpr (kIllumination == iIllumination::OneLight) {
                 const TVxFloat32 d = IRVector_Dot(n, toLight);
                 if (d > 0.0f) {
-                    id = iPlus(id, iScale(lightColor, d));
+                    id = IRColor_Plus(id, IRColor_Scale(lightColor, d));
                 }
             } else {
                 const Vector3D rn = kPhong ? IRLight_Reflection(n, IRLight_ViewVector(eye, p)) : Vector3D{};
                 IRLight_Sum<kPhong>(lights, lightCount, p, n, rn, material.control.At(i), &id, &is);
             }
             if constexpr (kBlend) {
-                id = iScale(id, alpha);
+                id = IRColor_Scale(id, alpha);
             }
-            const ColorRGB highlight = kPhong ? iTimes(material.specular.At(i), is) : ColorRGB{0, 0, 0};
+            const ColorRGB highlight =
+                kPhong ? IRColor_Times(material.specular.At(i), is) : ColorRGB{0, 0, 0};
             if constexpr (kTextured) {
                 iSetFactors(*record, id, highlight);
                 if constexpr (kPhong) {
-                    iSetColor(*record, iPlus(iTimes(diffuse, id), highlight));
+                    iSetColor(*record, IRColor_Plus(IRColor_Times(diffuse, id), highlight));
                 }
             } else {
-                iSetColor(*record, iPlus(iTimes(diffuse, id), highlight));
+                iSetColor(*record, IRColor_Plus(IRColor_Times(diffuse, id), highlight));
             }
         }
     }
