@@ -5,6 +5,7 @@
 #include "game/frame/KzMoviePlayer.h"
 #include "game/frame/KzResourceMgr.h"
 #include "game/frame/KzSoundMgr.h"
+#include "game/rooms/KzRoomsWiring.h"
 #include "game/scene/KzModelLibrary.h"
 #include "game/scene/KzSceneWorldModel.h"
 #include "game/ui/KzInterfaceWiring.h"
@@ -37,5 +38,8 @@ KzGameHooks KzGameWiring() {
     // saved games, the room host and the world's steps of each frame.
     KzWireWorld(hooks);
     KzWireInterface(hooks);
+    // The engine interface that scene modules call, and its part of the
+    // room change.
+    KzWireRooms(hooks);
     return hooks;
 }

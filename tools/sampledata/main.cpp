@@ -46,8 +46,9 @@ bool AddMessages(const std::string& folder, std::vector<TvxResourceItem>& items,
     std::sort(sources.begin(), sources.end());
     for (const auto& path : sources) {
         std::vector<uint8_t> text;
-        if (!TvxReadFile(path.string(), text)) {
-            error = "cannot read " + path.string();
+        std::string why;
+        if (!TvxReadFile(path.string(), text, &why)) {
+            error = "cannot read " + path.string() + ": " + why;
             return false;
         }
         TvxResourceItem item;
@@ -102,9 +103,7 @@ std::vector<uint8_t> DefaultProfile() {
     return bytes;
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
     if (argc != 4) {
         std::fprintf(stderr, "usage: sampledata OUT-ROOT MESSAGE-FOLDER FONT-FOLDER\n");
         return 2;
@@ -135,4 +134,10 @@ int main(int argc, char** argv) {
         return Fail("cannot write into " + root);
     }
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return TvxRunTool("sampledata", Run, argc, argv);
 }

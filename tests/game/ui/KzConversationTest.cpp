@@ -6,6 +6,7 @@
 
 #include "game/frame/KzExceptions.h"
 #include "game/frame/KzFontMgr.h"
+#include "game/frame/KzMessageFormat.h"
 #include "game/frame/KzMessageTree.h"
 #include "game/frame/KzStateSlots.h"
 #include "game/ui/KzConversationPage.h"
@@ -21,6 +22,7 @@
 
 #include "tools/formats/TvxMessageCompiler.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -285,23 +287,38 @@ TEST_F(KzConversationTest, TheHookCanKeepAnAnswerOrALineUnsaid) {
     EXPECT_EQ(page->rowsUsed, 0);
 }
 
-// A message file compiled from lines of text.
-std::unique_ptr<KzMessageTree> iTree(const std::string& source) {
+// A message file compiled from lines of text. The compiler refuses a
+// reference to a message the file lacks; such a reference (a damaged or
+// older file) is made by renaming the last reference to the first key
+// afterwards.
+std::unique_ptr<KzMessageTree> iTree(const std::string& source, const int32_t (*dangling)[4] = nullptr) {
     std::vector<uint8_t> bytes;
     int32_t file = 0;
     std::string error;
     EXPECT_TRUE(TvxCompileMessages(source, bytes, file, error)) << error;
+    if (dangling != nullptr) {
+        KzMessageFileView view;
+        EXPECT_TRUE(KzParseMessageFile(bytes.data(), bytes.size(), view, error)) << error;
+        const KzMessageFileRecord& last = view.records.back();
+        char name[kKzSpeechNameLength + 1];
+        KzMakeSpeechName(name, 's', file, (*dangling)[0], (*dangling)[1], (*dangling)[2], (*dangling)[3]);
+        char* at = const_cast<char*>(view.Reference(last, last.referenceCount - 1));
+        std::copy(name, name + kKzSpeechNameLength, at);
+    }
     return std::make_unique<KzMessageTree>(file, bytes.data(), bytes.size());
 }
 
 TEST_F(KzConversationTest, CyclicReferencesLongRepliesAndTerminalAnswersAreHandled) {
-    // A refers to its answer, which refers back to A and to itself.
+    // A refers to its answer, which refers back to A and to itself, and to
+    // a message the file does not have.
+    static const int32_t kMissing[4] = {9, 9, 9, 1};
     auto cyclic =
         iTree("@file 600\n"
               "1\t1\t0\t1\t-\t-\t0\t-\t2/1/0/1\tOpening\n"
               "2\t1\t0\t1\t-\t-\t0\t-\t3/1/0/1\tAsk again and again, a question long enough to take "
               "more than one row of the menu.\n"
-              "3\t1\t0\t1\t-\t-\t0\t-\t2/1/0/1,3/1/0/1,9/9/9/1\tAgain.\n");
+              "3\t1\t0\t1\t-\t-\t0\t-\t2/1/0/1,3/1/0/1,1/1/0/1\tAgain.\n",
+              &kMissing);
     Open(cyclic.get())->Start(1, 1, 0);
     Frames(1);
     EXPECT_GT(page->rowsUsed, 1); // one reply over several rows

@@ -178,6 +178,9 @@ TEST(KzMessageTree, FiftyReferencesAreAllFound) {
         source += (i ? "," : "") + std::to_string(i + 2) + "/0/0/1";
     }
     source += "\troot\n";
+    for (int i = 0; i < 50; ++i) {
+        source += std::to_string(i + 2) + "\t0\t0\t1\t0\t0\t0\t-\t-\treply\n";
+    }
     const std::vector<uint8_t> bytes = Compiled(source.c_str());
     KzMessageTree tree(3, bytes.data(), bytes.size());
     char root[13];
