@@ -27,13 +27,14 @@ KzButton* iButton(KzGameMenuPage& page, int32_t text, const KzPoint& at) {
 }
 
 bool iFlag(int32_t n) {
-    return gKzGame->gameState.Flag(n);
+    return gKzGame->gameState->Flag(n);
 }
 
-// Saving needs the hero in a room and not in the middle of an action.
+// Saving needs the rooms to allow it (the hold count, positive once the hero
+// has entered a room) and the hero not in the middle of an action.
 bool iCanSave() {
     const KzHero* hero = gKzGame->hero;
-    return gKzGame->roomHost != nullptr && (hero == nullptr || hero->busy <= 0);
+    return *gKzGame->roomHold > 0 && (hero == nullptr || hero->busy <= 0);
 }
 
 } // namespace

@@ -645,7 +645,7 @@ void KzHeroCreatePage::GiveSpells(KzHero& hero, int32_t classFlags) {
 
 void KzHeroCreatePage::Finish() {
     KzGame& game = *gKzGame;
-    game.gameState.Reset(game.profile.settings[KzProfile::kDifficulty]);
+    game.gameState->Reset(game.profile.settings[KzProfile::kDifficulty]);
     const int32_t classFlags = kClassTable[classShown].flags;
     GiveStartingItems();
     if (game.heroModel == 0) {

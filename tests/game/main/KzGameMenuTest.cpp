@@ -92,7 +92,7 @@ TEST_F(KzGameMenu, ItsButtonsFollowTheGameThatRuns) {
             game->gameMode = kKzModePlay;
         }
         for (const int32_t flag : c.flags) {
-            game->gameState.SetFlag(flag, true);
+            game->gameState->SetFlag(flag, true);
         }
         if (c.network >= 0) {
             WithNetwork(c.network);
@@ -172,7 +172,7 @@ TEST_F(KzGameMenu, TheQuitQuestionLeavesPlaysOnOrGoesBackToTheStartScreen) {
 
 TEST_F(KzGameMenu, ATypedNameSavesAsAPlainNameInsideSavedGamesAndRestoresFromIt) {
     NewGame();
-    game->gameState.day = 7;
+    game->gameState->day = 7;
     Click(OpenMenu()->saveButton);
     auto* files = Top<KzFilePage>();
     ASSERT_NE(files, nullptr);
@@ -189,7 +189,7 @@ TEST_F(KzGameMenu, ATypedNameSavesAsAPlainNameInsideSavedGamesAndRestoresFromIt)
     }
     EXPECT_EQ(written, (std::vector<std::string>{"Saved Games/b.SAV"}));
 
-    game->gameState.day = 9;
+    game->gameState->day = 9;
     Click(OpenMenu()->restoreButton);
     files = Top<KzFilePage>();
     ASSERT_NE(files, nullptr);
@@ -197,7 +197,7 @@ TEST_F(KzGameMenu, ATypedNameSavesAsAPlainNameInsideSavedGamesAndRestoresFromIt)
     Click(files->rowLabels[0]);
     EXPECT_STREQ(files->nameField->text, "b");
     Click(files->okButton);
-    EXPECT_EQ(game->gameState.day, 7);
+    EXPECT_EQ(game->gameState->day, 7);
     EXPECT_EQ(game->gameMode, kKzModePlay);
     ASSERT_NE(game->roomHost, nullptr);
     EXPECT_EQ(game->roomHost->room, kStartRoom);
@@ -206,11 +206,11 @@ TEST_F(KzGameMenu, ATypedNameSavesAsAPlainNameInsideSavedGamesAndRestoresFromIt)
     const uint8_t junk[] = {'n', 'o', 't', ' ', 'a', ' ', 's', 'a', 'v', 'e'};
     ASSERT_TRUE(PlatWriteFileAtomically(PlatFileSystem::Current().PathForWrite("Saved Games\\junk.SAV"), junk,
                                         sizeof junk));
-    game->gameState.day = 11;
+    game->gameState->day = 11;
     Click(OpenMenu()->restoreButton);
     Type("junk");
     Key(13);
-    EXPECT_EQ(game->gameState.day, 11);
+    EXPECT_EQ(game->gameState->day, 11);
     ASSERT_NE(game->hero, nullptr);
 }
 
@@ -315,8 +315,8 @@ TEST_F(KzGameMenu, TheTipsGoRoundAfterTheEighth) {
     Ui().CloseAllPages();
     // From the menu: flag 628 clear, the tips themselves.
     NewGame();
-    game->gameState.SetFlag(382, true);
-    game->gameState.SetFlag(231, true);
+    game->gameState->SetFlag(382, true);
+    game->gameState->SetFlag(231, true);
     Click(OpenMenu()->tipsButton);
     EXPECT_STREQ(Top<KzMessageBoxPage>()->text, ui.GetText(159, 0, 82, 1));
     Ui().CloseAllPages();

@@ -136,8 +136,8 @@ TEST_F(KzHeroCreation, TheClassArrowsOfferTheClassesOfTheSituation) {
         int32_t direction;
         std::vector<int32_t> classes;
     } cases[] = {
-        {false, 0, 1, {1, 2, 0, 1}},        {false, 0, -1, {2, 1, 0}},     {false, 5, 1, {1, 2, 5, 0}},
-        {true, 0, 1, {1, 2, 3, 4, 0}},      {true, 2, 1, {1, 2, 3, 4, 5, 0}}, {true, 0, -1, {4, 3, 2}},
+        {false, 0, 1, {1, 2, 0, 1}},   {false, 0, -1, {2, 1, 0}},        {false, 5, 1, {1, 2, 5, 0}},
+        {true, 0, 1, {1, 2, 3, 4, 0}}, {true, 2, 1, {1, 2, 3, 4, 5, 0}}, {true, 0, -1, {4, 3, 2}},
     };
     for (const auto& c : cases) {
         if (c.session) {
