@@ -1,6 +1,8 @@
 #include "game/rooms/KzRoomsWiring.h"
 
 #include "game/frame/KzGame.h"
+#include "game/rooms/KzMessageListPage.h"
+#include "game/ui/KzInterfaceMgr.h"
 #include "game/world/KzHero.h"
 #include "game/world/KzRoomHost.h"
 #include "game/world/KzWorldWiring.h"
@@ -20,6 +22,9 @@ void KzWireRooms(KzGameHooks& hooks) {
 void KzCreateRoomServices(KzGame&) {
     gKzRoomServices = new KzRoomServices;
     KzInstallRoomsActions();
+    if (gKzInterfaceMgr != nullptr) {
+        gKzInterfaceMgr->openMessageList = [](int32_t mode) { KzMessageListPage::Open(mode); };
+    }
 }
 
 void KzDestroyRoomServices(KzGame&) {

@@ -112,6 +112,14 @@ int32_t KzGameMenuPage::OnCommand(KzElement* element) {
         KzGameMenuTips::Show(iFlag(kTipsFlag) ? 0 : 1);
     } else if (element == playersButton) {
         gKzInterfaceMgr->ShowPage(new KzPlayersPage(), 0);
+    } else if (element == listButton) {
+        if (gKzInterfaceMgr->openMessageList != nullptr) {
+            gKzInterfaceMgr->openMessageList(0);
+        }
+    } else if (element == optionsButton) {
+        if (gKzInterfaceMgr->openOptions != nullptr) {
+            gKzInterfaceMgr->openOptions();
+        }
     } else if (element != resumeButton) {
         return 0;
     }

@@ -1,7 +1,7 @@
 // The sample pictures of the pages before and around play, drawn in code:
 // the start screen (background, title, credits button), the heading strip
-// and the panels of hero creation, the key and file pages, the game menu and
-// the chat line.
+// and the panels of hero creation, the key and file pages, the game menu,
+// the chat line, the message list and the options page.
 #include "tools/picc/TvxSamplePictures.h"
 
 #include <cmath>
@@ -147,5 +147,10 @@ bool TvxFrontPictures(std::vector<TvxResourceItem>& items, std::string& error) {
            TvxAddPicture(items, 120046, 2, {TvxCel(0, 0, {iWell(48, 26)})}, error) &&
            TvxAddPicture(items, 120028, 2, {TvxCel(0, 0, {iWell(36, 21)})}, error) &&
            TvxAddPicture(items, 120015, 2, {TvxCel(180, 118, {menu})}, error) &&
-           TvxAddPicture(items, 120043, 2, {TvxCel(150, 92, {chat})}, error);
+           TvxAddPicture(items, 120043, 2, {TvxCel(150, 92, {chat})}, error) &&
+           TvxAddPicture(items, 120030, 2, {TvxCel(80, 80, {iParchmentPanel(480, 320, 6)})}, error) &&
+           TvxAddPicture(items, 120026, 2, {TvxCel(0, 0, {iParchmentPanel(428, 50, 3)})}, error) &&
+           TvxAddPicture(items, 120035, 3, TvxScrollBarCels(16, 160, kParchment.Scaled(0.8)), error) &&
+           TvxAddPicture(items, 120020, 2, {TvxCel(0, 0, {iWell(140, 26)})}, error) &&
+           TvxAddPicture(items, 120044, 2, {TvxCel(80, 80, {iParchmentPanel(480, 320, 6)})}, error);
 }

@@ -160,10 +160,13 @@ bool TvxSamplePictures(std::vector<TvxResourceItem>& items, std::string& error) 
     leftPressed.Bevel(0, 0, 16, 16, slate.Scaled(0.8), false);
     rightPressed.Bevel(0, 0, 16, 16, slate.Scaled(0.8), false);
     knob.Bevel(0, 0, 12, 16, TvxRgb{220, 200, 120}, true);
-    ok = ok && TvxAddPicture(items, kTvxDemoSlider, 3,
-                             {TvxCel(0, 0, {track, trackIdle}), TvxCel(0, 0, {rightPressed}),
-                              TvxCel(0, 0, {leftPressed}), TvxCel(0, 0, {knob})},
-                             error);
+    // The same bar is the options page's slider.
+    for (const int32_t slider : {static_cast<int32_t>(kTvxDemoSlider), 120060}) {
+        ok = ok && TvxAddPicture(items, slider, 3,
+                                 {TvxCel(0, 0, {track, trackIdle}), TvxCel(0, 0, {rightPressed}),
+                                  TvxCel(0, 0, {leftPressed}), TvxCel(0, 0, {knob})},
+                                 error);
+    }
     std::vector<TvxCanvas> turn;
     for (int frame = 0; frame < 4; ++frame) {
         TvxCanvas c(48, 48);
