@@ -48,12 +48,12 @@ enum : int32_t { kScrollNumber, kSearchNumber, kCloseNumber };
 
 // Entries shown when the game menu's list opens: {source key, condition}.
 constexpr std::pair<int32_t, int32_t> kSticky[] = {
-    {162, 128}, {162, 2},    {162, 62},   {162, 69},   {162, 85},   {162, 87},   {162, 89},   {162, 90},
-    {162, 92},  {162, 122},  {162, 124},  {162, 130},  {162, 131},  {162, 140},  {162, 141},  {162, 151},
-    {162, 152}, {162, 154},  {162, 156},  {162, 158},  {162, 225},  {162, 233},  {163, 98},   {163, 1},
-    {2570, 88}, {2570, 89},  {2570, 92},  {2570, 97},  {2571, 65},  {2571, 115}, {2571, 116}, {2571, 117},
+    {162, 128},  {162, 2},    {162, 62},   {162, 69},   {162, 85},  {162, 87},   {162, 89},   {162, 90},
+    {162, 92},   {162, 122},  {162, 124},  {162, 130},  {162, 131}, {162, 140},  {162, 141},  {162, 151},
+    {162, 152},  {162, 154},  {162, 156},  {162, 158},  {162, 225}, {162, 233},  {163, 98},   {163, 1},
+    {2570, 88},  {2570, 89},  {2570, 92},  {2570, 97},  {2571, 65}, {2571, 115}, {2571, 116}, {2571, 117},
     {2571, 118}, {2571, 119}, {2571, 120}, {2571, 121}, {2572, 53}, {2572, 68},  {2572, 71},  {2572, 155},
-    {285, 52},  {285, 78},   {285, 72},   {285, 73},   {285, 80},   {285, 74},   {285, 75},
+    {285, 52},   {285, 78},   {285, 72},   {285, 73},   {285, 80},  {285, 74},   {285, 75},
 };
 
 bool iSticky(int32_t key, int32_t condition) {
@@ -70,10 +70,8 @@ struct iMode {
 };
 constexpr iMode kModes[] = {
     {163, 163, 1, 98, 1, 247}, // the game menu's; its subtitle comes from file 162
-    {257, 2570, 1, 88, 1, 83},
-    {257, 2571, 1, 65, 1, 114},
-    {257, 2572, 1, 53, 1, 108},
-    {285, 285, 20, 52, 20, 79},
+    {257, 2570, 1, 88, 1, 83},  {257, 2571, 1, 65, 1, 114},
+    {257, 2572, 1, 53, 1, 108}, {285, 285, 20, 52, 20, 79},
 };
 
 // The elements in table order: picture, title, subtitle, scroll bar, the
@@ -178,7 +176,8 @@ void KzMessageListPage::Add(KzMessageTree& tree, int32_t key, const KzMessage* m
     entries[entryCount++] = Entry{depth, static_cast<uint8_t>(iSticky(key, message->condition) ? 1 : 0),
                                   message->text != nullptr ? message->text : "", nullptr, nullptr};
     for (int32_t r = 0; r < message->referenceCount && entryCount < kMaxEntries - 1; ++r) {
-        if (const KzMessage* child = tree.FindByName(message->references + static_cast<size_t>(r) * kKzReferenceSize)) {
+        if (const KzMessage* child =
+                tree.FindByName(message->references + static_cast<size_t>(r) * kKzReferenceSize)) {
             Add(tree, key, child, depth + 1);
         }
     }
@@ -204,7 +203,8 @@ void KzMessageListPage::AddColumn(KzMessageTree& tree, int32_t noun, int32_t con
         const char* text = message->text != nullptr ? message->text : "";
         (column == 2 ? entries[k].second : entries[k].third) = text;
         for (int32_t r = message->referenceCount - 1; r >= 0; --r) {
-            if (const KzMessage* child = tree.FindByName(message->references + static_cast<size_t>(r) * kKzReferenceSize)) {
+            if (const KzMessage* child =
+                    tree.FindByName(message->references + static_cast<size_t>(r) * kKzReferenceSize)) {
                 work.emplace_back(child, k + r + 1);
             }
         }
@@ -217,7 +217,8 @@ void KzMessageListPage::MakeElements(int32_t mode) {
     KzKitElement table[kTableSize];
     int32_t n = 0;
     table[n++] = KzKitElement{.picture = 120030};
-    table[n++] = KzKitElement{.type = kKzKitPicture, .placed = 1, .x = 106, .y = 95, .visible = 1, .picture = 120026};
+    table[n++] =
+        KzKitElement{.type = kKzKitPicture, .placed = 1, .x = 106, .y = 95, .visible = 1, .picture = 120026};
     table[n++] = iCentred(kKzKitLabel, 320, 116, 1, ui, 172);
     table[n++] = iCentred(kKzKitLabel, 320, 134, 1, nullptr, 0); // the subtitle
     table[n++] = KzKitElement{.type = kKzKitScrollBar,
@@ -502,7 +503,8 @@ void KzMessageListPage::Update() {
         ++hoverCount;
     }
     const int32_t entry = rowMap[row];
-    if (hoverCount >= kHintUpdates && entry >= 0 && entry + 1 < entryCount - 1 && entries[entry + 1].shown == 0) {
+    if (hoverCount >= kHintUpdates && entry >= 0 && entry + 1 < entryCount - 1 &&
+        entries[entry + 1].shown == 0) {
         DrawHint(row);
     }
 }

@@ -2,6 +2,7 @@
 
 #include "game/frame/KzGame.h"
 #include "game/rooms/KzMessageListPage.h"
+#include "game/rooms/KzOptionsPage.h"
 #include "game/ui/KzInterfaceMgr.h"
 #include "game/world/KzHero.h"
 #include "game/world/KzRoomHost.h"
@@ -24,6 +25,7 @@ void KzCreateRoomServices(KzGame&) {
     KzInstallRoomsActions();
     if (gKzInterfaceMgr != nullptr) {
         gKzInterfaceMgr->openMessageList = [](int32_t mode) { KzMessageListPage::Open(mode); };
+        gKzInterfaceMgr->openOptions = [] { KzOptionsPage::Open(); };
     }
 }
 

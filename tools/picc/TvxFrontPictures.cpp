@@ -74,6 +74,20 @@ TvxCanvas iParchmentPanel(int32_t w, int32_t h, int32_t border) {
     return c;
 }
 
+// Dark wood in a lighter frame, for the message list's light texts.
+TvxCanvas iDarkPanel(int32_t w, int32_t h) {
+    TvxCanvas c(w, h, 0);
+    c.Each([&](int32_t x, int32_t y, uint32_t) {
+        const int32_t edge = std::min({x, y, w - 1 - x, h - 1 - y});
+        if (edge < 6) {
+            return kWood.Scaled(edge == 0 ? 0.6 : 1.2).Word();
+        }
+        const bool grain = ((x * 3 + y * 17) % 41) == 0;
+        return kWood.Scaled(grain ? 0.3 : 0.36).Word();
+    });
+    return c;
+}
+
 // A sunken well for a number field, w x h.
 TvxCanvas iWell(int32_t w, int32_t h) {
     TvxCanvas c(w, h, 0);
@@ -148,7 +162,7 @@ bool TvxFrontPictures(std::vector<TvxResourceItem>& items, std::string& error) {
            TvxAddPicture(items, 120028, 2, {TvxCel(0, 0, {iWell(36, 21)})}, error) &&
            TvxAddPicture(items, 120015, 2, {TvxCel(180, 118, {menu})}, error) &&
            TvxAddPicture(items, 120043, 2, {TvxCel(150, 92, {chat})}, error) &&
-           TvxAddPicture(items, 120030, 2, {TvxCel(80, 80, {iParchmentPanel(480, 320, 6)})}, error) &&
+           TvxAddPicture(items, 120030, 2, {TvxCel(80, 80, {iDarkPanel(480, 320)})}, error) &&
            TvxAddPicture(items, 120026, 2, {TvxCel(0, 0, {iParchmentPanel(428, 50, 3)})}, error) &&
            TvxAddPicture(items, 120035, 3, TvxScrollBarCels(16, 160, kParchment.Scaled(0.8)), error) &&
            TvxAddPicture(items, 120020, 2, {TvxCel(0, 0, {iWell(140, 26)})}, error) &&

@@ -92,6 +92,23 @@ std::vector<TvxCanvas> FrameTiles(TvxRgb edge, TvxRgb inside) {
     return tiles;
 }
 
+// A horizontal slider of a length: the bar with its two buttons (and its
+// look with nothing to slide), each button pressed, the thumb.
+std::vector<TvxCelImages> iSliderCels(int32_t length, TvxRgb face) {
+    TvxCanvas track(length, 16, 0), trackIdle(length, 16, 0);
+    for (const auto& [canvas, colour] : {std::pair{&track, face}, {&trackIdle, TvxRgb{120, 116, 110}}}) {
+        canvas->Bevel(0, 0, length, 16, TvxRgb{50, 60, 50}, false);
+        canvas->Bevel(0, 0, 16, 16, colour, true);
+        canvas->Bevel(length - 16, 0, length, 16, colour, true);
+    }
+    TvxCanvas leftPressed(16, 16), rightPressed(16, 16), knob(12, 16);
+    leftPressed.Bevel(0, 0, 16, 16, face.Scaled(0.8), false);
+    rightPressed.Bevel(0, 0, 16, 16, face.Scaled(0.8), false);
+    knob.Bevel(0, 0, 12, 16, TvxRgb{220, 200, 120}, true);
+    return {TvxCel(0, 0, {track, trackIdle}), TvxCel(0, 0, {rightPressed}), TvxCel(0, 0, {leftPressed}),
+            TvxCel(0, 0, {knob})};
+}
+
 } // namespace
 
 bool TvxSamplePictures(std::vector<TvxResourceItem>& items, std::string& error) {
@@ -148,25 +165,10 @@ bool TvxSamplePictures(std::vector<TvxResourceItem>& items, std::string& error) 
         return TvxRgb{206, 186, 140}.Scaled(grain ? 0.92 : 1.0 - y / 2400.0).Word();
     });
     ok = ok && TvxAddPicture(items, 101000, 2, {TvxCel(80, 80, {page})}, error);
-    // The demo page's slider (bar with its buttons, each button pressed, the
-    // thumb) and its picture, a looping turn of four frames.
-    TvxCanvas track(160, 16, 0), trackIdle(160, 16, 0);
-    for (const auto& [canvas, face] : {std::pair{&track, slate}, {&trackIdle, TvxRgb{120, 116, 110}}}) {
-        canvas->Bevel(0, 0, 160, 16, TvxRgb{50, 60, 50}, false);
-        canvas->Bevel(0, 0, 16, 16, face, true);
-        canvas->Bevel(144, 0, 160, 16, face, true);
-    }
-    TvxCanvas leftPressed(16, 16), rightPressed(16, 16), knob(12, 16);
-    leftPressed.Bevel(0, 0, 16, 16, slate.Scaled(0.8), false);
-    rightPressed.Bevel(0, 0, 16, 16, slate.Scaled(0.8), false);
-    knob.Bevel(0, 0, 12, 16, TvxRgb{220, 200, 120}, true);
-    // The same bar is the options page's slider.
-    for (const int32_t slider : {static_cast<int32_t>(kTvxDemoSlider), 120060}) {
-        ok = ok && TvxAddPicture(items, slider, 3,
-                                 {TvxCel(0, 0, {track, trackIdle}), TvxCel(0, 0, {rightPressed}),
-                                  TvxCel(0, 0, {leftPressed}), TvxCel(0, 0, {knob})},
-                                 error);
-    }
+    // The demo page's slider and the options page's shorter one, and the
+    // demo page's picture, a looping turn of four frames.
+    ok = ok && TvxAddPicture(items, kTvxDemoSlider, 3, iSliderCels(160, slate), error) &&
+         TvxAddPicture(items, 120060, 3, iSliderCels(120, slate), error);
     std::vector<TvxCanvas> turn;
     for (int frame = 0; frame < 4; ++frame) {
         TvxCanvas c(48, 48);

@@ -6,6 +6,7 @@
 #include "tests/game/main/KzLiveGame.h"
 
 #include "game/ui/KzButton.h"
+#include "game/ui/KzGameMenuPage.h"
 #include "game/ui/KzInterfaceMgr.h"
 #include "game/ui/KzLabel.h"
 #include "game/ui/KzNumberField.h"
@@ -38,6 +39,11 @@ protected:
         for (const char c : text) {
             game->OnKey(static_cast<unsigned char>(c));
         }
+    }
+    // Esc in play opens the game menu.
+    KzGameMenuPage* OpenMenu() {
+        Key(27);
+        return Top<KzGameMenuPage>();
     }
     // The interface text (n, 0, 0, 1).
     std::string UiText(int32_t n) { return gKzInterfaceMgr->UiText(n); }

@@ -54,11 +54,6 @@ protected:
         net.playerId = 1;
         gKzNetMgr = &net;
     }
-    // Esc in play opens the menu.
-    KzGameMenuPage* OpenMenu() {
-        Key(27);
-        return Top<KzGameMenuPage>();
-    }
     static KzPoint At(const KzButton* button) { return KzPoint{button->graphic->x, button->graphic->y}; }
 
     iNet net;

@@ -49,10 +49,9 @@ protected:
     }
 
     KzMessageListPage* OpenFromMenu() {
-        Key(27);
-        auto* menu = Top<KzGameMenuPage>();
-        EXPECT_NE(menu, nullptr);
+        KzGameMenuPage* menu = OpenMenu();
         if (menu == nullptr) {
+            ADD_FAILURE() << "no game menu";
             return nullptr;
         }
         Click(menu->listButton);
@@ -108,10 +107,11 @@ TEST_F(KzMessageList, TheMenuOpensItOnTheStickyEntriesAndBranchesOpenAndClose) {
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(Top<KzGameMenuPage>(), nullptr) << "the menu closed below it";
     EXPECT_STREQ(page->subtitle->text, "Help on playing");
-    const std::set<std::string> sticky = {"How to play", "Moving about", "Talking", "Fighting",
-                                          "People of the realm", "Magic", "Casting a spell", "Learning spells",
-                                          "Items", "Carrying", "Using things", "The game menu", "Saving", "Keys",
-                                          "Network play", "Thanks", "Spells"};
+    const std::set<std::string> sticky = {
+        "How to play",  "Moving about",    "Talking",         "Fighting", "People of the realm",
+        "Magic",        "Casting a spell", "Learning spells", "Items",    "Carrying",
+        "Using things", "The game menu",   "Saving",          "Keys",     "Network play",
+        "Thanks",       "Spells"};
     EXPECT_EQ(Shown(*page), sticky);
     // The spells' table carries its two columns.
     const int32_t frost = Find(*page, "Frost");
@@ -247,9 +247,9 @@ TEST_F(KzMessageList, TheSearchRunsForwardFromTheFirstShownEntryOnly) {
 TEST_F(KzMessageList, TreesThatReferToThemselvesStopAtTheListsSize) {
     // The root refers to itself twice, the columns to themselves and past
     // the end of the list.
-    WriteMessages("@file 163\n" + iLine(98, "again", {98, 98}) + iLine(1, "table", {2}) +
-                  iLine(2, "row") + iLine(24, "second", {24, 24, 24}) +
-                  iLine(26, "third", {26, 27}) + iLine(27, "far", {27, 27, 27}));
+    WriteMessages("@file 163\n" + iLine(98, "again", {98, 98}) + iLine(1, "table", {2}) + iLine(2, "row") +
+                  iLine(24, "second", {24, 24, 24}) + iLine(26, "third", {26, 27}) +
+                  iLine(27, "far", {27, 27, 27}));
     KzMessageListPage* page = KzMessageListPage::Open(0);
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->entryCount, KzMessageListPage::kMaxEntries);
