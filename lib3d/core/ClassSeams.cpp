@@ -7,9 +7,6 @@ TVxStatus EiPick_RegisterClasses() {
     return kVxSuccess;
 }
 
-TVxStatus EiMetafileData_RegisterClasses() {
-    return kVxSuccess;
-}
 TVxStatus EiUnknown_RegisterClasses() {
     return kVxSuccess;
 }
@@ -17,9 +14,6 @@ TVxStatus EiShapePart_RegisterClasses() {
     return kVxSuccess;
 }
 TVxStatus EiViewHints_RegisterClasses() {
-    return kVxSuccess;
-}
-TVxStatus EiType_RegisterClasses() {
     return kVxSuccess;
 }
 
@@ -30,12 +24,4 @@ TVxStatus EiReference_RegisterClass() {
 }
 TVxStatus EiExternalReference_RegisterClass() {
     return kVxSuccess;
-}
-
-TVxStatus EiClassIO_Register(ObjectClass* /*objectClass*/) {
-    return kVxSuccess;
-}
-void EiClassIO_Release(ObjectClass* /*objectClass*/) {}
-TVxBoolean EiClassIO_GetObjectMethods(Object* /*object*/, Object* /*file*/) {
-    return kVxFalse;
 }

@@ -81,7 +81,7 @@ TVxFunctionPointer iDisplayMetaHandler(TVxMethodType method) {
     case kVxXMethodTypeObjectIsDrawable:
         return EiMethod_FromValue(1);
     default:
-        return nullptr;
+        return EiClassIO_GetFormatMethod(kVxGroupTypeDisplay, method);
     }
 }
 
@@ -511,7 +511,7 @@ TVxFunctionPointer iOrderedMetaHandler(TVxMethodType method) {
     case kVxXMethodTypeGroupCountObjectsOfType:
         return EiMethod_From(&iOrderedCountOfType);
     default:
-        return nullptr;
+        return EiClassIO_GetFormatMethod(kVxDisplayGroupTypeOrdered, method);
     }
 }
 
@@ -619,7 +619,7 @@ TVxFunctionPointer iProxyMetaHandler(TVxMethodType method) {
     case kVxXMethodTypeGroupEndIterate:
         return EiMethod_From(&iProxyEnd);
     default:
-        return nullptr;
+        return EiClassIO_GetFormatMethod(kVxDisplayGroupTypeIOProxy, method);
     }
 }
 
@@ -651,7 +651,7 @@ TVxStatus EiDisplayGroup_RegisterClass() {
                       : EiObjectHierarchy_RegisterClassByType(kVxGroupTypeDisplay, kVxDisplayGroupTypeIOProxy,
                                                               "IOProxyDisplayGroup", iProxyMetaHandler,
                                                               nullptr, 0, sizeof(GroupPosition*));
-    return gProxyClass != nullptr ? kVxSuccess : kVxFailure;
+    return gProxyClass != nullptr ? EiDisplayGroupState_RegisterClass() : kVxFailure;
 }
 
 Object* EiDisplayGroup_New() {

@@ -297,14 +297,18 @@ const void* iLeafPeek(TVxObject object) {
     return data != nullptr ? data : &kiIdentity;
 }
 
-template <iMatrixMethod Matrix> TVxFunctionPointer iLeafMetaHandler(TVxMethodType method) {
+template <TVxObjectType kType, iMatrixMethod Matrix>
+TVxFunctionPointer iLeafMetaHandler(TVxMethodType method) {
     switch (method) {
     case kVxXMethodTypeObjectIsDrawable:
         return EiMethod_FromValue(1);
     case kiMatrixMethod:
         return EiMethod_From(Matrix);
     default:
-        return EiSceneLeaf_Method(method, &EiSceneLeaf_New, &EiSceneLeaf_Copy, &iLeafPeek);
+        if (TVxFunctionPointer found =
+                EiSceneLeaf_Method(method, &EiSceneLeaf_New, &EiSceneLeaf_Copy, &iLeafPeek))
+            return found;
+        return EiClassIO_GetFormatMethod(kType, method);
     }
 }
 
@@ -315,20 +319,27 @@ TVxFunctionPointer iResetMetaHandler(TVxMethodType method) {
     case kVxXMethodTypeViewStateSubmit:
         return EiMethod_From(&iResetStateSubmit);
     default:
-        return iLeafMetaHandler<&iResetMatrix>(method);
+        return iLeafMetaHandler<kVxTransformTypeReset, &iResetMatrix>(method);
     }
 }
 
 constexpr EiSceneLeafClass kLeaves[] = {
-    {kVxTransformTypeRotateAboutAxis, "RotateAboutAxis", iLeafMetaHandler<&iRotateAboutAxisMatrix>,
+    {kVxTransformTypeRotateAboutAxis, "RotateAboutAxis",
+     iLeafMetaHandler<kVxTransformTypeRotateAboutAxis, &iRotateAboutAxisMatrix>,
      sizeof(TVxRotateAboutAxisTransformData)},
-    {kVxTransformTypeRotateAboutPoint, "RotateAboutPoint", iLeafMetaHandler<&iRotateAboutPointMatrix>,
+    {kVxTransformTypeRotateAboutPoint, "RotateAboutPoint",
+     iLeafMetaHandler<kVxTransformTypeRotateAboutPoint, &iRotateAboutPointMatrix>,
      sizeof(TVxRotateAboutPointTransformData)},
-    {kVxTransformTypeRotate, "Rotate", iLeafMetaHandler<&iRotateMatrix>, sizeof(TVxRotateTransformData)},
-    {kVxTransformTypeTranslate, "Translate", iLeafMetaHandler<&iTranslateMatrix>, sizeof(Vector3D)},
-    {kVxTransformTypeScale, "Scale", iLeafMetaHandler<&iScaleMatrix>, sizeof(Vector3D)},
-    {kVxTransformTypeMatrix, "Matrix", iLeafMetaHandler<&iMatrixMatrix>, sizeof(Matrix4x4)},
-    {kVxTransformTypeQuaternion, "Quaternion", iLeafMetaHandler<&iQuaternionMatrix>, sizeof(Quaternion)},
+    {kVxTransformTypeRotate, "Rotate", iLeafMetaHandler<kVxTransformTypeRotate, &iRotateMatrix>,
+     sizeof(TVxRotateTransformData)},
+    {kVxTransformTypeTranslate, "Translate", iLeafMetaHandler<kVxTransformTypeTranslate, &iTranslateMatrix>,
+     sizeof(Vector3D)},
+    {kVxTransformTypeScale, "Scale", iLeafMetaHandler<kVxTransformTypeScale, &iScaleMatrix>,
+     sizeof(Vector3D)},
+    {kVxTransformTypeMatrix, "Matrix", iLeafMetaHandler<kVxTransformTypeMatrix, &iMatrixMatrix>,
+     sizeof(Matrix4x4)},
+    {kVxTransformTypeQuaternion, "Quaternion",
+     iLeafMetaHandler<kVxTransformTypeQuaternion, &iQuaternionMatrix>, sizeof(Quaternion)},
     {kVxTransformTypeReset, "Reset", iResetMetaHandler, 0},
 };
 

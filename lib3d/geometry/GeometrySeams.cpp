@@ -1,4 +1,4 @@
-// Weak stand-ins for the picking and metafile services that geometry
+// Weak stand-ins for the picking services that geometry
 // calls, and for the geometry classes that other parts of the library
 // supply; the definitions of those parts replace them.
 #include "lib3d/core/EiError.h"
@@ -19,14 +19,6 @@ VX_WEAK TVxStatus EiPick_GetNumHits(Object*, TVxUns32* count) {
 
 VX_WEAK TVxFunctionPointer EiGeometryPick_GetMethod(TVxObjectType, TVxObjectType) {
     return nullptr;
-}
-
-VX_WEAK TVxFunctionPointer EiGeometryIO_GetMethod(TVxObjectType, TVxMethodType) {
-    return nullptr;
-}
-
-VX_WEAK TVxStatus EiGeometryIO_RegisterClass(ObjectClass*) {
-    return kVxSuccess;
 }
 
 VX_WEAK TVxStatus EiBox_RegisterClass() {

@@ -1,6 +1,7 @@
 // Renderer: the base class of every renderer, the method record each class
 // below it gets when it registers, the registry of renderer classes and the
 // defaults of the base class.
+#include "lib3d/core/EiClassSeams.h"
 #include "lib3d/core/EiError.h"
 #include "lib3d/core/EiMemory.h"
 #include "lib3d/core/EiSceneLeaf.h"
@@ -167,7 +168,7 @@ TVxFunctionPointer iGeneric_MetaHandler(TVxMethodType method) {
     case kVxXMethodTypeRendererGeometryMetaHandler:
         return EiMethod_From(&iGeneric_GeometryMetaHandler);
     default:
-        return nullptr;
+        return EiClassIO_GetFormatMethod(VxFourCC("gnrr"), method);
     }
 }
 

@@ -7,6 +7,3 @@
 VX_WEAK TVxStatus EiPickRenderer_RegisterClass() {
     return kVxSuccess;
 }
-VX_WEAK TVxStatus EiWritingRenderer_RegisterClass() {
-    return kVxSuccess;
-}

@@ -2,6 +2,7 @@
 // one pass per active draw region of the view's draw context, in list
 // order; each region start maps frustum coordinates to the region's pixels,
 // sets the clip bounds and picks the raster routines for its pixel type.
+#include "lib3d/core/EiClassSeams.h"
 #include "lib3d/core/EiError.h"
 #include "lib3d/core/EiMemory.h"
 #include "lib3d/core/EiSceneLeaf.h"
@@ -406,7 +407,7 @@ TVxFunctionPointer iMetaHandler(TVxMethodType method) {
     case kVxXMethodTypeRendererNickNameString:
         return EiMethod_From(&EiWireFrame_GetNickNameString);
     default:
-        return nullptr;
+        return EiClassIO_GetFormatMethod(VxFourCC("wrfr"), method);
     }
 }
 

@@ -1,5 +1,6 @@
 // Writes small valid files of the formats that have no tool of their own
-// (saved games, character files, profiles, metafile values, PNG, preferences)
+// (saved games, character files, profiles, metafile values and metafiles, PNG,
+// preferences)
 // into seed folders under the given one: <out>/<harness>/<n>.
 #include "game/frame/KzCharacterFile.h"
 #include "game/frame/KzProfile.h"
@@ -9,6 +10,7 @@
 #include "lib3d/metafile/Storage.h"
 #include "lib3d/metafile/StorageKinds.h"
 #include "platform/display/PlatPng.h"
+#include "tests/lib3d/metafile/MetafileBytes.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -93,6 +95,12 @@ void Metafile(TVxUns32 form, uint8_t order) {
     EiObject_Dispose(file);
 }
 
+// The hand-written metafiles of the reader's tests, in both forms.
+void Metafiles() {
+    for (const MfFixture& fixture : MetafileCorpus())
+        Put("3dmf", fixture.name, std::vector<uint8_t>(fixture.bytes.begin(), fixture.bytes.end()));
+}
+
 void Png() {
     const uint16_t pixels[6] = {0x7C00, 0x03E0, 0x001F, 0xFFFF, 0, 0x1234};
     const auto path = gOut / "png.tmp";
@@ -124,6 +132,7 @@ int main(int argc, char** argv) {
         }
         VxExit();
     }
+    Metafiles();
     Png();
     Prefs();
     return 0;
