@@ -1,6 +1,7 @@
 #include "tests/lib3d/wireframe/WireFrameTestSupport.h"
 
 #include "lib3d/view/EiDeviceDrawContext.h"
+#include "platform/surface/PlatSurface.h"
 
 namespace {
 

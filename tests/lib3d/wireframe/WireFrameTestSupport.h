@@ -8,10 +8,11 @@
 #include "tests/lib3d/view/ViewTestSupport.h"
 
 #include "lib3d/wireframe/EiWireFrame.h"
-#include "platform/surface/PlatSurface.h"
 
 #include <memory>
 #include <vector>
+
+class PlatMemorySurface;
 
 // An orthographic camera looking down -z on which local (x, y) lands on
 // device pixel (x, y) of a width x height region (y grows downward).
