@@ -141,3 +141,10 @@ struct EiWireFramePixelAddress {
     TVxUns32 mask;
 };
 EiWireFramePixelAddress EiWireFrame_PixelAddress(TVxUns32 x, TVxXDevicePixelType pixelType);
+// The unit of a row: bytes of it hold pixels (1, or 8, 16, 32 indices of a
+// word); none for a type outside 1 to 10.
+struct EiWireFramePixelUnit {
+    TVxUns32 bytes;
+    TVxUns32 pixels;
+};
+EiWireFramePixelUnit EiWireFrame_PixelUnit(TVxXDevicePixelType pixelType);

@@ -97,32 +97,6 @@ void iMapDevice(TVxWireFrameState* state) {
     EiMatrix4x4_Multiply(&state->localToFrustum, &state->frustumToDevice, &state->localToDevice);
 }
 
-// How many pixels a row of the image holds in whole units of its type.
-TVxUns32 iRowPixels(const TVxXDrawRegionDescriptor* descriptor) {
-    const TVxUns32 rowBytes = descriptor->rowBytes;
-    switch (descriptor->pixelType) {
-    case kVxXDevicePixelTypeRGB32:
-    case kVxXDevicePixelTypeARGB32:
-        return rowBytes / 4;
-    case kVxXDevicePixelTypeRGB24:
-        return rowBytes / 3;
-    case kVxXDevicePixelTypeRGB16:
-    case kVxXDevicePixelTypeARGB16:
-    case kVxXDevicePixelTypeRGB16_565:
-        return rowBytes / 2;
-    case kVxXDevicePixelTypeIndexed8:
-        return rowBytes;
-    case kVxXDevicePixelTypeIndexed4:
-        return rowBytes / 4 * 8;
-    case kVxXDevicePixelTypeIndexed2:
-        return rowBytes / 4 * 16;
-    case kVxXDevicePixelTypeIndexed1:
-        return rowBytes / 4 * 32;
-    default:
-        return 0;
-    }
-}
-
 // The corners (-1, -1, -1) and (1, 1, 0) of the frustum through the region's
 // device transform give the inclusive pixel bounds.
 void iClipBounds(TVxWireFrameState* state) {
@@ -143,7 +117,9 @@ void iClipBounds(TVxWireFrameState* state) {
     // Held to the pixels the image has, whole units of its rows included,
     // so that nothing drawn inside the bounds can land outside the image.
     const TVxXDrawRegionDescriptor* descriptor = state->descriptor;
-    const TVxFloat32 width = static_cast<TVxFloat32>(std::min(descriptor->width, iRowPixels(descriptor)));
+    const EiWireFramePixelUnit unit = EiWireFrame_PixelUnit(descriptor->pixelType);
+    const TVxUns32 rowPixels = unit.bytes != 0 ? descriptor->rowBytes / unit.bytes * unit.pixels : 0;
+    const auto width = static_cast<TVxFloat32>(std::min(descriptor->width, rowPixels));
     bounds[0] = std::max(bounds[0], 0.0f);
     bounds[1] = std::min(bounds[1], width - 1);
     bounds[2] = std::max(bounds[2], 0.0f);

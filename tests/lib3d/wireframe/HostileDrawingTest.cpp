@@ -64,12 +64,7 @@ bool RowEndsIntact(const TestRegion& region) {
     for (TVxUns32 y = 0; y < region.height; ++y) {
         for (TVxUns32 x = region.width;; ++x) {
             const EiWireFramePixelAddress address = EiWireFrame_PixelAddress(x, region.type);
-            const TVxUns32 unitBytes =
-                address.shift != 0 || address.mask == 0xFFFFFFFFu || address.mask < 0xFFu ? 4
-                : address.mask == 0xFFFFFFu                                               ? 3
-                : address.mask == 0xFFFFu                                                 ? 2
-                                                                                          : 1;
-            if (address.byteOffset + unitBytes > region.RowBytes()) {
+            if (address.byteOffset + EiWireFrame_PixelUnit(region.type).bytes > region.RowBytes()) {
                 break;
             }
             if (region.Pixel(x, y) != (fillWord & address.mask) >> address.shift) {

@@ -242,6 +242,24 @@ TEST_F(WireFramePrimitive, InARegionThatIsAllClippedPointsAnswerZeroAndLinesOne)
     EXPECT_TRUE(region.Changed().empty());
 }
 
+// Device transforms are the draw context's; the bounds never reach past
+// the image the region hands out.
+TEST_F(WireFramePrimitive, ARegionMappedBeyondItsImageDrawsOnlyIntoTheImage) {
+    EXPECT_EQ(region.End(), kVxViewStatusDone);
+    Matrix4x4& device = region.Region()->deviceTransform;
+    device.value[0][0] *= 4;
+    device.value[3][0] *= 4;
+    device.value[1][1] *= 4;
+    device.value[3][1] *= 4;
+    ASSERT_NE(region.Start(), nullptr);
+    const TVxFloat32* bounds = region.State()->clipBounds;
+    EXPECT_EQ(bounds[1], 15);
+    EXPECT_EQ(bounds[3], 11);
+    const TVxLineData line = {{V(-5, 20), V(40, -7)}, nullptr};
+    ASSERT_EQ(VxLine_Submit(&line, View()), kVxSuccess);
+    EXPECT_FALSE(region.Changed().empty());
+}
+
 // The 5000th draw call of a pass asks the host; a cancel leaves it undrawn.
 TEST_F(WireFramePrimitive, TheIdleCheckCanCancelThePrimitiveItRunsFor) {
     EXPECT_EQ(region.End(), kVxViewStatusDone);
