@@ -12,9 +12,8 @@ enum : TVxUns32 {
 };
 
 struct TVxWireFramePrimitive {
-    TVxUns32 vertexCount;
     TVxUns32 flags;
-    RationalPoint4D* points4D;     // room for vertexCount transformed vertices
+    RationalPoint4D* points4D;     // room for the run's transformed vertices
     TVxUns32* outcodes;            // and their codes
     const ColorRGB* segmentColors; // one per segment of a polyline, or none
     const TVxPlaneEquation* plane;
@@ -65,6 +64,15 @@ TVxBoolean EiWireFrame_HighlightColor(const TVxWireFramePrivate* wireFrame, TVxU
 // A run's own colour when it has one, else the renderer's current colour.
 const ColorRGB* EiWireFrame_RunColor(const TVxWireFramePrivate* wireFrame,
                                      const TVxWireFramePrimitive* primitive);
+
+// A marker's image of width x height pixels (its Bitmap or StoragePixmap),
+// its first pixel at the device position of the location moved by the
+// offsets (whole pixels), cut to the clip bounds and handed to the routine
+// with the colour; nothing for a location behind the eye, outside the
+// depth bounds, or an image with no row or column on the region.
+void EiWireFrame_PlaceMarker(TVxWireFrameState* state, const Point3D* location, TVxInt32 xOffset,
+                             TVxInt32 yOffset, TVxUns32 width, TVxUns32 height, const void* source,
+                             TVxWireFrameMarkerRoutine routine, const ColorRGB* color);
 
 // TriMesh and Polyhedron: their vertices transformed and classified once,
 // then their edge lists (or every triangle's edges) drawn edge by edge.

@@ -16,10 +16,10 @@ TVxWireFramePrivate* iPrivate(void* rendererPrivate) {
 
 // A run's colour: the set's DiffuseColor, replaced by the highlight
 // style's when the set (or else the renderer) is highlighted.
-TVxWireFramePrimitive iPrimitive(TVxWireFramePrivate* wireFrame, Object* set, TVxUns32 count) {
+TVxWireFramePrimitive iPrimitive(TVxWireFramePrivate* wireFrame, Object* set) {
     TVxWireFrameVertexBuffers& buffers = wireFrame->buffers;
-    TVxWireFramePrimitive primitive = {
-        count, 0, buffers.points4D, buffers.outcodes, nullptr, &buffers.plane, &buffers.color};
+    TVxWireFramePrimitive primitive = {0,       buffers.points4D, buffers.outcodes,
+                                       nullptr, &buffers.plane,   &buffers.color};
     TVxUns32 highlight = wireFrame->highlightState;
     if (set != nullptr) {
         if (EiAttributeSet_Get(set, kVxAttributeTypeDiffuseColor, &buffers.color)) {
@@ -56,7 +56,7 @@ TVxStatus iDrawPoint(TVxViewObject view, void* rendererPrivate, TVxObject, const
     if (!EiWireFrame_Prologue(view, wireFrame, kEiWireFrameClipCheckPoint, 1, &result)) {
         return result;
     }
-    TVxWireFramePrimitive primitive = iPrimitive(wireFrame, data->pointAttributeSet, 1);
+    TVxWireFramePrimitive primitive = iPrimitive(wireFrame, data->pointAttributeSet);
     iStopCulling(wireFrame);
     EiWireFrame_DrawPointList(wireFrame, &primitive, &data->point, 1, sizeof(Point3D));
     return kVxSuccess;
@@ -69,7 +69,7 @@ TVxStatus iDrawLine(TVxViewObject view, void* rendererPrivate, TVxObject, const 
     if (!EiWireFrame_Prologue(view, wireFrame, kEiWireFrameClipCheck, 2, &result)) {
         return result;
     }
-    TVxWireFramePrimitive primitive = iPrimitive(wireFrame, data->lineAttributeSet, 2);
+    TVxWireFramePrimitive primitive = iPrimitive(wireFrame, data->lineAttributeSet);
     iStopCulling(wireFrame);
     iDrawStrip(wireFrame, &primitive, data->vertices, 2);
     return kVxSuccess;
@@ -83,7 +83,7 @@ TVxStatus iDrawPolyLine(TVxViewObject view, void* rendererPrivate, TVxObject, co
     if (!EiWireFrame_Prologue(view, wireFrame, kEiWireFrameClipCheck, count, &result)) {
         return result;
     }
-    TVxWireFramePrimitive primitive = iPrimitive(wireFrame, data->polyLineAttributeSet, count);
+    TVxWireFramePrimitive primitive = iPrimitive(wireFrame, data->polyLineAttributeSet);
     iStopCulling(wireFrame);
     ColorRGB* segmentColors = nullptr;
     if (data->segmentAttributeSet != nullptr && count > 1) {
@@ -133,7 +133,7 @@ TVxStatus iDrawPolygon(TVxViewObject view, void* rendererPrivate, TVxObject obje
     if (!EiWireFrame_Prologue(view, wireFrame, kEiWireFrameClipCheck, data->numVertices, &result)) {
         return result;
     }
-    TVxWireFramePrimitive primitive = iPrimitive(wireFrame, data->polygonAttributeSet, data->numVertices);
+    TVxWireFramePrimitive primitive = iPrimitive(wireFrame, data->polygonAttributeSet);
     if (EiPolygon_GetPlaneEquation(object, data, &wireFrame->buffers.plane)) {
         primitive.flags |= kEiWireFramePrimitivePlane;
     }
@@ -148,7 +148,7 @@ TVxStatus iDrawTriangle(TVxViewObject view, void* rendererPrivate, TVxObject obj
     if (!EiWireFrame_Prologue(view, wireFrame, kEiWireFrameClipCheck, 3, &result)) {
         return result;
     }
-    TVxWireFramePrimitive primitive = iPrimitive(wireFrame, data->triangleAttributeSet, 3);
+    TVxWireFramePrimitive primitive = iPrimitive(wireFrame, data->triangleAttributeSet);
     if (EiTriangle_GetPlaneEquation(object, data, &wireFrame->buffers.plane)) {
         primitive.flags |= kEiWireFramePrimitivePlane;
     }

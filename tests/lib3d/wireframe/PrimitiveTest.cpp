@@ -7,9 +7,11 @@
 #include "lib3d/core/EiSceneLeaf.h"
 #include "lib3d/core/math/EiMath.h"
 #include "lib3d/wireframe/EiWireFrameDraw.h"
+#include "lib3d/wireframe/EiWireFrameRaster.h"
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <numbers>
 
 namespace {
@@ -286,6 +288,61 @@ TEST_F(WireFramePrimitive, TheIdleCheckCanCancelThePrimitiveItRunsFor) {
     EXPECT_EQ(region.Changed(), (Pixels{{1, 1}}));
     EXPECT_EQ(region.End(), kVxViewStatusCancelled);
     running = false;
+}
+
+// ---------------------------------------------------------------------------
+// Marker placement
+
+struct PlacedMarker {
+    RationalPoint4D position;
+    TVxWireFrameMarkerClip clip;
+};
+std::vector<PlacedMarker> gMarkers;
+void RecordMarker(TVxWireFrameState*, const RationalPoint4D* position, const TVxWireFrameMarkerClip* clip,
+                  const ColorRGB*) {
+    gMarkers.push_back({*position, *clip});
+}
+
+TEST_F(WireFramePrimitive, MarkersAreCutToTheBoundsIntoSkips) {
+    const struct {
+        const char* name;
+        Point3D location;
+        TVxInt32 xOffset, yOffset;
+        TVxUns32 width, height;
+        bool drawn;
+        TVxFloat32 x, y;
+        TVxWireFrameMarkerClip clip;
+    } cases[] = {
+        {"inside", {4, 3, 0}, 0, 0, 5, 4, true, 4, 3, {0, 0, 0, 0, nullptr}},
+        {"offsets move it", {4, 3, 0}, 2, -1, 5, 4, true, 6, 2, {0, 0, 0, 0, nullptr}},
+        {"3 pixels left of xmin", {-3.5f, 3, 0}, 0, 0, 5, 4, true, 0, 3, {3, 0, 0, 0, nullptr}},
+        {"past the right and bottom", {14, 10, 0}, 0, 0, 5, 4, true, 14, 10, {0, 3, 0, 2, nullptr}},
+        {"rounded to whole pixels", {3.6f, 2.4f, 0}, 0, 0, 1, 1, true, 4, 2, {0, 0, 0, 0, nullptr}},
+        {"wholly left", {-6, 3, 0}, 0, 0, 5, 4, false, 0, 0, {}},
+        {"beyond the far plane", {4, 3, -200}, 0, 0, 5, 4, false, 0, 0, {}},
+        {"behind the near plane", {4, 3, 9.5f}, 0, 0, 5, 4, false, 0, 0, {}},
+        {"no column", {4, 3, 0}, 0, 0, 0, 4, false, 0, 0, {}},
+        {"no row", {4, 3, 0}, 0, 0, 5, 0, false, 0, 0, {}},
+        {"not finite", {NAN, 3, 0}, 0, 0, 5, 4, false, 0, 0, {}},
+    };
+    int source = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        gMarkers.clear();
+        EiWireFrame_PlaceMarker(region.State(), &c.location, c.xOffset, c.yOffset, c.width, c.height, &source,
+                                RecordMarker, &kRed);
+        ASSERT_EQ(gMarkers.size(), c.drawn ? 1u : 0u);
+        if (c.drawn) {
+            const PlacedMarker& m = gMarkers[0];
+            EXPECT_EQ(m.position.x, c.x);
+            EXPECT_EQ(m.position.y, c.y);
+            EXPECT_EQ(m.clip.skipLeft, c.clip.skipLeft);
+            EXPECT_EQ(m.clip.skipRight, c.clip.skipRight);
+            EXPECT_EQ(m.clip.skipTop, c.clip.skipTop);
+            EXPECT_EQ(m.clip.skipBottom, c.clip.skipBottom);
+            EXPECT_EQ(m.clip.source, &source);
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------
