@@ -48,8 +48,7 @@ public:
     static constexpr TVxUns32 kBits = Bytes * 8;
 
     iByteCursor(const iRasterImage& image, TVxInt32 x, TVxInt32 y)
-        : image(image), pixel(image.base + size_t(y) * image.rowBytes +
-                              EiWireFrame_PixelAddress(TVxUns32(x), image.pixelType).byteOffset)
+        : image(image), pixel(image.base + size_t(y) * image.rowBytes + size_t(x) * Bytes)
 #ifndef NDEBUG
           ,
           x(x), y(y)
