@@ -105,10 +105,8 @@ public:
     static constexpr TVxUns32 kField = (1u << Bits) - 1;
 
     iPackedCursor(const iRasterImage& image, TVxInt32 x, TVxInt32 y)
-        : iPackedCursor(image, x, y, EiWireFrame_PixelAddress(TVxUns32(x), image.pixelType)) {}
-    iPackedCursor(const iRasterImage& image, TVxInt32 x, TVxInt32 y, EiWireFramePixelAddress address)
-        : image(image), word(image.base + size_t(y) * image.rowBytes + address.byteOffset),
-          shift(static_cast<TVxInt32>(address.shift))
+        : image(image), word(image.base + size_t(y) * image.rowBytes + size_t(TVxUns32(x) / kPerWord) * 4),
+          shift(static_cast<TVxInt32>(32 - Bits - TVxUns32(x) % kPerWord * Bits))
 #ifndef NDEBUG
           ,
           x(x), y(y)
