@@ -2,31 +2,13 @@
 
 #include "lib3d/core/EiMemory.h"
 
-#include <dlfcn.h>
-
 #include <cstdlib>
 #include <string>
 
 namespace {
 
-// The test plug-in beside the library, where the library looks for it,
-// whatever the working directory and environment of the test.
-std::string PluginPath() {
-    Dl_info info{};
-    std::string library =
-        dladdr(reinterpret_cast<void*>(&VxInitialize), &info) != 0 && info.dli_fname != nullptr
-            ? info.dli_fname
-            : "./";
-    return library.substr(0, library.find_last_of('/') + 1) + "VX3DTEST.vxx";
-}
-
 bool PluginLoaded() {
-    void* handle = dlopen(PluginPath().c_str(), RTLD_NOW | RTLD_NOLOAD);
-    if (handle == nullptr) {
-        return false;
-    }
-    dlclose(handle);
-    return true;
+    return TestModuleLoaded(TestPathBesideLibrary("VX3DTEST.vxx"));
 }
 
 int CallPluginAnswer() {

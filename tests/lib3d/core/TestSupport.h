@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
+#include <string>
 #include <vector>
 
 // One VxInitialize for the life of a test, matched by VxExit.
@@ -74,4 +77,25 @@ template <typename Work, typename Check> void TestSweepAllocationFailures(Work w
 }
 template <typename Work> void TestSweepAllocationFailures(Work work) {
     TestSweepAllocationFailures(work, [](bool) {});
+}
+
+// A file beside the loaded library, where the library looks for its plug-ins,
+// whatever the working directory of the test.
+inline std::string TestPathBesideLibrary(const char* name) {
+    Dl_info info{};
+    const std::string library =
+        dladdr(reinterpret_cast<void*>(&VxInitialize), &info) != 0 && info.dli_fname != nullptr
+            ? info.dli_fname
+            : "./";
+    return library.substr(0, library.find_last_of('/') + 1) + name;
+}
+
+// Whether the module at path is loaded in this process.
+inline bool TestModuleLoaded(const std::string& path) {
+    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    if (handle == nullptr) {
+        return false;
+    }
+    dlclose(handle);
+    return true;
 }
