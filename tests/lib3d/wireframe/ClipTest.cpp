@@ -126,6 +126,31 @@ TEST(WireFrameClip, StripsAndLoopsClipAsTheirOutcodesSay) {
     }
 }
 
+// Attributes are copied with kept vertices and interpolated with new ones.
+TEST(WireFrameClip, AttributesFollowThePositions) {
+    const RationalPoint4D in[] = {P(5, 5), P(15, 5), P(15, 8), P(5, 8)};
+    const TVxFloat32 colors[4][3] = {{0, 0, 0}, {1, 0.5f, 0}, {1, 1, 1}, {0, 1, 0}};
+    const TVxFloat32 normals[4][3] = {{0, 0, 1}, {0, 0, 1}, {0, 0, 1}, {1, 0, 0}};
+    TVxUns32 codes[4];
+    TVxUns32 orCodes = 0;
+    TVxUns32 andCodes = 0;
+    EiClip_ComputeOutcodes(in, codes, 4, kBounds, &orCodes, &andCodes, sizeof(RationalPoint4D));
+    RationalPoint4D out[8];
+    TVxFloat32 colorsOut[8][3];
+    TVxUns32 flags[8];
+    TVxUns32 count = 0;
+    EiClip_ClipPolyline(in, sizeof(RationalPoint4D), out, sizeof(RationalPoint4D), &colors[0][0],
+                        &colorsOut[0][0], sizeof colors[0], &normals[0][0], nullptr, sizeof normals[0], codes,
+                        flags, 4, &count, kBounds, kVxFalse);
+    ASSERT_EQ(count, 4u);
+    const TVxFloat32 expected[4][3] = {{0, 0, 0}, {0.5f, 0.25f, 0}, {0.5f, 1, 0.5f}, {0, 1, 0}};
+    for (int k = 0; k < 4; ++k) {
+        for (int c = 0; c < 3; ++c) {
+            EXPECT_NEAR(colorsOut[k][c], expected[k][c], 1e-6) << k << " " << c;
+        }
+    }
+}
+
 TEST(WireFrameClip, AllOutsideOnePlaneGivesANonZeroAnd) {
     const RationalPoint4D in[] = {P(-1, 1), P(-2, 5), P(-3, 20)};
     TVxUns32 codes[3];
