@@ -80,8 +80,9 @@ struct KzSaveProvider {
     void* context = nullptr;
 };
 
-// The providers of the game-state block and of the state slots.
-KzSaveProvider KzGameStateProvider(GameStateBlock* block);
+// The providers of the game-state block (through the pointer to wherever it
+// is held at the time) and of the state slots.
+KzSaveProvider KzGameStateProvider(GameStateBlock* const* block);
 KzSaveProvider KzStateSlotsProvider(KzStateSlots* slots);
 
 class KzSaveGame {
@@ -122,7 +123,7 @@ public:
     // Reads, checks, resets the game and applies; 0 when loaded. Nothing in
     // the game changes when the file is refused (LastError says why).
     int32_t Load(KzFile& file);
-    // Writes through "<path>.tmp" renamed over the target (a DOS path under
+    // Writes through a temporary file renamed over the target (a DOS path under
     // the user root). 0 when written; the old file is intact otherwise.
     int32_t SaveTo(const std::string& dosPath);
     int32_t LoadFrom(const std::string& dosPath);

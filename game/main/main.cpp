@@ -24,8 +24,8 @@
 #include "platform/dialogs/PlatDialogs.h"
 #include "platform/display/PlatDisplay.h"
 #include "platform/display/PlatPng.h"
-#include "platform/files/PlatFileSystem.h"
 #include "platform/files/PlatFile.h"
+#include "platform/files/PlatFileSystem.h"
 #include "platform/input/PlatInput.h"
 #include "platform/input/PlatInputScript.h"
 
@@ -114,10 +114,11 @@ int iParse(int argc, char** argv, iOptions& options) {
 
 // The steps of the input script; 0 when it reads, else the exit status.
 int iReadInput(const std::string& path, std::vector<PlatInputStep>& steps) {
-    constexpr size_t kMostScript = 16u << 20;
+    constexpr int64_t kMostScript = 16 << 20;
     std::vector<uint8_t> bytes;
-    if (!PlatReadWholeFile(path, bytes) || bytes.size() > kMostScript) {
-        std::fprintf(stderr, "tvx5: cannot read the input script %s\n", path.c_str());
+    std::string why;
+    if (!PlatReadWholeFile(path, bytes, kMostScript, &why)) {
+        std::fprintf(stderr, "tvx5: cannot read the input script %s: %s\n", path.c_str(), why.c_str());
         return 2;
     }
     std::string error;
@@ -136,6 +137,14 @@ int main(int argc, char** argv) {
     if (const int bad = iParse(argc, argv, options)) {
         return bad;
     }
+    if (!PlatIsDirectory(options.data)) {
+        return iUsage(("--data " + options.data + " is not a folder").c_str());
+    }
+    const std::string userRoot = PlatFileSystem::DefaultUserRoot();
+    if (userRoot.empty()) {
+        std::fprintf(stderr, "tvx5: no folder for saved games: set HOME or XDG_DATA_HOME\n");
+        return 1;
+    }
     std::vector<PlatInputStep> steps;
     if (!options.input.empty()) {
         if (const int bad = iReadInput(options.input, steps)) {
@@ -144,7 +153,7 @@ int main(int argc, char** argv) {
     }
     PlatFileSystem& files = PlatFileSystem::Current();
     files.SetInstallRoot(options.data);
-    files.SetUserRoot(PlatFileSystem::DefaultUserRoot());
+    files.SetUserRoot(userRoot);
     files.MakeDirectory("");
     for (const auto& [label, folder] : options.volumes) {
         files.SetVolume(label, folder);

@@ -4,6 +4,7 @@
 #include "game/world/KzModelObject.h"
 #include "game/world/KzScriptAtom.h"
 
+#include <algorithm>
 #include <cmath>
 
 void KzSceneWorldModel::SetPose(const KzVector& position, double heading, double angleY, double angleX,
@@ -20,6 +21,12 @@ void KzSceneWorldModel::Start() {
     model.SetFrame(0);
     playing = true;
     clock = 0.0;
+}
+
+void KzSceneWorldModel::RestAtEnd(int32_t animation) {
+    playing = false;
+    model.SetAnimation(animation);
+    model.SetFrame(std::max(model.Instance().FrameCount(animation) - 1, 0));
 }
 
 void KzSceneWorldModel::Update() {

@@ -23,6 +23,8 @@ public:
     // Takes animation index of the model into the library's cache (and lets
     // it go again, so that it stays cached until evicted).
     void PreloadAnimation(int32_t animation) override { model.Instance().FrameCount(animation); }
+    // The animation's last frame, still.
+    void RestAtEnd(int32_t animation) override;
 
     KzSceneModel& Scene() { return model; }
 

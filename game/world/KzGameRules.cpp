@@ -46,7 +46,7 @@ KzGameRules::~KzGameRules() {
 }
 
 GameStateBlock* KzGameRules::GameState() {
-    return &game.gameState;
+    return game.gameState;
 }
 
 void KzGameRules::PlaySound(int32_t sound, double volume) {
@@ -61,9 +61,43 @@ void KzGameRules::PlaySound(int32_t sound, double volume) {
 
 void KzGameRules::ShowMessage(int32_t noun, int32_t verb, int32_t cond, int32_t seq, int32_t caption) {
     const char* text = messages->GetText(noun, verb, cond, seq);
-    if (text != nullptr && textSink != nullptr) {
+    if (text == nullptr) {
+        return;
+    }
+    if (game.Hooks().ruleText != nullptr) {
+        game.Hooks().ruleText(game, text, caption);
+    } else if (textSink != nullptr) {
         textSink(text, caption);
     }
+}
+
+KzRulesHost& KzGameRules::Play() {
+    static KzRulesHost defaults;
+    return game.Hooks().playRules != nullptr ? *game.Hooks().playRules : defaults;
+}
+
+void KzGameRules::UpdateGauges(KzCharacter* owner) {
+    Play().UpdateGauges(owner);
+}
+
+int32_t KzGameRules::EquippedItem(int32_t place) {
+    return Play().EquippedItem(place);
+}
+
+int32_t KzGameRules::ItemProtection(int32_t item) {
+    return Play().ItemProtection(item);
+}
+
+bool KzGameRules::HasItem(int32_t item) {
+    return Play().HasItem(item);
+}
+
+bool KzGameRules::ItemInUse(int32_t item) {
+    return Play().ItemInUse(item);
+}
+
+void KzGameRules::AddItem(int32_t item, int32_t count, int32_t owner) {
+    Play().AddItem(item, count, owner);
 }
 
 void KzInstallGameRules(KzGame& game) {

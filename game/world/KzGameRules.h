@@ -3,9 +3,9 @@
 // sounds through the sound manager and show the texts of the default message
 // file (0). It opens that file and the points table when the game starts, so
 // a missing or damaged one ends the game at once with its clear error. What
-// the interface answers later (gauges, the hero's items, narration on screen)
-// keeps the rules host's defaults until the interface is there; texts go to
-// the text sink meanwhile.
+// the play interface answers (gauges, the hero's items, texts on screen) it
+// asks the game's hooks for (playRules, ruleText); without them it keeps the
+// rules host's defaults and texts go to the text sink.
 #pragma once
 
 #include "game/world/KzHeroStats.h"
@@ -30,8 +30,16 @@ public:
     // Plays a sound once at a volume; all channels busy (or no sound at all)
     // leaves it out.
     void PlaySound(int32_t sound, double volume) override;
-    // The text of message (noun, verb, cond, seq) of file 0 to the text sink.
+    // The text of message (noun, verb, cond, seq) of file 0 to the play
+    // interface, else to the text sink.
     void ShowMessage(int32_t noun, int32_t verb, int32_t cond, int32_t seq, int32_t caption) override;
+    // Through the play interface.
+    void UpdateGauges(KzCharacter* owner) override;
+    int32_t EquippedItem(int32_t place) override;
+    int32_t ItemProtection(int32_t item) override;
+    bool HasItem(int32_t item) override;
+    bool ItemInUse(int32_t item) override;
+    void AddItem(int32_t item, int32_t count, int32_t owner) override;
 
     KzMessageTree& DefaultMessages() { return *messages; }
     const std::vector<KzScoreEntry>& PointsTable() const { return points; }
@@ -41,6 +49,9 @@ public:
     void (*textSink)(const char* text, int32_t caption);
 
 private:
+    // The play interface's answers, or this host's own defaults.
+    KzRulesHost& Play();
+
     KzGame& game;
     std::unique_ptr<KzMessageTree> messages;
     std::vector<KzScoreEntry> points;

@@ -1,5 +1,7 @@
 #include "game/world/KzItemObject.h"
 
+#include "game/world/KzWorldHost.h"
+
 void KzItemObject::Save(KzByteWriter& out) const {
     KzModelObject::Save(out);
     out.I32(item);
@@ -12,5 +14,34 @@ bool KzItemObject::Load(KzByteReader& in) {
     }
     item = in.I32();
     quantity = in.I32();
-    return in.Ok();
+    return in.Ok() && item == modelNumber + kModelBase && quantity >= 0;
+}
+
+void KzItemObject::Activate(KzWorldHost* newHost, int32_t argument) {
+    KzModelObject::Activate(newHost, argument);
+    if (model != nullptr) {
+        model->RestAtEnd(0);
+    }
+}
+
+void KzItemObject::AttachView(KzWorldView* view) {
+    KzModelObject::AttachView(view);
+    updated = 0;
+}
+
+bool KzItemObject::Update() {
+    updated = 1;
+    return KzModelObject::Update();
+}
+
+void KzItemObject::Draw() {
+    if (updated != 0) {
+        KzModelObject::Draw();
+    }
+}
+
+void KzItemObject::AfterDraw() {
+    if (updated != 0) {
+        KzModelObject::AfterDraw();
+    }
 }

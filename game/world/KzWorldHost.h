@@ -28,6 +28,9 @@ public:
     // Loads an animation of the model into the animation cache ahead of its
     // use (nothing where the model keeps no cache).
     virtual void PreloadAnimation(int32_t animation) { (void)animation; }
+    // Holds the model still in the last frame of an animation (items lie in
+    // theirs); nothing where the model has no animations.
+    virtual void RestAtEnd(int32_t animation) { (void)animation; }
 };
 
 // A room entry point: where arriving objects stand and which way they face.

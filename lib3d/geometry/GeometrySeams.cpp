@@ -21,21 +21,6 @@ VX_WEAK TVxFunctionPointer EiGeometryPick_GetMethod(TVxObjectType, TVxObjectType
     return nullptr;
 }
 
-VX_WEAK TVxStatus EiBox_RegisterClass() {
-    return kVxSuccess;
-}
-VX_WEAK TVxStatus EiFullDecomp_RegisterClass() {
-    return kVxSuccess;
-}
-VX_WEAK TVxStatus EiGeneralPolygon_RegisterClass() {
-    return kVxSuccess;
-}
-VX_WEAK TVxStatus EiMarker_RegisterClass() {
-    return kVxSuccess;
-}
-VX_WEAK TVxStatus EiPixmapMarker_RegisterClass() {
-    return kVxSuccess;
-}
 VX_WEAK TVxStatus EiMesh_RegisterClass() {
     return kVxSuccess;
 }
@@ -43,29 +28,5 @@ VX_WEAK TVxStatus EiNURBCurve_RegisterClass() {
     return kVxSuccess;
 }
 VX_WEAK TVxStatus EiNURBPatch_RegisterClass() {
-    return kVxSuccess;
-}
-VX_WEAK TVxStatus EiTriGrid_RegisterClass() {
-    return kVxSuccess;
-}
-VX_WEAK TVxStatus EiCone_RegisterClass() {
-    return kVxSuccess;
-}
-VX_WEAK TVxStatus EiCylinder_RegisterClass() {
-    return kVxSuccess;
-}
-VX_WEAK TVxStatus EiDisk_RegisterClass() {
-    return kVxSuccess;
-}
-VX_WEAK TVxStatus EiEllipse_RegisterClass() {
-    return kVxSuccess;
-}
-VX_WEAK TVxStatus EiEllipsoid_RegisterClass() {
-    return kVxSuccess;
-}
-VX_WEAK TVxStatus EiPolyhedron_RegisterClass() {
-    return kVxSuccess;
-}
-VX_WEAK TVxStatus EiTorus_RegisterClass() {
     return kVxSuccess;
 }

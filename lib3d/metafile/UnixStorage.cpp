@@ -76,8 +76,12 @@ TVxUns32 iUnix_Read(TVxStorageObject storage, TVxUns32 count, void* destination)
 TVxUns32 iUnix_Write(TVxStorageObject storage, TVxUns32 count, const void* source) {
     FILE* stream = *iUnix_Stream(storage);
     const size_t written = stream != nullptr ? std::fwrite(source, 1, count, stream) : 0;
-    if (written < count || stream == nullptr || std::fflush(stream) != 0)
+    if (written < count || stream == nullptr || std::fflush(stream) != 0) {
+        // The stream took the bytes into its buffer but the medium refused
+        // them: none counts as written, so the failure reaches the caller.
         EiStorage_MarkEndOfMedium(storage);
+        return 0;
+    }
     return TVxUns32(written);
 }
 

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -60,6 +61,23 @@ void Profiles() {
     std::vector<uint8_t> bytes(KzProfile::kFileSize);
     p.Encode(bytes.data());
     Put("profile", "defaults", bytes);
+    Put("config", "profile", bytes);
+    Put("config", "one-byte", {1});
+}
+
+// A path or pattern and a name, split by a zero byte.
+void DosPaths() {
+    const std::pair<std::string, std::string> pairs[] = {
+        {"WDATA\\Tvx5.PRF", "*.PRF"},
+        {"Saved Games\\a.SAV", "A.sav"},
+        {"..\\..\\x", "STAGE???.DLL"},
+        {"tvx5.cfg", "*5.C?G"},
+    };
+    int n = 0;
+    for (const auto& [path, name] : pairs) {
+        const std::string both = path + '\0' + name;
+        Put("dospath", "pair" + std::to_string(n++), {both.begin(), both.end()});
+    }
 }
 
 // Metafile values in one form, behind the two selector bytes of the harness.
@@ -92,6 +110,12 @@ void Metafile(TVxUns32 form, uint8_t order) {
     std::vector<uint8_t> bytes{uint8_t(form), order};
     bytes.insert(bytes.end(), block, block + size);
     Put("metafile", "form" + std::to_string(form) + "_" + std::to_string(order), bytes);
+    // The file-backed storages take a third header byte: descriptor or stream.
+    for (uint8_t kind = 0; kind < 2; ++kind) {
+        std::vector<uint8_t> backed = bytes;
+        backed.insert(backed.begin() + 2, kind);
+        Put("storage", "form" + std::to_string(form) + "_kind" + std::to_string(kind), backed);
+    }
     EiObject_Dispose(file);
 }
 
@@ -135,5 +159,6 @@ int main(int argc, char** argv) {
     Metafiles();
     Png();
     Prefs();
+    DosPaths();
     return 0;
 }

@@ -3,6 +3,7 @@
 #include "tools/formats/TvxByteWriter.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <sstream>
@@ -31,6 +32,12 @@ double iLength(const iVec& v) {
 bool iPowerOfTwo(int32_t n) {
     return n >= 1 && n <= 32768 && (n & (n - 1)) == 0;
 }
+
+// Nothing the game loads is larger than a game file; a description that
+// would make a larger resource is refused before its texels or poses are made.
+constexpr uint64_t kMostResourceBytes = INT32_MAX;
+constexpr uint64_t kAnimationHeaderBytes = 36;
+constexpr uint64_t kAnimationEntryBytes = 56;
 
 int32_t iLog2(int32_t n) {
     int32_t shift = 0;
@@ -344,6 +351,15 @@ public:
                 error = "texture COLUMNS ROWS [USCALE VSCALE]";
                 return false;
             }
+            if (!iPowerOfTwo(t.columns) || !iPowerOfTwo(t.rows)) {
+                error = "texture sides are powers of two up to 32768";
+                return false;
+            }
+            texelTotal += static_cast<uint64_t>(t.columns) * static_cast<uint64_t>(t.rows);
+            if (texelTotal > kMostResourceBytes) {
+                error = "the textures make the model larger than a resource can be";
+                return false;
+            }
             t.uScale = static_cast<float>(t.columns);
             t.vScale = static_cast<float>(t.rows);
             if (in >> std::ws && in.peek() != EOF) {
@@ -377,6 +393,11 @@ public:
             TvxAnimationSource a;
             if (!Ints(in, {&a.number, &a.slots, &a.frameMs}) || a.slots < 1) {
                 error = "animation NUMBER SLOTS MS";
+                return false;
+            }
+            if (kAnimationHeaderBytes + kAnimationEntryBytes * static_cast<uint64_t>(a.slots) >
+                kMostResourceBytes) {
+                error = "animation " + std::to_string(a.number) + ": more slots than a resource can hold";
                 return false;
             }
             animations.push_back(std::move(a));
@@ -532,6 +553,12 @@ private:
         }
         TvxAnimationSource& a = animations.back();
         if (word == "frame") {
+            const uint64_t entries =
+                static_cast<uint64_t>(a.frames.size() + 1) * static_cast<uint64_t>(a.slots);
+            if (kAnimationHeaderBytes + kAnimationEntryBytes * entries > kMostResourceBytes) {
+                error = "animation " + std::to_string(a.number) + ": more frames than a resource can hold";
+                return false;
+            }
             a.frames.emplace_back(static_cast<size_t>(a.slots));
             return true;
         }
@@ -555,6 +582,7 @@ private:
 
     TvxModelSource& model;
     std::vector<TvxAnimationSource>& animations;
+    uint64_t texelTotal = 0; // of every texture so far
 };
 
 } // namespace

@@ -10,14 +10,17 @@
 #include <cstdio>
 #include <string>
 
-int main(int argc, char** argv) {
+namespace {
+
+int Run(int argc, char** argv) {
     if (argc != 3) {
         std::fprintf(stderr, "usage: modelc SOURCE OUT-FOLDER\n");
         return 2;
     }
     std::vector<uint8_t> text;
-    if (!TvxReadFile(argv[1], text)) {
-        std::fprintf(stderr, "modelc: cannot read %s\n", argv[1]);
+    std::string why;
+    if (!TvxReadFile(argv[1], text, &why)) {
+        std::fprintf(stderr, "modelc: cannot read %s: %s\n", argv[1], why.c_str());
         return 1;
     }
     TvxModelSource model;
@@ -45,4 +48,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return TvxRunTool("modelc", Run, argc, argv);
 }

@@ -20,7 +20,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -150,10 +149,12 @@ int iHotSpots(int argc, char** argv) {
     if (argc != 4) {
         return iUsage();
     }
-    std::ifstream in(argv[3]);
-    if (!in) {
-        return iFail(std::string("cannot read ") + argv[3]);
+    std::vector<uint8_t> text;
+    std::string why;
+    if (!TvxReadFile(argv[3], text, &why)) {
+        return iFail(std::string("cannot read ") + argv[3] + ": " + why);
     }
+    std::istringstream in(std::string(text.begin(), text.end()));
     std::vector<TvxHotSpotDesc> spots;
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
@@ -186,9 +187,7 @@ int iHotSpots(int argc, char** argv) {
     return TvxWriteFile(argv[2], TvxWriteHotSpots(spots)) ? 0 : iFail(std::string("cannot write ") + argv[2]);
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
+int iRun(int argc, char** argv) {
     if (argc < 3) {
         return iUsage();
     }
@@ -203,4 +202,10 @@ int main(int argc, char** argv) {
         return iHotSpots(argc, argv);
     }
     return iUsage();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return TvxRunTool("picc", iRun, argc, argv);
 }

@@ -173,12 +173,5 @@ std::vector<TvxResourceItem> TvxSampleSounds() {
         tune.data.insert(tune.data.end(), n.data.begin(), n.data.end());
     }
     items.push_back(iSound(70000, tune));
-    // A speech line (a hum with a few harmonics) for message (13, 1, 0, 1)
-    // of file 0, beside its lip-sync track.
-    TvxResourceItem speech =
-        iSound(0, TvxTone(1, 16, 11025, 1000, {{150, 0.3}, {300, 0.15}, {450, 0.08}}, {}, 30, 100));
-    speech.type = kKzResSpeech;
-    speech.name = "a0000d01.001";
-    items.push_back(std::move(speech));
     return items;
 }

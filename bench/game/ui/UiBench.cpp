@@ -1,12 +1,19 @@
-// Sprite blits of each frame encoding, blended and shaded blits, and the
-// drawing of a whole page of widgets, on the headless display (5-6-5).
+// Sprite blits of each frame encoding, blended and shaded blits, the drawing
+// of a whole page of widgets, and the interface manager's work of a frame of
+// play, on the headless display (5-6-5).
 #include "game/frame/KzFontMgr.h"
 #include "game/frame/KzGame.h"
 #include "game/frame/KzResourceMgr.h"
 #include "game/frame/KzResourceNames.h"
+#include "game/frame/KzSoundMgr.h"
 #include "game/frame/KzSurface.h"
 #include "game/ui/KzGraphic.h"
+#include "game/ui/KzInterfaceMgr.h"
 #include "game/ui/KzInterfaceWiring.h"
+#include "game/ui/KzInventoryMgr.h"
+#include "game/ui/KzTalker.h"
+#include "game/world/KzHero.h"
+#include "game/world/KzNpc.h"
 #include "platform/clock/PlatClock.h"
 #include "platform/display/PlatDisplay.h"
 #include "platform/files/PlatFileSystem.h"
@@ -44,6 +51,7 @@ public:
         KzGameHooks hooks;
         hooks.factories[kKzResourceMgr] = {KzCreateResourceMgr, KzDestroyResourceMgr};
         hooks.factories[kKzFontMgr] = {KzCreateFontMgr, KzDestroyFontMgr};
+        hooks.factories[kKzSoundMgr] = {KzCreateSoundMgr, KzDestroySoundMgr};
         KzWireInterface(hooks);
         game = std::make_unique<KzGame>(platform, hooks);
         game->CreateManagers();
@@ -135,5 +143,49 @@ void BM_DemoPageDraw(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_DemoPageDraw)->Unit(benchmark::kMicrosecond);
+
+// One frame of the interface in play: the icon bar with three gauges, nine
+// quick slots with one pulsing, compass and clock, two talkers (one speaking
+// with its lip-sync track) and a narration box, in the framed layout (drawn
+// once, then kept) and the full-width one (drawn over the room every frame).
+void BM_InterfaceFrame(benchmark::State& state) {
+    Bench bench;
+    KzGame& game = *bench.game;
+    game.SetViewSize(static_cast<int32_t>(state.range(0)), 0);
+    KzHero hero(1, 10, "Bench");
+    for (int32_t& v : hero.stats.value) {
+        v = 300;
+    }
+    game.hero = &hero;
+    gKzInterfaceMgr->compassShown = 1;
+    const int32_t items[] = {101101, 101104, 101108, 101110, 101114, 101116, 101143, 101173, 101191};
+    for (const int32_t item : items) {
+        gKzInventoryMgr->Add(item, 3, 0);
+    }
+    gKzInterfaceMgr->ActivatePanel();
+    gKzInterfaceMgr->quickSlotPulse[2].Set(
+        1.0, 3.0, 0.012, KzValueAnimator::kRun | KzValueAnimator::kPingPong | KzValueAnimator::kLoop);
+    KzNpc keeper(2, 1, "Gatekeeper");
+    KzNpc clerk(3, 1, "Clerk");
+    keeper.modelNumber = 103;
+    clerk.modelNumber = 104;
+    keeper.gaugeCount = clerk.gaugeCount = 2;
+    auto* speaking = new KzTalker(&keeper, 0);
+    new KzTalker(&clerk, 2);
+    gKzInterfaceMgr->ShowNarration("The gatekeeper looks you up and down, then turns to his clerk and asks "
+                                   "whether your name is in the book.",
+                                   KzVector{1, 1, 1});
+    game.frameTime = 20;
+    game.frameTimeD = 20.0;
+    for (auto _ : state) {
+        if (!speaking->HasTrack()) {
+            speaking->Speak("s6y00308.011");
+        }
+        gKzInterfaceMgr->Update();
+        benchmark::ClobberMemory();
+    }
+    gKzInterfaceMgr->ClearTalkers(1);
+}
+BENCHMARK(BM_InterfaceFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 } // namespace

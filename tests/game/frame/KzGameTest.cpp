@@ -548,7 +548,7 @@ TEST_F(KzGameTest, AutosaveWritesOnlyWhatTheSaverCompleted) {
     const std::string path = host.dir / "user/DATA/Autosave.KZ5";
     EXPECT_EQ(game.Autosave(), 1);
     EXPECT_FALSE(std::filesystem::exists(path));
-    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+    EXPECT_TRUE(std::filesystem::is_empty(host.dir / "user/DATA")); // no temporary file stays
     result = 0;
     EXPECT_EQ(game.Autosave(), 0);
     EXPECT_EQ(std::filesystem::file_size(path), 4u);

@@ -10,6 +10,8 @@
 #include "game/frame/KzResourceMgr.h"
 #include "game/frame/KzSoundMgr.h"
 #include "game/frame/KzStateSlots.h"
+#include "game/ui/KzInterfaceMgr.h"
+#include "game/ui/KzInventoryMgr.h"
 #include "game/scene/KzModelLibrary.h"
 #include "game/world/KzCombatMgr.h"
 #include "game/world/KzGameRules.h"
@@ -19,6 +21,7 @@
 #include "game/world/KzRoomHost.h"
 #include "game/world/KzScript.h"
 #include "game/world/KzStateObject.h"
+#include "scenes/framework/KzRoomServices.h"
 
 #include "platform/files/PlatFile.h"
 #include "platform/files/PlatFileSystem.h"
@@ -66,9 +69,9 @@ TEST_F(KzLiveGame, EveryManagerWhoseClassExistsIsMadeInTheFixedOrderAndGoesInRev
     for (size_t i = 1; i < made.size(); ++i) {
         EXPECT_LT(made[i - 1], made[i]);
     }
-    for (const int index :
-         {kKzModelLibrary, kKzStateSlots, kKzNetMgr, kKzSoundMgr, kKzResourceMgr, kKzFontMgr,
-          kKzFrameCommandTables, kKzCombatMgr, kKzRegionManager, kKzMoviePlayer, kKzWorldMgr}) {
+    for (const int index : {kKzModelLibrary, kKzStateSlots, kKzNetMgr, kKzSoundMgr, kKzResourceMgr,
+                            kKzInterfaceMgr, kKzInventoryMgr, kKzFontMgr, kKzFrameCommandTables, kKzCombatMgr,
+                            kKzRegionManager, kKzMoviePlayer, kKzWorldMgr, kKzRoomServices}) {
         EXPECT_NE(std::find(made.begin(), made.end(), index), made.end()) << KzManagerName(index);
     }
     EXPECT_NE(gKzModelLibrary, nullptr);
@@ -82,21 +85,25 @@ TEST_F(KzLiveGame, EveryManagerWhoseClassExistsIsMadeInTheFixedOrderAndGoesInRev
     EXPECT_NE(gKzRegionManager, nullptr);
     EXPECT_NE(gKzMoviePlayer, nullptr);
     EXPECT_NE(gKzWorldMgr, nullptr);
+    ASSERT_NE(gKzRoomServices, nullptr);
+    EXPECT_EQ(game->gameState, &gKzRoomServices->state) << "scene modules read it there";
+    EXPECT_EQ(game->roomHold, &gKzRoomServices->savePermit);
     // The rules answer from the game, with the default message file open.
     auto* rules = dynamic_cast<KzGameRules*>(&KzRules());
     ASSERT_NE(rules, nullptr);
-    EXPECT_EQ(rules->GameState(), &game->gameState);
+    EXPECT_EQ(rules->GameState(), game->gameState);
     EXPECT_EQ(rules->DefaultMessages().FileNumber(), 0);
     EXPECT_FALSE(rules->PointsTable().empty());
     EXPECT_EQ(game->saves.Sections(), KzSaveGame::SectionOf("GSTB") | KzSaveGame::SectionOf("SLOT") |
-                                          KzSaveGame::SectionOf("WRLD") | KzSaveGame::SectionOf("HERO") |
-                                          KzSaveGame::SectionOf("PLAY"));
+                                          KzSaveGame::SectionOf("INVT") | KzSaveGame::SectionOf("WRLD") |
+                                          KzSaveGame::SectionOf("HERO") | KzSaveGame::SectionOf("PLAY"));
 
     game.reset();
     EXPECT_EQ(gKzModelLibrary, nullptr);
     EXPECT_EQ(gKzStateSlots, nullptr);
     EXPECT_EQ(gKzNetMgr, nullptr);
     EXPECT_EQ(gKzWorldMgr, nullptr);
+    EXPECT_EQ(gKzRoomServices, nullptr);
     EXPECT_EQ(gKzResourceMgr, nullptr);
     EXPECT_EQ(dynamic_cast<KzGameRules*>(&KzRules()), nullptr);
 }
@@ -157,14 +164,17 @@ TEST_F(KzLiveGame, EachFrameStepsTheRoomsObjectsTheFightAndTheHerosEffects) {
 TEST_F(KzLiveGame, SaveChangeLoadFindsEverythingBack) {
     Start();
     KzHero* hero = NewGame(0);
-    game->gameState.SetFlag(300, true);
-    game->gameState.day = 7;
+    game->gameState->SetFlag(300, true);
+    game->gameState->day = 7;
     gKzStateSlots->Reserve(101, 3);
     gKzStateSlots->Entry(101, 2)->chosen = 5;
     ASSERT_EQ(hero->stats.AwardFlag(700 + 12), 1); // a flag of the points table
     const int32_t score = hero->stats.score;
     EXPECT_GT(score, 0);
     gKzWorldMgr->AddObject(780, new KzStateObject(524, 17), 0);
+    gKzInventoryMgr->Equip(gKzInventoryMgr->Add(101110, 1, 0), 0);
+    gKzInventoryMgr->Add(101191, 321, 0);
+    gKzInventoryMgr->Add(101143, 2, 9);
     ASSERT_EQ(hero->MoveToLocation(1), 1);
     Frames(800);
     ASSERT_LT(hero->RunningCommand(), 0) << "the walk has ended";
@@ -175,12 +185,14 @@ TEST_F(KzLiveGame, SaveChangeLoadFindsEverythingBack) {
     ASSERT_EQ(KzReplaceFile(path, [this](KzFile& file) { return game->SaveGame(file); }),
               KzReplaceResult::Written);
 
-    game->gameState.SetFlag(300, false);
-    game->gameState.day = 9;
+    game->gameState->SetFlag(300, false);
+    game->gameState->day = 9;
     gKzStateSlots->Entry(101, 2)->chosen = 6;
     hero->position = KzVector(1.0, 1.0, 0.0);
     hero->stats.score = 0;
     static_cast<KzStateObject*>(gKzWorldMgr->FindObject(780, 524))->value = 18;
+    gKzInventoryMgr->Add(101191, -300, 0);
+    gKzInventoryMgr->Unequip(gKzInventoryMgr->Find(101110, 0));
     KzRoomTarget elsewhere{780, 0, 0};
     game->ChangeRoom(&elsewhere, 0, 0);
     EXPECT_EQ(game->roomHost->room, 780);
@@ -188,11 +200,15 @@ TEST_F(KzLiveGame, SaveChangeLoadFindsEverythingBack) {
     KzFile file;
     ASSERT_EQ(file.Open(path.c_str(), 0, 0), 0);
     ASSERT_EQ(game->LoadGame(file), 0) << game->saves.LastError();
-    EXPECT_TRUE(game->gameState.Flag(300));
-    EXPECT_TRUE(game->gameState.Flag(712));
-    EXPECT_EQ(game->gameState.day, 7);
+    EXPECT_TRUE(game->gameState->Flag(300));
+    EXPECT_TRUE(game->gameState->Flag(712));
+    EXPECT_EQ(game->gameState->day, 7);
     EXPECT_EQ(gKzStateSlots->Entry(101, 2)->chosen, 5);
     EXPECT_EQ(static_cast<KzStateObject*>(gKzWorldMgr->FindObject(780, 524))->value, 17);
+    EXPECT_EQ(gKzInventoryMgr->Find(101191, 0)->count, 321);
+    EXPECT_EQ(gKzInventoryMgr->EquippedId(0), 101110);
+    EXPECT_EQ(gKzInventoryMgr->Find(101143, 9)->count, 2);
+    EXPECT_EQ(gKzInterfaceMgr->quickSlots[0], gKzInventoryMgr->Find(101110, 0));
     ASSERT_NE(game->hero, nullptr);
     EXPECT_NE(game->hero, hero) << "the hero was loaded anew";
     EXPECT_EQ(game->hero->id, heroId);
@@ -211,18 +227,38 @@ TEST_F(KzLiveGame, SaveChangeLoadFindsEverythingBack) {
     EXPECT_EQ(iHostBytes(again), iHostBytes(path));
 }
 
+TEST_F(KzLiveGame, TheRulesAskTheInventoryAndShowTheirTextsOnScreen) {
+    Start();
+    KzHero* hero = NewGame(0);
+    KzRules().AddItem(101191, 40, 0);
+    EXPECT_TRUE(KzRules().HasItem(101191));
+    EXPECT_EQ(gKzInventoryMgr->Find(101191, 0)->count, 40);
+    hero->stats.LearnSpell(101505, 50); // the spell joins the inventory once
+    hero->stats.LearnSpell(101505, 60);
+    EXPECT_EQ(gKzInventoryMgr->Find(101505, 0)->count, 1);
+    gKzInventoryMgr->SetEquipSlot(2, gKzInventoryMgr->Add(101104, 1, 0), 0);
+    EXPECT_EQ(hero->stats.ProtectionTotal(), 20);
+    KzRules().ShowMessage(1, 0, 0, 1, 0);
+    EXPECT_STREQ(gKzInterfaceMgr->narrationText, "I can't do that.");
+    KzRules().ShowMessage(2, 0, 0, 1, 1);
+    EXPECT_STREQ(gKzInterfaceMgr->captionText, "Nothing happens.");
+    // A new game empties the inventory.
+    NewGame(0);
+    EXPECT_EQ(gKzInventoryMgr->Find(101191, 0), nullptr);
+}
+
 TEST_F(KzLiveGame, TheAutosaveIsReplacedOnlyByACompleteOne) {
     Start();
     NewGame(0);
-    game->gameState.day = 3;
+    game->gameState->day = 3;
     ASSERT_EQ(game->Autosave(), 0);
     const std::vector<uint8_t> first = iHostBytes("DATA\\Autosave.KZ5");
     ASSERT_GT(first.size(), 1536u);
 
     // A later state whose save fails at every byte of its file: the disk
     // takes only so many bytes (the file-size limit of the process).
-    game->gameState.day = 4;
-    game->gameState.SetFlag(33, true);
+    game->gameState->day = 4;
+    game->gameState->SetFlag(33, true);
     struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
     struct sigaction kept {};
@@ -245,9 +281,9 @@ TEST_F(KzLiveGame, TheAutosaveIsReplacedOnlyByACompleteOne) {
 
     // What stayed loads, and a complete save then replaces it.
     ASSERT_EQ(game->LoadAutosave(), 0) << game->saves.LastError();
-    EXPECT_EQ(game->gameState.day, 3);
-    EXPECT_FALSE(game->gameState.Flag(33));
-    game->gameState.day = 5;
+    EXPECT_EQ(game->gameState->day, 3);
+    EXPECT_FALSE(game->gameState->Flag(33));
+    game->gameState->day = 5;
     ASSERT_EQ(game->Autosave(), 0);
     EXPECT_NE(iHostBytes("DATA\\Autosave.KZ5"), first);
 }
@@ -383,7 +419,7 @@ TEST_F(KzLiveGame, RoomChangesTearTheOldRoomDownAndBuildTheNew) {
 TEST_F(KzLiveGame, ASavedGameWhosePlaceOrHeroDoesNotFitIsRefused) {
     Start();
     KzHero* hero = NewGame(0);
-    game->gameState.day = 6;
+    game->gameState->day = 6;
     const std::string path = KzSaveGame::SavePath("Base");
     ASSERT_EQ(KzReplaceFile(path, [this](KzFile& f) { return game->SaveGame(f); }), KzReplaceResult::Written);
     const std::vector<uint8_t> good = iHostBytes(path);
@@ -403,7 +439,7 @@ TEST_F(KzLiveGame, ASavedGameWhosePlaceOrHeroDoesNotFitIsRefused) {
         const char* why;
     } cases[] = {
         {&badRoom, "room 9999 is no room"}, {&badView, "place of play"}, {&badHero, "outside its range"}};
-    game->gameState.day = 8;
+    game->gameState->day = 8;
     for (const auto& c : cases) {
         const std::vector<uint8_t> file = KzSaveGame::Encode(*c.image, game->saves.Sections());
         ASSERT_TRUE(TvxWriteFile(PlatFileSystem::Current().PathForWrite("Saved Games\\Bad.SAV"), file));
@@ -411,7 +447,7 @@ TEST_F(KzLiveGame, ASavedGameWhosePlaceOrHeroDoesNotFitIsRefused) {
         ASSERT_EQ(f.Open("Saved Games\\Bad.SAV", 0, 0), 0);
         EXPECT_NE(game->LoadGame(f), 0) << c.why;
         EXPECT_NE(game->saves.LastError().find(c.why), std::string::npos) << game->saves.LastError();
-        EXPECT_EQ(game->gameState.day, 8);
+        EXPECT_EQ(game->gameState->day, 8);
         EXPECT_EQ(game->hero, hero);
         EXPECT_EQ(game->roomHost->room, kStartRoom);
     }

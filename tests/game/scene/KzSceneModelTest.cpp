@@ -402,6 +402,19 @@ TEST_F(KzSceneModelTest, TheRoomsNamesReachTheSameSlots) {
 
 // World objects reach their scene model through KzWorldModel, and the
 // script actions through the object.
+TEST_F(KzSceneModelTest, AModelAtRestHoldsTheLastFrameOfItsAnimation) {
+    KzSceneWorldModel world(kBody);
+    world.AttachToView(&view);
+    const int32_t frames = world.Scene().Instance().FrameCount(0);
+    ASSERT_GT(frames, 1);
+    world.Start();
+    world.RestAtEnd(0);
+    EXPECT_EQ(world.Scene().Instance().CurrentFrame(), frames - 1);
+    game.frameTimeD = 150;
+    world.Update(); // it does not play on
+    EXPECT_EQ(world.Scene().Instance().CurrentFrame(), frames - 1);
+}
+
 TEST_F(KzSceneModelTest, WorldObjectsAndScriptsDriveTheirSceneModel) {
     KzManualRunner runner;
     auto* object = new KzModelObject(kKzMobileType, -1, kBody);

@@ -5,9 +5,6 @@
 
 #include "KzDemoPage.h"
 
-#include "platform/display/PlatPng.h"
-
-#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -123,25 +120,6 @@ void iPlay(KzGame& game) {
     }
 }
 
-void iCompare(const std::vector<uint16_t>& frame, const std::string& name, PlatPixelFormat format) {
-    const std::string golden = std::string(TVX_GOLDEN_DIR) + "/" + name + ".png";
-    if (std::getenv("TVX_UPDATE_GOLDEN")) {
-        ASSERT_TRUE(PlatWritePng(golden, frame.data(), 640, 480, 1280, format));
-    }
-    std::vector<uint32_t> expected;
-    int width = 0, height = 0;
-    ASSERT_TRUE(PlatReadPng(golden, expected, width, height)) << golden;
-    ASSERT_EQ(width * height, 640 * 480);
-    int differing = 0;
-    for (size_t i = 0; i < frame.size(); ++i) {
-        differing += PlatPixelToRgb(frame[i], format) != expected[i] ? 1 : 0;
-    }
-    if (differing != 0) {
-        PlatWritePng(name + ".actual.png", frame.data(), 640, 480, 1280, format);
-    }
-    EXPECT_EQ(differing, 0) << name << ": see " << name << ".actual.png in the test folder";
-}
-
 TEST(KzDemoPage, AScriptedMouseAndKeyboardDriveEveryWidget) {
     for (PlatPixelFormat format : {PlatPixelFormat::RGB555, PlatPixelFormat::RGB565}) {
         const std::string suffix = format == PlatPixelFormat::RGB555 ? "-555" : "-565";
@@ -171,7 +149,7 @@ TEST(KzDemoPage, AScriptedMouseAndKeyboardDriveEveryWidget) {
         }
         for (const char* name : {"open", "widgets", "typed", "hover", "double"}) {
             ASSERT_EQ(player.snaps.count(name), 1u) << name;
-            iCompare(player.snaps[name], std::string("demo-") + name + suffix, format);
+            KzExpectGolden(player.snaps[name].data(), std::string("demo-") + name + suffix, format);
         }
     }
 }

@@ -1,6 +1,7 @@
 #include "KzUiDoubles.h"
 #include "KzUiFixture.h"
 
+#include "game/ui/KzInventoryMgr.h"
 #include "game/world/KzHero.h"
 
 #include "platform/cursors/PlatCursors.h"
@@ -181,6 +182,7 @@ TEST_F(KzInterfaceMgrTest, DoubleClicks) {
 TEST_F(KzInterfaceMgrTest, CursorForEachState) {
     KzHero hero(1, 10, "hero");
     world.game->hero = &hero;
+    KzInventoryItem coins(101191, 5, 0);
     int accepted = 1;
     static int* gAccept;
     gAccept = &accepted;
@@ -212,7 +214,7 @@ TEST_F(KzInterfaceMgrTest, CursorForEachState) {
         Mgr().cursorMode = s.moveMode == 0 ? kKzCursorWalk : kKzCursorAction;
         hero.busy = s.busy;
         hero.speaking = s.speaking;
-        Mgr().chosenItem = s.item ? reinterpret_cast<KzInventoryItem*>(&hero) : nullptr;
+        Mgr().chosenItem = s.item ? &coins : nullptr;
         EXPECT_EQ(cursor(), s.resource) << s.what;
     }
     // A page brings the default cursor back.

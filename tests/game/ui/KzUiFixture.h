@@ -21,14 +21,17 @@
 
 struct KzUiWorld {
     // The managers to make: always the resource manager; fonts from the
-    // sample data; the interface manager with its hooks.
-    enum : int { kFonts = 1, kInterface = 2 };
+    // sample data; the interface manager and the inventory with their hooks;
+    // the sound manager (on its on-demand sink); the state slots; the world
+    // manager (without its rules).
+    enum : int { kFonts = 1, kInterface = 2, kSound = 4, kSlots = 8, kWorld = 16 };
 
     explicit KzUiWorld(PlatPixelFormat format = PlatPixelFormat::RGB565, int managers = 0,
                        KzGameHooks hooks = KzGameHooks{});
     ~KzUiWorld();
 
     void AddResource(int type, int32_t number, std::vector<uint8_t> bytes);
+    void AddNamedResource(int type, const std::string& name, std::vector<uint8_t> bytes);
     void AddPicture(int32_t number, const TvxPictureDesc& picture);
     // Runs one frame of the game, ms after the previous one.
     void Frame(uint32_t ms = 20);
@@ -44,3 +47,8 @@ TvxPictureDesc KzTestPicture(int32_t format, int32_t width, int32_t height, int3
                              const std::function<uint8_t(int32_t, int32_t, int32_t)>& pixel);
 // The 5-5-5 colour in the display's format, as the sprite converts it.
 uint16_t KzDisplayColour(uint16_t c555, bool is555);
+
+// Compares a 640 x 480 frame with the stored PNG golden/<name>.png (written
+// anew when TVX_UPDATE_GOLDEN is set); a frame that differs is written as
+// <name>.actual.png into the test folder.
+void KzExpectGolden(const uint16_t* frame, const std::string& name, PlatPixelFormat format);

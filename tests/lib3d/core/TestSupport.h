@@ -58,20 +58,24 @@ inline TVxWarning TestLastWarning() {
     return VxWarning_Get(nullptr);
 }
 
-// Fails each allocation of a piece of work in turn; every run must end in a
-// clean success or a clean failure, after which check() must hold, and
-// nothing may leak.
+// Fails each allocation of a piece of work in turn, from there on
+// (persistent) and then only once (transient); every run must end in a clean
+// success or a clean failure, after which check() must hold, and nothing may
+// leak. Only the last run, which meets no failure, may change anything for
+// good.
 template <typename Work, typename Check> void TestSweepAllocationFailures(Work work, Check check) {
     for (TVxInt32 n = 0; n < 10000; ++n) {
-        EiMem_FailAllocationAfter(n);
-        const bool done = work();
-        const bool fired = EiMem_InjectedFailureFired() != 0;
-        EiMem_FailAllocationAfter(-1);
-        if (!fired) {
-            EXPECT_TRUE(done) << "allocation " << n;
-            return;
+        for (const TVxBoolean persistent : {kVxTrue, kVxFalse}) {
+            EiMem_FailAllocations(n, persistent);
+            const bool done = work();
+            const bool fired = EiMem_InjectedFailureFired() != 0;
+            EiMem_FailAllocations(-1, kVxFalse);
+            if (!fired) {
+                EXPECT_TRUE(done) << "allocation " << n;
+                return;
+            }
+            check(done);
         }
-        check(done);
     }
     ADD_FAILURE() << "the work never finished without an injected failure";
 }

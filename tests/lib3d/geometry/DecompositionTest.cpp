@@ -13,22 +13,6 @@ constexpr ColorRGB kGrey{0.5f, 0.5f, 0.5f};
 
 using Decomposition = TestGeometryFixture;
 
-TestSetSnapshot Values(const TestSetValues& values) {
-    TestSetSnapshot snapshot;
-    snapshot.exists = true;
-    if (values.diffuse) {
-        snapshot.diffuse = TestArray(*values.diffuse);
-    }
-    if (values.normal) {
-        snapshot.normal = TestArray(*values.normal);
-    }
-    if (values.transparency) {
-        snapshot.transparency = TestArray(*values.transparency);
-    }
-    snapshot.ambient = values.ambient;
-    return snapshot;
-}
-
 std::vector<std::array<float, 3>> Points(const TestReceived& received) {
     std::vector<std::array<float, 3>> points;
     for (const TestReceivedVertex& vertex : received.vertices) {
@@ -61,10 +45,10 @@ TEST_F(Decomposition, PolygonArrivesAsAFanOfTrianglesWithItsSets) {
         EXPECT_EQ(view.received[i].type, kVxGeometryTypeTriangle);
         EXPECT_FALSE(view.received[i].withObject);
         EXPECT_EQ(Points(view.received[i]), fans[i]);
-        EXPECT_EQ(view.received[i].set, Values({.diffuse = kRed}));
+        EXPECT_EQ(view.received[i].set, TestSnapshotOf({.diffuse = kRed}));
     }
-    EXPECT_EQ(view.received[0].vertices[2].set, Values({.normal = Vector3D{0, 0, 1}}));
-    EXPECT_EQ(view.received[1].vertices[1].set, Values({.normal = Vector3D{0, 0, 1}}));
+    EXPECT_EQ(view.received[0].vertices[2].set, TestSnapshotOf({.normal = Vector3D{0, 0, 1}}));
+    EXPECT_EQ(view.received[1].vertices[1].set, TestSnapshotOf({.normal = Vector3D{0, 0, 1}}));
     EXPECT_FALSE(view.received[1].vertices[2].set.exists);
     EXPECT_EQ(TestReferenceCount(polygonSet), 1);
     EXPECT_EQ(TestReferenceCount(cornerSet), 1);
@@ -139,15 +123,15 @@ TEST_F(Decomposition, PolyLineArrivesAsLinesWithSegmentValuesWinning) {
     ASSERT_EQ(view.received.size(), 2u);
     EXPECT_EQ(Points(view.received[0]), (std::vector<std::array<float, 3>>{{0, 0, 0}, {1, 0, 0}}));
     EXPECT_EQ(Points(view.received[1]), (std::vector<std::array<float, 3>>{{1, 0, 0}, {1, 1, 0}}));
-    EXPECT_EQ(view.received[0].set, Values({.diffuse = kBlue, .ambient = 0.25f}));
-    EXPECT_EQ(view.received[1].set, Values({.diffuse = kRed, .ambient = 0.25f}));
-    EXPECT_EQ(view.received[0].vertices[1].set, Values({.transparency = kGrey}));
-    EXPECT_EQ(view.received[1].vertices[0].set, Values({.transparency = kGrey}));
+    EXPECT_EQ(view.received[0].set, TestSnapshotOf({.diffuse = kBlue, .ambient = 0.25f}));
+    EXPECT_EQ(view.received[1].set, TestSnapshotOf({.diffuse = kRed, .ambient = 0.25f}));
+    EXPECT_EQ(view.received[0].vertices[1].set, TestSnapshotOf({.transparency = kGrey}));
+    EXPECT_EQ(view.received[1].vertices[0].set, TestSnapshotOf({.transparency = kGrey}));
 
     // The polyline's own sets are left as they were.
     const auto* stored = static_cast<const TVxPolyLineData*>(EiObject_Peek(polyLine));
     EXPECT_EQ(stored->vertices[1].attributeSet, vertexSet);
-    EXPECT_EQ(TestSnapshot(segmentSet), Values({.diffuse = kRed}));
+    EXPECT_EQ(TestSnapshot(segmentSet), TestSnapshotOf({.diffuse = kRed}));
     VxObject_Dispose(polyLine);
     EXPECT_EQ(TestReferenceCount(vertexSet), 1);
     EXPECT_EQ(TestReferenceCount(segmentSet), 1);
@@ -185,10 +169,10 @@ void ExpectMeshTriangles(const TestGeometryView& view) {
     ASSERT_EQ(view.received.size(), 2u);
     EXPECT_EQ(Points(view.received[0]), (std::vector<std::array<float, 3>>{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}));
     EXPECT_EQ(Points(view.received[1]), (std::vector<std::array<float, 3>>{{0, 0, 0}, {1, 1, 0}, {0, 1, 0}}));
-    EXPECT_EQ(view.received[0].set, Values({.diffuse = kRed, .transparency = kGrey}));
-    EXPECT_EQ(view.received[1].set, Values({.transparency = kGrey}));
-    EXPECT_EQ(view.received[0].vertices[1].set, Values({.normal = Vector3D{0, 1, 0}}));
-    EXPECT_EQ(view.received[1].vertices[1].set, Values({.normal = Vector3D{1, 0, 0}}));
+    EXPECT_EQ(view.received[0].set, TestSnapshotOf({.diffuse = kRed, .transparency = kGrey}));
+    EXPECT_EQ(view.received[1].set, TestSnapshotOf({.transparency = kGrey}));
+    EXPECT_EQ(view.received[0].vertices[1].set, TestSnapshotOf({.normal = Vector3D{0, 1, 0}}));
+    EXPECT_EQ(view.received[1].vertices[1].set, TestSnapshotOf({.normal = Vector3D{1, 0, 0}}));
     // Point 3 has no normal: its corner carries none, not the one before.
     EXPECT_EQ(view.received[1].vertices[2].set, TestSetSnapshot{.exists = true});
 }

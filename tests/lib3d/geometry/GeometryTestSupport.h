@@ -11,6 +11,7 @@
 #include "tests/lib3d/view/RecordingRenderer.h"
 
 #include <array>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <set>
@@ -23,6 +24,7 @@ struct TestSetSnapshot {
     std::optional<std::array<float, 3>> normal;
     std::optional<std::array<float, 3>> transparency;
     std::optional<float> ambient;
+    std::optional<std::array<float, 2>> uv;
     bool operator==(const TestSetSnapshot&) const = default;
 };
 
@@ -34,19 +36,37 @@ struct TestReceivedVertex {
     bool operator==(const TestReceivedVertex&) const = default;
 };
 
+// A TriMesh as received: its arrays, the vertex Normal and SurfaceUV and the
+// triangle Normal arrays where it has them, and its bounds.
+struct TestReceivedMesh {
+    std::vector<std::array<float, 3>> points;
+    std::vector<std::array<TVxUns32, 3>> triangles;
+    std::vector<std::array<TVxInt64, 4>> edges; // two points, two triangles
+    std::vector<std::array<float, 3>> normals;
+    std::vector<std::array<float, 2>> uvs;
+    std::vector<std::array<float, 3>> triangleNormals;
+    BoundingBox bounds{};
+};
+
 struct TestReceived {
     TVxObjectType type;
     bool withObject;
-    std::vector<TestReceivedVertex> vertices; // Point, Line and Triangle
+    std::vector<TestReceivedVertex> vertices; // Point, Line, Triangle, Polygon and PolyLine
     TestSetSnapshot set;                      // the whole-geometry set
+    TestReceivedMesh mesh;                    // TriMesh
+    Object* object = nullptr;                 // no reference; only compared
 };
 
 class TestGeometryView {
 public:
     explicit TestGeometryView(std::initializer_list<TVxObjectType> drawn = {});
+    // A view with a draw context and a camera (null: none).
+    TestGeometryView(std::initializer_list<TVxObjectType> drawn, Object* drawContext, Object* camera);
     Object* View() { return view.Handle(); }
 
     std::vector<TestReceived> received;
+    // Called with every geometry the renderer draws, as it arrives.
+    std::function<void(TVxObjectType type, Object* geometry, const void* data)> inspect;
     // Picking: the pick of the loop, and a drawn geometry whose first vertex
     // lies left of hitBelowX counts as a hit on it.
     Object* pick = nullptr;
@@ -73,6 +93,8 @@ struct TestSetValues {
     std::optional<float> ambient;
 };
 Object* TestNewSet(const TestSetValues& values);
+// The snapshot of a set holding exactly these values.
+TestSetSnapshot TestSnapshotOf(const TestSetValues& values);
 
 inline std::array<float, 3> TestArray(const Point3D& p) {
     return {p.x, p.y, p.z};

@@ -126,6 +126,10 @@ TEST(ModelFormat, FaultsInADescriptionNameTheirLine) {
         {"animation 5 2 100\nframe\npose 0 0 0 0 1 0 0\n", "line 3: pose SLOT X Y Z [M00 .. M22]: nine"},
         {"model 1\nspin 3\n", "line 2: unknown keyword 'spin'"},
         {"model 1 base 2 extra\n", "line 1: unexpected 'extra'"},
+        // Sizes are refused where they are given, before anything that large is made.
+        {"texture 48 8\n", "line 1: texture sides are powers of two"},
+        {"texture 32768 32768\ntexture 32768 32768\n", "line 2: the textures make the model larger"},
+        {"animation 5 40000000 100\n", "line 1: animation 5: more slots than a resource can hold"},
     };
     for (const Case& c : cases) {
         TvxModelSource model;

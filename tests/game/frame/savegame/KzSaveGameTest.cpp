@@ -7,6 +7,7 @@
 #include "game/world/KzWorldMgr.h"
 #include "game/world/KzWorldSave.h"
 
+#include "platform/fdio/PlatFd.h"
 #include "platform/files/PlatFile.h"
 #include "platform/files/PlatFileSystem.h"
 #include "tests/platform/TestFolder.h"
@@ -28,7 +29,7 @@ protected:
     void SetUp() override {
         PlatFileSystem::Current().SetUserRoot(folder / "user");
         std::filesystem::create_directories(folder / "user");
-        save.AddProvider(KzGameStateProvider(&state));
+        save.AddProvider(KzGameStateProvider(&stateHolder));
         save.AddProvider(KzStateSlotsProvider(&slots));
         save.AddProvider(KzWorldSaveProvider(&world));
         save.SetReset([](void* self) { ++static_cast<SavedGame*>(self)->resets; }, this);
@@ -72,6 +73,7 @@ protected:
 
     ScratchFolder folder;
     GameStateBlock state{};
+    GameStateBlock* stateHolder = &state;
     KzStateSlots slots;
     KzWorldMgr world;
     KzSaveGame save;
@@ -250,7 +252,7 @@ TEST_F(SavedGame, FileHoldsExactlyTheSectionsOfTheProviders) {
     KzSaveProvider stray;
     stray.tag = "XYZW";
     EXPECT_FALSE(save.AddProvider(stray));
-    EXPECT_FALSE(save.AddProvider(KzGameStateProvider(&state)));
+    EXPECT_FALSE(save.AddProvider(KzGameStateProvider(&stateHolder)));
     EXPECT_EQ(save.Sections(), ours);
 }
 
@@ -288,18 +290,29 @@ TEST(KzSaveGameSections, UnknownTwiceOrOutOfOrderSectionsAreRefused) {
     }
 }
 
+// The files in the folder of a saved game, by name.
+std::vector<std::string> iFolderEntries(const std::string& host) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(host).parent_path())) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 TEST_F(SavedGame, InterruptedSaveLeavesThePreviousOne) {
     const std::string path = KzSaveGame::SavePath("Slot");
     ASSERT_EQ(save.SaveTo(path), 0);
     const std::vector<uint8_t> previous = FileBytes(path);
 
     // A save of a later state stops after half its bytes: what it leaves is
-    // the temporary file beside the save.
+    // a temporary file beside the save.
     Play(2);
     const std::vector<uint8_t> next = Snapshot();
     const std::string host = PlatFileSystem::Current().FindForRead(path);
+    const std::string leftover = host + ".1-0-00000000.tmp";
     {
-        std::ofstream partial(host + ".tmp", std::ios::binary);
+        std::ofstream partial(leftover, std::ios::binary);
         partial.write(reinterpret_cast<const char*>(next.data()),
                       static_cast<std::streamsize>(next.size() / 2));
     }
@@ -307,22 +320,93 @@ TEST_F(SavedGame, InterruptedSaveLeavesThePreviousOne) {
     ASSERT_EQ(save.LoadFrom(path), 0) << save.LastError();
     EXPECT_EQ(state.day, 4);
 
-    // The next save goes through, over the leftover.
+    // The next save goes through beside the leftover, which it never opens.
     Play(3);
     ASSERT_EQ(save.SaveTo(path), 0);
-    EXPECT_FALSE(std::filesystem::exists(host + ".tmp"));
     EXPECT_NE(FileBytes(path), previous);
+    EXPECT_EQ(std::filesystem::file_size(leftover), next.size() / 2);
+    EXPECT_EQ(iFolderEntries(host).size(), 2u);
 }
 
-TEST_F(SavedGame, FailedSaveKeepsTheOldFile) {
+// Every write of a save fails in turn, once or for good, outright or after
+// half its bytes (a full disk): the save reports the failure, the old file
+// stays byte for byte, and no temporary file is left.
+TEST_F(SavedGame, EveryFailedWriteKeepsTheOldFile) {
     const std::string path = KzSaveGame::SavePath("Kept");
     ASSERT_EQ(save.SaveTo(path), 0);
-    const std::vector<uint8_t> previous = FileBytes(path);
     const std::string host = PlatFileSystem::Current().FindForRead(path);
-    std::filesystem::create_directories(host + ".tmp"); // the temporary file cannot be made
+    int failures = 0;
+    for (const PlatFaultMode mode : {PlatFaultMode::Transient, PlatFaultMode::Persistent}) {
+        for (const bool shortWrite : {false, true}) {
+            for (int64_t nth = 0;; ++nth) {
+                SCOPED_TRACE(testing::Message() << "write " << nth << (shortWrite ? " short" : ""));
+                const std::vector<uint8_t> previous = FileBytes(path);
+                Play(static_cast<int32_t>(nth) + 2);
+                PlatFd_InjectFault(PlatIoKind::Write, nth, mode, shortWrite);
+                const int32_t result = save.SaveTo(path);
+                if (!PlatFd_ClearFault()) {
+                    EXPECT_EQ(result, 0); // every write of the save has failed once
+                    break;
+                }
+                ++failures;
+                EXPECT_NE(result, 0);
+                EXPECT_EQ(FileBytes(path), previous);
+                EXPECT_EQ(iFolderEntries(host), std::vector<std::string>{"Kept.SAV"});
+            }
+        }
+    }
+    EXPECT_GE(failures, 4);
+}
+
+// Every read of a load fails in turn, once or for good: the load is refused
+// and the running game is left as it was (no reset, nothing applied).
+TEST_F(SavedGame, EveryFailedReadLeavesTheGameAsItWas) {
+    const std::string path = KzSaveGame::SavePath("Read");
+    ASSERT_EQ(save.SaveTo(path), 0);
+    Play(5);
+    int sweeps = 0;
+    for (const PlatFaultMode mode : {PlatFaultMode::Transient, PlatFaultMode::Persistent}) {
+        for (const bool shortRead : {false, true}) {
+            const std::vector<uint8_t> running = Snapshot();
+            resets = 0;
+            for (int64_t nth = 0;; ++nth) {
+                SCOPED_TRACE(testing::Message() << "read " << nth << (shortRead ? " short" : ""));
+                PlatFd_InjectFault(PlatIoKind::Read, nth, mode, shortRead);
+                const int32_t result = save.LoadFrom(path);
+                if (!PlatFd_ClearFault()) {
+                    EXPECT_EQ(result, 0) << save.LastError();
+                    EXPECT_EQ(resets, 1);
+                    EXPECT_GT(nth, 0);
+                    ++sweeps;
+                    break;
+                }
+                EXPECT_NE(result, 0);
+                EXPECT_EQ(resets, 0);
+                EXPECT_EQ(Snapshot(), running);
+            }
+        }
+    }
+    EXPECT_EQ(sweeps, 4);
+}
+
+// Links planted where a save's temporary file might go (or at the save
+// itself) are never written through: the save stays inside the user root.
+TEST_F(SavedGame, PlantedLinksAreNotFollowed) {
+    const std::string path = KzSaveGame::SavePath("Slot");
+    ASSERT_EQ(save.SaveTo(path), 0);
+    const std::string host = PlatFileSystem::Current().FindForRead(path);
+    const std::string outside = folder / "outside.bin";
+    std::ofstream(outside) << "precious";
+    std::filesystem::create_symlink(outside, host + ".tmp");
+    ASSERT_EQ(save.SaveTo(path), 0);
+    std::filesystem::remove(host);
+    std::filesystem::create_symlink(outside, host);
     Play(2);
-    EXPECT_NE(save.SaveTo(path), 0);
-    EXPECT_EQ(FileBytes(path), previous);
+    ASSERT_EQ(save.SaveTo(path), 0);
+    EXPECT_FALSE(std::filesystem::is_symlink(host)); // the link was replaced by the save
+    std::ifstream in(outside);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "precious");
+    ASSERT_EQ(save.LoadFrom(path), 0) << save.LastError();
 }
 
 TEST(KzSaveGamePath, NamesFromOutsideStayInTheFolder) {
