@@ -77,3 +77,4 @@ void EiWireFrame_PlaceMarker(TVxWireFrameState* state, const Point3D* location, 
 // TriMesh and Polyhedron: their vertices transformed and classified once,
 // then their edge lists (or every triangle's edges) drawn edge by edge.
 TVxStatus EiWireFrame_DrawTriMesh(Object* view, void* rendererPrivate, Object* object, const void* data);
+TVxStatus EiWireFrame_DrawPolyhedron(Object* view, void* rendererPrivate, Object* object, const void* data);

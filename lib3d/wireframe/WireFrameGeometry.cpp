@@ -1,8 +1,9 @@
 // The geometry draw methods of the wireframe renderer, by geometry type:
-// points, lines and polylines as strips or pixels, polygons and triangles
-// as culled outlines or vertex pixels, in the geometry's colour or its
-// highlight colour. TriMesh is drawn by WireFrameMesh.cpp; other types go to
-// their class's decomposition.
+// points, lines and polylines as strips or pixels, polygons, triangles and
+// general polygons as culled outlines or vertex pixels, in the geometry's
+// colour or its highlight colour, and bitmap and pixmap markers. TriMesh and
+// Polyhedron are drawn by WireFrameMesh.cpp; other types go to their class's
+// decomposition.
 #include "lib3d/core/EiAttributeSet.h"
 #include "lib3d/core/EiMemory.h"
 #include "lib3d/geometry/EiGeometry.h"
@@ -156,6 +157,76 @@ TVxStatus iDrawTriangle(TVxViewObject view, void* rendererPrivate, TVxObject obj
     return kVxSuccess;
 }
 
+// Each contour is a face of its own against the polygon's one plane.
+TVxStatus iDrawGeneralPolygon(TVxViewObject view, void* rendererPrivate, TVxObject object,
+                              const void* publicData) {
+    TVxWireFramePrivate* wireFrame = iPrivate(rendererPrivate);
+    const auto* data = static_cast<const TVxGeneralPolygonData*>(publicData);
+    TVxStatus result = kVxSuccess;
+    if (!EiWireFrame_Prologue(view, wireFrame, kEiWireFrameClipCheck, 0, &result)) {
+        return result;
+    }
+    TVxWireFramePrimitive primitive = iPrimitive(wireFrame, data->generalPolygonAttributeSet);
+    if (EiGeneralPolygon_GetPlaneEquation(object, data, &wireFrame->buffers.plane)) {
+        primitive.flags |= kEiWireFramePrimitivePlane;
+    }
+    for (TVxUns32 c = 0; c < data->numContours; ++c) {
+        const TVxGeneralPolygonContourData& contour = data->contours[c];
+        if (!EiWireFrame_ReserveVertexBuffers(&wireFrame->buffers, contour.numVertices)) {
+            return kVxFailure;
+        }
+        primitive.points4D = wireFrame->buffers.points4D;
+        primitive.outcodes = wireFrame->buffers.outcodes;
+        iDrawFace(wireFrame, &primitive, contour.vertices, contour.numVertices);
+    }
+    return kVxSuccess;
+}
+
+// A marker in its set's colour, or the highlight colour; the renderer's
+// current colour stays as it is.
+TVxStatus iDrawMarker(TVxViewObject view, void* rendererPrivate, TVxObject, const void* publicData) {
+    TVxWireFramePrivate* wireFrame = iPrivate(rendererPrivate);
+    const auto* data = static_cast<const TVxMarkerData*>(publicData);
+    TVxStatus result = kVxSuccess;
+    if (!EiWireFrame_Prologue(view, wireFrame, kEiWireFrameClipNoCheck, 1, &result)) {
+        return result;
+    }
+    ColorRGB color = wireFrame->currentColor;
+    TVxUns32 highlight = wireFrame->highlightState;
+    if (Object* set = data->markerAttributeSet; set != nullptr) {
+        EiAttributeSet_Get(set, kVxAttributeTypeDiffuseColor, &color);
+        EiAttributeSet_Get(set, kVxAttributeTypeHighlightState, &highlight);
+    }
+    EiWireFrame_HighlightColor(wireFrame, highlight, &color);
+    TVxWireFrameState* state = &wireFrame->state;
+    EiWireFrame_PlaceMarker(state, &data->location, data->xOffset, data->yOffset, data->bitmap.width,
+                            data->bitmap.height, &data->bitmap, state->routines->bitmapMarker, &color);
+    return kVxSuccess;
+}
+
+// A pixmap marker in its own pixels' colours; highlighted, in the highlight
+// colour, red when there is none.
+TVxStatus iDrawPixmapMarker(TVxViewObject view, void* rendererPrivate, TVxObject, const void* publicData) {
+    TVxWireFramePrivate* wireFrame = iPrivate(rendererPrivate);
+    const auto* data = static_cast<const TVxPixmapMarkerData*>(publicData);
+    TVxStatus result = kVxSuccess;
+    if (!EiWireFrame_Prologue(view, wireFrame, kEiWireFrameClipNoCheck, 1, &result)) {
+        return result;
+    }
+    ColorRGB& color = wireFrame->buffers.color;
+    color = {1, 0, 0};
+    TVxUns32 highlight = wireFrame->highlightState;
+    if (Object* set = data->pixmapMarkerAttributeSet; set != nullptr) {
+        EiAttributeSet_Get(set, kVxAttributeTypeHighlightState, &highlight);
+    }
+    EiWireFrame_HighlightColor(wireFrame, highlight, &color);
+    TVxWireFrameState* state = &wireFrame->state;
+    EiWireFrame_PlaceMarker(state, &data->position, data->xOffset, data->yOffset, data->pixmap.width,
+                            data->pixmap.height, &data->pixmap, state->routines->pixmapMarker,
+                            highlight == 1 ? &color : nullptr);
+    return kVxSuccess;
+}
+
 } // namespace
 
 TVxBoolean EiWireFrame_Prologue(Object* view, TVxWireFramePrivate* wireFrame, EiWireFrameClipCheck check,
@@ -201,8 +272,16 @@ TVxFunctionPointer EiWireFrame_GeometryMetaHandler(TVxMethodType geometryType) {
         return EiMethod_From(&iDrawPolygon);
     case kVxGeometryTypeTriangle:
         return EiMethod_From(&iDrawTriangle);
+    case kVxGeometryTypeGeneralPolygon:
+        return EiMethod_From(&iDrawGeneralPolygon);
+    case kVxGeometryTypeMarker:
+        return EiMethod_From(&iDrawMarker);
+    case kVxGeometryTypePixmapMarker:
+        return EiMethod_From(&iDrawPixmapMarker);
     case kVxGeometryTypeTriMesh:
         return EiMethod_From(&EiWireFrame_DrawTriMesh);
+    case kVxGeometryTypePolyhedron:
+        return EiMethod_From(&EiWireFrame_DrawPolyhedron);
     default:
         return nullptr;
     }

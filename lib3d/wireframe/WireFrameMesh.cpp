@@ -125,6 +125,67 @@ private:
     const TVxUns32* edgeHighlights;
 };
 
+// A set's HighlightState is 1.
+bool iHighlighted(Object* set) {
+    TVxUns32 highlight = 0;
+    return set != nullptr && EiAttributeSet_Get(set, kVxAttributeTypeHighlightState, &highlight) &&
+           highlight == 1;
+}
+
+// A set's DiffuseColor, or none.
+const ColorRGB* iDiffuse(Object* set) {
+    return set != nullptr
+               ? static_cast<const ColorRGB*>(EiAttributeSet_GetPointer(set, kVxAttributeTypeDiffuseColor))
+               : nullptr;
+}
+
+// The Polyhedron side of the walk: normals and colours from the sets of
+// its triangles and edges, and each triangle's own edge flag.
+class iPolyhedron {
+public:
+    explicit iPolyhedron(const TVxPolyhedronData* data) : d(data) {}
+
+    Object* Set() const { return d->polyhedronAttributeSet; }
+    TVxUns32 PointCount() const { return d->numVertices; }
+    const Point3D& Point(TVxUns32 i) const { return d->vertices[i].point; }
+    TVxUns32 TriangleCount() const { return d->numTriangles; }
+    const TVxUns32* Corners(TVxUns32 t) const { return d->triangles[t].vertexIndices; }
+    TVxUns32 EdgeMask(TVxUns32 t) const { return d->triangles[t].edgeFlag; }
+    TVxUns32 EdgeCount() const { return d->numEdges; }
+    const TVxUns32* EdgePoints(TVxUns32 e) const { return d->edges[e].vertexIndices; }
+    const TVxInt32* EdgeTriangles(TVxUns32 e) const { return d->edges[e].triangleIndices; }
+
+    void Normal(const TVxWireFrameState* state, TVxUns32 t, Vector3D* normal) const {
+        Vector3D given;
+        if (Object* set = d->triangles[t].triangleAttributeSet;
+            set != nullptr && EiAttributeSet_Get(set, kVxAttributeTypeNormal, &given)) {
+            EiNormal_TransformArray(&state->normalMatrix, &given, normal, 1, sizeof(Vector3D),
+                                    sizeof(Vector3D));
+        } else {
+            const TVxUns32* c = Corners(t);
+            EiPoint3D_CrossProductTri(&Point(c[0]), &Point(c[1]), &Point(c[2]), normal);
+        }
+    }
+    const ColorRGB* TriangleColor(const iMeshColors& colors, TVxUns32 t) const {
+        Object* set = d->triangles[t].triangleAttributeSet;
+        return colors.Of(iHighlighted(set), iDiffuse(set));
+    }
+    // The first DiffuseColor of the edge's set, then of its triangles'.
+    const ColorRGB* EdgeColor(const iMeshColors& colors, TVxUns32 e) const {
+        const TVxPolyhedronEdgeData& edge = d->edges[e];
+        const ColorRGB* own = iDiffuse(edge.edgeAttributeSet);
+        for (TVxUns32 side = 0; side < 2 && own == nullptr; ++side) {
+            if (edge.triangleIndices[side] != -1) {
+                own = iDiffuse(d->triangles[edge.triangleIndices[side]].triangleAttributeSet);
+            }
+        }
+        return colors.Of(iHighlighted(edge.edgeAttributeSet), own);
+    }
+
+private:
+    const TVxPolyhedronData* d;
+};
+
 // Grows the vertex records to exactly count; false (the old records kept)
 // when they cannot grow.
 bool iReserveRecords(TVxWireFramePrivate* wireFrame, TVxUns32 count) {
@@ -285,4 +346,9 @@ template <class Mesh> TVxStatus iDrawMesh(Object* view, TVxWireFramePrivate* wir
 TVxStatus EiWireFrame_DrawTriMesh(Object* view, void* rendererPrivate, Object*, const void* data) {
     return iDrawMesh(view, static_cast<TVxWireFramePrivate*>(rendererPrivate),
                      iTriMesh(static_cast<const TVxTriMeshData*>(data)));
+}
+
+TVxStatus EiWireFrame_DrawPolyhedron(Object* view, void* rendererPrivate, Object*, const void* data) {
+    return iDrawMesh(view, static_cast<TVxWireFramePrivate*>(rendererPrivate),
+                     iPolyhedron(static_cast<const TVxPolyhedronData*>(data)));
 }

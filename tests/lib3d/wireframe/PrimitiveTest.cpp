@@ -6,6 +6,7 @@
 #include "lib3d/core/EiError.h"
 #include "lib3d/core/EiSceneLeaf.h"
 #include "lib3d/core/math/EiMath.h"
+#include "lib3d/metafile/StorageKinds.h"
 #include "lib3d/wireframe/EiWireFrameDraw.h"
 #include "lib3d/wireframe/EiWireFrameRaster.h"
 
@@ -290,6 +291,70 @@ TEST_F(WireFramePrimitive, TheIdleCheckCanCancelThePrimitiveItRunsFor) {
     running = false;
 }
 
+// Each contour is an outline of its own; culled as one face.
+TEST_F(WireFramePrimitive, AGeneralPolygonOutlinesEveryContour) {
+    TVxVertex3D outer[] = {V(2, 2), V(12, 2), V(12, 10), V(2, 10)};
+    TVxVertex3D hole[] = {V(5, 5), V(5, 8), V(8, 8), V(8, 5)};
+    TVxGeneralPolygonContourData contours[] = {{4, outer}, {4, hole}};
+    TVxGeneralPolygonData data = {2, contours, kVxGeneralPolygonShapeHintComplex, nullptr};
+    ASSERT_EQ(VxGeneralPolygon_Submit(&data, View()), kVxSuccess);
+    EXPECT_EQ(At(7, 2), Word(kGrey));
+    EXPECT_EQ(At(12, 6), Word(kGrey));
+    EXPECT_EQ(At(6, 5), Word(kGrey));
+    EXPECT_EQ(At(8, 6), Word(kGrey));
+    EXPECT_EQ(At(3, 6), 0u);
+    EXPECT_EQ(At(6, 6), 0u);
+    EXPECT_EQ(region.Changed().size(), 36u + 12u);
+    region.Refill();
+    ASSERT_EQ(VxBackfacingStyle_Submit(kVxBackfacingStyleCulled, View()), kVxSuccess);
+    ASSERT_EQ(VxOrientationStyle_Submit(kVxOrientationStyleClockwise, View()), kVxSuccess);
+    ASSERT_EQ(VxGeneralPolygon_Submit(&data, View()), kVxSuccess);
+    EXPECT_TRUE(region.Changed().empty());
+}
+
+// A cross of five pixels.
+const TVxUns8 kCross[3] = {0x40, 0xE0, 0x40};
+
+TEST_F(WireFramePrimitive, AHighlightedMarkerTakesTheHighlightColourAndLeavesTheCurrentOne) {
+    Object* lit = ColorSet(kGreen);
+    Object* set = ColorSet(kRed);
+    TVxMarkerData marker = {{4, 4, 0}, 0, 0, {const_cast<TVxUns8*>(kCross), 3, 3, 1, 0}, set};
+    ASSERT_EQ(VxMarker_Submit(&marker, View()), kVxSuccess);
+    EXPECT_EQ(region.Changed(), (Pixels{{5, 4}, {4, 5}, {5, 5}, {6, 5}, {5, 6}}));
+    EXPECT_EQ(At(5, 5), Word(kRed));
+    const TVxUns32 on = 1;
+    VxAttributeSet_Add(set, kVxAttributeTypeHighlightState, &on);
+    ASSERT_EQ(VxHighlightStyle_Submit(lit, View()), kVxSuccess);
+    marker.xOffset = -6; // at -2 + 0.5, truncated to -1: the first column cut
+    region.Refill();
+    ASSERT_EQ(VxMarker_Submit(&marker, View()), kVxSuccess);
+    EXPECT_EQ(region.Changed(), (Pixels{{0, 4}, {0, 5}, {1, 5}, {0, 6}}));
+    EXPECT_EQ(At(0, 5), Word(kGreen));
+    EXPECT_EQ(region.Private()->currentColor.r, kGrey.r);
+    EXPECT_EQ(region.Private()->currentColor.g, kGrey.g);
+    VxObject_Dispose(lit);
+    VxObject_Dispose(set);
+}
+
+TEST_F(WireFramePrimitive, APixmapMarkerTakesItsOwnColoursOrRedWhenHighlighted) {
+    const TVxUns32 pixels[2] = {0x000000FF, 0x0000FF00};
+    Object* storage = VxMemoryStorage_New(reinterpret_cast<const unsigned char*>(pixels), sizeof pixels);
+    TVxPixmapMarkerData marker = {{3, 3, 0}, 0, 0, {storage, 2, 1, 8, 32, kVxPixelTypeRGB32, 0, 0}, nullptr};
+    ASSERT_EQ(VxPixmapMarker_Submit(&marker, View()), kVxSuccess);
+    EXPECT_EQ(At(3, 3), Word(kBlue));
+    EXPECT_EQ(At(4, 3), Word(kGreen));
+    Object* set = VxAttributeSet_New();
+    const TVxUns32 on = 1;
+    VxAttributeSet_Add(set, kVxAttributeTypeHighlightState, &on);
+    marker.pixmapMarkerAttributeSet = set;
+    ASSERT_EQ(VxPixmapMarker_Submit(&marker, View()), kVxSuccess);
+    EXPECT_EQ(At(3, 3), Word(kRed));
+    EXPECT_EQ(At(4, 3), Word(kRed));
+    EXPECT_EQ(region.Changed().size(), 2u);
+    VxObject_Dispose(set);
+    VxObject_Dispose(storage);
+}
+
 // ---------------------------------------------------------------------------
 // Marker placement
 
@@ -463,6 +528,37 @@ TEST_F(WireFrameTriMesh, AMeshLeftOfTheBoundsDrawsNothing) {
     EXPECT_EQ(EiWireFrame_DrawTriMesh(View(), region.Private(), nullptr, &data), kVxSuccess);
     EXPECT_TRUE(gSegments.empty());
     EXPECT_TRUE(region.Changed().empty());
+}
+
+// Without an edge list a polyhedron draws the edges its triangles' flags
+// name; with one, each edge in its own colour or its triangles'.
+TEST_F(WireFrameTriMesh, PolyhedronEdgesFollowTheirFlagsAndSets) {
+    TVxVertex3D vertices[] = {V(2, 2), V(8, 2), V(8, 8), V(2, 8)};
+    TVxPolyhedronTriangleData triangles[] = {{{0, 1, 2}, kVxPolyhedronEdge01 | kVxPolyhedronEdge20, nullptr},
+                                             {{0, 2, 3}, kVxPolyhedronEdgeNone, nullptr}};
+    TVxPolyhedronData data = {4, vertices, 0, nullptr, 2, triangles, nullptr};
+    ASSERT_EQ(VxPolyhedron_Submit(&data, View()), kVxSuccess);
+    EXPECT_EQ(Segments(), (std::vector<std::array<int, 4>>{{2, 2, 8, 2}, {8, 8, 2, 2}}));
+
+    gSegments.clear();
+    Object* red = ColorSet(kRed);
+    Object* blue = ColorSet(kBlue);
+    Object* lit = ColorSet(kGreen, 1);
+    triangles[1].triangleAttributeSet = blue;
+    TVxPolyhedronEdgeData edges[] = {
+        {{0, 1}, {0, -1}, red}, {{2, 3}, {1, -1}, nullptr}, {{0, 2}, {0, 1}, lit}};
+    data.numEdges = 3;
+    data.edges = edges;
+    Object* highlight = ColorSet(kBlue);
+    ASSERT_EQ(VxHighlightStyle_Submit(highlight, View()), kVxSuccess);
+    ASSERT_EQ(VxPolyhedron_Submit(&data, View()), kVxSuccess);
+    EXPECT_EQ(Segments().size(), 3u);
+    EXPECT_EQ(At(5, 2), Word(kRed));  // its own colour
+    EXPECT_EQ(At(5, 8), Word(kBlue)); // its triangle's
+    EXPECT_EQ(At(5, 5), Word(kBlue)); // highlighted: the highlight colour
+    for (Object* set : {red, blue, lit, highlight}) {
+        VxObject_Dispose(set);
+    }
 }
 
 TEST_F(WireFrameTriMesh, PointsStyleDrawsTheInsideEndpointsOfEdges) {
