@@ -4,6 +4,7 @@
 // 7 to 10 (TVX_UPDATE_GOLDEN=1 writes them afresh).
 #include "tests/lib3d/wireframe/WireFrameTestSupport.h"
 
+#include "lib3d/metafile/StorageKinds.h"
 #include "platform/display/PlatPng.h"
 
 #include <cstdio>
@@ -47,8 +48,8 @@ void SubmitCube(Object* view) {
     Object* set = ColorSet({0, 1, 1});
     mesh.triMeshAttributeSet = set;
     VxPush_Submit(view);
-    const Vector3D at = {-1.2f, -1.0f, 0};
-    const Vector3D size = {0.9f, 0.9f, 0.9f};
+    const Vector3D at = {-1.6f, -2.3f, 0};
+    const Vector3D size = {0.8f, 0.8f, 0.8f};
     const TVxRotateTransformData aroundY = {kVxAxisY, 0.6f};
     const TVxRotateTransformData aroundX = {kVxAxisX, 0.5f};
     VxTranslateTransform_Submit(&at, view);
@@ -93,8 +94,42 @@ void SubmitScene(Object* view) {
     const TVxPolygonData polygon = {5, concave, yellow};
     VxPolygon_Submit(&polygon, view);
 
+    // A general polygon with a hole.
+    TVxVertex3D outer[] = {V(2.4f, -0.6f), V(3.9f, -0.6f), V(3.9f, 0.8f), V(2.4f, 0.8f)};
+    TVxVertex3D hole[] = {V(2.8f, -0.2f), V(2.8f, 0.4f), V(3.5f, 0.4f), V(3.5f, -0.2f)};
+    TVxGeneralPolygonContourData contours[] = {{4, outer}, {4, hole}};
+    const TVxGeneralPolygonData generalPolygon = {2, contours, kVxGeneralPolygonShapeHintComplex, blue};
+    VxGeneralPolygon_Submit(&generalPolygon, view);
+
+    // A Polyhedron: a square pyramid with its edge list.
+    TVxVertex3D apexes[] = {V(-3.6f, -0.6f), V(-2.0f, -0.6f), V(-2.0f, 0.9f), V(-3.6f, 0.9f),
+                            V(-2.8f, 0.15f, 1)};
+    TVxPolyhedronTriangleData sides[] = {{{0, 1, 4}, kVxPolyhedronEdgeAll, nullptr},
+                                         {{1, 2, 4}, kVxPolyhedronEdgeAll, nullptr},
+                                         {{2, 3, 4}, kVxPolyhedronEdgeAll, nullptr},
+                                         {{3, 0, 4}, kVxPolyhedronEdgeAll, nullptr}};
+    TVxPolyhedronEdgeData pyramidEdges[] = {{{0, 1}, {0, -1}, red},     {{1, 2}, {1, -1}, nullptr},
+                                            {{2, 3}, {2, -1}, nullptr}, {{3, 0}, {3, -1}, nullptr},
+                                            {{0, 4}, {0, 3}, nullptr},  {{1, 4}, {0, 1}, nullptr},
+                                            {{2, 4}, {1, 2}, nullptr},  {{3, 4}, {2, 3}, nullptr}};
+    const TVxPolyhedronData pyramid = {5, apexes, 8, pyramidEdges, 4, sides, green};
+    VxPolyhedron_Submit(&pyramid, view);
+
     // A TriMesh cube with culling.
     SubmitCube(view);
+
+    // A bitmap marker (a ring) and a pixmap marker (four colours).
+    static const TVxUns8 ring[5] = {0x70, 0x88, 0x88, 0x88, 0x70};
+    const TVxMarkerData marker = {{0.4f, -2.4f, 0}, -2, -2, {const_cast<TVxUns8*>(ring), 5, 5, 1, 0}, yellow};
+    VxMarker_Submit(&marker, view);
+    const TVxUns32 colours[16] = {0xFF0000, 0xFF0000, 0x00FF00, 0x00FF00, 0xFF0000, 0xFF0000,
+                                  0x00FF00, 0x00FF00, 0x0000FF, 0x0000FF, 0xFFFFFF, 0xFFFFFF,
+                                  0x0000FF, 0x0000FF, 0xFFFFFF, 0xFFFFFF};
+    Object* storage = VxMemoryStorage_New(reinterpret_cast<const unsigned char*>(colours), sizeof colours);
+    const TVxPixmapMarkerData pixmapMarker = {
+        {1.4f, -2.4f, 0}, -2, -2, {storage, 4, 4, 16, 32, kVxPixelTypeRGB32, 0, 0}, nullptr};
+    VxPixmapMarker_Submit(&pixmapMarker, view);
+    VxObject_Dispose(storage);
 
     // Through every clip plane: out at the sides, behind the eye and past
     // the far plane.
