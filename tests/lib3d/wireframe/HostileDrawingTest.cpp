@@ -1,8 +1,13 @@
 // Hostile geometry never makes the wireframe renderer write outside its
 // region: random points, lines, polylines, triangles and meshes with NaN,
-// infinite, huge and w = 0 coordinates (under matrices that make them),
-// drawn into small regions of every pixel type.
+// infinite, huge and w = 0 coordinates (under matrices that make them), and
+// markers of any size over short storages, drawn into small regions of every
+// pixel type.
 #include "tests/lib3d/wireframe/WireFrameTestSupport.h"
+
+#include "lib3d/core/EiError.h"
+#include "lib3d/metafile/StorageKinds.h"
+#include "lib3d/wireframe/EiWireFrameDraw.h"
 
 #include <cmath>
 #include <limits>
@@ -75,6 +80,43 @@ bool RowEndsIntact(const TestRegion& region) {
     return true;
 }
 
+// Markers straight to the renderer's methods, past the geometry's checks:
+// any sizes, zero among them, and offsets. A bitmap's image is the host's
+// and holds what its sizes claim; a pixmap's row lengths are anything, over
+// a storage whose valid bytes are anything up to its block.
+void DrawHostileMarker(Hostile& h, TestRegion& region, Object* storage, std::vector<unsigned char>& pixels) {
+    static const TVxUns32 kSizes[] = {0, 1, 2, 3, 7, 8, 9, 16, 0xFFFFFFFFu, 0x80000000u};
+    const Point3D location = h.Pick(2) == 0 ? h.Point()
+                                            : Point3D{static_cast<TVxFloat32>(h.Uniform(-8, 8)),
+                                                      static_cast<TVxFloat32>(h.Uniform(-8, 8)), 0};
+    const auto xOffset = static_cast<TVxInt32>(h.Pick(2) == 0 ? h.Pick(40) - 20 : h.Pick(0xFFFFFFFFu));
+    const auto yOffset = static_cast<TVxInt32>(h.Pick(40)) - 20;
+    EiAPIGuard guard;
+    if (h.Pick(2) == 0) {
+        // Up to 16 x 16 pixels in rows of 2 to 4 bytes, or a huge width
+        // over no rows.
+        TVxUns32 width = kSizes[h.Pick(8)];
+        TVxUns32 height = kSizes[h.Pick(8)];
+        const TVxUns32 rowBytes = 2 + h.Pick(3);
+        if (h.Pick(8) == 0) {
+            width = kSizes[8 + h.Pick(2)];
+            height = 0;
+        }
+        const TVxMarkerData marker = {
+            location, xOffset, yOffset, {pixels.data(), width, height, rowBytes, 0}, nullptr};
+        reinterpret_cast<TVxXRendererDrawGeometryMethod>(EiWireFrame_GeometryMetaHandler(
+            kVxGeometryTypeMarker))(region.View(), region.Private(), nullptr, &marker);
+        return;
+    }
+    EiMemoryStorage_SetBuffer(storage, pixels.data(), h.Pick(static_cast<TVxUns32>(pixels.size()) + 1),
+                              static_cast<TVxUns32>(pixels.size()));
+    const StoragePixmap pixmap = {
+        storage, kSizes[h.Pick(10)], kSizes[h.Pick(10)], kSizes[h.Pick(10)], 32, h.Pick(6), 0, 0};
+    const TVxPixmapMarkerData marker = {location, xOffset, yOffset, pixmap, nullptr};
+    reinterpret_cast<TVxXRendererDrawGeometryMethod>(EiWireFrame_GeometryMetaHandler(
+        kVxGeometryTypePixmapMarker))(region.View(), region.Private(), nullptr, &marker);
+}
+
 TEST(WireFrameHostile, HundredThousandPrimitivesStayInsideTheirRegion) {
     Hostile h(4242);
     constexpr int kPerType = 10000;
@@ -89,9 +131,11 @@ TEST(WireFrameHostile, HundredThousandPrimitivesStayInsideTheirRegion) {
         ASSERT_EQ(VxView_SetCamera(region.View(), camera), kVxSuccess);
         ASSERT_NE(region.Start(), nullptr);
         Object* view = region.View();
+        std::vector<unsigned char> pixels(64 * 4, 0xFF);
+        Object* storage = EiMemoryStorage_NewBuffer(pixels.data(), 0, static_cast<TVxUns32>(pixels.size()));
         bool pushed = false;
         for (int n = 0; n < kPerType; ++n) {
-            switch (h.Pick(16)) {
+            switch (h.Pick(18)) {
             case 0: {
                 // Each matrix replaces the one before.
                 if (pushed) {
@@ -142,6 +186,10 @@ TEST(WireFrameHostile, HundredThousandPrimitivesStayInsideTheirRegion) {
                 VxTriangle_Submit(&triangle, view);
                 break;
             }
+            case 16:
+            case 17:
+                DrawHostileMarker(h, region, storage, pixels);
+                break;
             default: {
                 Point3D points[4] = {h.Point(), h.Point(), h.Point(), h.Point()};
                 TVxTriMeshTriangleData triangles[2] = {{{0, 1, 2}}, {{0, 2, 3}}};
@@ -165,6 +213,7 @@ TEST(WireFrameHostile, HundredThousandPrimitivesStayInsideTheirRegion) {
         EXPECT_TRUE(region.GuardsIntact());
         EXPECT_TRUE(RowEndsIntact(region));
         EXPECT_FALSE(region.Changed().empty()); // something was drawn
+        VxObject_Dispose(storage);
         VxObject_Dispose(camera);
     }
 }
