@@ -144,7 +144,7 @@ TVxUns32 iHighlight32(const ColorRGB* color) {
 // every row; none otherwise.
 const TVxUns8* iPixmapBytes(const StoragePixmap* pixmap, TVxUns32 bytesPerPixel) {
     Object* storage = pixmap->image;
-    if (storage == nullptr || !EiObject_IsLive(storage) || !EiObject_IsType(storage, VxFourCC("mems"))) {
+    if (storage == nullptr || !EiObject_IsLive(storage) || !EiObject_IsType(storage, kVxStorageTypeMemory)) {
         return nullptr;
     }
     unsigned char* block = nullptr;

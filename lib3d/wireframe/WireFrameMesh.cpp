@@ -76,7 +76,8 @@ public:
     const TVxUns32* Corners(TVxUns32 t) const { return d->triangles[t].pointIndices; }
     // Every edge of a triangle is drawn.
     TVxUns32 EdgeMask(TVxUns32) const { return 0x7; }
-    TVxUns32 EdgeCount() const { return d->numEdges; }
+    // A count of edges without their array is no edge list.
+    TVxUns32 EdgeCount() const { return d->edges != nullptr ? d->numEdges : 0; }
     const TVxUns32* EdgePoints(TVxUns32 e) const { return d->edges[e].pointIndices; }
     const TVxInt32* EdgeTriangles(TVxUns32 e) const { return d->edges[e].triangleIndices; }
 

@@ -469,12 +469,16 @@ TEST_F(WireFrameTriMesh, AnEdgeListDrawsEachEdgeOnceElseEveryTrianglesEdges) {
     ASSERT_EQ(VxTriMesh_Submit(&withEdges, View()), kVxSuccess);
     EXPECT_EQ(Segments(), (std::vector<std::array<int, 4>>{
                               {2, 2, 8, 2}, {8, 2, 8, 8}, {8, 8, 2, 8}, {2, 8, 2, 2}, {2, 2, 8, 8}}));
-    gSegments.clear();
-    const TVxTriMeshData withoutEdges = quad.Data(0);
-    ASSERT_EQ(VxTriMesh_Submit(&withoutEdges, View()), kVxSuccess);
-    EXPECT_EQ(Segments(),
-              (std::vector<std::array<int, 4>>{
-                  {2, 2, 8, 2}, {8, 2, 8, 8}, {8, 8, 2, 2}, {2, 2, 8, 8}, {8, 8, 2, 8}, {2, 8, 2, 2}}));
+    // A count of edges without their array is no edge list.
+    TVxTriMeshData countOnly = quad.Data(0);
+    countOnly.numEdges = 5;
+    for (const TVxTriMeshData& withoutEdges : {quad.Data(0), countOnly}) {
+        gSegments.clear();
+        ASSERT_EQ(VxTriMesh_Submit(&withoutEdges, View()), kVxSuccess);
+        EXPECT_EQ(Segments(),
+                  (std::vector<std::array<int, 4>>{
+                      {2, 2, 8, 2}, {8, 2, 8, 8}, {8, 8, 2, 2}, {2, 2, 8, 8}, {8, 8, 2, 8}, {2, 8, 2, 2}}));
+    }
 }
 
 // Under culling an edge shows when a triangle beside it faces the camera;
