@@ -92,7 +92,8 @@ void KzOptionsPage::MakeElements() {
     KzKitElement table[kTableSize];
     int32_t n = 0;
     table[n++] = KzKitElement{.picture = 120044};
-    table[n++] = KzKitElement{.type = kKzKitPicture, .placed = 1, .x = 120, .y = 81, .visible = 1, .picture = 120016};
+    table[n++] =
+        KzKitElement{.type = kKzKitPicture, .placed = 1, .x = 120, .y = 81, .visible = 1, .picture = 120016};
     table[n++] = iText(kKzKitLabel, 200, 22, 0, 1, 1, 115);
     for (int32_t r = 0; r < kRows; ++r) {
         const iRow& row = kRowTable[r];
@@ -115,9 +116,9 @@ void KzOptionsPage::MakeElements() {
             table[n++].numberOut = &numbers.boxes[c][1];
         }
     }
-    for (const auto& [text, out, x, placed] : {std::tuple{int16_t{2}, &numbers.cancel, 135, 1},
-                                               std::tuple{int16_t{3}, &numbers.defaults, 140, 0},
-                                               std::tuple{int16_t{1}, &numbers.ok, 140, 0}}) {
+    for (const auto& [text, out, x, placed] :
+         {std::tuple{int16_t{2}, &numbers.cancel, 135, 1}, std::tuple{int16_t{3}, &numbers.defaults, 140, 0},
+          std::tuple{int16_t{1}, &numbers.ok, 140, 0}}) {
         table[n] = iText(kKzKitButton, x, placed != 0 ? 362 : 0, placed, 3, 1, text);
         table[n].picture = 120000;
         table[n++].numberOut = out;
@@ -155,7 +156,8 @@ void KzOptionsPage::LoadValues() {
             row = 2;
         }
         KzWorldObject* object = gKzWorldMgr != nullptr ? gKzWorldMgr->FindObject(0, 0) : nullptr;
-        shared = object != nullptr && object->type == kKzStateType ? static_cast<KzStateObject*>(object) : nullptr;
+        shared =
+            object != nullptr && object->type == kKzStateType ? static_cast<KzStateObject*>(object) : nullptr;
         if (shared != nullptr) {
             values[0] = shared->value;
         }

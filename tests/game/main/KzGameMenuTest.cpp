@@ -4,6 +4,8 @@
 // the chat line and the players page against a network double, and the tips.
 #include "tests/game/main/KzFrontEnd.h"
 
+#include "tests/game/KzGolden.h"
+
 #include "game/frame/KzMessageTree.h"
 #include "game/ui/KzChatPage.h"
 #include "game/ui/KzFilePage.h"
@@ -319,5 +321,28 @@ TEST_F(KzGameMenu, TheTipsGoRoundAfterTheEighth) {
     Click(menu->keysButton);
     EXPECT_NE(Top<KzKeysPage>(), nullptr);
 }
+
+// The menu over the play, in both pixel formats.
+class KzGameMenuPicture : public KzFrontEnd, public ::testing::WithParamInterface<PlatPixelFormat> {
+protected:
+    void SetUp() override {
+        KzFrontEnd::SetUp();
+        host.display = PlatOpenHeadlessDisplay(GetParam());
+        host.platform.display = host.display.get();
+        Start();
+    }
+};
+
+TEST_P(KzGameMenuPicture, ShowsItsPanelOverThePlay) {
+    NewGame();
+    Frames(2);
+    ASSERT_NE(OpenMenu(), nullptr);
+    Frames(3);
+    KzExpectGolden(std::string("game-menu-") + (GetParam() == PlatPixelFormat::RGB555 ? "555" : "565"),
+                   host.display->Frame(), 640, 480, 1280, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, KzGameMenuPicture,
+                         ::testing::Values(PlatPixelFormat::RGB555, PlatPixelFormat::RGB565));
 
 } // namespace

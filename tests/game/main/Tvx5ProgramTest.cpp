@@ -73,6 +73,39 @@ TEST_F(Tvx5ProgramTest, SixtyHeadlessFramesLeaveTheDefaultProfileAndTheStartScre
     }
 }
 
+TEST_F(Tvx5ProgramTest, AScriptedPlayerMakesAHeroFromTheStartScreen) {
+    // Enter on the start screen, the offered name replaced by a typed one,
+    // a statistic raised and the next one refused its lowering.
+    std::ofstream script(dir / "input.txt");
+    script << "60 key-down Enter\n61 key-up Enter\n";
+    int32_t frame = 62;
+    for (int i = 0; i < 4; ++i, frame += 2) {
+        script << frame << " key-down Bkspc\n" << frame + 1 << " key-up Bkspc\n";
+    }
+    script << frame << " key-down Shift\n";
+    for (const char* key : {"Z", "E", "D"}) {
+        script << frame + 1 << " key-down " << key << "\n" << frame + 2 << " key-up " << key << "\n";
+        frame += 2;
+        if (key[0] == 'Z') {
+            script << frame << " key-up Shift\n";
+        }
+    }
+    for (const char* key : {"Up", "Tab", "Down"}) {
+        frame += 2;
+        script << frame << " key-down " << key << "\n" << frame + 1 << " key-up " << key << "\n";
+    }
+    script.close();
+    for (const char* format : {"555", "565"}) {
+        std::filesystem::remove_all(dir / "xdg");
+        const std::string png = dir / (std::string("hero") + format + ".png");
+        ASSERT_EQ(Run("--input '" + (dir / "input.txt") + "' --frames 120 --pixel-format " + format +
+                      " --dump-frame '" + png + "'"),
+                  0)
+            << Errors();
+        iExpectSameImage(png, std::string(TVX_TEST_DATA) + "/hero" + format + ".png");
+    }
+}
+
 TEST_F(Tvx5ProgramTest, MissingConfigShowsItsTextAndFails) {
     std::filesystem::remove(dir / "data/Tvx5.CFG");
     EXPECT_EQ(Run("--frames 5"), 1);
