@@ -7,6 +7,7 @@
 #include "tests/game/KzGolden.h"
 
 #include "game/frame/KzMessageTree.h"
+#include "game/ui/KzCharacterSheetPage.h"
 #include "game/ui/KzChatPage.h"
 #include "game/ui/KzFilePage.h"
 #include "game/ui/KzGameMenuPage.h"
@@ -24,6 +25,7 @@
 #include "platform/files/PlatFile.h"
 #include "platform/files/PlatFileSystem.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -320,6 +322,36 @@ TEST_F(KzGameMenu, TheTipsGoRoundAfterTheEighth) {
     KzGameMenuPage* menu = OpenMenu();
     Click(menu->keysButton);
     EXPECT_NE(Top<KzKeysPage>(), nullptr);
+}
+
+TEST_F(KzGameMenu, TheCharacterSheetLightsItsIconAndItsMenuButtonOpensTheMenu) {
+    KzHero* hero = NewGame();
+    std::snprintf(hero->stats.name, sizeof hero->stats.name, "%s", "Tester");
+    Ui().ActivatePanel(); // as play begins
+    ASSERT_NE(Ui().characterIcon, nullptr);
+    const int32_t dark = Ui().characterIcon->framePos;
+    auto* sheet = new KzCharacterSheetPage();
+    Ui().ShowPage(sheet, 1);
+    EXPECT_NE(Ui().characterIcon->framePos, dark);
+    // The hero's name heads it.
+    bool named = false;
+    for (KzListNode* n = sheet->elements.First(); n != nullptr; n = n->Next()) {
+        auto* label = dynamic_cast<KzLabel*>(static_cast<KzElement*>(n));
+        named = named || (label != nullptr && std::string(label->text) == "Tester");
+    }
+    EXPECT_TRUE(named);
+    Click(sheet->menuButton);
+    EXPECT_EQ(Top<KzCharacterSheetPage>(), nullptr);
+    ASSERT_NE(Top<KzGameMenuPage>(), nullptr);
+    EXPECT_EQ(Ui().characterIcon->framePos, dark);
+    EXPECT_EQ(Ui().pageStack.Count(), 1);
+    // Enter and Esc close a sheet.
+    Ui().CloseAllPages();
+    for (const int32_t key : {13, 27}) {
+        Ui().ShowPage(new KzCharacterSheetPage(), 1);
+        Key(key);
+        EXPECT_EQ(Ui().currentPage, nullptr) << key;
+    }
 }
 
 // The menu over the play, in both pixel formats.
