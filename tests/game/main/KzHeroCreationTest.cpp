@@ -301,6 +301,22 @@ TEST_F(KzHeroCreation, AnExportedCharacterComesBackWithItsStatisticsAndItems) {
     EXPECT_EQ(Count(101152), 5);
 }
 
+TEST_F(KzHeroCreation, TheSampleCharacterImports) {
+    std::filesystem::copy(std::string(TVX_SAMPLE_DATA_DIR) + "/Imports", host.dir / "install/Imports");
+    KzHeroCreatePage* page = Open();
+    Click(page->importButton);
+    auto* files = Top<KzFilePage>();
+    ASSERT_NE(files, nullptr);
+    EXPECT_EQ(files->names, (std::vector<std::string>{"Wanderer"}));
+    Click(files->rowLabels[0]);
+    Click(files->okButton);
+    ASSERT_EQ(Top<KzHeroCreatePage>(), page);
+    EXPECT_EQ(page->importStatus, kKzImportOwnFormat);
+    EXPECT_STREQ(page->nameField->text, "Wanderer");
+    EXPECT_STREQ(page->classLabel->text, "Fighter");
+    EXPECT_EQ(page->FieldValue(0), 360);
+}
+
 TEST_F(KzHeroCreation, AFileTheImportRefusesChangesNothing) {
     const std::string bad = PlatFileSystem::Current().PathForWrite("Imports\\Bad.CH5");
     const uint8_t damaged[] = {'K', 'Z', '5', 'P', 1, 2, 3};
