@@ -26,6 +26,11 @@ void KzCreateRoomServices(KzGame&) {
     if (gKzInterfaceMgr != nullptr) {
         gKzInterfaceMgr->openMessageList = [](int32_t mode) { KzMessageListPage::Open(mode); };
         gKzInterfaceMgr->openOptions = [] { KzOptionsPage::Open(); };
+        gKzInterfaceMgr->stopAmbience = [](int32_t fadeOut) {
+            if (gKzRoomServices != nullptr) {
+                gKzRoomServices->StopAmbience(fadeOut);
+            }
+        };
     }
 }
 

@@ -19,6 +19,7 @@ namespace {
 
 constexpr double kBlend = 0.4;
 constexpr int32_t kTipsFlag = 628;
+constexpr int32_t kAmbienceFadeOut = 1000; // ms
 
 KzButton* iButton(KzGameMenuPage& page, int32_t text, const KzPoint& at) {
     auto* button = new KzButton(at, gKzInterfaceMgr->UiText(text), 120000, 0, 3);
@@ -142,6 +143,9 @@ void KzGameMenuPage::OnQuitAnswered(void* box, KzCallbackArg) {
         // The box has left the page stack already.
         gKzInterfaceMgr->StopSpeech(0);
         game.UpdateDisplay();
+        if (gKzInterfaceMgr->stopAmbience != nullptr) {
+            gKzInterfaceMgr->stopAmbience(kAmbienceFadeOut);
+        }
         game.ResetGame();
         gKzInterfaceMgr->SwitchScreen(0);
         break;

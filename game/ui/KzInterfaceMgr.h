@@ -275,10 +275,12 @@ public:
     // Whether an enabled hot spot of the current view lies under a point of
     // the view (the rooms set it with their view); without it none does.
     int32_t (*hotSpotAt)(const KzPoint& viewPoint) = nullptr;
-    // The game menu's message list (mode 0) and options pages, which the
-    // rooms build; without them the buttons do nothing.
+    // What the game menu asks of the rooms: the message list (mode 0) and
+    // options pages, and the ambience stopped (with its fade-out in ms) on
+    // the way back to the start screen; without them nothing happens.
     void (*openMessageList)(int32_t mode) = nullptr;
     void (*openOptions)() = nullptr;
+    void (*stopAmbience)(int32_t fadeOut) = nullptr;
 
 private:
     // Deletes the sprites and the message tree (also of a construction that

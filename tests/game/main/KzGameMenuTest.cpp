@@ -147,9 +147,12 @@ TEST_F(KzGameMenu, TheQuitQuestionLeavesPlaysOnOrGoesBackToTheStartScreen) {
                  {1, true, 0, 1, false, true},
                  {2, false, 0, 0, false, true},
                  {3, false, 0, 0, true, false}};
+    static int32_t fadeOut = 0;
+    Ui().stopAmbience = [](int32_t ms) { fadeOut = ms; };
     for (const auto& c : cases) {
         game->quit = 0;
         net.ended = 0;
+        fadeOut = 0;
         NewGame();
         if (c.network) {
             WithNetwork(1);
@@ -164,6 +167,7 @@ TEST_F(KzGameMenu, TheQuitQuestionLeavesPlaysOnOrGoesBackToTheStartScreen) {
         EXPECT_EQ(net.ended, c.ended) << c.button;
         EXPECT_EQ(Top<KzScreenPage>() != nullptr, c.startScreen) << c.button;
         EXPECT_EQ(game->hero != nullptr, c.heroKept) << c.button;
+        EXPECT_EQ(fadeOut, c.startScreen ? 1000 : 0) << "the ambience fades out on the way back";
         Ui().CloseAllPages();
         gKzNetMgr = standIn;
     }
