@@ -1,7 +1,8 @@
 // Public interface of the geometry classes: the public data records that
 // hosts fill and renderers receive, and the exported families of the
 // Geometry base class, Point, Line, Triangle, Polygon, PolyLine and TriMesh,
-// with Box and the conic classes in VxConic.h. Included by Vx.h.
+// with Box and the conic classes in VxConic.h and the rational B-splines in
+// nurb/VxNURB.h. Included by Vx.h.
 //
 // Data records cross the interface by copy: New, SetData and GetData copy the
 // arrays and take new references on the attribute sets; EmptyData releases
@@ -221,5 +222,6 @@ VX_API TVxStatus VxTriMesh_GetData(TVxGeometryObject triMesh, TVxTriMeshData* tr
 VX_API TVxStatus VxTriMesh_EmptyData(TVxTriMeshData* triMeshData);
 
 #include "lib3d/geometry/VxConic.h"
+#include "lib3d/geometry/nurb/VxNURB.h"
 
 #endif

@@ -1,0 +1,92 @@
+// What the NURB classes share: the checks of knot vectors and of
+// subdivision counts typed by a user, the pixel size of the pane a view
+// draws into, and the bounds of a control net.
+#include "lib3d/core/EiError.h"
+#include "lib3d/core/math/EiMath.h"
+#include "lib3d/geometry/nurb/EiNURB.h"
+#include "lib3d/view/EiDrawContext.h"
+#include "lib3d/view/EiView.h"
+
+#include <cmath>
+#include <cstdint>
+
+namespace {
+
+// A pane extent as a pixel count; an extent that is not a positive number
+// counts as no pixels.
+TVxUns32 iPixels(TVxFloat32 extent) {
+    if (!(extent > 0)) {
+        return 0;
+    }
+    return extent >= TVxFloat32(UINT32_MAX) ? UINT32_MAX : static_cast<TVxUns32>(extent);
+}
+
+} // namespace
+
+TVxUns32 EiNURB_TruncateCount(TVxFloat32 c) {
+    if (std::isnan(c)) {
+        return 0;
+    }
+    const TVxFloat32 t = std::trunc(c);
+    if (t < 0 || t >= TVxFloat32(UINT32_MAX)) {
+        return UINT32_MAX;
+    }
+    return static_cast<TVxUns32>(t);
+}
+
+bool EiNURB_GetPixelSize(Object* view, TVxUns32* width, TVxUns32* height) {
+    Object* drawContext = nullptr;
+    EiView_GetDrawContext(view, &drawContext);
+    if (drawContext == nullptr) {
+        return false;
+    }
+    bool sized = true;
+    const EiDrawContextData* context = EiDrawContext_GetData(drawContext);
+    if (context->paneState) {
+        *width = iPixels(context->pane.max.x - context->pane.min.x + 1);
+        *height = iPixels(context->pane.max.y - context->pane.min.y + 1);
+    } else {
+        sized = EiDrawContext_GetWindowSize(drawContext, width, height) != 0;
+    }
+    EiObject_Dispose(drawContext);
+    return sized;
+}
+
+TVxStatus EiNURB_CheckKnots(const TVxFloat32* knots, TVxUns32 count, const char* kind) {
+    for (TVxUns32 i = 0; i < count; ++i) {
+        if (!std::isfinite(knots[i]) || (i > 0 && knots[i] < knots[i - 1])) {
+            EiError_Post(kVxErrorInvalidParameter,
+                         EiError_Format("%s %u is not finite or below the knot before it", kind, i));
+            return kVxFailure;
+        }
+    }
+    // The range must be finite too, so that no span length overflows.
+    if (count > 0 && !std::isfinite(knots[count - 1] - knots[0])) {
+        EiError_Post(kVxErrorInvalidParameter, EiError_Format("The range of the %s is too large", kind));
+        return kVxFailure;
+    }
+    return kVxSuccess;
+}
+
+TVxStatus EiNURB_CheckKnotValue(const TVxFloat32* knots, TVxUns32 count, TVxUns32 index, TVxFloat32 value) {
+    const bool fits = std::isfinite(value) && (index == 0 || knots[index - 1] <= value) &&
+                      (index + 1 == count || value <= knots[index + 1]) &&
+                      std::isfinite((index + 1 == count ? value : knots[count - 1]) - (index == 0 ? value : knots[0]));
+    if (!fits) {
+        EiError_Post(kVxErrorInvalidParameter,
+                     EiError_Format("Knot %u cannot take a value outside its neighbours' range", index));
+        return kVxFailure;
+    }
+    return kVxSuccess;
+}
+
+TVxStatus EiNURB_BoundControlPoints(Object* view, const RationalPoint4D* points, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        Point3D point;
+        EiRationalPoint4D_To3D(&points[i], &point);
+        if (!EiView_AddBoundingPoints(view, 1, &point, sizeof(Point3D))) {
+            return kVxFailure;
+        }
+    }
+    return kVxSuccess;
+}
