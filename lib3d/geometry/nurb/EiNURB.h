@@ -44,9 +44,10 @@ TVxStatus EiNURB_EvaluateSpan(const RationalPoint4D* points, TVxUns32 order, con
                               TVxFloat32 t, RationalPoint4D* a, RationalPoint4D* point, RationalPoint4D* b);
 // As EiNURB_EvaluateSpan, with A1 and B1: the points of the legs before A and
 // B at the span's start and end knots, which give the second derivative.
-TVxStatus EiNURB_EvaluateSpanSecondOrder(const RationalPoint4D* points, TVxUns32 order, const TVxFloat32* knots,
-                                         TVxFloat32 t, RationalPoint4D* a1, RationalPoint4D* a,
-                                         RationalPoint4D* point, RationalPoint4D* b, RationalPoint4D* b1);
+TVxStatus EiNURB_EvaluateSpanSecondOrder(const RationalPoint4D* points, TVxUns32 order,
+                                         const TVxFloat32* knots, TVxFloat32 t, RationalPoint4D* a1,
+                                         RationalPoint4D* a, RationalPoint4D* point, RationalPoint4D* b,
+                                         RationalPoint4D* b1);
 
 // One knot-span cell of a patch: the orders, the row stride (the patch's
 // numColumns), the local knots of the cell's u and v spans and its
@@ -85,7 +86,8 @@ TVxStatus EiNURBPatch_EvaluatePointsAndNormals(const EiNURBPatchPiece* piece, TV
 TVxStatus EiNURB_ExtractBezierSpan(RationalPoint4D* points, const TVxFloat32* knots, TVxUns32 order,
                                    TVxUns32 stride);
 // The Bézier net of a piece (uOrder x vOrder points, u fastest).
-TVxStatus EiNURBPatch_ExtractBezierNet(const EiNURBPatchPiece* piece, RationalPoint4D net[kEiNURBPatchMaxNet]);
+TVxStatus EiNURBPatch_ExtractBezierNet(const EiNURBPatchPiece* piece,
+                                       RationalPoint4D net[kEiNURBPatchMaxNet]);
 
 // Segment counts from a subdivision tolerance, before the callers' clamps.
 // The points are homogeneous and already mapped to world or frustum space;
@@ -122,8 +124,21 @@ bool EiNURB_GetPixelSize(Object* view, TVxUns32* width, TVxUns32* height);
 // Knots that are finite, non-decreasing and whose whole range is finite;
 // else -28479 posted with the kind of knots named.
 TVxStatus EiNURB_CheckKnots(const TVxFloat32* knots, TVxUns32 count, const char* kind);
-// Whether value may replace knots[index] without breaking that rule.
-TVxStatus EiNURB_CheckKnotValue(const TVxFloat32* knots, TVxUns32 count, TVxUns32 index, TVxFloat32 value);
+// knots[index] = value, unless the index lies outside the count knots or
+// the value would break that rule (-28479, nothing changed).
+TVxStatus EiNURB_SetKnot(TVxFloat32* knots, TVxUns32 count, TVxUns32 index, TVxFloat32 value);
+// *value = knots[index], unless the index lies outside the count knots.
+TVxStatus EiNURB_GetKnot(const TVxFloat32* knots, TVxUns32 count, TVxUns32 index, TVxFloat32* value);
+
+// The matrix a subdivision method measures control points with: the view's
+// local-to-world matrix for WorldSpace, its local-to-frustum matrix for
+// ScreenSpace; 0 when the view cannot give it (or for another method).
+TVxStatus EiNURB_GetSubdivisionMatrix(Object* view, TVxSubdivisionMethod method, Matrix4x4* matrix);
+// Maps count homogeneous points by a matrix, in place.
+void EiNURB_TransformPoints(RationalPoint4D* points, TVxUns32 count, const Matrix4x4* matrix);
+// Posts a corrected subdivision value: "<caller>: Subdivision value must be
+// <rule>. Using <value>".
+void EiNURB_WarnSubdivision(TVxWarning code, const char* caller, const char* rule);
 
 // Hands each control point in space to the bounding loop alone, as the
 // bounds of a curve or patch are those of its control net; the first

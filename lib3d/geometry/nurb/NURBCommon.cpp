@@ -2,6 +2,7 @@
 // subdivision counts typed by a user, the pixel size of the pane a view
 // draws into, and the bounds of a control net.
 #include "lib3d/core/EiError.h"
+#include "lib3d/core/EiSceneLeaf.h"
 #include "lib3d/core/math/EiMath.h"
 #include "lib3d/geometry/nurb/EiNURB.h"
 #include "lib3d/view/EiDrawContext.h"
@@ -68,15 +69,28 @@ TVxStatus EiNURB_CheckKnots(const TVxFloat32* knots, TVxUns32 count, const char*
     return kVxSuccess;
 }
 
-TVxStatus EiNURB_CheckKnotValue(const TVxFloat32* knots, TVxUns32 count, TVxUns32 index, TVxFloat32 value) {
-    const bool fits = std::isfinite(value) && (index == 0 || knots[index - 1] <= value) &&
-                      (index + 1 == count || value <= knots[index + 1]) &&
-                      std::isfinite((index + 1 == count ? value : knots[count - 1]) - (index == 0 ? value : knots[0]));
+TVxStatus EiNURB_SetKnot(TVxFloat32* knots, TVxUns32 count, TVxUns32 index, TVxFloat32 value) {
+    if (!EiGeometry_CheckIndex(index, count)) {
+        return kVxFailure;
+    }
+    const bool fits =
+        std::isfinite(value) && (index == 0 || knots[index - 1] <= value) &&
+        (index + 1 == count || value <= knots[index + 1]) &&
+        std::isfinite((index + 1 == count ? value : knots[count - 1]) - (index == 0 ? value : knots[0]));
     if (!fits) {
         EiError_Post(kVxErrorInvalidParameter,
                      EiError_Format("Knot %u cannot take a value outside its neighbours' range", index));
         return kVxFailure;
     }
+    knots[index] = value;
+    return kVxSuccess;
+}
+
+TVxStatus EiNURB_GetKnot(const TVxFloat32* knots, TVxUns32 count, TVxUns32 index, TVxFloat32* value) {
+    if (!EiGeometry_CheckPointer(value) || !EiGeometry_CheckIndex(index, count)) {
+        return kVxFailure;
+    }
+    *value = knots[index];
     return kVxSuccess;
 }
 
@@ -89,4 +103,25 @@ TVxStatus EiNURB_BoundControlPoints(Object* view, const RationalPoint4D* points,
         }
     }
     return kVxSuccess;
+}
+
+TVxStatus EiNURB_GetSubdivisionMatrix(Object* view, TVxSubdivisionMethod method, Matrix4x4* matrix) {
+    switch (method) {
+    case kVxSubdivisionMethodWorldSpace:
+        return EiView_GetLocalToWorldMatrixState(view, matrix);
+    case kVxSubdivisionMethodScreenSpace:
+        return EiView_GetLocalToFrustumMatrixState(view, matrix);
+    default:
+        return kVxFailure;
+    }
+}
+
+void EiNURB_TransformPoints(RationalPoint4D* points, TVxUns32 count, const Matrix4x4* matrix) {
+    for (TVxUns32 i = 0; i < count; ++i) {
+        EiRationalPoint4D_TransformCopy(&points[i], matrix, &points[i]);
+    }
+}
+
+void EiNURB_WarnSubdivision(TVxWarning code, const char* caller, const char* rule) {
+    EiWarning_Post(code, EiError_Format("%s: Subdivision value must be %s", caller, rule));
 }

@@ -26,7 +26,8 @@ bool iPatchOrder(TVxUns32 order) {
 // (1 - alpha) p + alpha q over all four coordinates.
 RationalPoint4D iLerp(const RationalPoint4D& p, const RationalPoint4D& q, TVxFloat32 alpha) {
     const TVxFloat32 beta = 1 - alpha;
-    return {beta * p.x + alpha * q.x, beta * p.y + alpha * q.y, beta * p.z + alpha * q.z, beta * p.w + alpha * q.w};
+    return {beta * p.x + alpha * q.x, beta * p.y + alpha * q.y, beta * p.z + alpha * q.z,
+            beta * p.w + alpha * q.w};
 }
 
 // (t - from) / (to - from), or 0 where the knots coincide.
@@ -98,7 +99,8 @@ RationalPoint4D iFirst(TVxUns32 n, const iSide& side, const RationalPoint4D& a, 
 RationalPoint4D iSecond(TVxUns32 n, const iSide& side, const RationalPoint4D& a1, const RationalPoint4D& a,
                         const RationalPoint4D& x, const RationalPoint4D& b, const RationalPoint4D& b1) {
     const TVxFloat32 factor = TVxFloat32((n - 1) * (n - 2)) / (side.h * side.h);
-    return side.forward ? iScale(iSecondDifference(b1, b, x), factor) : iScale(iSecondDifference(a1, a, x), factor);
+    return side.forward ? iScale(iSecondDifference(b1, b, x), factor)
+                        : iScale(iSecondDifference(a1, a, x), factor);
 }
 
 Vector3D iXyz(const RationalPoint4D& p) {
@@ -201,9 +203,10 @@ TVxStatus EiNURB_EvaluateSpan(const RationalPoint4D* points, TVxUns32 order, con
     return kVxSuccess;
 }
 
-TVxStatus EiNURB_EvaluateSpanSecondOrder(const RationalPoint4D* points, TVxUns32 order, const TVxFloat32* knots,
-                                         TVxFloat32 t, RationalPoint4D* a1, RationalPoint4D* a,
-                                         RationalPoint4D* point, RationalPoint4D* b, RationalPoint4D* b1) {
+TVxStatus EiNURB_EvaluateSpanSecondOrder(const RationalPoint4D* points, TVxUns32 order,
+                                         const TVxFloat32* knots, TVxFloat32 t, RationalPoint4D* a1,
+                                         RationalPoint4D* a, RationalPoint4D* point, RationalPoint4D* b,
+                                         RationalPoint4D* b1) {
     if (!iCurveOrder(order)) {
         return kVxFailure;
     }
@@ -267,7 +270,8 @@ TVxStatus EiNURBPatch_EvaluateDerivatives(const EiNURBPatchPiece* piece, TVxFloa
     // The v derivative of the u form: of B - X forward, of X - A backward.
     const RationalPoint4D av = iFirst(nv, vSide, a[0], a[1], a[2]);
     const RationalPoint4D bv = iFirst(nv, vSide, b[0], b[1], b[2]);
-    const RationalPoint4D xuv = iScale(uSide.forward ? iSub(bv, xv) : iSub(xv, av), TVxFloat32(nu - 1) / uSide.h);
+    const RationalPoint4D xuv =
+        iScale(uSide.forward ? iSub(bv, xv) : iSub(xv, av), TVxFloat32(nu - 1) / uSide.h);
 
     // S = X / w by the quotient rule.
     const TVxFloat32 w = point.w;
@@ -356,7 +360,8 @@ TVxStatus EiNURB_ExtractBezierSpan(RationalPoint4D* points, const TVxFloat32* kn
     return kVxSuccess;
 }
 
-TVxStatus EiNURBPatch_ExtractBezierNet(const EiNURBPatchPiece* piece, RationalPoint4D net[kEiNURBPatchMaxNet]) {
+TVxStatus EiNURBPatch_ExtractBezierNet(const EiNURBPatchPiece* piece,
+                                       RationalPoint4D net[kEiNURBPatchMaxNet]) {
     const TVxUns32 nu = piece->uOrder;
     const TVxUns32 nv = piece->vOrder;
     if (!iPatchOrder(nu) || !iPatchOrder(nv)) {

@@ -36,7 +36,8 @@ void EiNURBTessPool_Init(EiNURBTessPool* pool, TVxUns32 recordSize) {
 
 void* EiNURBTessPool_Take(EiNURBTessPool* pool) {
     if (pool->freeList == nullptr) {
-        auto* chunk = static_cast<char*>(EiMem_Allocate(kiHeaderSize + size_t{pool->recordSize} * kiRecordsPerChunk));
+        auto* chunk =
+            static_cast<char*>(EiMem_Allocate(kiHeaderSize + size_t{pool->recordSize} * kiRecordsPerChunk));
         if (chunk == nullptr) {
             return nullptr;
         }
@@ -278,7 +279,8 @@ void EiNURBTessChain_Close(EiNURBTessChain* chain, EiNURBTessArena* arena) {
     }
     // A ring of one point keeps it.
     const EiNURBTessPoint& last = chain->last->points[chain->last->count - 1];
-    if ((chain->first != chain->last || chain->first->count > 1) && iSamePlace(last, chain->first->points[0])) {
+    if ((chain->first != chain->last || chain->first->count > 1) &&
+        iSamePlace(last, chain->first->points[0])) {
         iDropFirstPoint(chain, arena);
     }
     chain->last->next = chain->first;

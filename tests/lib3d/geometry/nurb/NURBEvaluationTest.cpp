@@ -82,7 +82,8 @@ TEST(NURBEvaluation, UnitWeightsGiveThePolynomialResults) {
         ASSERT_TRUE(EiNURB_EvaluateCurvePoint(points, 4, knots, float(t), &p));
         TestVec3 expected{0, 0, 0};
         for (int i = 0; i < 4; ++i) {
-            expected = {expected.x + bernstein(i, t) * points[i].x, expected.y + bernstein(i, t) * points[i].y,
+            expected = {expected.x + bernstein(i, t) * points[i].x,
+                        expected.y + bernstein(i, t) * points[i].y,
                         expected.z + bernstein(i, t) * points[i].z};
         }
         EXPECT_EQ(p.w, 1);
@@ -125,10 +126,9 @@ TEST(NURBEvaluation, CoincidentLocalKnotsInterpolateWithWeightZero) {
 TEST(NURBEvaluation, AClampedPatchWithAPoleHasAUnitNormalThere) {
     // The first row collapses to the pole (0, 0, 1); the rows after it rise
     // from a ring at the pole's height, so the tangent plane there is level.
-    const RationalPoint4D points[] = {
-        {0, 0, 1, 1}, {0, 0, 1, 1},  {0, 0, 1, 1},     // v = 0: the pole
-        {1, -1, 1, 1}, {1, 0, 1, 1}, {1, 1, 1, 1},     //
-        {2, -2, 0, 1}, {2, 0, 0.5f, 1}, {2, 2, 0, 1}}; //
+    const RationalPoint4D points[] = {{0, 0, 1, 1},  {0, 0, 1, 1},    {0, 0, 1, 1},  // v = 0: the pole
+                                      {1, -1, 1, 1}, {1, 0, 1, 1},    {1, 1, 1, 1},  //
+                                      {2, -2, 0, 1}, {2, 0, 0.5f, 1}, {2, 2, 0, 1}}; //
     const float knots[] = {0, 0, 1, 1};
     const EiNURBPatchPiece piece{3, 3, 3, knots, knots, points};
     for (float u : {0.0f, 0.3f, 0.5f, 0.9f}) {
@@ -138,8 +138,8 @@ TEST(NURBEvaluation, AClampedPatchWithAPoleHasAUnitNormalThere) {
         ASSERT_TRUE(EiNURBPatch_EvaluatePointsAndNormals(&piece, u, 0.001f, 0, 1, &near));
         EXPECT_NEAR(TestLength(TestVec(pole.normal)), 1, 1e-5) << "u = " << u;
         EXPECT_NEAR(std::fabs(pole.normal.z), 1, 1e-4) << "u = " << u;
-        const double along = pole.normal.x * near.normal.x + pole.normal.y * near.normal.y +
-                             pole.normal.z * near.normal.z;
+        const double along =
+            pole.normal.x * near.normal.x + pole.normal.y * near.normal.y + pole.normal.z * near.normal.z;
         EXPECT_GT(along, 0.99) << "u = " << u;
     }
 }
@@ -211,10 +211,11 @@ TEST(NURBEvaluation, ExactPatchDerivativesAgreeWithCentralDifferences) {
             const char* name;
             Vector3D exact;
             TestVec3 reference;
-        } checks[] = {{"u", d.u, su}, {"v", d.v, sv}, {"uu", d.uu, suu}, {"vv", d.vv, svv}, {"uv", d.uv, suv}};
+        } checks[] = {
+            {"u", d.u, su}, {"v", d.v, sv}, {"uu", d.uu, suu}, {"vv", d.vv, svv}, {"uv", d.uv, suv}};
         for (const auto& check : checks) {
-            const double error = Distance(TestVec(check.exact), check.reference) /
-                                 std::max(TestLength(check.reference), 1.0);
+            const double error =
+                Distance(TestVec(check.exact), check.reference) / std::max(TestLength(check.reference), 1.0);
             worst = std::max(worst, error);
             EXPECT_LT(error, 1e-3) << check.name << " in trial " << trial << " at (" << u << ", " << v << ")";
         }
@@ -251,7 +252,7 @@ TEST(NURBEvaluation, BezierPointsOfASpanTraceTheSameCurve) {
 TEST(NURBEvaluation, SegmentCountsFollowTheLongestLegs) {
     // Legs 5 and 0; the weight 2 point is (3, 4, 0) in space.
     const RationalPoint4D curve[] = {{0, 0, 0, 1}, {6, 8, 0, 2}, {3, 4, 0, 1}};
-    EXPECT_EQ(EiNURBCurve_WorldSegmentCount(curve, 3, 3), 4u);          // ceil(2 * 5 / 3)
+    EXPECT_EQ(EiNURBCurve_WorldSegmentCount(curve, 3, 3), 4u);              // ceil(2 * 5 / 3)
     EXPECT_EQ(EiNURBCurve_ScreenSegmentCount(curve, 200, 128, 3, 1), 640u); // 10 / (2 / 128)
     EXPECT_EQ(EiNURBCurve_WorldSegmentCount(curve, 3, 0), UINT32_MAX);
     EXPECT_EQ(EiNURBCurve_WorldSegmentCount(curve, 3, kNaN), 0u);

@@ -192,6 +192,6 @@ EiNURBPatchPiece TestPieceAt(const TVxNURBPatchData& data, double u, double v) {
     const TVxUns32 sv = iSpanOf(data.vKnots, data.vOrder, data.numRows, v);
     const TVxUns32 i = su + 1 - data.uOrder;
     const TVxUns32 j = sv + 1 - data.vOrder;
-    return {data.uOrder,        data.vOrder,        data.numColumns,
+    return {data.uOrder,         data.vOrder,         data.numColumns,
             data.uKnots + i + 1, data.vKnots + j + 1, data.controlPoints + i + size_t{j} * data.numColumns};
 }

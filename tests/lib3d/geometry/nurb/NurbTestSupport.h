@@ -73,8 +73,8 @@ struct TestPatch {
 TestPatch TestFlatPatch(TVxUns32 uOrder, TVxUns32 vOrder, TVxUns32 columns, TVxUns32 rows);
 // Clamped knots: order times the first and the last value, the interior
 // values between.
-std::vector<TVxFloat32> TestClampedKnots(TVxUns32 order, std::vector<TVxFloat32> interior, TVxFloat32 first = 0,
-                                         TVxFloat32 last = 1);
+std::vector<TVxFloat32> TestClampedKnots(TVxUns32 order, std::vector<TVxFloat32> interior,
+                                         TVxFloat32 first = 0, TVxFloat32 last = 1);
 
 struct TestCurve {
     TVxUns32 order = 0;
