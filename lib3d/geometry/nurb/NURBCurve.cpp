@@ -71,7 +71,8 @@ struct iCurveKind {
         }
         destination->order = source->order;
         destination->numPoints = source->numPoints;
-        memcpy(destination->controlPoints, source->controlPoints, sizeof(RationalPoint4D) * source->numPoints);
+        memcpy(destination->controlPoints, source->controlPoints,
+               sizeof(RationalPoint4D) * source->numPoints);
         memcpy(destination->knots, source->knots, sizeof(TVxFloat32) * knots);
         return kVxSuccess;
     }
@@ -120,7 +121,8 @@ SubdivisionStyleData iValidatedStyle(SubdivisionStyleData style) {
         break;
     case kVxSubdivisionMethodScreenSpace:
         if (!(style.c1 >= 0.5f)) {
-            EiNURB_WarnSubdivision(kVxWarningInternalInconsistency, kiTesselateName, "at least 0.5. Using 0.5");
+            EiNURB_WarnSubdivision(kVxWarningInternalInconsistency, kiTesselateName,
+                                   "at least 0.5. Using 0.5");
             style.c1 = 0.5f;
         }
         break;
@@ -144,8 +146,9 @@ TVxStatus iGetMeasure(Object* view, const SubdivisionStyleData& style, iMeasure*
         return kVxSuccess;
     }
     if (style.method == kVxSubdivisionMethodScreenSpace &&
-        !EiNURB_GetPixelSize(view, &measure->width, &measure->height)) {
+        (!EiNURB_GetPixelSize(view, &measure->width, &measure->height) || measure->width == 0)) {
         measure->width = measure->height = 0;
+        return kVxSuccess; // counted without pixels, so without the matrix
     }
     return EiNURB_GetSubdivisionMatrix(view, style.method, &measure->matrix);
 }
@@ -161,6 +164,9 @@ bool iSameMeasure(const iCurveInstance* instance, const iMeasure& measure) {
     case kVxSubdivisionMethodScreenSpace:
         if (instance->width != measure.width || instance->height != measure.height) {
             return false;
+        }
+        if (measure.width == 0) {
+            return true;
         }
         [[fallthrough]];
     case kVxSubdivisionMethodWorldSpace:
@@ -267,7 +273,8 @@ TVxStatus iBuildPolyLine(const TVxNURBCurveData* curve, const iMeasure& measure,
 TVxStatus iTesselate(iCurveInstance* instance, const TVxNURBCurveData* curve, Object* view) {
     SubdivisionStyleData style{};
     iMeasure measure;
-    if (!EiView_GetSubdivisionStyleState(view, &style) || !iGetMeasure(view, iValidatedStyle(style), &measure)) {
+    if (!EiView_GetSubdivisionStyleState(view, &style) ||
+        !iGetMeasure(view, iValidatedStyle(style), &measure)) {
         return kVxFailure;
     }
     if (instance != nullptr && instance->decomposition != nullptr) {
@@ -285,7 +292,8 @@ TVxStatus iTesselate(iCurveInstance* instance, const TVxNURBCurveData* curve, Ob
     }
     TVxStatus status = kVxFailure;
     if (instance == nullptr) {
-        status = EiView_SubmitGeometry(view, EiGeometry_FindClass(kVxGeometryTypePolyLine), nullptr, &polyLine);
+        status =
+            EiView_SubmitGeometry(view, EiGeometry_FindClass(kVxGeometryTypePolyLine), nullptr, &polyLine);
     } else if ((instance->decomposition = EiPolyLine_New(&polyLine)) != nullptr) {
         instance->style = measure.style;
         instance->matrix = measure.matrix;
@@ -374,7 +382,8 @@ VX_API TVxStatus VxNURBCurve_GetControlPoint(TVxGeometryObject curve, TVxUns32 p
 }
 
 VX_API TVxStatus VxNURBCurve_SetKnot(TVxGeometryObject curve, TVxUns32 knotIndex, TVxFloat32 knotValue) {
-    return iCurve::WithObject<TVxStatus>(kVxFailure, curve, [&] { return iSetKnot(curve, knotIndex, knotValue); });
+    return iCurve::WithObject<TVxStatus>(kVxFailure, curve,
+                                         [&] { return iSetKnot(curve, knotIndex, knotValue); });
 }
 
 VX_API TVxStatus VxNURBCurve_GetKnot(TVxGeometryObject curve, TVxUns32 knotIndex, TVxFloat32* knotValue) {

@@ -32,8 +32,8 @@ TVxStatus iCheckDirection(const char* name, TVxUns32 order, TVxUns32 count) {
     }
     if (count < order || count > UINT32_MAX - order) {
         EiError_Post(kVxErrorInvalidParameter,
-                     EiError_Format("A NURB patch of %s order %u cannot have %u control points that way", name,
-                                    order, count));
+                     EiError_Format("A NURB patch of %s order %u cannot have %u control points that way",
+                                    name, order, count));
         return kVxFailure;
     }
     return kVxSuccess;
@@ -106,7 +106,8 @@ using iPatch = EiGeometryKind<iPatchKind>;
 // as loops, SetData and EmptyData only loops.
 TVxStatus iCheckTrimLoops(const TVxNURBPatchData* data, const char* caller, bool count) {
     if (data != nullptr && (data->trimLoops != nullptr || (count && data->numTrimLoops != 0))) {
-        EiError_Post(kVxErrorUnsupportedFunctionality, EiError_Format("%s: trimLoops field must be NULL", caller));
+        EiError_Post(kVxErrorUnsupportedFunctionality,
+                     EiError_Format("%s: trimLoops field must be NULL", caller));
         return kVxFailure;
     }
     return kVxSuccess;
@@ -159,7 +160,8 @@ VX_API TVxStatus VxNURBPatch_SetData(TVxGeometryObject patch, const TVxNURBPatch
 }
 
 VX_API TVxStatus VxNURBPatch_GetData(TVxGeometryObject patch, TVxNURBPatchData* patchData) {
-    return iPatch::WithObject<TVxStatus>(kVxFailure, patch, [&] { return iPatch::CopyOut(patch, patchData); });
+    return iPatch::WithObject<TVxStatus>(kVxFailure, patch,
+                                         [&] { return iPatch::CopyOut(patch, patchData); });
 }
 
 VX_API TVxStatus VxNURBPatch_EmptyData(TVxNURBPatchData* patchData) {
@@ -171,8 +173,8 @@ VX_API TVxStatus VxNURBPatch_EmptyData(TVxNURBPatchData* patchData) {
 VX_API TVxStatus VxNURBPatch_SetControlPoint(TVxGeometryObject patch, TVxUns32 rowIndex, TVxUns32 columnIndex,
                                              const RationalPoint4D* point4D) {
     return iPatch::WithObject<TVxStatus>(kVxFailure, patch, [&] {
-        RationalPoint4D* point = EiGeometry_CheckPointer(point4D) ? iControlPoint(patch, rowIndex, columnIndex)
-                                                                   : nullptr;
+        RationalPoint4D* point =
+            EiGeometry_CheckPointer(point4D) ? iControlPoint(patch, rowIndex, columnIndex) : nullptr;
         if (point == nullptr) {
             return kVxFailure;
         }

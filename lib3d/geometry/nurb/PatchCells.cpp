@@ -111,7 +111,8 @@ TVxStatus iRingAdd(EiNURBPatchTessState* state, const EiNURBTessPoint& point) {
     ring.last = vertex;
     ++ring.count;
     const EiNURBRingVertex* start = ring.start;
-    if (start == nullptr || point.v < start->point.v || (point.v == start->point.v && point.u > start->point.u)) {
+    if (start == nullptr || point.v < start->point.v ||
+        (point.v == start->point.v && point.u > start->point.u)) {
         ring.start = vertex;
     }
     return kVxSuccess;

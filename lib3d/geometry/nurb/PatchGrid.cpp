@@ -38,7 +38,8 @@ SubdivisionStyleData iValidatedStyle(SubdivisionStyleData style) {
     }
     case kVxSubdivisionMethodWorldSpace:
         if (!(style.c1 >= 0.00001f)) {
-            EiNURB_WarnSubdivision(kVxWarningValueCorrected, kiTesselateName, "at least 0.00001. Using 0.00001");
+            EiNURB_WarnSubdivision(kVxWarningValueCorrected, kiTesselateName,
+                                   "at least 0.00001. Using 0.00001");
             style.c1 = 0.00001f;
         }
         break;
@@ -184,7 +185,8 @@ void iSubdivide(EiNURBPatchTessState* state, TVxUns32 i, TVxUns32 j, EiNURBPatch
         EiNURBPatch_ExtractBezierNet(&piece, net);
         EiNURB_TransformPoints(net, piece.uOrder * piece.vOrder, &state->matrix);
         if (world) {
-            EiNURBPatch_WorldSegmentCounts(net, piece.uOrder, piece.vOrder, style.c1, style.c1, &uCount, &vCount);
+            EiNURBPatch_WorldSegmentCounts(net, piece.uOrder, piece.vOrder, style.c1, style.c1, &uCount,
+                                           &vCount);
         } else {
             EiNURBPatch_ScreenSegmentCounts(net, state->width, state->height, piece.uOrder, piece.vOrder,
                                             style.c1, style.c1, &uCount, &vCount);
@@ -275,7 +277,8 @@ TVxStatus iCornerPosition(EiNURBPatchTessState* state, TVxUns32 i, TVxUns32 j, E
             place.end[0] ? EiNURBPatchGrid_Cell(state, i + 1, j)->uContinuity : cell->uContinuity,
             place.end[1] ? EiNURBPatchGrid_Cell(state, i, j + 1)->vContinuity : cell->vContinuity};
         const auto give = [&](TVxInt32 dx, TVxInt32 dy) {
-            EiNURBPatchCell* other = EiNURBPatchGrid_Cell(state, TVxUns32(TVxInt32(i) + dx), TVxUns32(TVxInt32(j) + dy));
+            EiNURBPatchCell* other =
+                EiNURBPatchGrid_Cell(state, TVxUns32(TVxInt32(i) + dx), TVxUns32(TVxInt32(j) + dy));
             TVxInt32& held = other->cornerPosition[iCornerOfNeighbour(corner, dx, dy)];
             held = held == -1 ? point.position : held;
         };
@@ -378,11 +381,13 @@ EiNURBTessChain* iGenerateSide(EiNURBPatchTessState* state, TVxUns32 i, TVxUns32
     const EiNURBPatchCell* other = EiNURBPatchGrid_Cell(state, i + place.di, j + place.dj);
     const Param2D start = iCornerAt(cell, place.start);
     const Param2D end = iCornerAt(cell, place.end);
-    const TVxFloat32 step = place.alongU ? std::min(cell->uStep, other->uStep) : std::min(cell->vStep, other->vStep);
+    const TVxFloat32 step =
+        place.alongU ? std::min(cell->uStep, other->uStep) : std::min(cell->vStep, other->vStep);
     const TVxFloat32 length = place.alongU ? cell->uEnd - cell->uStart : cell->vEnd - cell->vStart;
     const TVxUns32 n = EiNURBTess_Divisions(length, step);
-    EiNURBTessChain* chain = EiNURBTess_MakeLine(start.u, start.v, end.u, end.v, (end.u - start.u) / TVxFloat32(n),
-                                                 (end.v - start.v) / TVxFloat32(n), TVxInt32(n), &state->arena);
+    EiNURBTessChain* chain =
+        EiNURBTess_MakeLine(start.u, start.v, end.u, end.v, (end.u - start.u) / TVxFloat32(n),
+                            (end.v - start.v) / TVxFloat32(n), TVxInt32(n), &state->arena);
     if (chain == nullptr || !iCornerIndices(state, i, j, place.end, &chain->first->points[n - 1])) {
         return nullptr;
     }
@@ -400,7 +405,8 @@ EiNURBTessChain* iSide(EiNURBPatchTessState* state, TVxUns32 i, TVxUns32 j, EiNU
         const iSidePlace& place = kiSides[side];
         const EiNURBTessChain* theirs =
             EiNURBPatchGrid_Cell(state, i + place.di, j + place.dj)->sides[place.neighbourSide];
-        cell->sides[side] = theirs != nullptr ? iReverseSide(state, i, j, side, theirs) : iGenerateSide(state, i, j, side);
+        cell->sides[side] =
+            theirs != nullptr ? iReverseSide(state, i, j, side, theirs) : iGenerateSide(state, i, j, side);
     }
     return cell->sides[side];
 }
@@ -414,7 +420,8 @@ TVxStatus iBuildRing(EiNURBPatchTessState* state, TVxUns32 i, TVxUns32 j, EiNURB
     EiNURBTessChain* ring = nullptr;
     for (const EiNURBSide side : {kEiNURBSideTop, kEiNURBSideLeft, kEiNURBSideBottom, kEiNURBSideRight}) {
         const EiNURBTessChain* chain = iSide(state, i, j, side);
-        EiNURBTessChain* copy = chain != nullptr ? EiNURBTessChain_ShallowCopy(chain, &state->arena) : nullptr;
+        EiNURBTessChain* copy =
+            chain != nullptr ? EiNURBTessChain_ShallowCopy(chain, &state->arena) : nullptr;
         if (copy == nullptr) {
             EiNURBTessChain_Free(ring, &state->arena);
             return kVxFailure;
@@ -434,7 +441,8 @@ TVxStatus iMeasure(EiNURBPatchTessState* state) {
     if (method != kVxSubdivisionMethodWorldSpace && method != kVxSubdivisionMethodScreenSpace) {
         return kVxSuccess;
     }
-    if (method == kVxSubdivisionMethodScreenSpace && !EiNURB_GetPixelSize(state->view, &state->width, &state->height)) {
+    if (method == kVxSubdivisionMethodScreenSpace &&
+        (!EiNURB_GetPixelSize(state->view, &state->width, &state->height) || state->width == 0)) {
         state->width = state->height = 0;
         return kVxSuccess; // counted without pixels, so without the matrix
     }
@@ -456,9 +464,8 @@ TVxStatus iTesselate(EiNURBPatchTessState* state) {
         cell->state = kEiNURBCellToTessellate;
         return kVxSuccess;
     });
-    return iVisitCells(state, [&](TVxUns32 i, TVxUns32 j, EiNURBPatchCell* cell) {
-               return iBuildRing(state, i, j, cell);
-           }) &&
+    return iVisitCells(state, [&](TVxUns32 i, TVxUns32 j,
+                                  EiNURBPatchCell* cell) { return iBuildRing(state, i, j, cell); }) &&
            iVisitCells(state, [&](TVxUns32 i, TVxUns32 j, EiNURBPatchCell*) {
                return EiNURBPatchCell_Triangulate(state, i, j);
            });
@@ -470,12 +477,9 @@ EiNURBPatchPiece EiNURBPatchCell_Piece(const EiNURBPatchTessState* state, TVxUns
     const TVxNURBPatchData* data = state->data;
     const TVxUns32 su = state->uSpan[i];
     const TVxUns32 sv = state->vSpan[j];
-    return {data->uOrder,
-            data->vOrder,
-            data->numColumns,
-            data->uKnots + su + 1,
-            data->vKnots + sv + 1,
-            data->controlPoints + su + size_t{sv} * data->numColumns};
+    return {data->uOrder,          data->vOrder,
+            data->numColumns,      data->uKnots + su + 1,
+            data->vKnots + sv + 1, data->controlPoints + su + size_t{sv} * data->numColumns};
 }
 
 TVxStatus EiNURBTess_EvaluateChain(EiNURBPatchTessState* state, const EiNURBPatchPiece* piece,

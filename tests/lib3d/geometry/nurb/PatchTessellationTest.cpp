@@ -155,7 +155,7 @@ TEST_F(PatchTessellation, VerticesCarryTheirNormalAndBothUVs) {
 
 struct RandomPatch {
     TestPatch patch;
-    std::vector<float> uBreaks, vBreaks;   // interior values of full multiplicity
+    std::vector<float> uBreaks, vBreaks; // interior values of full multiplicity
     SubdivisionStyleData style;
 };
 
@@ -192,8 +192,9 @@ RandomPatch NewRandomPatch(TestRandom& random) {
                                 (float(j) + random.Uniform(-0.3f, 0.3f)) * w, random.Uniform(-1, 1) * w, w});
         }
     }
-    r.style = random.Below(2) == 0 ? Constant(1 + random.Uniform(0, 6), 1 + random.Uniform(0, 6))
-                                   : SubdivisionStyleData{kVxSubdivisionMethodWorldSpace, random.Uniform(0.1f, 1), 0};
+    r.style = random.Below(2) == 0
+                  ? Constant(1 + random.Uniform(0, 6), 1 + random.Uniform(0, 6))
+                  : SubdivisionStyleData{kVxSubdivisionMethodWorldSpace, random.Uniform(0.1f, 1), 0};
     return r;
 }
 
@@ -210,9 +211,10 @@ std::vector<TestVec3> SurfacePoints(const TVxNURBPatchData& data, double u, doub
             if (v0 == v1 || v < v0 || v > v1) {
                 continue;
             }
-            const EiNURBPatchPiece piece{data.uOrder,           data.vOrder,           data.numColumns,
-                                         data.uKnots + su + 1, data.vKnots + sv + 1,
-                                         data.controlPoints + su + size_t{sv} * data.numColumns};
+            const EiNURBPatchPiece piece{
+                data.uOrder,          data.vOrder,
+                data.numColumns,      data.uKnots + su + 1,
+                data.vKnots + sv + 1, data.controlPoints + su + size_t{sv} * data.numColumns};
             points.push_back(TestPiecePoint(piece, u, v));
         }
     }
@@ -290,7 +292,8 @@ TEST_F(PatchTessellation, RandomPatchesAreWatertightCounterClockwiseAndOnTheSurf
                 for (const TestVec3& s : surface) {
                     nearest = std::min(nearest, TestLength(TestMinus(TestVec(p), s)));
                 }
-                EXPECT_LT(nearest, 1e-4) << "trial " << trial << " at (" << uv.first << ", " << uv.second << ")";
+                EXPECT_LT(nearest, 1e-4)
+                    << "trial " << trial << " at (" << uv.first << ", " << uv.second << ")";
             }
         }
     }
