@@ -16,10 +16,11 @@
 enum : TVxUns32 { kEiNURBMostCellSteps = 64 };
 
 // ceil(length / step) as a count of 1 .. kEiNURBMostCellSteps (1 for a
-// ratio that is not a number).
+// ratio that is not a number). The ratio is a float, so that a length
+// divided by a step of a tenth of it gives 10 and not 11.
 inline TVxUns32 EiNURBTess_Divisions(TVxFloat32 length, TVxFloat32 step) {
-    const double n = std::ceil(double(length) / double(step));
-    constexpr double kMost = kEiNURBMostCellSteps;
+    const TVxFloat32 n = std::ceil(length / step);
+    constexpr TVxFloat32 kMost = kEiNURBMostCellSteps;
     return n >= kMost ? kEiNURBMostCellSteps : n > 1 ? TVxUns32(n) : 1;
 }
 
@@ -89,6 +90,13 @@ struct EiNURBRingBuilder {
     TVxUns32 count;
 };
 
+// The attribute set of the triangle vertices of one evaluated normal (and
+// so of one parameter point), shared by every triangle meeting there.
+struct EiNURBVertexSet {
+    Object* set;
+    TVxFloat32 u, v;
+};
+
 struct EiNURBPatchTessState {
     const TVxNURBPatchData* data;
     Object* view;
@@ -107,6 +115,8 @@ struct EiNURBPatchTessState {
     EiNURBTessArena arena;
     EiNURBTessPool vertices; // EiNURBRingVertex records
     EiNURBRingBuilder ring;
+    EiNURBVertexSet* vertexSets; // by normal index
+    TVxUns32 vertexSetCapacity;
 };
 
 inline EiNURBPatchCell* EiNURBPatchGrid_Cell(EiNURBPatchTessState* state, TVxUns32 i, TVxUns32 j) {
@@ -123,6 +133,9 @@ TVxStatus EiNURBTess_EvaluateChain(EiNURBPatchTessState* state, const EiNURBPatc
                                    EiNURBTessChain* chain);
 TVxStatus EiNURBTess_EvaluateChainAlongV(EiNURBPatchTessState* state, const EiNURBPatchPiece* piece,
                                          EiNURBTessChain* chain);
+
+// Releases the shared vertex sets.
+void EiNURBPatchTess_FreeVertexSets(EiNURBPatchTessState* state);
 
 // Cuts the ring of real cell (i, j) into strips and hands their triangles
 // to the view; frees the ring.

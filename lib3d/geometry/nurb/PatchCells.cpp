@@ -5,8 +5,11 @@
 // each vertex. The triangles keep the ring's counter-clockwise turn in
 // (u, v).
 #include "lib3d/core/EiError.h"
+#include "lib3d/core/EiMemory.h"
+#include "lib3d/core/EiSet.h"
 #include "lib3d/geometry/nurb/EiNURBPatchTess.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -49,21 +52,59 @@ TVxStatus iInternalFault(const char* what) {
 // ---------------------------------------------------------------------------
 // Triangle output
 
-// Per vertex a new set with the Normal, SurfaceUV and ShadingUV; the
-// triangle's set is the patch's.
-TVxStatus iSubmitTriangle(EiNURBPatchTessState* state) {
+// A new set with the Normal, SurfaceUV and ShadingUV of scratch vertex k.
+Object* iNewVertexSet(EiNURBPatchTessState* state, TVxUns32 k) {
+    const Param2D& uv = *iScratchUV(k);
+    const Param2D shading{(uv.u - state->uMin) / (state->uMax - state->uMin),
+                          (uv.v - state->vMin) / (state->vMax - state->vMin)};
+    Object* set = EiAttributeSet_New();
+    if (set != nullptr && !(EiAttributeSet_Add(set, kVxAttributeTypeNormal, iScratchNormal(k)) &&
+                            EiAttributeSet_Add(set, kVxAttributeTypeSurfaceUV, &uv) &&
+                            EiAttributeSet_Add(set, kVxAttributeTypeShadingUV, &shading))) {
+        EiObject_Dispose(set);
+        return nullptr;
+    }
+    return set;
+}
+
+// The set of scratch vertex k with a new reference: the one made for its
+// normal index when that was made at the same (u, v), else a new one, kept
+// for the index when it has none yet.
+Object* iVertexSet(EiNURBPatchTessState* state, TVxUns32 k, TVxInt32 normal) {
+    const Param2D& uv = *iScratchUV(k);
+    const auto index = TVxUns32(normal);
+    if (index < state->vertexSetCapacity) {
+        const EiNURBVertexSet& held = state->vertexSets[index];
+        if (held.set != nullptr && held.u == uv.u && held.v == uv.v) {
+            return EiShared_ShareOrNull(held.set);
+        }
+    } else {
+        const TVxUns32 capacity = std::max(index + 1, 2 * state->vertexSetCapacity);
+        auto* grown = static_cast<EiNURBVertexSet*>(
+            EiMem_Reallocate(state->vertexSets, sizeof(EiNURBVertexSet) * size_t{capacity}));
+        if (grown == nullptr) {
+            return nullptr;
+        }
+        std::fill(grown + state->vertexSetCapacity, grown + capacity, EiNURBVertexSet{});
+        state->vertexSets = grown;
+        state->vertexSetCapacity = capacity;
+    }
+    Object* set = iNewVertexSet(state, k);
+    EiNURBVertexSet& slot = state->vertexSets[index];
+    if (set != nullptr && slot.set == nullptr) {
+        slot = {EiShared_ShareOrNull(set), uv.u, uv.v};
+    }
+    return set;
+}
+
+// The scratch triangle as Triangle data with the vertices' sets and a new
+// reference on the patch's set, handed to the view.
+TVxStatus iSubmitTriangle(EiNURBPatchTessState* state, const TVxInt32 normals[3]) {
     TVxTriangleData triangle{};
     bool ok = EiAttributeSet_Share(state->data->patchAttributeSet, &triangle.triangleAttributeSet) != 0;
     for (TVxUns32 k = 0; ok && k < 3; ++k) {
-        TVxVertex3D& vertex = triangle.vertices[k];
-        vertex.point = gScratch.positions[k];
-        const Param2D& uv = *iScratchUV(k);
-        const Param2D shading{(uv.u - state->uMin) / (state->uMax - state->uMin),
-                              (uv.v - state->vMin) / (state->vMax - state->vMin)};
-        ok = (vertex.attributeSet = EiAttributeSet_New()) != nullptr &&
-             EiAttributeSet_Add(vertex.attributeSet, kVxAttributeTypeNormal, iScratchNormal(k)) &&
-             EiAttributeSet_Add(vertex.attributeSet, kVxAttributeTypeSurfaceUV, &uv) &&
-             EiAttributeSet_Add(vertex.attributeSet, kVxAttributeTypeShadingUV, &shading);
+        triangle.vertices[k].point = gScratch.positions[k];
+        ok = (triangle.vertices[k].attributeSet = iVertexSet(state, k, normals[k])) != nullptr;
     }
     ok = ok && EiTriangle_Submit(state->view, &triangle);
     EiTriangle_EmptyData(&triangle);
@@ -84,7 +125,8 @@ TVxStatus iEmit(EiNURBPatchTessState* state, const EiNURBTessPoint& a, const EiN
         *iScratchNormal(k) = {normal[0], normal[1], normal[2]};
         *iScratchUV(k) = {points[k]->u, points[k]->v};
     }
-    return iSubmitTriangle(state);
+    const TVxInt32 normals[3] = {a.normal, b.normal, c.normal};
+    return iSubmitTriangle(state, normals);
 }
 
 // ---------------------------------------------------------------------------
@@ -455,6 +497,17 @@ TVxStatus iWholeRing(EiNURBPatchTessState* state, const EiNURBTessChain* ring, T
 }
 
 } // namespace
+
+void EiNURBPatchTess_FreeVertexSets(EiNURBPatchTessState* state) {
+    for (TVxUns32 i = 0; i < state->vertexSetCapacity; ++i) {
+        if (state->vertexSets[i].set != nullptr) {
+            EiObject_Dispose(state->vertexSets[i].set);
+        }
+    }
+    EiMem_Free(state->vertexSets);
+    state->vertexSets = nullptr;
+    state->vertexSetCapacity = 0;
+}
 
 TVxStatus EiNURBPatchCell_Triangulate(EiNURBPatchTessState* state, TVxUns32 i, TVxUns32 j) {
     EiNURBPatchCell* cell = EiNURBPatchGrid_Cell(state, i, j);

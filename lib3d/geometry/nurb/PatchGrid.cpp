@@ -554,6 +554,7 @@ TVxStatus EiNURBPatch_Tesselate(Object* /*patch*/, const TVxNURBPatchData* data,
 
     const TVxStatus status = iTesselate(state);
 
+    EiNURBPatchTess_FreeVertexSets(state);
     EiNURBVectorCache_FreeAll(&state->caches);
     EiNURBTessArena_FreeAll(&state->arena);
     EiNURBTessPool_FreeAll(&state->vertices);

@@ -54,7 +54,8 @@ TEST_F(NURBClasses, ConstantSubdivisionOfACurveIsCorrectedAndCountedPerSpan) {
         {"below 1", 0.7f, 2, "EiNURBCurve_Tesselate: Subdivision value must be at least 1. Using 1"},
         {"truncated", 2.9f, 3, nullptr},
         {"negative", -3, 1001, "EiNURBCurve_Tesselate: Subdivision value must be at most 1000. Using 1000"},
-        {"beyond any count", 1e30f, 1001, "EiNURBCurve_Tesselate: Subdivision value must be at most 1000. Using 1000"},
+        {"beyond any count", 1e30f, 1001,
+         "EiNURBCurve_Tesselate: Subdivision value must be at most 1000. Using 1000"},
         {"not a number", kNaN, 2, "EiNURBCurve_Tesselate: Subdivision value must be at least 1. Using 1"},
     };
     for (const Case& c : cases) {
@@ -102,7 +103,8 @@ TEST_F(NURBClasses, WorldAndScreenSpaceCountSegmentsFromTheControlNet) {
     EXPECT_EQ(CurvePoints(curve, {kVxSubdivisionMethodWorldSpace, 0.000001f, 0}).size(), 101u);
     VxWarning_Get(nullptr);
     EXPECT_EQ(CurvePoints(curve, {kVxSubdivisionMethodWorldSpace, -1, 0}).size(), 101u);
-    EXPECT_STREQ(TestLastWarningText(), "EiNURBCurve_Tesselate: Subdivision value must be at least 0.00001. Using 0.00001");
+    EXPECT_STREQ(TestLastWarningText(),
+                 "EiNURBCurve_Tesselate: Subdivision value must be at least 0.00001. Using 0.00001");
     // Without a draw context to measure pixels in, a span gets 20 segments.
     EXPECT_EQ(CurvePoints(curve, {kVxSubdivisionMethodScreenSpace, 2, 0}).size(), 21u);
 }
@@ -113,13 +115,15 @@ TEST_F(NURBClasses, ScreenSpaceCountsPixelsOfTheSmallerSide) {
     // least 0.5.
     TestPixmap pixmap(200, 100, kVxPixelTypeRGB32, 32);
     Object* drawContext = pixmap.NewDrawContext(TestDrawContextData());
-    const TVxOrthographicCameraData lens{{{{0, 0, 10}, {0, 0, 0}, {0, 1, 0}}, {1, 100}, {{-1, 1}, 2, 2}}, -1, 1, 1, -1};
+    const TVxOrthographicCameraData lens{
+        {{{0, 0, 10}, {0, 0, 0}, {0, 1, 0}}, {1, 100}, {{-1, 1}, 2, 2}}, -1, 1, 1, -1};
     Object* camera = VxOrthographicCamera_New(&lens);
     {
         TestNurbView view(drawContext, camera);
         TestCurve curve = Segment();
         TVxNURBCurveData data = curve.Data();
-        for (const auto& [c1, vertices] : {std::pair{5.0f, 11u}, std::pair{0.25f, 101u}, std::pair{100.0f, 2u}}) {
+        for (const auto& [c1, vertices] :
+             {std::pair{5.0f, 11u}, std::pair{0.25f, 101u}, std::pair{100.0f, 2u}}) {
             view.Clear();
             view.Style(kVxSubdivisionMethodScreenSpace, c1);
             ASSERT_EQ(VxNURBCurve_Submit(&data, view.View()), kVxSuccess);
@@ -228,7 +232,8 @@ TEST_F(NURBClasses, DataThatDoesNotFitIsRefused) {
         {"no knots", 2, {}, 2, kVxErrorNullParameter},
     };
     for (const Case& c : cases) {
-        TestCurve curve{c.order, std::vector<RationalPoint4D>(c.points, RationalPoint4D{1, 1, 1, 1}), c.knots};
+        TestCurve curve{c.order, std::vector<RationalPoint4D>(c.points, RationalPoint4D{1, 1, 1, 1}),
+                        c.knots};
         TVxNURBCurveData data = curve.Data();
         if (c.knots.empty()) {
             data.knots = nullptr;
@@ -314,10 +319,12 @@ TEST_F(NURBClasses, PatchesRefuseTrimLoops) {
     TVxNURBPatchData data = patch.Data();
     data.numTrimLoops = 1;
     EXPECT_EQ(VxNURBPatch_New(&data), nullptr);
-    EXPECT_TRUE(TestLastErrorIs(kVxErrorUnsupportedFunctionality, "VxNURBPatch_New: trimLoops field must be NULL"));
+    EXPECT_TRUE(
+        TestLastErrorIs(kVxErrorUnsupportedFunctionality, "VxNURBPatch_New: trimLoops field must be NULL"));
     TestNurbView view;
     EXPECT_EQ(VxNURBPatch_Submit(&data, view.View()), kVxFailure);
-    EXPECT_TRUE(TestLastErrorIs(kVxErrorUnsupportedFunctionality, "VxNURBPatch_Submit: trimLoops field must be NULL"));
+    EXPECT_TRUE(TestLastErrorIs(kVxErrorUnsupportedFunctionality,
+                                "VxNURBPatch_Submit: trimLoops field must be NULL"));
     EXPECT_TRUE(view.triangles.empty());
 
     // SetData tests only the pointer, and a stored copy holds no loops.
@@ -332,7 +339,8 @@ TEST_F(NURBClasses, PatchesRefuseTrimLoops) {
     int loop = 0;
     data.trimLoops = &loop;
     EXPECT_EQ(VxNURBPatch_SetData(object, &data), kVxFailure);
-    EXPECT_TRUE(TestLastErrorIs(kVxErrorUnsupportedFunctionality, "VxNURBPatch_SetData: trimLoops field must be NULL"));
+    EXPECT_TRUE(TestLastErrorIs(kVxErrorUnsupportedFunctionality,
+                                "VxNURBPatch_SetData: trimLoops field must be NULL"));
     held.trimLoops = &loop;
     EXPECT_EQ(VxNURBPatch_EmptyData(&held), kVxFailure);
     held.trimLoops = nullptr;
