@@ -80,8 +80,8 @@ class CountingLoop {
 public:
     explicit CountingLoop(SubdivisionStyleData style) {
         VxInitialize();
-        rendererClass = EiObjectHierarchy_RegisterClassByType(kVxSharedTypeRenderer, VxFourCC("Bcnt"), "Counting",
-                                                              iMetaHandler, nullptr, 0, sizeof(Counts));
+        rendererClass = EiObjectHierarchy_RegisterClassByType(
+            kVxSharedTypeRenderer, VxFourCC("Bcnt"), "Counting", iMetaHandler, nullptr, 0, sizeof(Counts));
         renderer = EiObjectHierarchy_NewObject(rendererClass, nullptr);
         view = VxView_New();
         EiView_StartLoop(view, renderer);
@@ -94,7 +94,9 @@ public:
         VxXObjectHierarchy_UnregisterClass(rendererClass);
         VxExit();
     }
-    const Counts& Received() const { return *static_cast<const Counts*>(EiObject_GetPrivate(renderer, rendererClass)); }
+    const Counts& Received() const {
+        return *static_cast<const Counts*>(EiObject_GetPrivate(renderer, rendererClass));
+    }
     TVxViewObject view = nullptr;
 
 private:
@@ -153,7 +155,8 @@ void PatchWorldSpace(benchmark::State& state) {
 void CurveConstant(benchmark::State& state) {
     std::vector<RationalPoint4D> points;
     for (int i = 0; i < 100; ++i) {
-        points.push_back({std::cos(0.3f * TVxFloat32(i)), std::sin(0.3f * TVxFloat32(i)), 0.05f * TVxFloat32(i), 1});
+        points.push_back(
+            {std::cos(0.3f * TVxFloat32(i)), std::sin(0.3f * TVxFloat32(i)), 0.05f * TVxFloat32(i), 1});
     }
     std::vector<TVxFloat32> knots = ClampedKnots(4, 100);
     const TVxNURBCurveData curve{4, 100, points.data(), knots.data(), nullptr};

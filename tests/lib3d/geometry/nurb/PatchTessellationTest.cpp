@@ -2,6 +2,7 @@
 // strips and the triangles with their attributes, and oracles over random
 // patches (watertight, counter-clockwise, area-preserving, on the surface).
 #include "NurbTestSupport.h"
+#include "tests/lib3d/view/ViewTestSupport.h"
 
 #include <algorithm>
 #include <cmath>
@@ -148,6 +149,116 @@ TEST_F(PatchTessellation, VerticesCarryTheirNormalAndBothUVs) {
     }
     EXPECT_EQ(shadingCorners, (std::set<std::pair<float, float>>{{0, 0}, {1, 1}}));
     VxObject_Dispose(set);
+}
+
+// What the triangles hold at the parameter points on u = U: the distinct
+// positions, and the distinct normals of the cells on either side.
+struct LineValues {
+    std::set<std::tuple<float, float, float>> positions;
+    std::set<std::tuple<float, float, float>> leftNormals, rightNormals;
+};
+
+std::map<float, LineValues> AlongU(const std::vector<TestNurbTriangle>& triangles, float U) {
+    std::map<float, LineValues> along;
+    for (const TestNurbTriangle& t : triangles) {
+        const float centre =
+            (t.vertices[0].surfaceUV->u + t.vertices[1].surfaceUV->u + t.vertices[2].surfaceUV->u) / 3;
+        for (const TestNurbVertex& vertex : t.vertices) {
+            if (vertex.surfaceUV->u == U) {
+                LineValues& values = along[vertex.surfaceUV->v];
+                values.positions.insert({vertex.position.x, vertex.position.y, vertex.position.z});
+                (centre < U ? values.leftNormals : values.rightNormals)
+                    .insert({vertex.normal->x, vertex.normal->y, vertex.normal->z});
+            }
+        }
+    }
+    return along;
+}
+
+TEST_F(PatchTessellation, KnotLinesSharePositionsAsFarAsTheSurfaceIsContinuous) {
+    // A tent: the middle column of control points is lifted, and at u = 0.5
+    // the surface passes through it with a crease.
+    TestPatch crease = TestFlatPatch(3, 2, 5, 2);
+    crease.uKnots = TestClampedKnots(3, {0.5f, 0.5f});
+    crease.points[2].z = crease.points[7].z = 1;
+    for (const auto& [v, values] : AlongU(Tessellate(crease, Constant(2, 2)), 0.5f)) {
+        EXPECT_EQ(values.positions.size(), 1u) << "v = " << v;
+        ASSERT_EQ(values.leftNormals.size(), 1u) << "v = " << v;
+        ASSERT_EQ(values.rightNormals.size(), 1u) << "v = " << v;
+        EXPECT_NE(*values.leftNormals.begin(), *values.rightNormals.begin()) << "v = " << v;
+    }
+
+    // A step: with full multiplicity the two sides end at different points.
+    TestPatch step = TestFlatPatch(3, 2, 6, 2);
+    step.uKnots = TestClampedKnots(3, {0.5f, 0.5f, 0.5f});
+    for (TVxUns32 c = 3; c < 6; ++c) {
+        step.points[c].z = step.points[c + 6].z = 1;
+    }
+    const std::map<float, LineValues> along = AlongU(Tessellate(step, Constant(2, 2)), 0.5f);
+    ASSERT_FALSE(along.empty());
+    for (const auto& [v, values] : along) {
+        EXPECT_EQ(values.positions.size(), 2u) << "v = " << v;
+    }
+
+    // A smooth interior knot shares normals as well.
+    TestPatch smooth = TestFlatPatch(3, 2, 4, 2);
+    smooth.points[1].z = 1;
+    for (const auto& [v, values] : AlongU(Tessellate(smooth, Constant(2, 2)), 0.5f)) {
+        EXPECT_EQ(values.positions.size(), 1u) << "v = " << v;
+        EXPECT_EQ(values.leftNormals, values.rightNormals) << "v = " << v;
+    }
+}
+
+TEST_F(PatchTessellation, ASharedSideTakesTheSmallerStepOfItsCells) {
+    // Linear in both directions, so that the nets are the control points:
+    // the lower cell's rows are 1 long (4 steps of 0.25), the upper cell's
+    // top row 2.5 (10 steps).
+    TestPatch patch{2,
+                    2,
+                    3,
+                    2,
+                    {{0, 0, 0, 1}, {1, 0, 0, 1}, {0, 1, 0, 1}, {1, 1, 0, 1}, {0, 2, 0, 1}, {2.5f, 2, 0, 1}},
+                    {0, 0, 1, 1},
+                    {0, 0, 0.5f, 1, 1}};
+    const std::vector<TestNurbTriangle> triangles =
+        Tessellate(patch, {kVxSubdivisionMethodWorldSpace, 0.25f, 0});
+    const auto pointsAt = [&](float v) {
+        std::set<float> us;
+        for (const TestNurbTriangle& t : triangles) {
+            for (const TestNurbVertex& vertex : t.vertices) {
+                if (vertex.surfaceUV->v == v) {
+                    us.insert(vertex.surfaceUV->u);
+                }
+            }
+        }
+        return us.size();
+    };
+    EXPECT_EQ(pointsAt(0), 5u);
+    EXPECT_EQ(pointsAt(0.5f), 11u);
+    EXPECT_EQ(pointsAt(1), 11u);
+}
+
+TEST_F(PatchTessellation, ScreenSpaceCountsPixelsOfTheSmallerSide) {
+    // The unit square spans half the orthographic frustum each way, which the
+    // smaller side's 100 pixels cover: ceil(50 / c1) steps.
+    TestPixmap pixmap(200, 100, kVxPixelTypeRGB32, 32);
+    Object* drawContext = pixmap.NewDrawContext(TestDrawContextData());
+    const TVxOrthographicCameraData lens{
+        {{{0, 0, 10}, {0, 0, 0}, {0, 1, 0}}, {1, 100}, {{-1, 1}, 2, 2}}, -1, 1, 1, -1};
+    Object* camera = VxOrthographicCamera_New(&lens);
+    TestPatch patch = TestFlatPatch(2, 2, 2, 2);
+    TVxNURBPatchData data = patch.Data();
+    for (const bool measured : {true, false}) {
+        TestNurbView view(measured ? drawContext : nullptr, camera);
+        view.Style(kVxSubdivisionMethodScreenSpace, 5);
+        ASSERT_EQ(VxNURBPatch_Submit(&data, view.View()), kVxSuccess);
+        // Without a draw context, 20 steps.
+        const size_t steps = measured ? 10 : 20;
+        EXPECT_EQ(Values(view.triangles, true, -1, 0.0001f).size(), steps + 1) << measured;
+        EXPECT_EQ(Values(view.triangles, false, -1, 0.0001f).size(), steps + 1) << measured;
+    }
+    VxObject_Dispose(drawContext);
+    VxObject_Dispose(camera);
 }
 
 // ---------------------------------------------------------------------------
