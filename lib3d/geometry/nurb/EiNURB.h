@@ -116,10 +116,30 @@ enum : TVxUns32 { kEiNURBSegmentsWithoutPixels = 20 };
 // gives the largest count.
 TVxUns32 EiNURB_TruncateCount(TVxFloat32 c);
 
-// The pixel size of the view's pane: the draw context's pane when it is
-// active, else its validated device size. False when the view has no draw
-// context or the context cannot give its size.
-bool EiNURB_GetPixelSize(Object* view, TVxUns32* width, TVxUns32* height);
+// Posts a corrected subdivision value: "<caller>: Subdivision value must be
+// <rule>. Using <value>".
+void EiNURB_WarnSubdivision(TVxWarning code, const char* caller, const char* rule);
+// Corrects the c1 of a WorldSpace (at least 0.00001) or ScreenSpace (at
+// least 0.5) style, values that are not a number included, posting code;
+// other methods are left as they are.
+void EiNURB_CorrectTolerance(SubdivisionStyleData* style, TVxWarning code, const char* caller);
+
+// What the counts of one tessellation are measured with: the validated
+// style and, for WorldSpace, the view's local-to-world matrix; for
+// ScreenSpace, the local-to-frustum matrix and the pixel size of the pane
+// (the draw context's pane when it is active, else its device size), or a
+// width of 0 when the view has no draw context to measure in, which counts
+// kEiNURBSegmentsWithoutPixels and needs no matrix.
+struct EiNURBMeasure {
+    SubdivisionStyleData style;
+    Matrix4x4 matrix;
+    TVxUns32 width;
+    TVxUns32 height;
+};
+// 0 when the matrix cannot be had, or for a method without a rule.
+TVxStatus EiNURB_GetMeasure(Object* view, const SubdivisionStyleData* style, EiNURBMeasure* measure);
+// Whether two measures give the same counts.
+bool EiNURB_SameMeasure(const EiNURBMeasure* a, const EiNURBMeasure* b);
 
 // Knots that are finite, non-decreasing and whose whole range is finite;
 // else -28479 posted with the kind of knots named.
@@ -130,16 +150,8 @@ TVxStatus EiNURB_SetKnot(TVxFloat32* knots, TVxUns32 count, TVxUns32 index, TVxF
 // *value = knots[index], unless the index lies outside the count knots.
 TVxStatus EiNURB_GetKnot(const TVxFloat32* knots, TVxUns32 count, TVxUns32 index, TVxFloat32* value);
 
-// The matrix a subdivision method measures control points with: the view's
-// local-to-world matrix for WorldSpace, its local-to-frustum matrix for
-// ScreenSpace; 0 when the view cannot give it (or for another method).
-TVxStatus EiNURB_GetSubdivisionMatrix(Object* view, TVxSubdivisionMethod method, Matrix4x4* matrix);
 // Maps count homogeneous points by a matrix, in place.
 void EiNURB_TransformPoints(RationalPoint4D* points, TVxUns32 count, const Matrix4x4* matrix);
-// Posts a corrected subdivision value: "<caller>: Subdivision value must be
-// <rule>. Using <value>".
-void EiNURB_WarnSubdivision(TVxWarning code, const char* caller, const char* rule);
-
 // Hands each control point in space to the bounding loop alone, as the
 // bounds of a curve or patch are those of its control net; the first
 // failure fails.

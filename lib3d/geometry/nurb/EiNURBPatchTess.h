@@ -100,9 +100,7 @@ struct EiNURBVertexSet {
 struct EiNURBPatchTessState {
     const TVxNURBPatchData* data;
     Object* view;
-    SubdivisionStyleData style; // validated
-    Matrix4x4 matrix;           // WorldSpace and ScreenSpace
-    TVxUns32 width, height;     // ScreenSpace pixels; 0 without a draw context
+    EiNURBMeasure measure;
     // The grid: uCells x vCells, column by column; real columns 1 ..
     // uCells - 2 cover the knot intervals uSpan[i] (likewise in v).
     EiNURBPatchCell* cells;

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -22,20 +23,8 @@ TVxUns32 iPixels(TVxFloat32 extent) {
     return extent >= TVxFloat32(UINT32_MAX) ? UINT32_MAX : static_cast<TVxUns32>(extent);
 }
 
-} // namespace
-
-TVxUns32 EiNURB_TruncateCount(TVxFloat32 c) {
-    if (std::isnan(c)) {
-        return 0;
-    }
-    const TVxFloat32 t = std::trunc(c);
-    if (t < 0 || t >= TVxFloat32(UINT32_MAX)) {
-        return UINT32_MAX;
-    }
-    return static_cast<TVxUns32>(t);
-}
-
-bool EiNURB_GetPixelSize(Object* view, TVxUns32* width, TVxUns32* height) {
+// The pixel size of the view's pane; false without a draw context or a size.
+bool iPixelSize(Object* view, TVxUns32* width, TVxUns32* height) {
     Object* drawContext = nullptr;
     EiView_GetDrawContext(view, &drawContext);
     if (drawContext == nullptr) {
@@ -51,6 +40,19 @@ bool EiNURB_GetPixelSize(Object* view, TVxUns32* width, TVxUns32* height) {
     }
     EiObject_Dispose(drawContext);
     return sized;
+}
+
+} // namespace
+
+TVxUns32 EiNURB_TruncateCount(TVxFloat32 c) {
+    if (std::isnan(c)) {
+        return 0;
+    }
+    const TVxFloat32 t = std::trunc(c);
+    if (t < 0 || t >= TVxFloat32(UINT32_MAX)) {
+        return UINT32_MAX;
+    }
+    return static_cast<TVxUns32>(t);
 }
 
 TVxStatus EiNURB_CheckKnots(const TVxFloat32* knots, TVxUns32 count, const char* kind) {
@@ -105,14 +107,43 @@ TVxStatus EiNURB_BoundControlPoints(Object* view, const RationalPoint4D* points,
     return kVxSuccess;
 }
 
-TVxStatus EiNURB_GetSubdivisionMatrix(Object* view, TVxSubdivisionMethod method, Matrix4x4* matrix) {
-    switch (method) {
+TVxStatus EiNURB_GetMeasure(Object* view, const SubdivisionStyleData* style, EiNURBMeasure* measure) {
+    *measure = EiNURBMeasure{*style, {}, 0, 0};
+    switch (style->method) {
+    case kVxSubdivisionMethodConstant:
+        return kVxSuccess;
     case kVxSubdivisionMethodWorldSpace:
-        return EiView_GetLocalToWorldMatrixState(view, matrix);
+        return EiView_GetLocalToWorldMatrixState(view, &measure->matrix);
     case kVxSubdivisionMethodScreenSpace:
-        return EiView_GetLocalToFrustumMatrixState(view, matrix);
+        if (!iPixelSize(view, &measure->width, &measure->height) || measure->width == 0) {
+            measure->width = measure->height = 0;
+            return kVxSuccess;
+        }
+        return EiView_GetLocalToFrustumMatrixState(view, &measure->matrix);
     default:
         return kVxFailure;
+    }
+}
+
+bool EiNURB_SameMeasure(const EiNURBMeasure* a, const EiNURBMeasure* b) {
+    if (a->style.method != b->style.method || a->style.c1 != b->style.c1) {
+        return false;
+    }
+    switch (a->style.method) {
+    case kVxSubdivisionMethodConstant:
+        return a->style.c2 == b->style.c2;
+    case kVxSubdivisionMethodScreenSpace:
+        if (a->width != b->width || a->height != b->height) {
+            return false;
+        }
+        if (a->width == 0) {
+            return true;
+        }
+        [[fallthrough]];
+    case kVxSubdivisionMethodWorldSpace:
+        return memcmp(&a->matrix, &b->matrix, sizeof(Matrix4x4)) == 0;
+    default:
+        return false;
     }
 }
 
@@ -124,4 +155,14 @@ void EiNURB_TransformPoints(RationalPoint4D* points, TVxUns32 count, const Matri
 
 void EiNURB_WarnSubdivision(TVxWarning code, const char* caller, const char* rule) {
     EiWarning_Post(code, EiError_Format("%s: Subdivision value must be %s", caller, rule));
+}
+
+void EiNURB_CorrectTolerance(SubdivisionStyleData* style, TVxWarning code, const char* caller) {
+    if (style->method == kVxSubdivisionMethodWorldSpace && !(style->c1 >= 0.00001f)) {
+        EiNURB_WarnSubdivision(code, caller, "at least 0.00001. Using 0.00001");
+        style->c1 = 0.00001f;
+    } else if (style->method == kVxSubdivisionMethodScreenSpace && !(style->c1 >= 0.5f)) {
+        EiNURB_WarnSubdivision(code, caller, "at least 0.5. Using 0.5");
+        style->c1 = 0.5f;
+    }
 }

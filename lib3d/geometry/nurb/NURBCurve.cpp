@@ -25,10 +25,7 @@ TVxStatus iCurve_Decompose(Object* object, const void* data, Object* view);
 // The cached PolyLine sits in the decomposition slot; the rest describes it
 // and is read only while it is there.
 struct iCurveInstance : EiGeometryPrivate {
-    SubdivisionStyleData style; // validated
-    Matrix4x4 matrix;           // WorldSpace and ScreenSpace
-    TVxUns32 width;             // ScreenSpace pixels; 0 without a draw context
-    TVxUns32 height;
+    EiNURBMeasure measure;
 };
 
 TVxUns32 iKnotCount(const TVxNURBCurveData* data) {
@@ -112,74 +109,19 @@ SubdivisionStyleData iValidatedStyle(SubdivisionStyleData style) {
         }
         break;
     }
-    case kVxSubdivisionMethodWorldSpace:
-        if (!(style.c1 >= 0.00001f)) {
-            EiNURB_WarnSubdivision(kVxWarningInternalInconsistency, kiTesselateName,
-                                   "at least 0.00001. Using 0.00001");
-            style.c1 = 0.00001f;
-        }
-        break;
-    case kVxSubdivisionMethodScreenSpace:
-        if (!(style.c1 >= 0.5f)) {
-            EiNURB_WarnSubdivision(kVxWarningInternalInconsistency, kiTesselateName,
-                                   "at least 0.5. Using 0.5");
-            style.c1 = 0.5f;
-        }
-        break;
     default:
+        EiNURB_CorrectTolerance(&style, kVxWarningInternalInconsistency, kiTesselateName);
         break;
     }
+    // A curve has no second value.
+    style.c2 = 0;
     return style;
-}
-
-// What the counts of one tessellation are measured with.
-struct iMeasure {
-    SubdivisionStyleData style;
-    Matrix4x4 matrix;
-    TVxUns32 width; // 0 when the view has no draw context to measure in
-    TVxUns32 height;
-};
-
-TVxStatus iGetMeasure(Object* view, const SubdivisionStyleData& style, iMeasure* measure) {
-    *measure = iMeasure{style, {}, 0, 0};
-    if (style.method == kVxSubdivisionMethodConstant) {
-        return kVxSuccess;
-    }
-    if (style.method == kVxSubdivisionMethodScreenSpace &&
-        (!EiNURB_GetPixelSize(view, &measure->width, &measure->height) || measure->width == 0)) {
-        measure->width = measure->height = 0;
-        return kVxSuccess; // counted without pixels, so without the matrix
-    }
-    return EiNURB_GetSubdivisionMatrix(view, style.method, &measure->matrix);
-}
-
-bool iSameMeasure(const iCurveInstance* instance, const iMeasure& measure) {
-    const SubdivisionStyleData& style = measure.style;
-    if (instance->style.method != style.method || instance->style.c1 != style.c1) {
-        return false;
-    }
-    switch (style.method) {
-    case kVxSubdivisionMethodConstant:
-        return true;
-    case kVxSubdivisionMethodScreenSpace:
-        if (instance->width != measure.width || instance->height != measure.height) {
-            return false;
-        }
-        if (measure.width == 0) {
-            return true;
-        }
-        [[fallthrough]];
-    case kVxSubdivisionMethodWorldSpace:
-        return memcmp(&instance->matrix, &measure.matrix, sizeof(Matrix4x4)) == 0;
-    default:
-        return false;
-    }
 }
 
 // The points of span i (0 .. numPoints - order) under a Constant,
 // WorldSpace or ScreenSpace measure: f >= 2 for a span of non-zero length,
 // 0 for an empty one.
-TVxUns32 iSpanPointCount(const TVxNURBCurveData* curve, TVxUns32 i, const iMeasure& measure) {
+TVxUns32 iSpanPointCount(const TVxNURBCurveData* curve, TVxUns32 i, const EiNURBMeasure& measure) {
     const TVxUns32 n = curve->order;
     if (curve->knots[n - 1 + i] == curve->knots[n + i]) {
         return 0;
@@ -219,7 +161,8 @@ bool iEvaluate(const TVxNURBCurveData* curve, TVxFloat32 t, Point3D* point) {
 
 // The PolyLine data of the curve under the measure, with a new reference on
 // the curve's set; no vertices when fewer than two can be had.
-TVxStatus iBuildPolyLine(const TVxNURBCurveData* curve, const iMeasure& measure, TVxPolyLineData* polyLine) {
+TVxStatus iBuildPolyLine(const TVxNURBCurveData* curve, const EiNURBMeasure& measure,
+                         TVxPolyLineData* polyLine) {
     *polyLine = TVxPolyLineData{};
     const TVxUns32 spans = curve->numPoints - curve->order + 1;
     TVxUns32* counts = nullptr;
@@ -272,13 +215,16 @@ TVxStatus iBuildPolyLine(const TVxNURBCurveData* curve, const iMeasure& measure,
 // slot, and bare data's is submitted at once.
 TVxStatus iTesselate(iCurveInstance* instance, const TVxNURBCurveData* curve, Object* view) {
     SubdivisionStyleData style{};
-    iMeasure measure;
-    if (!EiView_GetSubdivisionStyleState(view, &style) ||
-        !iGetMeasure(view, iValidatedStyle(style), &measure)) {
+    if (!EiView_GetSubdivisionStyleState(view, &style)) {
+        return kVxFailure;
+    }
+    style = iValidatedStyle(style);
+    EiNURBMeasure measure;
+    if (!EiNURB_GetMeasure(view, &style, &measure)) {
         return kVxFailure;
     }
     if (instance != nullptr && instance->decomposition != nullptr) {
-        if (iSameMeasure(instance, measure)) {
+        if (EiNURB_SameMeasure(&instance->measure, &measure)) {
             return kVxSuccess;
         }
         EiGeometryPrivate_Discard(instance);
@@ -295,10 +241,7 @@ TVxStatus iTesselate(iCurveInstance* instance, const TVxNURBCurveData* curve, Ob
         status =
             EiView_SubmitGeometry(view, EiGeometry_FindClass(kVxGeometryTypePolyLine), nullptr, &polyLine);
     } else if ((instance->decomposition = EiPolyLine_New(&polyLine)) != nullptr) {
-        instance->style = measure.style;
-        instance->matrix = measure.matrix;
-        instance->width = measure.width;
-        instance->height = measure.height;
+        instance->measure = measure;
         status = kVxSuccess;
     }
     EiPolyLine_EmptyData(&polyLine);

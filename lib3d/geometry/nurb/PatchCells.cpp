@@ -31,18 +31,15 @@ struct iLine {
 
 // The triangle being emitted: its positions and, per vertex, a normal and
 // (u, v). One for the library, as only one tessellation runs at a time.
+struct iScratchVertex {
+    Vector3D normal;
+    Param2D uv;
+};
 struct iScratchTriangle {
     Point3D positions[3];
-    TVxFloat32 vertices[3][5];
+    iScratchVertex vertices[3];
 };
 iScratchTriangle gScratch;
-
-Vector3D* iScratchNormal(TVxUns32 k) {
-    return reinterpret_cast<Vector3D*>(&gScratch.vertices[k][0]);
-}
-Param2D* iScratchUV(TVxUns32 k) {
-    return reinterpret_cast<Param2D*>(&gScratch.vertices[k][3]);
-}
 
 TVxStatus iInternalFault(const char* what) {
     EiError_Post(kVxErrorInternalError, EiError_Format("EiNURBPatch_Tesselate: %s", what));
@@ -54,11 +51,11 @@ TVxStatus iInternalFault(const char* what) {
 
 // A new set with the Normal, SurfaceUV and ShadingUV of scratch vertex k.
 Object* iNewVertexSet(EiNURBPatchTessState* state, TVxUns32 k) {
-    const Param2D& uv = *iScratchUV(k);
+    const Param2D& uv = gScratch.vertices[k].uv;
     const Param2D shading{(uv.u - state->uMin) / (state->uMax - state->uMin),
                           (uv.v - state->vMin) / (state->vMax - state->vMin)};
     Object* set = EiAttributeSet_New();
-    if (set != nullptr && !(EiAttributeSet_Add(set, kVxAttributeTypeNormal, iScratchNormal(k)) &&
+    if (set != nullptr && !(EiAttributeSet_Add(set, kVxAttributeTypeNormal, &gScratch.vertices[k].normal) &&
                             EiAttributeSet_Add(set, kVxAttributeTypeSurfaceUV, &uv) &&
                             EiAttributeSet_Add(set, kVxAttributeTypeShadingUV, &shading))) {
         EiObject_Dispose(set);
@@ -71,7 +68,7 @@ Object* iNewVertexSet(EiNURBPatchTessState* state, TVxUns32 k) {
 // normal index when that was made at the same (u, v), else a new one, kept
 // for the index when it has none yet.
 Object* iVertexSet(EiNURBPatchTessState* state, TVxUns32 k, TVxInt32 normal) {
-    const Param2D& uv = *iScratchUV(k);
+    const Param2D& uv = gScratch.vertices[k].uv;
     const auto index = TVxUns32(normal);
     if (index < state->vertexSetCapacity) {
         const EiNURBVertexSet& held = state->vertexSets[index];
@@ -122,8 +119,8 @@ TVxStatus iEmit(EiNURBPatchTessState* state, const EiNURBTessPoint& a, const EiN
             return iInternalFault("a vertex was not evaluated");
         }
         gScratch.positions[k] = {position[0], position[1], position[2]};
-        *iScratchNormal(k) = {normal[0], normal[1], normal[2]};
-        *iScratchUV(k) = {points[k]->u, points[k]->v};
+        gScratch.vertices[k].normal = {normal[0], normal[1], normal[2]};
+        gScratch.vertices[k].uv = {points[k]->u, points[k]->v};
     }
     const TVxInt32 normals[3] = {a.normal, b.normal, c.normal};
     return iSubmitTriangle(state, normals);

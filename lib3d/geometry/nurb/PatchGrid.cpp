@@ -36,20 +36,8 @@ SubdivisionStyleData iValidatedStyle(SubdivisionStyleData style) {
         }
         break;
     }
-    case kVxSubdivisionMethodWorldSpace:
-        if (!(style.c1 >= 0.00001f)) {
-            EiNURB_WarnSubdivision(kVxWarningValueCorrected, kiTesselateName,
-                                   "at least 0.00001. Using 0.00001");
-            style.c1 = 0.00001f;
-        }
-        break;
-    case kVxSubdivisionMethodScreenSpace:
-        if (!(style.c1 >= 0.5f)) {
-            EiNURB_WarnSubdivision(kVxWarningValueCorrected, kiTesselateName, "at least 0.5. Using 0.5");
-            style.c1 = 0.5f;
-        }
-        break;
     default:
+        EiNURB_CorrectTolerance(&style, kVxWarningValueCorrected, kiTesselateName);
         break;
     }
     return style;
@@ -170,7 +158,7 @@ template <typename F> TVxStatus iVisitCells(EiNURBPatchTessState* state, F visit
 void iSubdivide(EiNURBPatchTessState* state, TVxUns32 i, TVxUns32 j, EiNURBPatchCell* cell) {
     const TVxFloat32 width = cell->uEnd - cell->uStart;
     const TVxFloat32 height = cell->vEnd - cell->vStart;
-    const SubdivisionStyleData& style = state->style;
+    const SubdivisionStyleData& style = state->measure.style;
     if (style.method == kVxSubdivisionMethodConstant) {
         cell->uStep = width / iConstantDivisions(style.c1);
         cell->vStep = height / iConstantDivisions(style.c2);
@@ -179,17 +167,17 @@ void iSubdivide(EiNURBPatchTessState* state, TVxUns32 i, TVxUns32 j, EiNURBPatch
     TVxUns32 uCount = kEiNURBSegmentsWithoutPixels;
     TVxUns32 vCount = kEiNURBSegmentsWithoutPixels;
     const bool world = style.method == kVxSubdivisionMethodWorldSpace;
-    if (world || state->width != 0) {
+    if (world || state->measure.width != 0) {
         const EiNURBPatchPiece piece = EiNURBPatchCell_Piece(state, i, j);
         RationalPoint4D net[kEiNURBPatchMaxNet];
         EiNURBPatch_ExtractBezierNet(&piece, net);
-        EiNURB_TransformPoints(net, piece.uOrder * piece.vOrder, &state->matrix);
+        EiNURB_TransformPoints(net, piece.uOrder * piece.vOrder, &state->measure.matrix);
         if (world) {
             EiNURBPatch_WorldSegmentCounts(net, piece.uOrder, piece.vOrder, style.c1, style.c1, &uCount,
                                            &vCount);
         } else {
-            EiNURBPatch_ScreenSegmentCounts(net, state->width, state->height, piece.uOrder, piece.vOrder,
-                                            style.c1, style.c1, &uCount, &vCount);
+            EiNURBPatch_ScreenSegmentCounts(net, state->measure.width, state->measure.height, piece.uOrder,
+                                            piece.vOrder, style.c1, style.c1, &uCount, &vCount);
         }
     }
     cell->uStep = width / TVxFloat32(iClampSteps(uCount));
@@ -436,25 +424,15 @@ TVxStatus iBuildRing(EiNURBPatchTessState* state, TVxUns32 i, TVxUns32 j, EiNURB
 // ---------------------------------------------------------------------------
 // The tessellation
 
-TVxStatus iMeasure(EiNURBPatchTessState* state) {
-    const TVxSubdivisionMethod method = state->style.method;
-    if (method != kVxSubdivisionMethodWorldSpace && method != kVxSubdivisionMethodScreenSpace) {
-        return kVxSuccess;
-    }
-    if (method == kVxSubdivisionMethodScreenSpace &&
-        (!EiNURB_GetPixelSize(state->view, &state->width, &state->height) || state->width == 0)) {
-        state->width = state->height = 0;
-        return kVxSuccess; // counted without pixels, so without the matrix
-    }
-    return EiNURB_GetSubdivisionMatrix(state->view, method, &state->matrix);
-}
-
 TVxStatus iTesselate(EiNURBPatchTessState* state) {
-    if (!iMeasure(state) || !iBuildGrid(state)) {
+    // A method without a rule divides every side once.
+    const TVxSubdivisionMethod method = state->measure.style.method;
+    const bool ruled = method <= kVxSubdivisionMethodScreenSpace;
+    if ((ruled && !EiNURB_GetMeasure(state->view, &state->measure.style, &state->measure)) ||
+        !iBuildGrid(state)) {
         return kVxFailure;
     }
-    const TVxSubdivisionMethod method = state->style.method;
-    if (method <= kVxSubdivisionMethodScreenSpace) {
+    if (ruled) {
         iVisitCells(state, [&](TVxUns32 i, TVxUns32 j, EiNURBPatchCell* cell) {
             iSubdivide(state, i, j, cell);
             return kVxSuccess;
@@ -543,7 +521,7 @@ TVxStatus EiNURBPatch_Tesselate(Object* /*patch*/, const TVxNURBPatchData* data,
     }
     state->data = data;
     state->view = view;
-    state->style = iValidatedStyle(style);
+    state->measure.style = iValidatedStyle(style);
     state->uMin = data->uKnots[data->uOrder - 1];
     state->uMax = data->uKnots[data->numColumns];
     state->vMin = data->vKnots[data->vOrder - 1];
