@@ -380,7 +380,9 @@ TVxStatus iMakeLines(EiNURBPatchTessState* state, const EiNURBPatchPiece* piece,
         bool any = false;
         if (c > 1) {
             const TVxFloat32 dv = (vA - vB) / TVxFloat32(c) * kiSpread;
-            for (TVxFloat32 v = vB + dv; v < vA; v += dv) {
+            // At most c - 1 points, also where a step is lost to rounding.
+            TVxFloat32 v = vB + dv;
+            for (TVxUns32 k = 1; k < c && v < vA; ++k, v += dv) {
                 if (!EiNURBPointAccumulator_Add(U, v, &state->arena)) {
                     return kVxFailure;
                 }

@@ -261,6 +261,34 @@ TEST_F(PatchTessellation, ScreenSpaceCountsPixelsOfTheSmallerSide) {
     VxObject_Dispose(camera);
 }
 
+TEST_F(PatchTessellation, KnotsAtTheEdgeOfFloatPrecisionEndCleanly) {
+    // Steps lost to rounding (far from 0), tiny and huge domains: each
+    // tessellation ends, whether it can give triangles or not.
+    const struct {
+        const char* name;
+        float first, last;
+    } cases[] = {{"far from zero", 1e7f, 1e7f + 2},
+                 {"tiny", 0, 1e-30f},
+                 {"huge", -1e37f, 1e37f},
+                 {"denormal", 0, 1e-44f}};
+    for (const auto& c : cases) {
+        for (const SubdivisionStyleData style :
+             {Constant(64, 64), SubdivisionStyleData{kVxSubdivisionMethodWorldSpace, 0.001f, 0}}) {
+            TestPatch patch = TestFlatPatch(3, 3, 5, 5);
+            patch.uKnots = TestClampedKnots(
+                3, {c.first + (c.last - c.first) / 2, c.first + (c.last - c.first) / 2}, c.first, c.last);
+            patch.vKnots = patch.uKnots;
+            TestNurbView view;
+            view.Style(style.method, style.c1, style.c2);
+            TVxNURBPatchData data = patch.Data();
+            TVxGeometryObject object = VxNURBPatch_New(&data);
+            ASSERT_NE(object, nullptr) << c.name;
+            view.Submit(object);
+            VxObject_Dispose(object);
+        }
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Random patches
 
