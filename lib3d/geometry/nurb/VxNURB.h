@@ -20,7 +20,9 @@
 // A patch is tessellated into Triangles on every submit, each vertex with its
 // Normal, SurfaceUV (the knot values) and ShadingUV (0 to 1 over the domain).
 // Under ScreenSpace, a view without a draw context divides every span, and
-// every side of a patch cell, into 20 segments.
+// every side of a patch cell, into 20 segments. The patch tessellation keeps
+// working state of its own for the whole library, so only one runs at a time
+// (as with the rest of the library, calls come from one thread).
 #pragma once
 
 struct TVxNURBCurveData {
