@@ -286,11 +286,6 @@ void KzRoomServices::OpenStage380Page() {
     Unwired("KzRoomServices::OpenStage380Page");
 }
 
-int32_t KzRoomServices::OpenStage390Page() {
-    Unwired("KzRoomServices::OpenStage390Page");
-    return 0;
-}
-
 intptr_t KzRoomServices::OpenStage390Page2(intptr_t) {
     Unwired("KzRoomServices::OpenStage390Page2");
     return 0;

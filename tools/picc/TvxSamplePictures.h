@@ -32,6 +32,9 @@ bool TvxPlayPictures(std::vector<TvxResourceItem>& items, std::string& error);
 // the game menu and the chat line (TvxFrontPictures.cpp).
 bool TvxFrontPictures(std::vector<TvxResourceItem>& items, std::string& error);
 
+// The pictures of the pages that scene modules open (TvxRoomPagePictures.cpp).
+bool TvxRoomPagePictures(std::vector<TvxResourceItem>& items, std::string& error);
+
 // The items that the sample icon picture (101002) draws an icon for.
 extern const int32_t kTvxSampleItems[];
 extern const size_t kTvxSampleItemCount;

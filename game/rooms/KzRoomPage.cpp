@@ -1,0 +1,79 @@
+#include "game/rooms/KzRoomPage.h"
+
+#include "game/frame/KzMessageTree.h"
+#include "game/ui/KzElement.h"
+#include "scenes/framework/KzRoomServices.h"
+
+#include <memory>
+
+KzRoomPage::KzRoomPage(KzKitCommandFn command, int32_t file, int16_t noun)
+    : KzKitPage(command), kit(gKzRoomServices), noun(noun) {
+    tree = new KzMessageTree(file);
+}
+
+KzRoomPage::~KzRoomPage() {
+    delete tree;
+}
+
+void KzRoomPage::Update() {
+    Draw();
+    KzPage::Update();
+}
+
+KzMessageTree* KzRoomPage::ReleaseTree() {
+    KzMessageTree* const taken = tree;
+    tree = nullptr;
+    return taken;
+}
+
+const char* KzRoomPage::Text(int32_t c) const {
+    const char* text = tree != nullptr ? tree->GetText(noun, kVerb, c, 1) : nullptr;
+    return text != nullptr ? text : "";
+}
+
+KzKitElement KzRoomPage::TextRecord(int32_t type, int32_t x, int32_t y, int32_t placed, int32_t style,
+                                    int32_t alignment, int32_t colour, int32_t c) {
+    return KzKitElement{.type = type,
+                        .placed = placed,
+                        .x = x,
+                        .y = y,
+                        .visible = 1,
+                        .style = style,
+                        .alignment = alignment,
+                        .colour = colour,
+                        .tree = &tree,
+                        .noun = noun,
+                        .verb = kVerb,
+                        .condition = static_cast<int16_t>(c)};
+}
+
+KzKitElement KzRoomPage::ButtonRecord(int32_t x, int32_t y, int32_t placed, int32_t c) {
+    KzKitElement record = TextRecord(kKzKitButton, x, y, placed, 3, 1, 0, c);
+    record.picture = 120000;
+    return record;
+}
+
+void KzRoomPage::BuildTable(KzKitElement* table) {
+    KzPage* self = this;
+    kit.Build(&self, table, command, 0);
+}
+
+void KzRoomPage::KeyCommands(int32_t key, void (*escape)(), void (*enter)()) {
+    switch (key & 0xFF) {
+    case 27:
+        escape();
+        break;
+    case 13:
+        Confirm(enter);
+        break;
+    default:
+        KzPage::OnKey(key);
+        break;
+    }
+}
+
+void KzRoomPage::Confirm(void (*run)()) {
+    KzElement::PlaySound(kPressSound);
+    run();
+    KzElement::PlaySound(kReleaseSound);
+}
