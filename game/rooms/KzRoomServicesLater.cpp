@@ -291,16 +291,6 @@ intptr_t KzRoomServices::OpenStage390Page2(intptr_t) {
     return 0;
 }
 
-intptr_t KzRoomServices::OpenStage400Page(intptr_t) {
-    Unwired("KzRoomServices::OpenStage400Page");
-    return 0;
-}
-
-intptr_t KzRoomServices::OpenStage400Page2(intptr_t) {
-    Unwired("KzRoomServices::OpenStage400Page2");
-    return 0;
-}
-
 int32_t KzRoomServices::OpenStage400Page3() {
     Unwired("KzRoomServices::OpenStage400Page3");
     return 0;

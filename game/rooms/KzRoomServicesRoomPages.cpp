@@ -1,8 +1,19 @@
 // The pages that the scene modules of single rooms open.
 #include "scenes/framework/KzRoomServices.h"
 
+#include "game/rooms/KzKeypadPage.h"
 #include "game/rooms/KzStatusTextPage.h"
+#include "game/rooms/KzSwingPicturePage.h"
 
 int32_t KzRoomServices::OpenStage390Page() {
     return KzStatusTextPage::Open();
+}
+
+intptr_t KzRoomServices::OpenStage400Page(intptr_t variant) {
+    return reinterpret_cast<intptr_t>(KzSwingPicturePage::Open(static_cast<int32_t>(variant)));
+}
+
+intptr_t KzRoomServices::OpenStage400Page2(intptr_t function) {
+    KzKeypadPage::Open(reinterpret_cast<KzKeypadResultFn>(function));
+    return 0;
 }

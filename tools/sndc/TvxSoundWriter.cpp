@@ -173,13 +173,16 @@ std::vector<TvxResourceItem> TvxSampleSounds() {
         tune.data.insert(tune.data.end(), n.data.begin(), n.data.end());
     }
     items.push_back(iSound(70000, tune));
-    // The start screen's menu entries, the icon bar's icons, an item taken
-    // and the options page's rows: short clicks of their own pitch.
+    // The start screen's menu entries, the icon bar's icons, an item taken,
+    // the options page's rows and the buttons of the rooms' keypad and
+    // question pages (with their right, wrong, won and refused sounds):
+    // short clicks of their own pitch.
     const struct {
         int32_t number;
         double frequency;
-    } clicks[] = {{60870, 330}, {60871, 247}, {60773, 523}, {60260, 392}, {60264, 440},
-                  {60265, 294}, {60214, 698}, {60940, 587}, {60943, 466}, {60944, 622}};
+    } clicks[] = {{60870, 330}, {60871, 247}, {60773, 523},  {60260, 392}, {60264, 440}, {60265, 294},
+                  {60214, 698}, {60940, 587}, {60943, 466},  {60944, 622}, {60343, 554}, {60333, 659},
+                  {60989, 988}, {60988, 196}, {61007, 1047}, {60428, 175}};
     for (const auto& click : clicks) {
         items.push_back(
             iSound(click.number, TvxTone(1, 16, 22050, 60, {{click.frequency, 0.35}}, {}, 2, 40)));
