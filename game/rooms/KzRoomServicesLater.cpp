@@ -296,11 +296,6 @@ int32_t KzRoomServices::OpenStage400Page3() {
     return 0;
 }
 
-int32_t KzRoomServices::OpenFizBangGame(KzCallbackFn) {
-    Unwired("KzRoomServices::OpenFizBangGame");
-    return 0;
-}
-
 // Network play.
 
 int32_t KzRoomServices::SendCreateCharacterWithId(int32_t, const char*, int32_t, int32_t, int32_t) {

@@ -2,6 +2,7 @@
 #include "scenes/framework/KzRoomServices.h"
 
 #include "game/rooms/KzKeypadPage.h"
+#include "game/rooms/KzScorePage.h"
 #include "game/rooms/KzStatusTextPage.h"
 #include "game/rooms/KzSwingPicturePage.h"
 
@@ -16,4 +17,8 @@ intptr_t KzRoomServices::OpenStage400Page(intptr_t variant) {
 intptr_t KzRoomServices::OpenStage400Page2(intptr_t function) {
     KzKeypadPage::Open(reinterpret_cast<KzKeypadResultFn>(function));
     return 0;
+}
+
+int32_t KzRoomServices::OpenFizBangGame(KzCallbackFn done) {
+    return KzScorePage::Open(done) != nullptr ? 1 : 0;
 }

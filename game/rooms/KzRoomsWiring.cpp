@@ -3,6 +3,7 @@
 #include "game/frame/KzGame.h"
 #include "game/rooms/KzMessageListPage.h"
 #include "game/rooms/KzOptionsPage.h"
+#include "game/rooms/KzScorePage.h"
 #include "game/ui/KzInterfaceMgr.h"
 #include "game/world/KzHero.h"
 #include "game/world/KzRoomHost.h"
@@ -26,6 +27,7 @@ void KzCreateRoomServices(KzGame&) {
     if (gKzInterfaceMgr != nullptr) {
         gKzInterfaceMgr->openMessageList = [](int32_t mode) { KzMessageListPage::Open(mode); };
         gKzInterfaceMgr->openOptions = [] { KzOptionsPage::Open(); };
+        gKzInterfaceMgr->openScore = [] { KzScorePage::Open(nullptr); };
         gKzInterfaceMgr->stopAmbience = [](int32_t fadeOut) {
             if (gKzRoomServices != nullptr) {
                 gKzRoomServices->StopAmbience(fadeOut);

@@ -104,6 +104,9 @@ int32_t KzCharacterSheetPage::OnCommand(KzElement* element) {
         gKzInterfaceMgr->ShowPage(new KzGameMenuPage(), 0);
         return 1;
     }
-    // The score button is the score page's to answer.
+    if (element == scoreButton && gKzInterfaceMgr->openScore != nullptr) {
+        gKzInterfaceMgr->openScore();
+        return 1;
+    }
     return 0;
 }

@@ -280,6 +280,7 @@ public:
     // the way back to the start screen; without them nothing happens.
     void (*openMessageList)(int32_t mode) = nullptr;
     void (*openOptions)() = nullptr;
+    void (*openScore)() = nullptr; // the score page in its plain mode
     void (*stopAmbience)(int32_t fadeOut) = nullptr;
 
 private:

@@ -85,13 +85,13 @@ bool AddFonts(const std::string& fontFolder, std::vector<TvxResourceItem>& items
 
 // The points table of the sample game: the deeds that give points, for
 // which classes (1 fighter, 2 magic user, 4 thief, 8 paladin), and the
-// condition of their line on the score page.
+// condition of their line on the score page (beyond the page's own texts).
 TvxResourceItem PointsTable() {
     const std::vector<TvxPointsRow> rows = {
-        {234, 25, 15, 1}, {245, 25, 15, 2}, {312, 25, 15, 3},  {333, 25, 15, 4},
-        {515, 25, 15, 5}, {627, 30, 15, 6}, {641, 10, 15, 7},  {661, 20, 8, 8},
-        {663, 30, 15, 9}, {700, 20, 2, 10}, {708, 30, 15, 11}, {712, 40, 15, 12},
-        {101, 15, 1, 13}, {102, 15, 4, 14}, {103, 15, 2, 15},  {104, 15, 8, 16},
+        {234, 25, 15, 21}, {245, 25, 15, 22}, {312, 25, 15, 23}, {333, 25, 15, 24},
+        {515, 25, 15, 25}, {627, 30, 15, 26}, {641, 10, 15, 27}, {661, 20, 8, 28},
+        {663, 30, 15, 29}, {700, 20, 2, 30},  {708, 30, 15, 31}, {712, 40, 15, 32},
+        {101, 15, 1, 33},  {102, 15, 4, 34},  {103, 15, 2, 35},  {104, 15, 8, 36},
     };
     return TvxResourceItem{kKzResPoints, 0, "", TvxWritePointsTable(rows)};
 }
