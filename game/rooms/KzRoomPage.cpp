@@ -20,6 +20,19 @@ void KzRoomPage::Update() {
     KzPage::Update();
 }
 
+KzConversationPage* KzRoomPage::AskQuestion(KzConversationHook hook, int32_t noun, int32_t verb,
+                                            int32_t condition) {
+    KzRoomServices* services = kit.services;
+    KzConversationPage* talk = services->CreateConversationPage(tree, 0, 120032, 120035);
+    if (talk != nullptr) {
+        talk->hook = hook;
+        talk->translucent = 0;
+        talk->showAll = 1;
+        services->StartConversation(talk, noun, verb, condition);
+    }
+    return talk;
+}
+
 KzMessageTree* KzRoomPage::ReleaseTree() {
     KzMessageTree* const taken = tree;
     tree = nullptr;

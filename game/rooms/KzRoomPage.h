@@ -5,6 +5,7 @@
 #pragma once
 
 #include "game/frame/KzExceptions.h"
+#include "game/ui/KzConversationPage.h"
 #include "game/ui/KzKitPage.h"
 #include "game/ui/KzPageKit.h"
 
@@ -39,6 +40,12 @@ public:
 
     // Every frame: the page drawn, then its elements updated.
     void Update() override;
+
+    // A conversation page over the page's tree (no close button, the
+    // question background and scroll bar, opaque, every reply offered)
+    // steered by hook, started on (noun, verb, condition); none when the
+    // pool gives none.
+    KzConversationPage* AskQuestion(KzConversationHook hook, int32_t noun, int32_t verb, int32_t condition);
 
     // Takes the tree from the page (a speech that outlives it deletes it).
     KzMessageTree* ReleaseTree();

@@ -286,11 +286,6 @@ void KzRoomServices::OpenStage380Page() {
     Unwired("KzRoomServices::OpenStage380Page");
 }
 
-intptr_t KzRoomServices::OpenStage390Page2(intptr_t) {
-    Unwired("KzRoomServices::OpenStage390Page2");
-    return 0;
-}
-
 int32_t KzRoomServices::OpenStage400Page3() {
     Unwired("KzRoomServices::OpenStage400Page3");
     return 0;

@@ -2,12 +2,17 @@
 #include "scenes/framework/KzRoomServices.h"
 
 #include "game/rooms/KzKeypadPage.h"
+#include "game/rooms/KzQuizPage.h"
 #include "game/rooms/KzScorePage.h"
 #include "game/rooms/KzStatusTextPage.h"
 #include "game/rooms/KzSwingPicturePage.h"
 
 int32_t KzRoomServices::OpenStage390Page() {
     return KzStatusTextPage::Open();
+}
+
+intptr_t KzRoomServices::OpenStage390Page2(intptr_t function) {
+    return reinterpret_cast<intptr_t>(KzQuizPage::Open(reinterpret_cast<KzQuizResultFn>(function)));
 }
 
 intptr_t KzRoomServices::OpenStage400Page(intptr_t variant) {
