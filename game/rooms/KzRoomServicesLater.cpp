@@ -286,11 +286,6 @@ void KzRoomServices::OpenStage380Page() {
     Unwired("KzRoomServices::OpenStage380Page");
 }
 
-int32_t KzRoomServices::OpenStage400Page3() {
-    Unwired("KzRoomServices::OpenStage400Page3");
-    return 0;
-}
-
 // Network play.
 
 int32_t KzRoomServices::SendCreateCharacterWithId(int32_t, const char*, int32_t, int32_t, int32_t) {

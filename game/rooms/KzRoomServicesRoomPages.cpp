@@ -6,6 +6,7 @@
 #include "game/rooms/KzScorePage.h"
 #include "game/rooms/KzStatusTextPage.h"
 #include "game/rooms/KzSwingPicturePage.h"
+#include "game/rooms/KzTrialPage.h"
 
 int32_t KzRoomServices::OpenStage390Page() {
     return KzStatusTextPage::Open();
@@ -22,6 +23,10 @@ intptr_t KzRoomServices::OpenStage400Page(intptr_t variant) {
 intptr_t KzRoomServices::OpenStage400Page2(intptr_t function) {
     KzKeypadPage::Open(reinterpret_cast<KzKeypadResultFn>(function));
     return 0;
+}
+
+int32_t KzRoomServices::OpenStage400Page3() {
+    return KzTrialPage::Open() != nullptr ? 1 : 0;
 }
 
 int32_t KzRoomServices::OpenFizBangGame(KzCallbackFn done) {

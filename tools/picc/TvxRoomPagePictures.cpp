@@ -52,13 +52,18 @@ bool TvxRoomPagePictures(std::vector<TvxResourceItem>& items, std::string& error
     const TvxRgb teal{90, 190, 180};
     return TvxAddPicture(items, 120058, 2, {TvxCel(80, 80, {iPanel(480, 320, kSlate, 5)})}, error) &&
            TvxAddPicture(items, 120071, 2, {TvxCel(80, 80, {iPanel(480, 320, kStone, 6)})}, error) &&
-           TvxAddPicture(items, 120032, 2, {TvxCel(0, 0, {iPanel(342, 180, kSlate.Scaled(0.8), 3)})}, error) &&
+           TvxAddPicture(items, 120032, 2, {TvxCel(0, 0, {iPanel(342, 180, kSlate.Scaled(0.8), 3)})},
+                         error) &&
            TvxAddPicture(items, 120023, 2, {TvxCel(0, 0, {iPanel(402, 32, kStone, 2)})}, error) &&
            TvxAddPicture(items, 120067, 2, {TvxCel(0, 0, {iPanel(222, 40, kStone.Scaled(1.2), 2)})}, error) &&
            TvxAddPicture(items, 120054, 3, {TvxCel(0, 0, iMedallion(72, teal))}, error) &&
            TvxAddPicture(items, 120055, 3, {TvxCel(0, 0, iMedallion(72, amber))}, error) &&
-           TvxAddPicture(items, 157001, 2, {TvxCel(0, 0, {iPanel(480, 220, kSlate.Scaled(0.6), 4)})}, error) &&
-           TvxAddPicture(items, 156001, 2, {TvxCel(0, 0, {iPanel(480, 220, kStone.Scaled(0.6), 4)})}, error) &&
+           TvxAddPicture(items, 120047, 3, {TvxCel(0, 0, TvxButtonFrames(170, 34, kBrass.Scaled(0.8)))},
+                         error) &&
+           TvxAddPicture(items, 157001, 2, {TvxCel(0, 0, {iPanel(480, 220, kSlate.Scaled(0.6), 4)})},
+                         error) &&
+           TvxAddPicture(items, 156001, 2, {TvxCel(0, 0, {iPanel(480, 220, kStone.Scaled(0.6), 4)})},
+                         error) &&
            TvxAddPicture(items, 157002, 3, {TvxCel(0, 0, {iLantern(amber)})}, error) &&
            TvxAddPicture(items, 156002, 3, {TvxCel(0, 0, {iLantern(teal)})}, error);
 }

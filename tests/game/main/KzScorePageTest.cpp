@@ -166,11 +166,11 @@ TEST_F(KzScore, TheListsHoldTheDoneAndOpenEntriesSorted) {
 
     Click(page->toggleButton);
     EXPECT_STREQ(page->title->text, "Deeds Ahead");
-    // The fighter's other nine, the first eight shown, the scroll bar to 1.
-    EXPECT_EQ(page->pending.size(), 9u);
+    // The fighter's other ten, the first eight shown, the scroll bar to 2.
+    EXPECT_EQ(page->pending.size(), 10u);
     EXPECT_EQ(Rows(*page)[0], "Bested the arena champion");
     EXPECT_EQ(page->scrollBar->visible, 1);
-    EXPECT_EQ(page->scrollBar->maximum, 1);
+    EXPECT_EQ(page->scrollBar->maximum, 2);
     page->scrollBar->SetValue(1);
     page->scrollBar->change(page->scrollBar);
     EXPECT_EQ(Rows(*page)[0], page->pending[1]);
