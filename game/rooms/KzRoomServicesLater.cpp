@@ -259,10 +259,6 @@ KzPage* KzRoomServices::CreateSpecialPage() {
     return nullptr;
 }
 
-void KzRoomServices::OpenStage220Page() {
-    Unwired("KzRoomServices::OpenStage220Page");
-}
-
 KzPage* KzRoomServices::OpenCasinoMenu() {
     Unwired("KzRoomServices::OpenCasinoMenu");
     return nullptr;

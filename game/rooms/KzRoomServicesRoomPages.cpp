@@ -6,7 +6,12 @@
 #include "game/rooms/KzScorePage.h"
 #include "game/rooms/KzStatusTextPage.h"
 #include "game/rooms/KzSwingPicturePage.h"
+#include "game/rooms/KzTopicPage.h"
 #include "game/rooms/KzTrialPage.h"
+
+void KzRoomServices::OpenStage220Page() {
+    KzTopicPage::Open();
+}
 
 int32_t KzRoomServices::OpenStage390Page() {
     return KzStatusTextPage::Open();
