@@ -135,7 +135,10 @@ std::vector<int16_t> KzTopicPage::Paragraphs(const GameStateBlock& s, int32_t en
         list = {21, 25, 22};
         const bool a = f(234), b = f(515);
         using Tail = std::vector<int16_t>;
-        const Tail tail = a && b ? Tail{23, 24} : !a && b ? Tail{24, 20, 23} : !a ? Tail{20, 23, 24} : Tail{23, 20, 24};
+        const Tail tail = a && b    ? Tail{23, 24}
+                          : !a && b ? Tail{24, 20, 23}
+                          : !a      ? Tail{20, 23, 24}
+                                    : Tail{23, 20, 24};
         list.insert(list.end(), tail.begin(), tail.end());
     } else {
         list = {25};
@@ -296,8 +299,10 @@ void KzTopicPage::MakeElements() {
     KzKitElement table[kSize];
     int32_t n = 0;
     table[n++] = KzKitElement{.picture = 120058};
-    table[n++] = KzKitElement{.type = kKzKitPicture, .placed = 1, .x = 80, .y = 80, .visible = 1, .picture = 120044};
-    table[n++] = KzKitElement{.type = kKzKitPicture, .placed = 1, .x = 119, .y = 113, .visible = 1, .picture = 120023};
+    table[n++] =
+        KzKitElement{.type = kKzKitPicture, .placed = 1, .x = 80, .y = 80, .visible = 1, .picture = 120044};
+    table[n++] =
+        KzKitElement{.type = kKzKitPicture, .placed = 1, .x = 119, .y = 113, .visible = 1, .picture = 120023};
     table[n++] = TextRecord(kKzKitLabel, 201, 26, 0, 1, 1, 0, 4);
     const int32_t firstCategory = n;
     for (int32_t k = 0; k < kCategories; ++k) {
@@ -415,7 +420,8 @@ bool KzTopicPage::IsRead(const KzMessage* message) {
 
 KzMessage* KzTopicPage::EntryText(int32_t k, int32_t entry) {
     const KzTopicCategory& c = categories[k];
-    return entry == 0 ? tree->Find(kNoun, kVerb, c.entry0Noun, 1) : tree->Find(kNoun, kVerb, c.entryNoun, entry);
+    return entry == 0 ? tree->Find(kNoun, kVerb, c.entry0Noun, 1)
+                      : tree->Find(kNoun, kVerb, c.entryNoun, entry);
 }
 
 void KzTopicPage::Mark() {
@@ -488,8 +494,8 @@ void KzTopicPage::ChooseCategory(int32_t k) {
     ShowCategories(false);
     const int32_t lineHeight = kit.services->FontLineHeight(listTitle->style);
     CopyText(Text(kCategoryText[k]), listTitle->text, sizeof listTitle->text);
-    listTitle->rect = KzRect{kListTitle.left, kListTitle.bottom - kTitleLines[k] * lineHeight, kListTitle.right,
-                             kListTitle.bottom};
+    listTitle->rect = KzRect{kListTitle.left, kListTitle.bottom - kTitleLines[k] * lineHeight,
+                             kListTitle.right, kListTitle.bottom};
     const KzTopicCategory& c = categories[k];
     const int32_t rowHeight = kit.services->FontLineHeight(kLineStyle);
     int32_t row = 0;
@@ -532,7 +538,8 @@ void KzTopicPage::Read(int32_t step) {
         if (entry != 0) {
             // The name goes into the tree's text, so later lookups find it.
             const KzHero* hero = gKzGame->hero;
-            KzMessageTree::SetText(*message, WithName(message->text, hero != nullptr ? hero->name.c_str() : "").c_str());
+            KzMessageTree::SetText(
+                *message, WithName(message->text, hero != nullptr ? hero->name.c_str() : "").c_str());
         }
         text = message->text;
         if (gKzStateSlots != nullptr) {
@@ -551,7 +558,8 @@ void KzTopicPage::Read(int32_t step) {
         text = WithName(text.c_str(), hero != nullptr ? hero->name.c_str() : "");
     }
     int32_t widest = 0;
-    const Placement placed = Place(CutLines(text, kReadingWidth, &widest), widest, kReadingWidth);
+    const std::vector<std::string> lines = CutLines(text, kReadingWidth, &widest);
+    const Placement placed = Place(lines, widest, kReadingWidth);
     for (int32_t r = 0; r < kReadRows; ++r) {
         CopyText(placed.headings[r].c_str(), headingBoxes[r]->text, sizeof headingBoxes[r]->text);
         CopyText(placed.lines[r].c_str(), lineBoxes[r]->text, sizeof lineBoxes[r]->text);

@@ -20,12 +20,12 @@ struct GameStateBlock;
 struct KzMessage;
 
 struct KzTopicCategory {
-    uint16_t entryNoun;      // (1, 8, entryNoun, j): the text of entry j from 1
-    uint16_t titleNoun;      // (1, 8, titleNoun, j): its list title
-    uint16_t last;           // the highest entry
-    uint16_t entry0Noun;     // (1, 8, entry0Noun, 1): the text of entry 0
-    uint16_t entry0Title;    // (1, 8, entry0Title, 1): its list title
-    uint16_t current;        // the entry shown or to be shown; kNone when none is available
+    uint16_t entryNoun;   // (1, 8, entryNoun, j): the text of entry j from 1
+    uint16_t titleNoun;   // (1, 8, titleNoun, j): its list title
+    uint16_t last;        // the highest entry
+    uint16_t entry0Noun;  // (1, 8, entry0Noun, 1): the text of entry 0
+    uint16_t entry0Title; // (1, 8, entry0Title, 1): its list title
+    uint16_t current;     // the entry shown or to be shown; kNone when none is available
     int32_t available[18];
 };
 
@@ -90,7 +90,7 @@ public:
     KzLabel* listRows[kListRows] = {};
     KzTextBox* headingBoxes[kReadRows] = {};
     KzTextBox* lineBoxes[kReadRows] = {};
-    KzElement* listParts[3] = {};    // the picture, the label and the frame shown with the list
+    KzElement* listParts[3] = {}; // the picture, the label and the frame shown with the list
     KzElement* readingFrame = nullptr;
     KzButton* previousButton = nullptr;
     KzButton* nextButton = nullptr;

@@ -115,14 +115,26 @@ TEST_F(KzTopics, TheJourneysChaptersComposeTheirParagraphs) {
         std::initializer_list<int32_t> flags;
         P paragraphs;
     };
-    for (const Case& c : {Case{1, {399}, {}}, Case{2, {}, {36, 24, 23, 25, 22}}, Case{2, {399, 398}, {36, 24, 23, 25, 22}},
-                          Case{3, {}, {25, 22, 23, 24}}, Case{3, {392}, {25, 23, 22, 24}}, Case{3, {393}, {25, 23, 24, 22}},
-                          Case{3, {399}, {22, 20, 23, 25, 24}}, Case{3, {398}, {21, 25, 22, 20, 23, 24}},
-                          Case{3, {398, 234, 515}, {21, 25, 22, 23, 24}}, Case{3, {398, 515}, {21, 25, 22, 24, 20, 23}},
-                          Case{3, {398, 234}, {21, 25, 22, 23, 20, 24}}, Case{4, {}, {29, 22, 25, 23}},
-                          Case{4, {399}, {29, 22, 23, 25}}, Case{5, {}, {31, 22, 23, 25}}, Case{5, {410}, {29, 22, 25, 23}},
-                          Case{5, {409}, {30, 25, 22, 23}}, Case{6, {389}, {29, 22, 23, 25}}, Case{8, {}, {23, 22, 25}},
-                          Case{8, {405}, {29, 22, 23, 25}}, Case{8, {438}, {22, 23, 32}},
+    for (const Case& c : {Case{1, {399}, {}},
+                          Case{2, {}, {36, 24, 23, 25, 22}},
+                          Case{2, {399, 398}, {36, 24, 23, 25, 22}},
+                          Case{3, {}, {25, 22, 23, 24}},
+                          Case{3, {392}, {25, 23, 22, 24}},
+                          Case{3, {393}, {25, 23, 24, 22}},
+                          Case{3, {399}, {22, 20, 23, 25, 24}},
+                          Case{3, {398}, {21, 25, 22, 20, 23, 24}},
+                          Case{3, {398, 234, 515}, {21, 25, 22, 23, 24}},
+                          Case{3, {398, 515}, {21, 25, 22, 24, 20, 23}},
+                          Case{3, {398, 234}, {21, 25, 22, 23, 20, 24}},
+                          Case{4, {}, {29, 22, 25, 23}},
+                          Case{4, {399}, {29, 22, 23, 25}},
+                          Case{5, {}, {31, 22, 23, 25}},
+                          Case{5, {410}, {29, 22, 25, 23}},
+                          Case{5, {409}, {30, 25, 22, 23}},
+                          Case{6, {389}, {29, 22, 23, 25}},
+                          Case{8, {}, {23, 22, 25}},
+                          Case{8, {405}, {29, 22, 23, 25}},
+                          Case{8, {438}, {22, 23, 32}},
                           Case{8, {389, 385, 410, 405, 438}, {22, 29, 23, 32}}}) {
         EXPECT_EQ(KzTopicPage::Paragraphs(iFlags(c.flags), c.entry), c.paragraphs) << c.entry;
     }
@@ -187,6 +199,11 @@ TEST_F(KzTopics, ReadingMarksTheEntryAndTheArrowsStopAtTheEnds) {
     const std::vector<std::string> shown = Shown(*page);
     ASSERT_FALSE(shown.empty());
     EXPECT_NE(shown[0].find("h The Journey, part 2"), std::string::npos) << shown[0];
+    // The lines' block is centred in the rows by its widest line as cut
+    // (with its trailing blank): here about the rows' width.
+    const int32_t shift = page->lineBoxes[0]->rect.left - 155;
+    EXPECT_GT(shift, -20);
+    EXPECT_LT(shift, 20);
     Click(page->previousButton); // held: nothing happens
     EXPECT_EQ(KzTopicPage::categories[0].current, 2);
     Click(page->nextButton);
