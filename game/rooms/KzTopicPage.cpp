@@ -579,6 +579,16 @@ void KzTopicPage::Read(int32_t step) {
     Draw();
 }
 
+void KzTopicPage::ReadRow(int32_t row) {
+    if (row < 0 || row >= kListRows || rowEntry[row] < 0) {
+        return;
+    }
+    ShowList(false);
+    ShowReading(true);
+    categories[category].current = static_cast<uint16_t>(rowEntry[row]);
+    Read(0);
+}
+
 void KzTopicPage::SaveStrip() {
     KzSurface& surface = gKzGame->surface;
     KzSurfaceLock lock(surface);
@@ -671,11 +681,8 @@ void KzTopicPage::Command(int32_t element) {
         }
     }
     for (int32_t r = 0; r < kListRows; ++r) {
-        if (element == n.rows[r] && page->rowEntry[r] >= 0) {
-            page->ShowList(false);
-            page->ShowReading(true);
-            categories[page->category].current = static_cast<uint16_t>(page->rowEntry[r]);
-            page->Read(0);
+        if (element == n.rows[r]) {
+            page->ReadRow(r);
             return;
         }
     }

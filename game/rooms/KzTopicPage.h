@@ -70,6 +70,8 @@ public:
     // Reads an entry of the current category: step -1 the previous available
     // one, +1 the next, 0 the current.
     void Read(int32_t step);
+    // A list row: the list goes, the reading view shows the row's entry.
+    void ReadRow(int32_t row);
     void BackFromList();
     void BackFromReading();
     static void Close();
