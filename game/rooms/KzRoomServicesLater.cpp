@@ -278,10 +278,6 @@ int32_t KzRoomServices::OpenAmountPage(KzCallbackFn, KzMessageTree*, KzMessageTr
     return 0;
 }
 
-void KzRoomServices::OpenStage380Page() {
-    Unwired("KzRoomServices::OpenStage380Page");
-}
-
 // Network play.
 
 int32_t KzRoomServices::SendCreateCharacterWithId(int32_t, const char*, int32_t, int32_t, int32_t) {

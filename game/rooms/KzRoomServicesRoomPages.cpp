@@ -13,6 +13,10 @@ void KzRoomServices::OpenStage220Page() {
     KzTopicPage::Open();
 }
 
+void KzRoomServices::OpenStage380Page() {
+    KzTopicPage2::Open();
+}
+
 int32_t KzRoomServices::OpenStage390Page() {
     return KzStatusTextPage::Open();
 }

@@ -29,16 +29,9 @@ KzTopicCategory KzTopicPage::categories[kCategories] = {
 
 namespace {
 
-constexpr int32_t kFile = 227;
-constexpr int16_t kNoun = 1;
 constexpr int32_t kWhite = 11, kReadColour = 10, kUnreadColour = 0;
 constexpr int32_t kLineStyle = 2, kHeadingStyle = 0;
-constexpr KzPoint kCategoryAt[KzTopicPage::kCategories] = {{125, 237}, {223, 165}, {321, 220}, {419, 160}};
-constexpr int16_t kCategoryText[KzTopicPage::kCategories] = {8, 6, 5, 7};
-constexpr int32_t kTitleLines[KzTopicPage::kCategories] = {4, 3, 4, 3};
 constexpr double kOverlayBlend[KzTopicPage::kCategories] = {0.1, 0.8, 0.8, 0.8};
-constexpr KzRect kListTitle{200, 100, 440, 192};
-constexpr KzPoint kFirstRow{320, 200};
 constexpr int32_t kReadLeft = 155; // the rows' column less 35 on the left
 constexpr int32_t kReadTop = 92;
 constexpr KzRect kStrip{80, 0, 560, 80};
@@ -267,9 +260,44 @@ KzTopicPage::Placement KzTopicPage::Place(const std::vector<std::string>& lines,
     return placed;
 }
 
-KzTopicPage::KzTopicPage() : KzRoomPage(Command, kFile, kNoun) {}
+const KzTopicPlan KzTopicPage::kPlan = {
+    .file = 227,
+    .textNoun = 1,
+    .entryNoun = 1,
+    .firstEntry = 0,
+    .none = KzTopicPage::kNone,
+    .categories = KzTopicPage::categories,
+    .availability = KzTopicPage::Availability,
+    .withNames = true,
+    .header = {{120044, 80, 80}, {120023, 119, 113}},
+    .title = 4,
+    .titleAt = {201, 26},
+    .category = {{120054, 125, 237}, {120054, 223, 165}, {120054, 321, 220}, {120054, 419, 160}},
+    .categoryText = {8, 6, 5, 7},
+    .titleLines = {4, 3, 4, 3},
+    .overlay = 120055,
+    .owned = {},
+    .ownedBlend = 0.0,
+    .listParts = {{120058, 80, 80}, {120067, 209, 84}, {}, {}, {}},
+    .listLabel = 44,
+    .listTitle = {200, 100, 440, 192},
+    .listTitleRows = 0,
+    .firstRow = {320, 200},
+    .previousText = 3,
+    .nextText = 2,
+    .backText = 1,
+    .previousX = 142,
+    .nextX = 246,
+    .backX = 445,
+};
+
+KzTopicPage::KzTopicPage(const KzTopicPlan& plan, KzKitCommandFn command)
+    : KzRoomPage(command, plan.file, plan.textNoun), plan(plan) {}
 
 KzTopicPage::~KzTopicPage() {
+    for (KzGraphic* graphic : owned) {
+        delete graphic;
+    }
     if (open == this) {
         open = nullptr;
     }
@@ -286,68 +314,80 @@ KzTopicPage* KzTopicPage::Open() {
         return nullptr;
     }
     open = page;
-    Availability(*gKzGame->gameState, KzNetworkGame(), categories);
-    page->MakeElements();
-    page->Mark();
-    services->ShowPage(page);
-    page->SaveStrip();
+    Show(page);
     return page;
 }
 
+void KzTopicPage::Show(KzTopicPage* page) {
+    const KzTopicPlan& plan = page->plan;
+    plan.availability(*gKzGame->gameState, KzNetworkGame(), plan.categories);
+    page->MakeElements();
+    page->Mark();
+    page->kit.services->ShowPage(page);
+    page->SaveStrip();
+}
+
 void KzTopicPage::MakeElements() {
-    constexpr int32_t kSize = 4 + 2 * kCategories + 5 + kListRows + 1 + 2 * kReadRows + 5 + 1;
+    constexpr int32_t kSize = 4 + 2 * kCategories + 7 + kListRows + 1 + 2 * kReadRows + 5 + 1;
     KzKitElement table[kSize];
     int32_t n = 0;
     table[n++] = KzKitElement{.picture = 120058};
-    table[n++] =
-        KzKitElement{.type = kKzKitPicture, .placed = 1, .x = 80, .y = 80, .visible = 1, .picture = 120044};
-    table[n++] =
-        KzKitElement{.type = kKzKitPicture, .placed = 1, .x = 119, .y = 113, .visible = 1, .picture = 120023};
-    table[n++] = TextRecord(kKzKitLabel, 201, 26, 0, 1, 1, 0, 4);
+    for (const KzTopicPlan::At& at : plan.header) {
+        table[n++] = KzKitElement{
+            .type = kKzKitPicture, .placed = 1, .x = at.x, .y = at.y, .visible = 1, .picture = at.picture};
+    }
+    table[n++] = TextRecord(kKzKitLabel, plan.titleAt.x, plan.titleAt.y, 0, 1, 1, 0, plan.title);
     const int32_t firstCategory = n;
     for (int32_t k = 0; k < kCategories; ++k) {
-        const KzPoint at = kCategoryAt[k];
+        const KzTopicPlan::At& at = plan.category[k];
         table[n] = KzKitElement{.type = kKzKitPicture,
                                 .placed = 1,
                                 .x = at.x,
                                 .y = at.y,
                                 .visible = 1,
                                 .numberOut = &numbers.pictures[k],
-                                .picture = 120054,
+                                .picture = at.picture,
                                 .hoverAnchor = 4,
                                 .hoverTree = &tree,
-                                .hoverNoun = kNoun,
+                                .hoverNoun = plan.textNoun,
                                 .hoverVerb = kVerb,
-                                .hoverCondition = kCategoryText[k]};
+                                .hoverCondition = plan.categoryText[k]};
         ++n;
         // Drawn blended by the page itself; a press on it is one on the picture.
-        table[n++] = KzKitElement{.type = kKzKitPicture,
+        table[n++] = KzKitElement{.type = plan.overlay != 0 ? kKzKitPicture : kKzKitLabel,
                                   .placed = 1,
                                   .x = at.x,
                                   .y = at.y,
                                   .numberOut = &numbers.overlays[k],
-                                  .picture = 120055};
+                                  .picture = plan.overlay};
+        table[n - 1].text.text = "";
     }
     const int32_t firstListPart = n;
-    table[n++] = KzKitElement{.type = kKzKitPicture, .placed = 1, .x = 80, .y = 80, .picture = 120058};
-    table[n++] = TextRecord(kKzKitLabel, 320, 70, 1, 1, 1, kWhite, 44);
+    for (const KzTopicPlan::At& at : plan.listParts) {
+        table[n] = KzKitElement{.type = at.picture != 0 ? kKzKitPicture : kKzKitLabel,
+                                .placed = 1,
+                                .x = at.x,
+                                .y = at.y,
+                                .picture = at.picture};
+        table[n++].text.text = "";
+    }
+    table[n++] = TextRecord(kKzKitLabel, 320, 70, 1, 1, 1, kWhite, plan.listLabel);
     table[n - 1].visible = 0;
-    table[n++] = KzKitElement{.type = kKzKitPicture, .placed = 1, .x = 209, .y = 84, .picture = 120067};
     table[n] = KzKitElement{.type = kKzKitTextBox,
                             .placed = 1,
                             .style = kLineStyle,
                             .alignment = 1,
-                            .left = kListTitle.left,
-                            .top = kListTitle.top,
-                            .right = kListTitle.right,
-                            .bottom = kListTitle.bottom};
+                            .left = plan.listTitle.left,
+                            .top = plan.listTitle.top,
+                            .right = plan.listTitle.right,
+                            .bottom = plan.listTitle.bottom};
     table[n++].text.text = "";
     const int32_t firstRow = n;
     for (int32_t r = 0; r < kListRows; ++r) {
         table[n] = KzKitElement{.type = kKzKitLabel,
                                 .placed = 1,
-                                .x = kFirstRow.x,
-                                .y = kFirstRow.y + 13 * r,
+                                .x = plan.firstRow.x,
+                                .y = plan.firstRow.y + 13 * r,
                                 .numberOut = &numbers.rows[r],
                                 .style = kLineStyle,
                                 .alignment = 1};
@@ -375,10 +415,11 @@ void KzTopicPage::MakeElements() {
     const int32_t firstButton = n;
     int32_t* buttonNumbers[] = {&numbers.previous, &numbers.next, &numbers.close, &numbers.backFromList,
                                 &numbers.backFromReading};
-    const KzPoint buttonAt[] = {{142, 362}, {246, 362}, {445, 362}, {445, 362}, {445, 362}};
-    const int16_t buttonText[] = {3, 2, 1, 1, 1};
+    const int32_t buttonX[] = {plan.previousX, plan.nextX, plan.backX, plan.backX, plan.backX};
+    const int16_t buttonText[] = {plan.previousText, plan.nextText, plan.backText, plan.backText,
+                                  plan.backText};
     for (int32_t b = 0; b < 5; ++b) {
-        table[n] = ButtonRecord(buttonAt[b].x, buttonAt[b].y, 1, buttonText[b]);
+        table[n] = ButtonRecord(buttonX[b], 362, 1, buttonText[b]);
         table[n].visible = b == 2 ? 1 : 0;
         table[n++].numberOut = buttonNumbers[b];
     }
@@ -387,12 +428,18 @@ void KzTopicPage::MakeElements() {
 
     for (int32_t k = 0; k < kCategories; ++k) {
         pictures[k] = static_cast<KzPicture*>(table[firstCategory + 2 * k].element);
-        overlays[k] = static_cast<KzPicture*>(table[firstCategory + 2 * k + 1].element);
+        overlays[k] =
+            plan.overlay != 0 ? static_cast<KzPicture*>(table[firstCategory + 2 * k + 1].element) : nullptr;
+        if (plan.owned[k].picture != 0) {
+            owned[k] = new KzGraphic(plan.owned[k].picture);
+            owned[k]->x = plan.owned[k].x;
+            owned[k]->y = plan.owned[k].y;
+        }
     }
-    for (int32_t i = 0; i < 3; ++i) {
+    for (int32_t i = 0; i < 6; ++i) {
         listParts[i] = table[firstListPart + i].element;
     }
-    listTitle = static_cast<KzTextBox*>(table[firstListPart + 3].element);
+    listTitle = static_cast<KzTextBox*>(table[firstListPart + 6].element);
     for (int32_t r = 0; r < kListRows; ++r) {
         listRows[r] = static_cast<KzLabel*>(table[firstRow + r].element);
     }
@@ -410,25 +457,26 @@ void KzTopicPage::MakeElements() {
     ShowReading(false);
 }
 
-bool KzTopicPage::IsRead(const KzMessage* message) {
-    if (message == nullptr || gKzStateSlots == nullptr || open == nullptr) {
+bool KzTopicPage::IsRead(const KzMessage* message) const {
+    if (message == nullptr || gKzStateSlots == nullptr || tree == nullptr) {
         return false;
     }
-    const KzStateEntry* state = open->tree->State(*gKzStateSlots, *message);
+    const KzStateEntry* state = tree->State(*gKzStateSlots, *message);
     return state != nullptr && state->chosen != 0;
 }
 
 KzMessage* KzTopicPage::EntryText(int32_t k, int32_t entry) {
-    const KzTopicCategory& c = categories[k];
-    return entry == 0 ? tree->Find(kNoun, kVerb, c.entry0Noun, 1)
-                      : tree->Find(kNoun, kVerb, c.entryNoun, entry);
+    const KzTopicCategory& c = plan.categories[k];
+    return entry == 0 && plan.firstEntry == 0 ? tree->Find(plan.entryNoun, kVerb, c.entry0Noun, 1)
+                                              : tree->Find(plan.entryNoun, kVerb, c.entryNoun, entry);
 }
 
 void KzTopicPage::Mark() {
     for (int32_t k = 0; k < kCategories; ++k) {
         bool all = true;
-        for (int32_t e = 0; e <= categories[k].last && e < kEntries; ++e) {
-            all = all && (categories[k].available[e] == 0 || IsRead(EntryText(k, e)));
+        const KzTopicCategory& c = plan.categories[k];
+        for (int32_t e = plan.firstEntry; e <= c.last && e < kEntries; ++e) {
+            all = all && (c.available[e] == 0 || IsRead(EntryText(k, e)));
         }
         if (pictures[k] != nullptr) {
             // The cel's own place would replace the picture's.
@@ -493,20 +541,22 @@ void KzTopicPage::ChooseCategory(int32_t k) {
     category = k;
     ShowCategories(false);
     const int32_t lineHeight = kit.services->FontLineHeight(listTitle->style);
-    CopyText(Text(kCategoryText[k]), listTitle->text, sizeof listTitle->text);
-    listTitle->rect = KzRect{kListTitle.left, kListTitle.bottom - kTitleLines[k] * lineHeight,
-                             kListTitle.right, kListTitle.bottom};
-    const KzTopicCategory& c = categories[k];
+    CopyText(Text(plan.categoryText[k]), listTitle->text, sizeof listTitle->text);
+    const KzRect& box = plan.listTitle;
+    const int32_t bottom = plan.listTitleRows != 0 ? box.top + plan.listTitleRows * lineHeight : box.bottom;
+    listTitle->rect = KzRect{box.left, bottom - plan.titleLines[k] * lineHeight, box.right, bottom};
+    const KzTopicCategory& c = plan.categories[k];
     const int32_t rowHeight = kit.services->FontLineHeight(kLineStyle);
     int32_t row = 0;
-    for (int32_t e = 0; e <= c.last && e < kEntries && row < kListRows; ++e) {
+    for (int32_t e = plan.firstEntry; e <= c.last && e < kEntries && row < kListRows; ++e) {
         if (c.available[e] == 0) {
             continue;
         }
-        const char* title = e == 0 ? tree->GetText(kNoun, kVerb, c.entry0Title, 1)
-                                   : tree->GetText(kNoun, kVerb, c.titleNoun, e);
+        const char* title = e == 0 && plan.firstEntry == 0
+                                ? tree->GetText(plan.entryNoun, kVerb, c.entry0Title, 1)
+                                : tree->GetText(plan.entryNoun, kVerb, c.titleNoun, e);
         KzLabel* label = listRows[row];
-        label->anchor = KzPoint{kFirstRow.x, kFirstRow.y + row * rowHeight};
+        label->anchor = KzPoint{plan.firstRow.x, plan.firstRow.y + row * rowHeight};
         label->SetLabelText(title != nullptr ? title : "");
         label->colour = KzPageKit::Colour(IsRead(EntryText(k, e)) ? kReadColour : kUnreadColour);
         rowEntry[row++] = e;
@@ -520,12 +570,12 @@ void KzTopicPage::ChooseCategory(int32_t k) {
 }
 
 void KzTopicPage::Read(int32_t step) {
-    KzTopicCategory& c = categories[category];
-    if (c.current == kNone) {
+    KzTopicCategory& c = plan.categories[category];
+    if (c.current == plan.none) {
         return;
     }
     const int32_t last = std::min<int32_t>(c.last, kEntries - 1);
-    for (int32_t e = c.current + step; step != 0 && e >= 0 && e <= last; e += step) {
+    for (int32_t e = c.current + step; step != 0 && e >= plan.firstEntry && e <= last; e += step) {
         if (c.available[e] != 0) {
             c.current = static_cast<uint16_t>(e);
             break;
@@ -535,7 +585,7 @@ void KzTopicPage::Read(int32_t step) {
     KzMessage* message = EntryText(category, entry);
     std::string text;
     if (message != nullptr && message->text != nullptr) {
-        if (entry != 0) {
+        if (entry != 0 && plan.withNames) {
             // The name goes into the tree's text, so later lookups find it.
             const KzHero* hero = gKzGame->hero;
             KzMessageTree::SetText(
@@ -548,7 +598,7 @@ void KzTopicPage::Read(int32_t step) {
             }
         }
     }
-    if (category == 0 && entry != 0) {
+    if (plan.withNames && category == 0 && entry != 0) {
         for (const int16_t p : Paragraphs(*gKzGame->gameState, entry)) {
             iRemoveTrailingBreak(text);
             text += p == 22 || p == 23 || p == 24 || p == 25 || p == 36 ? "\r\n   " : "\r\n\r\n";
@@ -569,7 +619,7 @@ void KzTopicPage::Read(int32_t step) {
         rect.right = rect.left + width;
     }
     bool below = false, above = false;
-    for (int32_t e = 0; e <= last; ++e) {
+    for (int32_t e = plan.firstEntry; e <= last; ++e) {
         below = below || (e < entry && c.available[e] != 0);
         above = above || (e > entry && c.available[e] != 0);
     }
@@ -585,7 +635,7 @@ void KzTopicPage::ReadRow(int32_t row) {
     }
     ShowList(false);
     ShowReading(true);
-    categories[category].current = static_cast<uint16_t>(rowEntry[row]);
+    plan.categories[category].current = static_cast<uint16_t>(rowEntry[row]);
     Read(0);
 }
 
@@ -640,65 +690,187 @@ void KzTopicPage::Draw() {
             if (overlays[k] != nullptr) {
                 DrawGraphicBlended(overlays[k]->graphic, kOverlayBlend[k]);
             }
+            if (owned[k] != nullptr) {
+                DrawGraphicBlended(owned[k], plan.ownedBlend);
+            }
         }
     }
 }
 
 void KzTopicPage::Close() {
-    if (open != nullptr) {
-        gKzInterfaceMgr->ClosePage(open); // the tree goes with it
-    }
-}
-
-void KzTopicPage::Escape() {
-    if (open != nullptr && !open->categoriesShown) {
-        open->BackFromReading();
-    }
-    Close();
-}
-
-void KzTopicPage::Enter() {
-    if (open == nullptr) {
-        return;
-    }
-    if (open->categoriesShown) {
-        Close();
-    } else {
-        open->BackFromReading();
-    }
+    gKzInterfaceMgr->ClosePage(this); // the tree goes with it
 }
 
 void KzTopicPage::Command(int32_t element) {
-    KzTopicPage* const page = open;
-    if (page == nullptr) {
-        return;
+    if (open != nullptr) {
+        open->OnElement(element);
     }
-    const Numbers& n = page->numbers;
+}
+
+void KzTopicPage::OnElement(int32_t element) {
+    const Numbers& n = numbers;
     for (int32_t k = 0; k < kCategories; ++k) {
-        if (element == n.pictures[k] || element == n.overlays[k]) {
-            page->ChooseCategory(k);
+        if (element == n.pictures[k] || (overlays[k] != nullptr && element == n.overlays[k])) {
+            ChooseCategory(k);
             return;
         }
     }
     for (int32_t r = 0; r < kListRows; ++r) {
         if (element == n.rows[r]) {
-            page->ReadRow(r);
+            ReadRow(r);
             return;
         }
     }
     if (element == n.previous) {
-        page->Read(-1);
+        Read(-1);
     } else if (element == n.next) {
-        page->Read(1);
+        Read(1);
     } else if (element == n.backFromList) {
-        page->BackFromList();
+        BackFromList();
     } else if (element == n.backFromReading) {
-        page->BackFromReading();
+        BackFromReading();
     } else if (element == n.close) {
         Close();
     }
 }
 
 void KzTopicPage::OnKey(int32_t key) {
-    KeyCommands(key, Escape, Enter);
+    switch (key & 0xFF) {
+    case 27: // always closes, through the categories
+        if (!categoriesShown) {
+            BackFromReading();
+        }
+        Close();
+        break;
+    case 13:
+        KzElement::PlaySound(kPressSound);
+        if (categoriesShown) {
+            Close(); // the page is gone; only the sound follows
+        } else {
+            BackFromReading();
+        }
+        KzElement::PlaySound(kReleaseSound);
+        break;
+    default:
+        KzPage::OnKey(key);
+        break;
+    }
+}
+
+// The second reader.
+
+KzTopicPage2* KzTopicPage2::open = nullptr;
+
+KzTopicCategory KzTopicPage2::categories[kCategories] = {
+    {2, 21, 4, 0, 0, 0, {}},
+    {4, 23, 12, 0, 0, 0, {}},
+    {1, 20, 3, 0, 0, 0, {}},
+    {3, 22, 11, 0, 0, 0, {}},
+};
+
+const KzTopicPlan KzTopicPage2::kPlan = {
+    .file = 387,
+    .textNoun = 6,
+    .entryNoun = 2,
+    .firstEntry = 1,
+    .none = 0,
+    .categories = KzTopicPage2::categories,
+    .availability = KzTopicPage2::Availability,
+    .withNames = false,
+    .header = {{120064, 80, 80}, {120019, 87, 79}},
+    .title = 8,
+    .titleAt = {233, 45},
+    .category = {{120056, 110, 170}, {120072, 223, 170}, {120052, 303, 212}, {120054, 430, 200}},
+    .categoryText = {10, 12, 9, 11},
+    .titleLines = {5, 5, 3, 3},
+    .overlay = 0,
+    .owned = {{120057, 110, 170}, {120073, 223, 170}, {120053, 303, 212}, {120055, 430, 200}},
+    .ownedBlend = 0.6,
+    .listParts =
+        {{120058, 80, 80}, {120070, 231, 81}, {120069, 214, 82}, {120068, 214, 80}, {120067, 209, 84}},
+    .listLabel = 24,
+    .listTitle = {238, 140, 407, 140},
+    .listTitleRows = 4,
+    .firstRow = {320, 220},
+    .previousText = 5,
+    .nextText = 6,
+    .backText = 7,
+    .previousX = 122,
+    .nextX = 246,
+    .backX = 435,
+};
+
+void KzTopicPage2::Availability(const GameStateBlock& s, bool network, KzTopicCategory* c) {
+    auto f = [&](int32_t n) { return s.Flag(n) ? 1 : 0; };
+    const int32_t net = network ? 1 : 0;
+    for (int32_t k = 0; k < kCategories; ++k) {
+        std::fill(std::begin(c[k].available), std::end(c[k].available), 0);
+    }
+    int32_t* a = c[0].available;
+    a[1] = 1;
+    a[2] = net & f(180);
+    a[3] = net & f(187);
+    a[4] = net & f(183);
+    a = c[1].available;
+    a[1] = 1; // the only one in a network game
+    if (!network) {
+        a[2] = f(395) & f(396);
+        a[3] = f(395) & (1 - f(396));
+        a[4] = f(412);
+        a[5] = f(407) & f(410);
+        const int32_t alone = f(407) & (1 - f(410));
+        a[6] = alone & f(408);
+        a[7] = alone & (1 - f(408));
+        a[8] = f(387) & f(389);
+        a[9] = f(387) & (1 - f(389));
+        a[10] = f(383) & (1 - f(385));
+        a[11] = f(383) & f(385);
+        a[12] = f(404);
+    }
+    a = c[2].available;
+    a[1] = 1 - net;
+    a[2] = f(177) & (1 - net);
+    a[3] = f(181) | net;
+    a = c[3].available;
+    a[1] = 1;
+    a[2] = f(395) & (1 - net);
+    int32_t j = 3;
+    for (const int32_t flag : {550, 546, 412, 381, 380, 407, 387, 383, 404}) {
+        a[j++] = f(flag);
+    }
+    for (int32_t k = 0; k < kCategories; ++k) {
+        c[k].current = 0;
+        for (int32_t e = std::min<int32_t>(c[k].last, kEntries2 - 1); e >= 1; --e) {
+            if (c[k].available[e] != 0) {
+                c[k].current = static_cast<uint16_t>(e);
+                break;
+            }
+        }
+    }
+}
+
+KzTopicPage2::~KzTopicPage2() {
+    if (open == this) {
+        open = nullptr;
+    }
+}
+
+KzTopicPage2* KzTopicPage2::Open() {
+    KzRoomServices* services = gKzRoomServices;
+    if (open != nullptr || services == nullptr || gKzInterfaceMgr == nullptr || gKzGame == nullptr) {
+        return nullptr;
+    }
+    KzTopicPage2* page = Make<KzTopicPage2>();
+    if (page == nullptr) {
+        return nullptr;
+    }
+    open = page;
+    Show(page);
+    return page;
+}
+
+void KzTopicPage2::Command(int32_t element) {
+    if (open != nullptr) {
+        open->OnElement(element);
+    }
 }

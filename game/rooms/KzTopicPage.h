@@ -6,6 +6,7 @@
 // state, which is saved with the game; nothing else changes.
 #pragma once
 
+#include "game/frame/KzRect.h"
 #include "game/rooms/KzRoomPage.h"
 
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include <vector>
 
 class KzButton;
+class KzGraphic;
 class KzLabel;
 class KzPicture;
 class KzTextBox;
@@ -27,6 +29,38 @@ struct KzTopicCategory {
     uint16_t entry0Title; // (1, 8, entry0Title, 1): its list title
     uint16_t current;     // the entry shown or to be shown; kNone when none is available
     int32_t available[18];
+};
+
+// What sets the two topic readers apart: their file and keys, their
+// categories and the offer of entries, and their pictures and buttons.
+struct KzTopicPlan {
+    struct At {
+        int32_t picture, x, y;
+    };
+    int32_t file;
+    int16_t textNoun;  // the page's own texts (textNoun, 8, c, 1)
+    int16_t entryNoun; // entries and titles (entryNoun, 8, condition, j)
+    int32_t firstEntry;
+    uint16_t none; // the current entry of a category without entries
+    KzTopicCategory* categories;
+    void (*availability)(const GameStateBlock& state, bool network, KzTopicCategory* categories);
+    bool withNames; // the hero's name and the journey's paragraphs (the first reader)
+    At header[2];
+    int16_t title;
+    KzPoint titleAt; // from the header's last picture
+    At category[4];
+    int16_t categoryText[4];
+    int32_t titleLines[4];
+    int32_t overlay; // a picture over each category picture (0: none)
+    At owned[4];     // pictures of the page drawn blended after it (0: none)
+    double ownedBlend;
+    At listParts[5]; // shown with the list (0: none)
+    int16_t listLabel;
+    KzRect listTitle;      // its bottom stays; its top follows the lines
+    int32_t listTitleRows; // when not 0, the bottom lies this many lines below the top
+    KzPoint firstRow;
+    int16_t previousText, nextText, backText;
+    int32_t previousX, nextX, backX;
 };
 
 class KzTopicPage : public KzRoomPage {
@@ -47,6 +81,8 @@ public:
 
     static KzTopicPage* Open();
     static void Command(int32_t element);
+    // The command of an element of this page.
+    void OnElement(int32_t element);
 
     // Which entries each category offers for the game state, and each one's
     // current entry: its highest available one.
@@ -74,12 +110,10 @@ public:
     void ReadRow(int32_t row);
     void BackFromList();
     void BackFromReading();
-    static void Close();
-    static void Escape();
-    static void Enter();
+    void Close();
 
-    // The read flag of a message.
-    static bool IsRead(const KzMessage* message);
+    // The read flag of a message of the page's tree.
+    bool IsRead(const KzMessage* message) const;
     KzMessage* EntryText(int32_t category, int32_t entry);
 
     int32_t category = 0;
@@ -92,20 +126,28 @@ public:
     KzLabel* listRows[kListRows] = {};
     KzTextBox* headingBoxes[kReadRows] = {};
     KzTextBox* lineBoxes[kReadRows] = {};
-    KzElement* listParts[3] = {}; // the picture, the label and the frame shown with the list
+    KzElement* listParts[6] = {}; // the pictures and the label shown with the list
     KzElement* readingFrame = nullptr;
     KzButton* previousButton = nullptr;
     KzButton* nextButton = nullptr;
     KzButton* closeButton = nullptr;
     KzButton* backFromListButton = nullptr;
     KzButton* backFromReadingButton = nullptr;
+    KzGraphic* owned[kCategories] = {}; // the plan's own pictures, not elements
+    const KzTopicPlan& plan;
 
     static KzTopicCategory categories[kCategories];
+    static const KzTopicPlan kPlan;
     static KzTopicPage* open;
+
+protected:
+    KzTopicPage(const KzTopicPlan& plan, KzKitCommandFn command);
+    // Shows the page made for the plan.
+    static void Show(KzTopicPage* page);
 
 private:
     friend class KzRoomPage; // Make
-    KzTopicPage();
+    KzTopicPage() : KzTopicPage(kPlan, Command) {}
     void MakeElements();
     void Mark();
     void ShowCategories(bool shown);
@@ -121,4 +163,26 @@ private:
         int32_t previous, next, close, backFromList, backFromReading;
     };
     Numbers numbers{};
+};
+
+// The second topic reader, of room 380: the same plan over message file 387,
+// entries from 1, no names and no composed texts, and four pictures of its
+// own drawn blended over the categories.
+class KzTopicPage2 : public KzTopicPage {
+public:
+    static constexpr int32_t kEntries2 = 13;
+
+    static KzTopicPage2* Open();
+    static void Command(int32_t element);
+    static void Availability(const GameStateBlock& state, bool network, KzTopicCategory* categories);
+
+    ~KzTopicPage2() override;
+
+    static KzTopicCategory categories[kCategories];
+    static const KzTopicPlan kPlan;
+    static KzTopicPage2* open;
+
+private:
+    friend class KzRoomPage; // Make
+    KzTopicPage2() : KzTopicPage(kPlan, Command) {}
 };

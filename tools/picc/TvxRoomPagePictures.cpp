@@ -3,6 +3,8 @@
 // topic readers' category pictures and the two swinging views.
 #include "tools/picc/TvxSamplePictures.h"
 
+#include <iterator>
+
 namespace {
 
 const TvxRgb kStone{96, 92, 84};
@@ -50,7 +52,25 @@ TvxCanvas iLantern(TvxRgb glow) {
 bool TvxRoomPagePictures(std::vector<TvxResourceItem>& items, std::string& error) {
     const TvxRgb amber{240, 200, 110};
     const TvxRgb teal{90, 190, 180};
-    return TvxAddPicture(items, 120058, 2, {TvxCel(80, 80, {iPanel(480, 320, kSlate, 5)})}, error) &&
+    // The second topic reader: its header, four category medallions with the
+    // pictures drawn over them, and the list's headings.
+    const int32_t medallions[] = {120056, 120072, 120052, 120057, 120073, 120053};
+    for (size_t i = 0; i < std::size(medallions); ++i) {
+        const TvxRgb body = i < 3 ? TvxRgb{150, 110, 170} : TvxRgb{230, 150, 90};
+        if (!TvxAddPicture(items, medallions[i], 3, {TvxCel(0, 0, iMedallion(64, body))}, error)) {
+            return false;
+        }
+    }
+    for (const int32_t heading : {120070, 120069, 120068}) {
+        if (!TvxAddPicture(items, heading, 2, {TvxCel(0, 0, {iPanel(212, 36, kStone.Scaled(1.1), 2)})},
+                           error)) {
+            return false;
+        }
+    }
+    return TvxAddPicture(items, 120064, 2, {TvxCel(0, 0, {iPanel(480, 320, kStone.Scaled(0.9), 6)})},
+                         error) &&
+           TvxAddPicture(items, 120019, 2, {TvxCel(0, 0, {iPanel(466, 40, kSlate, 2)})}, error) &&
+           TvxAddPicture(items, 120058, 2, {TvxCel(80, 80, {iPanel(480, 320, kSlate, 5)})}, error) &&
            TvxAddPicture(items, 120071, 2, {TvxCel(80, 80, {iPanel(480, 320, kStone, 6)})}, error) &&
            TvxAddPicture(items, 120032, 2, {TvxCel(0, 0, {iPanel(342, 180, kSlate.Scaled(0.8), 3)})},
                          error) &&

@@ -33,8 +33,8 @@ protected:
     }
     void Expect(const std::string& name) {
         Frames(3);
-        KzExpectGolden(name + (GetParam() == PlatPixelFormat::RGB555 ? "-555" : "-565"), host.display->Frame(), 640,
-                       480, 1280, GetParam());
+        KzExpectGolden(name + (GetParam() == PlatPixelFormat::RGB555 ? "-555" : "-565"),
+                       host.display->Frame(), 640, 480, 1280, GetParam());
     }
 };
 

@@ -193,7 +193,7 @@ TEST_F(KzTopics, ReadingMarksTheEntryAndTheArrowsStopAtTheEnds) {
     Click(page->listRows[0]);
     EXPECT_TRUE(page->reading);
     EXPECT_EQ(KzTopicPage::categories[0].current, 2);
-    EXPECT_TRUE(KzTopicPage::IsRead(page->EntryText(0, 2)));
+    EXPECT_TRUE(page->IsRead(page->EntryText(0, 2)));
     EXPECT_EQ(page->previousButton->held, 1) << "nothing below entry 2";
     EXPECT_EQ(page->nextButton->held, 0);
     const std::vector<std::string> shown = Shown(*page);
@@ -229,7 +229,7 @@ TEST_F(KzTopics, AReadMarkOutlastsASavedGame) {
     ASSERT_NE(page, nullptr);
     ClickPicture(page->pictures[3]);
     Click(page->listRows[0]);
-    EXPECT_TRUE(KzTopicPage::IsRead(page->EntryText(3, 1)));
+    EXPECT_TRUE(page->IsRead(page->EntryText(3, 1)));
     Key(27);
     ASSERT_EQ(KzTopicPage::open, nullptr);
     Click(OpenMenu()->saveButton);
@@ -246,8 +246,8 @@ TEST_F(KzTopics, AReadMarkOutlastsASavedGame) {
     Key(13);
     page = KzTopicPage::Open();
     ASSERT_NE(page, nullptr);
-    EXPECT_TRUE(KzTopicPage::IsRead(page->EntryText(3, 1)));
-    EXPECT_FALSE(KzTopicPage::IsRead(page->EntryText(3, 2)));
+    EXPECT_TRUE(page->IsRead(page->EntryText(3, 1)));
+    EXPECT_FALSE(page->IsRead(page->EntryText(3, 2)));
 }
 
 TEST_F(KzTopics, ALongHeroNameFormatsWhole) {
@@ -272,10 +272,52 @@ TEST_F(KzTopics, ANetworkGameOffersEntryZero) {
     EXPECT_STREQ(page->listRows[0]->text, "Companions");
     EXPECT_EQ(page->listRows[1]->visible, 0);
     Click(page->listRows[0]);
-    EXPECT_TRUE(KzTopicPage::IsRead(page->EntryText(1, 0)));
+    EXPECT_TRUE(page->IsRead(page->EntryText(1, 0)));
     EXPECT_EQ(page->previousButton->held, 1);
     EXPECT_EQ(page->nextButton->held, 1);
     gKzNetMgr = standIn;
+}
+
+TEST_F(KzTopics, TheSecondReaderOffersItsEntriesFromOne) {
+    auto offered = [](const GameStateBlock& state, bool network) {
+        KzTopicCategory c[KzTopicPage::kCategories];
+        std::copy(std::begin(KzTopicPage2::categories), std::end(KzTopicPage2::categories), c);
+        KzTopicPage2::Availability(state, network, c);
+        return Lists{iOffered(c[0]), iOffered(c[1]), iOffered(c[2]), iOffered(c[3])};
+    };
+    EXPECT_EQ(offered(iFlags({}), false), (Lists{{1}, {1}, {1}, {1}}));
+    // Category 0's entries 2 to 4 only in a network game; there category 1
+    // offers only entry 1 and category 2 only entry 3.
+    const GameStateBlock many = iFlags({180, 187, 183, 395, 396, 412, 177, 181, 550});
+    EXPECT_EQ(offered(many, false), (Lists{{1}, {1, 2, 4}, {1, 2, 3}, {1, 2, 3, 5}}));
+    EXPECT_EQ(offered(many, true), (Lists{{1, 2, 3, 4}, {1}, {3}, {1, 3, 5}}));
+    EXPECT_EQ(offered(iFlags({407, 408, 387, 383, 385, 404}), false)[1],
+              (std::vector<int32_t>{1, 6, 9, 11, 12}));
+    EXPECT_EQ(offered(iFlags({407, 410}), false)[1], (std::vector<int32_t>{1, 5}));
+    EXPECT_EQ(offered(iFlags({407}), false)[1], (std::vector<int32_t>{1, 7}));
+}
+
+TEST_F(KzTopics, TheSecondReaderReadsItsTextsUnchanged) {
+    gKzRoomServices->OpenStage380Page();
+    auto* page = Top<KzTopicPage2>();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(KzTopicPage::open, nullptr) << "a page of its own kind";
+    EXPECT_NE(page->owned[0], nullptr);
+    ClickPicture(page->pictures[1]);
+    EXPECT_STREQ(page->listTitle->text, "Captains");
+    EXPECT_STREQ(page->listRows[0]->text, "Captain 1");
+    EXPECT_EQ(page->listRows[1]->visible, 0);
+    Click(page->listRows[0]);
+    EXPECT_TRUE(page->reading);
+    EXPECT_TRUE(page->IsRead(page->EntryText(1, 1)));
+    EXPECT_EQ(page->previousButton->held, 1);
+    EXPECT_EQ(page->nextButton->held, 1);
+    const std::vector<std::string> shown = Shown(*page);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_NE(shown[0].find("h Captain 1"), std::string::npos) << shown[0];
+    Key(27);
+    EXPECT_EQ(KzTopicPage2::open, nullptr);
+    EXPECT_EQ(Ui().currentPage, nullptr);
 }
 
 } // namespace
