@@ -4,7 +4,14 @@
 #include "tests/scenes/framework/KzTestModule.h"
 
 #include "game/frame/KzTimer.h"
+#include "game/rooms/KzKeypadPage.h"
 #include "game/rooms/KzMessageListPage.h"
+#include "game/rooms/KzQuizPage.h"
+#include "game/rooms/KzScorePage.h"
+#include "game/rooms/KzStatusTextPage.h"
+#include "game/rooms/KzSwingPicturePage.h"
+#include "game/rooms/KzTopicPage.h"
+#include "game/rooms/KzTrialPage.h"
 #include "game/ui/KzCharacterSheetPage.h"
 #include "game/ui/KzCreditsPage.h"
 #include "game/ui/KzInterfaceMgr.h"
@@ -379,6 +386,44 @@ TEST_F(KzServicesInGame, TheSheetAndTheCreditsAreMadeUnshownAndTheMessageListOpe
     EXPECT_EQ(gKzInterfaceMgr->currentPage, KzMessageListPage::open);
     gKzInterfaceMgr->CloseAllPages();
     EXPECT_EQ(KzMessageListPage::open, nullptr);
+}
+
+TEST_F(KzServicesInGame, TheRoomPagesOpenThroughTheirSlotsAndReportToTheModule) {
+    KzInterfaceMgr& ui = *gKzInterfaceMgr;
+    m->Slot(147);
+    EXPECT_EQ(ui.currentPage, KzTopicPage::open);
+    ASSERT_NE(KzTopicPage::open, nullptr);
+    ui.CloseAllPages();
+    m->Slot(152);
+    ASSERT_NE(KzTopicPage2::open, nullptr);
+    ui.CloseAllPages();
+    game->gameState->difficulty = 70;
+    EXPECT_EQ(m->Slot(153).result, 1) << "ready";
+    ASSERT_NE(KzStatusTextPage::open, nullptr);
+    ui.CloseAllPages();
+    const intptr_t next = m->Slot(154).result;
+    ASSERT_NE(KzQuizPage::open, nullptr);
+    EXPECT_EQ(next, reinterpret_cast<intptr_t>(&KzQuizPage::Continue));
+    KzQuizPage::Exit();
+    EXPECT_NE(m->Log().find("Quiz(3);"), std::string::npos);
+    const intptr_t swinging = m->Slot(155, {2}).result;
+    ASSERT_NE(KzSwingPicturePage::open, nullptr);
+    EXPECT_EQ(swinging, reinterpret_cast<intptr_t>(KzSwingPicturePage::open));
+    EXPECT_EQ(KzSwingPicturePage::open->Set(), 1);
+    ui.CloseAllPages();
+    m->Slot(156);
+    ASSERT_NE(KzKeypadPage::open, nullptr);
+    KzKeypadPage::Enter(); // the empty code, entered at once
+    EXPECT_NE(m->Log().find("Keypad(1);"), std::string::npos);
+    Frames(120); // the hero's line ends and takes the keypad's texts along
+    EXPECT_EQ(m->Slot(157).result, 1);
+    ASSERT_NE(KzTrialPage::open, nullptr);
+    ui.CloseAllPages();
+    hero->stats.score = 20;
+    EXPECT_EQ(m->Slot(160).result, 1);
+    ASSERT_NE(KzScorePage::open, nullptr);
+    EXPECT_NE(KzScorePage::open->done, nullptr);
+    ui.CloseAllPages();
 }
 
 TEST_F(KzServicesInGame, OperationsStillWithoutAServiceSaySoAndFail) {

@@ -29,6 +29,19 @@ int32_t iSaid(int32_t result, KzCallbackArg) {
     return 0;
 }
 
+// What the room pages report to the room.
+void iKeypadResult(int32_t right) {
+    iLog("Keypad(%d);", right);
+}
+
+void iQuizResult(int32_t result) {
+    iLog("Quiz(%d);", result);
+}
+
+void iScoreDone(void*, KzCallbackArg score) {
+    iLog("Score(%d);", static_cast<int32_t>(score));
+}
+
 void iKitCommand(int32_t element) {
     gLastCommand = element;
     iLog("Command(%d);", element);
@@ -179,8 +192,32 @@ void iCallSlot(KzRoomServices* s, KzTestRequest& r) {
     case 123:
         r.resultD = s->Distance(r.v[0], r.v[1]);
         break;
+    case 147:
+        s->OpenStage220Page();
+        break;
+    case 152:
+        s->OpenStage380Page();
+        break;
+    case 153:
+        r.result = s->OpenStage390Page();
+        break;
+    case 154:
+        r.result = s->OpenStage390Page2(reinterpret_cast<intptr_t>(&iQuizResult));
+        break;
+    case 155:
+        r.result = s->OpenStage400Page(r.a[1]);
+        break;
+    case 156:
+        r.result = s->OpenStage400Page2(reinterpret_cast<intptr_t>(&iKeypadResult));
+        break;
+    case 157:
+        r.result = s->OpenStage400Page3();
+        break;
     case 159:
         s->OpenMessageListPage(word(1));
+        break;
+    case 160:
+        r.result = s->OpenFizBangGame(iScoreDone);
         break;
     default:
         r.result = -1;
