@@ -3,9 +3,8 @@
 // file per family of geometry; each joins the table below.
 #include "irplugin/IRGeometry.h"
 
+#include "irplugin/IRPolygon.h"
 #include "irplugin/IRRenderer.h"
-
-#include <span>
 
 namespace {
 
@@ -14,8 +13,11 @@ struct iGeometryMethod {
     TVxXRendererDrawGeometryMethod submit;
 };
 
-// No geometry family is drawn yet: every type decomposes.
-constexpr std::span<const iGeometryMethod> kiGeometryMethods{};
+// The types drawn here; every other type decomposes.
+constexpr iGeometryMethod kiGeometryMethods[] = {
+    {kVxGeometryTypeTriangle, IRGeometry_SubmitTriangle},
+    {kVxGeometryTypePolygon, IRGeometry_SubmitPolygon},
+};
 
 } // namespace
 

@@ -7,6 +7,7 @@
 
 #include "irplugin/IRArray.h"
 #include "irplugin/IRDrawRegion.h"
+#include "irplugin/IRPipeline.h"
 #include "irplugin/IRScene.h"
 #include "irplugin/IRState.h"
 #include "irplugin/IRTextureCache.h"
@@ -44,7 +45,9 @@ struct IRRendererState {
     TVxBoolean singleDirectional;
     TVxBoolean hasNegativeLight;
 
-    // Vertex pipeline: the working arrays, grown on demand and reused.
+    // Vertex pipeline: the stage table, and the working arrays, grown on
+    // demand and reused.
+    IRStage stageTable[kIRStageCount];
     IRArray worldVertices;
     IRArray clipVertices;
     IRArray clipCodes;
@@ -113,8 +116,18 @@ struct IRRendererState {
     ColorRGB fallbackSpecularColor;
     ColorRGB fallbackTransparencyColor;
 
-    // Triangle-mesh submission.
+    // Triangle-mesh submission: the mesh being drawn and what the stages
+    // read of it, and the counts the stages leave.
+    const TVxTriMeshData* currentMesh;
+    const TVxTriMeshAttributeData* meshUV; // ShadingUV, else SurfaceUV, else null
+    TVxBoolean textured;                   // drawn into the textured arrays
+    TVxBoolean vertexMaterialAttributes;   // per-point material colours or coefficients
+    TVxBoolean vertexNormals;              // a vertex Normal attribute
     TVxBoolean highlightHasShader;
+    TVxUns32 insideTriangleCount;
+    TVxUns32 crossingTriangleCount;
+    TVxUns32 emitVertexCount;
+    TVxUns32 clipVertexCount;
 
     // Progress.
     TVxInt32 idleCountdown;

@@ -8,12 +8,14 @@ void IRScene_New(IRRendererState* state) {
     IRCamera_New(state);
     IRLights_New(state);
     IRState_InitAttributes(state);
+    IRPipeline_InstallStages(state);
     IRPipeline_New(state);
 }
 
 void IRScene_Delete(IRRendererState* state) {
     IRLights_Delete(state);
     IRState_ReleaseAttributes(state);
+    IRPipeline_RemoveStages(state);
     IRPipeline_Delete(state);
 }
 

@@ -284,7 +284,7 @@ void iBindTexture(IRRendererState* state) {
 void iSendDirtyState(IRRendererState* state) {
     TVxUns32& dirty = state->dirtyFlags;
     if (dirty & kIRDirtyMatrices) {
-        VxMatrix4x4_Multiply(&state->localToWorld, &state->worldToFrustum, &state->localToFrustum);
+        IRMatrix_Multiply(&state->localToWorld, &state->worldToFrustum, &state->localToFrustum);
         if (dirty & kIRDirtyInverseTranspose) {
             state->localToWorldInverseTranspose = state->localToWorld;
         }

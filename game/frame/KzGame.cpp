@@ -49,7 +49,7 @@ KzGame::KzGame(const KzPlatform& platform, const KzGameHooks& hooks)
     : platform(platform), hooks(hooks), clockSource(platform.clock), frameClock(clockSource),
       random(clockSource.Milliseconds()) {
     gKzGame = this;
-    gameState.Reset(profile.settings[KzProfile::kDifficulty]);
+    gameState->Reset(profile.settings[KzProfile::kDifficulty]);
     saves.AddProvider(KzGameStateProvider(&gameState));
     saves.SetReset([](void* self) { static_cast<KzGame*>(self)->ResetGame(); }, this);
     KzFillBlendTable(blend);
@@ -391,8 +391,8 @@ void KzGame::ChangeRoom(KzRoomTarget* target, int32_t arrival, int32_t restored)
 }
 
 void KzGame::ResetGame() {
-    gameState.Reset(profile.settings[KzProfile::kDifficulty]);
-    roomHold = 0;
+    gameState->Reset(profile.settings[KzProfile::kDifficulty]);
+    *roomHold = 0;
     if (gKzStateSlots != nullptr) {
         gKzStateSlots->Clear();
     }
@@ -405,7 +405,20 @@ int32_t KzGame::SaveGame(KzFile& file) {
 }
 
 int32_t KzGame::LoadGame(KzFile& file) {
-    return hooks.loadGame != nullptr ? hooks.loadGame(*this, file) : saves.Load(file);
+    const int32_t result = hooks.loadGame != nullptr ? hooks.loadGame(*this, file) : saves.Load(file);
+    if (result == 0 && *roomHold < 1) {
+        *roomHold = 1; // a loaded game may be saved again at once
+    }
+    return result;
+}
+
+void KzGame::AdoptEngineState(GameStateBlock* block, int32_t* hold) {
+    GameStateBlock* const toBlock = block != nullptr ? block : &ownGameState;
+    int32_t* const toHold = hold != nullptr ? hold : &ownRoomHold;
+    *toBlock = *gameState;
+    *toHold = *roomHold;
+    gameState = toBlock;
+    roomHold = toHold;
 }
 
 int32_t KzGame::LoadAutosave() {

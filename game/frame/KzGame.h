@@ -41,7 +41,9 @@ struct KzStartOptions {
     int32_t maxFrames = 0;        // stop after this many frames; 0 no limit
 };
 
-class KzGame final {
+// Not final: a final class lets the compiler call its operations directly,
+// which scene modules must not (they link none of the game).
+class KzGame {
 public:
     static constexpr int32_t kScreenWidth = 640;
     static constexpr int32_t kScreenHeight = 480;
@@ -178,10 +180,13 @@ public:
     void* mainWindow = nullptr;
     void* programInstance = nullptr;
 
-    // The game state of the running game, saved byte for byte; scene modules
-    // reach it through the engine interface.
-    GameStateBlock gameState{};
-    int32_t roomHold = 0; // the rooms' hold count (script action 51), not below 0
+    // The game state of the running game, saved byte for byte, and the rooms'
+    // hold count (script action 51, not below 0; saving is offered while it
+    // is above 0). Scene modules read both inside the engine interface, which
+    // holds them while it exists (AdoptEngineState); before and after that
+    // they are the game object's own. Never null.
+    GameStateBlock* gameState = &ownGameState;
+    int32_t* roomHold = &ownRoomHold;
     // The saved games of the running game: the game state block is the game
     // object's own section; the subsystems add theirs as their managers come.
     KzSaveGame saves;
@@ -196,6 +201,10 @@ public:
     KzGameHooks& Hooks() { return hooks; }
     // The area waiting for presentation.
     const KzRect& DirtyRect() const { return dirty; }
+
+    // Moves the game state and the hold count into the given places (their
+    // values go with them); null for both gives them back to the game object.
+    void AdoptEngineState(GameStateBlock* block, int32_t* hold);
 
     // Reads the profile (replacing a missing or damaged one); sets firstRun
     // when there was none.
@@ -220,6 +229,8 @@ private:
     template <typename Op> void ForEachPixel(const KzRect& rect, Op op);
     template <typename Op> void Outline(const KzRect& rect, Op op);
 
+    GameStateBlock ownGameState{};
+    int32_t ownRoomHold = 0;
     KzPlatform platform;
     KzGameHooks hooks;
     iClock clockSource;

@@ -340,16 +340,16 @@ int32_t KzSaveGame::LoadFrom(const std::string& dosPath) {
     return Load(file);
 }
 
-KzSaveProvider KzGameStateProvider(GameStateBlock* block) {
+KzSaveProvider KzGameStateProvider(GameStateBlock* const* block) {
     KzSaveProvider provider;
     provider.tag = "GSTB";
     provider.gather = [](void* context, KzSaveImage& image) {
-        image.state = *static_cast<GameStateBlock*>(context);
+        image.state = **static_cast<GameStateBlock* const*>(context);
     };
     provider.apply = [](void* context, const KzSaveImage& image) {
-        *static_cast<GameStateBlock*>(context) = image.state;
+        **static_cast<GameStateBlock* const*>(context) = image.state;
     };
-    provider.context = block;
+    provider.context = const_cast<GameStateBlock**>(block);
     return provider;
 }
 

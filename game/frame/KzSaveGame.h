@@ -80,8 +80,9 @@ struct KzSaveProvider {
     void* context = nullptr;
 };
 
-// The providers of the game-state block and of the state slots.
-KzSaveProvider KzGameStateProvider(GameStateBlock* block);
+// The providers of the game-state block (through the pointer to wherever it
+// is held at the time) and of the state slots.
+KzSaveProvider KzGameStateProvider(GameStateBlock* const* block);
 KzSaveProvider KzStateSlotsProvider(KzStateSlots* slots);
 
 class KzSaveGame {

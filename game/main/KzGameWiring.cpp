@@ -7,6 +7,7 @@
 #include "game/frame/KzResourceMgr.h"
 #include "game/frame/KzSoundMgr.h"
 #include "game/frame/Sound.h"
+#include "game/rooms/KzRoomsWiring.h"
 #include "game/scene/KzModelLibrary.h"
 #include "game/scene/KzSceneWorldModel.h"
 #include "game/ui/KzInterfaceWiring.h"
@@ -63,5 +64,8 @@ KzGameHooks KzGameWiring() {
     // saved games, the room host and the world's steps of each frame.
     KzWireWorld(hooks);
     KzWireInterface(hooks);
+    // The engine interface that scene modules call, and its part of the
+    // room change.
+    KzWireRooms(hooks);
     return hooks;
 }

@@ -119,14 +119,6 @@ int32_t KzGraphic::CelHeight(int32_t number) const {
         .Height();
 }
 
-KzRect KzGraphic::GetRect() const {
-    if (cel == nullptr) {
-        return KzRect{x, y, x, y};
-    }
-    const KzCelView view(cel);
-    return iRectAt(x, y, view.Width(), view.Height());
-}
-
 const uint8_t* KzGraphic::CurrentFrame() const {
     if (cel == nullptr) {
         return nullptr;

@@ -20,7 +20,9 @@
 #include "game/frame/KzList.h"
 #include "game/frame/KzPools.h"
 #include "game/frame/KzRect.h"
+#include "game/ui/KzSpritePicture.h"
 
+#include <algorithm>
 #include <cstdint>
 
 class KzSurface;
@@ -77,7 +79,17 @@ public:
     // transparent in format 3 only.
     void DrawClipped(const KzRect& clip);
     // {x, y, x + width, y + height} of the current cel (empty without one).
-    KzRect GetRect() const;
+    // Inline, for the page kit that scene modules carry.
+    KzRect GetRect() const {
+        if (cel == nullptr) {
+            return KzRect{x, y, x, y};
+        }
+        const KzCelView view(cel);
+        auto edge = [](int32_t from, int32_t length) {
+            return static_cast<int32_t>(std::min<int64_t>(int64_t{from} + length, INT32_MAX));
+        };
+        return KzRect{x, y, edge(x, view.Width()), edge(y, view.Height())};
+    }
 
     // Size of a cel of the picture (0 x 0 outside it), for widgets that lay
     // themselves out by their cels.

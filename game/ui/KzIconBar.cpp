@@ -669,11 +669,11 @@ void KzInterfaceMgr::DrawCompassAndClock() {
     }
     gKzGame->AddDirtyRect(clockPanel->GetRect());
     char line[64];
-    FormatClock(gKzGame->gameState.timeOfDay, morningText, afternoonText, line, sizeof line);
+    FormatClock(gKzGame->gameState->timeOfDay, morningText, afternoonText, line, sizeof line);
     KzPage::DrawText(line, kNumberStyle, KzPoint{600, 109}, kWhite, 1);
     int32_t n = CopyText(dayText, line, sizeof line);
     n += CopyText(" ", line + n, sizeof line - static_cast<size_t>(n));
-    FormatDecimal(gKzGame->gameState.day, line + n, sizeof line - static_cast<size_t>(n));
+    FormatDecimal(gKzGame->gameState->day, line + n, sizeof line - static_cast<size_t>(n));
     KzPage::DrawText(line, kNumberStyle, KzPoint{600, 121}, kWhite, 1);
 }
 

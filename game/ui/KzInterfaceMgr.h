@@ -53,7 +53,9 @@ struct KzSpeechSlots {
     KzScript** textScript = nullptr;
 };
 
-class KzInterfaceMgr final {
+// Not final: a final class lets the compiler call its operations directly,
+// which scene modules must not (they link none of the game).
+class KzInterfaceMgr {
 public:
     static constexpr int32_t kQuickSlots = 9;
     static constexpr int32_t kSlotWidth = 40;
@@ -69,8 +71,6 @@ public:
     // (100006 and 100005), the interface's message tree (file 160) and the
     // four texts it shows. Throws Kz::ResNotFound when one is missing.
     KzInterfaceMgr();
-    // Deletes its sprites, the message tree, then every talker and open page.
-    ~KzInterfaceMgr();
     KzInterfaceMgr(const KzInterfaceMgr&) = delete;
     KzInterfaceMgr& operator=(const KzInterfaceMgr&) = delete;
 
@@ -88,6 +88,9 @@ public:
     virtual KzInventoryItem* SelectedItem();                              // 10
     virtual void Deselect();                                              // 11
     virtual void ClearTalkers(int32_t all);                               // 12
+    // Deletes its sprites, then every open page. Declared after the
+    // operations, so that they keep their slots.
+    virtual ~KzInterfaceMgr();
 
     // For a new or loaded game: no icons in use, empty quick slots with their
     // pulses stopped, gauge clocks and values cleared, narration and caption

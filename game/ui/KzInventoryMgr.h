@@ -69,7 +69,9 @@ public:
     int32_t enchanted = 0;
 };
 
-class KzInventoryMgr final {
+// Not final: a final class lets the compiler call its operations directly,
+// which scene modules must not (they link none of the game).
+class KzInventoryMgr {
 public:
     static constexpr int32_t kFirstItem = 101101;
     static constexpr int32_t kLastItem = 101607;
@@ -90,9 +92,6 @@ public:
     // Empty list and equipment; the slot and icon pictures and the item
     // texts (message file 101) are loaded (Kz::ResNotFound when missing).
     KzInventoryMgr();
-    // Empties the interface's quick slots, then deletes the pictures, the
-    // texts and every entry.
-    ~KzInventoryMgr();
     KzInventoryMgr(const KzInventoryMgr&) = delete;
     KzInventoryMgr& operator=(const KzInventoryMgr&) = delete;
 
@@ -116,6 +115,10 @@ public:
     virtual KzInventoryItem* Find(int32_t id, int32_t owner);
     // 7: hands an entry to another owner; the quick slot it gets, or -1.
     virtual int32_t Transfer(KzInventoryItem* entry, int32_t newOwner);
+    // Empties the interface's quick slots, then deletes the pictures, the
+    // texts and every entry. Declared after the operations, so that they
+    // keep their slots.
+    virtual ~KzInventoryMgr();
 
     // Joins an entry (not in the list) with a like one of its owner, when the
     // owner is the hero or force is set: 1 when merged (the entry is then

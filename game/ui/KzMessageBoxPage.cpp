@@ -131,7 +131,7 @@ KzNoticePage::KzNoticePage(const char* text, int32_t picture) {
 }
 
 int32_t KzNoticePage::MoodMusic(int32_t room) {
-    const GameStateBlock& state = gKzGame->gameState;
+    const GameStateBlock& state = *gKzGame->gameState;
     const iMoodRow* row = nullptr;
     for (const iMoodRow& r : kMoodRows) {
         if (state.Flag(r.flag)) {

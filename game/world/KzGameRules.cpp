@@ -46,7 +46,7 @@ KzGameRules::~KzGameRules() {
 }
 
 GameStateBlock* KzGameRules::GameState() {
-    return &game.gameState;
+    return game.gameState;
 }
 
 void KzGameRules::PlaySound(int32_t sound, double volume) {

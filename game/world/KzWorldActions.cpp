@@ -44,8 +44,8 @@ uint32_t iPreloadAnimation(KzScriptAtom& atom) {
 // v1: + 1 holds the room, - 1 lets it go; the count stays at 0 or above.
 uint32_t iHoldRoom(KzScriptAtom& atom) {
     if (gKzGame != nullptr) {
-        gKzGame->roomHold =
-            static_cast<int32_t>(std::max<int64_t>(0, int64_t{gKzGame->roomHold} + atom.value[0].i));
+        int32_t& hold = *gKzGame->roomHold;
+        hold = static_cast<int32_t>(std::max<int64_t>(0, int64_t{hold} + atom.value[0].i));
     }
     return kKzAtomDone;
 }

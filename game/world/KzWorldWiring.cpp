@@ -118,7 +118,7 @@ void KzWorldChangeRoom(KzGame& game, KzRoomTarget* target, int32_t arrival, int3
     }
     KzHero* hero = game.hero;
     game.focus = hero;
-    game.gameState.reachDistance = kReachDistance;
+    game.gameState->reachDistance = kReachDistance;
     if (KzRoomHost* shown = game.roomHost) {
         if (shown->room == room) {
             shown->SetView(target->view);

@@ -78,7 +78,8 @@ TVxStatus EiBitmap_Copy(const Bitmap* source, Bitmap* result) {
     if (image == nullptr) {
         return kVxFailure;
     }
-    for (TVxUns32 row = 0; row < source->height; ++row) {
+    // A bitmap of width 0 has no bytes to copy, however many rows it claims.
+    for (TVxUns32 row = 0; row < source->height && rowBytes > 0; ++row) {
         memcpy(image + size_t{row} * rowBytes, source->image + size_t{row} * source->rowBytes, rowBytes);
     }
     *result = Bitmap{image, source->width, source->height, rowBytes, source->bitOrder};

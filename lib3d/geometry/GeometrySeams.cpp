@@ -21,18 +21,6 @@ VX_WEAK TVxFunctionPointer EiGeometryPick_GetMethod(TVxObjectType, TVxObjectType
     return nullptr;
 }
 
-VX_WEAK TVxStatus EiFullDecomp_RegisterClass() {
-    return kVxSuccess;
-}
-VX_WEAK TVxStatus EiGeneralPolygon_RegisterClass() {
-    return kVxSuccess;
-}
-VX_WEAK TVxStatus EiMarker_RegisterClass() {
-    return kVxSuccess;
-}
-VX_WEAK TVxStatus EiPixmapMarker_RegisterClass() {
-    return kVxSuccess;
-}
 VX_WEAK TVxStatus EiMesh_RegisterClass() {
     return kVxSuccess;
 }
@@ -40,11 +28,5 @@ VX_WEAK TVxStatus EiNURBCurve_RegisterClass() {
     return kVxSuccess;
 }
 VX_WEAK TVxStatus EiNURBPatch_RegisterClass() {
-    return kVxSuccess;
-}
-VX_WEAK TVxStatus EiTriGrid_RegisterClass() {
-    return kVxSuccess;
-}
-VX_WEAK TVxStatus EiPolyhedron_RegisterClass() {
     return kVxSuccess;
 }

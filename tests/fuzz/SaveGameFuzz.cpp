@@ -21,14 +21,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     GameStateBlock block{};
+    GameStateBlock* blockHolder = &block;
     KzStateSlots slots;
     KzWorldMgr world;
     KzRegisterCharacterKinds(world);
     // The hero's, the place's and the inventory's checks read only the
     // image; their apply needs the running game and stays out.
-    const KzSaveProvider checked[] = {KzGameStateProvider(&block), KzStateSlotsProvider(&slots),
-                                      KzWorldSaveProvider(&world), KzHeroStatsProvider(nullptr),
-                                      KzPlaceProvider(nullptr),    KzInventorySaveProvider(nullptr)};
+    const KzSaveProvider checked[] = {KzGameStateProvider(&blockHolder), KzStateSlotsProvider(&slots),
+                                      KzWorldSaveProvider(&world),       KzHeroStatsProvider(nullptr),
+                                      KzPlaceProvider(nullptr),          KzInventorySaveProvider(nullptr)};
     for (const KzSaveProvider& p : checked) {
         if (p.check != nullptr && !p.check(p.context, image, error)) {
             return 0;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <initializer_list>
 
 std::vector<SpyCall> SpyEngines::calls;
 std::vector<SpyContextRecord*> SpyEngines::contexts;
@@ -23,7 +24,7 @@ SpyContextRecord* iRecord(TAxDrawContext* context) {
 void iLog(TAxDrawContext* context, int32_t slot, int32_t tag = 0, uint32_t value = 0, float number = 0,
           const void* pointer = nullptr) {
     const SpyContextRecord* record = iRecord(context);
-    SpyEngines::calls.push_back({record->engine, record->serial, slot, tag, value, number, pointer});
+    SpyEngines::calls.push_back({record->engine, record->serial, slot, tag, value, number, pointer, {}});
 }
 
 // ---------------------------------------------------------------------------
@@ -50,19 +51,31 @@ void* iGetPointerState(TAxDrawContext* c, int32_t tag) {
     iLog(c, kAxSlot_GetPointerState, tag);
     return nullptr;
 }
+// The call of a drawing slot with copies of its vertices.
+template <typename Vertex>
+void iLogVertices(TAxDrawContext* c, int32_t slot, uint32_t flags,
+                  std::initializer_list<const Vertex*> vertices) {
+    iLog(c, slot, 0, flags, 0, *vertices.begin());
+    for (const Vertex* v : vertices) {
+        TAxTexturedVertex copy{};
+        memcpy(&copy, v, sizeof *v);
+        SpyEngines::calls.back().vertices.push_back(copy);
+    }
+}
+
 void iPlotPoint(TAxDrawContext* c, const TAxShadedVertex* v) {
-    iLog(c, kAxSlot_PlotPoint, 0, 0, 0, v);
+    iLogVertices(c, kAxSlot_PlotPoint, 0, {v});
 }
-void iPlotLine(TAxDrawContext* c, const TAxShadedVertex* a, const TAxShadedVertex*) {
-    iLog(c, kAxSlot_PlotLine, 0, 0, 0, a);
+void iPlotLine(TAxDrawContext* c, const TAxShadedVertex* a, const TAxShadedVertex* b) {
+    iLogVertices(c, kAxSlot_PlotLine, 0, {a, b});
 }
-void iShadedTriangle(TAxDrawContext* c, const TAxShadedVertex* a, const TAxShadedVertex*,
-                     const TAxShadedVertex*, uint32_t flags) {
-    iLog(c, kAxSlot_FillShadedTriangle, 0, flags, 0, a);
+void iShadedTriangle(TAxDrawContext* c, const TAxShadedVertex* a, const TAxShadedVertex* b,
+                     const TAxShadedVertex* v, uint32_t flags) {
+    iLogVertices(c, kAxSlot_FillShadedTriangle, flags, {a, b, v});
 }
-void iTexturedTriangle(TAxDrawContext* c, const TAxTexturedVertex* a, const TAxTexturedVertex*,
-                       const TAxTexturedVertex*, uint32_t flags) {
-    iLog(c, kAxSlot_FillTexturedTriangle, 0, flags, 0, a);
+void iTexturedTriangle(TAxDrawContext* c, const TAxTexturedVertex* a, const TAxTexturedVertex* b,
+                       const TAxTexturedVertex* v, uint32_t flags) {
+    iLogVertices(c, kAxSlot_FillTexturedTriangle, flags, {a, b, v});
 }
 void iShadedList(TAxDrawContext* c, uint32_t count, uint32_t mode, const TAxShadedVertex* v,
                  const uint32_t*) {

@@ -19,6 +19,9 @@ struct SpyCall {
     uint32_t value = 0;
     float number = 0;
     const void* pointer = nullptr;
+    // Copies of the vertices handed to the point, line and triangle slots
+    // (a shaded vertex fills the leading fields).
+    std::vector<TAxTexturedVertex> vertices;
 };
 
 struct SpyContextRecord {

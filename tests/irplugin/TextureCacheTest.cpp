@@ -6,90 +6,9 @@
 
 #include "irplugin/IRMemory.h"
 
-#include "lib3d/metafile/StorageKinds.h"
-
 #include <cstring>
 
 namespace {
-
-// A texel of a 32-bit ARGB image that tells where it is.
-TVxUns32 Texel(TVxUns32 x, TVxUns32 y) {
-    return 0xFF000000u | (x & 0xFF) << 16 | (y & 0xFF) << 8 | ((x + y) & 0xFF);
-}
-
-// A texture shader over an image in a memory storage, and the handles that
-// make it up.
-class TestTexture {
-public:
-    // A pixmap texture; bytes caps the storage's size (0: the whole image).
-    static TestTexture Pixmap(TVxUns32 width, TVxUns32 height, TVxPixelType type = kVxPixelTypeARGB32,
-                              TVxUns32 rowBytes = 0, size_t bytes = 0) {
-        const TVxUns32 texel = type <= kVxPixelTypeARGB32 ? 4 : 2;
-        rowBytes = rowBytes != 0 ? rowBytes : width * texel;
-        std::vector<TVxUns8> image(size_t{rowBytes} * height);
-        for (TVxUns32 y = 0; y < height; ++y) {
-            for (TVxUns32 x = 0; x < width && (x + 1) * texel <= rowBytes; ++x) {
-                const TVxUns32 value = Texel(x, y);
-                memcpy(image.data() + size_t{y} * rowBytes + x * texel, &value, texel);
-            }
-        }
-        TestTexture t(image, bytes);
-        const StoragePixmap pixmap{t.storage, width, height,          rowBytes,
-                                   texel * 8, type,  kVxEndianLittle, kVxEndianLittle};
-        t.Finish(VxPixmapTexture_New(&pixmap));
-        return t;
-    }
-    // A mipmap texture over levels laid out one after another (or as given).
-    static TestTexture Mipmap(const std::vector<MipmapImage>& levels, TVxPixelType type,
-                              TVxBoolean mipmapping, size_t bytes) {
-        std::vector<TVxUns8> image(bytes);
-        for (size_t i = 0; i < image.size(); ++i) {
-            image[i] = static_cast<TVxUns8>(i * 7);
-        }
-        TestTexture t(image, bytes);
-        ::Mipmap mipmap{};
-        mipmap.image = t.storage;
-        mipmap.useMipmapping = mipmapping;
-        mipmap.pixelType = type;
-        for (size_t k = 0; k < levels.size(); ++k) {
-            mipmap.mipmaps[k] = levels[k];
-        }
-        t.Finish(VxMipmapTexture_New(&mipmap));
-        return t;
-    }
-    TestTexture(TestTexture&& other) noexcept
-        : storage(std::exchange(other.storage, nullptr)), texture(std::exchange(other.texture, nullptr)),
-          shader(std::exchange(other.shader, nullptr)) {}
-    ~TestTexture() {
-        for (Object* object : {shader, texture, storage}) {
-            if (object != nullptr) {
-                VxObject_Dispose(object);
-            }
-        }
-    }
-    // An attribute set whose surface shader is this texture's.
-    Object* NewSet() const {
-        Object* set = VxAttributeSet_New();
-        EXPECT_EQ(VxAttributeSet_Add(set, kVxAttributeTypeSurfaceShader, &shader), kVxSuccess);
-        return set;
-    }
-
-    Object* storage = nullptr;
-    Object* texture = nullptr;
-    Object* shader = nullptr;
-
-private:
-    TestTexture(const std::vector<TVxUns8>& image, size_t bytes) {
-        storage = VxMemoryStorage_New(image.data(), static_cast<TVxUns32>(bytes != 0 ? bytes : image.size()));
-        EXPECT_NE(storage, nullptr);
-    }
-    void Finish(Object* made) {
-        texture = made;
-        EXPECT_NE(texture, nullptr);
-        shader = VxTextureShader_New(texture);
-        EXPECT_NE(shader, nullptr);
-    }
-};
 
 class TextureCacheTest : public IRTest {
 protected:

@@ -138,7 +138,7 @@ TEST_F(KzLiveActions, FlagsTheRoomHoldAndPreloads) {
     gKzWorldMgr->AddObject(kStartRoom, thing, 0);
     auto* model = new KzPreloadModel;
     thing->model = model;
-    game->gameState.SetFlag(41, true);
+    game->gameState->SetFlag(41, true);
     KzScript* s = Script();
     s->AddSetFlag(kKzFromStart, 0, 40);
     s->AddClearFlag(kKzFromStart, 0, 41);
@@ -148,18 +148,18 @@ TEST_F(KzLiveActions, FlagsTheRoomHoldAndPreloads) {
     s->AddPreloadAnimation(kKzFromStart, 0, thing, 33);
     s->Start();
     Frames(1);
-    EXPECT_TRUE(game->gameState.Flag(40));
-    EXPECT_FALSE(game->gameState.Flag(41));
-    EXPECT_EQ(game->roomHold, 2);
+    EXPECT_TRUE(game->gameState->Flag(40));
+    EXPECT_FALSE(game->gameState->Flag(41));
+    EXPECT_EQ(*game->roomHold, 3) << "the room's own 1, then two holds";
     EXPECT_EQ(model->preloaded, std::vector<int32_t>{33});
 
     KzScript* release = Script();
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 4; ++i) {
         release->AddHoldRoom(kKzFromStart, 0, -1);
     }
     release->Start();
     Frames(1);
-    EXPECT_EQ(game->roomHold, 0) << "it stops at 0";
+    EXPECT_EQ(*game->roomHold, 0) << "it stops at 0";
 }
 
 TEST_F(KzLiveActions, A2DObjectAnimatesToItsFrameAndTheAtomWaits) {

@@ -21,6 +21,7 @@
 #include "game/world/KzRoomHost.h"
 #include "game/world/KzScript.h"
 #include "game/world/KzStateObject.h"
+#include "scenes/framework/KzRoomServices.h"
 
 #include "platform/files/PlatFile.h"
 #include "platform/files/PlatFileSystem.h"
@@ -70,7 +71,7 @@ TEST_F(KzLiveGame, EveryManagerWhoseClassExistsIsMadeInTheFixedOrderAndGoesInRev
     }
     for (const int index : {kKzModelLibrary, kKzStateSlots, kKzNetMgr, kKzSoundMgr, kKzResourceMgr,
                             kKzInterfaceMgr, kKzInventoryMgr, kKzFontMgr, kKzFrameCommandTables, kKzCombatMgr,
-                            kKzRegionManager, kKzMoviePlayer, kKzWorldMgr}) {
+                            kKzRegionManager, kKzMoviePlayer, kKzWorldMgr, kKzRoomServices}) {
         EXPECT_NE(std::find(made.begin(), made.end(), index), made.end()) << KzManagerName(index);
     }
     EXPECT_NE(gKzModelLibrary, nullptr);
@@ -84,10 +85,13 @@ TEST_F(KzLiveGame, EveryManagerWhoseClassExistsIsMadeInTheFixedOrderAndGoesInRev
     EXPECT_NE(gKzRegionManager, nullptr);
     EXPECT_NE(gKzMoviePlayer, nullptr);
     EXPECT_NE(gKzWorldMgr, nullptr);
+    ASSERT_NE(gKzRoomServices, nullptr);
+    EXPECT_EQ(game->gameState, &gKzRoomServices->state) << "scene modules read it there";
+    EXPECT_EQ(game->roomHold, &gKzRoomServices->savePermit);
     // The rules answer from the game, with the default message file open.
     auto* rules = dynamic_cast<KzGameRules*>(&KzRules());
     ASSERT_NE(rules, nullptr);
-    EXPECT_EQ(rules->GameState(), &game->gameState);
+    EXPECT_EQ(rules->GameState(), game->gameState);
     EXPECT_EQ(rules->DefaultMessages().FileNumber(), 0);
     EXPECT_FALSE(rules->PointsTable().empty());
     EXPECT_EQ(game->saves.Sections(), KzSaveGame::SectionOf("GSTB") | KzSaveGame::SectionOf("SLOT") |
@@ -99,6 +103,7 @@ TEST_F(KzLiveGame, EveryManagerWhoseClassExistsIsMadeInTheFixedOrderAndGoesInRev
     EXPECT_EQ(gKzStateSlots, nullptr);
     EXPECT_EQ(gKzNetMgr, nullptr);
     EXPECT_EQ(gKzWorldMgr, nullptr);
+    EXPECT_EQ(gKzRoomServices, nullptr);
     EXPECT_EQ(gKzResourceMgr, nullptr);
     EXPECT_EQ(dynamic_cast<KzGameRules*>(&KzRules()), nullptr);
 }
@@ -159,8 +164,8 @@ TEST_F(KzLiveGame, EachFrameStepsTheRoomsObjectsTheFightAndTheHerosEffects) {
 TEST_F(KzLiveGame, SaveChangeLoadFindsEverythingBack) {
     Start();
     KzHero* hero = NewGame(0);
-    game->gameState.SetFlag(300, true);
-    game->gameState.day = 7;
+    game->gameState->SetFlag(300, true);
+    game->gameState->day = 7;
     gKzStateSlots->Reserve(101, 3);
     gKzStateSlots->Entry(101, 2)->chosen = 5;
     ASSERT_EQ(hero->stats.AwardFlag(700 + 12), 1); // a flag of the points table
@@ -180,8 +185,8 @@ TEST_F(KzLiveGame, SaveChangeLoadFindsEverythingBack) {
     ASSERT_EQ(KzReplaceFile(path, [this](KzFile& file) { return game->SaveGame(file); }),
               KzReplaceResult::Written);
 
-    game->gameState.SetFlag(300, false);
-    game->gameState.day = 9;
+    game->gameState->SetFlag(300, false);
+    game->gameState->day = 9;
     gKzStateSlots->Entry(101, 2)->chosen = 6;
     hero->position = KzVector(1.0, 1.0, 0.0);
     hero->stats.score = 0;
@@ -195,9 +200,9 @@ TEST_F(KzLiveGame, SaveChangeLoadFindsEverythingBack) {
     KzFile file;
     ASSERT_EQ(file.Open(path.c_str(), 0, 0), 0);
     ASSERT_EQ(game->LoadGame(file), 0) << game->saves.LastError();
-    EXPECT_TRUE(game->gameState.Flag(300));
-    EXPECT_TRUE(game->gameState.Flag(712));
-    EXPECT_EQ(game->gameState.day, 7);
+    EXPECT_TRUE(game->gameState->Flag(300));
+    EXPECT_TRUE(game->gameState->Flag(712));
+    EXPECT_EQ(game->gameState->day, 7);
     EXPECT_EQ(gKzStateSlots->Entry(101, 2)->chosen, 5);
     EXPECT_EQ(static_cast<KzStateObject*>(gKzWorldMgr->FindObject(780, 524))->value, 17);
     EXPECT_EQ(gKzInventoryMgr->Find(101191, 0)->count, 321);
@@ -245,15 +250,15 @@ TEST_F(KzLiveGame, TheRulesAskTheInventoryAndShowTheirTextsOnScreen) {
 TEST_F(KzLiveGame, TheAutosaveIsReplacedOnlyByACompleteOne) {
     Start();
     NewGame(0);
-    game->gameState.day = 3;
+    game->gameState->day = 3;
     ASSERT_EQ(game->Autosave(), 0);
     const std::vector<uint8_t> first = iHostBytes("DATA\\Autosave.KZ5");
     ASSERT_GT(first.size(), 1536u);
 
     // A later state whose save fails at every byte of its file: the disk
     // takes only so many bytes (the file-size limit of the process).
-    game->gameState.day = 4;
-    game->gameState.SetFlag(33, true);
+    game->gameState->day = 4;
+    game->gameState->SetFlag(33, true);
     struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
     struct sigaction kept {};
@@ -276,9 +281,9 @@ TEST_F(KzLiveGame, TheAutosaveIsReplacedOnlyByACompleteOne) {
 
     // What stayed loads, and a complete save then replaces it.
     ASSERT_EQ(game->LoadAutosave(), 0) << game->saves.LastError();
-    EXPECT_EQ(game->gameState.day, 3);
-    EXPECT_FALSE(game->gameState.Flag(33));
-    game->gameState.day = 5;
+    EXPECT_EQ(game->gameState->day, 3);
+    EXPECT_FALSE(game->gameState->Flag(33));
+    game->gameState->day = 5;
     ASSERT_EQ(game->Autosave(), 0);
     EXPECT_NE(iHostBytes("DATA\\Autosave.KZ5"), first);
 }
@@ -414,7 +419,7 @@ TEST_F(KzLiveGame, RoomChangesTearTheOldRoomDownAndBuildTheNew) {
 TEST_F(KzLiveGame, ASavedGameWhosePlaceOrHeroDoesNotFitIsRefused) {
     Start();
     KzHero* hero = NewGame(0);
-    game->gameState.day = 6;
+    game->gameState->day = 6;
     const std::string path = KzSaveGame::SavePath("Base");
     ASSERT_EQ(KzReplaceFile(path, [this](KzFile& f) { return game->SaveGame(f); }), KzReplaceResult::Written);
     const std::vector<uint8_t> good = iHostBytes(path);
@@ -434,7 +439,7 @@ TEST_F(KzLiveGame, ASavedGameWhosePlaceOrHeroDoesNotFitIsRefused) {
         const char* why;
     } cases[] = {
         {&badRoom, "room 9999 is no room"}, {&badView, "place of play"}, {&badHero, "outside its range"}};
-    game->gameState.day = 8;
+    game->gameState->day = 8;
     for (const auto& c : cases) {
         const std::vector<uint8_t> file = KzSaveGame::Encode(*c.image, game->saves.Sections());
         ASSERT_TRUE(TvxWriteFile(PlatFileSystem::Current().PathForWrite("Saved Games\\Bad.SAV"), file));
@@ -442,7 +447,7 @@ TEST_F(KzLiveGame, ASavedGameWhosePlaceOrHeroDoesNotFitIsRefused) {
         ASSERT_EQ(f.Open("Saved Games\\Bad.SAV", 0, 0), 0);
         EXPECT_NE(game->LoadGame(f), 0) << c.why;
         EXPECT_NE(game->saves.LastError().find(c.why), std::string::npos) << game->saves.LastError();
-        EXPECT_EQ(game->gameState.day, 8);
+        EXPECT_EQ(game->gameState->day, 8);
         EXPECT_EQ(game->hero, hero);
         EXPECT_EQ(game->roomHost->room, kStartRoom);
     }

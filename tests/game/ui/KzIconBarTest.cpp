@@ -65,8 +65,8 @@ TEST(KzIconBar, BothLayoutsMatchTheirStoredFrames) {
             KzUiWorld world(format, KzUiWorld::kFonts | KzUiWorld::kInterface);
             auto hero = iHero(true);
             hero->heading = 1.0;
-            world.game->gameState.timeOfDay = 13 * 3600 + 5 * 60;
-            world.game->gameState.day = 3;
+            world.game->gameState->timeOfDay = 13 * 3600 + 5 * 60;
+            world.game->gameState->day = 3;
             world.game->SetViewSize(large ? 1 : 0, 0);
             world.game->hero = hero.get();
             gKzInterfaceMgr->compassShown = 1;

@@ -127,9 +127,9 @@ TEST_F(KzMessageBoxTest, TheMoodMusicFollowsTheRoomAndTheFlags) {
         {-1, {401}, false, 70198},
     };
     for (const Case& c : cases) {
-        world.game->gameState = GameStateBlock{};
+        *world.game->gameState = GameStateBlock{};
         for (const int32_t flag : c.flags) {
-            world.game->gameState.SetFlag(flag, true);
+            world.game->gameState->SetFlag(flag, true);
         }
         if (c.fighting) {
             combat.StartCombat();

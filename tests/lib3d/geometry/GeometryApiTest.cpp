@@ -30,6 +30,33 @@ TEST(GeometryApi, ObjectsAreMadeAndSubmitsOutsideAViewLoopAreRefused) {
     EXPECT_EQ(VxObject_Dispose(triMesh), kVxSuccess);
 }
 
+// Each polygonal family is there and knows its type.
+TEST(GeometryApi, PolygonalFamiliesAreExported) {
+    TestLibrary library;
+    ASSERT_TRUE(library.Ok());
+    TVxVertex3D vertices[4] = {
+        {{0, 0, 0}, nullptr}, {{1, 0, 0}, nullptr}, {{0, 1, 0}, nullptr}, {{1, 1, 0}, nullptr}};
+    TVxGeneralPolygonContourData contour{3, vertices};
+    const TVxGeneralPolygonData polygon{1, &contour, kVxGeneralPolygonShapeHintConvex, nullptr};
+    TVxPolyhedronTriangleData face{{0, 1, 2}, kVxPolyhedronEdgeAll, nullptr};
+    const TVxPolyhedronData polyhedron{3, vertices, 0, nullptr, 1, &face, nullptr};
+    const TVxTriGridData grid{2, 2, vertices, nullptr, nullptr};
+    TVxUns8 bits[4] = {0x80};
+    const TVxMarkerData marker{{0, 0, 0}, 0, 0, {bits, 1, 1, 1, kVxEndianBig}, nullptr};
+    const struct {
+        TVxGeometryObject object;
+        TVxObjectType type;
+    } made[] = {{VxGeneralPolygon_New(&polygon), kVxGeometryTypeGeneralPolygon},
+                {VxPolyhedron_New(&polyhedron), kVxGeometryTypePolyhedron},
+                {VxTriGrid_New(&grid), kVxGeometryTypeTriGrid},
+                {VxMarker_New(&marker), kVxGeometryTypeMarker}};
+    for (const auto& entry : made) {
+        ASSERT_NE(entry.object, nullptr);
+        EXPECT_EQ(VxGeometry_GetType(entry.object), entry.type);
+        EXPECT_EQ(VxObject_Dispose(entry.object), kVxSuccess);
+    }
+}
+
 TEST(GeometryApi, ConicsAreMadeReadAndRefusedThroughTheLibrary) {
     TestLibrary library;
     ASSERT_TRUE(library.Ok());
@@ -53,6 +80,7 @@ TEST(GeometryApi, FunctionsNeedTheLibrary) {
     const TVxPointData point{{0, 0, 0}, nullptr};
     EXPECT_EQ(VxPoint_New(&point), nullptr);
     EXPECT_EQ(VxGeometry_GetType(nullptr), 0);
+    EXPECT_EQ(VxTriGrid_SetFacetAttributeSet(nullptr, 0, nullptr), kVxFailure);
 }
 
 } // namespace

@@ -60,6 +60,9 @@ TestReceivedMesh iMesh(const TVxTriMeshData* data) {
 }
 
 void iRecord(TestGeometryView* recorder, TVxObjectType type, Object* geometry, const void* data) {
+    if (recorder->inspect) {
+        recorder->inspect(type, geometry, data);
+    }
     TestReceived received{type, geometry != nullptr, {}, {}};
     received.object = geometry;
     const auto vertices = [&](const TVxVertex3D* list, TVxUns32 count, Object* set) {

@@ -11,6 +11,7 @@
 #include "tests/lib3d/view/RecordingRenderer.h"
 
 #include <array>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <set>
@@ -64,6 +65,8 @@ public:
     Object* View() { return view.Handle(); }
 
     std::vector<TestReceived> received;
+    // Called with every geometry the renderer draws, as it arrives.
+    std::function<void(TVxObjectType type, Object* geometry, const void* data)> inspect;
     // Picking: the pick of the loop, and a drawn geometry whose first vertex
     // lies left of hitBelowX counts as a hit on it.
     Object* pick = nullptr;

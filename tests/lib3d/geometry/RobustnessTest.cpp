@@ -4,6 +4,7 @@
 #include "GeometryTestSupport.h"
 
 #include "lib3d/core/EiMemory.h"
+#include "lib3d/metafile/StorageKinds.h"
 
 #include <algorithm>
 #include <functional>
@@ -88,6 +89,90 @@ TEST_F(Robustness, PolygonAndPolyLineDecompositionsSurviveEveryAllocationFailure
         }
         return ok;
     });
+    EXPECT_EQ(TestReferenceCount(set), 1);
+}
+
+TEST_F(Robustness, PolygonalClassesSurviveEveryAllocationFailure) {
+    Object* set = Set({.diffuse = ColorRGB{0, 1, 1}});
+    TVxVertex3D outer[4] = {{{0, 0, 0}, set}, {{4, 0, 0}, nullptr}, {{4, 4, 0}, set}, {{0, 4, 0}, nullptr}};
+    TVxVertex3D hole[4] = {
+        {{1, 1, 0}, nullptr}, {{1, 3, 0}, set}, {{3, 3, 0}, nullptr}, {{2, 0.5f, 0}, nullptr}};
+    TVxGeneralPolygonContourData contours[2] = {{4, outer}, {4, hole}};
+    const TVxGeneralPolygonData polygonData{2, contours, 0, set};
+    TVxPolyhedronTriangleData faces[2] = {{{0, 1, 2}, 7, set}, {{0, 2, 3}, 1, nullptr}};
+    TVxPolyhedronEdgeData edges[1] = {{{0, 2}, {0, 1}, set}};
+    const TVxPolyhedronData polyhedronData{4, outer, 1, edges, 2, faces, set};
+    TVxVertex3D gridVertices[9];
+    for (TVxUns32 i = 0; i < 9; ++i) {
+        gridVertices[i] = {{static_cast<float>(i % 3), static_cast<float>(i / 3), 0}, set};
+    }
+    Object* facets[8] = {set, nullptr, set};
+    const TVxTriGridData gridData{3, 3, gridVertices, facets, set};
+
+    TestGeometryView triangles({kVxGeometryTypeTriangle});
+    const auto submitted = [&](Object* geometry, size_t pieces) {
+        triangles.received.clear();
+        return geometry != nullptr && TestSubmitObject(geometry, triangles) == kVxSuccess &&
+               triangles.received.size() == pieces;
+    };
+    const auto dispose = [](std::initializer_list<Object*> objects) {
+        for (Object* object : objects) {
+            if (object != nullptr) {
+                VxObject_Dispose(object);
+            }
+        }
+    };
+    EveryAllocationFailure([&] {
+        Object* polygon = VxGeneralPolygon_New(&polygonData);
+        Object* copy = polygon != nullptr ? VxObject_Duplicate(polygon) : nullptr;
+        const bool ok = submitted(copy, 8) && submitted(copy, 8);
+        dispose({polygon, copy});
+        return ok;
+    });
+    EveryAllocationFailure([&] {
+        Object* polyhedron = VxPolyhedron_New(&polyhedronData);
+        Object* copy = polyhedron != nullptr ? VxObject_Duplicate(polyhedron) : nullptr;
+        TVxPolyhedronData read{};
+        const bool ok =
+            submitted(copy, 2) && VxPolyhedron_GetData(polyhedron, &read) == kVxSuccess && read.numEdges == 1;
+        VxPolyhedron_EmptyData(&read);
+        dispose({polyhedron, copy});
+        return ok;
+    });
+    for (const TVxObjectType drawn : {kVxGeometryTypePolyhedron, kVxGeometryTypeTriMesh}) {
+        SCOPED_TRACE(drawn);
+        TestGeometryView view({drawn, kVxGeometryTypeTriangle});
+        EveryAllocationFailure([&] {
+            view.received.clear();
+            Object* grid = VxTriGrid_New(&gridData);
+            Object* copy = grid != nullptr ? VxObject_Duplicate(grid) : nullptr;
+            const bool ok = copy != nullptr && TestSubmitObject(copy, view) == kVxSuccess &&
+                            (view.received.size() == 1 || view.received.size() == 8);
+            dispose({grid, copy});
+            return ok;
+        });
+    }
+    TVxUns8 bits[4] = {0xFF, 0, 0, 0};
+    const TVxMarkerData markerData{{0, 0, 0}, 0, 0, {bits, 8, 1, 4, 0}, set};
+    EveryAllocationFailure([&] {
+        Object* marker = VxMarker_New(&markerData);
+        TVxMarkerData read{};
+        const bool ok = marker != nullptr && VxMarker_GetData(marker, &read) == kVxSuccess;
+        VxMarker_EmptyData(&read);
+        dispose({marker});
+        return ok;
+    });
+    unsigned char pixels[16] = {};
+    Object* storage = VxMemoryStorage_New(pixels, sizeof(pixels));
+    const TVxPixmapMarkerData pixmapData{{0, 0, 0}, 0, 0, {storage, 2, 2, 8, 32, 0, 0, 0}, set};
+    EveryAllocationFailure([&] {
+        Object* marker = VxPixmapMarker_New(&pixmapData);
+        Object* copy = marker != nullptr ? VxObject_Duplicate(marker) : nullptr;
+        const bool ok = copy != nullptr;
+        dispose({marker, copy});
+        return ok;
+    });
+    VxObject_Dispose(storage);
     EXPECT_EQ(TestReferenceCount(set), 1);
 }
 

@@ -126,6 +126,18 @@ inline std::vector<MfFixture> MetafileCorpus() {
         MfBytes wide = order.Data();
         wide.Header().Raw(MfMesh(order, 255, 255, true).bytes).Object("junk", d.Data().U32(0));
         corpus.push_back({order.little ? "wide-le" : "wide-be", wide.bytes});
+        // A grid in a container with its set, a bitmap marker and a pixmap marker.
+        MfBytes grid = d.Data();
+        grid.U32(2).U32(2).Floats({0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, 1});
+        MfBytes bitmap = d.Data();
+        bitmap.Floats({1, 2, 3}).U32(4).U32(5).U32(9).U32(2).U32(2).U32(0).U32(0xFF80FF80u);
+        MfBytes pixmap = d.Data();
+        pixmap.Floats({0, 0, 0}).U32(0).U32(0).U32(1).U32(2).U32(4).U32(32).U32(0).U32(0).U32(1);
+        pixmap.Raw(std::string("\x01\x02\x03\x04\x05\x06\x07\x08", 8));
+        MfBytes polygonal = order.Data();
+        polygonal.Header().Object("cntr", d.Data().Object("trig", grid).Raw(set.bytes));
+        polygonal.Object("mrkr", bitmap).Object("mrkp", pixmap);
+        corpus.push_back({order.little ? "polygonal-le" : "polygonal-be", polygonal.bytes});
     }
     corpus.push_back({"scene-text",
                       "3DMetafile ( 1 5 Normal tableofcontents0> )\n"

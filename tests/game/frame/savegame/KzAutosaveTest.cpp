@@ -20,14 +20,14 @@ TEST(KzAutosave, GameWritesAndReadsItsAutosave) {
     KzGame game(host.platform, hooks);
     ASSERT_TRUE(game.saves.AddProvider(KzWorldSaveProvider(&world)));
 
-    game.gameState.day = 12;
+    game.gameState->day = 12;
     world.AddObject(780, new KzStateObject(524, 9), 0);
     ASSERT_EQ(game.Autosave(), 0);
-    game.gameState.day = 13;
+    game.gameState->day = 13;
     world.Clear();
     ASSERT_EQ(game.LoadAutosave(), 0) << game.saves.LastError();
     EXPECT_EQ(resets, 1);
-    EXPECT_EQ(game.gameState.day, 12);
+    EXPECT_EQ(game.gameState->day, 12);
     EXPECT_EQ(static_cast<KzStateObject*>(world.FindObject(780, 524))->value, 9);
 }
 

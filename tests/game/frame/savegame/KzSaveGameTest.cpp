@@ -29,7 +29,7 @@ protected:
     void SetUp() override {
         PlatFileSystem::Current().SetUserRoot(folder / "user");
         std::filesystem::create_directories(folder / "user");
-        save.AddProvider(KzGameStateProvider(&state));
+        save.AddProvider(KzGameStateProvider(&stateHolder));
         save.AddProvider(KzStateSlotsProvider(&slots));
         save.AddProvider(KzWorldSaveProvider(&world));
         save.SetReset([](void* self) { ++static_cast<SavedGame*>(self)->resets; }, this);
@@ -73,6 +73,7 @@ protected:
 
     ScratchFolder folder;
     GameStateBlock state{};
+    GameStateBlock* stateHolder = &state;
     KzStateSlots slots;
     KzWorldMgr world;
     KzSaveGame save;
@@ -251,7 +252,7 @@ TEST_F(SavedGame, FileHoldsExactlyTheSectionsOfTheProviders) {
     KzSaveProvider stray;
     stray.tag = "XYZW";
     EXPECT_FALSE(save.AddProvider(stray));
-    EXPECT_FALSE(save.AddProvider(KzGameStateProvider(&state)));
+    EXPECT_FALSE(save.AddProvider(KzGameStateProvider(&stateHolder)));
     EXPECT_EQ(save.Sections(), ours);
 }
 
