@@ -9,6 +9,8 @@
 #include "game/frame/Sound.h"
 #include "game/rooms/KzRoomsWiring.h"
 #include "game/scene/KzModelLibrary.h"
+#include "game/scene/KzParticleSystem.h"
+#include "game/scene/KzSpellMgr.h"
 #include "game/scene/KzSceneWorldModel.h"
 #include "game/ui/KzInterfaceWiring.h"
 #include "game/world/KzCharacterActions.h"
@@ -51,6 +53,8 @@ KzGameHooks KzGameWiring() {
     hooks.factories[kKzSoundMgr] = {KzCreateSoundMgr, KzDestroySoundMgr};
     hooks.factories[kKzResourceMgr] = {KzCreateResourceMgr, KzDestroyResourceMgr};
     hooks.factories[kKzFontMgr] = {KzCreateFontMgr, KzDestroyFontMgr};
+    hooks.factories[kKzParticleSystem] = {KzCreateParticleSystem, KzDestroyParticleSystem};
+    hooks.factories[kKzSpellMgr] = {KzCreateSpellMgr, KzDestroySpellMgr};
     hooks.factories[kKzFrameCommandTables] = {KzPrepareCharacters, KzReleaseCharacters};
     hooks.factories[kKzCombatMgr] = {KzCreateCombatMgr, KzDestroyCombatMgr};
     hooks.factories[kKzRegionManager] = {KzCreateRegionManager, KzDestroyRegionManager};

@@ -4,14 +4,6 @@
 
 // Effects, particles and the scripts that move models and characters.
 
-void KzRoomServices::StartFadeSteps(int32_t, KzCallbackFn, KzCallbackArg) {
-    Unwired("KzRoomServices::StartFadeSteps");
-}
-
-void KzRoomServices::StartFade(int32_t, KzCallbackFn, KzCallbackArg) {
-    Unwired("KzRoomServices::StartFade");
-}
-
 KzSceneModelObject* KzRoomServices::CreateModelObject(int32_t, KzWorldObject*) {
     Unwired("KzRoomServices::CreateModelObject");
     return nullptr;
@@ -19,72 +11,6 @@ KzSceneModelObject* KzRoomServices::CreateModelObject(int32_t, KzWorldObject*) {
 
 KzCharacterScript* KzRoomServices::CreateMultiModelObject(int32_t, KzWorldObject*) {
     Unwired("KzRoomServices::CreateMultiModelObject");
-    return nullptr;
-}
-
-KzParticle* KzRoomServices::AllocateParticle(int32_t) {
-    Unwired("KzRoomServices::AllocateParticle");
-    return nullptr;
-}
-
-KzEffect* KzRoomServices::CreateOverlayEffect(int32_t) {
-    Unwired("KzRoomServices::CreateOverlayEffect");
-    return nullptr;
-}
-
-KzEffect* KzRoomServices::CreateSpriteEffect(int32_t, double, double, double, double) {
-    Unwired("KzRoomServices::CreateSpriteEffect");
-    return nullptr;
-}
-
-int32_t KzRoomServices::StartParticleEmitter(KzEmitterSpec) {
-    Unwired("KzRoomServices::StartParticleEmitter");
-    return 0;
-}
-
-KzEffect* KzRoomServices::CreateBoltEffect(const KzVector&, const KzVector&, const KzVector&, int32_t, double,
-                                           double, double) {
-    Unwired("KzRoomServices::CreateBoltEffect");
-    return nullptr;
-}
-
-KzEffect* KzRoomServices::CreateLightEffect(const KzVector&, const KzVector&, double) {
-    Unwired("KzRoomServices::CreateLightEffect");
-    return nullptr;
-}
-
-KzEffect* KzRoomServices::CreateMoveToEffect(KzWorldObject*, int32_t) {
-    Unwired("KzRoomServices::CreateMoveToEffect");
-    return nullptr;
-}
-
-KzEffect* KzRoomServices::CreateRippleEffect(KzWorldObject*) {
-    Unwired("KzRoomServices::CreateRippleEffect");
-    return nullptr;
-}
-
-KzEffect* KzRoomServices::CreateHeroEmitterEffect(int32_t, int32_t) {
-    Unwired("KzRoomServices::CreateHeroEmitterEffect");
-    return nullptr;
-}
-
-KzEffect* KzRoomServices::CreateActorGlowEffect(KzCharacter*, const KzVector&, int32_t) {
-    Unwired("KzRoomServices::CreateActorGlowEffect");
-    return nullptr;
-}
-
-KzEffect* KzRoomServices::CreateObjectGlowEffect(KzWorldObject*, const KzVector&, int32_t) {
-    Unwired("KzRoomServices::CreateObjectGlowEffect");
-    return nullptr;
-}
-
-KzEffect* KzRoomServices::CreateParticleEffectAt(const KzParticleEffectSpec&) {
-    Unwired("KzRoomServices::CreateParticleEffectAt");
-    return nullptr;
-}
-
-KzEffect* KzRoomServices::CreateParticleEffect(const KzParticleEffectSpec&) {
-    Unwired("KzRoomServices::CreateParticleEffect");
     return nullptr;
 }
 
@@ -117,17 +43,6 @@ KzType4Object* KzRoomServices::CreateType4ObjectAtOffset(int32_t, int32_t, const
 
 KzType4Object* KzRoomServices::CreateType4ObjectAt(int32_t, int32_t, int32_t, int32_t) {
     Unwired("KzRoomServices::CreateType4ObjectAt");
-    return nullptr;
-}
-
-KzPartTint* KzRoomServices::AddPartTint(KzWorldObject*, const KzVector&, int32_t, double, double, double,
-                                        uint32_t) {
-    Unwired("KzRoomServices::AddPartTint");
-    return nullptr;
-}
-
-KzEffect* KzRoomServices::CreateTintFlashEffect(const KzVector&, int32_t) {
-    Unwired("KzRoomServices::CreateTintFlashEffect");
     return nullptr;
 }
 

@@ -221,3 +221,57 @@ void KzDrawLightShape(const KzLightTarget& t, const KzViewFrame& frame, KzLightS
         iShape<KzPixel565>(t, frame, shape, camera, size, sharpness, rect, depth, light);
     }
 }
+
+bool KzLightPainter::Begin() {
+    ready = frame.Begin(KzCurrentView()) && target.Begin();
+    return ready;
+}
+
+void KzLightPainter::Glow(const KzVector& world, double size, const KzVector& colour, double intensity) {
+    if (!ready || !(size > 0.0) || !(intensity > 0.0)) {
+        return;
+    }
+    const KzVector camera = frame.ToCamera(world);
+    if (!(camera.z >= kKzNearLimit)) {
+        return;
+    }
+    int32_t rect[4];
+    KzLightShapeRect(frame, kKzLightGlow, camera, size, 1.0, rect);
+    rect[0] = std::max(rect[0], 0), rect[1] = std::max(rect[1], 0);
+    rect[2] = std::min(rect[2], frame.width), rect[3] = std::min(rect[3], frame.height);
+    if (rect[2] <= rect[0] || rect[3] <= rect[1]) {
+        return;
+    }
+    frame.view->ClipSpan(rect[0], rect[1], rect[2], rect[3]);
+    const int32_t depth = KzTruncClamped(camera.z * frame.depthScale, 1 << 30);
+    KzDrawLightShape(target, frame, kKzLightGlow, camera, size, 1.0, rect, depth,
+                     KzLightColour(colour, intensity));
+}
+
+void KzLightPainter::Line(const KzVector& from, const KzVector& to, const KzLightColour& light) {
+    if (!ready) {
+        return;
+    }
+    KzVector a = frame.ToCamera(from);
+    KzVector b = frame.ToCamera(to);
+    if (!(a.z >= kKzNearLimit) && !(b.z >= kKzNearLimit)) {
+        return;
+    }
+    // The part behind the near limit is cut off.
+    if (!(a.z >= kKzNearLimit)) {
+        a = b.Add(a.Subtract(b).Multiply((b.z - kKzNearLimit) / (b.z - a.z)));
+    } else if (!(b.z >= kKzNearLimit)) {
+        b = a.Add(b.Subtract(a).Multiply((a.z - kKzNearLimit) / (a.z - b.z)));
+    }
+    int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    frame.Project(a, x1, y1);
+    frame.Project(b, x2, y2);
+    const int32_t left = std::max(std::min(x1, x2) - 2, 0), top = std::max(std::min(y1, y2) - 2, 0);
+    const int32_t right = std::min(std::max(x1, x2) + 3, frame.width);
+    const int32_t bottom = std::min(std::max(y1, y2) + 3, frame.height);
+    if (right <= left || bottom <= top) {
+        return;
+    }
+    frame.view->ClipSpan(left, top, right, bottom);
+    KzDrawLightLine(target, x1, y1, a.z * frame.depthScale, x2, y2, b.z * frame.depthScale, light);
+}

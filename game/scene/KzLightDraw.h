@@ -14,6 +14,8 @@ class KzWorldView;
 // Largest screen offset a projection keeps (beyond it a point is far off
 // the view anyway); keeps every rectangle sum inside int32.
 inline constexpr int32_t kKzScreenClamp = 1 << 24;
+// Nearer than this in camera space nothing is drawn.
+inline constexpr double kKzNearLimit = 5.0;
 
 // A double truncated toward zero into -limit..limit; NaN gives 0.
 int32_t KzTruncClamped(double v, int32_t limit = kKzScreenClamp);
@@ -88,3 +90,21 @@ void KzLightShapeRect(const KzViewFrame& frame, KzLightShape shape, const KzVect
 void KzDrawLightShape(const KzLightTarget& target, const KzViewFrame& frame, KzLightShape shape,
                       const KzVector& camera, double size, double sharpness, const int32_t rect[4],
                       int32_t depth, const KzLightColour& light);
+
+// Light drawn at world points of the current view, for effects: each call
+// projects, clips, marks the screen rectangle dirty in the view and draws.
+class KzLightPainter {
+public:
+    // False (and every call does nothing) without a view or a locked frame.
+    bool Begin();
+    // A glow of radius size (world units) around a point.
+    void Glow(const KzVector& world, double size, const KzVector& colour, double intensity);
+    // A line between two points, cut at the near limit.
+    void Line(const KzVector& from, const KzVector& to, const KzLightColour& light);
+
+    KzViewFrame frame;
+    KzLightTarget target;
+
+private:
+    bool ready = false;
+};

@@ -88,7 +88,7 @@ class KzParticleSystem final {
 public:
     static constexpr int32_t kCount = 1024;
     // Nearer than this in camera space a particle is not shown.
-    static constexpr double kNearLimit = 5.0;
+    static constexpr double kNearLimit = 5.0; // the same as kKzNearLimit
 
     KzParticleSystem();
     ~KzParticleSystem();

@@ -1,0 +1,27 @@
+#include "game/scene/KzEffect.h"
+
+#include "game/scene/KzSpellMgr.h"
+
+KzEffect::~KzEffect() {
+    if (gKzSpellMgr != nullptr) {
+        gKzSpellMgr->Leaving(this);
+    }
+}
+
+void KzEffect::Unlink() {
+    if (gKzSpellMgr != nullptr) {
+        gKzSpellMgr->Leaving(this);
+    }
+    KzListNode::Unlink();
+}
+
+bool KzEffect::Update() {
+    return true;
+}
+
+void KzEffect::Draw() {}
+
+void KzEffect::Follow(KzWorldObject* object) {
+    key = object;
+    keyed = object != nullptr;
+}
