@@ -22,7 +22,8 @@ template <typename T, typename... A> KzEffect* iMain(KzSpellMgr* spells, A&&... 
     return spells != nullptr ? spells->AddEffect(new T(std::forward<A>(args)...)) : nullptr;
 }
 
-KzEffect* iFade(KzSpellMgr* spells, int32_t duration, int32_t stepped, KzCallbackFn fn, KzCallbackArg argument) {
+KzEffect* iFade(KzSpellMgr* spells, int32_t duration, int32_t stepped, KzCallbackFn fn,
+                KzCallbackArg argument) {
     if (spells == nullptr) {
         return nullptr;
     }

@@ -15,7 +15,8 @@ int32_t iRandom(int32_t n) {
 
 // A random vector across the direction, of length up to reach.
 KzVector iAcross(const KzVector& direction, double reach) {
-    const KzVector up = std::fabs(direction.z) < 0.9 * direction.Length() ? KzVector{0, 0, 1} : KzVector{1, 0, 0};
+    const KzVector up =
+        std::fabs(direction.z) < 0.9 * direction.Length() ? KzVector{0, 0, 1} : KzVector{1, 0, 0};
     KzVector u = direction.Cross(up);
     KzVector v = direction.Cross(u);
     const double lu = u.Length(), lv = v.Length();
@@ -29,8 +30,8 @@ KzVector iAcross(const KzVector& direction, double reach) {
 
 } // namespace
 
-KzBoltEffect::KzBoltEffect(const KzVector& from, const KzVector& to, const KzVector& colour, int32_t a, double jag,
-                           double forks, double brightness)
+KzBoltEffect::KzBoltEffect(const KzVector& from, const KzVector& to, const KzVector& colour, int32_t a,
+                           double jag, double forks, double brightness)
     : from(from), to(to), colour(colour), a(a), jag(std::isfinite(jag) ? jag : 0.0),
       forks(std::clamp(KzTruncClamped(forks), 0, kMaxForks)), brightness(brightness) {}
 

@@ -19,9 +19,10 @@ const KzVector* iPositionOf(const KzWorldObject* object) {
 
 } // namespace
 
-KzObjectGlowEffect::KzObjectGlowEffect(KzWorldObject* object, const KzVector& colour, int32_t lifetime, double size,
-                                       double lift)
-    : colour(colour), size(size), lift(lift), left(lifetime), fadeMs(kFadeMs), forever(lifetime <= 0 ? 1 : 0) {
+KzObjectGlowEffect::KzObjectGlowEffect(KzWorldObject* object, const KzVector& colour, int32_t lifetime,
+                                       double size, double lift)
+    : colour(colour), size(size), lift(lift), left(lifetime), fadeMs(kFadeMs),
+      forever(lifetime <= 0 ? 1 : 0) {
     Follow(object);
 }
 
@@ -61,8 +62,9 @@ bool KzObjectEmitterEffect::Update() {
     const KzVector* at = iPositionOf(Key());
     if (at != nullptr && gKzParticleSystem != nullptr && gKzGame != nullptr) {
         // Spread over the character's height and a little round it.
-        const KzVector point = at->Add({(gKzGame->RandomInclusive(20) - 10) * 0.1,
-                                        (gKzGame->RandomInclusive(20) - 10) * 0.1, gKzGame->RandomInclusive(90) * 0.1});
+        const KzVector point =
+            at->Add({(gKzGame->RandomInclusive(20) - 10) * 0.1, (gKzGame->RandomInclusive(20) - 10) * 0.1,
+                     gKzGame->RandomInclusive(90) * 0.1});
         gKzParticleSystem->EmitDroplets(&point, &colour, std::max(iFrameTime() / 5, 1));
     }
     if (forever != 0) {

@@ -31,9 +31,9 @@ public:
     double size;
     double lift;
     double intensity = 0.6;
-    int32_t left;      // ms of its life left
-    int32_t fadeMs;    // the fade at its end
-    int32_t forever;   // no lifetime: it lasts until ended
+    int32_t left;    // ms of its life left
+    int32_t fadeMs;  // the fade at its end
+    int32_t forever; // no lifetime: it lasts until ended
 };
 
 // The same around a character, centred at its middle.
@@ -56,18 +56,6 @@ public:
     KzVector colour;
     int32_t left;
     int32_t forever;
-};
-
-// What the engine interface makes a particle effect of: where it is (a
-// point, or an object it follows), its colour, its size, and the swing of
-// its size between low and high at rate per ms.
-struct KzParticleEffectSpec {
-    const void* where; // a KzVector point, or a KzWorldObject the effect follows
-    const KzVector* colour;
-    double size;
-    double low;
-    double high;
-    double rate;
 };
 
 // One held glow particle at a point or following an object: its drawn

@@ -82,7 +82,6 @@ class KzWorldObject;
 class Sound;
 struct KzMessage;
 struct KzParticle;
-struct KzParticleEffectSpec;
 struct KzRoomEvent;
 
 // The completion of a message said: (result of the last step, argument);
@@ -132,6 +131,18 @@ struct KzEmitterSpec {
     int32_t entry;
     int32_t a, b, c, d;
     KzVector offset;
+};
+
+// What CreateParticleEffect and CreateParticleEffectAt make a particle effect
+// of: where it is (a point, or an object it follows), its colour, its size,
+// and the swing of its size between low and high at rate per ms.
+struct KzParticleEffectSpec {
+    const void* where; // a KzVector point, or a KzWorldObject the effect follows
+    const KzVector* colour;
+    double size;
+    double low;
+    double high;
+    double rate;
 };
 
 // The callback record of Say: function and argument.

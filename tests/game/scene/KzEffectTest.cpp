@@ -37,7 +37,7 @@ public:
 class KzEffectTest : public ::testing::Test, public KzLightScene {
 protected:
     KzEffectTest() = default;
-    explicit KzEffectTest(PlatPixelFormat format) : KzLightScene(format) { }
+    explicit KzEffectTest(PlatPixelFormat format) : KzLightScene(format) {}
     void SetUp() override { gKzSpellMgr = &spells; }
     void TearDown() override {
         spells.ClearAll();
