@@ -1,6 +1,7 @@
-// 3-4, 115, 127-138, 161 and 162: fades, particles and the effects that
-// rooms create; each effect goes into the spell manager's main list, or its
-// second list for the pictures, which owns it from then on.
+// 3-4, 68-70, 115, 127-141, 161 and 162: fades, particles, the effects
+// that rooms create, clusters, fragments and type-4 models. Each effect goes
+// into the spell manager's main list, or its second list for the pictures,
+// which owns it from then on; each object into the current room.
 #include "scenes/framework/KzRoomServices.h"
 
 #include "game/frame/KzGame.h"
@@ -13,7 +14,12 @@
 #include "game/scene/KzSceneWorldModel.h"
 #include "game/scene/KzSpellMgr.h"
 #include "game/scene/KzViewEffects.h"
+#include "game/rooms/KzRoomsWiring.h"
+#include "game/scene/KzClusterObject.h"
+#include "game/scene/KzMovingEffect.h"
+#include "game/ui/KzInventoryMgr.h"
 #include "game/world/KzHero.h"
+#include "game/world/KzWorldMgr.h"
 
 namespace {
 
@@ -32,7 +38,42 @@ KzEffect* iFade(KzSpellMgr* spells, int32_t duration, int32_t stepped, KzCallbac
     return spells->AddEffect(fade);
 }
 
+// The hero's item thrown: one from his entries into flight (owner 16).
+int32_t iTakeThrown(int32_t item) {
+    KzInventoryMgr* inventory = gKzInventoryMgr;
+    if (inventory == nullptr || inventory->Find(item, KzInventoryMgr::kHero) == nullptr) {
+        return 0;
+    }
+    inventory->Add(item, -1, KzInventoryMgr::kHero);
+    inventory->Add(item, 1, KzInventoryMgr::kInFlight);
+    return 1;
+}
+
+// Landed or used up: its entry in flight goes.
+void iDropThrown(int32_t item) {
+    if (KzInventoryMgr* inventory = gKzInventoryMgr) {
+        inventory->Add(item, -1, KzInventoryMgr::kInFlight);
+    }
+}
+
+// A cluster of the rooms' three values: the spread and the members' size in
+// hundredths of a unit, and the model (0: the default).
+KzClusterObject* iCluster(int32_t v, int32_t w, int32_t a, int32_t b, int32_t c) {
+    auto* cluster = new KzClusterObject(-1, c > 0 ? c : KzClusterObject::kDefaultModel,
+                                        b > 0 ? b / 100.0 : 0.1, a > 0 ? a / 100.0 : 0.5);
+    cluster->v = v;
+    cluster->w = w;
+    return cluster;
+}
+
 } // namespace
+
+void KzRoomsConnectSpells(KzSpellMgr* spells, bool connect) {
+    if (spells != nullptr) {
+        spells->takeThrownItem = connect ? iTakeThrown : nullptr;
+        spells->dropThrownItem = connect ? iDropThrown : nullptr;
+    }
+}
 
 void KzRoomServices::StartFadeSteps(int32_t duration, KzCallbackFn fn, KzCallbackArg argument) {
     iFade(spells, duration, 1, fn, argument);
@@ -131,4 +172,77 @@ KzPartTint* KzRoomServices::AddPartTint(KzWorldObject* object, const KzVector& c
 
 KzEffect* KzRoomServices::CreateTintFlashEffect(const KzVector& colour, int32_t ms) {
     return iMain<KzTintFlashEffect>(spells, colour, ms);
+}
+
+KzClusterObject* KzRoomServices::CreateClusterObject(const KzVector& position, double heading, int32_t v,
+                                                     int32_t w, int32_t a, int32_t b, int32_t c) {
+    if (CurrentRoom() < 0) {
+        return nullptr;
+    }
+    KzClusterObject* cluster = iCluster(v, w, a, b, c);
+    cluster->position = position;
+    cluster->heading = heading;
+    AddToRoom(cluster);
+    return cluster;
+}
+
+KzClusterObject* KzRoomServices::CreateClusterObjectAt(int32_t entry, int32_t v, int32_t w, int32_t a,
+                                                       int32_t b, int32_t c) {
+    if (CurrentRoom() < 0) {
+        return nullptr;
+    }
+    KzClusterObject* cluster = iCluster(v, w, a, b, c);
+    cluster->SetEntryPoint(entry);
+    AddToRoom(cluster);
+    return cluster;
+}
+
+KzFragmentObject* KzRoomServices::CreateFragmentObject(KzCharacter* actor, int32_t part) {
+    if (actor == nullptr || CurrentRoom() < 0) {
+        return nullptr;
+    }
+    auto* fragment = new KzFragmentObject(actor, part);
+    AddToRoom(fragment);
+    return fragment;
+}
+
+KzType4Object* KzRoomServices::CreateType4Object(int32_t kind, const KzVector& position, int32_t v,
+                                                 int32_t w) {
+    if (CurrentRoom() < 0) {
+        return nullptr;
+    }
+    auto* object = new KzType4Object(-1, kind);
+    object->position = position;
+    object->v = v;
+    object->w = w;
+    AddToRoom(object);
+    if (KzSceneModel* model = KzSceneModelOf(object)) {
+        model->SetAnimation(0);
+        model->SetFrame(0);
+    }
+    return object;
+}
+
+KzType4Object* KzRoomServices::CreateType4ObjectAt(int32_t kind, int32_t location, int32_t v, int32_t w) {
+    KzVector at;
+    double heading = 0.0;
+    int32_t region = 0;
+    if (GetEntryPoint(location, &at, &heading, &region) != 0) {
+        return nullptr;
+    }
+    KzType4Object* object = CreateType4Object(kind, at, v, w);
+    if (object != nullptr) {
+        object->heading = heading;
+        object->region = region;
+    }
+    return object;
+}
+
+KzType4Object* KzRoomServices::CreateType4ObjectAtOffset(int32_t kind, int32_t location,
+                                                         const KzVector& offset, int32_t v, int32_t w) {
+    KzType4Object* object = CreateType4ObjectAt(kind, location, v, w);
+    if (object != nullptr) {
+        object->position = object->position.Add(offset);
+    }
+    return object;
 }

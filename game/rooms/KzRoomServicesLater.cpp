@@ -14,38 +14,6 @@ KzCharacterScript* KzRoomServices::CreateMultiModelObject(int32_t, KzWorldObject
     return nullptr;
 }
 
-KzClusterObject* KzRoomServices::CreateClusterObject(const KzVector&, double, int32_t, int32_t, int32_t,
-                                                     int32_t, int32_t) {
-    Unwired("KzRoomServices::CreateClusterObject");
-    return nullptr;
-}
-
-KzClusterObject* KzRoomServices::CreateClusterObjectAt(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {
-    Unwired("KzRoomServices::CreateClusterObjectAt");
-    return nullptr;
-}
-
-KzFragmentObject* KzRoomServices::CreateFragmentObject(KzCharacter*, int32_t) {
-    Unwired("KzRoomServices::CreateFragmentObject");
-    return nullptr;
-}
-
-KzType4Object* KzRoomServices::CreateType4Object(int32_t, const KzVector&, int32_t, int32_t) {
-    Unwired("KzRoomServices::CreateType4Object");
-    return nullptr;
-}
-
-KzType4Object* KzRoomServices::CreateType4ObjectAtOffset(int32_t, int32_t, const KzVector&, int32_t,
-                                                         int32_t) {
-    Unwired("KzRoomServices::CreateType4ObjectAtOffset");
-    return nullptr;
-}
-
-KzType4Object* KzRoomServices::CreateType4ObjectAt(int32_t, int32_t, int32_t, int32_t) {
-    Unwired("KzRoomServices::CreateType4ObjectAt");
-    return nullptr;
-}
-
 // Cursor actions, ambience, the time of day and the room view.
 
 KzVector* KzRoomServices::GetAmbientLight(KzVector*) {

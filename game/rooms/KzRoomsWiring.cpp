@@ -1,8 +1,11 @@
 #include "game/rooms/KzRoomsWiring.h"
 
 #include "game/frame/KzGame.h"
+#include "game/scene/KzEffectObject.h"
+#include "game/scene/KzSpellMgr.h"
 #include "game/world/KzHero.h"
 #include "game/world/KzRoomHost.h"
+#include "game/world/KzWorldMgr.h"
 #include "game/world/KzWorldWiring.h"
 #include "scenes/framework/KzRoomServices.h"
 
@@ -20,9 +23,15 @@ void KzWireRooms(KzGameHooks& hooks) {
 void KzCreateRoomServices(KzGame&) {
     gKzRoomServices = new KzRoomServices;
     KzInstallRoomsActions();
+    KzRoomsConnectSpells(gKzSpellMgr, true);
+    // The world makes fires and clusters (types 6 and 7) through these.
+    if (gKzWorldMgr != nullptr) {
+        KzInstallEffectFactories(*gKzWorldMgr);
+    }
 }
 
 void KzDestroyRoomServices(KzGame&) {
+    KzRoomsConnectSpells(gKzSpellMgr, false);
     delete gKzRoomServices;
     gKzRoomServices = nullptr;
 }

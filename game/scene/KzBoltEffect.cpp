@@ -36,6 +36,9 @@ KzBoltEffect::KzBoltEffect(const KzVector& from, const KzVector& to, const KzVec
       forks(std::clamp(KzTruncClamped(forks), 0, kMaxForks)), brightness(brightness) {}
 
 bool KzBoltEffect::Update() {
+    if (lifetime > 0 && (lifetime -= gKzGame != nullptr ? gKzGame->frameTime : 0) <= 0) {
+        return false;
+    }
     const KzVector direction = to.Subtract(from);
     for (int32_t i = 1; i < kSegments; ++i) {
         offsets[i] = iAcross(direction, jag);

@@ -27,6 +27,7 @@ public:
     double jag;
     int32_t forks;
     double brightness;
+    int32_t lifetime = 0; // ms it lasts; 0: until deleted
 
 private:
     // Where each inner point of the zig-zag lies off the straight line, and

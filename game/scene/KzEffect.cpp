@@ -3,6 +3,9 @@
 #include "game/scene/KzSpellMgr.h"
 
 KzEffect::~KzEffect() {
+    if (holder != nullptr && *holder == this) {
+        *holder = nullptr;
+    }
     if (gKzSpellMgr != nullptr) {
         gKzSpellMgr->Leaving(this);
     }

@@ -41,7 +41,13 @@ public:
     // The order of the second list: lower layers are drawn first.
     int32_t layer = 0;
 
+    // An owner that keeps a pointer to the effect (which its list owns)
+    // hands its address here; the effect clears it when it goes. Null lets
+    // go of it.
+    void HeldBy(void** slot) { holder = slot; }
+
 private:
+    void** holder = nullptr;
     KzObjectRef<KzWorldObject> key;
     bool keyed = false;
 };

@@ -1,7 +1,11 @@
 #include "game/scene/KzSpellMgr.h"
 
+#include "game/frame/KzExceptions.h"
 #include "game/frame/KzGame.h"
+#include "game/frame/Sound.h"
 #include "game/scene/KzEffect.h"
+#include "game/world/KzNetMgr.h"
+#include "game/world/KzRoomHost.h"
 
 KzSpellMgr* gKzSpellMgr = nullptr;
 
@@ -103,6 +107,7 @@ void KzSpellMgr::UpdateList(KzOwnedList& list) {
 }
 
 void KzSpellMgr::UpdateEffects() {
+    discarded.DeleteAll();
     UpdateList(effects);
     UpdateList(underlay);
 }
@@ -129,6 +134,7 @@ void KzSpellMgr::DrawUnderlayEffects() {
 }
 
 void KzSpellMgr::ClearAll() {
+    discarded.DeleteAll();
     effects.DeleteAll();
     underlay.DeleteAll();
     tintFlash = nullptr;
@@ -144,11 +150,76 @@ void KzSpellMgr::SetLightPoints(int32_t count, const KzVector* points) {
     lightPoints = points;
 }
 
+void KzSpellMgr::Discard(KzWorldObject* object) {
+    if (object != nullptr) {
+        discarded.Append(object);
+    }
+}
+
+void KzSpellMgr::PlaySound(int32_t sound, const KzVector* at) const {
+    if (soundTrace != nullptr) {
+        soundTrace(sound);
+    }
+    KzRoomHost* host = gKzGame != nullptr ? gKzGame->roomHost : nullptr;
+    if (at != nullptr && host != nullptr) {
+        host->PlaySoundAt(sound, *at, 0);
+        return;
+    }
+    try {
+        (new Sound(sound, 0))->Play();
+    } catch (const G2::TooManySounds&) {
+    } catch (const KzNoSound&) {
+    } catch (const Kz::ResNotFound&) {
+    }
+}
+
+void KzSpellMgr::ThrownItemGone(int32_t item) const {
+    if (dropThrownItem != nullptr) {
+        dropThrownItem(item);
+    }
+}
+
+namespace {
+
+void iCast(int32_t sender, const uint8_t* message, int32_t length) {
+    if (gKzSpellMgr != nullptr) {
+        gKzSpellMgr->ReceiveCast(sender, message, length);
+    }
+}
+void iThrow(int32_t sender, const uint8_t* message, int32_t length) {
+    if (gKzSpellMgr != nullptr) {
+        gKzSpellMgr->ReceiveThrow(sender, message, length);
+    }
+}
+void iCastStart(int32_t sender, const uint8_t* message, int32_t length) {
+    if (gKzSpellMgr != nullptr) {
+        gKzSpellMgr->ReceiveCastStart(sender, message, length);
+    }
+}
+void iCastDrop(int32_t sender, const uint8_t* message, int32_t length) {
+    if (gKzSpellMgr != nullptr) {
+        gKzSpellMgr->ReceiveCastDrop(sender, message, length);
+    }
+}
+
+} // namespace
+
 void KzCreateSpellMgr(KzGame&) {
     gKzSpellMgr = new KzSpellMgr();
+    if (gKzNetMgr != nullptr) {
+        gKzNetMgr->SetReceiver(kKzMsgCast, iCast);
+        gKzNetMgr->SetReceiver(kKzMsgThrow, iThrow);
+        gKzNetMgr->SetReceiver(kKzMsgCastStart, iCastStart);
+        gKzNetMgr->SetReceiver(kKzMsgCastDrop, iCastDrop);
+    }
 }
 
 void KzDestroySpellMgr(KzGame&) {
+    if (gKzNetMgr != nullptr) {
+        for (const int32_t type : {kKzMsgCast, kKzMsgThrow, kKzMsgCastStart, kKzMsgCastDrop}) {
+            gKzNetMgr->SetReceiver(type, nullptr);
+        }
+    }
     delete gKzSpellMgr;
     gKzSpellMgr = nullptr;
 }

@@ -176,7 +176,8 @@ TEST_F(KzEffectServices, FadesParticlesEmittersAndPartTints) {
     KzSceneWorldModel stoneModel(990);
     KzFreeModel* stone = &stoneObject;
     stone->model = &stoneModel;
-    auto* tint = reinterpret_cast<KzPartTint*>(Call(161, {KzWord(stone), 3, 0}, {1, 0, 0}, {0.01, 0, 0}, 0.0, 1.0).result);
+    auto* tint = reinterpret_cast<KzPartTint*>(
+        Call(161, {KzWord(stone), 3, 0}, {1, 0, 0}, {0.01, 0, 0}, 0.0, 1.0).result);
     ASSERT_NE(tint, nullptr);
     EXPECT_EQ(tint->partId, 3);
     EXPECT_EQ(tint->Owner(), &KzSceneModelOf(stone)->tints);
