@@ -52,7 +52,7 @@ int32_t iTakeThrown(int32_t item) {
 // Landed or used up: its entry in flight goes.
 void iDropThrown(int32_t item) {
     if (KzInventoryMgr* inventory = gKzInventoryMgr) {
-        inventory->Add(item, -1, KzInventoryMgr::kInFlight);
+        delete inventory->Find(item, KzInventoryMgr::kInFlight);
     }
 }
 

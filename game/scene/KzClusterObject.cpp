@@ -2,6 +2,7 @@
 
 #include "game/frame/KzGame.h"
 #include "game/frame/KzMath.h"
+#include "game/scene/KzSpellMgr.h"
 #include "game/world/KzWorldHost.h"
 
 #include <cmath>
@@ -43,7 +44,17 @@ void KzClusterObject::Start(int32_t a, int32_t b, int32_t c) {
     startTime = gKzGame != nullptr ? gKzGame->gameClock : 0;
 }
 
+void KzClusterObject::Deactivate(KzWorldHost* from, int32_t argument) {
+    KzModelObject::Deactivate(from, argument);
+    if (companion != 0 && gKzSpellMgr != nullptr) {
+        gKzSpellMgr->Discard(this);
+    }
+}
+
 bool KzClusterObject::Update() {
+    if (expired != 0) {
+        return false;
+    }
     const int32_t ms = gKzGame != nullptr ? gKzGame->frameTime : 0;
     if (blinkOn > 0) {
         blinkLeft -= ms;
@@ -64,7 +75,7 @@ bool KzClusterObject::Update() {
 }
 
 void KzClusterObject::Draw() {
-    if (model == nullptr || shown == 0 || blinkShown == 0) {
+    if (model == nullptr || shown == 0 || blinkShown == 0 || expired != 0) {
         return;
     }
     const double c = std::cos(heading), s = std::sin(heading);

@@ -23,6 +23,10 @@ public:
     bool IsShared() const override { return false; }
     int32_t GetSaveSize() const override { return 0; }
     void Save(KzByteWriter&) const override {}
+    // A companion leaves the room's list when deactivated and goes at the
+    // spell manager's next update, like the moving effect it goes with.
+    void Deactivate(KzWorldHost* host, int32_t argument) override;
+    // False once expired (the room then drops it).
     bool Update() override;
     void Draw() override;
 
@@ -38,6 +42,8 @@ public:
     int32_t values[3] = {0, 0, 0};
     int32_t running = 0;
     int32_t startTime = 0;
+    int32_t companion = 0; // of a moving effect
+    int32_t expired = 0;   // its moving effect went: hidden, dropped at its next update
 
 private:
     KzVector offset[kMembers];

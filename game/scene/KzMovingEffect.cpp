@@ -86,8 +86,8 @@ KzVector iSphere(int32_t a, int32_t b) {
 
 // The base.
 
-KzMovingEffect::KzMovingEffect(int32_t modelNumber, int32_t source, const KzVector& start, double startHeading,
-                               const KzVector& startVelocity)
+KzMovingEffect::KzMovingEffect(int32_t modelNumber, int32_t source, const KzVector& start,
+                               double startHeading, const KzVector& startVelocity)
     : KzMovingEffect(modelNumber, source) {
     position = start;
     heading = startHeading;
@@ -95,8 +95,7 @@ KzMovingEffect::KzMovingEffect(int32_t modelNumber, int32_t source, const KzVect
 }
 
 KzMovingEffect::KzMovingEffect(int32_t modelNumber, int32_t source)
-    : KzMobileObject(kKzMobileType, kLocalId, modelNumber),
-      source(source), launchTime(iNow()) {
+    : KzMobileObject(kKzMobileType, kLocalId, modelNumber), source(source), launchTime(iNow()) {
     extents[0] = extents[1] = kExtent;
     restitution = 1.0;
     hitsCharacters = 1;
@@ -148,14 +147,22 @@ void KzMovingEffect::SpinPart(double angle, int axis) {
 }
 
 void KzMovingEffect::OnFloor(uint32_t flags, int32_t kind, KzVector& v) {
-    // Coming to rest on the floor starts the slide; a bounce is a bounce.
+    // Coming to rest on the floor starts the slide; a bounce is a bounce,
+    // unless it is lower than what one frame of gravity takes back (with
+    // whole frames of motion it would otherwise hop for ever).
+    if (kind == KzRegionContact::kFalling && physics != 0 && gKzRegionManager != nullptr) {
+        const KzRegion* r = gKzRegionManager->Region(region < 0 ? 0 : region);
+        if (r != nullptr && v.z < r->gravity * iFrameMs()) {
+            v.z = 0.0;
+            kind = KzRegionContact::kResting;
+        }
+    }
     Land(v, flags, kind == KzRegionContact::kResting ? kSliding : kBounced);
 }
 
 void KzMovingEffect::Physics(double dt) {
-    const KzRegion* r = gKzRegionManager != nullptr
-                            ? gKzRegionManager->Region(region < 0 ? 0 : region)
-                            : nullptr;
+    const KzRegion* r =
+        gKzRegionManager != nullptr ? gKzRegionManager->Region(region < 0 ? 0 : region) : nullptr;
     if (r == nullptr) {
         return;
     }
@@ -285,9 +292,12 @@ KzSpellBolt::~KzSpellBolt() {
             delete bolt;
         }
     }
+    // The room drops the companions at their next update (deleting them
+    // here could pull them from under a walk of the room's list); out of
+    // the room they go with the discarded.
     for (auto& companion : companions) {
-        if (companion != nullptr && gKzWorldMgr != nullptr) {
-            gKzWorldMgr->DeleteObject(companion, 0);
+        if (KzClusterObject* cluster = companion) {
+            cluster->expired = 1;
         }
     }
 }
@@ -321,6 +331,7 @@ void KzSpellBolt::Activate(KzWorldHost* to, int32_t argument) {
             auto* cluster = new KzClusterObject(kLocalId, kCompanionModel, 0.1);
             cluster->position = position;
             cluster->heading = heading;
+            cluster->companion = 1;
             companion = cluster;
             gKzWorldMgr->AddObject(to->RoomNumber(), cluster, 0);
         }
@@ -328,8 +339,8 @@ void KzSpellBolt::Activate(KzWorldHost* to, int32_t argument) {
     if (kind == kC && gKzSpellMgr != nullptr) {
         for (int32_t i = 0; i < kBoltCount; ++i) {
             if (bolts[i] == nullptr) {
-                bolts[i] = new KzBoltEffect(position, position.Add(boltOffset[i]), kBoltKinds[kC].light, 0, 0.2,
-                                            0, 0.3);
+                bolts[i] = new KzBoltEffect(position, position.Add(boltOffset[i]), kBoltKinds[kC].light, 0,
+                                            0.2, 0, 0.3);
                 bolts[i]->HeldBy(reinterpret_cast<void**>(&bolts[i]));
                 gKzSpellMgr->AddEffect(bolts[i]);
             }
@@ -502,7 +513,8 @@ void KzSpellBolt::HitCharacter(KzVector& v, KzCharacter* character) {
 
 // Type 4.
 
-KzType4Object::KzType4Object(int32_t id, int32_t modelNumber) : KzMobileObject(kKzFreeModelType, id, modelNumber) {}
+KzType4Object::KzType4Object(int32_t id, int32_t modelNumber)
+    : KzMobileObject(kKzFreeModelType, id, modelNumber) {}
 
 KzType4Object::~KzType4Object() {
     if (KzScript* script = controller) {

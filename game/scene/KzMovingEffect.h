@@ -74,7 +74,7 @@ public:
     int32_t finished = 0;
     KzAttackRecord attack;
     int32_t collisionA = 0;
-    int32_t collisionB = 0; // meets other moving objects
+    int32_t collisionB = 0;         // meets other moving objects
     KzLightEffect* light = nullptr; // in the spell manager's list; null once gone
 
 protected:

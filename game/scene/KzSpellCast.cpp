@@ -26,19 +26,19 @@ namespace {
 
 // What a spell makes.
 enum KzSpellWork : int32_t {
-    kBoltA,      // a bouncing bolt (kind A)
-    kBoltB,      // a fire with two companions (kind B)
-    kBoltC,      // a ball with eight bolts (kind C)
-    kBoltD,      // a bouncing bolt (kind D)
-    kThrown,     // a thrown flask (kind F, through a delayed throw)
-    kJet,        // a harmful spray for a second (the jet emitter of `slot`)
-    kStrike,     // a bolt of light to the target, which is hurt at once
-    kBlast,      // an explosion at the target, which is hurt at once
-    kHeal,       // the target (or the caster) is healed by the value
-    kProtect,    // spell 101513 on the target (or the caster) for value seconds
-    kTimed,      // the spell's timed effect on the target (or the caster) for value seconds
-    kGlow,       // only a glow on the target (or the caster): the room decides what it does
-    kShowLights, // 101511: a light at each of the room's light points
+    kMakeBoltA,      // a bouncing bolt (kind A)
+    kMakeBoltB,      // a fire with two companions (kind B)
+    kMakeBoltC,      // a ball with eight bolts (kind C)
+    kMakeBoltD,      // a bouncing bolt (kind D)
+    kMakeThrown,     // a thrown flask (kind F, through a delayed throw)
+    kMakeJet,        // a harmful spray for a second (the jet emitter of `slot`)
+    kMakeStrike,     // a bolt of light to the target, which is hurt at once
+    kMakeBlast,      // an explosion at the target, which is hurt at once
+    kMakeHeal,       // the target (or the caster) is healed by the value
+    kMakeProtect,    // spell 101513 on the target (or the caster) for value seconds
+    kMakeTimed,      // the spell's timed effect on the target (or the caster) for value seconds
+    kMakeGlow,       // only a glow on the target (or the caster): the room decides what it does
+    kMakeShowLights, // 101511: a light at each of the room's light points
 };
 
 // The table of spells 101500-101528 (the spell's number is its index):
@@ -54,35 +54,35 @@ struct KzSpellEntry {
 };
 
 const KzSpellEntry kSpells[] = {
-    {kGlow, {0.9, 0.8, 0.3}, 0, 60548},       // 101500 open
-    {kGlow, {0.5, 0.9, 0.5}, 0, 60771},       // 101501
-    {kGlow, {0.6, 0.6, 1.0}, 0, 60547},       // 101502 disarm
-    {kBoltA, {0.0, 0.6, 2.0}, 0, 60308},      // 101503 bouncing bolt
-    {kBoltB, {1.5, 1.5, 0.3}, 0, 60030},      // 101504 fire
-    {kJet, {0.42, 0.56, 0.7}, 9, 60770},      // 101505 frost cone (wide: slot 10)
-    {kBoltC, {0.2, 0.8, 1.0}, 0, 60310},      // 101506 ball of bolts
-    {kHeal, {0.3, 1.0, 0.4}, 0, 60218},       // 101507 healing
-    {kTimed, {0.8, 0.8, 1.0}, 0, 60780},      // 101508
-    {kTimed, {1.0, 0.7, 0.3}, 0, 60781},      // 101509
-    {kTimed, {0.7, 0.3, 1.0}, 0, 60545},      // 101510
-    {kShowLights, {0.1, 0.5, 1.0}, 0, 0},     // 101511 show the hidden (its own sounds)
-    {kTimed, {0.6, 0.9, 1.0}, 0, 60779},      // 101512 levitation
-    {kProtect, {1.0, 1.0, 0.6}, 0, 60546},    // 101513 protection from spells
-    {kTimed, {0.9, 0.5, 0.5}, 0, 60785},      // 101514
-    {kTimed, {0.5, 0.5, 0.9}, 0, 60783},      // 101515
-    {kTimed, {0.5, 0.9, 0.9}, 0, 60311},      // 101516
-    {kTimed, {0.9, 0.9, 0.5}, 0, 60786},      // 101517
-    {kTimed, {0.9, 0.6, 0.9}, 0, 60784},      // 101518
-    {kGlow, {1.0, 1.0, 1.0}, 0, 60549},       // 101519
-    {kBoltD, {0.0, 2.0, 0.6}, 0, 60034},      // 101520 bouncing bolt
-    {kTimed, {0.6, 1.0, 0.6}, 0, 60731},      // 101521
-    {kStrike, {0.6, 0.8, 1.0}, 0, 60795},     // 101522 lightning
-    {kThrown, {1.0, 0.6, 0.0}, 0, 60732},     // 101523 fire flask
-    {kTimed, {0.8, 0.8, 0.8}, 0, 60867},      // 101524
-    {kBlast, {1.0, 0.5, 0.1}, 0, 60227},      // 101525 blast
-    {kJet, {0.56, 0.21, 0.0}, 14, 60753},     // 101526 fire spray
-    {kTimed, {0.7, 0.7, 0.4}, 0, 60754},      // 101527
-    {kStrike, {1.0, 0.3, 0.8}, 0, 60743},     // 101528
+    {kMakeGlow, {0.9, 0.8, 0.3}, 0, 60548},    // 101500 open
+    {kMakeGlow, {0.5, 0.9, 0.5}, 0, 60771},    // 101501
+    {kMakeGlow, {0.6, 0.6, 1.0}, 0, 60547},    // 101502 disarm
+    {kMakeBoltA, {0.0, 0.6, 2.0}, 0, 60308},   // 101503 bouncing bolt
+    {kMakeBoltB, {1.5, 1.5, 0.3}, 0, 60030},   // 101504 fire
+    {kMakeJet, {0.42, 0.56, 0.7}, 9, 60770},   // 101505 frost cone (wide: slot 10)
+    {kMakeBoltC, {0.2, 0.8, 1.0}, 0, 60310},   // 101506 ball of bolts
+    {kMakeHeal, {0.3, 1.0, 0.4}, 0, 60218},    // 101507 healing
+    {kMakeTimed, {0.8, 0.8, 1.0}, 0, 60780},   // 101508
+    {kMakeTimed, {1.0, 0.7, 0.3}, 0, 60781},   // 101509
+    {kMakeTimed, {0.7, 0.3, 1.0}, 0, 60545},   // 101510
+    {kMakeShowLights, {0.1, 0.5, 1.0}, 0, 0},  // 101511 show the hidden (its own sounds)
+    {kMakeTimed, {0.6, 0.9, 1.0}, 0, 60779},   // 101512 levitation
+    {kMakeProtect, {1.0, 1.0, 0.6}, 0, 60546}, // 101513 protection from spells
+    {kMakeTimed, {0.9, 0.5, 0.5}, 0, 60785},   // 101514
+    {kMakeTimed, {0.5, 0.5, 0.9}, 0, 60783},   // 101515
+    {kMakeTimed, {0.5, 0.9, 0.9}, 0, 60311},   // 101516
+    {kMakeTimed, {0.9, 0.9, 0.5}, 0, 60786},   // 101517
+    {kMakeTimed, {0.9, 0.6, 0.9}, 0, 60784},   // 101518
+    {kMakeGlow, {1.0, 1.0, 1.0}, 0, 60549},    // 101519
+    {kMakeBoltD, {0.0, 2.0, 0.6}, 0, 60034},   // 101520 bouncing bolt
+    {kMakeTimed, {0.6, 1.0, 0.6}, 0, 60731},   // 101521
+    {kMakeStrike, {0.6, 0.8, 1.0}, 0, 60795},  // 101522 lightning
+    {kMakeThrown, {1.0, 0.6, 0.0}, 0, 60732},  // 101523 fire flask
+    {kMakeTimed, {0.8, 0.8, 0.8}, 0, 60867},   // 101524
+    {kMakeBlast, {1.0, 0.5, 0.1}, 0, 60227},   // 101525 blast
+    {kMakeJet, {0.56, 0.21, 0.0}, 14, 60753},  // 101526 fire spray
+    {kMakeTimed, {0.7, 0.7, 0.4}, 0, 60754},   // 101527
+    {kMakeStrike, {1.0, 0.3, 0.8}, 0, 60743},  // 101528
 };
 static_assert(std::size(kSpells) == KzSpellMgr::kLastSpell - KzSpellMgr::kFirstSpell + 1);
 
@@ -91,7 +91,8 @@ struct KzJetKind {
     int32_t spell;
     int32_t slot;
 };
-const KzJetKind kJets[] = {{101710, 11}, {101700, 12}, {101703, 13}, {101704, 15}, {101708, 16}, {101709, 17}};
+const KzJetKind kJets[] = {{101710, 11}, {101700, 12}, {101703, 13},
+                           {101704, 15}, {101708, 16}, {101709, 17}};
 
 constexpr double kMiddle = 5.0;        // a standing character's middle
 constexpr double kBoltSpeed = 0.04;    // units per ms
@@ -160,13 +161,15 @@ void KzSpellMgr::CastSpell(KzCharacter* caster, int32_t spell, KzCharacter* targ
     Cast(caster, spell, target, value, value2);
 }
 
-void KzSpellMgr::Cast(KzCharacter* caster, int32_t spell, KzCharacter* target, int32_t value, int32_t value2) {
+void KzSpellMgr::Cast(KzCharacter* caster, int32_t spell, KzCharacter* target, int32_t value,
+                      int32_t value2) {
     const KzVector origin = caster->position.Add({0.0, 0.0, kMiddle});
     const KzVector point = target != nullptr ? target->position.Add({0.0, 0.0, kMiddle}) : caster->castTarget;
     const KzVector way = point.Subtract(origin);
     const double length = way.Length();
-    const KzVector direction = length > 0.0 ? way.Divide(length) : KzVector{std::cos(caster->heading),
-                                                                              std::sin(caster->heading), 0.0};
+    const KzVector direction = length > 0.0
+                                   ? way.Divide(length)
+                                   : KzVector{std::cos(caster->heading), std::sin(caster->heading), 0.0};
     const double heading = std::atan2(direction.y, direction.x);
     for (const KzJetKind& jet : kJets) {
         if (jet.spell == spell) {
@@ -195,21 +198,21 @@ void KzSpellMgr::Cast(KzCharacter* caster, int32_t spell, KzCharacter* target, i
     attack.item = spell;
     KzCharacter* on = target != nullptr ? target : caster;
     switch (entry.work) {
-    case kBoltA:
-    case kBoltB:
-    case kBoltC:
-    case kBoltD:
-        iAddToRoom(new KzSpellBolt(static_cast<KzSpellBolt::Kind>(entry.work - kBoltA), caster->id,
-                                   origin.Add(direction.Multiply(2.0)), heading, direction.Multiply(kBoltSpeed),
-                                   attack));
+    case kMakeBoltA:
+    case kMakeBoltB:
+    case kMakeBoltC:
+    case kMakeBoltD:
+        iAddToRoom(new KzSpellBolt(static_cast<KzSpellBolt::Kind>(entry.work - kMakeBoltA), caster->id,
+                                   origin.Add(direction.Multiply(2.0)), heading,
+                                   direction.Multiply(kBoltSpeed), attack));
         break;
-    case kThrown:
+    case kMakeThrown:
         AddEffect(new KzActorReactEffect(caster, point, spell, value));
         break;
-    case kJet:
+    case kMakeJet:
         AddEffect(new KzJetEffect(caster, point, entry.slot + ((value2 & 1) != 0 ? 1 : 0), value, kJetMs));
         break;
-    case kStrike: {
+    case kMakeStrike: {
         auto* bolt = new KzBoltEffect(origin, point, entry.colour, 0, 1.0, 4.0, 0.8);
         bolt->lifetime = 300;
         AddEffect(bolt);
@@ -218,28 +221,28 @@ void KzSpellMgr::Cast(KzCharacter* caster, int32_t spell, KzCharacter* target, i
         }
         break;
     }
-    case kBlast:
+    case kMakeBlast:
         Explosion(point, entry.colour);
         if (target != nullptr) {
             DeliverAttack(*target, attack, 0);
         }
         break;
-    case kHeal:
+    case kMakeHeal:
         attack.strength = -value;
         DeliverAttack(*on, attack, 0);
         AddEffect(new KzActorGlowEffect(on, entry.colour, kGlowMs));
         break;
-    case kProtect:
-    case kTimed:
+    case kMakeProtect:
+    case kMakeTimed:
         if (KzStats* stats = on->GetStats()) {
             stats->AddTimedEffect(spell, value * 1000);
         }
         AddEffect(new KzActorGlowEffect(on, entry.colour, kGlowMs));
         break;
-    case kGlow:
+    case kMakeGlow:
         AddEffect(new KzActorGlowEffect(on, entry.colour, kGlowMs));
         break;
-    case kShowLights:
+    case kMakeShowLights:
         ShowLights();
         break;
     }
@@ -330,7 +333,8 @@ void KzSpellMgr::LaunchProjectile(KzCharacter* thrower, int32_t item, const doub
     if (thrower == nullptr || target == nullptr) {
         return;
     }
-    if (gKzGame != nullptr && thrower == gKzGame->hero && takeThrownItem != nullptr && takeThrownItem(item) == 0) {
+    if (gKzGame != nullptr && thrower == gKzGame->hero && takeThrownItem != nullptr &&
+        takeThrownItem(item) == 0) {
         return; // none of the item left to throw
     }
     KzByteWriter out;

@@ -56,7 +56,8 @@ void KzCastEffect::Draw() {
                  KzLightColour(colour, std::clamp(width, 0.1, 4.0) * 0.5));
 }
 
-KzActorReactEffect::KzActorReactEffect(KzCharacter* thrower, const KzVector& target, int32_t item, int32_t value)
+KzActorReactEffect::KzActorReactEffect(KzCharacter* thrower, const KzVector& target, int32_t item,
+                                       int32_t value)
     : target(target), item(item), value(value) {
     Follow(thrower);
 }
@@ -71,16 +72,23 @@ bool KzActorReactEffect::Update() {
         thrower->heading = std::atan2(target.y - thrower->position.y, target.x - thrower->position.x);
         return true;
     }
-    // A throw that falls onto the point: level speed kSpeed, and the rise
-    // that gravity brings down there.
+    // An arc that rises kApex above the higher end and falls onto the
+    // point under the region's gravity (a straight line without gravity).
     const KzVector start = thrower->position.Add({0.0, 0.0, kMiddle});
     const KzVector to = target.Subtract(start);
-    const double level = std::hypot(to.x, to.y);
-    const double t = std::max(level / kSpeed, 1.0);
-    const KzRegion* region = gKzRegionManager != nullptr ? gKzRegionManager->Region(std::max(thrower->region, 0))
-                                                         : nullptr;
+    const KzRegion* region =
+        gKzRegionManager != nullptr ? gKzRegionManager->Region(std::max(thrower->region, 0)) : nullptr;
     const double g = region != nullptr ? region->gravity : 0.0;
-    const KzVector velocity{to.x / t, to.y / t, to.z / t + 0.5 * g * t};
+    KzVector velocity;
+    if (g > 0.0) {
+        const double rise = kApex + std::max(0.0, to.z);
+        const double up = std::sqrt(2.0 * g * rise);
+        const double t = up / g + std::sqrt(2.0 * (rise - to.z) / g);
+        velocity = {to.x / t, to.y / t, up};
+    } else {
+        const double t = std::max(to.Length() / kSpeed, 1.0);
+        velocity = to.Divide(t);
+    }
     auto* flying = new KzThrownItem(item, value, thrower, std::atan2(to.y, to.x), velocity);
     if (gKzGame != nullptr && gKzGame->roomHost != nullptr && gKzWorldMgr != nullptr) {
         gKzWorldMgr->AddObject(gKzGame->roomHost->room, flying, 0);
@@ -90,7 +98,8 @@ bool KzActorReactEffect::Update() {
     return false;
 }
 
-KzSpellModelEffect::KzSpellModelEffect(KzCharacter* actor, int32_t item, const KzVector& position, double heading)
+KzSpellModelEffect::KzSpellModelEffect(KzCharacter* actor, int32_t item, const KzVector& position,
+                                       double heading)
     : item(item), from(position), heading(heading) {
     Follow(actor);
 }
@@ -129,9 +138,11 @@ bool KzJetEffect::Update() {
         const KzVector direction = target.Subtract(origin);
         using Jet = int32_t (KzParticleSystem::*)(const KzVector*, const KzVector*, int32_t, int32_t);
         static constexpr Jet kJets[9] = {
-            &KzParticleSystem::EmitPaleCone,  &KzParticleSystem::EmitPaleConeSkewed, &KzParticleSystem::EmitYellowCone,
-            &KzParticleSystem::EmitArcingJet, &KzParticleSystem::EmitYellowJet,      &KzParticleSystem::EmitYellowJetB,
-            &KzParticleSystem::EmitBlueJet,   &KzParticleSystem::EmitBlueJetB,       &KzParticleSystem::EmitTealJet,
+            &KzParticleSystem::EmitPaleCone,   &KzParticleSystem::EmitPaleConeSkewed,
+            &KzParticleSystem::EmitYellowCone, &KzParticleSystem::EmitArcingJet,
+            &KzParticleSystem::EmitYellowJet,  &KzParticleSystem::EmitYellowJetB,
+            &KzParticleSystem::EmitBlueJet,    &KzParticleSystem::EmitBlueJetB,
+            &KzParticleSystem::EmitTealJet,
         };
         (p->*kJets[slot - 9])(&origin, &direction, strength, 2 * ms);
     }

@@ -21,7 +21,8 @@ public:
     static constexpr int32_t kGoing = 1;
     static constexpr int32_t kReached = 4;
 
-    KzCastEffect(KzCharacter* actor, const KzVector& first, const KzVector& second, int32_t style, double value);
+    KzCastEffect(KzCharacter* actor, const KzVector& first, const KzVector& second, int32_t style,
+                 double value);
 
     bool Update() override;
     void Draw() override;
@@ -40,7 +41,9 @@ public:
 class KzActorReactEffect : public KzEffect {
 public:
     static constexpr int32_t kDelay = 250;
-    // Horizontal speed of a throw, units per ms.
+    // A throw's arc rises this far above its higher end; without gravity
+    // it flies straight at kSpeed units per ms.
+    static constexpr double kApex = 3.0;
     static constexpr double kSpeed = 0.03;
 
     KzActorReactEffect(KzCharacter* thrower, const KzVector& target, int32_t item, int32_t value);
@@ -75,7 +78,8 @@ public:
 // strength per ms.
 class KzJetEffect : public KzEffect {
 public:
-    KzJetEffect(KzCharacter* caster, const KzVector& target, int32_t slot, int32_t strength, int32_t lifetime);
+    KzJetEffect(KzCharacter* caster, const KzVector& target, int32_t slot, int32_t strength,
+                int32_t lifetime);
 
     bool Update() override;
 

@@ -161,12 +161,12 @@ void KzSpellMgr::PlaySound(int32_t sound, const KzVector* at) const {
         soundTrace(sound);
     }
     KzRoomHost* host = gKzGame != nullptr ? gKzGame->roomHost : nullptr;
-    if (at != nullptr && host != nullptr) {
-        host->PlaySoundAt(sound, *at, 0);
-        return;
-    }
     try {
-        (new Sound(sound, 0))->Play();
+        if (at != nullptr && host != nullptr) {
+            host->PlaySoundAt(sound, *at, 0);
+        } else {
+            (new Sound(sound, 0))->Play();
+        }
     } catch (const G2::TooManySounds&) {
     } catch (const KzNoSound&) {
     } catch (const Kz::ResNotFound&) {

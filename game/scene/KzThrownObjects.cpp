@@ -60,7 +60,8 @@ void iPlaceItem(int32_t item, const KzVector& at, double heading, double pitch) 
 // E: dropped from the inventory.
 
 KzThrownObject::KzThrownObject(int32_t item, const KzVector& start, const KzVector& startVelocity)
-    : KzMovingEffect(item - kModelBase, -1, start, std::atan2(startVelocity.y, startVelocity.x), startVelocity),
+    : KzMovingEffect(item - kModelBase, -1, start, std::atan2(startVelocity.y, startVelocity.x),
+                     startVelocity),
       item(item) {
     scale = kItemScale;
     physics = 1;
@@ -214,7 +215,8 @@ void KzThrownItem::React(KzVector& v, bool landing, int32_t contact) {
         PlaySound(60935);
         if (gKzSpellMgr != nullptr) {
             auto* flash = new KzLightEffect(position, {1.0, 0.6, 0.0}, 5.0);
-            flash->brightness.Set(0.3, 1.0, 0.001, KzValueAnimator::kPingPong | KzValueAnimator::kDeleteWhenDone);
+            flash->brightness.Set(0.3, 1.0, 0.001,
+                                  KzValueAnimator::kPingPong | KzValueAnimator::kDeleteWhenDone);
             gKzSpellMgr->AddEffect(flash);
         }
     } else {
@@ -284,13 +286,15 @@ bool iBlueBlood(int32_t model) {
 } // namespace
 
 KzFragmentObject::KzFragmentObject(KzCharacter* actor, int32_t part)
-    : KzMovingEffect(actor != nullptr ? actor->modelNumber : 0, actor != nullptr ? actor->id : -1), part(part),
-      actorModel(actor != nullptr ? actor->modelNumber : 0), lifetime(5000 + iRandom(2047)),
+    : KzMovingEffect(actor != nullptr ? actor->modelNumber : 0, actor != nullptr ? actor->id : -1),
+      part(part), actorModel(actor != nullptr ? actor->modelNumber : 0), lifetime(5000 + iRandom(2047)),
       turn(iRandom(255) * KzMath::piOver128) {
     physics = 1;
     collisionB = 1;
     restitution = 0.8;
     extents[0] = 0.01;
+    // It falls among the feet of the creature it came off.
+    hitsCharacters = 0;
     double partScale = 1.0;
     if (KzSceneModel* scene = actor != nullptr ? KzSceneModelOf(actor) : nullptr) {
         if (const KzMatrix* m = scene->PartMatrix(part)) {
@@ -321,8 +325,8 @@ bool KzFragmentObject::Update() {
     lifetime -= static_cast<int32_t>(ms);
     const double floor =
         gKzRegionManager != nullptr ? gKzRegionManager->FloorHeight(region < 0 ? 0 : region, position) : 0.0;
-    const bool resting = std::fabs(velocity.z) < 0.005 && position.z - extents[1] - floor <= 0.05 &&
-                         contactState != 0;
+    const bool resting =
+        std::fabs(velocity.z) < 0.005 && position.z - extents[1] - floor <= 0.05 && contactState != 0;
     if (lifetime < 0 || resting) {
         Expire();
         return false;
