@@ -1,5 +1,6 @@
-// 3-4, 68-70, 115, 127-141, 161 and 162: fades, particles, the effects
-// that rooms create, clusters, fragments and type-4 models. Each effect goes
+// 3-4, 12-13, 68-70, 115, 127-141, 161 and 162: fades, particles, the
+// scripts that move models and characters, the effects that rooms create,
+// clusters, fragments and type-4 models. Each effect goes
 // into the spell manager's main list, or its second list for the pictures,
 // which owns it from then on; each object into the current room.
 #include "scenes/framework/KzRoomServices.h"
@@ -15,6 +16,7 @@
 #include "game/scene/KzSpellMgr.h"
 #include "game/scene/KzViewEffects.h"
 #include "game/rooms/KzRoomsWiring.h"
+#include "game/scene/KzCharacterScript.h"
 #include "game/scene/KzClusterObject.h"
 #include "game/scene/KzMovingEffect.h"
 #include "game/ui/KzInventoryMgr.h"
@@ -245,4 +247,12 @@ KzType4Object* KzRoomServices::CreateType4ObjectAtOffset(int32_t kind, int32_t l
         object->position = object->position.Add(offset);
     }
     return object;
+}
+
+KzSceneModelObject* KzRoomServices::CreateModelObject(int32_t capacity, KzWorldObject* model) {
+    return new KzSceneModelObject(capacity, model);
+}
+
+KzCharacterScript* KzRoomServices::CreateMultiModelObject(int32_t capacity, KzWorldObject* character) {
+    return new KzCharacterScript(capacity, character);
 }

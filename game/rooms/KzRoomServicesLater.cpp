@@ -2,18 +2,6 @@
 // is there each one says so in a debug text and gives its failure value.
 #include "scenes/framework/KzRoomServices.h"
 
-// Effects, particles and the scripts that move models and characters.
-
-KzSceneModelObject* KzRoomServices::CreateModelObject(int32_t, KzWorldObject*) {
-    Unwired("KzRoomServices::CreateModelObject");
-    return nullptr;
-}
-
-KzCharacterScript* KzRoomServices::CreateMultiModelObject(int32_t, KzWorldObject*) {
-    Unwired("KzRoomServices::CreateMultiModelObject");
-    return nullptr;
-}
-
 // Cursor actions, ambience, the time of day and the room view.
 
 KzVector* KzRoomServices::GetAmbientLight(KzVector*) {

@@ -87,7 +87,9 @@ protected:
         gKzWorldMgr->AddObject(game->roomHost->room, bolt, 0);
         return bolt;
     }
-    int32_t Count(int32_t sound) const { return static_cast<int32_t>(std::count(gSounds.begin(), gSounds.end(), sound)); }
+    int32_t Count(int32_t sound) const {
+        return static_cast<int32_t>(std::count(gSounds.begin(), gSounds.end(), sound));
+    }
 
     KzHero* hero = nullptr;
     KzSpellMgr* spells = nullptr;
@@ -311,16 +313,34 @@ TEST_F(KzSpellMessages, CastAndThrowTravelInTheirLayouts) {
     const int16_t room = 250;
     const auto id = static_cast<uint8_t>(hero->id);
     const std::vector<uint8_t> cast = {
-        20,   0,    0,    0,                         // type
-        0,    0,    0xC0, 0x3F,                      // 1.5
-        0,    0,    0,    0xC0,                      // -2.0
-        0,    0,    0x88, 0x40,                      // 4.25
-        static_cast<uint8_t>(room), room >> 8,       // room
-        id,   static_cast<uint8_t>(hero->id >> 8),   // caster
-        0xFF, 0xFF,                                  // no target
-        0xF4, 0x01,                                  // 101500 as 500
-        12,   0,                                     // the value in hundreds
-        3,    0,                                     // the second value
+        20,
+        0,
+        0,
+        0, // type
+        0,
+        0,
+        0xC0,
+        0x3F, // 1.5
+        0,
+        0,
+        0,
+        0xC0, // -2.0
+        0,
+        0,
+        0x88,
+        0x40, // 4.25
+        static_cast<uint8_t>(room),
+        room >> 8, // room
+        id,
+        static_cast<uint8_t>(hero->id >> 8), // caster
+        0xFF,
+        0xFF, // no target
+        0xF4,
+        0x01, // 101500 as 500
+        12,
+        0, // the value in hundreds
+        3,
+        0, // the second value
     };
     EXPECT_EQ(net.sent[0], cast);
     EXPECT_EQ(Count(60548), 1) << "received here at once and cast";
@@ -330,8 +350,30 @@ TEST_F(KzSpellMessages, CastAndThrowTravelInTheirLayouts) {
     spells->LaunchProjectile(hero, 101146, target, -2, 0);
     ASSERT_EQ(net.sent.size(), 2u);
     const std::vector<uint8_t> thrown = {
-        21, 0,    0, 0,    0, 0, 0x20, 0x41, 0, 0, 0xA0, 0x41, 0, 0, 0, 0x3F, static_cast<uint8_t>(room), room >> 8,
-        id, static_cast<uint8_t>(hero->id >> 8), 146, 0, 0xFE, 0xFF,
+        21,
+        0,
+        0,
+        0,
+        0,
+        0,
+        0x20,
+        0x41,
+        0,
+        0,
+        0xA0,
+        0x41,
+        0,
+        0,
+        0,
+        0x3F,
+        static_cast<uint8_t>(room),
+        room >> 8,
+        id,
+        static_cast<uint8_t>(hero->id >> 8),
+        146,
+        0,
+        0xFE,
+        0xFF,
     };
     EXPECT_EQ(net.sent[1], thrown) << "item 101146 as 146, strength -2";
     ASSERT_EQ(spells->effects.Count(), 2) << "the cast's glow and the delayed throw";
