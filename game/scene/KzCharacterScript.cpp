@@ -75,8 +75,8 @@ uint32_t KzCharacterScript::HandleMessage(KzScriptAtom* atom) {
     return KzSceneModelObject::HandleMessage(atom);
 }
 
-KzScriptAtom* KzCharacterScript::Act(uint32_t cond, intptr_t delay, int32_t code, int32_t a, int32_t b, int32_t c,
-                                     int32_t d) {
+KzScriptAtom* KzCharacterScript::Act(uint32_t cond, intptr_t delay, int32_t code, int32_t a, int32_t b,
+                                     int32_t c, int32_t d) {
     return AddAtom(cond, delay, code, KzScriptPtr(controlled.Get()), KzScriptInt(a), KzScriptInt(b),
                    KzScriptInt(c), KzScriptInt(d));
 }
@@ -100,18 +100,18 @@ KzScriptAtom* KzCharacterScript::PushNoAction(uint32_t cond, intptr_t delay) {
 }
 
 KzScriptAtom* KzCharacterScript::PushRebindCharacterOf(uint32_t cond, intptr_t delay, KzWorldObject** p) {
-    return AddAtom(cond, delay, kRetarget, KzScriptPtr(nullptr), KzScriptPtr(p), KzScriptInt(2), KzScriptInt(0),
-                   KzScriptInt(0));
+    return AddAtom(cond, delay, kRetarget, KzScriptPtr(nullptr), KzScriptPtr(p), KzScriptInt(2),
+                   KzScriptInt(0), KzScriptInt(0));
 }
 
 KzScriptAtom* KzCharacterScript::PushRebindPartOf(uint32_t cond, intptr_t delay, KzWorldObject** p) {
-    return AddAtom(cond, delay, kRetarget, KzScriptPtr(nullptr), KzScriptPtr(p), KzScriptInt(1), KzScriptInt(0),
-                   KzScriptInt(0));
+    return AddAtom(cond, delay, kRetarget, KzScriptPtr(nullptr), KzScriptPtr(p), KzScriptInt(1),
+                   KzScriptInt(0), KzScriptInt(0));
 }
 
 KzScriptAtom* KzCharacterScript::PushRebindFrom(uint32_t cond, intptr_t delay, KzWorldObject** p) {
-    return AddAtom(cond, delay, kRetarget, KzScriptPtr(nullptr), KzScriptPtr(p), KzScriptInt(0), KzScriptInt(0),
-                   KzScriptInt(0));
+    return AddAtom(cond, delay, kRetarget, KzScriptPtr(nullptr), KzScriptPtr(p), KzScriptInt(0),
+                   KzScriptInt(0), KzScriptInt(0));
 }
 
 KzScriptAtom* KzCharacterScript::PushRebind(uint32_t cond, intptr_t delay, KzWorldObject* object) {
@@ -180,7 +180,8 @@ KzScriptAtom* KzCharacterScript::PushAction13(uint32_t cond, intptr_t delay, int
     return Act(cond, delay, 13, c);
 }
 
-KzScriptAtom* KzCharacterScript::PushFaceLocation(uint32_t cond, intptr_t delay, int32_t location, int32_t away) {
+KzScriptAtom* KzCharacterScript::PushFaceLocation(uint32_t cond, intptr_t delay, int32_t location,
+                                                  int32_t away) {
     KzLocation where;
     KzCharacter* ch = Character();
     KzScriptAtom* atom = Act(cond, delay, kKzActFaceHeading);
@@ -209,8 +210,8 @@ KzScriptAtom* KzCharacterScript::PushCommandAtRecord(uint32_t cond, intptr_t del
     return ActAt(cond, delay, kKzActCommand, at, command);
 }
 
-KzScriptAtom* KzCharacterScript::PushCommandValues(uint32_t cond, intptr_t delay, int32_t command, double first,
-                                                   double second, int32_t e) {
+KzScriptAtom* KzCharacterScript::PushCommandValues(uint32_t cond, intptr_t delay, int32_t command,
+                                                   double first, double second, int32_t e) {
     KzScriptAtom* atom = Act(cond, delay, kKzActCommand, 0, command, e, 1);
     if (atom != nullptr) {
         atom->work[0] = first;
@@ -219,7 +220,8 @@ KzScriptAtom* KzCharacterScript::PushCommandValues(uint32_t cond, intptr_t delay
     return atom;
 }
 
-KzScriptAtom* KzCharacterScript::PushCommand(uint32_t cond, intptr_t delay, int32_t reference, int32_t command) {
+KzScriptAtom* KzCharacterScript::PushCommand(uint32_t cond, intptr_t delay, int32_t reference,
+                                             int32_t command) {
     // Only a command from 256 up that takes a location resolves the
     // reference as one.
     if (command >= kFirstLocationCommand && KzCommandTakesLocation(command)) {
@@ -262,7 +264,8 @@ KzScriptAtom* KzCharacterScript::PushGlow(uint32_t cond, intptr_t delay, const i
     return atom;
 }
 
-KzScriptAtom* KzCharacterScript::PushAction25(uint32_t cond, intptr_t delay, int32_t c, int32_t d, int32_t e) {
+KzScriptAtom* KzCharacterScript::PushAction25(uint32_t cond, intptr_t delay, int32_t c, int32_t d,
+                                              int32_t e) {
     return PushAction(cond, delay, 0, 0, kKzActAttackPattern, KzScriptPtr(controlled.Get()), KzScriptInt(c),
                       KzScriptInt(d), KzScriptInt(e), KzScriptInt(0));
 }

@@ -41,7 +41,8 @@ KzSceneModelObject::KzSceneModelObject(int32_t capacity, KzWorldObject* object) 
 }
 
 KzSceneModelObject::~KzSceneModelObject() {
-    if (auto* type4 = dynamic_cast<KzType4Object*>(link.Get()); type4 != nullptr && type4->controller == this) {
+    if (auto* type4 = dynamic_cast<KzType4Object*>(link.Get());
+        type4 != nullptr && type4->controller == this) {
         type4->controller = nullptr;
     }
 }
@@ -51,8 +52,8 @@ KzModelObject* KzSceneModelObject::Controlled() const {
 }
 
 void KzSceneModelObject::SetTarget(KzWorldObject* object) {
-    if (auto* old = dynamic_cast<KzType4Object*>(link.Get()); old != nullptr && old != object &&
-                                                              old->controller == this) {
+    if (auto* old = dynamic_cast<KzType4Object*>(link.Get());
+        old != nullptr && old != object && old->controller == this) {
         old->controller = nullptr;
     }
     link = object;
@@ -273,9 +274,9 @@ KzScriptAtom* KzSceneModelObject::PushRetarget(uint32_t cond, intptr_t delay, Kz
                    KzScriptInt(0), KzScriptInt(0));
 }
 
-KzScriptAtom* KzSceneModelObject::PushAction(uint32_t cond, intptr_t delay, uint32_t fs, int32_t fv, int32_t code,
-                                             KzScriptValue target, KzScriptValue a1, KzScriptValue a2,
-                                             KzScriptValue a3, KzScriptValue a4) {
+KzScriptAtom* KzSceneModelObject::PushAction(uint32_t cond, intptr_t delay, uint32_t fs, int32_t fv,
+                                             int32_t code, KzScriptValue target, KzScriptValue a1,
+                                             KzScriptValue a2, KzScriptValue a3, KzScriptValue a4) {
     KzScriptAtom* atom = AddAtom(cond, delay, code, target, a1, a2, a3, a4);
     if (atom != nullptr) {
         atom->SetFollowUp(fs, fv);
@@ -283,12 +284,12 @@ KzScriptAtom* KzSceneModelObject::PushAction(uint32_t cond, intptr_t delay, uint
     return atom;
 }
 
-KzScriptAtom* KzSceneModelObject::PushActionVectorParam(uint32_t cond, intptr_t delay, uint32_t fs, int32_t fv,
-                                                        int32_t code, const KzVector* p, double a4,
-                                                        double param) {
+KzScriptAtom* KzSceneModelObject::PushActionVectorParam(uint32_t cond, intptr_t delay, uint32_t fs,
+                                                        int32_t fv, int32_t code, const KzVector* p,
+                                                        double a4, double param) {
     const KzVector v = p != nullptr ? *p : KzVector{};
-    return PushAction(cond, delay, fs, fv, code, KzScriptDouble(param), KzScriptDouble(v.x), KzScriptDouble(v.y),
-                      KzScriptDouble(v.z), KzScriptDouble(a4));
+    return PushAction(cond, delay, fs, fv, code, KzScriptDouble(param), KzScriptDouble(v.x),
+                      KzScriptDouble(v.y), KzScriptDouble(v.z), KzScriptDouble(a4));
 }
 
 KzScriptAtom* KzSceneModelObject::PushActionVector(uint32_t cond, intptr_t delay, uint32_t fs, int32_t fv,
@@ -300,9 +301,11 @@ KzScriptAtom* KzSceneModelObject::PushActionVector(uint32_t cond, intptr_t delay
 }
 
 KzScriptAtom* KzSceneModelObject::PushActionWithStart(uint32_t cond, intptr_t delay, uint32_t fs, int32_t fv,
-                                                      int32_t code, const KzVector* start, KzScriptValue target,
-                                                      KzScriptValue a1, KzScriptValue a2) {
-    KzScriptAtom* atom = PushAction(cond, delay, fs, fv, code, target, a1, a2, KzScriptInt(0), KzScriptInt(0));
+                                                      int32_t code, const KzVector* start,
+                                                      KzScriptValue target, KzScriptValue a1,
+                                                      KzScriptValue a2) {
+    KzScriptAtom* atom =
+        PushAction(cond, delay, fs, fv, code, target, a1, a2, KzScriptInt(0), KzScriptInt(0));
     if (atom != nullptr && start != nullptr) {
         atom->work[0] = start->x, atom->work[1] = start->y, atom->work[2] = start->z;
     }
@@ -328,8 +331,8 @@ KzScriptAtom* KzSceneModelObject::PushFall(uint32_t cond, intptr_t delay, uint32
 KzScriptAtom* KzSceneModelObject::PushScaleTo(uint32_t cond, intptr_t delay, uint32_t fs, int32_t fv,
                                               double scale, int32_t profile, int32_t ms) {
     // The base interpolation reads its duration as a whole number of ms.
-    return PushAction(cond, delay, fs, fv, kScale, KzScriptInt(profile), KzScriptDouble(scale), KzScriptInt(0),
-                      KzScriptInt(0), KzScriptInt(ms));
+    return PushAction(cond, delay, fs, fv, kScale, KzScriptInt(profile), KzScriptDouble(scale),
+                      KzScriptInt(0), KzScriptInt(0), KzScriptInt(ms));
 }
 
 KzScriptAtom* KzSceneModelObject::PushSpin(uint32_t cond, intptr_t delay, uint32_t fs, int32_t fv, double y,
@@ -344,9 +347,11 @@ KzScriptAtom* KzSceneModelObject::PushRandomMove(uint32_t cond, intptr_t delay, 
                                                  const KzVector* maxima, double speed, KzScriptValue target) {
     randomDelta = {};
     const KzVector m = maxima != nullptr ? *maxima : KzVector{};
-    auto tenths = [](double v) { return KzScriptInt(static_cast<int32_t>(std::clamp(10.0 * iFinite(v), -1e9, 1e9))); };
-    return PushAction(cond, delay, fs, fv, kRandomMove, target, KzScriptDouble(speed), tenths(m.x), tenths(m.y),
-                      tenths(m.z));
+    auto tenths = [](double v) {
+        return KzScriptInt(static_cast<int32_t>(std::clamp(10.0 * iFinite(v), -1e9, 1e9)));
+    };
+    return PushAction(cond, delay, fs, fv, kRandomMove, target, KzScriptDouble(speed), tenths(m.x),
+                      tenths(m.y), tenths(m.z));
 }
 
 KzScriptAtom* KzSceneModelObject::PushCircleAround(uint32_t cond, intptr_t delay, uint32_t fs, int32_t fv,
@@ -376,8 +381,9 @@ KzScriptAtom* KzSceneModelObject::PushOscillate(uint32_t cond, intptr_t delay, u
     return PushActionVectorParam(cond, delay, fs, fv, kOscillate, amplitude, iRate(periodMs), phase);
 }
 
-KzScriptAtom* KzSceneModelObject::Tune(uint32_t cond, intptr_t delay, uint32_t fs, int32_t fv, KzScriptAtom* atom,
-                                       int field, double value, int32_t profile, int32_t ms) {
+KzScriptAtom* KzSceneModelObject::Tune(uint32_t cond, intptr_t delay, uint32_t fs, int32_t fv,
+                                       KzScriptAtom* atom, int field, double value, int32_t profile,
+                                       int32_t ms) {
     if (atom == nullptr) {
         return nullptr;
     }
@@ -385,56 +391,59 @@ KzScriptAtom* KzSceneModelObject::Tune(uint32_t cond, intptr_t delay, uint32_t f
     return AddInterpolateDouble(cond, delay, fs, fv, var, value, profile, ms);
 }
 
-KzScriptAtom* KzSceneModelObject::PushTuneLastValue1(uint32_t c, intptr_t d, uint32_t fs, int32_t fv, int32_t code,
-                                                     double v, int32_t profile, int32_t ms) {
+KzScriptAtom* KzSceneModelObject::PushTuneLastValue1(uint32_t c, intptr_t d, uint32_t fs, int32_t fv,
+                                                     int32_t code, double v, int32_t profile, int32_t ms) {
     return Tune(c, d, fs, fv, FindLatestAtom(code), 0, v, profile, ms);
 }
-KzScriptAtom* KzSceneModelObject::PushTuneValue1(uint32_t c, intptr_t d, uint32_t fs, int32_t fv, KzScriptAtom* a,
-                                                 double v, int32_t profile, int32_t ms) {
+KzScriptAtom* KzSceneModelObject::PushTuneValue1(uint32_t c, intptr_t d, uint32_t fs, int32_t fv,
+                                                 KzScriptAtom* a, double v, int32_t profile, int32_t ms) {
     return Tune(c, d, fs, fv, a, 0, v, profile, ms);
 }
-KzScriptAtom* KzSceneModelObject::PushTuneLastValue2(uint32_t c, intptr_t d, uint32_t fs, int32_t fv, int32_t code,
-                                                     double v, int32_t profile, int32_t ms) {
+KzScriptAtom* KzSceneModelObject::PushTuneLastValue2(uint32_t c, intptr_t d, uint32_t fs, int32_t fv,
+                                                     int32_t code, double v, int32_t profile, int32_t ms) {
     return Tune(c, d, fs, fv, FindLatestAtom(code), 1, v, profile, ms);
 }
-KzScriptAtom* KzSceneModelObject::PushTuneValue2(uint32_t c, intptr_t d, uint32_t fs, int32_t fv, KzScriptAtom* a,
-                                                 double v, int32_t profile, int32_t ms) {
+KzScriptAtom* KzSceneModelObject::PushTuneValue2(uint32_t c, intptr_t d, uint32_t fs, int32_t fv,
+                                                 KzScriptAtom* a, double v, int32_t profile, int32_t ms) {
     return Tune(c, d, fs, fv, a, 1, v, profile, ms);
 }
-KzScriptAtom* KzSceneModelObject::PushTuneLastValue3(uint32_t c, intptr_t d, uint32_t fs, int32_t fv, int32_t code,
-                                                     double v, int32_t profile, int32_t ms) {
+KzScriptAtom* KzSceneModelObject::PushTuneLastValue3(uint32_t c, intptr_t d, uint32_t fs, int32_t fv,
+                                                     int32_t code, double v, int32_t profile, int32_t ms) {
     return Tune(c, d, fs, fv, FindLatestAtom(code), 2, v, profile, ms);
 }
-KzScriptAtom* KzSceneModelObject::PushTuneValue3(uint32_t c, intptr_t d, uint32_t fs, int32_t fv, KzScriptAtom* a,
-                                                 double v, int32_t profile, int32_t ms) {
+KzScriptAtom* KzSceneModelObject::PushTuneValue3(uint32_t c, intptr_t d, uint32_t fs, int32_t fv,
+                                                 KzScriptAtom* a, double v, int32_t profile, int32_t ms) {
     return Tune(c, d, fs, fv, a, 2, v, profile, ms);
 }
-KzScriptAtom* KzSceneModelObject::PushTuneLastPeriod(uint32_t c, intptr_t d, uint32_t fs, int32_t fv, int32_t code,
-                                                     int32_t period, int32_t profile, int32_t ms) {
+KzScriptAtom* KzSceneModelObject::PushTuneLastPeriod(uint32_t c, intptr_t d, uint32_t fs, int32_t fv,
+                                                     int32_t code, int32_t period, int32_t profile,
+                                                     int32_t ms) {
     return Tune(c, d, fs, fv, FindLatestAtom(code), 3, iRate(period), profile, ms);
 }
-KzScriptAtom* KzSceneModelObject::PushTunePeriod(uint32_t c, intptr_t d, uint32_t fs, int32_t fv, KzScriptAtom* a,
-                                                 int32_t period, int32_t profile, int32_t ms) {
+KzScriptAtom* KzSceneModelObject::PushTunePeriod(uint32_t c, intptr_t d, uint32_t fs, int32_t fv,
+                                                 KzScriptAtom* a, int32_t period, int32_t profile,
+                                                 int32_t ms) {
     return Tune(c, d, fs, fv, a, 3, iRate(period), profile, ms);
 }
-KzScriptAtom* KzSceneModelObject::PushTuneLastParam(uint32_t c, intptr_t d, uint32_t fs, int32_t fv, int32_t code,
-                                                    double v, int32_t profile, int32_t ms) {
+KzScriptAtom* KzSceneModelObject::PushTuneLastParam(uint32_t c, intptr_t d, uint32_t fs, int32_t fv,
+                                                    int32_t code, double v, int32_t profile, int32_t ms) {
     return Tune(c, d, fs, fv, FindLatestAtom(code), 4, v, profile, ms);
 }
-KzScriptAtom* KzSceneModelObject::PushTuneParam(uint32_t c, intptr_t d, uint32_t fs, int32_t fv, KzScriptAtom* a,
-                                                double v, int32_t profile, int32_t ms) {
+KzScriptAtom* KzSceneModelObject::PushTuneParam(uint32_t c, intptr_t d, uint32_t fs, int32_t fv,
+                                                KzScriptAtom* a, double v, int32_t profile, int32_t ms) {
     return Tune(c, d, fs, fv, a, 4, v, profile, ms);
 }
 
 KzScriptAtom* KzSceneModelObject::Rescale(uint32_t cond, intptr_t delay, uint32_t fs, int32_t fv,
-                                          KzScriptAtom* atom, double radius, KzScriptValue target, int32_t ms) {
+                                          KzScriptAtom* atom, double radius, KzScriptValue target,
+                                          int32_t ms) {
     return PushAction(cond, delay, fs, fv, kRescaleCircle, target, KzScriptDouble(radius), KzScriptPtr(atom),
                       KzScriptInt(0), KzScriptDouble(ms));
 }
 
-KzScriptAtom* KzSceneModelObject::PushRescaleLastCircle(uint32_t cond, intptr_t delay, uint32_t fs, int32_t fv,
-                                                        int32_t code, double radius, KzScriptValue target,
-                                                        int32_t ms) {
+KzScriptAtom* KzSceneModelObject::PushRescaleLastCircle(uint32_t cond, intptr_t delay, uint32_t fs,
+                                                        int32_t fv, int32_t code, double radius,
+                                                        KzScriptValue target, int32_t ms) {
     return Rescale(cond, delay, fs, fv, FindLatestAtom(code), radius, target, ms);
 }
 
@@ -453,11 +462,13 @@ KzScriptAtom* KzSceneModelObject::PushPlaceAtLocation(uint32_t cond, intptr_t de
                      where.region);
 }
 
-KzScriptAtom* KzSceneModelObject::PushAction33At(uint32_t cond, intptr_t delay, int32_t value, const KzVector* at) {
+KzScriptAtom* KzSceneModelObject::PushAction33At(uint32_t cond, intptr_t delay, int32_t value,
+                                                 const KzVector* at) {
     return AddAtomAt(cond, delay, 33, KzScriptPtr(controlled.Get()), at, value);
 }
 
-KzScriptAtom* KzSceneModelObject::PushAction7At(uint32_t cond, intptr_t delay, const KzVector* at, int32_t region) {
+KzScriptAtom* KzSceneModelObject::PushAction7At(uint32_t cond, intptr_t delay, const KzVector* at,
+                                                int32_t region) {
     return AddAtomAt(cond, delay, kKzActPlaceAtEntryPosition, KzScriptPtr(controlled.Get()), at, region);
 }
 
@@ -499,7 +510,8 @@ KzScriptAtom* KzSceneModelObject::PushFadeOut(uint32_t cond, intptr_t delay, int
                    KzScriptInt(1), KzScriptDouble(level), KzScriptInt(0));
 }
 
-KzScriptAtom* KzSceneModelObject::PushAction36(uint32_t cond, intptr_t delay, const KzVector* at, int32_t value) {
+KzScriptAtom* KzSceneModelObject::PushAction36(uint32_t cond, intptr_t delay, const KzVector* at,
+                                               int32_t value) {
     const KzVector v = at != nullptr ? *at : KzVector{};
     return AddAtom(cond, delay, 36, KzScriptPtr(controlled.Get()), KzScriptDouble(v.x), KzScriptDouble(v.y),
                    KzScriptDouble(v.z), KzScriptInt(value));
@@ -508,8 +520,12 @@ KzScriptAtom* KzSceneModelObject::PushAction36(uint32_t cond, intptr_t delay, co
 KzScriptAtom* KzSceneModelObject::PushTint(uint32_t cond, intptr_t delay, const KzVector* colour, double a3,
                                            double a, double b, int32_t periodMs) {
     const KzVector c = colour != nullptr ? *colour : KzVector{};
-    auto hundredths = [](double v) { return static_cast<int32_t>(std::clamp(100.0 * iFinite(v), 0.0, 255.0)); };
-    auto thousandths = [](double v) { return static_cast<int32_t>(std::clamp(1000.0 * iFinite(v), 0.0, 32767.0)); };
+    auto hundredths = [](double v) {
+        return static_cast<int32_t>(std::clamp(100.0 * iFinite(v), 0.0, 255.0));
+    };
+    auto thousandths = [](double v) {
+        return static_cast<int32_t>(std::clamp(1000.0 * iFinite(v), 0.0, 32767.0));
+    };
     const int32_t packed = (hundredths(c.x) << 16) + (hundredths(c.y) << 8) + hundredths(c.z);
     const int32_t range = (thousandths(a) << 16) + thousandths(b);
     return AddAtom(cond, delay, kKzActPartTint, KzScriptPtr(controlled.Get()), KzScriptInt(packed),

@@ -8,6 +8,7 @@
 #include "game/scene/KzLightEffect.h"
 #include "game/scene/KzMovingEffect.h"
 #include "game/scene/KzParticleSystem.h"
+#include "game/scene/KzSceneWorldModel.h"
 #include "game/scene/KzSpellEffects.h"
 #include "game/scene/KzSpellMgr.h"
 #include "game/scene/KzWorldView.h"
@@ -16,6 +17,7 @@
 #include "game/world/KzNetMgr.h"
 #include "game/world/KzPlayerCharacter.h"
 #include "game/world/KzRoomHost.h"
+#include "game/world/KzScriptAtom.h"
 #include "game/world/KzStats.h"
 #include "game/world/KzWorldMgr.h"
 
@@ -432,4 +434,96 @@ void KzSpellMgr::ReceiveCastDrop(int32_t sender, const uint8_t* message, int32_t
         delete static_cast<KzEffect*>(hero->attachedEffect);
         hero->attachedEffect = nullptr;
     }
+}
+
+// The script actions.
+
+namespace {
+
+// A colour of hundredths packed as r | g << 8 | b << 16.
+KzVector iPackedColour(int32_t packed) {
+    const auto u = static_cast<uint32_t>(packed);
+    return {(u & 0xFF) / 100.0, ((u >> 8) & 0xFF) / 100.0, ((u >> 16) & 0xFF) / 100.0};
+}
+
+// 21: target the caster; v1 the spell, v2 the second value, v3 the target
+// character, v4 the power.
+uint32_t iCastAction(KzScriptAtom& atom) {
+    auto* caster = dynamic_cast<KzCharacter*>(static_cast<KzWorldObject*>(atom.target.p));
+    if (gKzSpellMgr != nullptr && caster != nullptr) {
+        auto* target = dynamic_cast<KzCharacter*>(static_cast<KzWorldObject*>(atom.value[2].p));
+        gKzSpellMgr->CastSpell(caster, atom.value[0].i, target, atom.value[3].i, atom.value[1].i);
+    }
+    return kKzAtomDone;
+}
+
+// 24: target the character; v1 the colour, v2 the lifetime in ms.
+uint32_t iActorGlowAction(KzScriptAtom& atom) {
+    auto* actor = dynamic_cast<KzCharacter*>(static_cast<KzWorldObject*>(atom.target.p));
+    if (gKzSpellMgr != nullptr && actor != nullptr) {
+        gKzSpellMgr->AddEffect(new KzActorGlowEffect(actor, iPackedColour(atom.value[0].i), atom.value[1].i));
+    }
+    return kKzAtomDone;
+}
+
+// 66: target the point; v1 the colour, v2 the power in tenths, v4 the
+// count: a burst there (v3, the kind, is the burst's own).
+uint32_t iParticlesAction(KzScriptAtom& atom) {
+    const auto* point = static_cast<const KzVector*>(atom.target.p);
+    if (gKzParticleSystem != nullptr && point != nullptr) {
+        const KzVector colour = iPackedColour(atom.value[0].i);
+        gKzParticleSystem->EmitBurst(point, &colour, atom.value[1].i / 10.0, atom.value[3].i);
+    }
+    return kKzAtomDone;
+}
+
+// 70: target the object; v1 the colour, v2 the size in tenths, v3 the life
+// in ms: a glow that follows the object; the atom waits out its life.
+uint32_t iFollowGlowAction(KzScriptAtom& atom) {
+    auto* object = static_cast<KzWorldObject*>(atom.target.p);
+    const int32_t life = atom.value[2].i;
+    if (gKzSpellMgr == nullptr || object == nullptr || life <= 0) {
+        return kKzAtomDone;
+    }
+    gKzSpellMgr->AddEffect(
+        new KzObjectGlowEffect(object, iPackedColour(atom.value[0].i), life, atom.value[1].i / 10.0));
+    return static_cast<uint32_t>(life);
+}
+
+// 96: target the first point, v1 the second, v2 the style, v3 the value;
+// 73: from the hero's middle; 74 drops the line.
+uint32_t iLineAction(KzScriptAtom& atom) {
+    const auto* to = static_cast<const KzVector*>(atom.value[0].p);
+    const auto* from = static_cast<const KzVector*>(atom.target.p);
+    KzVector start;
+    if (atom.code == kKzActLineEffectB) {
+        if (gKzGame == nullptr || gKzGame->hero == nullptr) {
+            return kKzAtomDone;
+        }
+        start = gKzGame->hero->position.Add({0.0, 0.0, 3.5});
+        from = &start;
+    }
+    if (gKzSpellMgr != nullptr && from != nullptr && to != nullptr) {
+        gKzSpellMgr->SendCastStart(*from, *to, atom.value[1].i, atom.value[2].d);
+    }
+    return kKzAtomDone;
+}
+
+uint32_t iEndLineAction(KzScriptAtom&) {
+    if (gKzSpellMgr != nullptr) {
+        gKzSpellMgr->SendCastDrop();
+    }
+    return kKzAtomDone;
+}
+
+} // namespace
+
+void KzInstallSpellActions() {
+    KzScriptAtom::SetAction(kKzActCastSpell, iCastAction);
+    KzScriptAtom::SetAction(kKzActActorGlow, iActorGlowAction);
+    KzScriptAtom::SetAction(kKzActParticles, iParticlesAction);
+    KzScriptAtom::SetAction(kKzActMovingEffect, iFollowGlowAction);
+    KzScriptAtom::SetAction(kKzActLineEffect, iLineAction);
+    KzScriptAtom::SetAction(kKzActLineEffectB, iLineAction);
+    KzScriptAtom::SetAction(kKzActEndLineEffect, iEndLineAction);
 }

@@ -3,7 +3,9 @@
 #include "game/frame/KzMath.h"
 #include "game/scene/KzCharacterScript.h"
 #include "game/scene/KzMovingEffect.h"
+#include "game/scene/KzParticleSystem.h"
 #include "game/scene/KzSceneModelObject.h"
+#include "game/scene/KzSpellMgr.h"
 #include "game/world/KzNpc.h"
 #include "game/world/KzRoomHost.h"
 #include "tests/game/KzVtableSlot.h"
@@ -33,7 +35,9 @@ protected:
             KzRunScripts(game->scripts);
         }
     }
-    static bool Finite(const KzVector& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+    static bool Finite(const KzVector& v) {
+        return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+    }
 
     KzHero* hero = nullptr;
     KzType4Object* model = nullptr;
@@ -127,7 +131,8 @@ TEST_F(KzMotionScript, SpeedZeroAndRadiusZeroGiveNoNaN) {
     const KzVector maxima{1.0, 1.0, 1.0};
     s->PushRandomMove(kKzFromStart, 0, 0, 0, &maxima, 0.0, KzScriptInt(0));
     // A circle round the point the model stands on: radius 0.
-    KzScriptAtom* circle = s->PushCircleAround(kKzAfterPrevious, 0, 0, 0, &model->position, 0.0, 1000, 0, 0.0);
+    KzScriptAtom* circle =
+        s->PushCircleAround(kKzAfterPrevious, 0, 0, 0, &model->position, 0.0, 1000, 0, 0.0);
     s->PushRescaleCircle(kKzWithPrevious, 0, 0, 0, circle, 0.0, KzScriptInt(0), 0);
     s->PushRescaleCircle(kKzWithPrevious, 20, 0, 0, circle, 3.0, KzScriptInt(0), 100);
     s->StartWith(nullptr);
@@ -199,6 +204,32 @@ TEST_F(KzCharacterScriptTest, ACharacterDeletedWhileTheScriptHoldsItLeavesNothin
     npc[0] = nullptr;
     EXPECT_EQ(s->Character(), nullptr);
     Steps(30); // clean under the sanitizers
+    EXPECT_TRUE(game->scripts.IsEmpty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(KzMotionScript, ScriptsCastSpawnParticlesGlowAndDrawTheCastLine) {
+    KzSpellMgr& spells = *gKzSpellMgr;
+    const int32_t health = hero->stats.GetStat(KzStats::kHealth);
+    const KzVector point{10, 15, 2};
+    const KzVector up{10, 15, 9};
+    auto* s = new KzScript(8);
+    s->AddCastSpell(kKzFromStart, 0, hero, 101522, 0, hero, 6, 0);
+    s->AddParticles(kKzFromStart, 0, &point, 100 | 50 << 8, 10, 0, 30);
+    s->AddActorGlow(kKzFromStart, 0, hero, 100, 500, 0);
+    s->AddMovingEffect(kKzFromStart, 0, model, 100 << 16, 20, 200);
+    s->AddLineEffect(kKzFromStart, 0, &point, &up, 0, 2.0);
+    s->AddEndLineEffect(kKzAfterPrevious, 100);
+    s->Start();
+    EXPECT_EQ(hero->stats.GetStat(KzStats::kHealth), health - 6);
+    EXPECT_GT(gKzParticleSystem->LiveCount(), 0);
+    EXPECT_NE(hero->attachedEffect, nullptr) << "the line is the hero's cast effect";
+    EXPECT_EQ(spells.effects.Count(), 4) << "the strike's bolt, the glow, the following glow and the line";
+    Steps(20);
+    EXPECT_EQ(hero->attachedEffect, nullptr) << "dropped";
     EXPECT_TRUE(game->scripts.IsEmpty());
 }
 
