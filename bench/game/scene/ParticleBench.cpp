@@ -57,10 +57,10 @@ void BM_ParticleFrame(benchmark::State& state) {
         q->velocity = {0.0, 0.001 * ((i % 3) - 1), 0.0};
         q->acceleration = {};
         q->color = {0.3 + (i % 7) * 0.1, 0.5, 0.9 - (i % 5) * 0.1};
-        q->size = 0.3 + (i % 4) * 0.2;
+        q->size = 0.1 + (i % 4) * 0.05; // the emitters' glow sizes
         q->motion = static_cast<int8_t>(i % 3 == 0 ? kKzDrag : kKzFree);
         q->motionParamB.rate = 0.0001;
-        q->ageing = static_cast<int8_t>(i % 4);
+        q->ageing = static_cast<int8_t>(i % 3); // fading and growing would grow without end at this life
     }
     for (auto _ : state) {
         state.PauseTiming();
@@ -131,11 +131,9 @@ void BM_EmitterBurst(benchmark::State& state) {
         state.ResumeTiming();
         benchmark::DoNotOptimize(emit());
     }
-    state.PauseTiming();
     p.Clear();
     emit();
     state.counters["particles"] = p.LiveCount();
-    state.ResumeTiming();
 }
 BENCHMARK(BM_EmitterBurst)->DenseRange(0, 36)->ArgName("slot")->Unit(benchmark::kMicrosecond);
 
