@@ -153,8 +153,14 @@ void EiView_GetMatrices(Object* view, Matrix4x4* worldToFrustum, Matrix4x4* frus
                         Matrix4x4* localToWorld, Matrix4x4* localToFrustum, Matrix4x4* localToWindow);
 TVxBoolean EiPick_IsPointOutsideDepth(const Point3D* point, const Matrix4x4* toFrustum);
 void EiPick_GetWindowExtent(Object* view, Point2D* paneOrigin, TVxFloat32 extent[2]);
+// The triangle is clipped as a polygon, plane by plane, so that a corner of
+// the frustum inside it stays a corner of the result: at most 9 points.
+enum : TVxUns32 { kEiPickClippedMost = 9 };
 TVxStatus EiPick_ClipTriangle(const Point3D* first, TVxUns32 stride, const Matrix4x4* localToFrustum,
                               EiPickClippedPolygon* polygon);
+// The same into the caller's array, without allocating; the point count.
+TVxUns32 EiPick_ClipTriangleInto(const Point3D* first, TVxUns32 stride, const Matrix4x4* localToFrustum,
+                                 RationalPoint4D points[kEiPickClippedMost]);
 TVxStatus EiPick_ClipSegment(const Point3D* a, const Point3D* b, const Matrix4x4* localToFrustum,
                              Point3D visible[2]);
 TVxBoolean EiPick_SegmentHitsRect(const Point2D* a, const Point2D* b, const Area* rect);

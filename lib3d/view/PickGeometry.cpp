@@ -170,12 +170,9 @@ void EiPick_GetWindowExtent(Object* view, Point2D* paneOrigin, TVxFloat32 extent
     EiObject_Dispose(drawContext);
 }
 
-// The triangle is clipped as a polygon, plane by plane, so that a corner of
-// the frustum inside it stays a corner of the result (at most 9 points).
-TVxStatus EiPick_ClipTriangle(const Point3D* first, TVxUns32 stride, const Matrix4x4* localToFrustum,
-                              EiPickClippedPolygon* polygon) {
-    *polygon = EiPickClippedPolygon{0, nullptr};
-    constexpr TVxUns32 kMost = 9;
+TVxUns32 EiPick_ClipTriangleInto(const Point3D* first, TVxUns32 stride, const Matrix4x4* localToFrustum,
+                                 RationalPoint4D points[kEiPickClippedMost]) {
+    constexpr TVxUns32 kMost = kEiPickClippedMost;
     RationalPoint4D buffers[2][kMost + 3];
     TVxUns32 count = 3;
     RationalPoint4D* in = buffers[0];
@@ -220,24 +217,31 @@ TVxStatus EiPick_ClipTriangle(const Point3D* first, TVxUns32 stride, const Matri
         std::swap(in, out);
         count = kept;
     }
-    TVxUns32 usable = 0;
-    for (TVxUns32 i = 0; i < count; ++i) {
-        usable += in[i].w > 0 ? 1 : 0;
-    }
-    if (usable == 0) {
-        return kVxSuccess;
-    }
-    auto* points = static_cast<RationalPoint4D*>(EiMem_Allocate(sizeof(RationalPoint4D) * usable));
-    if (points == nullptr) {
-        return kVxFailure;
-    }
     TVxUns32 n = 0;
-    for (TVxUns32 i = 0; i < count; ++i) {
+    for (TVxUns32 i = 0; i < count && n < kMost; ++i) {
         if (in[i].w > 0) {
             points[n++] = {in[i].x / in[i].w, in[i].y / in[i].w, in[i].z / in[i].w, 0};
         }
     }
-    *polygon = EiPickClippedPolygon{n, points};
+    return n;
+}
+
+TVxStatus EiPick_ClipTriangle(const Point3D* first, TVxUns32 stride, const Matrix4x4* localToFrustum,
+                              EiPickClippedPolygon* polygon) {
+    *polygon = EiPickClippedPolygon{0, nullptr};
+    RationalPoint4D clipped[kEiPickClippedMost];
+    const TVxUns32 count = EiPick_ClipTriangleInto(first, stride, localToFrustum, clipped);
+    if (count == 0) {
+        return kVxSuccess;
+    }
+    auto* points = static_cast<RationalPoint4D*>(EiMem_Allocate(sizeof(RationalPoint4D) * count));
+    if (points == nullptr) {
+        return kVxFailure;
+    }
+    for (TVxUns32 i = 0; i < count; ++i) {
+        points[i] = clipped[i];
+    }
+    *polygon = EiPickClippedPolygon{count, points};
     return kVxSuccess;
 }
 

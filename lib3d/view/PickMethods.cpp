@@ -140,29 +140,52 @@ bool iPointHitsTriangle(const iPointQuery& query, const Point3D local[3], const 
 }
 
 // The window-rectangle test of one triangle: its visible part against the
-// rectangle; -1 when the clip cannot allocate.
-int iRectHitsTriangle(const Area& rect, const Point3D* first, TVxUns32 stride,
-                      const Matrix4x4& localToFrustum, const Matrix4x4& frustumToWindow) {
-    EiPickClippedPolygon clipped;
-    if (!EiPick_ClipTriangle(first, stride, &localToFrustum, &clipped)) {
-        return -1;
+// rectangle.
+bool iRectHitsTriangle(const Area& rect, const Point3D* first, TVxUns32 stride,
+                       const Matrix4x4& localToFrustum, const Matrix4x4& frustumToWindow) {
+    // Most triangles lie wholly inside the frustum and need no clipping.
+    RationalPoint4D clipped[kEiPickClippedMost];
+    TVxUns32 count = 3;
+    const auto& m = localToFrustum.value;
+    for (TVxUns32 k = 0; k < 3 && count == 3; ++k) {
+        const Point3D& p =
+            *reinterpret_cast<const Point3D*>(reinterpret_cast<const TVxUns8*>(first) + size_t{stride} * k);
+        const RationalPoint4D f{p.x * m[0][0] + p.y * m[1][0] + p.z * m[2][0] + m[3][0],
+                                p.x * m[0][1] + p.y * m[1][1] + p.z * m[2][1] + m[3][1],
+                                p.x * m[0][2] + p.y * m[1][2] + p.z * m[2][2] + m[3][2],
+                                p.x * m[0][3] + p.y * m[1][3] + p.z * m[2][3] + m[3][3]};
+        const bool inside =
+            f.w > 0 && f.x >= -f.w && f.x <= f.w && f.y >= -f.w && f.y <= f.w && f.z <= 0 && f.z >= -f.w;
+        if (!inside) {
+            count = 0;
+            break;
+        }
+        clipped[k] = {f.x / f.w, f.y / f.w, f.z / f.w, 0};
     }
-    if (clipped.count == 0) {
-        return 0;
+    if (count == 0) {
+        count = EiPick_ClipTriangleInto(first, stride, &localToFrustum, clipped);
     }
-    Point2D window[9];
-    const TVxUns32 count = clipped.count < 9 ? clipped.count : 9;
+    if (count == 0) {
+        return false;
+    }
+    Point2D window[kEiPickClippedMost];
+    Area box{{INFINITY, INFINITY}, {-INFINITY, -INFINITY}};
     for (TVxUns32 i = 0; i < count; ++i) {
-        const RationalPoint4D& f = clipped.points[i];
+        const RationalPoint4D& f = clipped[i];
         window[i] = iWindow({f.x, f.y, f.z}, frustumToWindow);
+        box = {{std::min(box.min.x, window[i].x), std::min(box.min.y, window[i].y)},
+               {std::max(box.max.x, window[i].x), std::max(box.max.y, window[i].y)}};
     }
-    EiMem_Free(clipped.points);
+    if (box.max.x < rect.min.x || box.min.x > rect.max.x || box.max.y < rect.min.y ||
+        box.min.y > rect.max.y) {
+        return false;
+    }
     for (TVxUns32 j = 0; j < count; ++j) {
         if (EiPick_SegmentHitsRect(&window[j], &window[(j + 1) % count], &rect)) {
-            return 1;
+            return true;
         }
     }
-    return EiPick_IsPointInPolygon2D(&rect.min, count, window) ? 1 : 0;
+    return EiPick_IsPointInPolygon2D(&rect.min, count, window) != 0;
 }
 
 // Records a rectangle hit (distance 0, common fields only).
