@@ -1,8 +1,11 @@
 #include "game/rooms/KzRoomsWiring.h"
 
 #include "game/frame/KzGame.h"
+#include "game/rooms/KzMessageListPage.h"
+#include "game/rooms/KzOptionsPage.h"
 #include "game/scene/KzEffectObject.h"
 #include "game/scene/KzSpellMgr.h"
+#include "game/ui/KzInterfaceMgr.h"
 #include "game/world/KzHero.h"
 #include "game/world/KzRoomHost.h"
 #include "game/world/KzWorldMgr.h"
@@ -27,6 +30,15 @@ void KzCreateRoomServices(KzGame&) {
     // The world makes fires and clusters (types 6 and 7) through these.
     if (gKzWorldMgr != nullptr) {
         KzInstallEffectFactories(*gKzWorldMgr);
+    }
+    if (gKzInterfaceMgr != nullptr) {
+        gKzInterfaceMgr->openMessageList = [](int32_t mode) { KzMessageListPage::Open(mode); };
+        gKzInterfaceMgr->openOptions = [] { KzOptionsPage::Open(); };
+        gKzInterfaceMgr->stopAmbience = [](int32_t fadeOut) {
+            if (gKzRoomServices != nullptr) {
+                gKzRoomServices->StopAmbience(fadeOut);
+            }
+        };
     }
 }
 

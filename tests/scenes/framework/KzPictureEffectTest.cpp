@@ -30,8 +30,9 @@ TEST(KzPictureEffects, OneFrameOfLightBoltGlowParticleAndSprite) {
         SCOPED_TRACE(format == PlatPixelFormat::RGB555 ? "5-5-5" : "5-6-5");
         KzUiWorld world(format);
         // Stripes of four colours, 96 x 48.
-        world.AddPicture(121000,
-                         KzTestPicture(0, 96, 48, 1, [](int32_t, int32_t x, int32_t y) { return 2 + (x / 8 + y / 8) % 4; }));
+        world.AddPicture(121000, KzTestPicture(0, 96, 48, 1, [](int32_t, int32_t x, int32_t y) {
+                             return 2 + (x / 8 + y / 8) % 4;
+                         }));
         KzGame& game = *world.game;
         KzRoomHost host(999, 0, 0);
         KzWorldView view;
@@ -54,7 +55,8 @@ TEST(KzPictureEffects, OneFrameOfLightBoltGlowParticleAndSprite) {
         sprite->picture->y = 300;
         spells.AddUnderlay(sprite);
         spells.AddEffect(new KzLightEffect(iAt(100, -200, -80), {1.0, 0.6, 0.2}, 60.0));
-        spells.AddEffect(new KzBoltEffect(iAt(80, -250, 100), iAt(80, 50, 60), {0.4, 0.6, 1.0}, 0, 1.0, 4.0, 0.8));
+        spells.AddEffect(
+            new KzBoltEffect(iAt(80, -250, 100), iAt(80, 50, 60), {0.4, 0.6, 1.0}, 0, 1.0, 4.0, 0.8));
         spells.AddEffect(new KzObjectGlowEffect(&stone, {0.2, 1.0, 0.4}, 0));
         spells.AddEffect(new KzParticleEffect(iAt(90, 250, -120), {0.9, 0.1, 0.9}, 3.0, 0.5, 1.0, 0.001));
 
@@ -63,8 +65,8 @@ TEST(KzPictureEffects, OneFrameOfLightBoltGlowParticleAndSprite) {
         game.ClearDepthMap();
         game.surface.Lock();
         for (int32_t y = 0; y < 480; ++y) {
-            std::fill(game.surface.pixels + y * (game.surface.pitch / 2), game.surface.pixels + y * (game.surface.pitch / 2) + 640,
-                      uint16_t{0});
+            std::fill(game.surface.pixels + y * (game.surface.pitch / 2),
+                      game.surface.pixels + y * (game.surface.pitch / 2) + 640, uint16_t{0});
         }
         spells.DrawUnderlayEffects();
         spells.DrawEffects();

@@ -113,6 +113,12 @@ void iCallSlot(KzRoomServices* s, KzTestRequest& r) {
     case 14:
         s->RequestRoomChange(reinterpret_cast<const KzRoomTarget*>(r.a[1]), word(2));
         break;
+    case 30:
+        r.result = reinterpret_cast<intptr_t>(s->CreateCharacterSheetPage());
+        break;
+    case 31:
+        r.result = reinterpret_cast<intptr_t>(s->CreateCreditsPage());
+        break;
     case 59:
         r.result = s->IsFirstEquippedSpecial();
         break;
@@ -224,6 +230,9 @@ void iCallSlot(KzRoomServices* s, KzTestRequest& r) {
     case 138:
         r.result = reinterpret_cast<intptr_t>(
             s->CreateParticleEffect(*reinterpret_cast<const KzParticleEffectSpec*>(r.a[1])));
+        break;
+    case 159:
+        s->OpenMessageListPage(word(1));
         break;
     case 161:
         r.result = reinterpret_cast<intptr_t>(s->AddPartTint(object(1), r.v[0], word(2), r.d[0], r.d[1],
