@@ -15,6 +15,7 @@
 
 #include "game/frame/KzList.h"
 #include "game/frame/KzPools.h"
+#include "game/frame/KzVector.h"
 #include "game/world/KzWorldObject.h"
 
 #include <cstdint>
@@ -37,6 +38,8 @@ public:
     KzWorldObject* Key() const { return key.Get(); }
     // Keyed to an object that has gone.
     bool Orphaned() const { return keyed && key.Get() == nullptr; }
+    // The position of a model object (null for any other object or none).
+    static const KzVector* PositionOf(const KzWorldObject* object);
 
     // The order of the second list: lower layers are drawn first.
     int32_t layer = 0;

@@ -12,11 +12,6 @@ int32_t iFrameTime() {
     return gKzGame != nullptr ? gKzGame->frameTime : 0;
 }
 
-const KzVector* iPositionOf(const KzWorldObject* object) {
-    const auto* model = dynamic_cast<const KzModelObject*>(object);
-    return model != nullptr ? &model->position : nullptr;
-}
-
 } // namespace
 
 KzObjectGlowEffect::KzObjectGlowEffect(KzWorldObject* object, const KzVector& colour, int32_t lifetime,
@@ -41,7 +36,7 @@ void KzObjectGlowEffect::End(int32_t ms) {
 }
 
 void KzObjectGlowEffect::Draw() {
-    const KzVector* at = iPositionOf(Key());
+    const KzVector* at = PositionOf(Key());
     KzLightPainter painter;
     if (at == nullptr || !painter.Begin()) {
         return;
@@ -59,7 +54,7 @@ KzObjectEmitterEffect::KzObjectEmitterEffect(KzCharacter* character, const KzVec
 }
 
 bool KzObjectEmitterEffect::Update() {
-    const KzVector* at = iPositionOf(Key());
+    const KzVector* at = PositionOf(Key());
     if (at != nullptr && gKzParticleSystem != nullptr && gKzGame != nullptr) {
         // Spread over the character's height and a little round it.
         const KzVector point =
@@ -83,7 +78,7 @@ KzParticleEffect::KzParticleEffect(KzWorldObject* object, const KzVector& colour
                                    double high, double rate)
     : KzParticleEffect(KzVector{}, colour, size, low, high, rate) {
     Follow(object);
-    if (const KzVector* at = iPositionOf(object)) {
+    if (const KzVector* at = PositionOf(object)) {
         point = *at;
     }
 }
@@ -93,7 +88,7 @@ KzParticleEffect::~KzParticleEffect() {
 }
 
 bool KzParticleEffect::Update() {
-    if (const KzVector* at = iPositionOf(Key())) {
+    if (const KzVector* at = PositionOf(Key())) {
         point = *at;
     }
     swing.flags &= ~KzValueAnimator::kDeleteWhenDone; // embedded: it must not delete itself

@@ -17,8 +17,8 @@ double iFrameMs() {
 
 // The position of a model object (the origin for any other object).
 KzVector iPositionOf(const KzWorldObject* object) {
-    const auto* model = dynamic_cast<const KzModelObject*>(object);
-    return model != nullptr ? model->position : KzVector{};
+    const KzVector* at = KzEffect::PositionOf(object);
+    return at != nullptr ? *at : KzVector{};
 }
 
 // Whether the flash acts now: the first alive takes the spell manager's
