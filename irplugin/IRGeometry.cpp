@@ -3,6 +3,7 @@
 // file per family of geometry; each joins the table below.
 #include "irplugin/IRGeometry.h"
 
+#include "irplugin/IRLine.h"
 #include "irplugin/IRPolygon.h"
 #include "irplugin/IRRenderer.h"
 
@@ -17,6 +18,9 @@ struct iGeometryMethod {
 constexpr iGeometryMethod kiGeometryMethods[] = {
     {kVxGeometryTypeTriangle, IRGeometry_SubmitTriangle},
     {kVxGeometryTypePolygon, IRGeometry_SubmitPolygon},
+    {kVxGeometryTypeLine, IRGeometry_SubmitLine},
+    {kVxGeometryTypePolyLine, IRGeometry_SubmitPolyLine},
+    {kVxGeometryTypePoint, IRGeometry_SubmitPoint},
 };
 
 } // namespace

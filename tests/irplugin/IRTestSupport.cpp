@@ -37,8 +37,8 @@ TVxStatus iSubmitPoint(TVxViewObject view, void* rendererPrivate, TVxObject, con
     return kVxSuccess;
 }
 
-// Points are drawn by the submit above: its entry joins the renderer class's
-// draw table.
+// Points are drawn by the submit above: its entry takes the place of the
+// renderer's own in the renderer class's draw table.
 void iInjectPointSubmit() {
     TVxRendererClassData* record = EiRendererClass_GetData(IRRenderer_GetClass());
     const ObjectClass* point = EiObjectHierarchy_FindClassByType(kVxGeometryTypePoint);
@@ -47,6 +47,7 @@ void iInjectPointSubmit() {
         record->geometryTable = EiIndexTable_New();
     }
     ASSERT_NE(record->geometryTable, nullptr);
+    EiIndexTable_Clear(record->geometryTable, static_cast<TVxUns32>(point->siblingIndex));
     ASSERT_TRUE(EiIndexTable_Set(record->geometryTable, static_cast<TVxUns32>(point->siblingIndex),
                                  reinterpret_cast<void*>(&iSubmitPoint)));
 }
@@ -192,6 +193,20 @@ std::vector<TVxViewStatus> TestIRView::Frame(int submits) {
         statuses.push_back(status);
     } while (status == kVxViewStatusRetraverse);
     return statuses;
+}
+
+std::vector<SpyCall> TestSubmitFrame(const std::function<void(Object*)>& submit) {
+    SpyEngines::AcceptMemory(0);
+    TestRegionsContext context({TestRegion{.scaleX = 64, .scaleY = 64, .width = 64, .height = 64}});
+    TestIRView view(context.Handle());
+    SpyEngines::ClearCalls();
+    EXPECT_EQ(VxView_StartRendering(view.Handle()), kVxSuccess);
+    TVxViewStatus status = kVxViewStatusDone;
+    do {
+        submit(view.Handle());
+        status = VxView_EndRendering(view.Handle());
+    } while (status == kVxViewStatusRetraverse);
+    return SpyEngines::calls;
 }
 
 TVxStatus TestSubmitPoint(Object* view, TVxAttributeSet set) {

@@ -14,6 +14,8 @@
 
 #include <cstring>
 
+#include <functional>
+
 #include <memory>
 #include <vector>
 
@@ -91,6 +93,38 @@ public:
 private:
     Object* view = nullptr;
     Object* renderer = nullptr;
+};
+
+// One frame of a view rendering with the interactive renderer into a spy
+// region of 64 x 64 pixels (spy 0), its passes making the given submits;
+// the spy's calls of that frame.
+std::vector<SpyCall> TestSubmitFrame(const std::function<void(Object*)>& submit);
+
+// Attribute sets of one standard attribute each, released at the end of a test.
+class TestSets {
+public:
+    TVxAttributeSet With(TVxAttributeType type, const void* value) {
+        Object* set = VxAttributeSet_New();
+        EXPECT_EQ(VxAttributeSet_Add(set, type, value), kVxSuccess);
+        sets.push_back(set);
+        return set;
+    }
+    TVxAttributeSet Diffuse(const ColorRGB& c) { return With(kVxAttributeTypeDiffuseColor, &c); }
+    TVxAttributeSet UV(float u, float v) {
+        const Param2D uv = {u, v};
+        return With(kVxAttributeTypeSurfaceUV, &uv);
+    }
+    TestSets() = default;
+    TestSets(const TestSets&) = delete;
+    TestSets& operator=(const TestSets&) = delete;
+    ~TestSets() {
+        for (Object* set : sets) {
+            VxObject_Dispose(set);
+        }
+    }
+
+private:
+    std::vector<Object*> sets;
 };
 
 // Submits one point (with the attribute set or none) in a running loop.
