@@ -20,6 +20,30 @@ IRMaterial IRMaterial_Highlight(const IRRendererState* state) {
                                                          : inEffect.transparency};
 }
 
+namespace {
+
+template <typename T>
+IRMeshValue<T> iMeshValue(const TVxTriMeshData* mesh, TVxAttributeType type, const T& inEffect, bool perPoint,
+                          bool perTriangle) {
+    const TVxTriMeshAttributeData* vertex = perPoint ? IRTriMesh_FindVertexAttribute(mesh, type) : nullptr;
+    const TVxTriMeshAttributeData* triangle =
+        perTriangle ? IRTriMesh_FindTriangleAttribute(mesh, type) : nullptr;
+    return {vertex != nullptr ? vertex->data : nullptr, triangle != nullptr ? triangle->data : nullptr,
+            inEffect};
+}
+
+} // namespace
+
+IRMeshMaterial IRMeshMaterial_Of(const IRRendererState* state, const TVxTriMeshData* mesh, bool perPoint,
+                                 bool perTriangle) {
+    const IRMaterial m = IRMaterial_InEffect(state);
+    return {iMeshValue(mesh, kVxAttributeTypeAmbientCoefficient, m.ambient, perPoint, perTriangle),
+            iMeshValue(mesh, kVxAttributeTypeSpecularControl, m.control, perPoint, perTriangle),
+            iMeshValue(mesh, kVxAttributeTypeDiffuseColor, m.diffuse, perPoint, perTriangle),
+            iMeshValue(mesh, kVxAttributeTypeSpecularColor, m.specular, perPoint, perTriangle),
+            iMeshValue(mesh, kVxAttributeTypeTransparencyColor, m.transparency, perPoint, perTriangle)};
+}
+
 void IRLight_Corner(const IRRendererState* state, const Point3D& p, const Vector3D& n, const IRMaterial& m,
                     bool textured, bool blend, TAxTexturedVertex* out) {
     const bool highlight = state->illumination == kIRIlluminationPhong && m.control != 0.0f;

@@ -8,6 +8,7 @@
 #include "irplugin/IRLightTerms.h"
 
 #include <bit>
+#include <cstring>
 
 struct IRRendererState;
 
@@ -52,6 +53,39 @@ void IRLight_Corner(const IRRendererState* state, const Point3D& p, const Vector
 // when the engine blends (alpha 0 otherwise); the factors are the colour
 // and no highlight.
 void IRLight_UnlitCorner(const IRMaterial& m, bool blend, TAxTexturedVertex* out);
+
+// Element i of a mesh's attribute data (which need not be aligned).
+template <typename T> T IRMesh_Read(const void* data, TVxUns32 i) {
+    T value;
+    memcpy(&value, static_cast<const unsigned char*>(data) + size_t{i} * sizeof(T), sizeof value);
+    return value;
+}
+
+// A material quantity of a mesh: the point's value where the mesh has one
+// per point, else the triangle's, else the geometry's value in effect.
+template <typename T> struct IRMeshValue {
+    const void* vertex;
+    const void* triangle;
+    T geometry;
+    T At(TVxUns32 point, TVxUns32 triangleIndex) const {
+        return vertex != nullptr     ? IRMesh_Read<T>(vertex, point)
+               : triangle != nullptr ? IRMesh_Read<T>(triangle, triangleIndex)
+                                     : geometry;
+    }
+};
+struct IRMeshMaterial {
+    IRMeshValue<TVxFloat32> ambient, control;
+    IRMeshValue<ColorRGB> diffuse, specular, transparency;
+    IRMaterial At(TVxUns32 point, TVxUns32 triangleIndex) const {
+        return {ambient.At(point, triangleIndex), control.At(point, triangleIndex),
+                diffuse.At(point, triangleIndex), specular.At(point, triangleIndex),
+                transparency.At(point, triangleIndex)};
+    }
+};
+// The sources of a mesh's material, per point and per triangle as asked
+// (the later of two entries of a type counts), over the values in effect.
+IRMeshMaterial IRMeshMaterial_Of(const IRRendererState* state, const TVxTriMeshData* mesh, bool perPoint,
+                                 bool perTriangle);
 
 // Colour, alpha and factors of one record into another.
 void IRCorner_CopyColours(const TAxTexturedVertex& from, TAxTexturedVertex* to);

@@ -6,6 +6,7 @@
 #include "irplugin/IRLine.h"
 #include "irplugin/IRPolygon.h"
 #include "irplugin/IRRenderer.h"
+#include "irplugin/IRTriMesh.h"
 
 namespace {
 
@@ -21,6 +22,7 @@ constexpr iGeometryMethod kiGeometryMethods[] = {
     {kVxGeometryTypeLine, IRGeometry_SubmitLine},
     {kVxGeometryTypePolyLine, IRGeometry_SubmitPolyLine},
     {kVxGeometryTypePoint, IRGeometry_SubmitPoint},
+    {kVxGeometryTypeTriMesh, IRGeometry_SubmitTriMesh},
 };
 
 } // namespace

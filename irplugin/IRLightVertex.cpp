@@ -9,8 +9,8 @@ namespace {
 // Colour and alpha: when the engine blends, alpha is the transparency's
 // (at most 1) and the diffuse light is scaled by it; else alpha is 0. The
 // highlight is added after the scaling.
-void iWrite(const IRRendererState* state, const IRLightVertexInput& in, const ColorRGB& id, const ColorRGB* is,
-            TAxTexturedVertex* out) {
+void iWrite(const IRRendererState* state, const IRLightVertexInput& in, const ColorRGB& id,
+            const ColorRGB* is, TAxTexturedVertex* out) {
     ColorRGB colour = IRColor_Times(id, *in.diffuseColor);
     out->alpha = 0.0f;
     if (IRLight_Blends(state->currentRegionContext->engineFeatures)) {
@@ -27,7 +27,8 @@ void iWrite(const IRRendererState* state, const IRLightVertexInput& in, const Co
 
 } // namespace
 
-void IRLightVertex_Lambert(const IRRendererState* state, const IRLightVertexInput* in, TAxTexturedVertex* out) {
+void IRLightVertex_Lambert(const IRRendererState* state, const IRLightVertexInput* in,
+                           TAxTexturedVertex* out) {
     ColorRGB id = IRColor_Scale(state->ambientColor, in->ambientCoefficient);
     ColorRGB is = {0, 0, 0};
     IRLight_Sum<false>(IRArray_Data<IRLightRecord>(state->lightList), state->lightList.count, *in->position,

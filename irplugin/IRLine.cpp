@@ -114,7 +114,8 @@ void iEmit(IRRendererState* state, TVxUns32 n, const TVxVertex3D* vertices, cons
                 Vector3D endNormal = normal;
                 Vector3D view{};
                 if constexpr (kLit) {
-                    if (const auto* given = IRAttribute_Find<Vector3D>(s.own, s.ownMask, kVxAttributeTypeNormal)) {
+                    if (const auto* given =
+                            IRAttribute_Find<Vector3D>(s.own, s.ownMask, kVxAttributeTypeNormal)) {
                         endNormal = iToWorld(state, *given);
                     }
                     view = IRLight_ViewVector(eye, work[k].world);
@@ -191,8 +192,8 @@ TVxStatus IRGeometry_SubmitLine(TVxViewObject view, void* rendererPrivate, TVxOb
 
 TVxStatus IRGeometry_SubmitPolyLine(TVxViewObject view, void* rendererPrivate, TVxObject, const void* data) {
     const auto* polyLine = static_cast<const TVxPolyLineData*>(data);
-    return iSubmitSegments(view, iState(rendererPrivate), polyLine->polyLineAttributeSet, polyLine->numVertices,
-                           polyLine->vertices, polyLine->segmentAttributeSet);
+    return iSubmitSegments(view, iState(rendererPrivate), polyLine->polyLineAttributeSet,
+                           polyLine->numVertices, polyLine->vertices, polyLine->segmentAttributeSet);
 }
 
 TVxStatus IRGeometry_SubmitPoint(TVxViewObject view, void* rendererPrivate, TVxObject, const void* data) {

@@ -12,7 +12,8 @@ struct IRRendererState;
 // geometry table. 0, with -28482 posted, when the work vertices cannot be
 // reserved; a failing attribute update fails too. Everything else, drawn
 // or not, gives 1.
-TVxStatus IRGeometry_SubmitLine(TVxViewObject view, void* rendererPrivate, TVxObject line, const void* lineData);
+TVxStatus IRGeometry_SubmitLine(TVxViewObject view, void* rendererPrivate, TVxObject line,
+                                const void* lineData);
 TVxStatus IRGeometry_SubmitPolyLine(TVxViewObject view, void* rendererPrivate, TVxObject polyLine,
                                     const void* polyLineData);
 TVxStatus IRGeometry_SubmitPoint(TVxViewObject view, void* rendererPrivate, TVxObject point,

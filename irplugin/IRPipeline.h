@@ -220,6 +220,7 @@ const TVxTriMeshAttributeData* IRTriMesh_FindVertexAttribute(const TVxTriMeshDat
                                                              TVxAttributeType type);
 const TVxTriMeshAttributeData* IRTriMesh_FindTriangleAttribute(const TVxTriMeshData* mesh,
                                                                TVxAttributeType type);
+const TVxTriMeshAttributeData* IRTriMesh_FindEdgeAttribute(const TVxTriMeshData* mesh, TVxAttributeType type);
 
 // The point stages of the table (transform, clip codes, projection, slots).
 void IRStage_ShadeAll(IRRendererState* state, TVxUns32 first, TVxUns32 count);

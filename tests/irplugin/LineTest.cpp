@@ -21,7 +21,8 @@ const ColorRGB kRed = {1, 0, 0};
 const ColorRGB kBlue = {0, 0, 1};
 const ColorRGB kGreen = {0, 1, 0};
 
-std::vector<TVxVertex3D> Vertices(const std::vector<Point3D>& points, const std::vector<TVxAttributeSet>& sets = {}) {
+std::vector<TVxVertex3D> Vertices(const std::vector<Point3D>& points,
+                                  const std::vector<TVxAttributeSet>& sets = {}) {
     std::vector<TVxVertex3D> v;
     for (size_t i = 0; i < points.size(); ++i) {
         v.push_back({points[i], i < sets.size() ? sets[i] : nullptr});
@@ -119,11 +120,13 @@ TEST_F(LineTest, YonIsCutBeforeLeft) {
 TEST_F(LineTest, APolylineOfPointsPlotsItsInnerVerticesTwiceAndSkipsThoseOutside) {
     PipelineRig rig;
     rig.State()->fillStyle = kVxFillStylePoints;
-    Emit(rig, IRLine_EmitUnlitFlat, Vertices({{-0.5f, 0, -0.5f}, {0, 0, -0.5f}, {0.5f, 0, -0.5f}, {0.75f, 0, -0.5f}}));
+    Emit(rig, IRLine_EmitUnlitFlat,
+         Vertices({{-0.5f, 0, -0.5f}, {0, 0, -0.5f}, {0.5f, 0, -0.5f}, {0.75f, 0, -0.5f}}));
     EXPECT_EQ(SpyEngines::Calls(kAxSlot_PlotPoint).size(), 6u);
     EXPECT_TRUE(Lines().empty());
     SpyEngines::ClearCalls();
-    Emit(rig, IRLine_EmitUnlitFlat, Vertices({{-0.5f, 0, -0.5f}, {0, 0, -0.5f}, {5, 0, -0.5f}, {0.75f, 0, -0.5f}}));
+    Emit(rig, IRLine_EmitUnlitFlat,
+         Vertices({{-0.5f, 0, -0.5f}, {0, 0, -0.5f}, {5, 0, -0.5f}, {0.75f, 0, -0.5f}}));
     EXPECT_EQ(SpyEngines::Calls(kAxSlot_PlotPoint).size(), 4u);
 }
 
@@ -207,8 +210,8 @@ std::vector<SpyCall> SubmitFrame(const std::function<void(Object*)>& submit, int
 
 TEST_F(LineTest, TheSubmitMethodsDrawLinesAndPolylines) {
     const TVxLineData line = {{{{-1, 0, 0}, nullptr}, {{1, 0, 0}, nullptr}}, nullptr};
-    const std::vector<SpyCall> one =
-        SubmitFrame([&](Object* view) { EXPECT_EQ(VxLine_Submit(&line, view), kVxSuccess); }, kAxSlot_PlotLine);
+    const std::vector<SpyCall> one = SubmitFrame(
+        [&](Object* view) { EXPECT_EQ(VxLine_Submit(&line, view), kVxSuccess); }, kAxSlot_PlotLine);
     ASSERT_EQ(one.size(), 1u);
     EXPECT_LT(one[0].vertices[0].x, 32.0f);
     EXPECT_GT(one[0].vertices[1].x, 32.0f);
