@@ -25,9 +25,9 @@ bool iHasTriangleAttribute(const TVxTriMeshData* mesh, TVxAttributeType type) {
 // The material types: ambient coefficient, diffuse, specular, specular
 // control, transparency and highlight state.
 bool iHasMaterial(const TVxTriMeshData* mesh, bool (*has)(const TVxTriMeshData*, TVxAttributeType)) {
-    for (const TVxAttributeType type :
-         {kVxAttributeTypeAmbientCoefficient, kVxAttributeTypeDiffuseColor, kVxAttributeTypeSpecularColor,
-          kVxAttributeTypeSpecularControl, kVxAttributeTypeTransparencyColor, kVxAttributeTypeHighlightState}) {
+    for (const TVxAttributeType type : {kVxAttributeTypeAmbientCoefficient, kVxAttributeTypeDiffuseColor,
+                                        kVxAttributeTypeSpecularColor, kVxAttributeTypeSpecularControl,
+                                        kVxAttributeTypeTransparencyColor, kVxAttributeTypeHighlightState}) {
         if (has(mesh, type)) {
             return true;
         }
@@ -73,7 +73,8 @@ TVxStatus iBindAndFill(IRRendererState* state, TVxUns32 vertices, TVxUns32 trian
     TAxDrawContext* context = state->currentRegionContext->drawContext;
     const auto* list = IRArray_Data<TAxIndexedTriangle>(state->triangles);
     if (state->textured) {
-        context->bindTexturedVertices(context, vertices, IRArray_Data<TAxTexturedVertex>(state->texturedVertices));
+        context->bindTexturedVertices(context, vertices,
+                                      IRArray_Data<TAxTexturedVertex>(state->texturedVertices));
         context->fillTexturedMesh(context, triangles, list);
     } else {
         context->bindShadedVertices(context, vertices, IRArray_Data<TAxShadedVertex>(state->shadedVertices));
@@ -84,7 +85,8 @@ TVxStatus iBindAndFill(IRRendererState* state, TVxUns32 vertices, TVxUns32 trian
 
 TVxStatus iDrawShared(IRRendererState* state, const TVxTriMeshData* mesh) {
     const TVxUns32 p = mesh->numPoints, t = mesh->numTriangles;
-    if (!iReserve(state->worldVertices, p) || !iReserve(state->triangles, t) || !iReserve(iEmitArray(state), p)) {
+    if (!iReserve(state->worldVertices, p) || !iReserve(state->triangles, t) ||
+        !iReserve(iEmitArray(state), p)) {
         return kVxFailure;
     }
     iRun(state, kIRStageProjectShadeAll, p);
@@ -94,8 +96,9 @@ TVxStatus iDrawShared(IRRendererState* state, const TVxTriMeshData* mesh) {
 
 TVxStatus iDrawSharedCulled(IRRendererState* state, const TVxTriMeshData* mesh) {
     const TVxUns32 p = mesh->numPoints, t = mesh->numTriangles;
-    if (!iReserve(state->worldVertices, p) || !iReserve(state->triangles, t) || !iReserve(state->faceClasses, t) ||
-        !iReserve(state->vertexSlots, p) || !iReserve(iEmitArray(state), p)) {
+    if (!iReserve(state->worldVertices, p) || !iReserve(state->triangles, t) ||
+        !iReserve(state->faceClasses, t) || !iReserve(state->vertexSlots, p) ||
+        !iReserve(iEmitArray(state), p)) {
         return kVxFailure;
     }
     iRun(state, kIRStageWorldPositionsResetSlots, p);
@@ -115,7 +118,8 @@ bool iReserveForClipping(IRRendererState* state, TVxUns32 points) {
     const TVxUns64 clipped = state->clipVertexCount;
     if (!iReserve(state->clipCodes, points + extra + clipped) ||
         !iReserve(state->clipVertices, points + extra + clipped) ||
-        !iReserve(state->vertexSlots, points + extra + clipped) || !iReserve(iClipArray(state), extra + clipped) ||
+        !iReserve(state->vertexSlots, points + extra + clipped) ||
+        !iReserve(iClipArray(state), extra + clipped) ||
         !iReserve(iEmitArray(state), state->emitVertexCount + extra) ||
         !iReserve(state->triangles, state->insideTriangleCount + extra)) {
         return false;
@@ -137,8 +141,9 @@ TVxStatus iClampBindAndFillCounts(IRRendererState* state) {
 
 TVxStatus iDrawSharedClipped(IRRendererState* state, const TVxTriMeshData* mesh) {
     const TVxUns32 p = mesh->numPoints, t = mesh->numTriangles;
-    if (!iReserve(state->worldVertices, p) || !iReserve(state->vertexSlots, p) || !iReserve(state->clipVertices, p) ||
-        !iReserve(state->clipCodes, p) || !iReserve(iEmitArray(state), p) || !iReserve(state->faceClasses, t)) {
+    if (!iReserve(state->worldVertices, p) || !iReserve(state->vertexSlots, p) ||
+        !iReserve(state->clipVertices, p) || !iReserve(state->clipCodes, p) ||
+        !iReserve(iEmitArray(state), p) || !iReserve(state->faceClasses, t)) {
         return kVxFailure;
     }
     IRStage_ClipCodesProject(state, 0, p);
@@ -153,7 +158,8 @@ TVxStatus iDrawSharedClipped(IRRendererState* state, const TVxTriMeshData* mesh)
         return iBindAndFill(state, p, t);
     }
     IRStage_ClassifyTriangles(state, 0, t);
-    if (!iReserve(state->triangles, TVxUns64{state->insideTriangleCount} + 10 * TVxUns64{state->crossingTriangleCount})) {
+    if (!iReserve(state->triangles,
+                  TVxUns64{state->insideTriangleCount} + 10 * TVxUns64{state->crossingTriangleCount})) {
         return kVxFailure;
     }
     IRStage_AssignSlots(state, 0, p);
@@ -168,8 +174,9 @@ TVxStatus iDrawSharedClipped(IRRendererState* state, const TVxTriMeshData* mesh)
 
 TVxStatus iDrawSharedClippedCulled(IRRendererState* state, const TVxTriMeshData* mesh) {
     const TVxUns32 p = mesh->numPoints, t = mesh->numTriangles;
-    if (!iReserve(state->worldVertices, p) || !iReserve(state->vertexSlots, p) || !iReserve(state->clipVertices, p) ||
-        !iReserve(state->clipCodes, p) || !iReserve(iEmitArray(state), p) || !iReserve(state->faceClasses, t) ||
+    if (!iReserve(state->worldVertices, p) || !iReserve(state->vertexSlots, p) ||
+        !iReserve(state->clipVertices, p) || !iReserve(state->clipCodes, p) ||
+        !iReserve(iEmitArray(state), p) || !iReserve(state->faceClasses, t) ||
         !iReserve(state->triangles, t)) {
         return kVxFailure;
     }
@@ -177,7 +184,8 @@ TVxStatus iDrawSharedClippedCulled(IRRendererState* state, const TVxTriMeshData*
     iRun(state, kIRStageWorldPositions, p);
     iRun(state, kIRStageCullClassify, t);
     IRStage_AssignSlots(state, 0, p);
-    if (!iReserve(iClipArray(state), state->clipVertexCount) || !iReserve(iEmitArray(state), state->emitVertexCount)) {
+    if (!iReserve(iClipArray(state), state->clipVertexCount) ||
+        !iReserve(iEmitArray(state), state->emitVertexCount)) {
         return kVxFailure;
     }
     iClipArray(state).count = state->clipVertexCount;
@@ -195,9 +203,10 @@ TVxStatus iDrawSharedClippedCulled(IRRendererState* state, const TVxTriMeshData*
 // classes, three emit records a triangle, device vertices and the list.
 bool iReserveCorners(IRRendererState* state, const TVxTriMeshData* mesh) {
     const TVxUns32 p = mesh->numPoints, t = mesh->numTriangles;
-    return iReserve(state->worldVertices, p) && iReserve(state->vertexSlots, p) && iReserve(state->faceNormals, t) &&
-           iReserve(state->faceClasses, t) && iReserve(iEmitArray(state), 3 * TVxUns64{t}) &&
-           iReserve(state->deviceVertices, p) && iReserve(state->triangles, t);
+    return iReserve(state->worldVertices, p) && iReserve(state->vertexSlots, p) &&
+           iReserve(state->faceNormals, t) && iReserve(state->faceClasses, t) &&
+           iReserve(iEmitArray(state), 3 * TVxUns64{t}) && iReserve(state->deviceVertices, p) &&
+           iReserve(state->triangles, t);
 }
 
 TVxStatus iEmitAndFill(IRRendererState* state, const TVxTriMeshData* mesh) {
@@ -207,7 +216,8 @@ TVxStatus iEmitAndFill(IRRendererState* state, const TVxTriMeshData* mesh) {
 
 TVxStatus iDrawCornersClipped(IRRendererState* state, const TVxTriMeshData* mesh) {
     const TVxUns32 p = mesh->numPoints, t = mesh->numTriangles;
-    if (!iReserve(state->clipVertices, p) || !iReserve(state->clipCodes, p) || !iReserveCorners(state, mesh)) {
+    if (!iReserve(state->clipVertices, p) || !iReserve(state->clipCodes, p) ||
+        !iReserveCorners(state, mesh)) {
         return kVxFailure;
     }
     iResetSlots(state, p);
@@ -244,8 +254,8 @@ TVxStatus iDrawCornersAll(IRRendererState* state, const TVxTriMeshData* mesh) {
 
 typedef TVxStatus (*iDrawMode)(IRRendererState*, const TVxTriMeshData*);
 constexpr iDrawMode kiDrawModes[] = {
-    iDrawShared,         iDrawSharedCulled,  iDrawSharedClipped, iDrawSharedClippedCulled,
-    iDrawCornersAll,     iDrawCornersCulled, iDrawCornersClipped,
+    iDrawShared,     iDrawSharedCulled,  iDrawSharedClipped,  iDrawSharedClippedCulled,
+    iDrawCornersAll, iDrawCornersCulled, iDrawCornersClipped,
 };
 
 } // namespace
@@ -272,7 +282,8 @@ void IRTriMesh_Prepare(IRRendererState* state, const TVxTriMeshData* mesh) {
     state->faceMaterialAttributes = iHasMaterial(mesh, iHasTriangleAttribute);
 }
 
-TVxBoolean IRTriMesh_BoxClipNeed(const IRRendererState* state, const TVxTriMeshData* mesh, TVxUns8* clipNeed) {
+TVxBoolean IRTriMesh_BoxClipNeed(const IRRendererState* state, const TVxTriMeshData* mesh,
+                                 TVxUns8* clipNeed) {
     *clipNeed = 0xFF;
     if (mesh->bBox.isEmpty || mesh->numPoints < 40) {
         return kVxTrue;
@@ -284,11 +295,10 @@ TVxBoolean IRTriMesh_BoxClipNeed(const IRRendererState* state, const TVxTriMeshD
     TVxUns8 any = 0;
     for (TVxUns32 corner = 0; corner < 8; ++corner) {
         const Point3D p = {corner & 1 ? hi.x : lo.x, corner & 2 ? hi.y : lo.y, corner & 4 ? hi.z : lo.z};
-        const IRClipCodes codes =
-            IRClip_Codes(p.x * m[0][0] + p.y * m[1][0] + p.z * m[2][0] + m[3][0],
-                         p.x * m[0][1] + p.y * m[1][1] + p.z * m[2][1] + m[3][1],
-                         p.x * m[0][2] + p.y * m[1][2] + p.z * m[2][2] + m[3][2],
-                         p.x * m[0][3] + p.y * m[1][3] + p.z * m[2][3] + m[3][3]);
+        const IRClipCodes codes = IRClip_Codes(p.x * m[0][0] + p.y * m[1][0] + p.z * m[2][0] + m[3][0],
+                                               p.x * m[0][1] + p.y * m[1][1] + p.z * m[2][1] + m[3][1],
+                                               p.x * m[0][2] + p.y * m[1][2] + p.z * m[2][2] + m[3][2],
+                                               p.x * m[0][3] + p.y * m[1][3] + p.z * m[2][3] + m[3][3]);
         all &= codes.outcode;
         any |= codes.outcode;
     }
@@ -299,7 +309,8 @@ TVxBoolean IRTriMesh_BoxClipNeed(const IRRendererState* state, const TVxTriMeshD
     return kVxTrue;
 }
 
-IRTriMeshPath IRTriMesh_ChoosePath(const IRRendererState* state, const TVxTriMeshData* mesh, TVxUns8 clipNeed) {
+IRTriMeshPath IRTriMesh_ChoosePath(const IRRendererState* state, const TVxTriMeshData* mesh,
+                                   TVxUns8 clipNeed) {
     if (iHasTriangleAttribute(mesh, kVxAttributeTypeSurfaceShader)) {
         return kIRTriMeshByTriangle;
     }
@@ -358,7 +369,8 @@ TVxStatus IRGeometry_SubmitTriMesh(TVxViewObject view, void* rendererPrivate, TV
     // The edge styles read the highlight copies of the edges' highlight state.
     if (path != kIRTriMeshByTriangle && state->fillStyle != kVxFillStyleFilled &&
         !IRState_UpdateForGeometry(state, view, mesh->triMeshAttributeSet,
-                                   IRTriMesh_FindEdgeAttribute(mesh, kVxAttributeTypeHighlightState) != nullptr)) {
+                                   IRTriMesh_FindEdgeAttribute(mesh, kVxAttributeTypeHighlightState) !=
+                                       nullptr)) {
         return kVxFailure;
     }
     return IRTriMesh_Draw(state, mesh, path);

@@ -44,7 +44,8 @@ void IRTriMesh_Prepare(IRRendererState* state, const TVxTriMeshData* mesh);
 TVxBoolean IRTriMesh_BoxClipNeed(const IRRendererState* state, const TVxTriMeshData* mesh, TVxUns8* clipNeed);
 // The road of a prepared mesh. A mesh with more points than a vertex slot
 // can index never takes a fast draw mode.
-IRTriMeshPath IRTriMesh_ChoosePath(const IRRendererState* state, const TVxTriMeshData* mesh, TVxUns8 clipNeed);
+IRTriMeshPath IRTriMesh_ChoosePath(const IRRendererState* state, const TVxTriMeshData* mesh,
+                                   TVxUns8 clipNeed);
 // Draws a prepared mesh by a road; a fast draw mode that cannot reserve its
 // arrays gives the mesh to the general path, which gives it to the
 // by-triangle path when it cannot reserve its own.

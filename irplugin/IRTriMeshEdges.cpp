@@ -74,7 +74,8 @@ void iFill(iEnd* end, const iList& list, TVxUns32 i) {
     }
     end->diffuse = end->diffuse != nullptr ? end->diffuse : iAt<ColorRGB>(list.diffuse, i);
     end->specular = end->specular != nullptr ? end->specular : iAt<ColorRGB>(list.specular, i);
-    end->transparency = end->transparency != nullptr ? end->transparency : iAt<ColorRGB>(list.transparency, i);
+    end->transparency =
+        end->transparency != nullptr ? end->transparency : iAt<ColorRGB>(list.transparency, i);
 }
 
 // The five highlight values in place of an end's.
@@ -87,7 +88,8 @@ void iHighlight(iEnd* end, const IRRendererState* state) {
 }
 
 IRMaterial iMaterialOf(const iEnd& end, const IRMaterial& geometry) {
-    return {end.ambient != 0.0f ? end.ambient : geometry.ambient, end.control != 0.0f ? end.control : geometry.control,
+    return {end.ambient != 0.0f ? end.ambient : geometry.ambient,
+            end.control != 0.0f ? end.control : geometry.control,
             end.diffuse != nullptr ? *end.diffuse : geometry.diffuse,
             end.specular != nullptr ? *end.specular : geometry.specular,
             end.transparency != nullptr ? *end.transparency : geometry.transparency};
@@ -228,8 +230,9 @@ TVxStatus IRTriMesh_DrawEdges(IRRendererState* state, const TVxTriMeshData* mesh
         if (perVertex) {
             for (TVxUns32 k = 0; k < 2; ++k) {
                 iFill(&end[k], vertexList, edge.pointIndices[k]);
-                end[k].highlight =
-                    vertexList.highlight != nullptr ? IRMesh_Read<TVxUns32>(vertexList.highlight, edge.pointIndices[k]) : 0;
+                end[k].highlight = vertexList.highlight != nullptr
+                                       ? IRMesh_Read<TVxUns32>(vertexList.highlight, edge.pointIndices[k])
+                                       : 0;
             }
         }
         // The edge's and then its first triangle's values go to both ends
@@ -245,12 +248,16 @@ TVxStatus IRTriMesh_DrawEdges(IRRendererState* state, const TVxTriMeshData* mesh
             each.normal = before.normal == nullptr && each.normal == nullptr ? shared.normal : each.normal;
             each.ambient = before.ambient == 0.0f && each.ambient == 0.0f ? shared.ambient : each.ambient;
             each.control = before.control == 0.0f && each.control == 0.0f ? shared.control : each.control;
-            each.diffuse = before.diffuse == nullptr && each.diffuse == nullptr ? shared.diffuse : each.diffuse;
-            each.specular = before.specular == nullptr && each.specular == nullptr ? shared.specular : each.specular;
-            each.transparency =
-                before.transparency == nullptr && each.transparency == nullptr ? shared.transparency : each.transparency;
+            each.diffuse =
+                before.diffuse == nullptr && each.diffuse == nullptr ? shared.diffuse : each.diffuse;
+            each.specular =
+                before.specular == nullptr && each.specular == nullptr ? shared.specular : each.specular;
+            each.transparency = before.transparency == nullptr && each.transparency == nullptr
+                                    ? shared.transparency
+                                    : each.transparency;
         }
-        const bool edgeHighlight = edgeList.highlight != nullptr && IRMesh_Read<TVxUns32>(edgeList.highlight, e) == 1;
+        const bool edgeHighlight =
+            edgeList.highlight != nullptr && IRMesh_Read<TVxUns32>(edgeList.highlight, e) == 1;
         for (iEnd& each : end) {
             if (edgeHighlight) {
                 iHighlight(&each, state);

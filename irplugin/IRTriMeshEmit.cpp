@@ -133,19 +133,20 @@ void iEmit(IRRendererState* state, const TVxTriMeshData* mesh, const iMesh& m) {
                         n = {-n.x, -n.y, -n.z};
                     }
                 }
-                iWrite<kTextured, K>(iLight<K, kBlend>(m, m.material.At(p, i), m.world[p].position, n), m.device[p],
-                                     &out[k]);
+                iWrite<kTextured, K>(iLight<K, kBlend>(m, m.material.At(p, i), m.world[p].position, n),
+                                     m.device[p], &out[k]);
             }
         } else {
-            const iColours c = iLight<K, kBlend>(m, m.material.At(corner[0], i), m.world[corner[0]].position, face);
+            const iColours c =
+                iLight<K, kBlend>(m, m.material.At(corner[0], i), m.world[corner[0]].position, face);
             for (TVxUns32 k = 0; k < 3; ++k) {
                 iWrite<kTextured, K>(c, m.device[corner[k]], &out[k]);
             }
         }
         const TVxUns32 flags = (cls & kIRFaceBack) != 0 ? 1u : 0u;
         if (crossing) {
-            IRClip_EmitTriangle(state, corner[0], corner[1], corner[2], &aside[0], &aside[1], &aside[2], kTextured,
-                                flags);
+            IRClip_EmitTriangle(state, corner[0], corner[1], corner[2], &aside[0], &aside[1], &aside[2],
+                                kTextured, flags);
         } else {
             list[t] = {flags, 3 * t, 3 * t + 1, 3 * t + 2};
             ++t;
@@ -166,7 +167,8 @@ void iEmitKind(IRRendererState* state, const TVxTriMeshData* mesh, const iMesh& 
 
 // The selector of a family: the lighting kind by interpolation, highlight,
 // illumination and the single directional light.
-template <bool kTextured, bool kFlip> void iSelect(IRRendererState* state, const TVxTriMeshData* mesh, const iMesh& m) {
+template <bool kTextured, bool kFlip>
+void iSelect(IRRendererState* state, const TVxTriMeshData* mesh, const iMesh& m) {
     const bool smooth = state->interpolationStyle != kVxInterpolationStyleNone && state->highlightState != 1;
     switch (state->illumination) {
     case kIRIlluminationNone:
@@ -211,7 +213,8 @@ void IRTriMesh_EmitTriangles(IRRendererState* state, const TVxTriMeshData* mesh)
     const bool flip = state->backfacingStyle == kVxBackfacingStyleFlipped;
     if (state->textured) {
         flip ? iSelect<true, true>(state, mesh, m) : iSelect<true, false>(state, mesh, m);
-        IRColor_ClampTextured(IRArray_Data<TAxTexturedVertex>(state->texturedVertices), state->emitVertexCount);
+        IRColor_ClampTextured(IRArray_Data<TAxTexturedVertex>(state->texturedVertices),
+                              state->emitVertexCount);
     } else {
         flip ? iSelect<false, true>(state, mesh, m) : iSelect<false, false>(state, mesh, m);
         IRColor_ClampShaded(IRArray_Data<TAxShadedVertex>(state->shadedVertices), state->emitVertexCount);

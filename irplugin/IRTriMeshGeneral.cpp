@@ -31,7 +31,8 @@ const void* iData(const TVxTriMeshAttributeData* entry) {
 // The texture coordinates of a mesh's points: ShadingUV over SurfaceUV.
 const void* iUVData(const TVxTriMeshData* mesh) {
     const void* shading = iData(IRTriMesh_FindVertexAttribute(mesh, kVxAttributeTypeShadingUV));
-    return shading != nullptr ? shading : iData(IRTriMesh_FindVertexAttribute(mesh, kVxAttributeTypeSurfaceUV));
+    return shading != nullptr ? shading
+                              : iData(IRTriMesh_FindVertexAttribute(mesh, kVxAttributeTypeSurfaceUV));
 }
 
 // (u, v) by the uv transform when one is in effect.
@@ -46,7 +47,7 @@ Param2D iTransformUV(const IRRendererState* state, const Param2D& uv) {
 // What both roads light a mesh's corners with, gathered once a mesh.
 struct iLighting {
     IRMeshMaterial material;
-    IRMaterial highlight;        // for triangles whose HighlightState is 1
+    IRMaterial highlight;          // for triangles whose HighlightState is 1
     const void* triangleHighlight; // per-triangle HighlightState, or null
     bool blend;
     bool unlit;
@@ -57,16 +58,19 @@ iLighting iLightingOf(const IRRendererState* state, const TVxTriMeshData* mesh, 
     // A highlighted geometry takes the values in effect, which are the
     // highlight's, for every part.
     const bool own = state->highlightState != 1;
-    return {IRMeshMaterial_Of(state, mesh, own && !flat, own), IRMaterial_Highlight(state),
+    return {IRMeshMaterial_Of(state, mesh, own && !flat, own),
+            IRMaterial_Highlight(state),
             own ? iData(IRTriMesh_FindTriangleAttribute(mesh, kVxAttributeTypeHighlightState)) : nullptr,
-            IRLight_Blends(state->currentRegionContext->engineFeatures), state->illumination == kIRIlluminationNone,
+            IRLight_Blends(state->currentRegionContext->engineFeatures),
+            state->illumination == kIRIlluminationNone,
             flat};
 }
 
 // The colours of a corner of triangle i at point p into its record.
 void iLightCorner(const IRRendererState* state, const iLighting& l, TVxUns32 p, TVxUns32 i, const Point3D& at,
                   const Vector3D& n, bool textured, TAxTexturedVertex* out) {
-    const bool highlighted = l.triangleHighlight != nullptr && IRMesh_Read<TVxUns32>(l.triangleHighlight, i) == 1;
+    const bool highlighted =
+        l.triangleHighlight != nullptr && IRMesh_Read<TVxUns32>(l.triangleHighlight, i) == 1;
     const IRMaterial m = highlighted ? l.highlight : l.material.At(p, i);
     if (l.unlit) {
         IRLight_UnlitCorner(m, l.blend, out);
@@ -79,8 +83,8 @@ void iLightCorner(const IRRendererState* state, const iLighting& l, TVxUns32 p, 
 // records; work() gives the three work vertices for the clippers and the
 // line clipper, filled on demand.
 template <typename Work>
-void iDrawTriangle(IRRendererState* state, const TAxTexturedVertex* const (&records)[3], const TVxUns8 (&outcode)[3],
-                   bool textured, TVxUns8 uvOr, TVxUns32 flags, Work work) {
+void iDrawTriangle(IRRendererState* state, const TAxTexturedVertex* const (&records)[3],
+                   const TVxUns8 (&outcode)[3], bool textured, TVxUns8 uvOr, TVxUns32 flags, Work work) {
     TAxDrawContext* context = state->currentRegionContext->drawContext;
     const TVxUns8 outOr = outcode[0] | outcode[1] | outcode[2];
     switch (state->fillStyle) {
@@ -114,7 +118,8 @@ void iDrawTriangle(IRRendererState* state, const TAxTexturedVertex* const (&reco
     } else if (textured) {
         context->fillTexturedTriangle(context, records[0], records[1], records[2], flags);
     } else {
-        context->fillShadedTriangle(context, iShaded(records[0]), iShaded(records[1]), iShaded(records[2]), flags);
+        context->fillShadedTriangle(context, iShaded(records[0]), iShaded(records[1]), iShaded(records[2]),
+                                    flags);
     }
 }
 
@@ -201,13 +206,16 @@ TVxStatus IRTriMesh_DrawGeneral(IRRendererState* state, const TVxTriMeshData* me
             continue;
         }
         const TVxUns32* corner = mesh->triangles[i].pointIndices;
-        const TVxUns8 outcode[3] = {codes[corner[0]].outcode, codes[corner[1]].outcode, codes[corner[2]].outcode};
+        const TVxUns8 outcode[3] = {codes[corner[0]].outcode, codes[corner[1]].outcode,
+                                    codes[corner[2]].outcode};
         if ((outcode[0] & outcode[1] & outcode[2]) != 0) {
             continue;
         }
         const bool flip = flipped && (cls & kIRFaceBack) != 0;
-        const TVxUns8 uvAnd = codes[corner[0]].uvOutcode & codes[corner[1]].uvOutcode & codes[corner[2]].uvOutcode;
-        const TVxUns8 uvOr = codes[corner[0]].uvOutcode | codes[corner[1]].uvOutcode | codes[corner[2]].uvOutcode;
+        const TVxUns8 uvAnd =
+            codes[corner[0]].uvOutcode & codes[corner[1]].uvOutcode & codes[corner[2]].uvOutcode;
+        const TVxUns8 uvOr =
+            codes[corner[0]].uvOutcode | codes[corner[1]].uvOutcode | codes[corner[2]].uvOutcode;
         // A triangle wholly beyond one line of the texture's square is drawn
         // untextured with its lit colours.
         const bool textured = texture != nullptr && uvAnd == 0;
@@ -219,13 +227,15 @@ TVxStatus IRTriMesh_DrawGeneral(IRRendererState* state, const TVxTriMeshData* me
             slots[point] = IRSlot_WithKind(slots[point], kIRSlotNone);
             Vector3D n = vertexNormals ? world[point].normal : faceNormals[i];
             n = flip ? iNegated(n) : n;
-            iLightCorner(state, lighting, point, i, world[point].position, n, texture != nullptr, &records[point]);
+            iLightCorner(state, lighting, point, i, world[point].position, n, texture != nullptr,
+                         &records[point]);
         }
         if (flat) {
             IRCorner_CopyColours(records[corner[0]], &records[corner[1]]);
             IRCorner_CopyColours(records[corner[0]], &records[corner[2]]);
         }
-        const TAxTexturedVertex* const corners[3] = {&records[corner[0]], &records[corner[1]], &records[corner[2]]};
+        const TAxTexturedVertex* const corners[3] = {&records[corner[0]], &records[corner[1]],
+                                                     &records[corner[2]]};
         iDrawTriangle(state, corners, outcode, textured, uvOr, (cls & kIRFaceBack) != 0 ? 1u : 0u, [&] {
             for (TVxUns32 k = 0; k < 3; ++k) {
                 const TVxUns32 point = corner[k];
@@ -253,8 +263,9 @@ TVxStatus IRTriMesh_DrawByTriangle(IRRendererState* state, const TVxTriMeshData*
     const IRTextureEntry* texture = geometryShader != nullptr ? state->currentTexture : nullptr;
     const bool flat = state->interpolationStyle == kVxInterpolationStyleNone;
     const iLighting lighting = iLightingOf(state, mesh, flat);
-    const Vector3D* vertexNormals =
-        flat ? nullptr : static_cast<const Vector3D*>(iData(IRTriMesh_FindVertexAttribute(mesh, kVxAttributeTypeNormal)));
+    const Vector3D* vertexNormals = flat ? nullptr
+                                         : static_cast<const Vector3D*>(iData(
+                                               IRTriMesh_FindVertexAttribute(mesh, kVxAttributeTypeNormal)));
     const auto* triangleNormals =
         static_cast<const Vector3D*>(iData(IRTriMesh_FindTriangleAttribute(mesh, kVxAttributeTypeNormal)));
     const Matrix4x4& normalMatrix = state->localToWorldInverseTranspose;
@@ -324,7 +335,8 @@ TVxStatus IRTriMesh_DrawByTriangle(IRRendererState* state, const TVxTriMeshData*
         for (TVxUns32 k = 0; k < (flat ? 1u : 3u); ++k) {
             Vector3D n = face;
             if (vertexNormals != nullptr) {
-                n = IRVector_Normalised(IRNormal_Transform(normalMatrix, IRMesh_Read<Vector3D>(vertexNormals, corner[k])));
+                n = IRVector_Normalised(
+                    IRNormal_Transform(normalMatrix, IRMesh_Read<Vector3D>(vertexNormals, corner[k])));
             }
             n = flip ? iNegated(n) : n;
             work[k].normal = n;

@@ -155,8 +155,8 @@ private:
         }
         list->push_back(std::move(a));
     }
-    static void Link(std::vector<Attribute>& list, std::vector<TVxTriMeshAttributeData>* entries, TVxUns32* count,
-                     TVxTriMeshAttributeData** first) {
+    static void Link(std::vector<Attribute>& list, std::vector<TVxTriMeshAttributeData>* entries,
+                     TVxUns32* count, TVxTriMeshAttributeData** first) {
         entries->clear();
         for (Attribute& a : list) {
             entries->push_back({a.type, a.bytes.data(), nullptr});

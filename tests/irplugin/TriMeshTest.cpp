@@ -69,9 +69,8 @@ TEST_F(TriMeshTest, TheBoundingBoxRefusesOnlyMeshesOfFortyPointsOrMore) {
 TEST_F(TriMeshTest, TheSubmitDrawsNothingOfAMeshBeyondYon) {
     TestMesh beyond = TestMesh::Grid(7, -0.5f, -0.5f, 0.1f, -1e6f);
     SpyEngines::AcceptMemory(0);
-    const std::vector<SpyCall> calls = TestSubmitFrame([&](Object* view) {
-        EXPECT_EQ(VxTriMesh_Submit(&beyond.Data(), view), kVxSuccess);
-    });
+    const std::vector<SpyCall> calls =
+        TestSubmitFrame([&](Object* view) { EXPECT_EQ(VxTriMesh_Submit(&beyond.Data(), view), kVxSuccess); });
     for (const SpyCall& call : calls) {
         EXPECT_NE(call.slot, kAxSlot_BindShadedVertices);
         EXPECT_NE(call.slot, kAxSlot_FillShadedTriangle);
@@ -105,11 +104,14 @@ TEST_F(TriMeshTest, ThePathFollowsTheMeshAndTheStyles) {
     const auto vertexNormals = [](TestMesh* m) { m->AddVertex(kVxAttributeTypeNormal, Normals(*m)); };
     const Case cases[] = {
         {"plain, inside", [](IRRendererState*, TestMesh*) {}, kIRTriMeshCornersAll},
-        {"plain, culled", [](IRRendererState* s, TestMesh*) { s->backfacingStyle = kVxBackfacingStyleCulled; },
+        {"plain, culled",
+         [](IRRendererState* s, TestMesh*) { s->backfacingStyle = kVxBackfacingStyleCulled; },
          kIRTriMeshCornersCulled},
-        {"plain, flipped", [](IRRendererState* s, TestMesh*) { s->backfacingStyle = kVxBackfacingStyleFlipped; },
+        {"plain, flipped",
+         [](IRRendererState* s, TestMesh*) { s->backfacingStyle = kVxBackfacingStyleFlipped; },
          kIRTriMeshCornersAll},
-        {"plain, across", [](IRRendererState*, TestMesh* m) { m->points[0].x = 3; }, kIRTriMeshCornersClipped},
+        {"plain, across", [](IRRendererState*, TestMesh* m) { m->points[0].x = 3; },
+         kIRTriMeshCornersClipped},
         {"vertex normals, Vertex",
          [&](IRRendererState* s, TestMesh* m) {
              vertexNormals(m);
@@ -206,10 +208,10 @@ TEST_F(TriMeshTest, ThePathFollowsTheMeshAndTheStyles) {
              s->fillStyle = kVxFillStylePoints;
          },
          kIRTriMeshEdges},
-        {"Edges without an edge list", [](IRRendererState* s, TestMesh*) { s->fillStyle = kVxFillStyleEdges; },
-         kIRTriMeshGeneral},
-        {"Points without an edge list", [](IRRendererState* s, TestMesh*) { s->fillStyle = kVxFillStylePoints; },
-         kIRTriMeshGeneral},
+        {"Edges without an edge list",
+         [](IRRendererState* s, TestMesh*) { s->fillStyle = kVxFillStyleEdges; }, kIRTriMeshGeneral},
+        {"Points without an edge list",
+         [](IRRendererState* s, TestMesh*) { s->fillStyle = kVxFillStylePoints; }, kIRTriMeshGeneral},
     };
     for (const Case& c : cases) {
         PipelineRig rig;
@@ -254,16 +256,17 @@ std::vector<int32_t> Slots() {
 }
 
 TEST_F(TriMeshTest, AFastModeHandsTheMeshOverInOneBindAndOneFill) {
-    for (const IRTriMeshPath path : {kIRTriMeshShared, kIRTriMeshSharedCulled, kIRTriMeshSharedClipped,
-                                     kIRTriMeshSharedClippedCulled, kIRTriMeshCornersAll, kIRTriMeshCornersCulled,
-                                     kIRTriMeshCornersClipped}) {
+    for (const IRTriMeshPath path :
+         {kIRTriMeshShared, kIRTriMeshSharedCulled, kIRTriMeshSharedClipped, kIRTriMeshSharedClippedCulled,
+          kIRTriMeshCornersAll, kIRTriMeshCornersCulled, kIRTriMeshCornersClipped}) {
         SpyEngines::ClearCalls();
         PipelineRig rig;
         TestMesh m = Grid(4);
         m.AddVertex(kVxAttributeTypeNormal, Normals(m));
         rig.State()->interpolationStyle = kVxInterpolationStyleVertex;
         ASSERT_EQ(Draw(rig, m, path), kVxSuccess);
-        EXPECT_EQ(Slots(), (std::vector<int32_t>{kAxSlot_BindShadedVertices, kAxSlot_FillShadedMesh})) << path;
+        EXPECT_EQ(Slots(), (std::vector<int32_t>{kAxSlot_BindShadedVertices, kAxSlot_FillShadedMesh}))
+            << path;
         const std::vector<SpyCall> fill = SpyEngines::Calls(kAxSlot_FillShadedMesh);
         ASSERT_EQ(fill.size(), 1u);
         EXPECT_EQ(fill[0].tag, 18) << path;
@@ -459,12 +462,14 @@ TEST_F(TriMeshTest, AHighlightedMeshIsLitFlatWithTheValuesInEffect) {
 }
 
 TEST_F(TriMeshTest, SmoothKindsReadThePointsValuesFlatKindsTheTriangles) {
-    for (const TVxInterpolationStyle interpolation : {kVxInterpolationStyleNone, kVxInterpolationStyleVertex}) {
+    for (const TVxInterpolationStyle interpolation :
+         {kVxInterpolationStyleNone, kVxInterpolationStyleVertex}) {
         PipelineRig rig;
         rig.State()->illumination = kIRIlluminationNone;
         rig.State()->interpolationStyle = interpolation;
         TestMesh m = FrontAndBack();
-        m.AddVertex(kVxAttributeTypeDiffuseColor, std::vector<ColorRGB>{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 0}});
+        m.AddVertex(kVxAttributeTypeDiffuseColor,
+                    std::vector<ColorRGB>{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 0}});
         m.AddTriangle(kVxAttributeTypeDiffuseColor, std::vector<ColorRGB>{{0, 0.5f, 0}, {0, 0, 0.5f}});
         ASSERT_EQ(Draw(rig, m, kIRTriMeshCornersAll), kVxSuccess);
         const TAxShadedVertex* v = Shaded(rig);
@@ -488,7 +493,8 @@ TEST_F(TriMeshTest, TheGeneralPathCopiesCornerZeroWithoutInterpolation) {
     rig.State()->ambientCoefficient = 0;
     TestMesh m = FrontAndBack();
     m.triangles.pop_back();
-    m.AddVertex(kVxAttributeTypeNormal, std::vector<Vector3D>{{0, 0, 1}, {0.6f, 0, 0.8f}, {0.8f, 0, 0.6f}, {0, 0, 1}});
+    m.AddVertex(kVxAttributeTypeNormal,
+                std::vector<Vector3D>{{0, 0, 1}, {0.6f, 0, 0.8f}, {0.8f, 0, 0.6f}, {0, 0, 1}});
     ASSERT_EQ(Draw(rig, m, kIRTriMeshGeneral), kVxSuccess);
     std::vector<SpyCall> drawn = SpyTriangles();
     ASSERT_EQ(drawn.size(), 1u);
