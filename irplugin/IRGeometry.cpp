@@ -4,6 +4,7 @@
 #include "irplugin/IRGeometry.h"
 
 #include "irplugin/IRLine.h"
+#include "irplugin/IRMarker.h"
 #include "irplugin/IRPolygon.h"
 #include "irplugin/IRRenderer.h"
 #include "irplugin/IRTriMesh.h"
@@ -23,6 +24,8 @@ constexpr iGeometryMethod kiGeometryMethods[] = {
     {kVxGeometryTypePolyLine, IRGeometry_SubmitPolyLine},
     {kVxGeometryTypePoint, IRGeometry_SubmitPoint},
     {kVxGeometryTypeTriMesh, IRGeometry_SubmitTriMesh},
+    {kVxGeometryTypeMarker, IRGeometry_SubmitMarker},
+    {kVxGeometryTypePixmapMarker, IRGeometry_SubmitPixmapMarker},
 };
 
 } // namespace

@@ -116,8 +116,8 @@ std::vector<uint32_t> Render(Scene& s, bool general, IRTriMeshPath* chosen) {
     // The fast modes light flat meshes without a highlight whatever the
     // illumination, as the general path lights them under Lambert.
     const bool flat = s.interpolation == kVxInterpolationStyleNone;
-    state->illumination = general && flat && s.illumination == kIRIlluminationPhong ? kIRIlluminationLambert
-                                                                                     : s.illumination;
+    state->illumination =
+        general && flat && s.illumination == kIRIlluminationPhong ? kIRIlluminationLambert : s.illumination;
     state->interpolationStyle = s.interpolation;
     state->backfacingStyle = s.backfacing;
     state->ambientCoefficient = s.ambientCoefficient;
