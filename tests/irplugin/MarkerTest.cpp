@@ -140,9 +140,9 @@ std::vector<TVxUns32> Drawn(TVxPixelType type) {
 TEST_F(MarkerTest, APixmapMarkerDrawsItsImageByItsPixelType) {
     const std::vector<TVxUns32> texels = {1, 2, 3, 4, 5, 6, 7, 8};
     const std::pair<TVxPixelType, TVxUns32> types[] = {{kVxPixelTypeRGB32, kAxPixel_RGB32},
-                                                        {kVxPixelTypeARGB32, kAxPixel_ARGB32},
-                                                        {kVxPixelTypeRGB16, kAxPixel_RGB555},
-                                                        {kVxPixelTypeARGB16, kAxPixel_ARGB1555}};
+                                                       {kVxPixelTypeARGB32, kAxPixel_ARGB32},
+                                                       {kVxPixelTypeRGB16, kAxPixel_RGB555},
+                                                       {kVxPixelTypeARGB16, kAxPixel_ARGB1555}};
     for (const auto& [type, rasteriser] : types) {
         SpyEngines::ClearCalls();
         MarkerRig rig;
@@ -224,7 +224,8 @@ TEST_F(MarkerTest, PixmapsThatCannotBeDrawnPostAnErrorAndDrawNothing) {
 }
 
 TEST_F(MarkerTest, TheSubmitMethodsDrawMarkersThroughAView) {
-    const TVxMarkerData marker = {{0, 0, 0}, 0, 0, {const_cast<TVxUns8*>(kBits), 8, 2, 1, kVxEndianBig}, nullptr};
+    const TVxMarkerData marker = {
+        {0, 0, 0}, 0, 0, {const_cast<TVxUns8*>(kBits), 8, 2, 1, kVxEndianBig}, nullptr};
     const std::vector<SpyCall> calls =
         TestSubmitFrame([&](Object* view) { EXPECT_EQ(VxMarker_Submit(&marker, view), kVxSuccess); });
     size_t blits = 0;

@@ -643,3 +643,126 @@ TEST_F(TriMeshTest, AnEdgeHighlightColoursBothEndsAndAVertexHighlightOnlyItsOwn)
 }
 
 } // namespace
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Through a view
+
+// The textures the frame's triangles were drawn with, in order: the
+// texture state each textured triangle met, null for a shaded one.
+std::vector<const void*> TexturesOfTriangles(const std::vector<SpyCall>& calls) {
+    std::vector<const void*> textures;
+    const void* current = nullptr;
+    for (const SpyCall& call : calls) {
+        if (call.slot == kAxSlot_SetPointerState && call.tag == kAxState_Texture) {
+            current = call.pointer;
+        } else if (call.slot == kAxSlot_FillTexturedTriangle) {
+            textures.push_back(current);
+        } else if (call.slot == kAxSlot_FillShadedTriangle) {
+            textures.push_back(nullptr);
+        }
+    }
+    return textures;
+}
+
+TEST_F(TriMeshTest, FaceShadersBindTheirOwnTextureTriangleByTriangle) {
+    const TestTexture a = TestTexture::Pixmap(4, 4), b = TestTexture::Pixmap(8, 8);
+    // Four triangles facing the camera at (0, 0, 10).
+    TestMesh m = TestMesh::Grid(3, -2, -2, 2, 0);
+    m.triangles.resize(4);
+    m.AddVertex(kVxAttributeTypeSurfaceUV, std::vector<Param2D>(m.points.size(), {0.5f, 0.5f}));
+    m.AddTriangle(kVxAttributeTypeSurfaceShader,
+                  std::vector<TVxShaderObject>{a.shader, b.shader, a.shader, nullptr});
+    const std::vector<const void*> drawn = TexturesOfTriangles(
+        TestSubmitFrame([&](Object* view) { EXPECT_EQ(VxTriMesh_Submit(&m.Data(), view), kVxSuccess); }));
+    ASSERT_EQ(drawn.size(), 4u);
+    EXPECT_NE(drawn[0], nullptr);
+    EXPECT_NE(drawn[1], nullptr);
+    EXPECT_NE(drawn[0], drawn[1]);
+    EXPECT_EQ(drawn[2], drawn[0]);
+    // A null shader with no texture of the geometry's own: untextured.
+    EXPECT_EQ(drawn[3], nullptr);
+}
+
+TEST_F(TriMeshTest, AMeshThroughAViewIsDrawnInOneBindAndOneFill) {
+    TestMesh sphere = TestMesh::Round(8, 12, 2, 0, {0, 0, 0});
+    const std::vector<SpyCall> calls =
+        TestSubmitFrame([&](Object* view) { EXPECT_EQ(VxTriMesh_Submit(&sphere.Data(), view), kVxSuccess); });
+    size_t binds = 0, fills = 0;
+    for (const SpyCall& call : calls) {
+        binds += call.slot == kAxSlot_BindShadedVertices ? 1 : 0;
+        fills += call.slot == kAxSlot_FillShadedMesh ? 1 : 0;
+    }
+    EXPECT_EQ(binds, 1u);
+    EXPECT_EQ(fills, 1u);
+}
+
+TEST_F(TriMeshTest, HostileMeshesInImmediateModeDrawNothing) {
+    struct Case {
+        const char* name;
+        std::function<void(TVxTriMeshData*)> spoil;
+    };
+    static TVxTriMeshEdgeData badEdge = {{0, 1}, {0, 999}};
+    const Case cases[] = {
+        {"a point index at the count",
+         [](TVxTriMeshData* d) { d->triangles[1].pointIndices[2] = d->numPoints; }},
+        {"a point index far beyond",
+         [](TVxTriMeshData* d) { d->triangles[0].pointIndices[0] = 0xFFFFFFFFu; }},
+        {"an edge triangle out of range",
+         [](TVxTriMeshData* d) {
+             d->edges = &badEdge;
+             d->numEdges = 1;
+         }},
+        {"counts no array backs",
+         [](TVxTriMeshData* d) {
+             d->numTriangles = 0x60000000u;
+             d->triangles = nullptr;
+         }},
+        {"attribute types without entries", [](TVxTriMeshData* d) { d->numVertexAttributeTypes = 3; }},
+        {"vertex attribute data missing",
+         [](TVxTriMeshData* d) { d->vertexAttributeTypes[0].data = nullptr; }},
+    };
+    for (const Case& c : cases) {
+        TestMesh m = TestMesh::Round(4, 6, 2, 0.5f, {0, 0, 0});
+        TVxTriMeshData data = m.Data();
+        std::vector<TVxTriMeshAttributeData> entries(
+            data.vertexAttributeTypes, data.vertexAttributeTypes + data.numVertexAttributeTypes);
+        data.vertexAttributeTypes = entries.data();
+        if (std::string(c.name) == "attribute types without entries") {
+            data.vertexAttributeTypes = nullptr;
+        }
+        c.spoil(&data);
+        const std::vector<SpyCall> calls = TestSubmitFrame(
+            [&](Object* view) { EXPECT_EQ(VxTriMesh_Submit(&data, view), kVxFailure) << c.name; });
+        for (const SpyCall& call : calls) {
+            EXPECT_TRUE(call.slot < kAxSlot_PlotPoint || call.slot > kAxSlot_BlitBitmap) << c.name;
+            EXPECT_TRUE(call.slot < kAxSlot_BindShadedVertices || call.slot > kAxSlot_FillTexturedMesh)
+                << c.name;
+        }
+    }
+}
+
+TEST_F(TriMeshTest, HostileMarkersInImmediateModeDrawNothing) {
+    const TVxUns8 bits[2] = {0xFF, 0xFF};
+    const TVxMarkerData lost = {
+        {NAN, 0, 0}, 0, 0, {const_cast<TVxUns8*>(bits), 8, 2, 1, kVxEndianBig}, nullptr};
+    std::vector<TVxUns8> image(16);
+    Object* storage = VxMemoryStorage_New(image.data(), 16);
+    const TVxPixmapMarkerData shortStorage = {
+        {0, 0, 0},
+        0,
+        0,
+        {storage, 4, 4, 16, 32, kVxPixelTypeARGB32, kVxEndianLittle, kVxEndianLittle},
+        nullptr};
+    const std::vector<SpyCall> calls = TestSubmitFrame([&](Object* view) {
+        VxMarker_Submit(&lost, view);
+        VxPixmapMarker_Submit(&shortStorage, view);
+    });
+    for (const SpyCall& call : calls) {
+        EXPECT_NE(call.slot, kAxSlot_BlitBitmap);
+    }
+    VxObject_Dispose(storage);
+}
+
+} // namespace
