@@ -53,7 +53,8 @@ IRWorkVertex* iAnchor(IRRendererState* state, const Point3D& position, TVxInt32 
 }
 
 // Makes the rasteriser bitmap, draws it at the anchor and deletes it.
-TVxStatus iBlit(IRRendererState* state, const IRWorkVertex* anchor, TVxUns32 pixelType, const TAxImage& image) {
+TVxStatus iBlit(IRRendererState* state, const IRWorkVertex* anchor, TVxUns32 pixelType,
+                const TAxImage& image) {
     TAxEngine* engine = state->currentEngineEntry != nullptr ? state->currentEngineEntry->engine : nullptr;
     TAxBitmap bitmap = nullptr;
     if (engine == nullptr || AxBitmapNew(engine, 0, pixelType, &image, &bitmap) != kAxErr_None) {
@@ -99,8 +100,8 @@ TVxUns32 iPixelType(TVxPixelType type, TVxUns32* bytes) {
 
 // The image in the highlight colour: every pixel that is not transparent
 // (alpha type) becomes the colour, rows of rowBytes over height rows.
-void iRecolour(TVxPixelType type, const ColorRGB& c, TVxUns32 rowBytes, TVxUns32 height, const unsigned char* from,
-               unsigned char* to) {
+void iRecolour(TVxPixelType type, const ColorRGB& c, TVxUns32 rowBytes, TVxUns32 height,
+               const unsigned char* from, unsigned char* to) {
     const auto channel = [](TVxFloat32 v, TVxFloat32 scale) {
         const TVxFloat32 s = v * scale;
         return s > 0.0f ? static_cast<TVxUns32>(s < scale ? s : scale) : 0u;
@@ -112,12 +113,14 @@ void iRecolour(TVxPixelType type, const ColorRGB& c, TVxUns32 rowBytes, TVxUns32
                 const size_t at = row * rowBytes + i * 4;
                 TVxUns32 source;
                 memcpy(&source, from + at, 4);
-                const TVxUns32 out = colour | (type == kVxPixelTypeRGB32 ? 0xFF000000u : source & 0xFF000000u);
+                const TVxUns32 out =
+                    colour | (type == kVxPixelTypeRGB32 ? 0xFF000000u : source & 0xFF000000u);
                 memcpy(to + at, &out, 4);
             }
         }
     } else {
-        const auto colour = static_cast<TVxUns16>(channel(c.r, 31) << 10 | channel(c.g, 31) << 5 | channel(c.b, 31));
+        const auto colour =
+            static_cast<TVxUns16>(channel(c.r, 31) << 10 | channel(c.g, 31) << 5 | channel(c.b, 31));
         for (size_t row = 0; row < height; ++row) {
             for (size_t i = 0; i < rowBytes / 2; ++i) {
                 const size_t at = row * rowBytes + i * 2;
@@ -141,7 +144,8 @@ TVxStatus IRGeometry_SubmitMarker(TVxViewObject view, void* rendererPrivate, TVx
         return kVxFailure;
     }
     const IRWorkVertex* anchor =
-        draw ? iAnchor(state, marker->location, marker->xOffset, marker->yOffset, *state->diffuseColor) : nullptr;
+        draw ? iAnchor(state, marker->location, marker->xOffset, marker->yOffset, *state->diffuseColor)
+             : nullptr;
     if (anchor == nullptr) {
         return kVxSuccess;
     }
@@ -156,7 +160,8 @@ TVxStatus IRGeometry_SubmitMarker(TVxViewObject view, void* rendererPrivate, TVx
     return iBlit(state, anchor, 0, image);
 }
 
-TVxStatus IRGeometry_SubmitPixmapMarker(TVxViewObject view, void* rendererPrivate, TVxObject, const void* data) {
+TVxStatus IRGeometry_SubmitPixmapMarker(TVxViewObject view, void* rendererPrivate, TVxObject,
+                                        const void* data) {
     const auto* marker = static_cast<const TVxPixmapMarkerData*>(data);
     IRRendererState* state = iState(rendererPrivate);
     TVxBoolean draw = kVxFalse;
@@ -168,10 +173,10 @@ TVxStatus IRGeometry_SubmitPixmapMarker(TVxViewObject view, void* rendererPrivat
     }
     const StoragePixmap& pixmap = marker->pixmap;
     const bool highlighted = state->highlightState == 1;
-    const ColorRGB* highlight =
-        highlighted && state->highlightSet != nullptr
-            ? static_cast<const ColorRGB*>(VxXAttributeSet_GetPointer(state->highlightSet, kVxAttributeTypeDiffuseColor))
-            : nullptr;
+    const ColorRGB* highlight = highlighted && state->highlightSet != nullptr
+                                    ? static_cast<const ColorRGB*>(VxXAttributeSet_GetPointer(
+                                          state->highlightSet, kVxAttributeTypeDiffuseColor))
+                                    : nullptr;
     const ColorRGB colour = highlight != nullptr ? *highlight : *state->diffuseColor;
     const IRWorkVertex* anchor = iAnchor(state, marker->position, marker->xOffset, marker->yOffset, colour);
     if (anchor == nullptr) {
@@ -183,7 +188,7 @@ TVxStatus IRGeometry_SubmitPixmapMarker(TVxViewObject view, void* rendererPrivat
     TVxUns32 pixelBytes = 0;
     const TVxUns32 pixelType = iPixelType(pixmap.pixelType, &pixelBytes);
     if (pixmap.image == nullptr || pixelType == 0 ||
-        !EiMemoryStorage_GetBuffer(pixmap.image, &buffer, &validSize, nullptr) || buffer == nullptr ||
+        !VxMemoryStorage_GetBuffer(pixmap.image, &buffer, &validSize, nullptr) || buffer == nullptr ||
         TVxUns64{pixmap.height} * pixmap.rowBytes > validSize ||
         TVxUns64{pixmap.width} * pixelBytes > pixmap.rowBytes || pixmap.rowBytes > INT32_MAX ||
         pixmap.width > INT32_MAX || pixmap.height > INT32_MAX) {
