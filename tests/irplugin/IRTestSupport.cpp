@@ -1,6 +1,8 @@
 // The plug-in attached in-process, test draw contexts and views.
 #include "tests/irplugin/IRTestSupport.h"
 
+#include "platform/display/PlatPng.h"
+
 #include "irplugin/IRGeometry.h"
 #include "irplugin/IRLibrary.h"
 
@@ -193,6 +195,54 @@ std::vector<TVxViewStatus> TestIRView::Frame(int submits) {
         statuses.push_back(status);
     } while (status == kVxViewStatusRetraverse);
     return statuses;
+}
+
+bool TestUpdatingGolden() {
+    return std::getenv("TVX_UPDATE_GOLDEN") != nullptr;
+}
+
+std::string TestGoldenPath(const std::string& name) {
+    return std::string(TVX_GOLDEN_DIR) + "/" + name;
+}
+
+void ExpectGoldenPicture(const std::string& name, const std::vector<uint32_t>& rgb, TVxUns32 width,
+                         TVxUns32 height) {
+    const std::string golden = TestGoldenPath(name + ".png");
+    if (TestUpdatingGolden()) {
+        ASSERT_TRUE(PlatWriteRgbPng(golden, rgb.data(), int(width), int(height)));
+    }
+    std::vector<uint32_t> expected;
+    int w = 0, h = 0;
+    ASSERT_TRUE(PlatReadPng(golden, expected, w, h)) << golden;
+    ASSERT_EQ(w, int(width));
+    ASSERT_EQ(h, int(height));
+    size_t differing = 0;
+    for (size_t i = 0; i < rgb.size(); ++i) {
+        differing += rgb[i] != expected[i] ? 1 : 0;
+    }
+    if (differing != 0) {
+        PlatWriteRgbPng(name + ".actual.png", rgb.data(), int(width), int(height));
+    }
+    EXPECT_EQ(differing, 0u) << "see " << name << ".actual.png in the test folder";
+}
+
+std::vector<uint32_t> TestRegionRgb(TVxXDevicePixelType type, const void* pixels, size_t count) {
+    std::vector<uint32_t> rgb(count);
+    if (type == kVxXDevicePixelTypeRGB16 || type == kVxXDevicePixelTypeARGB16 ||
+        type == kVxXDevicePixelTypeRGB16_565) {
+        const auto* p = static_cast<const uint16_t*>(pixels);
+        const PlatPixelFormat format =
+            type == kVxXDevicePixelTypeRGB16_565 ? PlatPixelFormat::RGB565 : PlatPixelFormat::RGB555;
+        for (size_t i = 0; i < count; ++i) {
+            rgb[i] = PlatPixelToRgb(p[i], format);
+        }
+    } else {
+        const auto* p = static_cast<const uint32_t*>(pixels);
+        for (size_t i = 0; i < count; ++i) {
+            rgb[i] = p[i] & 0xFFFFFF;
+        }
+    }
+    return rgb;
 }
 
 std::vector<SpyCall> TestSubmitFrame(const std::function<void(Object*)>& submit) {
