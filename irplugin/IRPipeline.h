@@ -145,6 +145,10 @@ inline TVxFloat32 IRVector_Dot(const Vector3D& a, const Vector3D& b) {
     return a.x * b.x + a.y * b.y + a.z * b.z;
 }
 
+inline Vector3D IRVector_Negated(const Vector3D& v) {
+    return {-v.x, -v.y, -v.z};
+}
+
 // v over its length, by the table inverse square root: a zero vector stays zero.
 inline Vector3D IRVector_Normalised(const Vector3D& v) {
     const TVxFloat32 s = IRMath_InvSqrt(IRVector_Dot(v, v));

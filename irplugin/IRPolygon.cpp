@@ -46,10 +46,6 @@ Vector3D iNormalToWorld(const Matrix4x4& m, const Vector3D& n) {
     return IRVector_Normalised(IRNormal_Transform(m, n));
 }
 
-Vector3D iNegated(const Vector3D& v) {
-    return {-v.x, -v.y, -v.z};
-}
-
 // The vertex's own material attributes in place of those in effect.
 IRMaterial iMaterialOf(const IRMaterial& inEffect, TVxAttributeSet set) {
     IRMaterial m = inEffect;
@@ -171,7 +167,7 @@ TVxStatus IRPolygon_Draw(IRRendererState* state, TVxUns32 n, const TVxVertex3D* 
 
     Vector3D face = iNormalToWorld(state->localToWorldInverseTranspose, *normal);
     if (state->orientationStyle == kVxOrientationStyleClockwise) {
-        face = iNegated(face);
+        face = IRVector_Negated(face);
     }
     IRWorkVertex_ToWorld(n, vertices, &state->localToWorld, work);
 
@@ -189,7 +185,7 @@ TVxStatus IRPolygon_Draw(IRRendererState* state, TVxUns32 n, const TVxVertex3D* 
             return kVxSuccess;
         }
         if (away) {
-            face = iNegated(face);
+            face = IRVector_Negated(face);
             flags = 1;
         }
     }
@@ -217,7 +213,7 @@ TVxStatus IRPolygon_Draw(IRRendererState* state, TVxUns32 n, const TVxVertex3D* 
                 vertexNormal = iNormalToWorld(state->localToWorldInverseTranspose, *own);
                 if (flags != 0 && IRVector_Dot(vertexNormal, IRLight_ViewVector(state->cameraLocation,
                                                                                 work[k].world)) < 0.0f) {
-                    vertexNormal = iNegated(vertexNormal);
+                    vertexNormal = IRVector_Negated(vertexNormal);
                 }
             }
             IRLight_Corner(state, work[k].world, vertexNormal,

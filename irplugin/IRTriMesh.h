@@ -58,6 +58,12 @@ TVxStatus IRTriMesh_Draw(IRRendererState* state, const TVxTriMeshData* mesh, IRT
 // emitVertexCount.
 void IRTriMesh_EmitTriangles(IRRendererState* state, const TVxTriMeshData* mesh);
 
+// The general path: the by-triangle path's result when its arrays cannot
+// grow, else 1.
 TVxStatus IRTriMesh_DrawGeneral(IRRendererState* state, const TVxTriMeshData* mesh);
+// Needs no array; a triangle whose surface shader cannot be drawn with is
+// drawn untextured. Always 1.
 TVxStatus IRTriMesh_DrawByTriangle(IRRendererState* state, const TVxTriMeshData* mesh);
+// 0 with -28482 posted when the face normals cannot be reserved, else 1;
+// an edge whose work vertices cannot grow posts -28482 and is skipped.
 TVxStatus IRTriMesh_DrawEdges(IRRendererState* state, const TVxTriMeshData* mesh);

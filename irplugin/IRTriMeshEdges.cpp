@@ -9,8 +9,6 @@
 #include "irplugin/IRRenderer.h"
 #include "irplugin/IRTriMesh.h"
 
-#include <cmath>
-
 namespace {
 
 // The attributes of one end as they are gathered; null pointers and a
@@ -95,17 +93,13 @@ IRMaterial iMaterialOf(const iEnd& end, const IRMaterial& geometry) {
             end.transparency != nullptr ? *end.transparency : geometry.transparency};
 }
 
-Vector3D iNegated(const Vector3D& v) {
-    return {-v.x, -v.y, -v.z};
-}
-
 // A face looks away from the eye (a missing one does too).
 bool iLooksAway(const IRRendererState* state, const Vector3D* local, const Point3D& p0) {
     if (local == nullptr) {
         return true;
     }
     Vector3D n = IRVector_Normalised(IRNormal_Transform(state->localToWorldInverseTranspose, *local));
-    n = state->orientationStyle == kVxOrientationStyleClockwise ? iNegated(n) : n;
+    n = state->orientationStyle == kVxOrientationStyleClockwise ? IRVector_Negated(n) : n;
     if (state->perspective) {
         const Point3D& e = state->cameraLocation;
         return IRVector_Dot(n, {e.x - p0.x, e.y - p0.y, e.z - p0.z}) < 0.0f;
@@ -149,8 +143,8 @@ void iDrawEdge(IRRendererState* state, const Point3D (&at)[2], const iEnd (&end)
             if (style == kVxBackfacingStyleCulled) {
                 return;
             }
-            normal[0] = iNegated(normal[0]);
-            normal[1] = iNegated(normal[1]);
+            normal[0] = IRVector_Negated(normal[0]);
+            normal[1] = IRVector_Negated(normal[1]);
         }
     }
     const bool blend = IRLight_Blends(state->currentRegionContext->engineFeatures);
@@ -201,12 +195,9 @@ TVxStatus IRTriMesh_DrawEdges(IRRendererState* state, const TVxTriMeshData* mesh
             continue;
         }
         const TVxUns32* c = mesh->triangles[i].pointIndices;
-        const Point3D &a = mesh->points[c[0]], &b = mesh->points[c[1]], &d = mesh->points[c[2]];
-        const Vector3D e1 = {b.x - a.x, b.y - a.y, b.z - a.z};
-        const Vector3D e2 = {d.x - b.x, d.y - b.y, d.z - b.z};
-        const Vector3D n = {e1.y * e2.z - e1.z * e2.y, e1.z * e2.x - e1.x * e2.z, e1.x * e2.y - e1.y * e2.x};
-        const TVxFloat32 length = std::sqrt(IRVector_Dot(n, n));
-        faceNormals[i] = length > 0.0f ? Vector3D{n.x / length, n.y / length, n.z / length} : n;
+        Vector3D n;
+        VxPoint3D_CrossProductTri(&mesh->points[c[0]], &mesh->points[c[1]], &mesh->points[c[2]], &n);
+        VxVector3D_Normalize(&n, &faceNormals[i]);
     }
     const bool perVertex =
         state->interpolationStyle != kVxInterpolationStyleNone || state->fillStyle == kVxFillStylePoints;

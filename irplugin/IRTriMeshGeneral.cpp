@@ -19,10 +19,6 @@ const TAxShadedVertex* iShaded(const TAxTexturedVertex* v) {
     return reinterpret_cast<const TAxShadedVertex*>(v);
 }
 
-Vector3D iNegated(const Vector3D& v) {
-    return {-v.x, -v.y, -v.z};
-}
-
 // The data of an attribute entry, or null.
 const void* iData(const TVxTriMeshAttributeData* entry) {
     return entry != nullptr ? entry->data : nullptr;
@@ -226,7 +222,7 @@ TVxStatus IRTriMesh_DrawGeneral(IRRendererState* state, const TVxTriMeshData* me
             }
             slots[point] = IRSlot_WithKind(slots[point], kIRSlotNone);
             Vector3D n = vertexNormals ? world[point].normal : faceNormals[i];
-            n = flip ? iNegated(n) : n;
+            n = flip ? IRVector_Negated(n) : n;
             iLightCorner(state, lighting, point, i, world[point].position, n, texture != nullptr,
                          &records[point]);
         }
@@ -281,12 +277,9 @@ TVxStatus IRTriMesh_DrawByTriangle(IRRendererState* state, const TVxTriMeshData*
         if (triangleNormals != nullptr) {
             face = IRMesh_Read<Vector3D>(triangleNormals, i);
         } else {
-            const Point3D &a = vertices[0].point, &b = vertices[1].point, &c = vertices[2].point;
-            const Vector3D e1 = {b.x - a.x, b.y - a.y, b.z - a.z};
-            const Vector3D e2 = {c.x - b.x, c.y - b.y, c.z - b.z};
-            face = IRVector_Normalised(
-                {e1.y * e2.z - e1.z * e2.y, e1.z * e2.x - e1.x * e2.z, e1.x * e2.y - e1.y * e2.x});
-            face = clockwise ? iNegated(face) : face;
+            VxPoint3D_CrossProductTri(&vertices[0].point, &vertices[1].point, &vertices[2].point, &face);
+            face = IRVector_Normalised(face);
+            face = clockwise ? IRVector_Negated(face) : face;
         }
         face = IRVector_Normalised(IRNormal_Transform(normalMatrix, face));
         IRWorkVertex_ToWorld(3, vertices, &state->localToWorld, work);
@@ -306,18 +299,14 @@ TVxStatus IRTriMesh_DrawByTriangle(IRRendererState* state, const TVxTriMeshData*
             continue;
         }
 
-        // The triangle's texture: its own shader, else the geometry's.
+        // The triangle's texture: its own shader, else the geometry's. A
+        // shader that cannot be drawn with leaves the triangle untextured,
+        // as it leaves a geometry, and the rest of the mesh is drawn.
         const IRTextureEntry* entry = texture;
         if (faceShaders != nullptr) {
             const auto shader = IRMesh_Read<TVxShaderObject>(faceShaders, i);
             const TVxShaderObject bind = shader != nullptr ? shader : geometryShader;
-            entry = nullptr;
-            if (bind != nullptr) {
-                if (!IRTexture_BindShader(state, bind)) {
-                    return kVxFailure;
-                }
-                entry = state->currentTexture;
-            }
+            entry = bind != nullptr && IRTexture_BindShader(state, bind) ? state->currentTexture : nullptr;
         }
         entry = uvs != nullptr ? entry : nullptr;
         TVxUns8 uvAnd = 0xFF, uvOr = 0;
@@ -338,7 +327,7 @@ TVxStatus IRTriMesh_DrawByTriangle(IRRendererState* state, const TVxTriMeshData*
                 n = IRVector_Normalised(
                     IRNormal_Transform(normalMatrix, IRMesh_Read<Vector3D>(vertexNormals, corner[k])));
             }
-            n = flip ? iNegated(n) : n;
+            n = flip ? IRVector_Negated(n) : n;
             work[k].normal = n;
             iLightCorner(state, lighting, corner[k], i, work[k].world, n, entry != nullptr, &work[k].device);
         }

@@ -27,15 +27,17 @@ class MeshScene {
 public:
     MeshScene()
         : checker(TestTexture::Pixmap(16, 16, kVxPixelTypeARGB32, 0, 0, Checker)),
-          stripes(TestTexture::Pixmap(8, 8, kVxPixelTypeARGB32, 0, 0, Stripes)), phong(VxPhongIllumination_New()),
-          lights(VxLightGroup_New()), textured(checker.NewSet()),
-          smooth(TestMesh::Round(10, 16, 3, 0, {-5, 4, 0})), banded(TestMesh::Round(12, 16, 2.5f, 0.9f, {4.5f, 4, 0})),
+          stripes(TestTexture::Pixmap(8, 8, kVxPixelTypeARGB32, 0, 0, Stripes)),
+          phong(VxPhongIllumination_New()), lights(VxLightGroup_New()), textured(checker.NewSet()),
+          smooth(TestMesh::Round(10, 16, 3, 0, {-5, 4, 0})),
+          banded(TestMesh::Round(12, 16, 2.5f, 0.9f, {4.5f, 4, 0})),
           highlighted(TestMesh::Round(8, 12, 2.5f, 0, {-5, -4, 0})),
-          faceShaded(TestMesh::Round(8, 12, 2, 0.8f, {1, -4.5f, 0})), edged(TestMesh::Round(6, 10, 1.6f, 0.6f, {6.5f, -4, 0})),
-          pixels(size_t{6} * 6) {
+          faceShaded(TestMesh::Round(8, 12, 2, 0.8f, {1, -4.5f, 0})),
+          edged(TestMesh::Round(6, 10, 1.6f, 0.6f, {6.5f, -4, 0})), pixels(size_t{6} * 6) {
         const TVxLightData ambient{kVxTrue, 0.25f, {1, 1, 1}};
         const TVxDirectionalLightData directional{{kVxTrue, 0.8f, {1, 1, 0.9f}}, kVxFalse, {-1, -1, -2}};
-        const TVxPointLightData point{{kVxTrue, 0.5f, {0.6f, 0.8f, 1}}, kVxFalse, kVxAttenuationTypeNone, {-2, 3, 6}};
+        const TVxPointLightData point{
+            {kVxTrue, 0.5f, {0.6f, 0.8f, 1}}, kVxFalse, kVxAttenuationTypeNone, {-2, 3, 6}};
         for (Object* light :
              {VxAmbientLight_New(&ambient), VxDirectionalLight_New(&directional), VxPointLight_New(&point)}) {
             VxGroup_AddObject(lights, light);
@@ -66,8 +68,8 @@ public:
         for (size_t i = 0; i < pixels.size(); ++i) {
             pixels[i] = (i % 6 + i / 6) % 3 == 0 ? 0x00000000u : 0xFF40FF40u;
         }
-        pixmapStorage =
-            VxMemoryStorage_New(reinterpret_cast<const unsigned char*>(pixels.data()), TVxUns32(pixels.size() * 4));
+        pixmapStorage = VxMemoryStorage_New(reinterpret_cast<const unsigned char*>(pixels.data()),
+                                            TVxUns32(pixels.size() * 4));
     }
     ~MeshScene() {
         for (Object* o : {phong, lights, textured, pixmapStorage}) {
@@ -87,15 +89,21 @@ public:
         VxFillStyle_Submit(kVxFillStyleEdges, view);
         Mesh(view, edged);
         VxFillStyle_Submit(kVxFillStyleFilled, view);
-        TVxVertex3D zigzag[4] = {{{-9, -8, 1}, nullptr}, {{-6, -9.5f, 1}, nullptr}, {{-3, -8, 1}, nullptr},
+        TVxVertex3D zigzag[4] = {{{-9, -8, 1}, nullptr},
+                                 {{-6, -9.5f, 1}, nullptr},
+                                 {{-3, -8, 1}, nullptr},
                                  {{0, -9.5f, 1}, nullptr}};
         const TVxPolyLineData polyLine = {4, zigzag, segments.data(), nullptr};
         EXPECT_EQ(VxPolyLine_Submit(&polyLine, view), kVxSuccess);
         static const TVxUns8 bits[8] = {0x18, 0x3C, 0x7E, 0xFF, 0xFF, 0x7E, 0x3C, 0x18};
-        const TVxMarkerData marker = {{0, 8, 0}, -4, -4, {const_cast<TVxUns8*>(bits), 8, 8, 1, kVxEndianBig}, nullptr};
+        const TVxMarkerData marker = {
+            {0, 8, 0}, -4, -4, {const_cast<TVxUns8*>(bits), 8, 8, 1, kVxEndianBig}, nullptr};
         EXPECT_EQ(VxMarker_Submit(&marker, view), kVxSuccess);
         const TVxPixmapMarkerData pixmap = {
-            {6, 8, 0}, 0, 0, {pixmapStorage, 6, 6, 24, 32, kVxPixelTypeARGB32, kVxEndianLittle, kVxEndianLittle},
+            {6, 8, 0},
+            0,
+            0,
+            {pixmapStorage, 6, 6, 24, 32, kVxPixelTypeARGB32, kVxEndianLittle, kVxEndianLittle},
             nullptr};
         EXPECT_EQ(VxPixmapMarker_Submit(&pixmap, view), kVxSuccess);
     }

@@ -668,21 +668,27 @@ std::vector<const void*> TexturesOfTriangles(const std::vector<SpyCall>& calls) 
 
 TEST_F(TriMeshTest, FaceShadersBindTheirOwnTextureTriangleByTriangle) {
     const TestTexture a = TestTexture::Pixmap(4, 4), b = TestTexture::Pixmap(8, 8);
-    // Four triangles facing the camera at (0, 0, 10).
+    // A storage too short for its image: the shader cannot be drawn with.
+    const TestTexture broken = TestTexture::Pixmap(4, 4, kVxPixelTypeARGB32, 0, 8);
+    // Six triangles facing the camera at (0, 0, 10).
     TestMesh m = TestMesh::Grid(3, -2, -2, 2, 0);
-    m.triangles.resize(4);
+    m.triangles.resize(6);
     m.AddVertex(kVxAttributeTypeSurfaceUV, std::vector<Param2D>(m.points.size(), {0.5f, 0.5f}));
-    m.AddTriangle(kVxAttributeTypeSurfaceShader,
-                  std::vector<TVxShaderObject>{a.shader, b.shader, a.shader, nullptr});
+    m.AddTriangle(
+        kVxAttributeTypeSurfaceShader,
+        std::vector<TVxShaderObject>{a.shader, b.shader, a.shader, nullptr, broken.shader, b.shader});
     const std::vector<const void*> drawn = TexturesOfTriangles(
         TestSubmitFrame([&](Object* view) { EXPECT_EQ(VxTriMesh_Submit(&m.Data(), view), kVxSuccess); }));
-    ASSERT_EQ(drawn.size(), 4u);
+    ASSERT_EQ(drawn.size(), 6u);
     EXPECT_NE(drawn[0], nullptr);
     EXPECT_NE(drawn[1], nullptr);
     EXPECT_NE(drawn[0], drawn[1]);
     EXPECT_EQ(drawn[2], drawn[0]);
-    // A null shader with no texture of the geometry's own: untextured.
+    // A null shader with no texture of the geometry's own: untextured; so
+    // is a shader that cannot be drawn with, and the mesh goes on.
     EXPECT_EQ(drawn[3], nullptr);
+    EXPECT_EQ(drawn[4], nullptr);
+    EXPECT_EQ(drawn[5], drawn[1]);
 }
 
 TEST_F(TriMeshTest, AMeshThroughAViewIsDrawnInOneBindAndOneFill) {
