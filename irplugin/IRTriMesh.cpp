@@ -35,7 +35,7 @@ bool iHasMaterial(const TVxTriMeshData* mesh, bool (*has)(const TVxTriMeshData*,
     return false;
 }
 
-// The emit array and its records' size.
+// The emit and clip arrays of the mesh's output kind.
 IRArray& iEmitArray(IRRendererState* state) {
     return state->textured ? state->texturedVertices : state->shadedVertices;
 }

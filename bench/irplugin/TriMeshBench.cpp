@@ -27,8 +27,8 @@ void iNoPoint(TAxDrawContext*, const TAxShadedVertex*) {}
 void iNoLine(TAxDrawContext*, const TAxShadedVertex*, const TAxShadedVertex*) {}
 void iNoShaded(TAxDrawContext*, const TAxShadedVertex*, const TAxShadedVertex*, const TAxShadedVertex*,
                uint32_t) {}
-void iNoTextured(TAxDrawContext*, const TAxTexturedVertex*, const TAxTexturedVertex*, const TAxTexturedVertex*,
-                 uint32_t) {}
+void iNoTextured(TAxDrawContext*, const TAxTexturedVertex*, const TAxTexturedVertex*,
+                 const TAxTexturedVertex*, uint32_t) {}
 void iNoBindShaded(TAxDrawContext*, uint32_t, const TAxShadedVertex*) {}
 void iNoBindTextured(TAxDrawContext*, uint32_t, const TAxTexturedVertex*) {}
 void iNoMesh(TAxDrawContext*, uint32_t, const TAxIndexedTriangle*) {}
@@ -125,7 +125,8 @@ void BM_TriMeshSoftware565(benchmark::State& s) {
     device.memory = {kWidth * 2, kAxPixel_RGB565, kWidth, kHeight, pixels.data()};
     const TAxRect rect{0, kWidth, 0, kHeight};
     TAxDrawContext* context = nullptr;
-    if (AxDrawContextNew(&device, &rect, nullptr, AxDeviceGetFirstEngine(&device), 0, &context) != kAxErr_None) {
+    if (AxDrawContextNew(&device, &rect, nullptr, AxDeviceGetFirstEngine(&device), 0, &context) !=
+        kAxErr_None) {
         s.SkipWithError("no software context");
         return;
     }
@@ -157,7 +158,8 @@ void BM_PolyLineSegments(benchmark::State& s) {
         }
         benchmark::ClobberMemory();
     }
-    s.counters["segments/s"] = benchmark::Counter(double(n - 1), benchmark::Counter::kIsIterationInvariantRate);
+    s.counters["segments/s"] =
+        benchmark::Counter(double(n - 1), benchmark::Counter::kIsIterationInvariantRate);
 }
 
 } // namespace
