@@ -399,6 +399,57 @@ TEST_F(TriMeshTest, LitTexturedDiffuseFactorsLeaveTheDiffuseColourToTheTexture) 
     }
 }
 
+TEST_F(TriMeshTest, PointAndSpotLightsFollowTheirAttenuationAndCone) {
+    struct Case {
+        const char* name;
+        IRLightRecord light;
+        float red; // at corner 0, (-0.5, -0.5, -0.5), facing +z
+    };
+    IRLightRecord point{};
+    point.kind = kVxLightTypePoint;
+    point.color = {0.5f, 0.5f, 0.5f};
+    point.vector = {-0.5f, -0.5f, 1.5f}; // 2 straight above corner 0
+    IRLightRecord spot = point;
+    spot.kind = kVxLightTypeSpot;
+    spot.spotDirection = {0.6f, 0, -0.8f}; // cos 0.8 with the way to corner 0
+    spot.fallOff = kVxFallOffTypeNone;
+    const auto with = [](IRLightRecord l, auto change) {
+        change(l);
+        return l;
+    };
+    const Case cases[] = {
+        {"no attenuation", point, 0.5f},
+        {"inverse distance",
+         with(point, [](IRLightRecord& l) { l.attenuation = kVxAttenuationTypeInverseDistance; }), 0.25f},
+        {"inverse square",
+         with(point, [](IRLightRecord& l) { l.attenuation = kVxAttenuationTypeInverseDistanceSquared; }),
+         0.125f},
+        {"an unknown code", with(point, [](IRLightRecord& l) { l.attenuation = 3; }), 0.5f},
+        {"a cone that misses", with(spot, [](IRLightRecord& l) { l.cosHot = 0.95f, l.cosOuter = 0.9f; }),
+         0.0f},
+        {"on the outer cone without fall-off",
+         with(spot, [](IRLightRecord& l) { l.cosHot = 0.9f, l.cosOuter = 0.8f; }), 0.5f},
+        {"inside the hot cone",
+         with(spot,
+              [](IRLightRecord& l) { l.cosHot = 0.7f, l.cosOuter = 0.6f, l.fallOff = kVxFallOffTypeLinear; }),
+         0.5f},
+    };
+    for (const Case& c : cases) {
+        PipelineRig rig;
+        IRLightRecord light = c.light;
+        light.spotScale = light.cosHot != light.cosOuter ? 1 / (light.cosHot - light.cosOuter) : 0;
+        light.spotOffset = -light.cosOuter * light.spotScale;
+        rig.SetLights({light});
+        const ColorRGB white = {1, 1, 1};
+        rig.State()->diffuseColor = &white;
+        rig.State()->ambientCoefficient = 0;
+        TestMesh m = FrontAndBack();
+        m.triangles.pop_back();
+        ASSERT_EQ(Draw(rig, m, kIRTriMeshCornersAll), kVxSuccess);
+        EXPECT_NEAR(Shaded(rig)[0].red, c.red, 1e-3) << c.name;
+    }
+}
+
 TEST_F(TriMeshTest, ACrossingTriangleIsDrawnByTheClipperBeforeTheMeshCall) {
     PipelineRig rig;
     TestMesh m = FrontAndBack();
