@@ -1,8 +1,8 @@
 // Random triangles, polygons and small meshes (by every road of the mesh
-// submission) with coordinates that are not
-// numbers, infinite, huge, on the eye plane (W = 0) or exactly on a plane,
-// drawn with every style: nothing faults, and every vertex the rasteriser
-// is handed is finite and inside the region.
+// submission) with coordinates that are not numbers, infinite, huge, on the
+// eye plane (W = 0) or exactly on a plane, drawn with every style: nothing
+// faults, and every vertex the rasteriser is handed is finite and inside
+// the region.
 #include "tests/irplugin/IRTestSupport.h"
 #include "tests/irplugin/PipelineRig.h"
 
