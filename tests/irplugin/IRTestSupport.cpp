@@ -259,6 +259,27 @@ std::vector<SpyCall> TestSubmitFrame(const std::function<void(Object*)>& submit)
     return SpyEngines::calls;
 }
 
+std::vector<uint32_t> TestRenderFrame(TVxXDevicePixelType type, TVxUns32 bits, TVxUns32 size, Object* lights,
+                                      const std::function<void(Object*)>& submit) {
+    TestRegionsContext context({TestRegion{.scaleX = float(size),
+                                           .scaleY = float(size),
+                                           .pixelType = type,
+                                           .pixelSize = bits,
+                                           .width = size,
+                                           .height = size}});
+    TestIRView view(context.Handle());
+    EXPECT_EQ(VxView_SetLightGroup(view.Handle(), lights), kVxSuccess);
+    EXPECT_EQ(VxView_StartRendering(view.Handle()), kVxSuccess);
+    TVxViewStatus status = kVxViewStatusDone;
+    do {
+        submit(view.Handle());
+        status = VxView_EndRendering(view.Handle());
+    } while (status == kVxViewStatusRetraverse);
+    EXPECT_EQ(status, kVxViewStatusDone);
+    return status == kVxViewStatusDone ? TestRegionRgb(type, context.Pixels(0), size_t{size} * size)
+                                       : std::vector<uint32_t>{};
+}
+
 TVxStatus TestSubmitPoint(Object* view, TVxAttributeSet set) {
     const TVxPointData point{{0, 0, 0}, set};
     return VxPoint_Submit(&point, view);

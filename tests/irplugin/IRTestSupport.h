@@ -101,6 +101,12 @@ private:
 // the spy's calls of that frame.
 std::vector<SpyCall> TestSubmitFrame(const std::function<void(Object*)>& submit);
 
+// One frame of a view with the light group into a region of size x size
+// pixels of the type, its passes making the submits: the region's pixels
+// as 0x00RRGGBB words (empty when the frame did not end done).
+std::vector<uint32_t> TestRenderFrame(TVxXDevicePixelType type, TVxUns32 bits, TVxUns32 size, Object* lights,
+                                      const std::function<void(Object*)>& submit);
+
 // Attribute sets of one standard attribute each, released at the end of a test.
 class TestSets {
 public:

@@ -128,23 +128,10 @@ private:
 using MeshSceneTest = IRTest;
 
 void RenderAndCompare(TVxXDevicePixelType type, TVxUns32 bits, const std::string& name) {
-    TestRegionsContext context({TestRegion{.scaleX = float(kSize),
-                                           .scaleY = float(kSize),
-                                           .pixelType = type,
-                                           .pixelSize = bits,
-                                           .width = kSize,
-                                           .height = kSize}});
-    TestIRView view(context.Handle());
     MeshScene scene;
-    ASSERT_EQ(VxView_SetLightGroup(view.Handle(), scene.Lights()), kVxSuccess);
-    ASSERT_EQ(VxView_StartRendering(view.Handle()), kVxSuccess);
-    TVxViewStatus status = kVxViewStatusDone;
-    do {
-        scene.Submit(view.Handle());
-        status = VxView_EndRendering(view.Handle());
-    } while (status == kVxViewStatusRetraverse);
-    ASSERT_EQ(status, kVxViewStatusDone);
-    ExpectGoldenPicture(name, TestRegionRgb(type, context.Pixels(0), size_t{kSize} * kSize), kSize, kSize);
+    ExpectGoldenPicture(
+        name, TestRenderFrame(type, bits, kSize, scene.Lights(), [&](Object* view) { scene.Submit(view); }),
+        kSize, kSize);
 }
 
 TEST_F(MeshSceneTest, TheSoftwareEngineDrawsMeshesLinesAndMarkersInto565Pixels) {

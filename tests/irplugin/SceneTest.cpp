@@ -145,41 +145,18 @@ private:
 class SceneTest : public IRTest {
 protected:
     // One frame of the scene into a region of the given pixels.
-    void Render(TVxXDevicePixelType type, TVxUns32 bits, const std::function<void(const void*)>& read) {
-        TestRegionsContext context({TestRegion{.scaleX = float(kSize),
-                                               .scaleY = float(kSize),
-                                               .pixelType = type,
-                                               .pixelSize = bits,
-                                               .width = kSize,
-                                               .height = kSize}});
-        TestIRView view(context.Handle());
+    static std::vector<uint32_t> Render(TVxXDevicePixelType type, TVxUns32 bits) {
         Scene scene;
-        ASSERT_EQ(VxView_SetLightGroup(view.Handle(), scene.Lights()), kVxSuccess);
-        ASSERT_EQ(VxView_StartRendering(view.Handle()), kVxSuccess);
-        TVxViewStatus status = kVxViewStatusDone;
-        do {
-            scene.Submit(view.Handle());
-            status = VxView_EndRendering(view.Handle());
-        } while (status == kVxViewStatusRetraverse);
-        ASSERT_EQ(status, kVxViewStatusDone);
-        read(context.Pixels(0));
+        return TestRenderFrame(type, bits, kSize, scene.Lights(), [&](Object* view) { scene.Submit(view); });
     }
 };
 
 TEST_F(SceneTest, TheSoftwareEngineDrawsTheSceneInto565Pixels) {
-    Render(kVxXDevicePixelTypeRGB16_565, 16, [](const void* pixels) {
-        ExpectGoldenPicture("scene-565",
-                            TestRegionRgb(kVxXDevicePixelTypeRGB16_565, pixels, size_t{kSize} * kSize), kSize,
-                            kSize);
-    });
+    ExpectGoldenPicture("scene-565", Render(kVxXDevicePixelTypeRGB16_565, 16), kSize, kSize);
 }
 
 TEST_F(SceneTest, TheSoftwareEngineDrawsTheSceneInto32BitPixels) {
-    Render(kVxXDevicePixelTypeARGB32, 32, [](const void* pixels) {
-        ExpectGoldenPicture("scene-32",
-                            TestRegionRgb(kVxXDevicePixelTypeARGB32, pixels, size_t{kSize} * kSize), kSize,
-                            kSize);
-    });
+    ExpectGoldenPicture("scene-32", Render(kVxXDevicePixelTypeARGB32, 32), kSize, kSize);
 }
 
 // The calls of the scene's frame, every value written out exactly (the
@@ -207,7 +184,7 @@ std::string CallLog() {
 
 TEST_F(SceneTest, TheSpyEngineReceivesTheStoredCalls) {
     SpyEngines::AcceptMemory(0);
-    Render(kVxXDevicePixelTypeARGB32, 32, [](const void*) {});
+    Render(kVxXDevicePixelTypeARGB32, 32);
     const std::string log = CallLog();
     // The drawing reaches every triangle slot and both facings.
     EXPECT_NE(log.find("slot 8 tag 0 value 1"), std::string::npos);
