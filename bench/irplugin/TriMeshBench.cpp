@@ -6,6 +6,8 @@
 // (end to end); and polyline segments per second, unlit and lit.
 #include <benchmark/benchmark.h>
 
+#include "bench/irplugin/BenchContext.h"
+
 #include "irplugin/IRLine.h"
 #include "irplugin/IRRenderer.h"
 #include "irplugin/IRScene.h"
@@ -19,33 +21,6 @@ namespace {
 
 constexpr int32_t kWidth = 640, kHeight = 480;
 
-// A perspective frustum from the eye at the origin: W = -z, Z = z + 1.
-constexpr Matrix4x4 kPerspective = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, -1}, {0, 0, 1, 0}}};
-constexpr Matrix4x4 kIdentity = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
-
-void iNoPoint(TAxDrawContext*, const TAxShadedVertex*) {}
-void iNoLine(TAxDrawContext*, const TAxShadedVertex*, const TAxShadedVertex*) {}
-void iNoShaded(TAxDrawContext*, const TAxShadedVertex*, const TAxShadedVertex*, const TAxShadedVertex*,
-               uint32_t) {}
-void iNoTextured(TAxDrawContext*, const TAxTexturedVertex*, const TAxTexturedVertex*,
-                 const TAxTexturedVertex*, uint32_t) {}
-void iNoBindShaded(TAxDrawContext*, uint32_t, const TAxShadedVertex*) {}
-void iNoBindTextured(TAxDrawContext*, uint32_t, const TAxTexturedVertex*) {}
-void iNoMesh(TAxDrawContext*, uint32_t, const TAxIndexedTriangle*) {}
-
-TAxDrawContext NoDrawContext() {
-    TAxDrawContext context{};
-    context.plotPoint = iNoPoint;
-    context.plotLine = iNoLine;
-    context.fillShadedTriangle = iNoShaded;
-    context.fillTexturedTriangle = iNoTextured;
-    context.bindShadedVertices = iNoBindShaded;
-    context.bindTexturedVertices = iNoBindTextured;
-    context.fillShadedMesh = iNoMesh;
-    context.fillTexturedMesh = iNoMesh;
-    return context;
-}
-
 // A renderer record drawing into a region of 640 x 480 as a pass leaves
 // it: Phong, one directional light, a grey material.
 class Bench {
@@ -55,8 +30,8 @@ public:
         region = {context, (float(kWidth) - 0.01f) * 0.5f, (float(kHeight) - 0.01f) * -0.5f, 0x1E003};
         IRRendererState& s = *state;
         s.currentRegionContext = &region;
-        s.localToWorld = s.localToWorldInverseTranspose = kIdentity;
-        s.localToFrustum = kPerspective;
+        s.localToWorld = s.localToWorldInverseTranspose = kBenchIdentity;
+        s.localToFrustum = kBenchPerspective;
         s.perspective = kVxTrue;
         s.cameraLocation = {0, 0, 0};
         s.fallbackDiffuseColor = {0.7f, 0.6f, 0.5f};
@@ -114,7 +89,7 @@ void Mesh(benchmark::State& s, TAxDrawContext* context, IRTriMeshPath path, bool
 }
 
 void BM_TriMeshNoDraw(benchmark::State& s) {
-    TAxDrawContext context = NoDrawContext();
+    TAxDrawContext context = BenchNoDrawContext();
     Mesh(s, &context, static_cast<IRTriMeshPath>(s.range(0)), false);
 }
 
@@ -137,7 +112,7 @@ void BM_TriMeshSoftware565(benchmark::State& s) {
 // A zigzag polyline of 1,000 vertices across the region, a few segments
 // leaving it.
 void BM_PolyLineSegments(benchmark::State& s) {
-    TAxDrawContext context = NoDrawContext();
+    TAxDrawContext context = BenchNoDrawContext();
     Bench bench(&context);
     IRRendererState* state = bench.State();
     const bool lit = s.range(0) != 0;
