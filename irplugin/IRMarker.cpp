@@ -1,22 +1,18 @@
 // Markers and pixmap markers.
 #include "irplugin/IRMarker.h"
 
-#include "irplugin/IRCornerLight.h"
 #include "irplugin/IRGeometry.h"
 #include "irplugin/IRMemory.h"
 #include "irplugin/IRRenderer.h"
 
 #include "lib3d/metafile/StorageKinds.h"
 
+#include <cstring>
+
 namespace {
 
 IRRendererState* iState(void* rendererPrivate) {
     return static_cast<IRRendererState*>(rendererPrivate);
-}
-
-// At most 1.0 (not a number gives 1.0 too).
-TVxFloat32 iAtMostOne(TVxFloat32 value) {
-    return value < 1.0f ? value : 1.0f;
 }
 
 // Where the marker's image goes: the work vertex at the position, projected
@@ -46,9 +42,11 @@ IRWorkVertex* iAnchor(IRRendererState* state, const Point3D& position, TVxInt32 
     if (!(d.x - d.x == 0.0f && d.y - d.y == 0.0f)) {
         return nullptr;
     }
-    d.red = iAtMostOne(c.r), d.green = iAtMostOne(c.g), d.blue = iAtMostOne(c.b);
+    // Held to [0, 1]: a one-bit bitmap's colour goes into one byte a channel.
+    d.red = IRPipeline_Hold(c.r, 1.0f), d.green = IRPipeline_Hold(c.g, 1.0f),
+    d.blue = IRPipeline_Hold(c.b, 1.0f);
     const ColorRGB& t = *state->transparencyColor;
-    d.alpha = iAtMostOne(static_cast<TVxFloat32>(0.33 * t.r + 0.33 * t.g + 0.34 * t.b));
+    d.alpha = IRPipeline_Hold(static_cast<TVxFloat32>(0.33 * t.r + 0.33 * t.g + 0.34 * t.b), 1.0f);
     return work;
 }
 
