@@ -47,19 +47,16 @@ struct iLighting {
     const void* triangleHighlight; // per-triangle HighlightState, or null
     bool blend;
     bool unlit;
-    bool flat;
 };
 
 iLighting iLightingOf(const IRRendererState* state, const TVxTriMeshData* mesh, bool flat) {
     // A highlighted geometry takes the values in effect, which are the
     // highlight's, for every part.
     const bool own = state->highlightState != 1;
-    return {IRMeshMaterial_Of(state, mesh, own && !flat, own),
-            IRMaterial_Highlight(state),
+    return {IRMeshMaterial_Of(state, mesh, own && !flat, own), IRMaterial_Highlight(state),
             own ? iData(IRTriMesh_FindTriangleAttribute(mesh, kVxAttributeTypeHighlightState)) : nullptr,
             IRLight_Blends(state->currentRegionContext->engineFeatures),
-            state->illumination == kIRIlluminationNone,
-            flat};
+            state->illumination == kIRIlluminationNone};
 }
 
 // The colours of a corner of triangle i at point p into its record.
