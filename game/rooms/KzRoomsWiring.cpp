@@ -4,9 +4,12 @@
 #include "game/rooms/KzMessageListPage.h"
 #include "game/rooms/KzOptionsPage.h"
 #include "game/rooms/KzScorePage.h"
+#include "game/scene/KzEffectObject.h"
+#include "game/scene/KzSpellMgr.h"
 #include "game/ui/KzInterfaceMgr.h"
 #include "game/world/KzHero.h"
 #include "game/world/KzRoomHost.h"
+#include "game/world/KzWorldMgr.h"
 #include "game/world/KzWorldWiring.h"
 #include "scenes/framework/KzRoomServices.h"
 
@@ -24,6 +27,11 @@ void KzWireRooms(KzGameHooks& hooks) {
 void KzCreateRoomServices(KzGame&) {
     gKzRoomServices = new KzRoomServices;
     KzInstallRoomsActions();
+    KzRoomsConnectSpells(gKzSpellMgr, true);
+    // The world makes fires and clusters (types 6 and 7) through these.
+    if (gKzWorldMgr != nullptr) {
+        KzInstallEffectFactories(*gKzWorldMgr);
+    }
     if (gKzInterfaceMgr != nullptr) {
         gKzInterfaceMgr->openMessageList = [](int32_t mode) { KzMessageListPage::Open(mode); };
         gKzInterfaceMgr->openOptions = [] { KzOptionsPage::Open(); };
@@ -37,6 +45,7 @@ void KzCreateRoomServices(KzGame&) {
 }
 
 void KzDestroyRoomServices(KzGame&) {
+    KzRoomsConnectSpells(gKzSpellMgr, false);
     delete gKzRoomServices;
     gKzRoomServices = nullptr;
 }
