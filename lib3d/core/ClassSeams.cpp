@@ -16,12 +16,3 @@ TVxStatus EiShapePart_RegisterClasses() {
 TVxStatus EiViewHints_RegisterClasses() {
     return kVxSuccess;
 }
-
-// The shape families that Shape registers besides cameras, geometry,
-// groups, lights, styles, transforms, shaders and textures.
-TVxStatus EiReference_RegisterClass() {
-    return kVxSuccess;
-}
-TVxStatus EiExternalReference_RegisterClass() {
-    return kVxSuccess;
-}

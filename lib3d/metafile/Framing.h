@@ -85,6 +85,10 @@ TVxStatus EiText_BeginWrite(TVxUns32 size, TVxFileObject file);
 TVxStatus EiText_EndWrite(TVxFileObject file);
 TVxStatus EiText_ReadFilePointer(EiFilePointer** pointer, TVxFileObject file);
 TVxStatus EiText_WriteFilePointer(const EiFilePointer* pointer, TVxFileObject file);
+// Seeks to the object whose label a named pointer names, scanning from the
+// start of the file; the pointer becomes located there. -28449 when no
+// label has the name.
+TVxStatus EiText_SeekLabel(TVxFileObject file, EiFilePointer* pointer);
 // A name for a written label: the class name with a counter, lower-cased.
 char* EiText_NewLabelName(ObjectClass* objectClass);
 void EiText_ResetLabelNames();

@@ -3,6 +3,7 @@
 // BeginGroup, and Junk.
 #include "lib3d/metafile/MetafileClasses.h"
 #include "lib3d/metafile/ClassIO.h"
+#include "lib3d/metafile/TableOfContents.h"
 #include "lib3d/metafile/Writer.h"
 
 namespace {
@@ -41,7 +42,8 @@ ObjectClass* iRegister(TVxObjectType parent, TVxObjectType type, const char* nam
 TVxStatus EiMetafileData_RegisterClasses() {
     if (iRegister(0, kVxObjectTypeMetafileData, "MetafileData") == nullptr ||
         iRegister(kVxObjectTypeMetafileData, kEiTypeHeader, "3DMetafile") == nullptr ||
-        iRegister(kVxObjectTypeMetafileData, kEiTypeSwappedHeader, "#elifateMD3") == nullptr)
+        iRegister(kVxObjectTypeMetafileData, kEiTypeSwappedHeader, "#elifateMD3") == nullptr ||
+        !EiTableOfContents_RegisterClass())
         return 0;
     gContainerClass = iRegister(kVxObjectTypeMetafileData, kEiTypeContainer, "Container");
     gEndGroupClass = iRegister(kVxObjectTypeShared, kEiTypeEndGroup, "EndGroup", iGroupMarker_MetaHandler);

@@ -9,6 +9,7 @@
 #include "lib3d/metafile/LocalTypes.h"
 #include "lib3d/metafile/MetafileClasses.h"
 #include "lib3d/metafile/Storage.h"
+#include "lib3d/metafile/TableOfContents.h"
 
 namespace {
 
@@ -43,6 +44,10 @@ struct EiReadRecord {
 };
 
 struct EiReaderState {
+    EiReaderState* next; // the state below, while this one reads elsewhere
+    TVxUns32 savedBytesLeft;
+    TVxUns32 savedTextDepth;
+    TVxUns32 savedCountDepth;
     TVxUns32 readInGroup;
     TVxUns32 groupModeInForce;
     iGroupStack topGroups;
@@ -465,8 +470,10 @@ TVxStatus iFinish(TVxFileObject file, EiReaderState* reader, EiReadRecord* recor
                 break;
         }
     }
-    if (record->object != nullptr)
+    if (record->object != nullptr) {
         *out = EiShared_GetReference(record->object);
+        EiToc_RecordRead(file, record->header, record->mark.position, record->object);
+    }
     if (!iEndObject(file, reader))
         ok = 0;
     return ok;
@@ -531,20 +538,30 @@ TVxStatus iReadNext(TVxFileObject file, TVxUns32 flags, Object** result) {
         if (iIs(record->header, kEiTypeJunk)) {
             ok = EiFile_SkipNext(file, 0);
         } else {
-            ok = iReadData(file, record);
-            const bool dataFailed = !ok;
-            const bool opensGroup = record->opensGroup;
-            if (ok)
-                ok = iFinish(file, reader, record, &held);
-            if (!ok && !iRecover(file, reader, dataFailed))
-                break;
-            ok = 1;
-            if (held != nullptr && iIsShared(held) && !iIsEndGroup(held)) {
-                EiEditTracking* tracking;
-                if (!EiShared_GetEditTracking(held, &tracking))
+            Object* known = nullptr;
+            bool opensGroup = false;
+            if (EiToc_Recognise(file, record->header, mark.position, &known)) {
+                // Read before through a reference: the object held stands for it.
+                held = known;
+                ok = EiFile_SkipNext(file, 0);
+                if (!ok && !iRecover(file, reader, false))
                     break;
-                tracking->recordedEditIndex = TVxInt32(EiShared_GetData(held)->editIndex);
+            } else {
+                ok = iReadData(file, record);
+                const bool dataFailed = !ok;
+                opensGroup = record->opensGroup;
+                if (ok)
+                    ok = iFinish(file, reader, record, &held);
+                if (!ok && !iRecover(file, reader, dataFailed))
+                    break;
+                if (held != nullptr && iIsShared(held) && !iIsEndGroup(held)) {
+                    EiEditTracking* tracking;
+                    if (!EiShared_GetEditTracking(held, &tracking))
+                        break;
+                    tracking->recordedEditIndex = TVxInt32(EiShared_GetData(held)->editIndex);
+                }
             }
+            ok = 1;
             EiReadRecord* enclosing = iTop(reader);
             iGroupStack& stack = iStackOf(reader, enclosing);
             if (opensGroup) {
@@ -656,16 +673,56 @@ TVxStatus EiReader_New(TVxFileObject file) {
     return 1;
 }
 
-void EiReader_Delete(TVxFileData* data) {
-    EiReaderState* reader = data->reader;
-    if (reader == nullptr)
-        return;
-    data->reader = nullptr;
+namespace {
+
+void iReaderFree(EiReaderState* reader) {
     while (reader->recordCount > 0)
         iPopFree(reader);
     iGroupStackFree(reader, reader->topGroups);
     EiPool_Delete(reader->records, nullptr);
     EiMem_Free(reader);
+}
+
+} // namespace
+
+void EiReader_Delete(TVxFileData* data) {
+    while (EiReaderState* reader = data->reader) {
+        data->reader = reader->next;
+        iReaderFree(reader);
+    }
+}
+
+TVxStatus EiFile_PushReadState(TVxFileObject file) {
+    TVxFileData* data = EiFile_Private(file);
+    EiReaderState* below = data->reader;
+    if (below == nullptr) {
+        EiError_Post(kVxErrorNotInReadMethod, "No read state in file");
+        return 0;
+    }
+    data->reader = nullptr;
+    if (!EiReader_New(file)) {
+        data->reader = below;
+        return 0;
+    }
+    EiReaderState* reader = data->reader;
+    reader->next = below;
+    reader->savedBytesLeft = data->bytesLeft;
+    reader->savedTextDepth = data->textDepth;
+    reader->savedCountDepth = data->savedCountDepth;
+    data->bytesLeft = 0xFFFFFFFFu;
+    return 1;
+}
+
+void EiFile_PopReadState(TVxFileObject file) {
+    TVxFileData* data = EiFile_Private(file);
+    EiReaderState* reader = data->reader;
+    if (reader == nullptr || reader->next == nullptr)
+        return;
+    data->reader = reader->next;
+    data->bytesLeft = reader->savedBytesLeft;
+    data->textDepth = reader->savedTextDepth;
+    EiFile_PopCountsTo(data, reader->savedCountDepth);
+    iReaderFree(reader);
 }
 
 TVxStatus EiFile_ReadNext(TVxFileObject file, TVxUns32 flags, Object** result) {

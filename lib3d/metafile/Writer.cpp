@@ -8,6 +8,7 @@
 #include "lib3d/metafile/MetafileClasses.h"
 #include "lib3d/metafile/Primitives.h"
 #include "lib3d/metafile/Storage.h"
+#include "lib3d/metafile/TableOfContents.h"
 
 namespace {
 
@@ -230,9 +231,48 @@ TVxStatus EiWriter_WriteObject(Object* view, Object* object, TVxBoolean* wroteRe
                      EiError_Format("Writing not supported for \"%s\"", object->theClass->name));
         return 1;
     }
-    // Every shared object is written in full where it occurs: there is no
-    // table of contents to refer to it through.
+    if (object->theClass->typePath[0] != kVxObjectTypeShared)
+        return EiWriter_Prepare(view, object->theClass, object, EiObject_Peek(object));
+    // A shared object is written once; where it occurs again a Reference
+    // stands for it, and one read from another file names that file.
+    const TVxUns32 mode = EiFile_Private(file)->mode;
+    const bool stream = (mode & kVxFileModeStream) != 0;
+    if (stream) {
+        if ((mode & kVxFileModeDatabase) && !EiToc_RecordWritten(file, object, kVxFalse))
+            return 0;
+        return EiWriter_Prepare(view, object->theClass, object, EiObject_Peek(object));
+    }
+    if (Object* reference = EiToc_FindWritten(file, object)) {
+        if (wroteReference != nullptr)
+            *wroteReference = kVxTrue;
+        const TVxStatus written =
+            EiWriter_Prepare(view, reference->theClass, reference, EiObject_Peek(reference));
+        EiObject_Dispose(reference);
+        return written;
+    }
+    const TVxBoolean external = EiShared_HasExternalReference(object);
+    if (!EiToc_RecordWritten(file, object, external))
+        return 0;
+    if (external) {
+        if (Object* reference = EiToc_ExternalReferenceToWrite(object)) {
+            if (wroteReference != nullptr)
+                *wroteReference = kVxTrue;
+            const TVxStatus written =
+                EiWriter_Prepare(view, reference->theClass, reference, EiObject_Peek(reference));
+            EiObject_Dispose(reference);
+            return written;
+        }
+    }
     return EiWriter_Prepare(view, object->theClass, object, EiObject_Peek(object));
+}
+
+void EiWriter_SetPendingFilePointer(TVxFileObject file, EiFilePointer* pointer) {
+    EiWriterState* writer = iWriter(file);
+    if (writer == nullptr)
+        return;
+    EiFilePointer_Share(pointer);
+    EiFilePointer_Release(writer->pendingPointer);
+    writer->pendingPointer = pointer;
 }
 
 TVxStatus EiWriter_Prepare(Object* view, ObjectClass* objectClass, Object* object, const void* data) {

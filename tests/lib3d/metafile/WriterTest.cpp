@@ -62,9 +62,8 @@ TEST_F(Writer, AGroupIsWrappedInABeginGroupAndClosedByAnEndGroup) {
     EXPECT_EQ(WriteObjects([&](TVxViewObject v) { return VxObject_Submit(empty, v); }),
               Be().Object("bgng", Be().Object("dspg")).Object("endg").bytes);
     TVxObject group = Keep(VxGroup_New());
-    TVxObject member = Keep(VxTriMesh_New(&mesh.data));
-    VxGroup_AddObject(group, member);
-    VxGroup_AddObject(group, member);
+    VxGroup_AddObject(group, Keep(VxTriMesh_New(&mesh.data)));
+    VxGroup_AddObject(group, Keep(VxTriMesh_New(&mesh.data)));
     const std::string meshBytes = MfMesh(Be(), 3, 1, false).bytes;
     EXPECT_EQ(WriteObjects([&](TVxViewObject v) { return VxObject_Submit(group, v); }),
               Be().Object("bgng", Be().Object("grup")).Raw(meshBytes).Raw(meshBytes).Object("endg").bytes);
