@@ -332,10 +332,12 @@ TVxObject iTable_Read(TVxFileObject file) {
               EiUns32_Read(&entryType, file) && EiUns32_Read(&entrySize, file) && EiUns32_Read(&count, file);
     if (ok) {
         if (entryType == 0 && entrySize != 12) {
-            EiError_Post(kVxErrorInvalidFileData, "iTOC_Read: Resolve type: Type/Size in entry type is skewed!");
+            EiError_Post(kVxErrorInvalidFileData,
+                         "iTOC_Read: Resolve type: Type/Size in entry type is skewed!");
             ok = false;
         } else if (entryType == 1 && entrySize != 16) {
-            EiError_Post(kVxErrorInvalidFileData, "iTOC_Read: Typed type: Type/Size in entry type is skewed!");
+            EiError_Post(kVxErrorInvalidFileData,
+                         "iTOC_Read: Typed type: Type/Size in entry type is skewed!");
             ok = false;
         } else if (entryType > 1) {
             if (entrySize == 12) {
@@ -593,7 +595,8 @@ Object* iResolve(TVxFileObject file, TVxUns32 id, bool* found) {
         *found = true;
         if (entry->state == kEntryInvalid) {
             EiWarning_Post(kVxWarningInvalidReference, "Invalid Reference");
-        } else if (entry->object != nullptr && EiShared_GetData(entry->object)->editIndex == entry->editIndex) {
+        } else if (entry->object != nullptr &&
+                   EiShared_GetData(entry->object)->editIndex == entry->editIndex) {
             result = EiShared_GetReference(entry->object);
         } else {
             if (entry->object != nullptr)
@@ -693,30 +696,27 @@ TVxFunctionPointer iReference_MetaHandler(TVxMethodType method) {
 // ---------------------------------------------------------------------------
 // ExternalReference
 
-EiExternalReferenceData* iExternal(Object* reference) {
-    return static_cast<EiExternalReferenceData*>(EiObject_GetPrivate(reference, gExternalClass));
+// The ExternalReference's own level: the name of the other file.
+struct iExternalName {
+    Object* name; // a CString, or none
+};
+
+iExternalName* iExternal(Object* reference) {
+    return static_cast<iExternalName*>(EiObject_GetPrivate(reference, gExternalClass));
 }
 
 TVxStatus iExternal_New(TVxObject, void* privateData, const void* initData) {
-    auto* data = static_cast<EiExternalReferenceData*>(privateData);
-    *data = EiExternalReferenceData{};
-    if (initData != nullptr) {
-        *data = *static_cast<const EiExternalReferenceData*>(initData);
-        if (data->name != nullptr)
-            EiShared_GetReference(data->name);
-    }
+    auto* level = static_cast<iExternalName*>(privateData);
+    const auto* init = static_cast<const EiExternalReferenceData*>(initData);
+    level->name = init != nullptr && init->name != nullptr ? EiShared_GetReference(init->name) : nullptr;
     return 1;
 }
 
 void iExternal_Delete(TVxObject, void* privateData) {
-    auto* data = static_cast<EiExternalReferenceData*>(privateData);
-    if (data->name != nullptr)
-        EiObject_Dispose(data->name);
-    data->name = nullptr;
-}
-
-const void* iExternal_Peek(TVxObject object) {
-    return iExternal(object);
+    auto* level = static_cast<iExternalName*>(privateData);
+    if (level->name != nullptr)
+        EiObject_Dispose(level->name);
+    level->name = nullptr;
 }
 
 Object* iExternal_Make(TVxUns32 id, Object* name, TVxFileObject file) {
@@ -724,52 +724,63 @@ Object* iExternal_Make(TVxUns32 id, Object* name, TVxFileObject file) {
     return EiObjectHierarchy_NewObject(gExternalClass, &data);
 }
 
-// The directory of the file a storage reads, with its closing separator;
-// empty when the storage is not a path (a memory block has no directory).
-std::string iDirectoryOf(TVxStorageObject storage) {
-    if (storage == nullptr || !EiObject_IsType(storage, kVxStorageTypeUnixPath))
-        return {};
+// The path of the file a storage reads; empty when the storage is not a
+// path (a memory block has no directory to look in).
+std::string iPathOf(TVxStorageObject storage) {
     char path[1024];
-    if (!EiUnixPathStorage_Get(storage, path))
+    if (storage == nullptr || !EiObject_IsType(storage, kVxStorageTypeUnixPath) ||
+        !EiUnixPathStorage_Get(storage, path))
         return {};
-    const char* slash = std::strrchr(path, '/');
-    return slash != nullptr ? std::string(path, size_t(slash - path) + 1) : std::string("./");
+    return path;
 }
 
-// The object an external reference names in the file beside the referring
-// one; none when the name does not resolve there.
-Object* iExternal_Resolve(TVxFileObject file, TVxUns32 id, const char* name) {
-    const std::string directory = iDirectoryOf(EiFile_Private(file)->storage);
-    const std::string plain = PlatPlainName(name);
-    if (directory.empty() || plain.empty() || gExternalDepth >= kMaxExternalDepth)
-        return nullptr;
-    const std::string path = directory + plain;
-    unsigned long long device, inode;
-    if (!PlatFd_RegularFileIdentity(path.c_str(), &device, &inode))
-        return nullptr;
+bool iInChain(const iOpenFile& identity) {
     for (TVxUns32 i = 0; i < gExternalDepth; ++i)
-        if (gExternalChain[i].device == device && gExternalChain[i].inode == inode)
-            return nullptr;
-    TVxStorageObject storage = EiUnixPathStorage_New(path.c_str());
-    TVxFileObject other = storage != nullptr ? EiFile_New() : nullptr;
+        if (gExternalChain[i].device == identity.device && gExternalChain[i].inode == identity.inode)
+            return true;
+    return false;
+}
+
+// The object an external reference names, read from the file of that plain
+// name beside the referring one; none when it does not resolve there. A
+// chain of files that comes back to one being read is refused.
+Object* iExternal_Resolve(TVxFileObject file, TVxUns32 id, const char* name) {
+    const std::string referring = iPathOf(EiFile_Private(file)->storage);
+    const std::string plain = PlatPlainName(name);
+    if (referring.empty() || plain.empty() || gExternalDepth + 2 > kMaxExternalDepth)
+        return nullptr;
+    const size_t slash = referring.rfind('/');
+    const std::string path =
+        (slash != std::string::npos ? referring.substr(0, slash + 1) : std::string()) + plain;
+    iOpenFile self{}, target{};
+    if (!PlatFd_RegularFileIdentity(path.c_str(), &target.device, &target.inode))
+        return nullptr;
+    const TVxUns32 depth = gExternalDepth;
+    if (PlatFd_RegularFileIdentity(referring.c_str(), &self.device, &self.inode) && !iInChain(self))
+        gExternalChain[gExternalDepth++] = self;
     Object* object = nullptr;
-    if (other != nullptr && VxFile_SetStorage(other, storage) && VxFile_OpenRead(other, nullptr)) {
-        gExternalChain[gExternalDepth++] = iOpenFile{device, inode};
-        {
-            EiFileBusy busy(other);
-            bool found;
-            EiTocState* state = iState(other);
-            state->resolving[state->depth++] = id;
-            object = iResolve(other, id, &found);
-            --state->depth;
+    if (!iInChain(target)) {
+        gExternalChain[gExternalDepth++] = target;
+        TVxStorageObject storage = EiUnixPathStorage_New(path.c_str());
+        TVxFileObject other = storage != nullptr ? EiFile_New() : nullptr;
+        if (other != nullptr && VxFile_SetStorage(other, storage) && VxFile_OpenRead(other, nullptr)) {
+            {
+                EiFileBusy busy(other);
+                if (EiTocState* state = iState(other)) {
+                    bool found;
+                    state->resolving[state->depth++] = id;
+                    object = iResolve(other, id, &found);
+                    --state->depth;
+                }
+            }
+            VxFile_Close(other);
         }
-        --gExternalDepth;
-        VxFile_Close(other);
+        if (other != nullptr)
+            EiObject_Dispose(other);
+        if (storage != nullptr)
+            EiObject_Dispose(storage);
     }
-    if (other != nullptr)
-        EiObject_Dispose(other);
-    if (storage != nullptr)
-        EiObject_Dispose(storage);
+    gExternalDepth = depth;
     return object;
 }
 
@@ -797,7 +808,8 @@ TVxObject iExternal_Read(TVxFileObject file) {
         result = iExternal_Make(id, name, file);
     } else {
         char* text = nullptr;
-        result = EiCString_GetString(name, &text) && text != nullptr ? iExternal_Resolve(file, id, text) : nullptr;
+        result =
+            EiCString_GetString(name, &text) && text != nullptr ? iExternal_Resolve(file, id, text) : nullptr;
         EiCString_EmptyData(&text);
         // A name that does not resolve leaves the reference as it was read.
         if (result == nullptr)
@@ -807,10 +819,10 @@ TVxObject iExternal_Read(TVxFileObject file) {
     return result;
 }
 
-TVxStatus iExternal_Traverse(Object*, const void* record, Object* view) {
-    const auto* data = static_cast<const EiExternalReferenceData*>(record);
+TVxStatus iExternal_Traverse(Object* object, const void* record, Object* view) {
+    Object* name = object != nullptr ? iExternal(object)->name : nullptr;
     return EiView_SubmitWriteData(view, 4, record, nullptr) &&
-           (data->name == nullptr || EiView_SubmitWriteObject(view, data->name));
+           (name == nullptr || EiView_SubmitWriteObject(view, name));
 }
 
 TVxFunctionPointer iExternal_MetaHandler(TVxMethodType method) {
@@ -820,7 +832,7 @@ TVxFunctionPointer iExternal_MetaHandler(TVxMethodType method) {
     case kVxXMethodTypeObjectDelete:
         return EiMethod_From(iExternal_Delete);
     case kVxXMethodTypeObjectPeek:
-        return EiMethod_From(iExternal_Peek);
+        return EiMethod_From(iReference_Peek);
     case kEiMethodTypeRead:
         return EiMethod_From(iExternal_Read);
     case kEiMethodTypeTraverse:
@@ -880,9 +892,9 @@ TVxStatus iWriteTable(TVxFileObject file, Object* tableObject, TVxUns32 index) {
 } // namespace
 
 TVxStatus EiTableOfContents_RegisterClass() {
-    gTableClass = EiObjectHierarchy_RegisterClassByType(kVxObjectTypeShared, kEiTypeTableOfContents,
-                                                        "TableOfContents", iTable_MetaHandler, nullptr, 0,
-                                                        sizeof(iTable));
+    gTableClass =
+        EiObjectHierarchy_RegisterClassByType(kVxObjectTypeShared, kEiTypeTableOfContents, "TableOfContents",
+                                              iTable_MetaHandler, nullptr, 0, sizeof(iTable));
     EiTableOfContents_SetClass(gTableClass);
     return gTableClass != nullptr;
 }
@@ -895,9 +907,9 @@ TVxStatus EiReference_RegisterClass() {
 }
 
 TVxStatus EiExternalReference_RegisterClass() {
-    gExternalClass = EiObjectHierarchy_RegisterClassByType(
-        kEiTypeReference, kEiTypeExternalReference, "ExternalReference", iExternal_MetaHandler, nullptr, 0,
-        TVxUns32(sizeof(EiExternalReferenceData) - sizeof(EiReferenceData)));
+    gExternalClass =
+        EiObjectHierarchy_RegisterClassByType(kEiTypeReference, kEiTypeExternalReference, "ExternalReference",
+                                              iExternal_MetaHandler, nullptr, 0, sizeof(iExternalName));
     return gExternalClass != nullptr;
 }
 
@@ -910,7 +922,7 @@ ObjectClass* EiExternalReference_GetClass() {
 }
 
 TVxStatus EiExternalReference_SetName(Object* reference, Object* name) {
-    EiExternalReferenceData* data = iExternal(reference);
+    iExternalName* data = iExternal(reference);
     if (name != nullptr)
         EiShared_GetReference(name);
     if (data->name != nullptr && !EiObject_Dispose(data->name)) {
@@ -967,8 +979,8 @@ void EiToc_RecordRead(TVxFileObject file, const EiObjectHeader& header, TVxUns32
     const bool text = data->form == kVxFileForm_Text;
     if (text && header.label == nullptr)
         return;
-    EiFilePointer* location =
-        text ? EiFilePointer_Share(header.label) : EiFilePointer_New(file, kEiFilePointerLocated, position, nullptr);
+    EiFilePointer* location = text ? EiFilePointer_Share(header.label)
+                                   : EiFilePointer_New(file, kEiFilePointerLocated, position, nullptr);
     if (location == nullptr)
         return;
     iEntry* entry = iFindLocation(state, location);
@@ -1018,8 +1030,8 @@ TVxBoolean EiToc_Recognise(TVxFileObject file, const EiObjectHeader& header, TVx
                     return iData(state->tables[t])->done;
             } else if (header.label != nullptr && pointer->name != nullptr &&
                        std::strcmp(pointer->name, header.label->name) == 0) {
-                return pointer->kind == kEiFilePointerLocated && pointer->position == header.label->position &&
-                       iData(state->tables[t])->done;
+                return pointer->kind == kEiFilePointerLocated &&
+                       pointer->position == header.label->position && iData(state->tables[t])->done;
             }
         }
         return kVxFalse;
@@ -1105,9 +1117,10 @@ Object* EiToc_ExternalReferenceToWrite(Object* object) {
     Object* external = EiShared_GetExternalReference(object);
     if (external == nullptr || !EiObject_IsType(external, kEiTypeExternalReference))
         return nullptr;
-    EiExternalReferenceData* data = iExternal(external);
-    if (data->name == nullptr && data->file != nullptr && EiObject_IsLive(data->file)) {
-        TVxStorageObject storage = EiFile_Private(data->file)->storage;
+    iExternalName* data = iExternal(external);
+    TVxFileObject source = iReference(external)->file;
+    if (data->name == nullptr && source != nullptr && EiObject_IsLive(source)) {
+        TVxStorageObject storage = EiFile_Private(source)->storage;
         Object* name = nullptr;
         if (storage != nullptr && EiStorage_GetString(storage, &name) && name != nullptr) {
             EiExternalReference_SetName(external, name);
@@ -1119,7 +1132,8 @@ Object* EiToc_ExternalReferenceToWrite(Object* object) {
 
 VX_API TVxStatus VxFile_MarkAsExternalReference(TVxFileObject file, TVxObject object) {
     EiAPIGuard guard;
-    if (!guard || !EiObject_CheckType(file, kVxObjectTypeFile) || !EiObject_CheckType(object, kVxObjectTypeShared))
+    if (!guard || !EiObject_CheckType(file, kVxObjectTypeFile) ||
+        !EiObject_CheckType(object, kVxObjectTypeShared))
         return 0;
     if (!EiClassIO_CanWrite(object->theClass, EiFile_GetVersion(file))) {
         EiError_Post(kVxErrorUnsupportedFunctionality,
@@ -1201,6 +1215,8 @@ VX_API TVxObject VxFile_GetExternalReferences(TVxFileObject file) {
                 state->listing = kVxTrue;
                 read = iReadOneThere(file);
                 state->listing = kVxFalse;
+                // What was read for the list is not the object the entry names.
+                iHold(entry, nullptr);
             }
             if (read == nullptr || !EiObject_IsType(read, kEiTypeExternalReference)) {
                 if (read != nullptr)

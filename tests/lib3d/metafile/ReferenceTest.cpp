@@ -4,7 +4,14 @@
 #include "MetafileWriteFixture.h"
 
 #include "lib3d/core/EiObject.h"
+#include "lib3d/metafile/StorageKinds.h"
 #include "lib3d/metafile/TableOfContents.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -26,7 +33,8 @@ struct TestMesh {
 };
 
 MfBytes SetOfRed(const MfBytes& order = Be()) {
-    return order.Data().Object("cntr", order.Data().Object("attr").Object("kdif", order.Data().Floats({1, 0, 0})));
+    return order.Data().Object("cntr",
+                               order.Data().Object("attr").Object("kdif", order.Data().Floats({1, 0, 0})));
 }
 
 // A header whose table of contents is at an offset.
@@ -220,6 +228,121 @@ TEST_F(References, HostileTablesAreRefusedWithoutFaulting) {
             ReadAll();
         Release();
     }
+}
+
+// Files in a directory of their own, read through path storages.
+class ExternalReferences : public References {
+public:
+    void SetUp() override {
+        References::SetUp();
+        std::string pattern = ::testing::TempDir() + "vx3d-external-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        directory = pattern + "/";
+    }
+    void TearDown() override {
+        References::TearDown();
+        for (const std::string& name : made)
+            std::remove((directory + name).c_str());
+        rmdir(directory.c_str());
+    }
+
+    void Put(const std::string& name, const std::string& bytes) {
+        std::ofstream(directory + name, std::ios::binary) << bytes;
+        made.push_back(name);
+    }
+
+    TVxFileObject OpenPath(const std::string& path) {
+        Release();
+        TVxStorageObject storage = VxUnixPathStorage_New(path.c_str());
+        file = VxFile_New();
+        VxFile_SetStorage(file, storage);
+        VxObject_Dispose(storage);
+        opened = VxFile_OpenRead(file, nullptr) == 1;
+        return opened ? file : nullptr;
+    }
+
+    // A file of one external reference to ID 1 of a file name.
+    static std::string ReferenceTo(const std::string& name) {
+        std::string text = name;
+        text.resize((name.size() + 4) & ~size_t(3), '\0');
+        MfBytes file = Be();
+        file.Header().Object("cntr", Be().Object("rfex", Be().U32(1)).Object("strc", Be().Raw(text)));
+        return file.bytes;
+    }
+
+    std::string directory;
+    std::vector<std::string> made;
+};
+
+TEST_F(ExternalReferences, AnObjectMarkedInOneFileIsFetchedFromItWhenAnotherIsRead) {
+    Put("b.3dmf", WriteShared(kVxFileModeDatabase));
+    TVxFileObject b = OpenPath(directory + "b.3dmf");
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(VxFile_GetExternalReferences(b), nullptr);
+    TVxObject mesh = Keep(VxFile_ReadObject(b));
+    TVxAttributeSet set = Keep(SetOf(mesh));
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(VxFile_MarkAsExternalReference(b, set), 1);
+    // Written into another file, the set is a reference to the first by its full name.
+    TestMesh otherMesh;
+    TVxObject other = Keep(VxTriMesh_New(&otherMesh.data));
+    VxGeometry_SetAttributeSet(other, set);
+    TVxFileObject bFile = file;
+    file = nullptr;
+    const std::string a =
+        Write(kVxFileModeNormal, [&](TVxViewObject v) { return VxObject_Submit(other, v); });
+    EXPECT_NE(a.find("rfex"), std::string::npos);
+    EXPECT_NE(a.find(directory + "b.3dmf"), std::string::npos);
+    VxFile_Close(bFile);
+    VxObject_Dispose(bFile);
+    Put("a.3dmf", a);
+
+    ASSERT_NE(OpenPath(directory + "a.3dmf"), nullptr);
+    TVxObject names = VxFile_GetExternalReferences(file);
+    ASSERT_NE(names, nullptr);
+    TVxUns32 count = 0;
+    VxGroup_CountObjects(names, &count);
+    EXPECT_EQ(count, 1u);
+    VxObject_Dispose(names);
+    TVxObject read = Keep(VxFile_ReadObject(file));
+    TVxAttributeSet fetched = SetOf(read);
+    ColorRGB colour{};
+    EXPECT_EQ(VxAttributeSet_Get(fetched, kVxAttributeTypeDiffuseColor, &colour), 1);
+    EXPECT_EQ(colour.r, 1.0f);
+    VxObject_Dispose(fetched);
+}
+
+TEST_F(ExternalReferences, NamesThatLeaveTheDirectoryOrNameNoFileStayUnresolved) {
+    // b refers back to a, which refers to b.
+    MfBytes back = Be();
+    back.Object("cntr",
+                Be().Object("rfex", Be().U32(1)).Object("strc", Be().Raw(std::string("a.3dmf\0\0", 8))));
+    Put("b.3dmf", HeaderAt(Be(), 24 + uint32_t(back.bytes.size())).bytes + back.bytes +
+                      Table(Be(), 2, {{1, 24, VxFourCC("rfex")}}).bytes);
+    Put("a.3dmf", ReferenceTo("b.3dmf"));
+    mkdir((directory + "sub").c_str(), 0700);
+    made.insert(made.begin(), "sub");
+    ASSERT_EQ(mkfifo((directory + "fifo").c_str(), 0600), 0);
+    made.push_back("fifo");
+    const std::string elsewhere = ::testing::TempDir() + "vx3d-elsewhere.3dmf";
+    std::ofstream(elsewhere, std::ios::binary) << WriteShared(kVxFileModeDatabase);
+    for (const std::string& name : {std::string("b.3dmf"), std::string("../vx3d-elsewhere.3dmf"), elsewhere,
+                                    std::string("sub"), std::string("fifo"), std::string("missing")}) {
+        if (name != "b.3dmf")
+            Put("c.3dmf", ReferenceTo(name));
+        ASSERT_NE(OpenPath(directory + (name == "b.3dmf" ? "a.3dmf" : "c.3dmf")), nullptr) << name;
+        TVxObject read = Keep(VxFile_ReadObject(file));
+        ASSERT_NE(read, nullptr) << name;
+        EXPECT_TRUE(EiObject_IsType(read, kEiTypeExternalReference)) << name;
+    }
+    std::remove(elsewhere.c_str());
+    // A path storage opens only regular files: a FIFO or a directory is refused at once.
+    EXPECT_EQ(OpenPath(directory + "fifo"), nullptr);
+    EXPECT_EQ(OpenPath(directory + "sub"), nullptr);
+    // Read from memory, a file has no directory to look in.
+    ASSERT_NE(Open(ReferenceTo("b.3dmf")), nullptr);
+    TVxObject read = Keep(VxFile_ReadObject(file));
+    EXPECT_TRUE(read != nullptr && EiObject_IsType(read, kEiTypeExternalReference));
 }
 
 } // namespace
