@@ -7,9 +7,6 @@ TVxStatus EiPick_RegisterClasses() {
     return kVxSuccess;
 }
 
-TVxStatus EiUnknown_RegisterClasses() {
-    return kVxSuccess;
-}
 TVxStatus EiShapePart_RegisterClasses() {
     return kVxSuccess;
 }

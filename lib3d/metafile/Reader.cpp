@@ -10,6 +10,7 @@
 #include "lib3d/metafile/MetafileClasses.h"
 #include "lib3d/metafile/Storage.h"
 #include "lib3d/metafile/TableOfContents.h"
+#include "lib3d/metafile/Unknown.h"
 
 namespace {
 
@@ -300,26 +301,6 @@ EiReadRecord* iPeek(TVxFileObject file, EiReaderState* reader, TVxUns32 flags) {
     }
 }
 
-// The data of an object of no class this library reads is passed over; its
-// closing parenthesis stays for the end of the object.
-TVxStatus iSkipUnknownData(TVxFileObject file, const EiObjectHeader& header) {
-    TVxFileData* data = EiFile_Private(file);
-    EiWarning_Post(kVxWarningUnexpectedObjectSkipped,
-                   header.name != nullptr
-                       ? EiError_Format("Unknown object \"%.200s\" skipped", header.name)
-                       : EiError_Format("Unknown object '%.4s' skipped", EiType_ToText(header.type).text));
-    if (data->form == kVxFileForm_Text) {
-        if (!EiText_SkipToMatchingParenthesis(data->storage))
-            return 0;
-        EiStorage_StepBack(EiStorage_Private(data->storage));
-        return 1;
-    }
-    if (data->bytesLeft != 0 && !EiStorage_Seek(data->storage, 1, data->bytesLeft))
-        return 0;
-    data->bytesLeft = 0;
-    return 1;
-}
-
 // State 1: the object's own data, read by its class.
 TVxStatus iReadData(TVxFileObject file, EiReadRecord* record) {
     record->state = kReadingData;
@@ -333,15 +314,19 @@ TVxStatus iReadData(TVxFileObject file, EiReadRecord* record) {
                EiClassIO_CanRead(header.theClass, iVersion(file))) {
         if (header.theClass->notSharedInMetafile) {
             Object* parent = record->parent != nullptr ? record->parent->object : nullptr;
-            if (parent == nullptr)
-                return iSkipUnknownData(file, header);
-            return EiClassIO_CallReadData(header.theClass, parent, file);
+            if (parent != nullptr)
+                return EiClassIO_CallReadData(header.theClass, parent, file);
+            made = EiUnknown_ReadData(file, header);
+        } else {
+            made = EiClassIO_CallRead(header.theClass, file);
         }
-        made = EiClassIO_CallRead(header.theClass, file);
         if (made == nullptr)
             return 0;
     } else {
-        return iSkipUnknownData(file, header);
+        // An object no class of this library reads is kept as it stands.
+        made = EiUnknown_ReadData(file, header);
+        if (made == nullptr)
+            return 0;
     }
     iReplaceObject(record, made);
     return 1;
@@ -369,9 +354,7 @@ TVxStatus iAttach(TVxFileObject file, EiReadRecord* record, Object* child, bool 
         *attached = true;
         return 1;
     }
-    if (fallback)
-        EiWarning_Post(kVxWarningNoPlaceForUnknown, "No place to store unknown object");
-    return 1;
+    return !fallback || EiUnknown_Attach(child, record->object);
 }
 
 // Closes the innermost open group of a stack, as an EndGroup does. The
@@ -509,6 +492,9 @@ TVxStatus iAddToOpenGroup(TVxFileObject file, EiReadRecord* enclosing, iGroupRec
             added = true;
         } else if (EiError_Get() == kVxErrorGroupRejectsObject) {
             EiErrorManager_Restore(kEiErrorChannelError, errors);
+            if (iIsShared(object) && !EiUnknown_Attach(object, open->group))
+                return 0;
+            added = true;
             EiWarning_Post(kVxWarningPutInSetNotGroup, "Could not add to group; put in set");
         }
     }

@@ -9,6 +9,7 @@
 #include "lib3d/metafile/Primitives.h"
 #include "lib3d/metafile/Storage.h"
 #include "lib3d/metafile/TableOfContents.h"
+#include "lib3d/metafile/Unknown.h"
 
 namespace {
 
@@ -120,9 +121,22 @@ TVxStatus iAddChild(iNode* parent, iNode* child) {
 }
 
 // One framed object: its type (defining its pointer), its size, its data.
+// Unknown objects go back under the type or class name they were read with.
+TVxStatus iWriteType(TVxFileObject file, ObjectClass* objectClass, EiFilePointer* pointer, const void* data) {
+    const bool text = EiFile_Private(file)->form == kVxFileForm_Text;
+    if (data != nullptr && !text && objectClass == EiUnknownBinary_GetClass()) {
+        if (pointer != nullptr && !EiFilePointer_Define(pointer, file))
+            return 0;
+        return EiInt32_Write(EiUnknownBinary_GetObjectType(data), file);
+    }
+    if (data != nullptr && text && objectClass == EiUnknownText_GetClass())
+        return EiText_WriteObjectType(EiUnknownText_GetName(data), pointer, file);
+    return EiMetafileObject_WriteType(objectClass, pointer, file);
+}
+
 TVxStatus iWriteOne(TVxFileObject file, ObjectClass* objectClass, EiFilePointer* pointer, TVxUns32 size,
                     const void* data) {
-    if (!EiMetafileObject_WriteType(objectClass, pointer, file) || !EiMetafileObject_BeginWrite(size, file))
+    if (!iWriteType(file, objectClass, pointer, data) || !EiMetafileObject_BeginWrite(size, file))
         return 0;
     if (size != 0 && !EiClassIO_CallWrite(objectClass, data, file, EiFile_GetVersion(file)))
         return 0;
@@ -292,8 +306,16 @@ TVxStatus EiWriter_Prepare(Object* view, ObjectClass* objectClass, Object* objec
     writer->preparations = preparation;
     ++writer->depth;
     TVxStatus ok = 1;
-    if (EiFile_IsBinary(EiFile_Private(file)) && EiObjectClass_GetLeafType(objectClass) < 0)
-        ok = EiLocalType_Declare(file, objectClass);
+    if (EiFile_IsBinary(EiFile_Private(file))) {
+        if (EiObjectClass_GetLeafType(objectClass) < 0) {
+            ok = EiLocalType_Declare(file, objectClass);
+        } else if (object != nullptr && objectClass == EiUnknownBinary_GetClass() &&
+                   EiUnknownBinary_GetObjectType(data) < 0) {
+            char* name = EiUnknownBinary_TypeName(object);
+            ok = name != nullptr && EiLocalType_DeclareType(file, EiUnknownBinary_GetObjectType(data), name);
+            EiMem_Free(name);
+        }
+    }
     if (ok)
         ok = EiClassIO_CallTraverse(objectClass, object, data, view, version);
     if (ok && object != nullptr && preparation->node != nullptr)

@@ -132,11 +132,14 @@ TEST_F(HostileInput, AGroupLeftOpenAtTheEndOfTheFileEndsReading) {
 TEST_F(HostileInput, ReadingFailsCleanlyWhenAllocationsFail) {
     const std::vector<MfFixture> corpus = MetafileCorpus();
     for (const MfFixture& fixture : {corpus[0], corpus[corpus.size() - 2]}) {
+        ASSERT_NE(Open(fixture.bytes), nullptr);
+        const size_t expected = ReadAll().size();
+        Release();
         TestSweepAllocationFailures([&] {
             const bool opened = Open(fixture.bytes) != nullptr;
             const size_t count = opened ? ReadAll().size() : 0;
             Release();
-            return opened && count == 2;
+            return opened && count == expected;
         });
     }
 }

@@ -251,7 +251,9 @@ TEST_F(CustomClass, OneTypeDeclarationComesBeforeTheFirstObjectOfTheClass) {
     // Read back, the declaration maps the file's type to the class of that name.
     ASSERT_NE(Open(BigEndian().Header().bytes + expected.bytes), nullptr);
     const std::vector<TVxObject> read = ReadAll();
-    EXPECT_EQ(read.size(), 0u); // the class reads nothing: its objects are passed over
+    // The class reads nothing: its objects are kept as unknown objects.
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_EQ(VxObject_GetLeafType(read[0]), VxFourCC("ukbn"));
 }
 
 TEST_F(CustomClass, AClassThatDeclaresNoDataIsNotWritten) {
