@@ -2,7 +2,9 @@
 // the header class and its byte-swapped twin, Container, EndGroup and
 // BeginGroup, and Junk.
 #include "lib3d/metafile/MetafileClasses.h"
+#include "lib3d/metafile/AttributeSetLists.h"
 #include "lib3d/metafile/ClassIO.h"
+#include "lib3d/metafile/GeometryFormats.h"
 #include "lib3d/metafile/TableOfContents.h"
 #include "lib3d/metafile/Writer.h"
 
@@ -50,6 +52,7 @@ TVxStatus EiMetafileData_RegisterClasses() {
     gBeginGroupClass =
         iRegister(kVxObjectTypeMetafileData, kEiTypeBeginGroup, "BeginGroup", iGroupMarker_MetaHandler);
     return gContainerClass != nullptr && gEndGroupClass != nullptr && gBeginGroupClass != nullptr &&
+           EiGeneralPolygonHint_RegisterClass() && EiAttributeSetList_RegisterClasses() &&
            iRegister(kVxObjectTypeMetafileData, kEiTypeJunk, "Junk") != nullptr;
 }
 

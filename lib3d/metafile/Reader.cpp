@@ -5,6 +5,7 @@
 // top level.
 #include "lib3d/metafile/Reader.h"
 #include "lib3d/core/EiSceneLeaf.h"
+#include "lib3d/metafile/AttributeSetLists.h"
 #include "lib3d/metafile/ClassIO.h"
 #include "lib3d/metafile/LocalTypes.h"
 #include "lib3d/metafile/MetafileClasses.h"
@@ -155,8 +156,11 @@ EiReadRecord* iPush(EiReaderState* reader, const EiReadRecord& made) {
 void iPopFree(EiReaderState* reader) {
     EiReadRecord* record = iTop(reader);
     EiMetafileObject_ReleaseHeader(&record->header);
-    if (record->object != nullptr)
+    if (record->object != nullptr) {
+        // The container of the object has ended: so have the sets of its lists.
+        EiAttributeSetList_EndOfParent(record->object);
         EiObject_Dispose(record->object);
+    }
     iGroupStackFree(reader, record->groups);
     EiPool_Pop(reader->records);
     --reader->recordCount;

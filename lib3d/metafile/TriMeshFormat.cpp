@@ -4,7 +4,9 @@
 // Also the metafile side of every geometry class: its format methods and the
 // attach method by which it takes the attribute set read in its container.
 #include "lib3d/geometry/EiGeometry.h"
+#include "lib3d/metafile/AttributeSetLists.h"
 #include "lib3d/metafile/Formats.h"
+#include "lib3d/metafile/GeometryFormats.h"
 #include "lib3d/metafile/Label.h"
 #include "lib3d/metafile/Primitives.h"
 #include "lib3d/metafile/Writer.h"
@@ -190,8 +192,13 @@ TVxStatus iTriMesh_Write(const void* record, TVxFileObject file) {
            EiLabel_WriteValue(kEiLabelBoolean, mesh->bBox.isEmpty != 0 ? 1 : 0, file);
 }
 
-// An attribute set read inside a geometry's container is its set.
-TVxStatus iAttachAttributeSet(Object* child, Object* parent) {
+// A child read inside a geometry's container: the next set of a part list
+// read before it, else an attribute set is the geometry's own.
+TVxStatus iAttachChild(Object* child, Object* parent) {
+    if (EiAttributeSetList_TakeChild(child, parent))
+        return 1;
+    if (!EiObjectClass_IsType(child->theClass, kVxSetTypeAttribute))
+        return 0;
     return EiGeometry_SetAttributeSet(parent, child) != 0;
 }
 
@@ -204,9 +211,11 @@ const EiFormatMethod kGeometryFormats[] = {
 } // namespace
 
 TVxFunctionPointer EiGeometryIO_GetMethod(TVxObjectType geometryType, TVxMethodType method) {
-    return EiFormat_Find(kGeometryFormats, geometryType, method);
+    if (TVxFunctionPointer found = EiFormat_Find(kGeometryFormats, geometryType, method))
+        return found;
+    return EiVertexGeometryFormat_GetMethod(geometryType, method);
 }
 
 TVxStatus EiGeometryIO_RegisterClass(ObjectClass* geometryClass) {
-    return EiClassIO_AddAttachMethod(geometryClass, kVxSetTypeAttribute, iAttachAttributeSet);
+    return EiClassIO_AddAttachMethod(geometryClass, kVxObjectTypeShared, iAttachChild);
 }

@@ -312,7 +312,8 @@ TVxStatus iBinary_Write(const void* record, TVxFileObject file) {
         return data->size == 0 || EiRawData_Write(bytes, data->size, file);
     return EiInt32_Write(data->objectType, file) && EiUns32_Write(data->size, file) &&
            EiLabel_WriteValue(kLabelByteOrder, TVxInt32(data->byteOrder), file) &&
-           EiComment_Write("byteOrder", file) && (data->size == 0 || EiRawData_Write(bytes, data->size, file));
+           EiComment_Write("byteOrder", file) &&
+           (data->size == 0 || EiRawData_Write(bytes, data->size, file));
 }
 
 // The type name of an UnknownBinary read in text arrives as its sub-object.
@@ -540,7 +541,7 @@ Object* iUnknownText_Read(TVxFileObject file, const EiObjectHeader& header) {
     char* contents = iCaptureText(file);
     if (contents == nullptr)
         return nullptr;
-    const char* name = header.name != nullptr ? header.name
+    const char* name = header.name != nullptr       ? header.name
                        : header.theClass != nullptr ? header.theClass->name
                                                     : "Unknown";
     TVxUnknownTextData record{const_cast<char*>(name), contents[0] != 0 ? contents : nullptr}, copy;
@@ -629,14 +630,16 @@ const char* EiUnknownText_GetName(const void* data) {
 }
 
 TVxStatus EiUnknown_RegisterClasses() {
-    gUnknownClass = EiObjectHierarchy_RegisterClassByType(kVxSharedTypeShape, kEiTypeUnknown, "Unknown",
-                                                          iUnknown_MetaHandler, nullptr, 0, sizeof(TVxBoolean));
+    gUnknownClass = EiObjectHierarchy_RegisterClassByType(
+        kVxSharedTypeShape, kEiTypeUnknown, "Unknown", iUnknown_MetaHandler, nullptr, 0, sizeof(TVxBoolean));
     if (gUnknownClass == nullptr)
         return 0;
-    gTextClass = EiObjectHierarchy_RegisterClassByType(kEiTypeUnknown, kEiTypeUnknownText, "UnknownText",
-                                                       iText_MetaHandler, nullptr, 0, sizeof(TVxUnknownTextData));
-    gBinaryClass = EiObjectHierarchy_RegisterClassByType(kEiTypeUnknown, kEiTypeUnknownBinary, "UnknownBinary",
-                                                         iBinary_MetaHandler, nullptr, 0, sizeof(iBinary));
+    gTextClass =
+        EiObjectHierarchy_RegisterClassByType(kEiTypeUnknown, kEiTypeUnknownText, "UnknownText",
+                                              iText_MetaHandler, nullptr, 0, sizeof(TVxUnknownTextData));
+    gBinaryClass =
+        EiObjectHierarchy_RegisterClassByType(kEiTypeUnknown, kEiTypeUnknownBinary, "UnknownBinary",
+                                              iBinary_MetaHandler, nullptr, 0, sizeof(iBinary));
     gBinaryTypeClass =
         EiObjectHierarchy_RegisterClassByType(kVxObjectTypeMetafileData, kEiTypeUnknownBinaryType,
                                               "UnknownBinaryType", iBinaryType_MetaHandler, nullptr, 0, 0);

@@ -70,10 +70,12 @@ TEST_F(Unknowns, BytesReadLittleEndianGoOutUnchangedUnderTheirOrder) {
     MfBytes file = LittleEndian();
     file.Header().Object("zzzz", LittleEndian().Raw(std::string("\x01\x02\x03\x04\x05", 5)));
     const std::string big = Rewrite(file.bytes);
-    EXPECT_EQ(big.substr(24), Be().Object("zzzz", Be().Raw(std::string("\x01\x02\x03\x04\x05\0\0\0", 8))).bytes);
+    EXPECT_EQ(big.substr(24),
+              Be().Object("zzzz", Be().Raw(std::string("\x01\x02\x03\x04\x05\0\0\0", 8))).bytes);
     // In text the type, size and order come first: 12 + 8 bytes.
     const std::string text = Rewrite(file.bytes, kVxFileModeText);
-    EXPECT_NE(text.find("UnknownBinary ( 2054847098 5 LittleEndian # byteOrder\n\t\t0x0102030405\n"), std::string::npos)
+    EXPECT_NE(text.find("UnknownBinary ( 2054847098 5 LittleEndian # byteOrder\n\t\t0x0102030405\n"),
+              std::string::npos)
         << text;
     ASSERT_NE(Open(text), nullptr);
     const std::vector<TVxObject> read = ReadAll();
@@ -90,7 +92,8 @@ TEST_F(Unknowns, UnknownTextClassesKeepTheirBodies) {
     const std::string text = "3DMetafile ( 1 5 Normal toc> )\n"
                              "Gadget ( \"a ) b\" 1 2 ( 3 ( \"x\\\"y\" ) ) # note\n 4 )\n";
     const std::string written = Rewrite(text, kVxFileModeText);
-    EXPECT_NE(written.find("Gadget (\n\t\t\"a ) b\" 1 2 ( 3 ( \"x\\\"y\" ) ) 4 )"), std::string::npos) << written;
+    EXPECT_NE(written.find("Gadget (\n\t\t\"a ) b\" 1 2 ( 3 ( \"x\\\"y\" ) ) 4 )"), std::string::npos)
+        << written;
     ASSERT_NE(Open(written), nullptr);
     const std::vector<TVxObject> read = ReadAll();
     ASSERT_EQ(read.size(), 1u);
