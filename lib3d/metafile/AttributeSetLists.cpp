@@ -28,7 +28,8 @@ struct iEntries {
 
 TVxAttributeSet* iSlot(const iEntries& entries, TVxUns32 index) {
     if (entries.polygon == nullptr)
-        return reinterpret_cast<TVxAttributeSet*>(const_cast<char*>(entries.first) + size_t(index) * entries.stride);
+        return reinterpret_cast<TVxAttributeSet*>(const_cast<char*>(entries.first) +
+                                                  size_t(index) * entries.stride);
     for (TVxUns32 c = 0; c < entries.polygon->numContours; ++c) {
         const TVxGeneralPolygonContourData& contour = entries.polygon->contours[c];
         if (index < contour.numVertices)
@@ -86,8 +87,15 @@ TVxStatus iList_Traverse(Object*, const void* record, Object* view) {
         EiMem_Free(copy);
         return 0;
     }
-    for (TVxUns32 i = 0; i < entries.count; ++i)
-        if (Object* set = *iSlot(entries, i))
+    return 1;
+}
+
+// The list, then its sets in entry order beside it in the geometry's container.
+TVxStatus iSubmitList(ObjectClass* listClass, const iListRecord& record, Object* view) {
+    if (!EiView_SubmitSubObject(view, listClass, &record))
+        return 0;
+    for (TVxUns32 i = 0; i < record.entries.count; ++i)
+        if (Object* set = *iSlot(record.entries, i))
             if (!EiView_SubmitWriteObject(view, set))
                 return 0;
     return 1;
@@ -226,7 +234,8 @@ iTarget iTargetOf(ObjectClass* listClass, Object* parent, iEntries* entries) {
         switch (type) {
         case kVxGeometryTypePolyhedron: {
             auto* polyhedron = static_cast<TVxPolyhedronData*>(data);
-            return strided(polyhedron->triangles != nullptr ? &polyhedron->triangles->triangleAttributeSet : nullptr,
+            return strided(polyhedron->triangles != nullptr ? &polyhedron->triangles->triangleAttributeSet
+                                                            : nullptr,
                            sizeof(TVxPolyhedronTriangleData), polyhedron->numTriangles);
         }
         case kVxGeometryTypeGeneralPolygon:
@@ -299,7 +308,8 @@ TVxStatus iList_ReadData(ObjectClass* listClass, Object* parent, TVxFileObject f
         return 0;
     }
     TVxUns32* indices = nullptr;
-    if (numIndices > 0 && (indices = static_cast<TVxUns32*>(EiMem_Allocate(sizeof(TVxUns32) * numIndices))) == nullptr)
+    if (numIndices > 0 &&
+        (indices = static_cast<TVxUns32*>(EiMem_Allocate(sizeof(TVxUns32) * numIndices))) == nullptr)
         return 0;
     for (TVxUns32 k = 0; k < numIndices; ++k) {
         if (!EiUns32_Read(&indices[k], file)) {
@@ -324,8 +334,16 @@ TVxStatus iList_ReadData(ObjectClass* listClass, Object* parent, TVxFileObject f
         return 0;
     }
     const TVxUns32 expected = packing == kInclude ? numIndices : numEntries - numIndices;
-    gPending[gPendingCount++] = iPending{EiShared_GetReference(parent), listClass, entries, TVxUns32(packing),
-                                         numIndices, indices, 0, 0, expected, 0};
+    gPending[gPendingCount++] = iPending{EiShared_GetReference(parent),
+                                         listClass,
+                                         entries,
+                                         TVxUns32(packing),
+                                         numIndices,
+                                         indices,
+                                         0,
+                                         0,
+                                         expected,
+                                         0};
     return 1;
 }
 
@@ -361,19 +379,20 @@ ObjectClass* iListClass(TVxObjectType type) {
 } // namespace
 
 TVxStatus EiAttributeSetList_RegisterClasses() {
-    gGeometryClass = EiObjectHierarchy_RegisterClassByType(kVxObjectTypeMetafileData, kEiTypeGeometryAttributeSetList,
-                                                           "GeometryAttributeSetList",
-                                                           iList_MetaHandler<iGeometryList_ReadData>, nullptr, 0, 0);
+    gGeometryClass = EiObjectHierarchy_RegisterClassByType(
+        kVxObjectTypeMetafileData, kEiTypeGeometryAttributeSetList, "GeometryAttributeSetList",
+        iList_MetaHandler<iGeometryList_ReadData>, nullptr, 0, 0);
     gFaceClass = gGeometryClass == nullptr
                      ? nullptr
-                     : EiObjectHierarchy_RegisterClassByType(kVxObjectTypeMetafileData, kEiTypeFaceAttributeSetList,
-                                                             "FaceAttributeSetList",
-                                                             iList_MetaHandler<iFaceList_ReadData>, nullptr, 0, 0);
-    gVertexClass = gFaceClass == nullptr ? nullptr
-                                         : EiObjectHierarchy_RegisterClassByType(
-                                               kVxObjectTypeMetafileData, kEiTypeVertexAttributeSetList,
-                                               "VertexAttributeSetList", iList_MetaHandler<iVertexList_ReadData>,
-                                               nullptr, 0, 0);
+                     : EiObjectHierarchy_RegisterClassByType(
+                           kVxObjectTypeMetafileData, kEiTypeFaceAttributeSetList, "FaceAttributeSetList",
+                           iList_MetaHandler<iFaceList_ReadData>, nullptr, 0, 0);
+    gVertexClass =
+        gFaceClass == nullptr
+            ? nullptr
+            : EiObjectHierarchy_RegisterClassByType(kVxObjectTypeMetafileData, kEiTypeVertexAttributeSetList,
+                                                    "VertexAttributeSetList",
+                                                    iList_MetaHandler<iVertexList_ReadData>, nullptr, 0, 0);
     return gVertexClass != nullptr;
 }
 
@@ -382,7 +401,7 @@ TVxStatus EiAttributeSetList_SubmitWrite(TVxObjectType listType, TVxUns32 count,
     if (count == 0 || first == nullptr)
         return 1;
     const iListRecord record{iEntries{static_cast<const char*>(first), stride, count, nullptr}};
-    return EiView_SubmitSubObject(view, iListClass(listType), &record);
+    return iSubmitList(iListClass(listType), record, view);
 }
 
 TVxStatus EiGeneralPolygonAttributeSetList_SubmitWrite(const TVxGeneralPolygonData* polygon, Object* view) {
@@ -392,7 +411,7 @@ TVxStatus EiGeneralPolygonAttributeSetList_SubmitWrite(const TVxGeneralPolygonDa
     if (count == 0)
         return 1;
     const iListRecord record{iEntries{nullptr, 0, count, polygon}};
-    return EiView_SubmitSubObject(view, gVertexClass, &record);
+    return iSubmitList(gVertexClass, record, view);
 }
 
 TVxStatus EiAttributeSetList_TakeChild(Object* child, Object* parent) {
@@ -400,8 +419,9 @@ TVxStatus EiAttributeSetList_TakeChild(Object* child, Object* parent) {
     if (pending == nullptr)
         return 0;
     if (pending->expected == 0) {
-        EiError_Post(kVxErrorInvalidFileData,
-                     "EiGeometryAttributeSetList_ReadData -Nothing included in indices, yet subobjects remain");
+        EiError_Post(
+            kVxErrorInvalidFileData,
+            "EiGeometryAttributeSetList_ReadData -Nothing included in indices, yet subobjects remain");
         iFinishPending(pending);
         return 0;
     }
@@ -448,8 +468,9 @@ void EiAttributeSetList_EndOfParent(Object* parent) {
     if (pending == nullptr)
         return;
     if (pending->expected > 0 && pending->taken == 0)
-        EiError_Post(kVxErrorInvalidFileData,
-                     "EiGeometryAttributeSetList_ReadData -Objects included in array, yet no subobjects remain");
+        EiError_Post(
+            kVxErrorInvalidFileData,
+            "EiGeometryAttributeSetList_ReadData -Objects included in array, yet no subobjects remain");
     else if (pending->expected > 0)
         EiWarning_Post(kVxWarningUnexpectedObjectSkipped, "Expected more objects in list");
     iFinishPending(pending);

@@ -19,7 +19,8 @@ TVxStatus EiAttributeSetList_RegisterClasses();
 // first (a set field of a record): nothing when no entry carries a set.
 TVxStatus EiAttributeSetList_SubmitWrite(TVxObjectType listType, TVxUns32 count, const void* first,
                                          TVxUns32 stride, Object* view);
-inline TVxStatus EiVertexAttributeSetList_SubmitWrite(TVxUns32 count, const TVxVertex3D* vertices, Object* view) {
+inline TVxStatus EiVertexAttributeSetList_SubmitWrite(TVxUns32 count, const TVxVertex3D* vertices,
+                                                      Object* view) {
     return EiAttributeSetList_SubmitWrite(kEiTypeVertexAttributeSetList, count,
                                           vertices != nullptr ? &vertices->attributeSet : nullptr,
                                           sizeof(TVxVertex3D), view);

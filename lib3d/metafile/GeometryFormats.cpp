@@ -34,7 +34,8 @@ TVxStatus iTooLarge() {
 // can still be in the object, before anything is allocated for them.
 TVxStatus iFits(uint64_t count, uint64_t binarySize, TVxFileObject file) {
     const TVxFileData* data = EiFile_Private(file);
-    if (data->form == kVxFileForm_Text ? !EiRawData_CheckSize(count, file) : count * binarySize > data->bytesLeft) {
+    if (data->form == kVxFileForm_Text ? !EiRawData_CheckSize(count, file)
+                                       : count * binarySize > data->bytesLeft) {
         EiError_Post(kVxErrorReadBeyondObjectData, nullptr);
         return 0;
     }
@@ -83,7 +84,8 @@ Object* iLine_Read(TVxFileObject file) {
 }
 TVxStatus iLine_Traverse(Object*, const void* record, Object* view) {
     const auto* line = static_cast<const TVxLineData*>(record);
-    return iDeclare(2 * kPointSize, record, view) && EiVertexAttributeSetList_SubmitWrite(2, line->vertices, view) &&
+    return iDeclare(2 * kPointSize, record, view) &&
+           EiVertexAttributeSetList_SubmitWrite(2, line->vertices, view) &&
            iSubmitSet(line->lineAttributeSet, view);
 }
 TVxStatus iLine_Write(const void* record, TVxFileObject file) {
@@ -93,7 +95,7 @@ TVxStatus iLine_Write(const void* record, TVxFileObject file) {
 Object* iTriangle_Read(TVxFileObject file) {
     TVxTriangleData triangle{};
     return EiPoint3DArray_Read(3, triangle.vertices, file) ? EiGeometryFormat_Made(EiTriangle_New(&triangle))
-                                                            : nullptr;
+                                                           : nullptr;
 }
 TVxStatus iTriangle_Traverse(Object*, const void* record, Object* view) {
     const auto* triangle = static_cast<const TVxTriangleData*>(record);
@@ -159,7 +161,8 @@ TVxStatus iPolyLine_Traverse(Object*, const void* record, Object* view) {
 }
 TVxStatus iPolyLine_Write(const void* record, TVxFileObject file) {
     const auto* line = static_cast<const TVxPolyLineData*>(record);
-    return EiUns32_Write(line->numVertices, file) && EiPoint3DArray_Write(line->numVertices, line->vertices, file);
+    return EiUns32_Write(line->numVertices, file) &&
+           EiPoint3DArray_Write(line->numVertices, line->vertices, file);
 }
 
 // ---------------------------------------------------------------------------
@@ -209,7 +212,8 @@ TVxStatus iGeneralPolygon_Traverse(Object*, const void* record, Object* view) {
         size += 4 + kPointSize * polygon->contours[c].numVertices;
     return iDeclare(size, record, view) &&
            (polygon->shapeHint == kVxGeneralPolygonShapeHintComplex ||
-            EiView_SubmitSubObjectData(view, gHintClass, 4, EiFormat_ValueRecord(polygon->shapeHint), nullptr)) &&
+            EiView_SubmitSubObjectData(view, gHintClass, 4, EiFormat_ValueRecord(polygon->shapeHint),
+                                       nullptr)) &&
            EiGeneralPolygonAttributeSetList_SubmitWrite(polygon, view) &&
            iSubmitSet(polygon->generalPolygonAttributeSet, view);
 }
@@ -262,7 +266,8 @@ TVxFunctionPointer iHint_MetaHandler(TVxMethodType method) {
 
 Object* iPolyhedron_Read(TVxFileObject file) {
     TVxUns32 numVertices, numEdges, numTriangles;
-    if (!EiUns32_Read(&numVertices, file) || !EiUns32_Read(&numEdges, file) || !EiUns32_Read(&numTriangles, file))
+    if (!EiUns32_Read(&numVertices, file) || !EiUns32_Read(&numEdges, file) ||
+        !EiUns32_Read(&numTriangles, file))
         return nullptr;
     if (numVertices < 3 || numTriangles == 0) {
         iRefuse("Degenerate Polyhedron");
@@ -290,8 +295,10 @@ Object* iPolyhedron_Read(TVxFileObject file) {
     for (TVxUns32 t = 0; ok && t < numTriangles; ++t) {
         TVxPolyhedronTriangleData& triangle = polyhedron->triangles[t];
         TVxInt32 flag = 0;
-        ok = EiUns32_Read(&triangle.vertexIndices[0], file) && EiUns32_Read(&triangle.vertexIndices[1], file) &&
-             EiUns32_Read(&triangle.vertexIndices[2], file) && EiLabel_ReadValue(kLabelEdgeFlags, &flag, file);
+        ok = EiUns32_Read(&triangle.vertexIndices[0], file) &&
+             EiUns32_Read(&triangle.vertexIndices[1], file) &&
+             EiUns32_Read(&triangle.vertexIndices[2], file) &&
+             EiLabel_ReadValue(kLabelEdgeFlags, &flag, file);
         triangle.edgeFlag = TVxPolyhedronEdge(flag);
     }
     // The class checks every index against its array before it takes the record.
@@ -311,8 +318,8 @@ TVxStatus iPolyhedron_Traverse(Object*, const void* record, Object* view) {
            EiVertexAttributeSetList_SubmitWrite(polyhedron->numVertices, polyhedron->vertices, view) &&
            (polyhedron->edges == nullptr ||
             EiAttributeSetList_SubmitWrite(kEiTypeGeometryAttributeSetList, polyhedron->numEdges,
-                                           &polyhedron->edges->edgeAttributeSet, sizeof(TVxPolyhedronEdgeData),
-                                           view)) &&
+                                           &polyhedron->edges->edgeAttributeSet,
+                                           sizeof(TVxPolyhedronEdgeData), view)) &&
            (polyhedron->triangles == nullptr ||
             EiAttributeSetList_SubmitWrite(kEiTypeFaceAttributeSetList, polyhedron->numTriangles,
                                            &polyhedron->triangles->triangleAttributeSet,
@@ -330,32 +337,32 @@ TVxStatus iPolyhedron_Write(const void* record, TVxFileObject file) {
     for (TVxUns32 e = 0; e < polyhedron->numEdges; ++e) {
         const TVxPolyhedronEdgeData& edge = polyhedron->edges[e];
         if (!EiText_WriteNewLine(file) || !EiUns32_Write(edge.vertexIndices[0], file) ||
-            !EiUns32_Write(edge.vertexIndices[1], file) || !EiUns32_Write(TVxUns32(edge.triangleIndices[0]), file) ||
+            !EiUns32_Write(edge.vertexIndices[1], file) ||
+            !EiUns32_Write(TVxUns32(edge.triangleIndices[0]), file) ||
             !EiUns32_Write(TVxUns32(edge.triangleIndices[1]), file))
             return 0;
     }
     for (TVxUns32 t = 0; t < polyhedron->numTriangles; ++t) {
         const TVxPolyhedronTriangleData& triangle = polyhedron->triangles[t];
         if (!EiText_WriteNewLine(file) || !EiUns32_Write(triangle.vertexIndices[0], file) ||
-            !EiUns32_Write(triangle.vertexIndices[1], file) || !EiUns32_Write(triangle.vertexIndices[2], file) ||
+            !EiUns32_Write(triangle.vertexIndices[1], file) ||
+            !EiUns32_Write(triangle.vertexIndices[2], file) ||
             !EiLabel_WriteValue(kLabelEdgeFlags, TVxInt32(triangle.edgeFlag), file))
             return 0;
     }
     return EiText_WriteNewLine(file);
 }
 
-#define iLAYOUT(type, prefix)                                                                                    \
-    {type, kEiMethodTypeRead, EiMethod_From(prefix##_Read)},                                                     \
-        {type, kEiMethodTypeTraverse, EiMethod_From(prefix##_Traverse)},                                         \
-        {type, kEiMethodTypeWrite, EiMethod_From(prefix##_Write)}
+#define iLAYOUT(type, prefix)                                                                                \
+    {type, kEiMethodTypeRead, EiMethod_From(prefix##_Read)},                                                 \
+        {type, kEiMethodTypeTraverse, EiMethod_From(prefix##_Traverse)}, {                                   \
+        type, kEiMethodTypeWrite, EiMethod_From(prefix##_Write)                                              \
+    }
 
 const EiFormatMethod kVertexFormats[] = {
-    iLAYOUT(kVxGeometryTypePoint, iPoint),
-    iLAYOUT(kVxGeometryTypeLine, iLine),
-    iLAYOUT(kVxGeometryTypeTriangle, iTriangle),
-    iLAYOUT(kVxGeometryTypePolygon, iPolygon),
-    iLAYOUT(kVxGeometryTypePolyLine, iPolyLine),
-    iLAYOUT(kVxGeometryTypeGeneralPolygon, iGeneralPolygon),
+    iLAYOUT(kVxGeometryTypePoint, iPoint),           iLAYOUT(kVxGeometryTypeLine, iLine),
+    iLAYOUT(kVxGeometryTypeTriangle, iTriangle),     iLAYOUT(kVxGeometryTypePolygon, iPolygon),
+    iLAYOUT(kVxGeometryTypePolyLine, iPolyLine),     iLAYOUT(kVxGeometryTypeGeneralPolygon, iGeneralPolygon),
     iLAYOUT(kVxGeometryTypePolyhedron, iPolyhedron),
 };
 
@@ -388,7 +395,7 @@ TVxStatus EiGeneralPolygonHint_RegisterClass() {
         !EiLabel_Register(kLabelShapeHint, kVxGeneralPolygonShapeHintConcave, "Concave") ||
         !EiLabel_Register(kLabelShapeHint, kVxGeneralPolygonShapeHintComplex, "Complex"))
         return 0;
-    gHintClass = EiObjectHierarchy_RegisterClassByType(kVxObjectTypeMetafileData, kHintType, "GeneralPolygonHint",
-                                                       iHint_MetaHandler, nullptr, 0, 0);
+    gHintClass = EiObjectHierarchy_RegisterClassByType(
+        kVxObjectTypeMetafileData, kHintType, "GeneralPolygonHint", iHint_MetaHandler, nullptr, 0, 0);
     return gHintClass != nullptr;
 }
