@@ -4,6 +4,7 @@
 #include "lib3d/metafile/MetafileClasses.h"
 #include "lib3d/metafile/AttributeSetLists.h"
 #include "lib3d/metafile/ClassIO.h"
+#include "lib3d/metafile/ConicFormats.h"
 #include "lib3d/metafile/GeometryFormats.h"
 #include "lib3d/metafile/TableOfContents.h"
 #include "lib3d/metafile/Writer.h"
@@ -53,7 +54,7 @@ TVxStatus EiMetafileData_RegisterClasses() {
         iRegister(kVxObjectTypeMetafileData, kEiTypeBeginGroup, "BeginGroup", iGroupMarker_MetaHandler);
     return gContainerClass != nullptr && gEndGroupClass != nullptr && gBeginGroupClass != nullptr &&
            EiGeneralPolygonHint_RegisterClass() && EiAttributeSetList_RegisterClasses() &&
-           iRegister(kVxObjectTypeMetafileData, kEiTypeJunk, "Junk") != nullptr;
+           EiCaps_RegisterClasses() && iRegister(kVxObjectTypeMetafileData, kEiTypeJunk, "Junk") != nullptr;
 }
 
 ObjectClass* EiContainer_GetClass() {

@@ -5,6 +5,7 @@
 // attach method by which it takes the attribute set read in its container.
 #include "lib3d/geometry/EiGeometry.h"
 #include "lib3d/metafile/AttributeSetLists.h"
+#include "lib3d/metafile/ConicFormats.h"
 #include "lib3d/metafile/Formats.h"
 #include "lib3d/metafile/GeometryFormats.h"
 #include "lib3d/metafile/Label.h"
@@ -213,7 +214,9 @@ const EiFormatMethod kGeometryFormats[] = {
 TVxFunctionPointer EiGeometryIO_GetMethod(TVxObjectType geometryType, TVxMethodType method) {
     if (TVxFunctionPointer found = EiFormat_Find(kGeometryFormats, geometryType, method))
         return found;
-    return EiVertexGeometryFormat_GetMethod(geometryType, method);
+    if (TVxFunctionPointer found = EiVertexGeometryFormat_GetMethod(geometryType, method))
+        return found;
+    return EiConicFormat_GetMethod(geometryType, method);
 }
 
 TVxStatus EiGeometryIO_RegisterClass(ObjectClass* geometryClass) {

@@ -54,14 +54,15 @@ std::vector<MfBytes> Layouts(const MfBytes& o) {
                               {List(o, "gasl", 3, 1, {}), Set(o, 1), Set(o, 0.5f), Set(o, 0.25f)}));
     MfBytes contours = d.Data();
     contours.U32(2).U32(4).Raw(Points(o, 4).bytes).U32(3).Raw(Points(o, 3, 1).bytes);
-    layouts.push_back(Wrapped(o, d.Data().Object("gpgn", contours),
-                              {d.Data().Object("gplh", d.Data().U32(2)), List(o, "vasl", 7, 0, {5}), Set(o, 1)}));
+    layouts.push_back(
+        Wrapped(o, d.Data().Object("gpgn", contours),
+                {d.Data().Object("gplh", d.Data().U32(2)), List(o, "vasl", 7, 0, {5}), Set(o, 1)}));
     MfBytes solid = d.Data();
     solid.U32(4).U32(1).U32(2).Raw(Points(o, 4).bytes);
     solid.U32(0).U32(1).U32(0).U32(1);
     solid.U32(0).U32(1).U32(2).U32(1).U32(0).U32(2).U32(3).U32(6);
-    layouts.push_back(Wrapped(o, d.Data().Object("plhd", solid),
-                              {List(o, "fasl", 2, 0, {1}), Set(o, 1), Set(o, 0.5f)}));
+    layouts.push_back(
+        Wrapped(o, d.Data().Object("plhd", solid), {List(o, "fasl", 2, 0, {1}), Set(o, 1), Set(o, 0.5f)}));
     MfBytes noEdges = d.Data();
     noEdges.U32(3).U32(0).U32(1).Raw(Points(o, 3).bytes).U32(0).U32(1).U32(2).U32(7);
     layouts.push_back(d.Data().Object("plhd", noEdges));
@@ -128,9 +129,9 @@ TEST_F(VertexFormats, ReadObjectsCarryTheirPartSets) {
     // An Include list with indices 1 and 3 over five entries.
     MfBytes five = BigEndian();
     five.U32(5).Raw(Points(BigEndian(), 5).bytes);
-    TVxObject line = ReadOne(Wrapped(BigEndian(), BigEndian().Object("plyl", five),
-                                     {List(BigEndian(), "vasl", 5, 0, {1, 3}), Set(BigEndian(), 1),
-                                      Set(BigEndian(), 0.5f)}));
+    TVxObject line = ReadOne(
+        Wrapped(BigEndian(), BigEndian().Object("plyl", five),
+                {List(BigEndian(), "vasl", 5, 0, {1, 3}), Set(BigEndian(), 1), Set(BigEndian(), 0.5f)}));
     TVxPolyLineData polyLine{};
     ASSERT_EQ(VxPolyLine_GetData(line, &polyLine), 1);
     for (TVxUns32 v = 0; v < 5; ++v)
@@ -154,17 +155,19 @@ TEST_F(VertexFormats, DegenerateAndHostileDataIsRefusedWithItsReason) {
         {"polygon of one vertex", b.Data().Object("plyg", b.Data().U32(1).Raw(Points(b, 1).bytes)),
          "Degenerate Polygon"},
         {"second contour of one vertex",
-         b.Data().Object("gpgn", b.Data().U32(2).U32(2).Raw(Points(b, 2).bytes).U32(1).Raw(Points(b, 1).bytes)),
+         b.Data().Object("gpgn",
+                         b.Data().U32(2).U32(2).Raw(Points(b, 2).bytes).U32(1).Raw(Points(b, 1).bytes)),
          "Degenerate Polygon"},
         {"general polygon without contours", b.Data().Object("gpgn", b.Data().U32(0)),
          "GeneralPolygon has no contours"},
         {"polyhedron of two vertices", b.Data().Object("plhd", b.Data().U32(2).U32(0).U32(1)),
          "Degenerate Polyhedron"},
         {"polyhedron index outside its points",
-         b.Data().Object("plhd", b.Data().U32(3).U32(0).U32(1).Raw(Points(b, 3).bytes).U32(0).U32(1).U32(9).U32(0)),
+         b.Data().Object("plhd",
+                         b.Data().U32(3).U32(0).U32(1).Raw(Points(b, 3).bytes).U32(0).U32(1).U32(9).U32(0)),
          nullptr},
-        {"count beyond the object", b.Data().Object("plyg", b.Data().U32(0xFFFFFFFFu).Raw(Points(b, 2).bytes)),
-         nullptr},
+        {"count beyond the object",
+         b.Data().Object("plyg", b.Data().U32(0xFFFFFFFFu).Raw(Points(b, 2).bytes)), nullptr},
         {"counts whose product overflows 32 bits",
          b.Data().Object("plhd", b.Data().U32(0x40000000u).U32(0x40000000u).U32(0x40000000u)), nullptr},
     };
