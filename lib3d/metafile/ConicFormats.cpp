@@ -40,13 +40,15 @@ constexpr Vector3D kX{1, 0, 0}, kY{0, 1, 0}, kZ{0, 0, 1};
 
 const TVxBoxData kBoxDefaults{{0, 0, 0}, kX, kY, kZ, nullptr, nullptr};
 const TVxEllipsoidData kEllipsoidDefaults{{0, 0, 0}, kX, kY, kZ, 0, 1, 0, 1, 0, nullptr, nullptr};
-const TVxCylinderData kCylinderDefaults{{0, 0, 0}, kX, kY, kZ, 0, 1, 0, 1, 0, nullptr, nullptr, nullptr, nullptr, nullptr};
+const TVxCylinderData kCylinderDefaults{{0, 0, 0}, kX, kY,      kZ,      0,       1,       0,
+                                        1,         0,  nullptr, nullptr, nullptr, nullptr, nullptr};
 const TVxConeData kConeDefaults{{0, 0, 0}, kX, kY, kZ, 0, 1, 0, 1, 0, nullptr, nullptr, nullptr, nullptr};
 const TVxTorusData kTorusDefaults{{0, 0, 0}, kX, kY, kZ, 1, 0, 1, 0, 1, 0, nullptr, nullptr};
 const TVxEllipseData kEllipseDefaults{{0, 0, 0}, kY, kZ, 0, 1, nullptr};
 const TVxDiskData kDiskDefaults{{0, 0, 0}, kY, kZ, 0, 1, 0, 1, nullptr};
 
-#define iF(record, member, kind, comment) {offsetof(record, member), iKind::kind, comment}
+#define iF(record, member, kind, comment)                                                                    \
+    { offsetof(record, member), iKind::kind, comment }
 
 const iField kBoxFields[] = {
     iF(TVxBoxData, orientation, Vector, "orientation"),
@@ -55,11 +57,11 @@ const iField kBoxFields[] = {
     iF(TVxBoxData, origin, Point, "origin"),
 };
 
-#define iSOLID(record)                                                                                          \
-    iF(record, orientation, Vector, "orientation"), iF(record, majorRadius, Vector, "majorRadius"),            \
+#define iSOLID(record)                                                                                       \
+    iF(record, orientation, Vector, "orientation"), iF(record, majorRadius, Vector, "majorRadius"),          \
         iF(record, minorRadius, Vector, "minorRadius"), iF(record, origin, Point, "origin")
-#define iRANGES(record)                                                                                         \
-    iF(record, uMin, Range, "uMin"), iF(record, uMax, Range, "uMax"), iF(record, vMin, Range, "vMin"),           \
+#define iRANGES(record)                                                                                      \
+    iF(record, uMin, Range, "uMin"), iF(record, uMax, Range, "uMax"), iF(record, vMin, Range, "vMin"),       \
         iF(record, vMax, Range, "vMax")
 
 const iField kEllipsoidFields[] = {iSOLID(TVxEllipsoidData), iRANGES(TVxEllipsoidData)};
@@ -85,7 +87,8 @@ const iField kDiskFields[] = {
 #undef iSOLID
 #undef iF
 
-#define iL(type, fields, defaults) {type, fields, sizeof fields / sizeof fields[0], &defaults}
+#define iL(type, fields, defaults)                                                                           \
+    { type, fields, sizeof fields / sizeof fields[0], &defaults }
 const iLayout kLayouts[] = {
     iL(kVxGeometryTypeBox, kBoxFields, kBoxDefaults),
     iL(kVxGeometryTypeEllipsoid, kEllipsoidFields, kEllipsoidDefaults),
@@ -138,9 +141,10 @@ TVxStatus iReadFields(const iLayout& layout, void* record, TVxFileObject file) {
         auto* at = reinterpret_cast<char*>(record) + field.offset;
         if (field.kind == iKind::Range && !ranges)
             continue;
-        const TVxStatus read = field.kind == iKind::Point    ? EiPoint3D_Read(reinterpret_cast<Point3D*>(at), file)
-                               : field.kind == iKind::Vector ? EiVector3D_Read(reinterpret_cast<Vector3D*>(at), file)
-                                                             : EiFloat32_Read(reinterpret_cast<TVxFloat32*>(at), file);
+        const TVxStatus read =
+            field.kind == iKind::Point    ? EiPoint3D_Read(reinterpret_cast<Point3D*>(at), file)
+            : field.kind == iKind::Vector ? EiVector3D_Read(reinterpret_cast<Vector3D*>(at), file)
+                                          : EiFloat32_Read(reinterpret_cast<TVxFloat32*>(at), file);
         if (!read)
             return 0;
     }
@@ -168,7 +172,8 @@ template <typename Data> TVxStatus iReadRecord(TVxObjectType type, Data* record,
     return EiFile_IsEndOfData(file) || iReadFields(*layout, record, file);
 }
 
-template <typename Data, Object* (*kNew)(const Data*), TVxObjectType kType> Object* iConic_Read(TVxFileObject file) {
+template <typename Data, Object* (*kNew)(const Data*), TVxObjectType kType>
+Object* iConic_Read(TVxFileObject file) {
     Data record;
     return iReadRecord(kType, &record, file) ? EiGeometryFormat_Made(kNew(&record)) : nullptr;
 }
@@ -240,23 +245,27 @@ TVxStatus iCone_Traverse(Object*, const void* record, Object* view) {
     const auto* d = static_cast<const TVxConeData*>(record);
     const TVxAttributeSet* sets[4] = {&d->interiorAttributeSet, nullptr, &d->bottomAttributeSet,
                                       &d->faceAttributeSet};
-    return iDeclare(kVxGeometryTypeCone, record, view) && iSubmitCaps(d->caps, sets, d->coneAttributeSet, view);
+    return iDeclare(kVxGeometryTypeCone, record, view) &&
+           iSubmitCaps(d->caps, sets, d->coneAttributeSet, view);
 }
 
 TVxStatus iTorus_Traverse(Object*, const void* record, Object* view) {
     const auto* d = static_cast<const TVxTorusData*>(record);
     const TVxAttributeSet* sets[4] = {&d->interiorAttributeSet, nullptr, nullptr, nullptr};
-    return iDeclare(kVxGeometryTypeTorus, record, view) && iSubmitCaps(d->caps, sets, d->torusAttributeSet, view);
+    return iDeclare(kVxGeometryTypeTorus, record, view) &&
+           iSubmitCaps(d->caps, sets, d->torusAttributeSet, view);
 }
 
 TVxStatus iEllipse_Traverse(Object*, const void* record, Object* view) {
     Object* set = static_cast<const TVxEllipseData*>(record)->ellipseAttributeSet;
-    return iDeclare(kVxGeometryTypeEllipse, record, view) && (set == nullptr || EiView_SubmitWriteObject(view, set));
+    return iDeclare(kVxGeometryTypeEllipse, record, view) &&
+           (set == nullptr || EiView_SubmitWriteObject(view, set));
 }
 
 TVxStatus iDisk_Traverse(Object*, const void* record, Object* view) {
     Object* set = static_cast<const TVxDiskData*>(record)->diskAttributeSet;
-    return iDeclare(kVxGeometryTypeDisk, record, view) && (set == nullptr || EiView_SubmitWriteObject(view, set));
+    return iDeclare(kVxGeometryTypeDisk, record, view) &&
+           (set == nullptr || EiView_SubmitWriteObject(view, set));
 }
 
 // ---------------------------------------------------------------------------
@@ -281,8 +290,9 @@ iCapSlots iSlotsOf(Object* parent) {
     }
     case kVxGeometryTypeCylinder: {
         auto* d = static_cast<TVxCylinderData*>(data);
-        slots = {&d->caps,
-                 {&d->interiorAttributeSet, &d->topAttributeSet, &d->bottomAttributeSet, &d->faceAttributeSet}};
+        slots = {
+            &d->caps,
+            {&d->interiorAttributeSet, &d->topAttributeSet, &d->bottomAttributeSet, &d->faceAttributeSet}};
         break;
     }
     case kVxGeometryTypeEllipsoid: {
@@ -393,10 +403,11 @@ template <iCap kCap> TVxFunctionPointer iCapSet_MetaHandler(TVxMethodType method
     }
 }
 
-#define iCONIC(type, Data, New, Traverse)                                                                       \
-    {type, kEiMethodTypeRead, EiMethod_From(iConic_Read<Data, New, type>)},                                    \
-        {type, kEiMethodTypeTraverse, EiMethod_From(Traverse)},                                                \
-        {type, kEiMethodTypeWrite, EiMethod_From(iConic_Write<type>)}
+#define iCONIC(type, Data, New, Traverse)                                                                    \
+    {type, kEiMethodTypeRead, EiMethod_From(iConic_Read<Data, New, type>)},                                  \
+        {type, kEiMethodTypeTraverse, EiMethod_From(Traverse)}, {                                            \
+        type, kEiMethodTypeWrite, EiMethod_From(iConic_Write<type>)                                          \
+    }
 
 const EiFormatMethod kConicFormats[] = {
     iCONIC(kVxGeometryTypeBox, TVxBoxData, EiBox_New, iBox_Traverse),
@@ -420,15 +431,16 @@ TVxFunctionPointer EiConicFormat_GetMethod(TVxObjectType type, TVxMethodType met
 
 TVxStatus EiCaps_RegisterClasses() {
     const auto reg = [](TVxObjectType type, const char* name, TVxMetaHandler handler) {
-        return EiObjectHierarchy_RegisterClassByType(kVxObjectTypeMetafileData, type, name, handler, nullptr, 0, 0);
+        return EiObjectHierarchy_RegisterClassByType(kVxObjectTypeMetafileData, type, name, handler, nullptr,
+                                                     0, 0);
     };
     return (gCapsClass = reg(VxFourCC("caps"), "Caps", iCaps_MetaHandler)) != nullptr &&
-           (gCapSetClasses[kInterior] =
-                reg(VxFourCC("icas"), "InteriorCapAttributeSet", iCapSet_MetaHandler<kInterior>)) != nullptr &&
+           (gCapSetClasses[kInterior] = reg(VxFourCC("icas"), "InteriorCapAttributeSet",
+                                            iCapSet_MetaHandler<kInterior>)) != nullptr &&
            (gCapSetClasses[kTop] = reg(VxFourCC("tcas"), "TopCapAttributeSet", iCapSet_MetaHandler<kTop>)) !=
                nullptr &&
            (gCapSetClasses[kBottom] =
                 reg(VxFourCC("bcas"), "BottomCapAttributeSet", iCapSet_MetaHandler<kBottom>)) != nullptr &&
-           (gCapSetClasses[kFace] = reg(VxFourCC("fcas"), "FaceCapAttributeSet", iCapSet_MetaHandler<kFace>)) !=
-               nullptr;
+           (gCapSetClasses[kFace] =
+                reg(VxFourCC("fcas"), "FaceCapAttributeSet", iCapSet_MetaHandler<kFace>)) != nullptr;
 }

@@ -5,6 +5,7 @@
 #include "lib3d/metafile/AttributeSetLists.h"
 #include "lib3d/metafile/ClassIO.h"
 #include "lib3d/metafile/ConicFormats.h"
+#include "lib3d/metafile/Formats.h"
 #include "lib3d/metafile/GeometryFormats.h"
 #include "lib3d/metafile/TableOfContents.h"
 #include "lib3d/metafile/Writer.h"
@@ -54,7 +55,8 @@ TVxStatus EiMetafileData_RegisterClasses() {
         iRegister(kVxObjectTypeMetafileData, kEiTypeBeginGroup, "BeginGroup", iGroupMarker_MetaHandler);
     return gContainerClass != nullptr && gEndGroupClass != nullptr && gBeginGroupClass != nullptr &&
            EiGeneralPolygonHint_RegisterClass() && EiAttributeSetList_RegisterClasses() &&
-           EiCaps_RegisterClasses() && iRegister(kVxObjectTypeMetafileData, kEiTypeJunk, "Junk") != nullptr;
+           EiCaps_RegisterClasses() && EiCameraParts_RegisterClasses() &&
+           iRegister(kVxObjectTypeMetafileData, kEiTypeJunk, "Junk") != nullptr;
 }
 
 ObjectClass* EiContainer_GetClass() {

@@ -45,9 +45,10 @@ std::vector<MfBytes> Layouts(const MfBytes& o) {
     layouts.push_back(Wrapped(o, d.Data().Object("box ", box),
                               {d.Data().Object("fasl", faces), Set(o, 1), Set(o, 0.5f), Set(o, 0.25f)}));
     layouts.push_back(d.Data().Object("box "));
-    layouts.push_back(Wrapped(o, d.Data().Object("cyln", Solid(o)),
-                              {d.Data().Object("caps", d.Data().U32(3)), CapSet(o, "icas", 1), CapSet(o, "tcas", 0.5f),
-                               CapSet(o, "fcas", 0.25f), CapSet(o, "bcas", 0.125f), Set(o, 0.75f)}));
+    layouts.push_back(
+        Wrapped(o, d.Data().Object("cyln", Solid(o)),
+                {d.Data().Object("caps", d.Data().U32(3)), CapSet(o, "icas", 1), CapSet(o, "tcas", 0.5f),
+                 CapSet(o, "fcas", 0.25f), CapSet(o, "bcas", 0.125f), Set(o, 0.75f)}));
     layouts.push_back(Wrapped(o, d.Data().Object("cone", Solid(o)),
                               {d.Data().Object("caps", d.Data().U32(2)), CapSet(o, "bcas", 1)}));
     layouts.push_back(d.Data().Object("elpd", Solid(o)));
@@ -123,7 +124,8 @@ TEST_F(ConicFormats, DefaultsAreWrittenEmptyAndRangesTakeTheirDefaultsInOldFiles
 
     const std::string text = Rewrite(FileOf(Be(), Layouts(Be())[2]), kVxFileModeText);
     EXPECT_NE(text.find("Caps ( Top | Bottom"), std::string::npos) << text;
-    EXPECT_NE(Rewrite(FileOf(Be(), Layouts(Be())[7]), kVxFileModeText).find("# major radius"), std::string::npos);
+    EXPECT_NE(Rewrite(FileOf(Be(), Layouts(Be())[7]), kVxFileModeText).find("# major radius"),
+              std::string::npos);
     // Caps 0 write no Caps object.
     EXPECT_EQ(Rewrite(FileOf(Be(), Be().Object("elpd", Solid(Be())))).find("caps"), std::string::npos);
 }
