@@ -12,3 +12,8 @@ TVxStatus EiPoint3DArray_Write(TVxUns32 count, const TVxVertex3D* vertices, TVxF
 TVxFunctionPointer EiVertexGeometryFormat_GetMethod(TVxObjectType type, TVxMethodType method);
 // The shape-hint labels and the GeneralPolygonHint class.
 TVxStatus EiGeneralPolygonHint_RegisterClass();
+
+// The AttributeArray class, and the end of a TriMesh read: its attribute
+// types that no AttributeArray filled are dropped.
+TVxStatus EiAttributeArray_RegisterClass();
+void EiTriMesh_EndOfRead(Object* object);

@@ -71,7 +71,8 @@ TVxStatus iLightData_TraverseData(Object* light, const void*, Object* view) {
     if (copy == nullptr)
         return 0;
     *copy = data;
-    if (EiView_SubmitSubObjectData(view, EiObjectHierarchy_FindClassByType(kVxShapeTypeLight), 20, copy, iFree))
+    if (EiView_SubmitSubObjectData(view, EiObjectHierarchy_FindClassByType(kVxShapeTypeLight), 20, copy,
+                                   iFree))
         return 1;
     EiMem_Free(copy);
     return 0;
@@ -102,7 +103,7 @@ TVxStatus iAttenuation_Read(TVxAttenuationType* attenuation, TVxFileObject file)
     Vector3D v;
     if (!EiVector3D_Read(&v, file))
         return 0;
-    *attenuation = !iIsZero(v.x) ? kVxAttenuationTypeInverseDistance
+    *attenuation = !iIsZero(v.x)                    ? kVxAttenuationTypeInverseDistance
                    : !iIsZero(v.y) || !iIsZero(v.z) ? kVxAttenuationTypeInverseDistanceSquared
                                                     : kVxAttenuationTypeNone;
     return 1;
@@ -156,7 +157,8 @@ TVxStatus iPoint_Traverse(Object* light, const void*, Object* view) {
 TVxStatus iPoint_Write(const void* record, TVxFileObject file) {
     const auto* light = static_cast<const TVxPointLightData*>(record);
     return EiPoint3D_Write(&light->location, file) && EiComment_Write("location", file) &&
-           iAttenuation_Write(light->attenuation, file) && iBoolean_Write(light->castsShadows, "castsShadows", file);
+           iAttenuation_Write(light->attenuation, file) &&
+           iBoolean_Write(light->castsShadows, "castsShadows", file);
 }
 
 Object* iDirectional_Read(TVxFileObject file) {
@@ -208,9 +210,8 @@ TVxStatus iSpot_Write(const void* record, TVxFileObject file) {
 // ---------------------------------------------------------------------------
 // Cameras
 
-const TVxCameraData kDefaultCamera{{{0, 0, 1}, {0, 0, 0}, {0, 1, 0}},
-                                   {1.0f / 8388608.0f, 3.40282347e+38f},
-                                   {{-1, -1}, 2, 2}};
+const TVxCameraData kDefaultCamera{
+    {{0, 0, 1}, {0, 0, 0}, {0, 1, 0}}, {1.0f / 8388608.0f, 3.40282347e+38f}, {{-1, -1}, 2, 2}};
 
 template <typename T> Object* iCamera_Make(T* record, Object* (*make)(const T*)) {
     record->cameraData = kDefaultCamera;
@@ -257,8 +258,8 @@ TVxStatus iCamera_Traverse(TVxUns32 floats, const void* record, Object* view) {
         !EiView_SubmitSubObjectData(view, gRangeClass, 8, &camera->range, nullptr))
         return 0;
     const TVxCameraViewPort& v = camera->viewPort;
-    if (!(iBits(v.origin.x) == 0xBF800000u && iBits(v.origin.y) == 0xBF800000u && iBits(v.width) == 0x40000000u &&
-          iBits(v.height) == 0x40000000u) &&
+    if (!(iBits(v.origin.x) == 0xBF800000u && iBits(v.origin.y) == 0xBF800000u &&
+          iBits(v.width) == 0x40000000u && iBits(v.height) == 0x40000000u) &&
         !EiView_SubmitSubObjectData(view, gViewPortClass, 16, &camera->viewPort, nullptr))
         return 0;
     return 1;
@@ -276,7 +277,8 @@ TVxStatus iViewPlane_Traverse(Object*, const void* record, Object* view) {
 
 // The floats that follow the shared data of a camera record.
 template <TVxUns32 kFloats> TVxStatus iCamera_Write(const void* record, TVxFileObject file) {
-    const auto* floats = reinterpret_cast<const TVxFloat32*>(static_cast<const char*>(record) + sizeof(TVxCameraData));
+    const auto* floats =
+        reinterpret_cast<const TVxFloat32*>(static_cast<const char*>(record) + sizeof(TVxCameraData));
     for (TVxUns32 i = 0; i < kFloats; ++i)
         if (!EiFloat32_Write(floats[i], file))
             return 0;
@@ -295,8 +297,9 @@ TVxStatus iPlacement_ReadData(Object* parent, TVxFileObject file) {
     if (!iIsCamera(parent, "Camera Placement not attached to camera!"))
         return 0;
     TVxCameraPlacement placement;
-    return EiPoint3D_Read(&placement.cameraLocation, file) && EiPoint3D_Read(&placement.pointOfInterest, file) &&
-           EiVector3D_Read(&placement.upVector, file) && VxCamera_SetPlacement(parent, &placement);
+    return EiPoint3D_Read(&placement.cameraLocation, file) &&
+           EiPoint3D_Read(&placement.pointOfInterest, file) && EiVector3D_Read(&placement.upVector, file) &&
+           VxCamera_SetPlacement(parent, &placement);
 }
 
 TVxStatus iPlacement_Write(const void* record, TVxFileObject file) {
@@ -333,7 +336,8 @@ TVxStatus iViewPort_Write(const void* record, TVxFileObject file) {
            EiFloat32_Write(port->height, file);
 }
 
-template <EiReadDataMethod kRead, EiWriteMethod kWrite> TVxFunctionPointer iPart_MetaHandler(TVxMethodType method) {
+template <EiReadDataMethod kRead, EiWriteMethod kWrite>
+TVxFunctionPointer iPart_MetaHandler(TVxMethodType method) {
     return method == kEiMethodTypeReadData ? EiMethod_From(kRead)
            : method == kEiMethodTypeWrite  ? EiMethod_From(kWrite)
                                            : nullptr;
@@ -373,12 +377,13 @@ TVxFunctionPointer EiLightCameraFormat_GetMethod(TVxObjectType type, TVxMethodTy
 
 TVxStatus EiCameraParts_RegisterClasses() {
     const auto reg = [](TVxObjectType type, const char* name, TVxMetaHandler handler) {
-        return EiObjectHierarchy_RegisterClassByType(kVxObjectTypeMetafileData, type, name, handler, nullptr, 0, 0);
+        return EiObjectHierarchy_RegisterClassByType(kVxObjectTypeMetafileData, type, name, handler, nullptr,
+                                                     0, 0);
     };
     return (gPlacementClass = reg(VxFourCC("cmpl"), "CameraPlacement",
                                   iPart_MetaHandler<iPlacement_ReadData, iPlacement_Write>)) != nullptr &&
-           (gRangeClass = reg(VxFourCC("cmrg"), "CameraRange", iPart_MetaHandler<iRange_ReadData, iRange_Write>)) !=
-               nullptr &&
+           (gRangeClass = reg(VxFourCC("cmrg"), "CameraRange",
+                              iPart_MetaHandler<iRange_ReadData, iRange_Write>)) != nullptr &&
            (gViewPortClass = reg(VxFourCC("cmvp"), "CameraViewPort",
                                  iPart_MetaHandler<iViewPort_ReadData, iViewPort_Write>)) != nullptr;
 }

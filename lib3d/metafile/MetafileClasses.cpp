@@ -55,7 +55,7 @@ TVxStatus EiMetafileData_RegisterClasses() {
         iRegister(kVxObjectTypeMetafileData, kEiTypeBeginGroup, "BeginGroup", iGroupMarker_MetaHandler);
     return gContainerClass != nullptr && gEndGroupClass != nullptr && gBeginGroupClass != nullptr &&
            EiGeneralPolygonHint_RegisterClass() && EiAttributeSetList_RegisterClasses() &&
-           EiCaps_RegisterClasses() && EiCameraParts_RegisterClasses() &&
+           EiAttributeArray_RegisterClass() && EiCaps_RegisterClasses() && EiCameraParts_RegisterClasses() &&
            iRegister(kVxObjectTypeMetafileData, kEiTypeJunk, "Junk") != nullptr;
 }
 

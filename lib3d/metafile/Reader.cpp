@@ -7,6 +7,7 @@
 #include "lib3d/core/EiSceneLeaf.h"
 #include "lib3d/metafile/AttributeSetLists.h"
 #include "lib3d/metafile/ClassIO.h"
+#include "lib3d/metafile/GeometryFormats.h"
 #include "lib3d/metafile/LocalTypes.h"
 #include "lib3d/metafile/MetafileClasses.h"
 #include "lib3d/metafile/Storage.h"
@@ -159,6 +160,7 @@ void iPopFree(EiReaderState* reader) {
     if (record->object != nullptr) {
         // The container of the object has ended: so have the sets of its lists.
         EiAttributeSetList_EndOfParent(record->object);
+        EiTriMesh_EndOfRead(record->object);
         EiObject_Dispose(record->object);
     }
     iGroupStackFree(reader, record->groups);

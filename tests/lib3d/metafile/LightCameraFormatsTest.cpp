@@ -28,8 +28,8 @@ std::vector<MfBytes> Layouts(const MfBytes& o) {
     layouts.push_back(d.Data().Object("pntl", d.Data().Floats({1, 2, 3, 1, 0, 0}).U32(1)));
     layouts.push_back(Wrapped(o, d.Data().Object("pntl", d.Data().Floats({1, 2, 3, 0, 1, 0}).U32(0)),
                               {d.Data().Object("lght", d.Data().U32(1).Floats({0.5f, 1, 0.5f, 0.25f}))}));
-    layouts.push_back(Wrapped(o, d.Data().Object("ambn"),
-                              {d.Data().Object("lght", d.Data().U32(0).Floats({1, 1, 1, 1}))}));
+    layouts.push_back(
+        Wrapped(o, d.Data().Object("ambn"), {d.Data().Object("lght", d.Data().U32(0).Floats({1, 1, 1, 1}))}));
     layouts.push_back(d.Data().Object("drct", d.Data().Floats({0, 0, -1}).U32(0)));
     layouts.push_back(d.Data().Object(
         "spot", d.Data().Floats({0, 0, 5, 0, 0, -1}).U32(1).Floats({0, 0, 0, 0.5f, 0.75f}).U32(3)));
@@ -88,9 +88,10 @@ TEST_F(LightCameraFormats, SharedPartsAreWrittenOnlyWhenTheyDifferFromTheDefault
     EXPECT_EQ(bright.size(), 8 + 8 + 28 + 8 + 20u);
     EXPECT_EQ(bright.substr(8 + 36, 8), Be().Type("lght").U32(20).bytes);
 
-    for (const auto& [vector, kind] : {std::pair{std::array<float, 3>{0.25f, 3, 0}, kVxAttenuationTypeInverseDistance},
-                                       {{0, 0, 2}, kVxAttenuationTypeInverseDistanceSquared},
-                                       {{-0.0f, 0, 0}, kVxAttenuationTypeNone}}) {
+    for (const auto& [vector, kind] :
+         {std::pair{std::array<float, 3>{0.25f, 3, 0}, kVxAttenuationTypeInverseDistance},
+          {{0, 0, 2}, kVxAttenuationTypeInverseDistanceSquared},
+          {{-0.0f, 0, 0}, kVxAttenuationTypeNone}}) {
         MfBytes data = Be();
         data.Floats({1, 2, 3, vector[0], vector[1], vector[2]}).U32(0);
         TVxPointLightData read{};
