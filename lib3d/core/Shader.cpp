@@ -1,6 +1,7 @@
 // Shader: the base of illumination shaders (the lighting model) and surface
 // shaders (surface colour, such as a texture), with the UV transform and the
 // boundary modes; each family keeps one shader reference per view level.
+#include "lib3d/core/EiClassSeams.h"
 #include "lib3d/core/EiError.h"
 #include "lib3d/core/EiLeafSeams.h"
 #include "lib3d/core/EiMemory.h"
@@ -73,7 +74,7 @@ TVxFunctionPointer iShader_MetaHandler(TVxMethodType method) {
     case kVxXMethodTypeObjectSubmit:
         return EiMethod_From(&iShader_Submit);
     default:
-        return nullptr;
+        return EiClassIO_GetFormatMethod(kVxShapeTypeShader, method);
     }
 }
 
@@ -147,14 +148,14 @@ TVxObject iIllumination_Copy(TVxObject object) {
     return EiObjectHierarchy_NewObject(object->theClass, nullptr);
 }
 
-TVxFunctionPointer iIllumination_MetaHandler(TVxMethodType method) {
+template <TVxObjectType kType> TVxFunctionPointer iIllumination_MetaHandler(TVxMethodType method) {
     switch (method) {
     case kVxXMethodTypeObjectCopy:
         return EiMethod_From(&iIllumination_Copy);
     case kVxXMethodTypeObjectIsDrawable:
         return EiMethod_FromValue(kVxTrue);
     default:
-        return nullptr;
+        return EiClassIO_GetFormatMethod(kType, method);
     }
 }
 
@@ -197,7 +198,7 @@ TVxFunctionPointer iTextureShader_MetaHandler(TVxMethodType method) {
     case kVxXMethodTypeObjectIsDrawable:
         return EiMethod_FromValue(kVxTrue);
     default:
-        return nullptr;
+        return EiClassIO_GetFormatMethod(kVxSurfaceShaderTypeTexture, method);
     }
 }
 
@@ -218,11 +219,11 @@ TVxStatus EiShader_RegisterClass() {
         return kVxFailure;
     }
     gPhongClass = iRegister(kVxShaderTypeIllumination, kVxIlluminationTypePhong, "PhongIllumination",
-                            iIllumination_MetaHandler, 0);
+                            iIllumination_MetaHandler<kVxIlluminationTypePhong>, 0);
     gLambertClass = iRegister(kVxShaderTypeIllumination, kVxIlluminationTypeLambert, "LambertIllumination",
-                              iIllumination_MetaHandler, 0);
+                              iIllumination_MetaHandler<kVxIlluminationTypeLambert>, 0);
     gNullClass = iRegister(kVxShaderTypeIllumination, kVxIlluminationTypeNULL, "NULLIllumination",
-                           iIllumination_MetaHandler, 0);
+                           iIllumination_MetaHandler<kVxIlluminationTypeNULL>, 0);
     if (gPhongClass == nullptr || gLambertClass == nullptr || gNullClass == nullptr ||
         iRegister(kVxShapeTypeShader, kVxShaderTypeSurface, "SurfaceShader",
                   iFamily_MetaHandler<iSurfaceState_Init>, 0) == nullptr) {

@@ -22,7 +22,7 @@ using iFamilyFind = TVxFunctionPointer (*)(TVxObjectType, TVxMethodType);
 constexpr iFamilyFind kFamilies[] = {
     EiStyleFormat_GetMethod,       EiTransformFormat_GetMethod, EiGroupFormat_GetMethod,
     EiAttributeFormat_GetMethod,   EiSetFormat_GetMethod,       EiRendererFormat_GetMethod,
-    EiLightCameraFormat_GetMethod,
+    EiLightCameraFormat_GetMethod, EiShaderFormat_GetMethod,
 };
 
 } // namespace

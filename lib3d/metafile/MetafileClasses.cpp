@@ -54,8 +54,9 @@ TVxStatus EiMetafileData_RegisterClasses() {
     gBeginGroupClass =
         iRegister(kVxObjectTypeMetafileData, kEiTypeBeginGroup, "BeginGroup", iGroupMarker_MetaHandler);
     return gContainerClass != nullptr && gEndGroupClass != nullptr && gBeginGroupClass != nullptr &&
-           EiGeneralPolygonHint_RegisterClass() && EiAttributeSetList_RegisterClasses() &&
-           EiAttributeArray_RegisterClass() && EiCaps_RegisterClasses() && EiCameraParts_RegisterClasses() &&
+           EiShaderUVTransform_RegisterClass() && EiGeneralPolygonHint_RegisterClass() &&
+           EiAttributeSetList_RegisterClasses() && EiAttributeArray_RegisterClass() &&
+           EiCaps_RegisterClasses() && EiCameraParts_RegisterClasses() &&
            iRegister(kVxObjectTypeMetafileData, kEiTypeJunk, "Junk") != nullptr;
 }
 

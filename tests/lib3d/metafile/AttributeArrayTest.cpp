@@ -87,14 +87,16 @@ TEST_F(AttributeArrays, ArraysOutsideTheDeclaredEntriesAreRefused) {
         MfBytes mesh;
         uint32_t kept;
     } cases[] = {
-        {"index beyond the declared types", Wrapped(Be(), Mesh(Be(), 0, 1), {Array(Be(), 4, 2, 1, false, {1, 2, 3, 4})}),
-         0},
+        {"index beyond the declared types",
+         Wrapped(Be(), Mesh(Be(), 0, 1), {Array(Be(), 4, 2, 1, false, {1, 2, 3, 4})}), 0},
         {"a second array for one entry",
          Wrapped(Be(), Mesh(Be(), 0, 1),
                  {Array(Be(), 4, 2, 0, false, {1, 2, 3, 4}), Array(Be(), 4, 2, 0, false, {5, 6, 7, 8})}),
          1},
-        {"an unknown position", Wrapped(Be(), Mesh(Be(), 0, 1), {Array(Be(), 4, 7, 0, false, {1, 2, 3, 4})}), 0},
-        {"values beyond the object", Wrapped(Be(), Mesh(Be(), 0, 1), {Array(Be(), 5, 2, 0, false, {1, 2, 3})}), 0},
+        {"an unknown position", Wrapped(Be(), Mesh(Be(), 0, 1), {Array(Be(), 4, 7, 0, false, {1, 2, 3, 4})}),
+         0},
+        {"values beyond the object",
+         Wrapped(Be(), Mesh(Be(), 0, 1), {Array(Be(), 5, 2, 0, false, {1, 2, 3})}), 0},
         {"a declared type that never arrives",
          Wrapped(Be(), Mesh(Be(), 0, 2), {Array(Be(), 4, 2, 1, false, {1, 2, 3, 4})}), 1},
     };
