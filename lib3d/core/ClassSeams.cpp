@@ -10,6 +10,3 @@ TVxStatus EiPick_RegisterClasses() {
 TVxStatus EiShapePart_RegisterClasses() {
     return kVxSuccess;
 }
-TVxStatus EiViewHints_RegisterClasses() {
-    return kVxSuccess;
-}

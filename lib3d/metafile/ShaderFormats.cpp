@@ -43,7 +43,8 @@ TVxUns32 iBits(TVxFloat32 value) {
 TVxStatus iShaderData_TraverseData(Object* shader, const void*, Object* view) {
     EiShaderData* data = iShaderData(shader);
     if ((data->uBoundary != kVxShaderUVBoundaryWrap || data->vBoundary != kVxShaderUVBoundaryWrap) &&
-        !EiView_SubmitSubObjectData(view, EiObjectHierarchy_FindClassByType(kVxShapeTypeShader), 8, data, nullptr))
+        !EiView_SubmitSubObjectData(view, EiObjectHierarchy_FindClassByType(kVxShapeTypeShader), 8, data,
+                                    nullptr))
         return 0;
     return EiView_SubmitSubObject(view, gUVTransformClass, data);
 }
@@ -78,7 +79,8 @@ bool iIsIdentity(const Matrix3x3& m) {
 
 TVxStatus iUVTransform_Traverse(Object*, const void* record, Object* view) {
     const Matrix3x3* transform = static_cast<const EiShaderData*>(record)->uvTransform;
-    return transform == nullptr || iIsIdentity(*transform) || EiView_SubmitWriteData(view, 36, transform, nullptr);
+    return transform == nullptr || iIsIdentity(*transform) ||
+           EiView_SubmitWriteData(view, 36, transform, nullptr);
 }
 
 TVxStatus iUVTransform_ReadData(Object* parent, TVxFileObject file) {
@@ -184,7 +186,7 @@ TVxStatus iRefuse(const char* text) {
 TVxUns32 iPixelBytes(TVxInt32 type) {
     return type == kVxPixelTypeRGB32 || type == kVxPixelTypeARGB32   ? 4
            : type == kVxPixelTypeRGB16 || type == kVxPixelTypeARGB16 ? 2
-                                                                    : 0;
+                                                                     : 0;
 }
 
 // Puts the pixels of rows of a big-endian image into the host's order.
@@ -232,8 +234,8 @@ Object* iPixmap_Read(TVxFileObject file) {
     TVxInt32 type, bitOrder, byteOrder;
     if (!EiUns32_Read(&pixmap.width, file) || !EiUns32_Read(&pixmap.height, file) ||
         !EiUns32_Read(&pixmap.rowBytes, file) || !EiUns32_Read(&pixmap.pixelSize, file) ||
-        !EiLabel_ReadValue(kLabelPixelType, &type, file) || !EiLabel_ReadValue(kLabelOrder, &bitOrder, file) ||
-        !EiLabel_ReadValue(kLabelOrder, &byteOrder, file))
+        !EiLabel_ReadValue(kLabelPixelType, &type, file) ||
+        !EiLabel_ReadValue(kLabelOrder, &bitOrder, file) || !EiLabel_ReadValue(kLabelOrder, &byteOrder, file))
         return nullptr;
     const TVxUns32 pixelBytes = iPixelBytes(type);
     // The rows must hold their pixels before any is swapped or kept.
@@ -322,8 +324,8 @@ Object* iMipmap_Read(TVxFileObject file) {
     Mipmap mipmap{};
     TVxInt32 use, type, bitOrder, byteOrder;
     if (!EiLabel_ReadValue(kEiLabelBoolean, &use, file) || !EiLabel_ReadValue(kLabelPixelType, &type, file) ||
-        !EiLabel_ReadValue(kLabelOrder, &bitOrder, file) || !EiLabel_ReadValue(kLabelOrder, &byteOrder, file) ||
-        !iLevel_Read(&mipmap.mipmaps[0], file))
+        !EiLabel_ReadValue(kLabelOrder, &bitOrder, file) ||
+        !EiLabel_ReadValue(kLabelOrder, &byteOrder, file) || !iLevel_Read(&mipmap.mipmaps[0], file))
         return nullptr;
     mipmap.useMipmapping = TVxBoolean(use);
     const MipmapImage& first = mipmap.mipmaps[0];
@@ -412,7 +414,8 @@ const EiFormatMethod kFormats[] = {
     {kVxShapeTypeShader, kEiMethodTypeWrite, EiMethod_From(iShaderData_Write)},
     {kVxIlluminationTypePhong, kEiMethodTypeRead, EiMethod_From(iIllumination_Read<EiPhongIllumination_New>)},
     {kVxIlluminationTypePhong, kEiMethodTypeTraverse, EiMethod_From(iNoData_Traverse)},
-    {kVxIlluminationTypeLambert, kEiMethodTypeRead, EiMethod_From(iIllumination_Read<EiLambertIllumination_New>)},
+    {kVxIlluminationTypeLambert, kEiMethodTypeRead,
+     EiMethod_From(iIllumination_Read<EiLambertIllumination_New>)},
     {kVxIlluminationTypeLambert, kEiMethodTypeTraverse, EiMethod_From(iNoData_Traverse)},
     {kVxIlluminationTypeNULL, kEiMethodTypeRead, EiMethod_From(iIllumination_Read<EiNULLIllumination_New>)},
     {kVxIlluminationTypeNULL, kEiMethodTypeTraverse, EiMethod_From(iNoData_Traverse)},
@@ -433,8 +436,8 @@ TVxFunctionPointer EiShaderFormat_GetMethod(TVxObjectType type, TVxMethodType me
 }
 
 TVxStatus EiShaderUVTransform_RegisterClass() {
-    gUVTransformClass = EiObjectHierarchy_RegisterClassByType(kVxObjectTypeMetafileData, VxFourCC("sduv"),
-                                                              "ShaderUVTransform", iUVTransform_MetaHandler,
-                                                              nullptr, 0, 0);
+    gUVTransformClass =
+        EiObjectHierarchy_RegisterClassByType(kVxObjectTypeMetafileData, VxFourCC("sduv"),
+                                              "ShaderUVTransform", iUVTransform_MetaHandler, nullptr, 0, 0);
     return gUVTransformClass != nullptr;
 }

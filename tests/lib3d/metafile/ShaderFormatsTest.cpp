@@ -50,7 +50,8 @@ std::vector<MfBytes> Layouts(const MfBytes& o) {
     const MfBytes d = o.Data();
     return {
         Wrapped(o, d.Data().Object("phil"), {d.Data().Object("shdr", d.Data().U32(0).U32(1))}),
-        Wrapped(o, d.Data().Object("lmil"), {d.Data().Object("sduv", d.Data().Floats({2, 0, 0, 0, 2, 0, 0.5f, 0, 1}))}),
+        Wrapped(o, d.Data().Object("lmil"),
+                {d.Data().Object("sduv", d.Data().Floats({2, 0, 0, 0, 2, 0, 0.5f, 0, 1}))}),
         d.Data().Object("nuil"),
         Wrapped(o, d.Data().Object("txsu"), {Pixmap(o, 2, 2, 8)}),
         Pixmap(o, 5, 3, 20),
@@ -98,7 +99,8 @@ TEST_F(ShaderFormats, DefaultsWriteNothingAndBigEndianPixelsAreSwappedWithinThei
     TVxObject shader = Keep(VxPhongIllumination_New());
     const Matrix3x3 identity{{{1, 0, 0}, {-0.0f, 1, 0}, {0, 0, 1}}};
     VxShader_SetUVTransform(shader, &identity);
-    EXPECT_EQ(WriteObjects([&](TVxViewObject v) { return VxObject_Submit(shader, v); }), Be().Object("phil").bytes);
+    EXPECT_EQ(WriteObjects([&](TVxViewObject v) { return VxObject_Submit(shader, v); }),
+              Be().Object("phil").bytes);
 
     // 16-bit pixels 3 wide in rows of 8 bytes: the first 6 bytes of each row swap.
     TVxObject texture = ReadOne(Pixmap(Be(), 3, 2, 8, 2, 0));
@@ -120,10 +122,10 @@ TEST_F(ShaderFormats, TexturesThatDoNotFitTheirImagesAreRefused) {
         MfBytes object;
     } cases[] = {
         {"rows narrower than their pixels", Pixmap(Be(), 6, 2, 20)},
-        {"a mipmap level of the wrong size", Mipmap(Be(), {{{8, 2, 32, 0}}, {{4, 2, 16, 64}}, {{2, 1, 8, 96}},
-                                                          {{1, 1, 4, 104}}})},
-        {"a mipmap level past the image", Mipmap(Be(), {{{8, 2, 32, 0}}, {{4, 1, 16, 64}}, {{2, 1, 8, 80}},
-                                                       {{1, 1, 4, 4000}}})},
+        {"a mipmap level of the wrong size",
+         Mipmap(Be(), {{{8, 2, 32, 0}}, {{4, 2, 16, 64}}, {{2, 1, 8, 96}}, {{1, 1, 4, 104}}})},
+        {"a mipmap level past the image",
+         Mipmap(Be(), {{{8, 2, 32, 0}}, {{4, 1, 16, 64}}, {{2, 1, 8, 80}}, {{1, 1, 4, 4000}}})},
         {"a mipmap without a first level", Mipmap(Be(), {{{0, 2, 32, 0}}})},
         {"a texture shader without a texture", Wrapped(Be(), Be().Object("txsu"), {Be().Object("attr")})},
         {"an image larger than the file",
