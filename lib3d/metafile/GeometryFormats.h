@@ -10,6 +10,7 @@ TVxStatus EiPoint3DArray_Read(TVxUns32 count, TVxVertex3D* vertices, TVxFileObje
 TVxStatus EiPoint3DArray_Write(TVxUns32 count, const TVxVertex3D* vertices, TVxFileObject file);
 
 TVxFunctionPointer EiVertexGeometryFormat_GetMethod(TVxObjectType type, TVxMethodType method);
+TVxFunctionPointer EiNURBFormat_GetMethod(TVxObjectType type, TVxMethodType method);
 // The shape-hint labels and the GeneralPolygonHint class.
 TVxStatus EiGeneralPolygonHint_RegisterClass();
 

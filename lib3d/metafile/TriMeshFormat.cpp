@@ -515,7 +515,9 @@ TVxFunctionPointer EiGeometryIO_GetMethod(TVxObjectType geometryType, TVxMethodT
         return found;
     if (TVxFunctionPointer found = EiVertexGeometryFormat_GetMethod(geometryType, method))
         return found;
-    return EiConicFormat_GetMethod(geometryType, method);
+    if (TVxFunctionPointer found = EiConicFormat_GetMethod(geometryType, method))
+        return found;
+    return EiNURBFormat_GetMethod(geometryType, method);
 }
 
 TVxStatus EiAttributeArray_RegisterClass() {

@@ -158,7 +158,8 @@ TVxStatus iHints_Traverse(Object*, const void* record, Object* view) {
     if (data->clearMethod == kVxClearMethodWithColor &&
         !EiView_SubmitSubObjectData(view, gClearColorClass, 16, &data->clearColor, nullptr))
         return 0;
-    if ((data->flags & kDimensionsValid) && !EiView_SubmitSubObjectData(view, gDimensionsClass, 8, data, nullptr))
+    if ((data->flags & kDimensionsValid) &&
+        !EiView_SubmitSubObjectData(view, gDimensionsClass, 8, data, nullptr))
         return 0;
     return (data->flags & kMaskValid) == 0 || data->mask.image == nullptr ||
            EiView_SubmitSubObject(view, gMaskClass, &data->mask);
@@ -302,7 +303,8 @@ TVxFunctionPointer iElement_MetaHandler(TVxMethodType method) {
 }
 
 ObjectClass* iRegisterElement(TVxObjectType type, const char* name, TVxMetaHandler handler) {
-    return EiObjectHierarchy_RegisterClassByType(kVxObjectTypeMetafileData, type, name, handler, nullptr, 0, 0);
+    return EiObjectHierarchy_RegisterClassByType(kVxObjectTypeMetafileData, type, name, handler, nullptr, 0,
+                                                 0);
 }
 
 template <typename R, typename F> R iWithHints(R failure, Object* hints, F body) {
@@ -328,29 +330,31 @@ TVxStatus iSetObject(Object* hints, Object* iHints::*field, Object* object, TVxO
 }
 
 TVxStatus iGetObject(Object* hints, Object* iHints::*field, Object** object) {
-    return iWithHints<TVxStatus>(0, hints, [&](iHints* data) { return iOut(object, EiShared_ShareOrNull(data->*field)); });
+    return iWithHints<TVxStatus>(
+        0, hints, [&](iHints* data) { return iOut(object, EiShared_ShareOrNull(data->*field)); });
 }
 
 } // namespace
 
 TVxStatus EiViewHints_RegisterClasses() {
-    gHintsClass = EiObjectHierarchy_RegisterClassByType(kVxObjectTypeShared, kVxSharedTypeViewHints, "ViewHints",
-                                                        iHints_MetaHandler, nullptr, 0, sizeof(iHints));
+    gHintsClass =
+        EiObjectHierarchy_RegisterClassByType(kVxObjectTypeShared, kVxSharedTypeViewHints, "ViewHints",
+                                              iHints_MetaHandler, nullptr, 0, sizeof(iHints));
     return gHintsClass != nullptr &&
            EiClassIO_AddAttachMethod(gHintsClass, VxFourCC("rddr"), iAttachRenderer) &&
            EiClassIO_AddAttachMethod(gHintsClass, kVxShapeTypeLight, iAttachLight) &&
            EiClassIO_AddAttachMethod(gHintsClass, kVxGroupTypeLight, iAttachLightGroup) &&
            EiClassIO_AddAttachMethod(gHintsClass, kVxShapeTypeCamera, iAttachCamera) &&
            EiClassIO_AddAttachMethod(gHintsClass, kVxSetTypeAttribute, iAttachAttributeSet) &&
-           (gClearColorClass = iRegisterElement(VxFourCC("imcc"), "ImageClearColor",
-                                                iElement_MetaHandler<iClearColor_ReadData, iClearColor_Write>)) !=
-               nullptr &&
-           (gMaskClass = iRegisterElement(VxFourCC("immk"), "ImageMask",
-                                          iElement_MetaHandler<iMask_ReadData, iMask_Write, iMask_Traverse>)) !=
-               nullptr &&
-           (gDimensionsClass = iRegisterElement(VxFourCC("imdm"), "ImageDimensions",
-                                                iElement_MetaHandler<iDimensions_ReadData, iDimensions_Write>)) !=
-               nullptr;
+           (gClearColorClass =
+                iRegisterElement(VxFourCC("imcc"), "ImageClearColor",
+                                 iElement_MetaHandler<iClearColor_ReadData, iClearColor_Write>)) != nullptr &&
+           (gMaskClass = iRegisterElement(
+                VxFourCC("immk"), "ImageMask",
+                iElement_MetaHandler<iMask_ReadData, iMask_Write, iMask_Traverse>)) != nullptr &&
+           (gDimensionsClass =
+                iRegisterElement(VxFourCC("imdm"), "ImageDimensions",
+                                 iElement_MetaHandler<iDimensions_ReadData, iDimensions_Write>)) != nullptr;
 }
 
 VX_API TVxViewHintsObject VxViewHints_New(TVxObject view) {
@@ -422,9 +426,8 @@ VX_API TVxStatus VxViewHints_SetMaskState(TVxViewHintsObject hints, TVxBoolean s
     });
 }
 VX_API TVxStatus VxViewHints_GetMaskState(TVxViewHintsObject hints, TVxBoolean* state) {
-    return iWithHints<TVxStatus>(0, hints, [&](iHints* data) {
-        return iOut(state, TVxBoolean((data->flags & kMaskValid) != 0));
-    });
+    return iWithHints<TVxStatus>(
+        0, hints, [&](iHints* data) { return iOut(state, TVxBoolean((data->flags & kMaskValid) != 0)); });
 }
 VX_API TVxStatus VxViewHints_SetMask(TVxViewHintsObject hints, const Bitmap* mask) {
     return iWithHints<TVxStatus>(0, hints, [&](iHints* data) -> TVxStatus {

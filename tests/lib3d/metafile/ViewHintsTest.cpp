@@ -68,16 +68,16 @@ TEST_F(ViewHints, HintsTakeTheirLightsCameraAndImageThroughTheMetafile) {
     unsigned char image[16] = {0xFF, 0xC0, 0, 0, 0x80, 0x40, 0, 0, 1, 2, 0, 0, 3, 4, 0, 0};
     const Bitmap mask{image, 10, 4, 4, kVxEndianBig};
     VxViewHints_SetMask(hints, &mask);
-    const std::string bytes = Write(kVxFileModeNormal, [&](TVxViewObject v) { return VxObject_Submit(hints, v); });
+    const std::string bytes =
+        Write(kVxFileModeNormal, [&](TVxViewObject v) { return VxObject_Submit(hints, v); });
     EXPECT_EQ(bytes.find("lghg"), std::string::npos);
     EXPECT_NE(bytes.find(Be().Type("imcc").U32(16).bytes), std::string::npos);
     EXPECT_NE(bytes.find(Be().Type("imdm").U32(8).U32(640).U32(480).bytes), std::string::npos);
     // The hints keep the mask packed: rows of 2 bytes, 16 + 8 bytes.
     EXPECT_NE(bytes.find(Be().Type("immk").U32(24).bytes), std::string::npos);
 
-    for (const std::string& file : {bytes, Write(kVxFileModeText, [&](TVxViewObject v) {
-                                        return VxObject_Submit(hints, v);
-                                    })}) {
+    for (const std::string& file :
+         {bytes, Write(kVxFileModeText, [&](TVxViewObject v) { return VxObject_Submit(hints, v); })}) {
         ASSERT_NE(Open(file), nullptr);
         const std::vector<TVxObject> read = ReadAll();
         ASSERT_EQ(read.size(), 1u);
@@ -120,7 +120,8 @@ TEST_F(ViewHints, TwoLightGroupsAndTwoMasksMergeAndReplace) {
     EXPECT_EQ(count, 2u);
     VxObject_Dispose(lights);
     // Written back, the 10 x 4 mask of rowBytes 4 is 16 + 16 bytes.
-    const std::string written = Write(kVxFileModeNormal, [&](TVxViewObject v) { return VxObject_Submit(hints, v); });
+    const std::string written =
+        Write(kVxFileModeNormal, [&](TVxViewObject v) { return VxObject_Submit(hints, v); });
     EXPECT_NE(written.find(Be().Type("immk").U32(32).bytes), std::string::npos);
     // An image element outside view hints is refused.
     MfBytes stray = Be();
