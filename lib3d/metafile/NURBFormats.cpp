@@ -89,7 +89,8 @@ Object* iCurve_Read(TVxFileObject file) {
 
 TVxStatus iCurve_Traverse(Object*, const void* record, Object* view) {
     const auto* curve = static_cast<const TVxNURBCurveData*>(record);
-    const uint64_t size = 8 + 16 * uint64_t(curve->numPoints) + 4 * (uint64_t(curve->numPoints) + curve->order);
+    const uint64_t size =
+        8 + 16 * uint64_t(curve->numPoints) + 4 * (uint64_t(curve->numPoints) + curve->order);
     if (size > 0xFFFFFFFFu) {
         EiError_Post(kVxErrorWriteBeyondObjectSize, nullptr);
         return 0;
@@ -101,8 +102,8 @@ TVxStatus iCurve_Traverse(Object*, const void* record, Object* view) {
 TVxStatus iCurve_Write(const void* record, TVxFileObject file) {
     const auto* curve = static_cast<const TVxNURBCurveData*>(record);
     return EiUns32_Write(curve->order, file) && EiUns32_Write(curve->numPoints, file) &&
-           EiComment_Write("order, numPoints", file) && iPoints_Write(curve->controlPoints, curve->numPoints, file) &&
-           EiComment_Write("knots", file) &&
+           EiComment_Write("order, numPoints", file) &&
+           iPoints_Write(curve->controlPoints, curve->numPoints, file) && EiComment_Write("knots", file) &&
            iFloats_Write(curve->knots, uint64_t(curve->numPoints) + curve->order, file);
 }
 
