@@ -121,9 +121,7 @@ TVxStatus iFile_OpenWrite(TVxFileObject file, TVxUns32 mode) {
     data->mode = mode;
     data->customTypesPending = 0;
     EiLocalType_FreeAll(data);
-    // Label names count from 0 in every file, so that a scene is written the
-    // same text whatever was written before it.
-    EiText_ResetLabelNames();
+    data->labelCounter = 0;
     iResetCounts(data);
     if (!EiWriter_New(file) || !Ei3DMetafile_WriteHeader(file) || !EiToc_Open(file)) {
         iDiscardState(data);

@@ -59,6 +59,7 @@ struct TVxFileData {
     EiTypeDeclaration* declarationsToWrite; // last in, first out
     TVxUns32 busy;                          // reading or writing calls in progress
     EiTocState* toc;                        // the tables of contents, while open
+    TVxUns32 labelCounter;                  // text: the labels named so far
 };
 
 // Reading, writing and cancelling: a call that may reach the storage keeps the

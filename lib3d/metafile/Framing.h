@@ -89,9 +89,10 @@ TVxStatus EiText_WriteFilePointer(const EiFilePointer* pointer, TVxFileObject fi
 // start of the file; the pointer becomes located there. -28449 when no
 // label has the name.
 TVxStatus EiText_SeekLabel(TVxFileObject file, EiFilePointer* pointer);
-// A name for a written label: the class name with a counter, lower-cased.
-char* EiText_NewLabelName(ObjectClass* objectClass);
-void EiText_ResetLabelNames();
+// A name for a label written into a file: the class name with the file's
+// counter, lower-cased. Each file counts from 0, so that a scene is written
+// the same text whatever was written before or beside it.
+char* EiText_NewLabelName(ObjectClass* objectClass, TVxFileObject file);
 
 // Raw 32-bit words of the binary forms, in the file's byte order, outside
 // the byte accounting (the framing does its own).

@@ -169,8 +169,10 @@ void iPopFree(EiReaderState* reader) {
 }
 
 void iReplaceObject(EiReadRecord* record, Object* object) {
-    if (record->object != nullptr)
+    if (record->object != nullptr) {
+        EiAttributeSetList_EndOfParent(record->object);
         EiObject_Dispose(record->object);
+    }
     record->object = object;
 }
 

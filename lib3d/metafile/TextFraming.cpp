@@ -14,8 +14,6 @@ constexpr TVxUns32 kMaxToken = 1024;
 constexpr TVxUns32 kOneLineSize = 20; // objects of at most this many data bytes stay on one line
 constexpr int kMessageToken = 400;    // how much of a token a message shows
 
-TVxUns32 gLabelCounter = 0;
-
 // A class-name token: up to a blank other than a space (consumed) or a left
 // parenthesis (left unread); inner spaces are kept, trailing ones dropped.
 TVxStatus iReadClassName(TVxStorageObject storage, char (&token)[kMaxToken + 2]) {
@@ -301,10 +299,10 @@ TVxStatus EiText_SeekLabel(TVxFileObject file, EiFilePointer* pointer) {
     }
 }
 
-char* EiText_NewLabelName(ObjectClass* objectClass) {
+char* EiText_NewLabelName(ObjectClass* objectClass, TVxFileObject file) {
     char name[kVxClassNameMaxLength + 32];
     const TVxObjectType type = objectClass != nullptr ? EiObjectClass_GetLeafType(objectClass) : 0;
-    const TVxUns32 counter = gLabelCounter++;
+    const TVxUns32 counter = EiFile_Private(file)->labelCounter++;
     if (objectClass == nullptr)
         std::snprintf(name, sizeof name, "Label%u", counter);
     else if (type < 0)
@@ -315,8 +313,4 @@ char* EiText_NewLabelName(ObjectClass* objectClass) {
     if (copy != nullptr)
         EiString_ToLower(name, copy);
     return copy;
-}
-
-void EiText_ResetLabelNames() {
-    gLabelCounter = 0;
 }

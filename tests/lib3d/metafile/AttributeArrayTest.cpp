@@ -81,6 +81,31 @@ TEST_F(AttributeArrays, VertexValuesRoundTripInBothByteOrdersAndThroughText) {
     VxTriMesh_EmptyData(&mesh);
 }
 
+TEST_F(AttributeArrays, SurfaceShadersOfTrianglesAreObjectsOfTheArraysContainer) {
+    MfBytes pixmap = Be();
+    pixmap.U32(1).U32(1).U32(4).U32(32).U32(0).U32(0).U32(1).U32(0x11223344u);
+    const MfBytes shader = Wrapped(Be(), Be().Object("txsu"), {Be().Object("txpm", pixmap)});
+    MfBytes head = Be();
+    head.U32(kVxAttributeTypeSurfaceShader).U32(0).U32(0).U32(0).U32(0);
+    const MfBytes array = Be().Object("atar", head);
+    const std::string both =
+        FileOf(Be(), Wrapped(Be(), Mesh(Be(), 1, 0), {Wrapped(Be(), array, {shader, shader})}));
+    EXPECT_EQ(Rewrite(both).substr(24, 4), "cntr");
+    ASSERT_NE(Open(both), nullptr);
+    TVxObject read = Keep(VxFile_ReadObject(file));
+    TVxTriMeshData mesh{};
+    ASSERT_EQ(VxTriMesh_GetData(read, &mesh), 1);
+    ASSERT_EQ(mesh.numTriangleAttributeTypes, 1u);
+    EXPECT_NE(static_cast<TVxObject*>(mesh.triangleAttributeTypes[0].data)[1], nullptr);
+    VxTriMesh_EmptyData(&mesh);
+    // Two triangles with one shader: the array is refused.
+    ASSERT_NE(Open(FileOf(Be(), Wrapped(Be(), Mesh(Be(), 1, 0), {Wrapped(Be(), array, {shader})}))), nullptr);
+    read = Keep(VxFile_ReadObject(file));
+    ASSERT_EQ(VxTriMesh_GetData(read, &mesh), 1);
+    EXPECT_EQ(mesh.numTriangleAttributeTypes, 0u);
+    VxTriMesh_EmptyData(&mesh);
+}
+
 TEST_F(AttributeArrays, ArraysOutsideTheDeclaredEntriesAreRefused) {
     const struct {
         const char* name;

@@ -128,6 +128,14 @@ TEST_F(Unknowns, UnknownChildrenOfAShapeAreGatheredInElement32) {
     VxObject_Dispose(held);
 }
 
+TEST_F(Unknowns, AnObjectClaimingMoreBytesThanTheFileHoldsIsRefusedAtOnce) {
+    MfBytes bytes = Be();
+    bytes.Header().Type("zzzz").U32(0xFFFFFFF0u).U32(1).U32(2);
+    ASSERT_NE(Open(bytes.bytes), nullptr);
+    EXPECT_EQ(VxFile_ReadObject(file), nullptr);
+    EXPECT_EQ(VxError_Get(nullptr), kVxErrorReadBeyondObjectData);
+}
+
 TEST_F(Unknowns, AFileOfAnotherMajorVersionReadsAsUnknownObjects) {
     MfBytes file = Be();
     file.Object("3DMF", Be().U16(2).U16(0).U32(0).U32(0).U32(0)).Object("rset");
