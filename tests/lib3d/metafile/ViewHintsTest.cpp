@@ -54,6 +54,29 @@ TEST_F(ViewHints, EmptyHintsHaveNoValidDimensionsUntilTheyAreSet) {
     VxBitmap_Empty(&b);
 }
 
+TEST_F(ViewHints, HintsFromAViewTakeItsDrawContextsSizeAndClearing) {
+    std::vector<TVxUns16> memory(6 * 4, 0);
+    PixmapDrawContextData data{};
+    data.drawContextData.clearImageMethod = kVxClearMethodWithColor;
+    data.drawContextData.clearImageColor = {1, 0.25f, 0.5f, 0.75f};
+    data.pixmap = {memory.data(), 6, 4, 12, 16, kVxPixelTypeRGB16_565, kVxEndianLittle, kVxEndianLittle};
+    TVxObject context = Keep(VxPixmapDrawContext_New(&data));
+    TVxViewObject withContext = Keep(VxView_New());
+    ASSERT_EQ(VxView_SetDrawContext(withContext, context), 1);
+    TVxViewHintsObject hints = Hints(withContext);
+    ASSERT_NE(hints, nullptr);
+    TVxUns32 width = 0, height = 0;
+    EXPECT_EQ(VxViewHints_GetDimensions(hints, &width, &height), 1);
+    EXPECT_EQ(width, 6u);
+    EXPECT_EQ(height, 4u);
+    ColorARGB colour{};
+    EXPECT_EQ(VxViewHints_GetClearImageColor(hints, &colour), 1);
+    EXPECT_EQ(colour.r, 0.25f);
+    TVxBoolean mask = 1;
+    VxViewHints_GetMaskState(hints, &mask);
+    EXPECT_EQ(mask, 0);
+}
+
 TEST_F(ViewHints, HintsTakeTheirLightsCameraAndImageThroughTheMetafile) {
     TVxViewHintsObject hints = Hints();
     TVxObject group = Keep(VxLightGroup_New());
