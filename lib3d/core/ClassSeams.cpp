@@ -2,11 +2,3 @@
 // of the library, so that start-up runs before those parts exist. A part
 // that supplies one of these deletes its placeholder here.
 #include "lib3d/core/EiClassSeams.h"
-
-TVxStatus EiPick_RegisterClasses() {
-    return kVxSuccess;
-}
-
-TVxStatus EiShapePart_RegisterClasses() {
-    return kVxSuccess;
-}
