@@ -142,10 +142,41 @@ template <TVxXViewStateInitMethod kInit> TVxFunctionPointer iFamily_MetaHandler(
 }
 
 // ---------------------------------------------------------------------------
-// Illumination shaders: no data of their own
+// Illumination shaders: the family level keeps the lights a metafile gave
+// the shader (a light group, or null); the leaves have no data of their own.
 
+ObjectClass* gIlluminationClass = nullptr;
+
+Object** iLightGroup(Object* shader) {
+    return static_cast<Object**>(EiObject_GetPrivate(shader, gIlluminationClass));
+}
+
+TVxStatus iIlluminationLevel_New(TVxObject /*object*/, void* privateData, const void* /*initData*/) {
+    *static_cast<Object**>(privateData) = nullptr;
+    return kVxSuccess;
+}
+
+void iIlluminationLevel_Delete(TVxObject /*object*/, void* privateData) {
+    EiObject_DisposeAndClear(static_cast<Object**>(privateData));
+}
+
+TVxFunctionPointer iIlluminationFamily_MetaHandler(TVxMethodType method) {
+    switch (method) {
+    case kVxXMethodTypeObjectNew:
+        return EiMethod_From(&iIlluminationLevel_New);
+    case kVxXMethodTypeObjectDelete:
+        return EiMethod_From(&iIlluminationLevel_Delete);
+    default:
+        return iFamily_MetaHandler<iIlluminationState_Init>(method);
+    }
+}
+
+// A copy shares the light group.
 TVxObject iIllumination_Copy(TVxObject object) {
-    return EiObjectHierarchy_NewObject(object->theClass, nullptr);
+    Object* copy = EiObjectHierarchy_NewObject(object->theClass, nullptr);
+    if (copy != nullptr)
+        *iLightGroup(copy) = EiShared_ShareOrNull(*iLightGroup(object));
+    return copy;
 }
 
 template <TVxObjectType kType> TVxFunctionPointer iIllumination_MetaHandler(TVxMethodType method) {
@@ -214,8 +245,8 @@ TVxStatus EiShader_RegisterClass() {
                                                          iShader_MetaHandler, iShader_VirtualMetaHandler,
                                                          sizeof(TVxUns32), sizeof(EiShaderData));
     if (gShaderClass == nullptr ||
-        iRegister(kVxShapeTypeShader, kVxShaderTypeIllumination, "IlluminationShader",
-                  iFamily_MetaHandler<iIlluminationState_Init>, 0) == nullptr) {
+        (gIlluminationClass = iRegister(kVxShapeTypeShader, kVxShaderTypeIllumination, "IlluminationShader",
+                                        iIlluminationFamily_MetaHandler, sizeof(Object*))) == nullptr) {
         return kVxFailure;
     }
     gPhongClass = iRegister(kVxShaderTypeIllumination, kVxIlluminationTypePhong, "PhongIllumination",
@@ -232,6 +263,17 @@ TVxStatus EiShader_RegisterClass() {
     gTextureShaderClass = iRegister(kVxShaderTypeSurface, kVxSurfaceShaderTypeTexture, "TextureShader",
                                     iTextureShader_MetaHandler, sizeof(Object*));
     return gTextureShaderClass != nullptr ? kVxSuccess : kVxFailure;
+}
+
+Object* EiIlluminationShader_GetLightGroup(Object* shader) {
+    return *iLightGroup(shader);
+}
+
+void EiIlluminationShader_SetLightGroup(Object* shader, Object* lightGroup) {
+    Object** held = iLightGroup(shader);
+    Object* old = *held;
+    *held = EiShared_ShareOrNull(lightGroup);
+    EiObject_DisposeAndClear(&old);
 }
 
 Object* EiTextureShader_New(Object* texture) {

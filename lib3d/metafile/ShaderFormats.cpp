@@ -3,6 +3,7 @@
 // shaders, the texture shader with its texture, and the pixmap and mipmap
 // textures, whose images are checked against their rows and levels before
 // a byte of them is swapped or kept.
+#include "lib3d/core/EiSceneLeaf.h"
 #include "lib3d/core/EiShader.h"
 #include "lib3d/core/VxShader.h"
 #include "lib3d/metafile/Formats.h"
@@ -129,9 +130,22 @@ template <Object* (*kNew)()> Object* iIllumination_Read(TVxFileObject file) {
             EiObject_Dispose(shader);
             return nullptr;
         }
-        // Lights met here are let go: the shader keeps none.
-        if (!EiObjectClass_IsType(read->theClass, kVxShapeTypeLight))
-            EiWarning_Post(kVxWarningUnexpectedObjectSkipped, "Illumination Shader");
+        if (EiObjectClass_IsType(read->theClass, kVxShapeTypeLight)) {
+            // The shader keeps the lights in a light group of its own.
+            Object* group = EiIlluminationShader_GetLightGroup(shader);
+            if (group == nullptr && (group = EiLightGroup_New()) != nullptr) {
+                EiIlluminationShader_SetLightGroup(shader, group);
+                EiObject_Dispose(group);
+            }
+            const bool added = group != nullptr && EiGroup_AddObject(group, read) != nullptr;
+            EiObject_Dispose(read);
+            if (!added) {
+                EiObject_Dispose(shader);
+                return nullptr;
+            }
+            continue;
+        }
+        EiWarning_Post(kVxWarningUnexpectedObjectSkipped, "Illumination Shader");
         EiObject_Dispose(read);
     }
     return shader;

@@ -3,6 +3,7 @@
 // textures, and pixmap and mipmap images checked before they are kept.
 #include "MetafileWriteFixture.h"
 
+#include "lib3d/core/EiShader.h"
 #include "lib3d/core/VxShader.h"
 #include "lib3d/metafile/StorageKinds.h"
 
@@ -114,6 +115,23 @@ TEST_F(ShaderFormats, DefaultsWriteNothingAndBigEndianPixelsAreSwappedWithinThei
     EXPECT_EQ(std::string(reinterpret_cast<char*>(block), 16),
               std::string("\x01\x00\x03\x02\x05\x04\x06\x07\x09\x08\x0B\x0A\x0D\x0C\x0E\x0F", 16));
     VxObject_Dispose(pixmap.image);
+}
+
+TEST_F(ShaderFormats, AnIlluminationShaderKeepsTheLightsOfItsContainerAndWritesNone) {
+    const MfBytes light = Be().Object("pntl", Be().Floats({1, 2, 3, 0, 0, 0}).U32(0));
+    TVxObject shader =
+        ReadOne(Wrapped(Be(), Be().Object("phil"), {light, Be().Object("vana", Be().Floats({1, 1})), light}));
+    ASSERT_NE(shader, nullptr);
+    EXPECT_EQ(WarningText(), "Illumination Shader");
+    TVxObject group = EiIlluminationShader_GetLightGroup(shader);
+    ASSERT_NE(group, nullptr);
+    TVxUns32 count = 0;
+    VxGroup_CountObjects(group, &count);
+    EXPECT_EQ(count, 2u);
+    EXPECT_EQ(WriteObjects([&](TVxViewObject v) { return VxObject_Submit(shader, v); }),
+              Be().Object("phil").bytes);
+    TVxObject copy = Keep(VxObject_Duplicate(shader));
+    EXPECT_EQ(EiIlluminationShader_GetLightGroup(copy), group);
 }
 
 TEST_F(ShaderFormats, TexturesThatDoNotFitTheirImagesAreRefused) {
