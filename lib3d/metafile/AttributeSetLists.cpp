@@ -24,17 +24,23 @@ struct iEntries {
     TVxUns32 stride;
     TVxUns32 count;
     const TVxGeneralPolygonData* polygon;
+    // The contour of the last polygon entry found and the number of its
+    // first vertex, as entries are visited in ascending order.
+    mutable TVxUns32 contour = 0;
+    mutable TVxUns32 contourStart = 0;
 };
 
 TVxAttributeSet* iSlot(const iEntries& entries, TVxUns32 index) {
     if (entries.polygon == nullptr)
         return reinterpret_cast<TVxAttributeSet*>(const_cast<char*>(entries.first) +
                                                   size_t(index) * entries.stride);
-    for (TVxUns32 c = 0; c < entries.polygon->numContours; ++c) {
-        const TVxGeneralPolygonContourData& contour = entries.polygon->contours[c];
-        if (index < contour.numVertices)
-            return &contour.vertices[index].attributeSet;
-        index -= contour.numVertices;
+    if (index < entries.contourStart)
+        entries.contour = entries.contourStart = 0;
+    for (; entries.contour < entries.polygon->numContours; ++entries.contour) {
+        const TVxGeneralPolygonContourData& contour = entries.polygon->contours[entries.contour];
+        if (index - entries.contourStart < contour.numVertices)
+            return &contour.vertices[index - entries.contourStart].attributeSet;
+        entries.contourStart += contour.numVertices;
     }
     return nullptr;
 }

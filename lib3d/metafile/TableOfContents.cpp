@@ -351,8 +351,10 @@ TVxObject iTable_Read(TVxFileObject file) {
         }
     }
     // The entries must be in the object before they are walked.
-    ok = ok && (iIsText(file) || uint64_t(count) * entrySize <= EiFile_Private(file)->bytesLeft ||
-                (EiError_Post(kVxErrorReadBeyondObjectData, nullptr), false));
+    if (ok && !iIsText(file) && uint64_t(count) * entrySize > EiFile_Private(file)->bytesLeft) {
+        EiError_Post(kVxErrorReadBeyondObjectData, nullptr);
+        ok = false;
+    }
     for (TVxUns32 i = 0; ok && i < count; ++i) {
         TVxUns32 id;
         EiFilePointer* location = nullptr;
