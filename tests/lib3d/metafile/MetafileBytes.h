@@ -170,6 +170,11 @@ inline MfBytes MfClasses(const MfBytes& o) {
 }
 
 // One attribute set shared by two meshes through a table of contents.
+// A file pointer (64 bits) in a byte order.
+inline MfBytes MfPointer(const MfBytes& o, uint32_t position) {
+    return o.little ? o.Data().U32(position).U32(0) : o.Data().U32(0).U32(position);
+}
+
 inline MfBytes MfShared(const MfBytes& o) {
     const MfBytes d = o.Data();
     const std::string mesh = MfMesh(o, 3, 1, false).bytes;
@@ -180,20 +185,13 @@ inline MfBytes MfShared(const MfBytes& o) {
     body.Object("cntr", d.Data().Raw(mesh).Object("rfrn", d.Data().U32(1)));
     const uint32_t setAt = 24 + 8 + uint32_t(mesh.size());
     MfBytes file = o.Data();
-    file.Object("3DMF", d.Data().U16(1).U16(5).U32(0).U32(0).U32(24 + uint32_t(body.bytes.size())));
+    file.Object("3DMF",
+                d.Data().U16(1).U16(5).U32(0).Raw(MfPointer(o, 24 + uint32_t(body.bytes.size())).bytes));
     file.Raw(body.bytes);
-    return file.Object("toc ", d.Data()
-                                   .U32(0)
-                                   .U32(0)
-                                   .U32(2)
-                                   .U32(0xFFFFFFFFu)
-                                   .U32(1)
-                                   .U32(16)
-                                   .U32(1)
-                                   .U32(1)
-                                   .U32(0)
-                                   .U32(setAt)
-                                   .Type("attr"));
+    MfBytes table = d.Data();
+    table.U32(0).U32(0).U32(2).U32(0xFFFFFFFFu).U32(1).U32(16).U32(1);
+    table.U32(1).Raw(MfPointer(o, setAt).bytes).Type("attr");
+    return file.Object("toc ", table);
 }
 
 struct MfFixture {
