@@ -1,6 +1,7 @@
 #include "platform/fdio/PlatFd.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -113,4 +114,29 @@ bool PlatFd_Size(int fd, int64_t* size) {
 
 int PlatFd_LastError() {
     return errno;
+}
+
+int PlatFd_OpenRegular(const char* path) {
+    if (path == nullptr) {
+        errno = EINVAL;
+        return -1;
+    }
+    // Opened without blocking, so a pipe with no writer cannot hang the caller.
+    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return -1;
+    }
+    struct stat info {};
+    const int flags = fcntl(fd, F_GETFL);
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || flags < 0 ||
+        fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        close(fd);
+        errno = EINVAL;
+        return -1;
+    }
+    return fd;
+}
+
+bool PlatFd_Close(int fd) {
+    return close(fd) == 0;
 }

@@ -11,6 +11,10 @@ bool PlatFd_Seek(int fd, int64_t offset, PlatSeekFrom from, int64_t* position);
 bool PlatFd_Read(int fd, void* destination, uint32_t count, uint32_t* got);
 bool PlatFd_Write(int fd, const void* source, uint32_t count, uint32_t* written);
 bool PlatFd_Size(int fd, int64_t* size);
+// Opens a regular file for reading: a device, pipe or folder of that name is
+// refused without waiting on it. The descriptor, or -1.
+int PlatFd_OpenRegular(const char* path);
+bool PlatFd_Close(int fd);
 // The system's error number of the last failure on this thread.
 int PlatFd_LastError();
 
