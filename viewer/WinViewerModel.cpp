@@ -1,0 +1,396 @@
+// Model data: reading a model from a 3DMF stream (a file descriptor, memory,
+// the clipboard, a dropped file), taking a group from the host, writing the
+// model back (file, memory, clipboard), cut, copy, paste and clear.
+//
+// A stream is read into a new group; the viewer's model, camera list and hint
+// fields change only when the whole stream was read, so a damaged stream
+// leaves the viewer as it was.
+#include "viewer/WinViewer.h"
+
+#include "platform/fdio/PlatFd.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+
+namespace {
+
+constexpr const char* kClipboardFormatName = "Vexel 3D Metafile";
+
+// What a read gathers before it replaces the viewer's model.
+struct iReadResult {
+    TVxGroupObject group = nullptr;
+    WinViewerViewState cameras; // only the camera list is used
+    ~iReadResult() {
+        WinViewer_EmptyCameras(&cameras);
+        std::free(cameras.cameras);
+        if (group != nullptr) {
+            VxObject_Dispose(group);
+        }
+    }
+};
+
+// Reads every object of the stream; false (and nothing kept) when the stream
+// fails before its end or holds no object.
+bool iReadStream(TVxStorageObject storage, iReadResult& result) {
+    TVxFileObject file = VxFile_New();
+    if (file == nullptr) {
+        return false;
+    }
+    bool ok = false;
+    TVxUns32 mode = 0;
+    if (VxFile_SetStorage(file, storage) == kVxSuccess && VxFile_OpenRead(file, &mode) == kVxSuccess) {
+        WinViewer_SetCursor(WinViewerCursor::Wait);
+        result.group = VxDisplayGroup_New();
+        for (bool reading = result.group != nullptr; reading;) {
+            TVxObject object = VxFile_ReadObject(file);
+            if (object == nullptr) {
+                break;
+            }
+            // View hints are taken once the hints' class exists; other
+            // objects that do not draw are skipped.
+            if (VxObject_IsDrawable(object) == kVxTrue) {
+                VxGroup_AddObject(result.group, object);
+            }
+            VxObject_Dispose(object);
+            if (VxFile_IsEndOfFile(file) == kVxTrue) {
+                ok = true;
+                reading = false;
+            }
+        }
+        VxFile_Close(file);
+        WinViewer_SetCursor(WinViewerCursor::Arrow);
+    }
+    VxObject_Dispose(file);
+    return ok;
+}
+
+// Replaces the viewer's model and camera list with what a read gathered.
+void iTakeRead(WinViewerViewState* state, iReadResult& read) {
+    if (state->model != nullptr) {
+        VxObject_Dispose(state->model);
+    }
+    state->model = read.group;
+    read.group = nullptr;
+    WinViewer_EmptyCameras(state);
+    std::swap(state->cameras, read.cameras.cameras);
+    std::swap(state->cameraCount, read.cameras.cameraCount);
+    std::swap(state->cameraCapacity, read.cameras.cameraCapacity);
+    state->hintFlags = 0;
+}
+
+int iReadInto(VxWinViewerObject* object, TVxStorageObject storage) {
+    WinViewerViewState* state = object->viewState;
+    iReadResult read;
+    read.cameras.cameras = static_cast<TVxCameraObject*>(std::calloc(3, sizeof(TVxCameraObject)));
+    read.cameras.cameraCapacity = 3;
+    object->stateBits |= kWinViewerStateReading;
+    const bool ok = read.cameras.cameras != nullptr && iReadStream(storage, read);
+    object->stateBits &= ~kWinViewerStateReading;
+    if (!ok) {
+        return 0;
+    }
+    iTakeRead(state, read);
+    return 1;
+}
+
+int iWriteModel(WinViewerViewState* state, TVxStorageObject storage, TVxUns32 mode) {
+    TVxFileObject file = VxFile_New();
+    if (file == nullptr) {
+        return 0;
+    }
+    if (VxFile_SetStorage(file, storage) != kVxSuccess || VxFile_OpenWrite(file, mode) != kVxSuccess) {
+        VxObject_Dispose(file);
+        return 0;
+    }
+    WinViewer_SetCursor(WinViewerCursor::Wait);
+    TVxViewStatus status = kVxViewStatusRetraverse;
+    if (VxView_StartWriting(state->view, file) == kVxSuccess) {
+        do {
+            TVxGroupPosition position = nullptr;
+            if (state->model != nullptr) {
+                VxGroup_GetFirstPosition(state->model, &position);
+            }
+            for (; position != nullptr; VxGroup_GetNextPosition(state->model, &position)) {
+                TVxObject object = nullptr;
+                if (VxGroup_GetPositionObject(state->model, position, &object) != kVxSuccess || object == nullptr) {
+                    continue;
+                }
+                const TVxStatus submitted = VxObject_Submit(object, state->view);
+                VxObject_Dispose(object);
+                if (submitted != kVxSuccess) {
+                    VxView_Cancel(state->view);
+                    break;
+                }
+            }
+            status = VxView_EndWriting(state->view);
+        } while (status == kVxViewStatusRetraverse);
+    }
+    VxFile_Close(file);
+    VxObject_Dispose(file);
+    WinViewer_SetCursor(WinViewerCursor::Arrow);
+    return status == kVxViewStatusDone ? 1 : 0;
+}
+
+TVxStorageObject iWriteToMemory(WinViewerViewState* state, TVxUns32 mode) {
+    TVxStorageObject storage = VxMemoryStorage_New(nullptr, 0);
+    if (storage != nullptr && iWriteModel(state, storage, mode) != 1) {
+        VxObject_Dispose(storage);
+        return nullptr;
+    }
+    return storage;
+}
+
+TVxUns32 iWriteMode(const VxWinViewerObject* object) {
+    return (object->viewerFlags & kVxWinViewerFlagTextOutput) != 0 ? kVxFileModeText : kVxFileModeNormal;
+}
+
+bool iFormat(VxWinViewerObject* object) {
+    if (object->clipboardFormat == 0) {
+        object->clipboardFormat = PlatRegisterClipboardFormat(kClipboardFormatName);
+    }
+    return object->clipboardFormat != 0;
+}
+
+// Puts the model's binary stream on the clipboard; with keep, a copy of the
+// stream stays with the viewer for the undo of a cut.
+int iClipboardWrite(VxWinViewerObject* object, bool keep) {
+    if (object->viewState == nullptr || !iFormat(object)) {
+        return 0;
+    }
+    TVxStorageObject storage = iWriteToMemory(object->viewState, kVxFileModeNormal);
+    if (storage == nullptr) {
+        return 0;
+    }
+    unsigned char* block = nullptr;
+    TVxUns32 size = 0;
+    int result = 0;
+    if (VxMemoryStorage_GetBuffer(storage, &block, &size, nullptr) == kVxSuccess &&
+        PlatOpenClipboard(object->viewerWindow)) {
+        result = PlatEmptyClipboard() && PlatSetClipboardData(object->clipboardFormat, block, size) ? 1 : 0;
+        PlatCloseClipboard();
+    }
+    if (result == 1 && keep) {
+        WinViewer_ForgetCut(object);
+        object->cutStream = static_cast<unsigned char*>(std::malloc(size > 0 ? size : 1));
+        if (object->cutStream != nullptr) {
+            std::memcpy(object->cutStream, block, size);
+            object->cutSize = size;
+        }
+    }
+    VxObject_Dispose(storage);
+    return result;
+}
+
+bool iEndsInLnk(const char* name) {
+    const size_t n = std::strlen(name);
+    return n >= 4 && strcasecmp(name + n - 4, ".lnk") == 0;
+}
+
+} // namespace
+
+void WinViewer_ForgetCut(VxWinViewerObject* object) {
+    std::free(object->cutStream);
+    object->cutStream = nullptr;
+    object->cutSize = 0;
+}
+
+int WinViewer_ReadMemory(VxWinViewerObject* object, const unsigned char* data, uint32_t size) {
+    if (object->viewState == nullptr || data == nullptr) {
+        return 0;
+    }
+    TVxStorageObject storage = VxMemoryStorage_New(data, size);
+    if (storage == nullptr) {
+        return 0;
+    }
+    const int result = iReadInto(object, storage);
+    VxObject_Dispose(storage);
+    return result;
+}
+
+int WinViewer_ApplyModel(VxWinViewerObject* object) {
+    WinViewerViewState* state = object->viewState;
+    object->backgroundColor = state->hintBackground;
+    if (object->windowDrawContext != nullptr) {
+        VxDrawContext_SetClearImageColor(object->windowDrawContext, &state->hintBackground);
+    }
+    if (WinViewer_ModelChanged(object) != 1) {
+        return 0;
+    }
+    object->stateBits |= kWinViewerStateHasModel;
+    object->stateBits &= ~kWinViewerStateUndoReady;
+    return 1;
+}
+
+int WinViewer_UseStorage(VxWinViewerObject* object, TVxStorageObject storage) {
+    if (object->viewState == nullptr || iReadInto(object, storage) != 1) {
+        return 0;
+    }
+    return WinViewer_ApplyModel(object);
+}
+
+int WinViewer_ClipboardHasModel(VxWinViewerObject* object) {
+    if (!iFormat(object) || !PlatOpenClipboard(nullptr)) {
+        return 0;
+    }
+    bool found = false;
+    uint32_t format = 0;
+    for (int32_t n = PlatCountClipboardFormats(); n > 0 && !found; --n) {
+        format = PlatEnumClipboardFormats(format);
+        found = format == object->clipboardFormat;
+        if (format == 0) {
+            break;
+        }
+    }
+    PlatCloseClipboard();
+    return found ? 1 : 0;
+}
+
+void WinViewer_DropFiles(VxWinViewerObject* object, PlatDrop* drop) {
+    char name[4096];
+    if (PlatDragQueryFile(drop, 0, name, sizeof name) > 0 && (!iEndsInLnk(name) || PlatResolveShortcut(name, sizeof name))) {
+        // Only a regular file is read: a device, pipe or folder could block or mislead the reader.
+        const int fd = PlatFd_OpenRegular(name);
+        if (fd >= 0) {
+            if (TVxStorageObject storage = VxWin32Storage_New(fd)) {
+                WinViewer_UseStorage(object, storage);
+                VxObject_Dispose(storage);
+            }
+            PlatFd_Close(fd);
+            PlatInvalidateRect(object->viewerWindow, nullptr, false);
+        }
+    }
+    WinViewer_NotifyValue(object, kVxWinViewerNotifyFileDropped,
+                          static_cast<uint32_t>(reinterpret_cast<uintptr_t>(drop)));
+    PlatDragFinish(drop);
+}
+
+VXV_API TVxStatus VxWinViewerUseFile(TVxWinViewerObject viewer, int fd) {
+    if (viewer == nullptr) {
+        return kVxFailure;
+    }
+    TVxStorageObject storage = VxWin32Storage_New(fd);
+    if (storage == nullptr) {
+        return kVxFailure;
+    }
+    const int result = WinViewer_UseStorage(viewer, storage);
+    VxObject_Dispose(storage);
+    return result;
+}
+
+VXV_API TVxStatus VxWinViewerUseData(TVxWinViewerObject viewer, const void* data, TVxUns32 size) {
+    if (viewer == nullptr || data == nullptr) {
+        return kVxFailure;
+    }
+    return WinViewer_ReadMemory(viewer, static_cast<const unsigned char*>(data), size) == 1
+               ? WinViewer_ApplyModel(viewer)
+               : kVxFailure;
+}
+
+VXV_API TVxStatus VxWinViewerUseGroup(TVxWinViewerObject viewer, TVxGroupObject group) {
+    if (viewer == nullptr || group == nullptr || viewer->viewState == nullptr) {
+        return kVxFailure;
+    }
+    WinViewerViewState* state = viewer->viewState;
+    TVxGroupObject taken = VxShared_GetReference(group);
+    if (taken == nullptr) {
+        return kVxFailure;
+    }
+    if (state->model != nullptr) {
+        VxObject_Dispose(state->model);
+    }
+    state->model = taken;
+    viewer->stateBits |= kWinViewerStateHasModel;
+    return WinViewer_ModelChanged(viewer);
+}
+
+VXV_API TVxGroupObject VxWinViewerGetGroup(TVxWinViewerObject viewer) {
+    if (viewer == nullptr || viewer->viewState == nullptr || viewer->viewState->model == nullptr) {
+        return nullptr;
+    }
+    return VxShared_GetReference(viewer->viewState->model);
+}
+
+VXV_API TVxStatus VxWinViewerWriteFile(TVxWinViewerObject viewer, int fd) {
+    if (viewer == nullptr || viewer->viewState == nullptr) {
+        return kVxFailure;
+    }
+    TVxStorageObject storage = VxWin32Storage_New(fd);
+    if (storage == nullptr) {
+        return kVxFailure;
+    }
+    const int result = iWriteModel(viewer->viewState, storage, iWriteMode(viewer));
+    VxObject_Dispose(storage);
+    return result;
+}
+
+VXV_API TVxStatus VxWinViewerWriteData(TVxWinViewerObject viewer, void* data, TVxUns32 size, TVxUns32* actualSize) {
+    if (viewer == nullptr || actualSize == nullptr || viewer->viewState == nullptr) {
+        return kVxFailure;
+    }
+    TVxStorageObject storage = nullptr;
+    if (data != nullptr) {
+        // The storage writes into the caller's buffer and never grows it.
+        storage = VxMemoryStorage_NewBuffer(static_cast<unsigned char*>(data), 0, size);
+        if (storage != nullptr && iWriteModel(viewer->viewState, storage, iWriteMode(viewer)) != 1) {
+            VxObject_Dispose(storage);
+            return kVxFailure;
+        }
+    } else {
+        storage = iWriteToMemory(viewer->viewState, iWriteMode(viewer));
+    }
+    if (storage == nullptr) {
+        return kVxFailure;
+    }
+    const TVxStatus sized = VxStorage_GetSize(storage, actualSize);
+    VxObject_Dispose(storage);
+    return sized == kVxSuccess ? kVxSuccess : kVxFailure;
+}
+
+VXV_API TVxStatus VxWinViewerCopy(TVxWinViewerObject viewer) {
+    return viewer != nullptr ? iClipboardWrite(viewer, false) : kVxFailure;
+}
+
+VXV_API TVxStatus VxWinViewerPaste(TVxWinViewerObject viewer) {
+    if (viewer == nullptr || viewer->viewState == nullptr || !iFormat(viewer) ||
+        !PlatOpenClipboard(viewer->viewerWindow)) {
+        return kVxFailure;
+    }
+    const std::vector<uint8_t>* block = PlatGetClipboardData(viewer->clipboardFormat);
+    // The bytes are copied before the clipboard closes: a read must not see it change.
+    std::vector<uint8_t> stream = block != nullptr ? *block : std::vector<uint8_t>{};
+    PlatCloseClipboard();
+    if (block == nullptr || stream.size() > 0xFFFFFFFFu ||
+        WinViewer_ReadMemory(viewer, stream.data(), static_cast<uint32_t>(stream.size())) != 1 ||
+        WinViewer_ApplyModel(viewer) != 1) {
+        return kVxFailure;
+    }
+    return WinViewer_Redraw(viewer, WinViewer_BadgeFlags(viewer));
+}
+
+VXV_API TVxStatus VxWinViewerClear(TVxWinViewerObject viewer) {
+    if (viewer == nullptr || viewer->viewState == nullptr) {
+        return kVxFailure;
+    }
+    WinViewerViewState* state = viewer->viewState;
+    if (state->model != nullptr) {
+        VxObject_Dispose(state->model);
+        state->model = nullptr;
+    }
+    state->hintFlags = 0;
+    WinViewer_EmptyCameras(state);
+    VxWinViewerSetBackgroundColor(viewer, &state->hintBackground);
+    viewer->stateBits &= ~(kWinViewerStateHasModel | kWinViewerStateUndoReady);
+    WinViewer_Redraw(viewer, WinViewer_BadgeFlags(viewer));
+    return kVxSuccess;
+}
+
+VXV_API TVxStatus VxWinViewerCut(TVxWinViewerObject viewer) {
+    if (viewer == nullptr || iClipboardWrite(viewer, true) != 1) {
+        return kVxFailure;
+    }
+    VxWinViewerClear(viewer);
+    WinViewer_SaveUndo(viewer);
+    viewer->undoKind = 15;
+    return kVxSuccess;
+}
