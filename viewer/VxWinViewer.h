@@ -99,7 +99,8 @@ VXV_API TVxUns32 VxWinViewerGetCurrentButton(TVxWinViewerObject viewer);
 VXV_API TVxStatus VxWinViewerSetCurrentButton(TVxWinViewerObject viewer, TVxUns32 button);
 VXV_API TVxStatus VxWinViewerGetButtonRect(TVxWinViewerObject viewer, TVxUns32 button, PlatRect* rect);
 VXV_API PlatWindow* VxWinViewerGetControlStrip(TVxWinViewerObject viewer);
-VXV_API TVxStatus VxWinViewerGetMinimumDimension(TVxWinViewerObject viewer, TVxUns32* width, TVxUns32* height);
+VXV_API TVxStatus VxWinViewerGetMinimumDimension(TVxWinViewerObject viewer, TVxUns32* width,
+                                                 TVxUns32* height);
 
 // Flags, bounds and windows.
 VXV_API TVxStatus VxWinViewerSetFlags(TVxWinViewerObject viewer, TVxUns32 flags);

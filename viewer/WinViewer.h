@@ -30,19 +30,44 @@ enum : uint32_t {
 };
 
 // Manipulation modes (currentMode) and the button identifiers of the exports.
-enum : uint8_t { kWinViewerModeCamera = 0, kWinViewerModeDolly = 1, kWinViewerModeOrbit = 2,
-                 kWinViewerModeZoom = 3, kWinViewerModePan = 4, kWinViewerModeNone = 6 };
-enum : uint32_t { kWinViewerButtonCamera = 8, kWinViewerButtonDolly = 16, kWinViewerButtonOrbit = 32,
-                  kWinViewerButtonZoom = 64, kWinViewerButtonPan = 128, kWinViewerButtonReset = 256,
-                  kWinViewerButtonNone = 512 };
+enum : uint8_t {
+    kWinViewerModeCamera = 0,
+    kWinViewerModeDolly = 1,
+    kWinViewerModeOrbit = 2,
+    kWinViewerModeZoom = 3,
+    kWinViewerModePan = 4,
+    kWinViewerModeNone = 6
+};
+enum : uint32_t {
+    kWinViewerButtonCamera = 8,
+    kWinViewerButtonDolly = 16,
+    kWinViewerButtonOrbit = 32,
+    kWinViewerButtonZoom = 64,
+    kWinViewerButtonPan = 128,
+    kWinViewerButtonReset = 256,
+    kWinViewerButtonNone = 512
+};
 
 // Strip commands.
-enum : uint32_t { kWinViewerCmdDolly = 40001, kWinViewerCmdCamera = 40003, kWinViewerCmdOrbit = 40004,
-                  kWinViewerCmdPan = 40005, kWinViewerCmdSaveAs = 40011, kWinViewerCmdExit = 40012,
-                  kWinViewerCmdOpen = 40014, kWinViewerCmdReset = 40016, kWinViewerCmdZoom = 40017 };
+enum : uint32_t {
+    kWinViewerCmdDolly = 40001,
+    kWinViewerCmdCamera = 40003,
+    kWinViewerCmdOrbit = 40004,
+    kWinViewerCmdPan = 40005,
+    kWinViewerCmdSaveAs = 40011,
+    kWinViewerCmdExit = 40012,
+    kWinViewerCmdOpen = 40014,
+    kWinViewerCmdReset = 40016,
+    kWinViewerCmdZoom = 40017
+};
 // Edit menu and camera menu commands.
-enum : uint32_t { kWinViewerCmdCut = 10007, kWinViewerCmdCopy = 10008, kWinViewerCmdPaste = 10009,
-                  kWinViewerCmdClear = 10010, kWinViewerCmdFit = 10000 };
+enum : uint32_t {
+    kWinViewerCmdCut = 10007,
+    kWinViewerCmdCopy = 10008,
+    kWinViewerCmdPaste = 10009,
+    kWinViewerCmdClear = 10010,
+    kWinViewerCmdFit = 10000
+};
 
 // After-draw flags.
 enum : uint32_t { kWinViewerDrawStrip = 1, kWinViewerDrawCircle = 2, kWinViewerDrawBadge = 4 };
@@ -159,7 +184,8 @@ int WinViewer_ModeCursor(VxWinViewerObject* object);
 // Manipulation.
 int WinViewer_KeyStep(VxWinViewerObject* object, uint32_t key, int32_t step);
 int WinViewer_RaySphere(VxWinViewerObject* object, const Point3D& centre, float radius, Point3D* hit);
-int WinViewer_RayPlane(VxWinViewerObject* object, const Point3D& onPlane, const Vector3D& normal, Point3D* hit);
+int WinViewer_RayPlane(VxWinViewerObject* object, const Point3D& onPlane, const Vector3D& normal,
+                       Point3D* hit);
 
 // Model data.
 int WinViewer_ApplyModel(VxWinViewerObject* object);

@@ -69,13 +69,14 @@ Point3D iBoxCentre(BoundingBox* box) {
         box->min = {box->min.x - 0.0001f, box->min.y - 0.0001f, box->min.z - 0.0001f};
         box->max = {box->max.x + 0.0001f, box->max.y + 0.0001f, box->max.z + 0.0001f};
     }
-    return {(box->min.x + box->max.x) * 0.5f, (box->min.y + box->max.y) * 0.5f, (box->min.z + box->max.z) * 0.5f};
+    return {(box->min.x + box->max.x) * 0.5f, (box->min.y + box->max.y) * 0.5f,
+            (box->min.z + box->max.z) * 0.5f};
 }
 
 // An orientation element of the model's set (or of its first subgroup's).
 bool iModelVector(TVxGroupObject model, TVxElementType type, Vector3D* vector) {
-    if (model == nullptr ||
-        (VxObject_IsType(model, VxFourCC("gmtr")) != kVxTrue && VxObject_IsType(model, VxFourCC("grup")) != kVxTrue)) {
+    if (model == nullptr || (VxObject_IsType(model, VxFourCC("gmtr")) != kVxTrue &&
+                             VxObject_IsType(model, VxFourCC("grup")) != kVxTrue)) {
         return false;
     }
     TVxSetObject set = nullptr;
@@ -83,8 +84,9 @@ bool iModelVector(TVxGroupObject model, TVxElementType type, Vector3D* vector) {
     if (set == nullptr && VxObject_IsType(model, VxFourCC("grup")) == kVxTrue) {
         TVxGroupPosition position = nullptr;
         TVxObject first = nullptr;
-        if (VxGroup_GetFirstPositionOfType(model, VxFourCC("grup"), &position) == kVxSuccess && position != nullptr &&
-            VxGroup_GetPositionObject(model, position, &first) == kVxSuccess && first != nullptr) {
+        if (VxGroup_GetFirstPositionOfType(model, VxFourCC("grup"), &position) == kVxSuccess &&
+            position != nullptr && VxGroup_GetPositionObject(model, position, &first) == kVxSuccess &&
+            first != nullptr) {
             VxShape_GetSet(first, &set);
             VxObject_Dispose(first);
         }
@@ -115,7 +117,8 @@ void iUndoSaved(VxWinViewerObject* object) {
 TVxCameraObject iFitCamera(VxWinViewerObject* object) {
     WinViewerViewState* state = object->viewState;
     BoundingBox box{};
-    if (state->model == nullptr || object->paneRect.Height() == 0 || !iComputeBounds(object, state->model, &box)) {
+    if (state->model == nullptr || object->paneRect.Height() == 0 ||
+        !iComputeBounds(object, state->model, &box)) {
         return nullptr;
     }
     const Point3D centre = iBoxCentre(&box);
@@ -248,10 +251,12 @@ int WinViewer_ModelChanged(VxWinViewerObject* object) {
 
 TVxCameraObject WinViewer_StandardViewCamera(VxWinViewerObject* object, uint32_t view) {
     WinViewerViewState* state = object->viewState;
-    if (view < 2 || view > 7 || state == nullptr || state->model == nullptr || object->paneRect.Height() == 0) {
+    if (view < 2 || view > 7 || state == nullptr || state->model == nullptr ||
+        object->paneRect.Height() == 0) {
         return nullptr;
     }
-    const float aspect = static_cast<float>(object->paneRect.Width()) / static_cast<float>(object->paneRect.Height());
+    const float aspect =
+        static_cast<float>(object->paneRect.Width()) / static_cast<float>(object->paneRect.Height());
     BoundingBox box{};
     if (!iComputeBounds(object, state->model, &box)) {
         return nullptr;
@@ -308,7 +313,9 @@ TVxCameraObject WinViewer_StandardViewCamera(VxWinViewerObject* object, uint32_t
     const float hither = WvLength(WvScale(e, d - half));
     const float yon = WvLength(WvScale(e, d + half));
     const TVxViewAngleAspectCameraData data{
-        {{location, centre, WvNormalize(up)}, {hither, yon}, {{-1, 1}, 2, 2}}, iFieldOfView(half, hither), aspect};
+        {{location, centre, WvNormalize(up)}, {hither, yon}, {{-1, 1}, 2, 2}},
+        iFieldOfView(half, hither),
+        aspect};
     return VxViewAngleAspectCamera_New(&data);
 }
 

@@ -60,7 +60,8 @@ TVxStatus iSubmitCircle(VxWinViewerObject* object, TVxViewObject view) {
     }
     const Point3D& eye = placement.cameraLocation;
     const Vector3D v = WvSub(placement.pointOfInterest, eye);
-    const Vector3D axis = v.x * v.x > v.y * v.y && v.x * v.x > v.z * v.z ? Vector3D{0, 0, 1} : Vector3D{1, 0, 0};
+    const Vector3D axis =
+        v.x * v.x > v.y * v.y && v.x * v.x > v.z * v.z ? Vector3D{0, 0, 1} : Vector3D{1, 0, 0};
     const float vv = WvDot(v, v);
     if (vv == 0.0f) {
         return kVxFailure;
@@ -170,8 +171,8 @@ int iDrawBadge(VxWinViewerObject* object) {
     }
     const WinViewerImage badge = WinViewer_BadgeBitmap();
     PlatBitmapInfo info{};
-    info.header = {sizeof(PlatBitmapInfoHeader), badge.width, -badge.height, 1, 32, kPlatCompression_RGB, 0, 0, 0,
-                   0, 0};
+    info.header = {
+        sizeof(PlatBitmapInfoHeader), badge.width, -badge.height, 1, 32, kPlatCompression_RGB, 0, 0, 0, 0, 0};
     void* bits = nullptr;
     PlatBitmap* bitmap = PlatCreateDIBSection(dc, &info, kPlatDibColors_RGB, &bits);
     int result = 0;
@@ -387,7 +388,8 @@ int WinViewer_ChangeBrightness(WinViewerViewState* state, bool brighter) {
         return 0;
     }
     TVxGroupPosition position = nullptr;
-    for (VxGroup_GetFirstPosition(lights, &position); position != nullptr; VxGroup_GetNextPosition(lights, &position)) {
+    for (VxGroup_GetFirstPosition(lights, &position); position != nullptr;
+         VxGroup_GetNextPosition(lights, &position)) {
         TVxObject light = nullptr;
         if (VxGroup_GetPositionObject(lights, position, &light) != kVxSuccess || light == nullptr) {
             continue;
@@ -395,7 +397,8 @@ int WinViewer_ChangeBrightness(WinViewerViewState* state, bool brighter) {
         float brightness = 0.0f;
         if (VxLight_GetBrightness(light, &brightness) == kVxSuccess) {
             brightness = brighter ? brightness + 0.05f : brightness - 0.05f;
-            brightness = brighter ? (brightness >= 1.0f ? 1.0f : brightness) : (brightness <= 0.0f ? 0.0f : brightness);
+            brightness = brighter ? (brightness >= 1.0f ? 1.0f : brightness)
+                                  : (brightness <= 0.0f ? 0.0f : brightness);
             VxLight_SetBrightness(light, brightness);
         }
         VxObject_Dispose(light);
@@ -406,7 +409,8 @@ int WinViewer_ChangeBrightness(WinViewerViewState* state, bool brighter) {
 }
 
 VXV_API TVxStatus VxWinViewerDraw(TVxWinViewerObject viewer) {
-    return viewer != nullptr ? WinViewer_Redraw(viewer, kWinViewerDrawStrip | WinViewer_BadgeFlags(viewer)) : 0;
+    return viewer != nullptr ? WinViewer_Redraw(viewer, kWinViewerDrawStrip | WinViewer_BadgeFlags(viewer))
+                             : 0;
 }
 
 VXV_API TVxStatus VxWinViewerDrawContent(TVxWinViewerObject viewer) {
@@ -432,8 +436,9 @@ VXV_API TVxStatus VxWinViewerSetBackgroundColor(TVxWinViewerObject viewer, const
         return kVxFailure;
     }
     viewer->backgroundColor = *color;
-    return viewer->windowDrawContext != nullptr ? VxDrawContext_SetClearImageColor(viewer->windowDrawContext, color)
-                                                : kVxSuccess;
+    return viewer->windowDrawContext != nullptr
+               ? VxDrawContext_SetClearImageColor(viewer->windowDrawContext, color)
+               : kVxSuccess;
 }
 
 VXV_API TVxStatus VxWinViewerGetBackgroundColor(TVxWinViewerObject viewer, ColorARGB* color) {

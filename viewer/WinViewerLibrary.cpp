@@ -33,8 +33,9 @@ VxWinViewerObject* iCreate(PlatWindow* window, const PlatRect& client, uint32_t 
         data.drawContextData.clearImageColor = object->backgroundColor;
         data.drawContextData.pane.min = {static_cast<float>(object->paneRect.left),
                                          static_cast<float>(object->paneRect.top)};
-        data.drawContextData.pane.max = {static_cast<float>(object->paneRect.left + object->paneRect.Width()),
-                                         static_cast<float>(object->paneRect.top + object->paneRect.Height())};
+        data.drawContextData.pane.max = {
+            static_cast<float>(object->paneRect.left + object->paneRect.Width()),
+            static_cast<float>(object->paneRect.top + object->paneRect.Height())};
         data.drawContextData.paneState = kVxTrue;
         data.drawContextData.maskState = kVxFalse;
         data.drawContextData.doubleBufferState = kVxTrue;
@@ -72,7 +73,8 @@ PlatLResult iKeyDown(VxWinViewerObject* object, PlatWindow* window, PlatWParam k
     }
 }
 
-PlatLResult iCommand(VxWinViewerObject* object, PlatWindow* window, uint32_t message, PlatWParam w, PlatLParam l) {
+PlatLResult iCommand(VxWinViewerObject* object, PlatWindow* window, uint32_t message, PlatWParam w,
+                     PlatLParam l) {
     switch (static_cast<uint32_t>(w & 0xFFFF)) {
     case kWinViewerCmdCut:
         VxWinViewerCut(object);
@@ -171,8 +173,8 @@ PlatLResult WinViewer_WindowProc(PlatWindow* window, uint32_t message, PlatWPara
     case kPlatMsg_SysColorChange: {
         const uint32_t rgb = PlatGetSysColor(kPlatColor_Window);
         const float k = 0.003921569f;
-        const ColorARGB color{0.0f, static_cast<float>(rgb >> 16 & 0xFF) * k, static_cast<float>(rgb >> 8 & 0xFF) * k,
-                              static_cast<float>(rgb & 0xFF) * k};
+        const ColorARGB color{0.0f, static_cast<float>(rgb >> 16 & 0xFF) * k,
+                              static_cast<float>(rgb >> 8 & 0xFF) * k, static_cast<float>(rgb & 0xFF) * k};
         VxWinViewerSetBackgroundColor(object, &color);
         if (object->stripWindow != nullptr) {
             PlatSendMessage(object->stripWindow, kPlatMsg_SysColorChange, w, l);

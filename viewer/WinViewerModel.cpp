@@ -113,7 +113,8 @@ int iWriteModel(WinViewerViewState* state, TVxStorageObject storage, TVxUns32 mo
             }
             for (; position != nullptr; VxGroup_GetNextPosition(state->model, &position)) {
                 TVxObject object = nullptr;
-                if (VxGroup_GetPositionObject(state->model, position, &object) != kVxSuccess || object == nullptr) {
+                if (VxGroup_GetPositionObject(state->model, position, &object) != kVxSuccess ||
+                    object == nullptr) {
                     continue;
                 }
                 const TVxStatus submitted = VxObject_Submit(object, state->view);
@@ -248,7 +249,8 @@ int WinViewer_ClipboardHasModel(VxWinViewerObject* object) {
 
 void WinViewer_DropFiles(VxWinViewerObject* object, PlatDrop* drop) {
     char name[4096];
-    if (PlatDragQueryFile(drop, 0, name, sizeof name) > 0 && (!iEndsInLnk(name) || PlatResolveShortcut(name, sizeof name))) {
+    if (PlatDragQueryFile(drop, 0, name, sizeof name) > 0 &&
+        (!iEndsInLnk(name) || PlatResolveShortcut(name, sizeof name))) {
         // Only a regular file is read: a device, pipe or folder could block or mislead the reader.
         const int fd = PlatFd_OpenRegular(name);
         if (fd >= 0) {
@@ -324,27 +326,32 @@ VXV_API TVxStatus VxWinViewerWriteFile(TVxWinViewerObject viewer, int fd) {
     return result;
 }
 
-VXV_API TVxStatus VxWinViewerWriteData(TVxWinViewerObject viewer, void* data, TVxUns32 size, TVxUns32* actualSize) {
+VXV_API TVxStatus VxWinViewerWriteData(TVxWinViewerObject viewer, void* data, TVxUns32 size,
+                                       TVxUns32* actualSize) {
     if (viewer == nullptr || actualSize == nullptr || viewer->viewState == nullptr) {
         return kVxFailure;
     }
-    TVxStorageObject storage = nullptr;
-    if (data != nullptr) {
-        // The storage writes into the caller's buffer and never grows it.
-        storage = VxMemoryStorage_NewBuffer(static_cast<unsigned char*>(data), 0, size);
-        if (storage != nullptr && iWriteModel(viewer->viewState, storage, iWriteMode(viewer)) != 1) {
-            VxObject_Dispose(storage);
-            return kVxFailure;
-        }
-    } else {
-        storage = iWriteToMemory(viewer->viewState, iWriteMode(viewer));
-    }
+    // The stream is written whole first: a buffer too short for it gets
+    // nothing, where a storage over the buffer would end it cut short.
+    TVxStorageObject storage = iWriteToMemory(viewer->viewState, iWriteMode(viewer));
     if (storage == nullptr) {
         return kVxFailure;
     }
-    const TVxStatus sized = VxStorage_GetSize(storage, actualSize);
+    unsigned char* block = nullptr;
+    TVxUns32 written = 0;
+    TVxStatus result = VxMemoryStorage_GetBuffer(storage, &block, &written, nullptr);
+    if (result == kVxSuccess && data != nullptr) {
+        if (written <= size) {
+            std::memcpy(data, block, written);
+        } else {
+            result = kVxFailure;
+        }
+    }
+    if (result == kVxSuccess) {
+        *actualSize = written;
+    }
     VxObject_Dispose(storage);
-    return sized == kVxSuccess ? kVxSuccess : kVxFailure;
+    return result;
 }
 
 VXV_API TVxStatus VxWinViewerCopy(TVxWinViewerObject viewer) {

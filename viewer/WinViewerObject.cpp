@@ -91,8 +91,10 @@ int WinViewer_SetPane(VxWinViewerObject* object, WinViewerPane rect) {
     if (object->stripWindow != nullptr) {
         PlatSendMessage(object->stripWindow, kPlatTb_AutoSize, 0, 0);
         PlatRect client{}, strip{};
-        if (PlatGetClientRect(object->viewerWindow, &client) && PlatGetWindowRect(object->stripWindow, &strip)) {
-            object->paneRect = {client.top, client.left, client.bottom - (strip.bottom - strip.top), client.right};
+        if (PlatGetClientRect(object->viewerWindow, &client) &&
+            PlatGetWindowRect(object->stripWindow, &strip)) {
+            object->paneRect = {client.top, client.left, client.bottom - (strip.bottom - strip.top),
+                                client.right};
         }
     }
     const WinViewerPane& p = object->paneRect;
@@ -121,7 +123,8 @@ bool WinViewer_InBadge(const VxWinViewerObject* object, int32_t x, int32_t y) {
 }
 
 uint32_t WinViewer_BadgeFlags(const VxWinViewerObject* object) {
-    return (object->viewerFlags & kVxWinViewerFlagBadge) != 0 ? static_cast<uint32_t>(kWinViewerDrawBadge) : 0u;
+    return (object->viewerFlags & kVxWinViewerFlagBadge) != 0 ? static_cast<uint32_t>(kWinViewerDrawBadge)
+                                                              : 0u;
 }
 
 VXV_API TVxStatus VxWinViewerGetVersion(TVxUns32* major, TVxUns32* minor) {
@@ -147,18 +150,20 @@ VXV_API TVxWinViewerObject VxWinViewerNew(PlatWindow* parent, const PlatRect* bo
     }
     uint32_t style = flags;
     if (parent != nullptr) {
-        style |= (flags & 0x80000000u) != 0 ? kPlatWs_Visible
-                                             : kPlatWs_Child | kPlatWs_Visible | kPlatWs_ClipSiblings |
-                                                   kPlatWs_ClipChildren;
+        style |= (flags & 0x80000000u) != 0
+                     ? kPlatWs_Visible
+                     : kPlatWs_Child | kPlatWs_Visible | kPlatWs_ClipSiblings | kPlatWs_ClipChildren;
     } else {
         style |= kPlatWs_Popup | kPlatWs_Visible | kPlatWs_OverlappedWindow;
     }
-    const uint32_t exStyle = (flags & kVxWinViewerFlagNoDrop) == 0 ? static_cast<uint32_t>(kPlatWsEx_AcceptFiles) : 0u;
-    PlatWindow* window = PlatCreateWindowEx(exStyle, kWinViewerClassName, "Vexel 3D Viewer", style, bounds->left,
-                                            bounds->top, bounds->right - bounds->left, bounds->bottom - bounds->top,
-                                            parent, 0, nullptr);
-    return window != nullptr ? reinterpret_cast<VxWinViewerObject*>(PlatGetWindowLong(window, kPlatLong_UserData))
-                             : nullptr;
+    const uint32_t exStyle =
+        (flags & kVxWinViewerFlagNoDrop) == 0 ? static_cast<uint32_t>(kPlatWsEx_AcceptFiles) : 0u;
+    PlatWindow* window =
+        PlatCreateWindowEx(exStyle, kWinViewerClassName, "Vexel 3D Viewer", style, bounds->left, bounds->top,
+                           bounds->right - bounds->left, bounds->bottom - bounds->top, parent, 0, nullptr);
+    return window != nullptr
+               ? reinterpret_cast<VxWinViewerObject*>(PlatGetWindowLong(window, kPlatLong_UserData))
+               : nullptr;
 }
 
 VXV_API TVxStatus VxWinViewerDispose(TVxWinViewerObject viewer) {
@@ -263,7 +268,8 @@ VXV_API TVxStatus VxWinViewerGetDimension(TVxWinViewerObject viewer, TVxUns32* w
 }
 
 VXV_API TVxStatus VxWinViewerSetWindow(TVxWinViewerObject viewer, PlatWindow* parent) {
-    return viewer != nullptr && PlatSetParent(viewer->viewerWindow, parent) != nullptr ? kVxSuccess : kVxFailure;
+    return viewer != nullptr && PlatSetParent(viewer->viewerWindow, parent) != nullptr ? kVxSuccess
+                                                                                       : kVxFailure;
 }
 
 VXV_API PlatWindow* VxWinViewerGetWindow(TVxWinViewerObject viewer) {

@@ -56,7 +56,8 @@ struct iCanvas {
     int32_t w;
     int32_t h;
     std::vector<uint32_t> rgb;
-    iCanvas(int32_t width, int32_t height, uint32_t fill) : w(width), h(height), rgb(size_t(width) * height, fill) {}
+    iCanvas(int32_t width, int32_t height, uint32_t fill)
+        : w(width), h(height), rgb(size_t(width) * height, fill) {}
     void Put(int32_t x, int32_t y, uint32_t c) {
         if (x >= 0 && y >= 0 && x < w && y < h) {
             rgb[size_t(y) * w + x] = c;

@@ -76,15 +76,17 @@ PlatLResult iStripProc(PlatWindow* strip, uint32_t message, PlatWParam w, PlatLP
     }
     // The proc may have gone with a destroyed strip; read the object again.
     object = reinterpret_cast<VxWinViewerObject*>(PlatGetWindowLong(parent, kPlatLong_UserData));
-    if (object == nullptr || object->stripWindow != strip || (object->viewerFlags & kVxWinViewerFlagActive) == 0) {
+    if (object == nullptr || object->stripWindow != strip ||
+        (object->viewerFlags & kVxWinViewerFlagActive) == 0) {
         return 0;
     }
     const int32_t x = static_cast<int32_t>(static_cast<uint32_t>(l) & 0xFFFF);
     const int32_t y = static_cast<int32_t>(static_cast<uint32_t>(l) >> 16 & 0xFFFF);
     const PlatLResult index = PlatSendMessage(strip, kPlatTb_CommandToIndex, kWinViewerCmdCamera, 0);
     PlatRect r{};
-    if (index >= 0 && PlatSendMessage(strip, kPlatTb_GetItemRect, static_cast<PlatWParam>(index),
-                                      reinterpret_cast<PlatLParam>(&r)) != 0 &&
+    if (index >= 0 &&
+        PlatSendMessage(strip, kPlatTb_GetItemRect, static_cast<PlatWParam>(index),
+                        reinterpret_cast<PlatLParam>(&r)) != 0 &&
         x >= r.left && x <= r.right && y >= r.top && y <= r.bottom) {
         WinViewer_CameraMenu(object, r.right + 1, r.top + 1);
         PlatSendMessage(strip, kPlatTb_PressButton, kWinViewerCmdCamera, 0);
@@ -100,7 +102,8 @@ void WinViewer_BuildStrip(VxWinViewerObject* object, uint32_t flags, bool show) 
     if (!show) {
         if (object->stripWindow != nullptr) {
             if (object->stripProc != nullptr) {
-                PlatSetWindowLong(object->stripWindow, kPlatLong_WndProc, reinterpret_cast<intptr_t>(object->stripProc));
+                PlatSetWindowLong(object->stripWindow, kPlatLong_WndProc,
+                                  reinterpret_cast<intptr_t>(object->stripProc));
             }
             PlatDestroyWindow(object->stripWindow);
             object->stripWindow = nullptr;
@@ -121,9 +124,9 @@ void WinViewer_BuildStrip(VxWinViewerObject* object, uint32_t flags, bool show) 
         object->stripButtons[i] = {spec.image, spec.command, state, spec.style, 0, 0};
     }
     const WinViewerImage strip = WinViewer_StripBitmap();
-    object->stripWindow = PlatCreateToolbar(object->viewerWindow, kPlatWs_Child | kPlatWs_Visible |
-                                                                      kPlatWs_ClipSiblings | kPlatTbs_ToolTips |
-                                                                      kPlatCcs_Bottom,
+    object->stripWindow = PlatCreateToolbar(object->viewerWindow,
+                                            kPlatWs_Child | kPlatWs_Visible | kPlatWs_ClipSiblings |
+                                                kPlatTbs_ToolTips | kPlatCcs_Bottom,
                                             kWinViewerStripId, 6, strip.rgb, object->stripButtons, 9, 31, 24);
     if (object->stripWindow == nullptr) {
         return;
@@ -151,8 +154,8 @@ void WinViewer_ApplyFlagChange(VxWinViewerObject* object, uint32_t oldFlags, uin
     } else if (object->stripWindow != nullptr) {
         for (const iButtonSpec& spec : kButtons) {
             if (spec.flag != 0 && (changed & spec.flag) != 0) {
-                PlatSendMessage(object->stripWindow, kPlatTb_HideButton, static_cast<PlatWParam>(spec.command),
-                                (newFlags & spec.flag) == 0);
+                PlatSendMessage(object->stripWindow, kPlatTb_HideButton,
+                                static_cast<PlatWParam>(spec.command), (newFlags & spec.flag) == 0);
             }
         }
     }
@@ -162,7 +165,8 @@ void WinViewer_ApplyFlagChange(VxWinViewerObject* object, uint32_t oldFlags, uin
     if ((changed & kVxWinViewerFlagActive) != 0 && object->stripWindow != nullptr) {
         for (const iButtonSpec& spec : kButtons) {
             if (spec.flag != 0 && (newFlags & spec.flag) != 0) {
-                PlatSendMessage(object->stripWindow, kPlatTb_EnableButton, static_cast<PlatWParam>(spec.command),
+                PlatSendMessage(object->stripWindow, kPlatTb_EnableButton,
+                                static_cast<PlatWParam>(spec.command),
                                 (newFlags & kVxWinViewerFlagActive) != 0);
             }
         }
@@ -229,13 +233,16 @@ int WinViewer_EditMenu(VxWinViewerObject* object, int32_t x, int32_t y) {
     if (menu == nullptr) {
         return 0;
     }
-    const uint32_t noModel = (object->stateBits & kWinViewerStateHasModel) == 0 ? static_cast<uint32_t>(kPlatMf_Grayed) : 0u;
-    const uint32_t noPaste = WinViewer_ClipboardHasModel(object) == 1 ? 0u : static_cast<uint32_t>(kPlatMf_Grayed);
+    const uint32_t noModel =
+        (object->stateBits & kWinViewerStateHasModel) == 0 ? static_cast<uint32_t>(kPlatMf_Grayed) : 0u;
+    const uint32_t noPaste =
+        WinViewer_ClipboardHasModel(object) == 1 ? 0u : static_cast<uint32_t>(kPlatMf_Grayed);
     const bool built = PlatAppendMenu(menu, noModel, kWinViewerCmdCut, WinViewer_String(40034)) &&
                        PlatAppendMenu(menu, noModel, kWinViewerCmdCopy, WinViewer_String(40035)) &&
                        PlatAppendMenu(menu, noPaste, kWinViewerCmdPaste, WinViewer_String(40036)) &&
                        PlatAppendMenu(menu, noModel, kWinViewerCmdClear, WinViewer_String(40037));
-    const int result = built && PlatTrackPopupMenu(menu, kPlatTpm_RightButton, x, y, object->viewerWindow) ? 1 : 0;
+    const int result =
+        built && PlatTrackPopupMenu(menu, kPlatTpm_RightButton, x, y, object->viewerWindow) ? 1 : 0;
     PlatDestroyMenu(menu);
     return result;
 }
@@ -426,20 +433,23 @@ VXV_API TVxStatus VxWinViewerGetButtonRect(TVxWinViewerObject viewer, TVxUns32 b
         return kVxFailure;
     }
     const PlatLResult index = PlatSendMessage(viewer->stripWindow, kPlatTb_CommandToIndex, command, 0);
-    return index >= 0 && PlatSendMessage(viewer->stripWindow, kPlatTb_GetItemRect, static_cast<PlatWParam>(index),
-                                         reinterpret_cast<PlatLParam>(rect)) != 0
+    return index >= 0 &&
+                   PlatSendMessage(viewer->stripWindow, kPlatTb_GetItemRect, static_cast<PlatWParam>(index),
+                                   reinterpret_cast<PlatLParam>(rect)) != 0
                ? kVxSuccess
                : kVxFailure;
 }
 
-VXV_API TVxStatus VxWinViewerGetMinimumDimension(TVxWinViewerObject viewer, TVxUns32* width, TVxUns32* height) {
+VXV_API TVxStatus VxWinViewerGetMinimumDimension(TVxWinViewerObject viewer, TVxUns32* width,
+                                                 TVxUns32* height) {
     if (viewer == nullptr || width == nullptr || height == nullptr || viewer->stripWindow == nullptr) {
         return kVxFailure;
     }
     const PlatLResult n = PlatSendMessage(viewer->stripWindow, kPlatTb_ButtonCount, 0, 0);
     PlatRect last{}, strip{};
-    if (n <= 0 || PlatSendMessage(viewer->stripWindow, kPlatTb_GetItemRect, static_cast<PlatWParam>(n - 1),
-                                  reinterpret_cast<PlatLParam>(&last)) == 0 ||
+    if (n <= 0 ||
+        PlatSendMessage(viewer->stripWindow, kPlatTb_GetItemRect, static_cast<PlatWParam>(n - 1),
+                        reinterpret_cast<PlatLParam>(&last)) == 0 ||
         !PlatGetWindowRect(viewer->stripWindow, &strip)) {
         return kVxFailure;
     }

@@ -56,7 +56,8 @@ bool iPixelRay(VxWinViewerObject* object, iRay& ray) {
 }
 
 // F (frame to world) and its inverse for a frame at centre whose z looks at the camera.
-void iOrbitFrame(const TVxViewAngleAspectCameraData& data, const Point3D& centre, Matrix4x4& f, Matrix4x4& inverse) {
+void iOrbitFrame(const TVxViewAngleAspectCameraData& data, const Point3D& centre, Matrix4x4& f,
+                 Matrix4x4& inverse) {
     const TVxCameraPlacement& p = data.cameraData.placement;
     const Vector3D z = WvNormalize(WvSub(p.cameraLocation, centre));
     const Vector3D x = WvNormalize(WvCross(p.upVector, z));
@@ -149,7 +150,8 @@ int32_t iPickPoint(VxWinViewerObject* object, Point3D* point) {
     return 0;
 }
 
-void iStoreAndNotify(VxWinViewerObject* object, TVxCameraObject camera, const TVxViewAngleAspectCameraData& data) {
+void iStoreAndNotify(VxWinViewerObject* object, TVxCameraObject camera,
+                     const TVxViewAngleAspectCameraData& data) {
     VxViewAngleAspectCamera_SetData(camera, &data);
     WinViewer_SaveUndo(object);
     object->undoKind = object->currentMode <= kWinViewerModePan ? object->currentMode : 0;
@@ -206,8 +208,8 @@ bool iTrackballPoint(VxWinViewerObject* object, Point3D& q) {
     return WinViewer_RaySphere(object, object->orbitCentre, object->orbitRadius, &q) == 1;
 }
 
-int iTrackStep(VxWinViewerObject* object, TVxCameraObject camera, TVxViewAngleAspectCameraData& data, int32_t dy,
-               int32_t dx) {
+int iTrackStep(VxWinViewerObject* object, TVxCameraObject camera, TVxViewAngleAspectCameraData& data,
+               int32_t dy, int32_t dx) {
     if ((object->stateBits & kWinViewerStateKeyStep) == 0) {
         if (PlatGetAsyncKeyState(16) < 0) {
             object->stateBits |= kWinViewerStateConstrained;
@@ -307,7 +309,8 @@ bool iActive(const VxWinViewerObject* object) {
 
 } // namespace
 
-int WinViewer_RayPlane(VxWinViewerObject* object, const Point3D& onPlane, const Vector3D& normal, Point3D* hit) {
+int WinViewer_RayPlane(VxWinViewerObject* object, const Point3D& onPlane, const Vector3D& normal,
+                       Point3D* hit) {
     iRay ray{};
     if (!iPixelRay(object, ray)) {
         return 0;
@@ -355,7 +358,8 @@ int WinViewer_KeyStep(VxWinViewerObject* object, uint32_t key, int32_t step) {
     if (state != nullptr && state->view != nullptr && (object->stateBits & kWinViewerStateHasModel) != 0 &&
         VxView_GetCamera(state->view, &camera) == kVxSuccess && camera != nullptr) {
         TVxViewAngleAspectCameraData data{};
-        if (VxViewAngleAspectCamera_GetData(camera, &data) == kVxSuccess && iBeginTrack(object, camera, data) == 1) {
+        if (VxViewAngleAspectCamera_GetData(camera, &data) == kVxSuccess &&
+            iBeginTrack(object, camera, data) == 1) {
             iTrackStep(object, camera, data, dy, dx);
             iEndTrack(object);
         }

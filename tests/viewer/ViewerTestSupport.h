@@ -32,7 +32,8 @@ inline PlatLResult ViewerHostProc(PlatWindow* window, uint32_t message, PlatWPar
         const int32_t code = notice->header.code;
         const bool hasValue = code == kVxWinViewerNotifyFileDropped || code == kVxWinViewerNotifyViewChosen ||
                               code == kVxWinViewerNotifyCameraChosen || code == kVxWinViewerNotifyModeChanged;
-        ViewerNotices().push_back({code, hasValue && code != kVxWinViewerNotifyFileDropped ? notice->value : 0});
+        ViewerNotices().push_back(
+            {code, hasValue && code != kVxWinViewerNotifyFileDropped ? notice->value : 0});
         return 0;
     }
     return PlatDefWindowProc(window, message, w, l);
@@ -74,9 +75,15 @@ protected:
             const PlatWindowClassInfo info{"ViewerHostWindow", 0, ViewerHostProc, 0, 0};
             registered = PlatRegisterClassEx(&info);
         }
-        host = PlatCreateWindowEx(0, "ViewerHostWindow", "host", kPlatWs_Visible, 0, 0, 640, 480, nullptr, 0, nullptr);
+        host = PlatCreateWindowEx(0, "ViewerHostWindow", "host", kPlatWs_Visible, 0, 0, 640, 480, nullptr, 0,
+                                  nullptr);
         ASSERT_NE(host, nullptr);
         ViewerNotices().clear();
+        // Every test starts with an empty clipboard.
+        if (PlatOpenClipboard(nullptr)) {
+            PlatEmptyClipboard();
+            PlatCloseClipboard();
+        }
         PlatSetAsyncKeyState(16, false);
         PlatSetAsyncKeyState(17, false);
     }

@@ -1,0 +1,277 @@
+// Model data: streams from memory, files, the clipboard and dropped files,
+// written back to memory and files; cut, copy, paste, clear and the undo of a
+// cut; and hostile streams that must leave the shown model as it was.
+#include "ViewerTestSupport.h"
+
+#include "tests/platform/TestFolder.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+using ViewerModel = ViewerHost;
+
+TVxUns32 ObjectCount(TVxWinViewerObject viewer) {
+    TVxGroupObject group = VxWinViewerGetGroup(viewer);
+    if (group == nullptr) {
+        return 0;
+    }
+    TVxUns32 count = 0;
+    VxGroup_CountObjects(group, &count);
+    VxObject_Dispose(group);
+    return count;
+}
+
+std::vector<uint8_t> Written(TVxWinViewerObject viewer) {
+    TVxUns32 size = 0;
+    EXPECT_EQ(VxWinViewerWriteData(viewer, nullptr, 0, &size), 1);
+    std::vector<uint8_t> bytes(size);
+    TVxUns32 again = 0;
+    EXPECT_EQ(VxWinViewerWriteData(viewer, bytes.data(), size, &again), 1);
+    EXPECT_EQ(again, size);
+    return bytes;
+}
+
+std::vector<uint32_t> Picture(TVxWinViewerObject viewer) {
+    PlatBitmap* bitmap = VxWinViewerGetBitmap(viewer);
+    std::vector<uint32_t> rgb;
+    if (bitmap != nullptr) {
+        for (int32_t y = 0; y < bitmap->Height(); ++y) {
+            for (int32_t x = 0; x < bitmap->Width(); ++x) {
+                rgb.push_back(bitmap->GetRGB(x, y));
+            }
+        }
+        PlatDeleteObject(bitmap);
+    }
+    return rgb;
+}
+
+TEST_F(ViewerModel, AStreamInMemoryBecomesTheModel) {
+    TVxWinViewerObject viewer = Make(0);
+    EXPECT_EQ(VxWinViewerGetState(viewer), 0u);
+    ASSERT_TRUE(Use(viewer, ViewerStream(ViewerBoxMesh(-1, -1, -1, 1, 1, 1) + ViewerBoxMesh(2, 2, 2, 3, 3, 3))));
+    EXPECT_EQ(ObjectCount(viewer), 2u);
+    EXPECT_EQ(VxWinViewerGetState(viewer), 1u);
+    TVxUns32 cameras = 9;
+    EXPECT_EQ(VxWinViewerGetCameraCount(viewer, &cameras), 1);
+    EXPECT_EQ(cameras, 0u);
+    VxWinViewerDispose(viewer);
+}
+
+TEST_F(ViewerModel, WritingToMemoryReportsTheSizeAndRefusesAShortBuffer) {
+    TVxWinViewerObject viewer = Make(0);
+    ASSERT_TRUE(Use(viewer, ViewerCube()));
+    const std::vector<uint8_t> bytes = Written(viewer);
+    ASSERT_GT(bytes.size(), 16u);
+    EXPECT_EQ(std::memcmp(bytes.data(), "3DMF", 4), 0);
+    EXPECT_EQ(Written(viewer), bytes);
+
+    std::vector<uint8_t> shortBuffer(bytes.size() + 8, 0xEE);
+    TVxUns32 size = 0;
+    EXPECT_EQ(VxWinViewerWriteData(viewer, shortBuffer.data(), static_cast<TVxUns32>(bytes.size() - 1), &size), 0);
+    for (size_t i = bytes.size() - 1; i < shortBuffer.size(); ++i) {
+        EXPECT_EQ(shortBuffer[i], 0xEE) << i;
+    }
+    TVxWinViewerObject second = Make(0);
+    ASSERT_EQ(VxWinViewerUseData(second, bytes.data(), static_cast<TVxUns32>(bytes.size())), 1);
+    EXPECT_EQ(ObjectCount(second), 1u);
+    VxWinViewerDispose(second);
+    VxWinViewerDispose(viewer);
+}
+
+TEST_F(ViewerModel, TextOutputWritesTextFilesWhileTheClipboardStaysBinary) {
+    TVxWinViewerObject viewer = Make(0x8000 | 0x0400);
+    ASSERT_TRUE(Use(viewer, ViewerCube()));
+    ScratchFolder dir;
+    const int fd = open((dir / "out.3dmf").c_str(), O_CREAT | O_RDWR | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(VxWinViewerWriteFile(viewer, fd), 1);
+    close(fd);
+    std::ifstream in(dir / "out.3dmf");
+    std::string head(10, '\0');
+    in.read(head.data(), 10);
+    EXPECT_EQ(head, "3DMetafile");
+    EXPECT_EQ(VxWinViewerCopy(viewer), 1);
+    ASSERT_TRUE(PlatOpenClipboard(nullptr));
+    const std::vector<uint8_t>* block = PlatGetClipboardData(PlatRegisterClipboardFormat("Vexel 3D Metafile"));
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(std::memcmp(block->data(), "3DMF", 4), 0);
+    PlatCloseClipboard();
+
+    // The text file reads back through a descriptor.
+    TVxWinViewerObject second = Make(0);
+    const int rfd = open((dir / "out.3dmf").c_str(), O_RDONLY);
+    EXPECT_EQ(VxWinViewerUseFile(second, rfd), 1);
+    close(rfd);
+    EXPECT_EQ(ObjectCount(second), 1u);
+    VxWinViewerDispose(second);
+    VxWinViewerDispose(viewer);
+}
+
+TEST_F(ViewerModel, CopyAndPasteCarryTheModelToAnotherViewer) {
+    TVxWinViewerObject from = Make(0);
+    TVxWinViewerObject to = Make(0);
+    ASSERT_TRUE(Use(from, ViewerStream(ViewerBoxMesh(0, 0, 0, 4, 1, 1))));
+    EXPECT_EQ(VxWinViewerPaste(to), 0); // nothing of ours on the clipboard yet
+    ASSERT_EQ(VxWinViewerCopy(from), 1);
+    ASSERT_EQ(VxWinViewerPaste(to), 1);
+    EXPECT_EQ(ObjectCount(to), 1u);
+    EXPECT_EQ(Written(to), Written(from));
+    const TVxViewAngleAspectCameraData a = Camera(from), b = Camera(to);
+    EXPECT_EQ(a.cameraData.placement.cameraLocation.x, b.cameraData.placement.cameraLocation.x);
+    EXPECT_EQ(a.cameraData.placement.cameraLocation.z, b.cameraData.placement.cameraLocation.z);
+    VxWinViewerDispose(from);
+    VxWinViewerDispose(to);
+}
+
+TEST_F(ViewerModel, UndoOfACutRestoresTheCutModelWhateverTheClipboardHolds) {
+    TVxWinViewerObject viewer = Make(0);
+    TVxWinViewerObject other = Make(0);
+    ASSERT_TRUE(Use(viewer, ViewerStream(ViewerBoxMesh(-1, -1, -1, 1, 1, 1) + ViewerBoxMesh(2, 2, 2, 3, 3, 3))));
+    ASSERT_TRUE(Use(other, ViewerCube()));
+    ASSERT_EQ(VxWinViewerCut(viewer), 1);
+    EXPECT_EQ(VxWinViewerGetState(viewer), 2u); // no model, undo ready
+    char text[64];
+    TVxUns32 needed = 0;
+    ASSERT_EQ(VxWinViewerGetUndoString(viewer, nullptr, 0, &needed), 1);
+    ASSERT_EQ(VxWinViewerGetUndoString(viewer, text, needed, &needed), 1);
+    EXPECT_STREQ(text, "カットを取り消し");
+    ASSERT_EQ(VxWinViewerCopy(other), 1); // the clipboard changes
+    ASSERT_EQ(VxWinViewerUndo(viewer), 1);
+    EXPECT_EQ(ObjectCount(viewer), 2u);
+    EXPECT_EQ(VxWinViewerGetState(viewer), 1u);
+    VxWinViewerDispose(viewer);
+    VxWinViewerDispose(other);
+}
+
+TEST_F(ViewerModel, ACutOfAnEmptyViewerGivesAStreamThatDoesNotPaste) {
+    TVxWinViewerObject viewer = Make(0);
+    TVxWinViewerObject target = Make(0);
+    ASSERT_TRUE(Use(target, ViewerCube()));
+    ASSERT_EQ(VxWinViewerCut(viewer), 1);
+    EXPECT_EQ(VxWinViewerPaste(target), 0);
+    EXPECT_EQ(ObjectCount(target), 1u);
+    EXPECT_EQ(VxWinViewerClear(target), 1);
+    EXPECT_EQ(VxWinViewerGetState(target), 0u);
+    EXPECT_EQ(VxWinViewerGetGroup(target), nullptr);
+    VxWinViewerDispose(viewer);
+    VxWinViewerDispose(target);
+}
+
+TEST_F(ViewerModel, AGroupFromTheHostKeepsTheOldModelsCameras) {
+    TVxWinViewerObject viewer = Make(0);
+    ASSERT_TRUE(Use(viewer, ViewerCube()));
+    const TVxViewAngleAspectCameraData first = Camera(viewer);
+    TVxGroupObject group = VxDisplayGroup_New();
+    ASSERT_EQ(VxWinViewerUseGroup(viewer, group), 1);
+    VxObject_Dispose(group);
+    EXPECT_EQ(VxWinViewerRestoreView(viewer), 1);
+    EXPECT_EQ(Camera(viewer).cameraData.placement.cameraLocation.z, first.cameraData.placement.cameraLocation.z);
+    EXPECT_EQ(VxWinViewerUseGroup(viewer, nullptr), 0);
+    VxWinViewerDispose(viewer);
+}
+
+class ViewerDrop : public ViewerHost {
+protected:
+    void SetUp() override {
+        ViewerHost::SetUp();
+        viewer = Make(0x81BE); // defaults without refusing drops
+        ASSERT_TRUE(Use(viewer, ViewerCube()));
+        ViewerNotices().clear();
+    }
+    void TearDown() override {
+        VxWinViewerDispose(viewer);
+        ViewerHost::TearDown();
+    }
+    void Drop(const std::vector<std::string>& paths) {
+        ASSERT_TRUE(PlatDropFiles(VxWinViewerGetWindow(viewer), paths));
+        PlatPumpMessages();
+        // Told once per drop, whatever became of the file.
+        const std::vector<int32_t> codes = Codes();
+        EXPECT_EQ(std::count(codes.begin(), codes.end(), kVxWinViewerNotifyFileDropped), 1);
+        ViewerNotices().clear();
+    }
+    TVxWinViewerObject viewer = nullptr;
+    ScratchFolder dir;
+};
+
+TEST_F(ViewerDrop, AShortcutInCapitalsResolvesAndOnlyTheFirstFileIsRead) {
+    std::ofstream(dir / "two.3dmf") << ViewerStream(ViewerBoxMesh(0, 0, 0, 1, 1, 1) + ViewerBoxMesh(1, 1, 1, 2, 2, 2));
+    std::ofstream(dir / "three.3dmf") << ViewerStream(ViewerBoxMesh(0, 0, 0, 1, 1, 1) +
+                                                      ViewerBoxMesh(1, 1, 1, 2, 2, 2) +
+                                                      ViewerBoxMesh(2, 2, 2, 3, 3, 3));
+    std::filesystem::create_symlink(dir / "two.3dmf", dir / "Model.LNK");
+    Drop({dir / "Model.LNK", dir / "three.3dmf"});
+    EXPECT_EQ(ObjectCount(viewer), 2u);
+    Drop({dir / "three.3dmf", dir / "two.3dmf"});
+    EXPECT_EQ(ObjectCount(viewer), 3u);
+}
+
+TEST_F(ViewerDrop, HostileDropsAreRefusedAndTheModelStays) {
+    const std::vector<uint32_t> before = Picture(viewer);
+    ASSERT_FALSE(before.empty());
+    ASSERT_EQ(mkfifo((dir / "pipe.3dmf").c_str(), 0600), 0);
+    std::filesystem::create_directory(dir / "folder.3dmf");
+    std::ofstream(dir / "garbage.3dmf") << "3DMF garbage that is no stream";
+    std::ofstream(dir / "cut.3dmf") << ViewerCube().substr(0, ViewerCube().size() / 2);
+    std::filesystem::create_symlink(dir / "nowhere", dir / "broken.lnk");
+    for (const char* name : {"pipe.3dmf", "folder.3dmf", "garbage.3dmf", "cut.3dmf", "broken.lnk", "missing.3dmf"}) {
+        Drop({dir / name});
+        EXPECT_EQ(ObjectCount(viewer), 1u) << name;
+        EXPECT_EQ(Picture(viewer), before) << name;
+    }
+}
+
+TEST_F(ViewerModel, HostileStreamsAreRefusedAndTheModelStays) {
+    TVxWinViewerObject viewer = Make(0);
+    ASSERT_TRUE(Use(viewer, ViewerCube()));
+    const std::vector<uint8_t> good = Written(viewer);
+    const std::vector<uint32_t> before = Picture(viewer);
+    std::vector<std::string> streams;
+    for (size_t n : {size_t{0}, size_t{4}, size_t{16}, good.size() / 2, good.size() - 1}) {
+        streams.emplace_back(reinterpret_cast<const char*>(good.data()), n); // cut short
+    }
+    std::string garbage(good.begin(), good.end());
+    for (size_t i = 24; i < garbage.size(); i += 7) {
+        garbage[i] = static_cast<char>(garbage[i] ^ 0x5A);
+    }
+    streams.push_back(garbage);
+    std::string oversized(good.begin(), good.end());
+    for (size_t i = 16; i + 4 <= oversized.size() && i < 40; i += 4) {
+        std::memset(&oversized[i], 0x7F, 4); // sizes and counts far past the end
+    }
+    streams.push_back(oversized);
+    std::string nested = "3DMetafile ( 1 6 Normal tableofcontents0> )\n";
+    for (int i = 0; i < 5000; ++i) {
+        nested += "BeginGroup ( DisplayGroup ( ) )\n";
+    }
+    streams.push_back(nested);
+    streams.push_back("3DMetafile ( 1 6 Normal tableofcontents0> )\n");
+    for (size_t i = 0; i < streams.size(); ++i) {
+        EXPECT_EQ(VxWinViewerUseData(viewer, streams[i].data(), static_cast<TVxUns32>(streams[i].size())), 0) << i;
+        EXPECT_EQ(ObjectCount(viewer), 1u) << i;
+        EXPECT_EQ(VxWinViewerGetState(viewer), 1u) << i;
+    }
+    EXPECT_EQ(Picture(viewer), before);
+    // The same through the clipboard.
+    const uint32_t format = PlatRegisterClipboardFormat("Vexel 3D Metafile");
+    for (const std::string& stream : streams) {
+        ASSERT_TRUE(PlatOpenClipboard(nullptr));
+        PlatEmptyClipboard();
+        PlatSetClipboardData(format, stream.data(), stream.size());
+        PlatCloseClipboard();
+        EXPECT_EQ(VxWinViewerPaste(viewer), 0);
+        EXPECT_EQ(ObjectCount(viewer), 1u);
+    }
+    EXPECT_EQ(VxWinViewerUseData(viewer, nullptr, 4), 0);
+    VxWinViewerDispose(viewer);
+}
+
+} // namespace
