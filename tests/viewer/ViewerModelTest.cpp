@@ -56,7 +56,8 @@ std::vector<uint32_t> Picture(TVxWinViewerObject viewer) {
 TEST_F(ViewerModel, AStreamInMemoryBecomesTheModel) {
     TVxWinViewerObject viewer = Make(0);
     EXPECT_EQ(VxWinViewerGetState(viewer), 0u);
-    ASSERT_TRUE(Use(viewer, ViewerStream(ViewerBoxMesh(-1, -1, -1, 1, 1, 1) + ViewerBoxMesh(2, 2, 2, 3, 3, 3))));
+    ASSERT_TRUE(
+        Use(viewer, ViewerStream(ViewerBoxMesh(-1, -1, -1, 1, 1, 1) + ViewerBoxMesh(2, 2, 2, 3, 3, 3))));
     EXPECT_EQ(ObjectCount(viewer), 2u);
     EXPECT_EQ(VxWinViewerGetState(viewer), 1u);
     TVxUns32 cameras = 9;
@@ -75,7 +76,8 @@ TEST_F(ViewerModel, WritingToMemoryReportsTheSizeAndRefusesAShortBuffer) {
 
     std::vector<uint8_t> shortBuffer(bytes.size() + 8, 0xEE);
     TVxUns32 size = 0;
-    EXPECT_EQ(VxWinViewerWriteData(viewer, shortBuffer.data(), static_cast<TVxUns32>(bytes.size() - 1), &size), 0);
+    EXPECT_EQ(
+        VxWinViewerWriteData(viewer, shortBuffer.data(), static_cast<TVxUns32>(bytes.size() - 1), &size), 0);
     for (size_t i = bytes.size() - 1; i < shortBuffer.size(); ++i) {
         EXPECT_EQ(shortBuffer[i], 0xEE) << i;
     }
@@ -100,7 +102,8 @@ TEST_F(ViewerModel, TextOutputWritesTextFilesWhileTheClipboardStaysBinary) {
     EXPECT_EQ(head, "3DMetafile");
     EXPECT_EQ(VxWinViewerCopy(viewer), 1);
     ASSERT_TRUE(PlatOpenClipboard(nullptr));
-    const std::vector<uint8_t>* block = PlatGetClipboardData(PlatRegisterClipboardFormat("Vexel 3D Metafile"));
+    const std::vector<uint8_t>* block =
+        PlatGetClipboardData(PlatRegisterClipboardFormat("Vexel 3D Metafile"));
     ASSERT_NE(block, nullptr);
     EXPECT_EQ(std::memcmp(block->data(), "3DMF", 4), 0);
     PlatCloseClipboard();
@@ -134,7 +137,8 @@ TEST_F(ViewerModel, CopyAndPasteCarryTheModelToAnotherViewer) {
 TEST_F(ViewerModel, UndoOfACutRestoresTheCutModelWhateverTheClipboardHolds) {
     TVxWinViewerObject viewer = Make(0);
     TVxWinViewerObject other = Make(0);
-    ASSERT_TRUE(Use(viewer, ViewerStream(ViewerBoxMesh(-1, -1, -1, 1, 1, 1) + ViewerBoxMesh(2, 2, 2, 3, 3, 3))));
+    ASSERT_TRUE(
+        Use(viewer, ViewerStream(ViewerBoxMesh(-1, -1, -1, 1, 1, 1) + ViewerBoxMesh(2, 2, 2, 3, 3, 3))));
     ASSERT_TRUE(Use(other, ViewerCube()));
     ASSERT_EQ(VxWinViewerCut(viewer), 1);
     EXPECT_EQ(VxWinViewerGetState(viewer), 2u); // no model, undo ready
@@ -173,7 +177,8 @@ TEST_F(ViewerModel, AGroupFromTheHostKeepsTheOldModelsCameras) {
     ASSERT_EQ(VxWinViewerUseGroup(viewer, group), 1);
     VxObject_Dispose(group);
     EXPECT_EQ(VxWinViewerRestoreView(viewer), 1);
-    EXPECT_EQ(Camera(viewer).cameraData.placement.cameraLocation.z, first.cameraData.placement.cameraLocation.z);
+    EXPECT_EQ(Camera(viewer).cameraData.placement.cameraLocation.z,
+              first.cameraData.placement.cameraLocation.z);
     EXPECT_EQ(VxWinViewerUseGroup(viewer, nullptr), 0);
     VxWinViewerDispose(viewer);
 }
@@ -203,10 +208,10 @@ protected:
 };
 
 TEST_F(ViewerDrop, AShortcutInCapitalsResolvesAndOnlyTheFirstFileIsRead) {
-    std::ofstream(dir / "two.3dmf") << ViewerStream(ViewerBoxMesh(0, 0, 0, 1, 1, 1) + ViewerBoxMesh(1, 1, 1, 2, 2, 2));
-    std::ofstream(dir / "three.3dmf") << ViewerStream(ViewerBoxMesh(0, 0, 0, 1, 1, 1) +
-                                                      ViewerBoxMesh(1, 1, 1, 2, 2, 2) +
-                                                      ViewerBoxMesh(2, 2, 2, 3, 3, 3));
+    std::ofstream(dir / "two.3dmf") << ViewerStream(ViewerBoxMesh(0, 0, 0, 1, 1, 1) +
+                                                    ViewerBoxMesh(1, 1, 1, 2, 2, 2));
+    std::ofstream(dir / "three.3dmf") << ViewerStream(
+        ViewerBoxMesh(0, 0, 0, 1, 1, 1) + ViewerBoxMesh(1, 1, 1, 2, 2, 2) + ViewerBoxMesh(2, 2, 2, 3, 3, 3));
     std::filesystem::create_symlink(dir / "two.3dmf", dir / "Model.LNK");
     Drop({dir / "Model.LNK", dir / "three.3dmf"});
     EXPECT_EQ(ObjectCount(viewer), 2u);
@@ -222,7 +227,8 @@ TEST_F(ViewerDrop, HostileDropsAreRefusedAndTheModelStays) {
     std::ofstream(dir / "garbage.3dmf") << "3DMF garbage that is no stream";
     std::ofstream(dir / "cut.3dmf") << ViewerCube().substr(0, ViewerCube().size() / 2);
     std::filesystem::create_symlink(dir / "nowhere", dir / "broken.lnk");
-    for (const char* name : {"pipe.3dmf", "folder.3dmf", "garbage.3dmf", "cut.3dmf", "broken.lnk", "missing.3dmf"}) {
+    for (const char* name :
+         {"pipe.3dmf", "folder.3dmf", "garbage.3dmf", "cut.3dmf", "broken.lnk", "missing.3dmf"}) {
         Drop({dir / name});
         EXPECT_EQ(ObjectCount(viewer), 1u) << name;
         EXPECT_EQ(Picture(viewer), before) << name;
@@ -255,7 +261,8 @@ TEST_F(ViewerModel, HostileStreamsAreRefusedAndTheModelStays) {
     streams.push_back(nested);
     streams.push_back("3DMetafile ( 1 6 Normal tableofcontents0> )\n");
     for (size_t i = 0; i < streams.size(); ++i) {
-        EXPECT_EQ(VxWinViewerUseData(viewer, streams[i].data(), static_cast<TVxUns32>(streams[i].size())), 0) << i;
+        EXPECT_EQ(VxWinViewerUseData(viewer, streams[i].data(), static_cast<TVxUns32>(streams[i].size())), 0)
+            << i;
         EXPECT_EQ(ObjectCount(viewer), 1u) << i;
         EXPECT_EQ(VxWinViewerGetState(viewer), 1u) << i;
     }

@@ -26,6 +26,12 @@ inline std::vector<ViewerNotice>& ViewerNotices() {
     return notices;
 }
 
+// The camera of the viewer as it was when it told of a chosen view (before its redraw).
+inline TVxViewAngleAspectCameraData& ViewerCameraAtViewChosen() {
+    static TVxViewAngleAspectCameraData data{};
+    return data;
+}
+
 inline PlatLResult ViewerHostProc(PlatWindow* window, uint32_t message, PlatWParam w, PlatLParam l) {
     if (message == kPlatMsg_Notify) {
         const auto* notice = reinterpret_cast<const TVxWinViewerNotice*>(l);
@@ -34,6 +40,12 @@ inline PlatLResult ViewerHostProc(PlatWindow* window, uint32_t message, PlatWPar
                               code == kVxWinViewerNotifyCameraChosen || code == kVxWinViewerNotifyModeChanged;
         ViewerNotices().push_back(
             {code, hasValue && code != kVxWinViewerNotifyFileDropped ? notice->value : 0});
+        if (code == kVxWinViewerNotifyViewChosen) {
+            TVxCameraObject camera = nullptr;
+            VxView_GetCamera(VxWinViewerGetView(VxWinViewerGetViewer(notice->header.from)), &camera);
+            VxViewAngleAspectCamera_GetData(camera, &ViewerCameraAtViewChosen());
+            VxObject_Dispose(camera);
+        }
         return 0;
     }
     return PlatDefWindowProc(window, message, w, l);
