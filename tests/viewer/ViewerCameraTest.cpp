@@ -45,7 +45,8 @@ TEST_F(ViewerCamera, FitPlacesTheCameraOnItsLineOfSightAtEightSeventhsOfTheDiago
     // As the fit leaves it, before the redraw fits the planes to the box.
     c = ViewerCameraAtViewChosen();
     EXPECT_NEAR(Distance(c.cameraData.placement.cameraLocation, {0, 0, 0}), 8.0f / 7.0f * d, 1e-3);
-    EXPECT_NEAR(c.cameraData.placement.cameraLocation.y / c.cameraData.placement.cameraLocation.z, 0.75, 1e-4);
+    EXPECT_NEAR(c.cameraData.placement.cameraLocation.y / c.cameraData.placement.cameraLocation.z, 0.75,
+                1e-4);
     EXPECT_NEAR(c.cameraData.range.hither, 4.0f / 7.0f * d, 1e-3);
     EXPECT_NEAR(c.cameraData.range.yon, 12.0f / 7.0f * d, 1e-3);
     EXPECT_NEAR(c.fov, 1.25 * std::atan(1.0), 1e-5);
@@ -76,7 +77,7 @@ TEST_F(ViewerCamera, TopAndBottomViewsUseMinusForwardAsUpAndOtherNumbersAreRefus
         TVxUns32 view;
         Point3D direction; // of the location from the centre
         Vector3D up;
-    } cases[] = {{2, {0, 0, 1}, {0, 1, 0}},  {3, {0, 0, -1}, {0, 1, 0}}, {4, {-1, 0, 0}, {0, 1, 0}},
+    } cases[] = {{2, {0, 0, 1}, {0, 1, 0}}, {3, {0, 0, -1}, {0, 1, 0}}, {4, {-1, 0, 0}, {0, 1, 0}},
                  {5, {1, 0, 0}, {0, 1, 0}}, {6, {0, 1, 0}, {0, 0, -1}}, {7, {0, -1, 0}, {0, 0, -1}}};
     for (const auto& c : cases) {
         ASSERT_EQ(VxWinViewerSetCameraView(viewer, c.view), 1) << c.view;
@@ -121,7 +122,8 @@ TEST_F(ViewerCamera, UndoTextsFollowTheLastChangeAndAShortBufferGetsATerminatedT
     const struct {
         TVxUns32 view;
         const char* text;
-    } views[] = {{2, "正面からのビューを取り消し"}, {7, "下からのビューを取り消し"}, {0, "リセットを取り消し"}};
+    } views[] = {
+        {2, "正面からのビューを取り消し"}, {7, "下からのビューを取り消し"}, {0, "リセットを取り消し"}};
     for (const auto& v : views) {
         ASSERT_EQ(v.view == 0 ? VxWinViewerRestoreView(viewer) : VxWinViewerSetCameraView(viewer, v.view), 1);
         char got[64];
@@ -171,8 +173,12 @@ protected:
         VxWinViewerDispose(viewer);
         ViewerHost::TearDown();
     }
-    void Press(int32_t x, int32_t y) { PlatSendMessage(window, kPlatMsg_LButtonDown, kPlatMk_LButton, PlatMakePoint(x, y)); }
-    void Move(int32_t x, int32_t y) { PlatSendMessage(window, kPlatMsg_MouseMove, kPlatMk_LButton, PlatMakePoint(x, y)); }
+    void Press(int32_t x, int32_t y) {
+        PlatSendMessage(window, kPlatMsg_LButtonDown, kPlatMk_LButton, PlatMakePoint(x, y));
+    }
+    void Move(int32_t x, int32_t y) {
+        PlatSendMessage(window, kPlatMsg_MouseMove, kPlatMk_LButton, PlatMakePoint(x, y));
+    }
     PlatLResult Release(int32_t x, int32_t y) {
         return PlatSendMessage(window, kPlatMsg_LButtonUp, 0, PlatMakePoint(x, y));
     }
