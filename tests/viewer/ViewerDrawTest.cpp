@@ -81,7 +81,8 @@ void ExpectGolden(const std::string& name, const std::vector<uint32_t>& rgb, int
 
 // A model in the upper half of the view: a box wider than high, above the centre.
 std::string UpperModel() {
-    return ViewerStream(ViewerBoxMesh(-3, 1.5f, -0.5f, 3, 3, 0.5f) + ViewerBoxMesh(-0.2f, -1, -0.2f, 0.2f, -0.5f, 0.2f));
+    return ViewerStream(ViewerBoxMesh(-3, 1.5f, -0.5f, 3, 3, 0.5f) +
+                        ViewerBoxMesh(-0.2f, -1, -0.2f, 0.2f, -0.5f, 0.2f));
 }
 
 // Both renderers of the library set count as interactive, so both adapt.
@@ -176,7 +177,8 @@ TEST_F(ViewerDraw, TheBadgeIsAndedIntoThePanesCorner) {
 using ViewerStrip = ViewerHost;
 
 uint8_t State(PlatWindow* strip, int32_t command) {
-    return static_cast<uint8_t>(PlatSendMessage(strip, kPlatTb_GetState, static_cast<PlatWParam>(command), 0));
+    return static_cast<uint8_t>(
+        PlatSendMessage(strip, kPlatTb_GetState, static_cast<PlatWParam>(command), 0));
 }
 
 TEST_F(ViewerStrip, TheDefaultFlagsShowAllButZoomWithOrbitChecked) {
@@ -184,7 +186,8 @@ TEST_F(ViewerStrip, TheDefaultFlagsShowAllButZoomWithOrbitChecked) {
     PlatWindow* strip = VxWinViewerGetControlStrip(viewer);
     ASSERT_NE(strip, nullptr);
     for (int32_t shown : {40003, 40001, 40004, 40005, 40016}) {
-        EXPECT_EQ(State(strip, shown) & (kPlatTbState_Hidden | kPlatTbState_Enabled), kPlatTbState_Enabled) << shown;
+        EXPECT_EQ(State(strip, shown) & (kPlatTbState_Hidden | kPlatTbState_Enabled), kPlatTbState_Enabled)
+            << shown;
     }
     EXPECT_NE(State(strip, 40017) & kPlatTbState_Hidden, 0);
     EXPECT_NE(State(strip, 40004) & kPlatTbState_Checked, 0);
@@ -307,7 +310,8 @@ TEST_F(ViewerStrip, TheCursorFollowsTheModeAndIsTheArrowOverTheBadge) {
         const PlatCursorShape* cursor = PlatGetCursor();
         ASSERT_NE(cursor, nullptr);
         EXPECT_EQ(cursor->system, c.system) << c.button << " " << c.x;
-        EXPECT_EQ(c.system ? static_cast<int>(cursor->id) : cursor->image.resource, c.id) << c.button << " " << c.x;
+        EXPECT_EQ(c.system ? static_cast<int>(cursor->id) : cursor->image.resource, c.id)
+            << c.button << " " << c.x;
     }
     PlatSetAsyncKeyState(16, false);
     VxWinViewerSetCurrentButton(viewer, 8);
