@@ -97,9 +97,8 @@ TEST_F(ViewerScreen, APlainWindowClearedThroughItsDrawContextShowsTheClearColour
     if (!registered) {
         registered = PlatRegisterClass("ViewerScreenPlain", kPlatClassStyle_OwnDC);
     }
-    PlatWindow* window =
-        PlatCreateWindowEx(0, "ViewerScreenPlain", "ViewerScreenPlain", kPlatWs_Visible, 0, 0, 64, 48, nullptr, 0,
-                           nullptr);
+    PlatWindow* window = PlatCreateWindowEx(0, "ViewerScreenPlain", "ViewerScreenPlain", kPlatWs_Visible, 0,
+                                            0, 64, 48, nullptr, 0, nullptr);
     ASSERT_NE(window, nullptr);
     Win32DCDrawContextData data{};
     data.drawContextData.clearImageMethod = kVxClearMethodWithColor;

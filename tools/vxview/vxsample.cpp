@@ -13,8 +13,9 @@ struct Box {
 std::string MeshOf(const Box& b) {
     static const int kTriangles[12][3] = {{0, 2, 1}, {0, 3, 2}, {4, 5, 6}, {4, 6, 7}, {0, 1, 5}, {0, 5, 4},
                                           {1, 2, 6}, {1, 6, 5}, {2, 3, 7}, {2, 7, 6}, {3, 0, 4}, {3, 4, 7}};
-    const float corners[8][3] = {{b.x0, b.y0, b.z0}, {b.x1, b.y0, b.z0}, {b.x1, b.y1, b.z0}, {b.x0, b.y1, b.z0},
-                                 {b.x0, b.y0, b.z1}, {b.x1, b.y0, b.z1}, {b.x1, b.y1, b.z1}, {b.x0, b.y1, b.z1}};
+    const float corners[8][3] = {{b.x0, b.y0, b.z0}, {b.x1, b.y0, b.z0}, {b.x1, b.y1, b.z0},
+                                 {b.x0, b.y1, b.z0}, {b.x0, b.y0, b.z1}, {b.x1, b.y0, b.z1},
+                                 {b.x1, b.y1, b.z1}, {b.x0, b.y1, b.z1}};
     std::string text = "TriMesh ( 12 0 0 0 8 0\n";
     char line[128];
     for (const auto& t : kTriangles) {
@@ -37,18 +38,19 @@ int main(int argc, char** argv) {
         return 2;
     }
     const Box boxes[] = {
-        {-2, -1, -1.5f, 2, 0.5f, 1.5f},      // the house
+        {-2, -1, -1.5f, 2, 0.5f, 1.5f},         // the house
         {-2.2f, 0.5f, -1.7f, 2.2f, 0.8f, 1.7f}, // its roof
-        {-0.4f, -1, 1.5f, 0.4f, 0, 1.6f},    // the door
+        {-0.4f, -1, 1.5f, 0.4f, 0, 1.6f},       // the door
         {1.2f, 0.8f, -0.5f, 1.6f, 1.8f, -0.1f}, // the chimney
-        {-4, -1.1f, -4, 4, -1, 4},           // the ground
+        {-4, -1.1f, -4, 4, -1, 4},              // the ground
     };
     std::string text = "3DMetafile ( 1 6 Normal tableofcontents0> )\n";
     for (const Box& b : boxes) {
         text += MeshOf(b);
     }
     FILE* out = std::fopen(argv[1], "wb");
-    if (out == nullptr || std::fwrite(text.data(), 1, text.size(), out) != text.size() || std::fclose(out) != 0) {
+    if (out == nullptr || std::fwrite(text.data(), 1, text.size(), out) != text.size() ||
+        std::fclose(out) != 0) {
         std::fprintf(stderr, "vxsample: %s: cannot be written\n", argv[1]);
         return 1;
     }

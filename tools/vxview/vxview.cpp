@@ -80,8 +80,8 @@ int ShowInWindow(const char* model) {
     }
     const PlatRect bounds{0, 0, kWidth, kHeight};
     // The default buttons, taking dropped files.
-    TVxWinViewerObject viewer =
-        VxWinViewerNew(nullptr, &bounds, kVxWinViewerFlagDefaults | kVxWinViewerFlagActive | kVxWinViewerFlagStrip);
+    TVxWinViewerObject viewer = VxWinViewerNew(
+        nullptr, &bounds, kVxWinViewerFlagDefaults | kVxWinViewerFlagActive | kVxWinViewerFlagStrip);
     int status = 1;
     if (viewer == nullptr) {
         std::fprintf(stderr, "vxview: the viewer could not be made\n");
