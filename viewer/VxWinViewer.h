@@ -47,10 +47,11 @@ enum : TVxInt32 {
     kVxWinViewerNotifyStripShown = 20486,
 };
 
-// The record of a notification: the header, then one value for some codes.
+// The record of a notification: the header, then one value for some codes
+// (wide enough for the drop handle).
 struct TVxWinViewerNotice {
     struct PlatNotifyHeader header;
-    TVxUns32 value;
+    uintptr_t value;
 };
 
 VXV_API TVxStatus VxWinViewerGetVersion(TVxUns32* major, TVxUns32* minor);

@@ -167,7 +167,7 @@ bool WinViewer_InPane(const VxWinViewerObject* object, int32_t x, int32_t y);
 bool WinViewer_InBadge(const VxWinViewerObject* object, int32_t x, int32_t y);
 // Sends a notification to the parent (when it has one and may be told).
 void WinViewer_Notify(VxWinViewerObject* object, int32_t code);
-void WinViewer_NotifyValue(VxWinViewerObject* object, int32_t code, uint32_t value);
+void WinViewer_NotifyValue(VxWinViewerObject* object, int32_t code, uintptr_t value);
 PlatLResult WinViewer_WindowProc(PlatWindow* window, uint32_t message, PlatWParam w, PlatLParam l);
 
 // Strip, menus and cursors.

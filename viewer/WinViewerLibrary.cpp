@@ -117,7 +117,7 @@ PlatLResult iCommand(VxWinViewerObject* object, PlatWindow* window, uint32_t mes
 
 } // namespace
 
-void WinViewer_NotifyValue(VxWinViewerObject* object, int32_t code, uint32_t value) {
+void WinViewer_NotifyValue(VxWinViewerObject* object, int32_t code, uintptr_t value) {
     PlatWindow* window = object->viewerWindow;
     PlatWindow* parent = PlatGetParent(window);
     if (parent == nullptr || (PlatGetWindowLong(window, kPlatLong_ExStyle) & kPlatWsEx_NoParentNotify) != 0) {

@@ -262,8 +262,7 @@ void WinViewer_DropFiles(VxWinViewerObject* object, PlatDrop* drop) {
             PlatInvalidateRect(object->viewerWindow, nullptr, false);
         }
     }
-    WinViewer_NotifyValue(object, kVxWinViewerNotifyFileDropped,
-                          static_cast<uint32_t>(reinterpret_cast<uintptr_t>(drop)));
+    WinViewer_NotifyValue(object, kVxWinViewerNotifyFileDropped, reinterpret_cast<uintptr_t>(drop));
     PlatDragFinish(drop);
 }
 

@@ -273,6 +273,9 @@ int iTrackStep(VxWinViewerObject* object, TVxCameraObject camera, TVxViewAngleAs
     }
     case kWinViewerModePan: {
         WinViewer_SetCursor(WinViewerCursor::Grab);
+        if (object->trackRecord == nullptr) {
+            break; // the press could not start the pan
+        }
         const WinViewerTrack& track = *object->trackRecord;
         const iAxes axes = iCameraAxes(data);
         const float depth = WvDot(axes.back, WvSub(p.cameraLocation, track.pickedPoint));

@@ -3,7 +3,8 @@
 // (SDL2), every visible top-level window shows on the desktop with its
 // children drawn over it, the mouse and keys of the desktop arrive as posted
 // messages, files dropped on a window become kPlatMsg_DropFiles, popup menus
-// show as choice boxes and cursors take the shapes they are given.
+// show as choice boxes, the tool tip of a control strip shows in its window's
+// title and cursors take the shapes they are given.
 #pragma once
 
 #include "platform/gdi/PlatWindow.h"

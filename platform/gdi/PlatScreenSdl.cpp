@@ -1,6 +1,7 @@
 #include "PlatScreen.h"
 
 #include "PlatShell.h"
+#include "PlatToolbar.h"
 
 #include "platform/input/PlatKeyMap.h"
 
@@ -18,6 +19,7 @@ struct iShown {
     std::vector<uint32_t> composite; // 0x00RRGGBB, the window with its children over it
     int32_t width = 0;
     int32_t height = 0;
+    std::string title;
 };
 
 bool gOpen = false;
@@ -60,6 +62,18 @@ void iCompose(PlatWindow* window, int32_t ox, int32_t oy, iShown& shown) {
     }
 }
 
+// The window's title, with the tool tip of a strip under the mouse after it.
+std::string iTitle(PlatWindow* window) {
+    std::string title = PlatGetWindowText(window);
+    for (PlatWindow* child = PlatGetFirstChild(window); child != nullptr; child = PlatGetNextSibling(child)) {
+        const char* tip = PlatToolbarTipText(child);
+        if (tip[0] != '\0') {
+            title += std::string(" - ") + tip;
+        }
+    }
+    return title;
+}
+
 void iPresent(PlatWindow* window, iShown& shown) {
     PlatRect client{};
     PlatGetClientRect(window, &client);
@@ -70,6 +84,11 @@ void iPresent(PlatWindow* window, iShown& shown) {
         if (shown.sdl == nullptr) {
             return;
         }
+    }
+    const std::string title = iTitle(window);
+    if (title != shown.title) {
+        SDL_SetWindowTitle(shown.sdl, title.c_str());
+        shown.title = title;
     }
     shown.width = client.right;
     shown.height = client.bottom;

@@ -79,5 +79,6 @@ struct PlatToolbarButtonInfo {
 PlatWindow* PlatCreateToolbar(PlatWindow* parent, uint32_t style, int32_t id, int32_t imageCount,
                               const uint32_t* stripRgb, const PlatToolbarButton* buttons, int32_t buttonCount,
                               int32_t imageWidth, int32_t imageHeight);
-// The text the strip shows for the button under the mouse; "" for none.
+// The text the strip shows for the button under the mouse; "" for none, and
+// for a window that is no strip.
 const char* PlatToolbarTipText(PlatWindow* strip);

@@ -1,6 +1,7 @@
 #include "PlatWindow.h"
 
 #include "PlatGdiObjects.h"
+#include "PlatShell.h"
 
 #include <algorithm>
 #include <cstring>
@@ -452,6 +453,9 @@ bool PlatPeekMessage(PlatMessage* message) {
         if (iAlive(next.window)) {
             *message = next;
             return true;
+        }
+        if (next.message == kPlatMsg_DropFiles) {
+            PlatDragFinish(reinterpret_cast<PlatDrop*>(next.wParam)); // its window went before it could
         }
     }
     for (PlatWindow* window : gWindows) {

@@ -201,6 +201,8 @@ protected:
         // Told once per drop, whatever became of the file.
         const std::vector<int32_t> codes = Codes();
         EXPECT_EQ(std::count(codes.begin(), codes.end(), kVxWinViewerNotifyFileDropped), 1);
+        EXPECT_EQ(ViewerDroppedFiles(), paths.size()); // the parent may still read the drop
+
         ViewerNotices().clear();
     }
     TVxWinViewerObject viewer = nullptr;

@@ -18,7 +18,7 @@
 
 struct ViewerNotice {
     int32_t code;
-    uint32_t value;
+    uintptr_t value;
 };
 
 inline std::vector<ViewerNotice>& ViewerNotices() {
@@ -32,6 +32,12 @@ inline TVxViewAngleAspectCameraData& ViewerCameraAtViewChosen() {
     return data;
 }
 
+// The number of files of the last drop, as the parent reads it from the drop handle.
+inline uint32_t& ViewerDroppedFiles() {
+    static uint32_t count = 0;
+    return count;
+}
+
 inline PlatLResult ViewerHostProc(PlatWindow* window, uint32_t message, PlatWParam w, PlatLParam l) {
     if (message == kPlatMsg_Notify) {
         const auto* notice = reinterpret_cast<const TVxWinViewerNotice*>(l);
@@ -40,6 +46,10 @@ inline PlatLResult ViewerHostProc(PlatWindow* window, uint32_t message, PlatWPar
                               code == kVxWinViewerNotifyCameraChosen || code == kVxWinViewerNotifyModeChanged;
         ViewerNotices().push_back(
             {code, hasValue && code != kVxWinViewerNotifyFileDropped ? notice->value : 0});
+        if (code == kVxWinViewerNotifyFileDropped) {
+            ViewerDroppedFiles() =
+                PlatDragQueryFile(reinterpret_cast<PlatDrop*>(notice->value), 0xFFFFFFFFu, nullptr, 0);
+        }
         if (code == kVxWinViewerNotifyViewChosen) {
             TVxCameraObject camera = nullptr;
             VxView_GetCamera(VxWinViewerGetView(VxWinViewerGetViewer(notice->header.from)), &camera);

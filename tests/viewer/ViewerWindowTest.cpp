@@ -36,6 +36,17 @@ TEST_F(ViewerWindow, StyleBitsBecomeTheViewerFlags) {
     VxWinViewerDispose(viewer);
 }
 
+TEST_F(ViewerWindow, DropsFollowTheCallersFlagsUntilAFlagChangeTouchesThem) {
+    TVxWinViewerObject viewer = Make(0); // the defaults refuse drops, the caller's 0 did not
+    PlatWindow* window = VxWinViewerGetWindow(viewer);
+    EXPECT_NE(PlatGetWindowLong(window, kPlatLong_ExStyle) & kPlatWsEx_AcceptFiles, 0);
+    VxWinViewerSetFlags(viewer, 0x01BE);
+    EXPECT_NE(PlatGetWindowLong(window, kPlatLong_ExStyle) & kPlatWsEx_AcceptFiles, 0);
+    VxWinViewerSetFlags(viewer, 0x09BE);
+    EXPECT_EQ(PlatGetWindowLong(window, kPlatLong_ExStyle) & kPlatWsEx_AcceptFiles, 0);
+    VxWinViewerDispose(viewer);
+}
+
 TEST_F(ViewerWindow, APaneNeedsMoreThan28RowsAndFollowsTheSize) {
     TVxWinViewerObject viewer = Make(0x0002, {0, 0, 120, 27});
     PlatRect pane{};

@@ -26,9 +26,11 @@ int main() {
     }
     const PlatRect bounds{0, 0, 64, 48};
     TVxWinViewerObject viewer = VxWinViewerNew(nullptr, &bounds, kVxWinViewerFlagActive);
-    const std::string model = "3DMetafile ( 1 6 Normal tableofcontents0> )\n"
-                              "TriMesh ( 1 0 0 0 3 0\n 0 1 2\n -1 -1 0 1 -1 0 0 1 0\n -1 -1 0 1 1 0 False )\n";
-    if (viewer == nullptr || VxWinViewerUseData(viewer, model.data(), static_cast<TVxUns32>(model.size())) != 1) {
+    const std::string model =
+        "3DMetafile ( 1 6 Normal tableofcontents0> )\n"
+        "TriMesh ( 1 0 0 0 3 0\n 0 1 2\n -1 -1 0 1 -1 0 0 1 0\n -1 -1 0 1 1 0 False )\n";
+    if (viewer == nullptr ||
+        VxWinViewerUseData(viewer, model.data(), static_cast<TVxUns32>(model.size())) != 1) {
         std::puts("the model was not taken");
         return 1;
     }
