@@ -142,12 +142,47 @@ bool iSlide(VxWinViewerObject* object, TVxViewAngleAspectCameraData& data, const
     return true;
 }
 
-// The world point of the nearest hit under the pixel; 0 hits until the
-// window-point pick of the scene library serves the viewer.
+// The number of hits under the pixel (at most one is kept) and the world
+// point of the nearest; 0 when nothing is there or the pick fails.
 int32_t iPickPoint(VxWinViewerObject* object, Point3D* point) {
-    (void)object;
-    *point = {0, 0, 0};
-    return 0;
+    WinViewerViewState* state = object->viewState;
+    if (state == nullptr || state->view == nullptr || state->model == nullptr ||
+        !WinViewer_InPane(object, object->lastX, object->lastY)) {
+        return 0;
+    }
+    const Point2D pixel{static_cast<float>(object->lastX), static_cast<float>(object->lastY)};
+    if (object->pickObject == nullptr) {
+        const TVxWindowPointPickData data{
+            {kVxPickSortNearToFar, kVxPickDetailMaskObject | kVxPickDetailMaskXYZ, 1}, pixel, 0.01f, 0.01f};
+        object->pickObject = VxWindowPointPick_New(&data);
+        if (object->pickObject == nullptr) {
+            return 0;
+        }
+    } else {
+        VxWindowPointPick_SetPoint(object->pickObject, &pixel);
+    }
+    if (VxView_StartPicking(state->view, object->pickObject) != kVxSuccess) {
+        return 0;
+    }
+    TVxViewStatus status = kVxViewStatusDone;
+    do {
+        if ((state->subdivisionStyle != nullptr &&
+             VxStyle_Submit(state->subdivisionStyle, state->view) != kVxSuccess) ||
+            VxDisplayGroup_Submit(state->model, state->view) != kVxSuccess) {
+            VxView_Cancel(state->view);
+        }
+        status = VxView_EndPicking(state->view);
+    } while (status == kVxViewStatusRetraverse);
+    TVxUns32 count = 0;
+    if (status != kVxViewStatusDone || VxPick_GetNumHits(object->pickObject, &count) != kVxSuccess) {
+        count = 0;
+    }
+    if (count != 0 &&
+        VxPick_GetPickDetailData(object->pickObject, 0, kVxPickDetailMaskXYZ, point) != kVxSuccess) {
+        count = 0;
+    }
+    VxPick_EmptyHitList(object->pickObject);
+    return static_cast<int32_t>(count);
 }
 
 void iStoreAndNotify(VxWinViewerObject* object, TVxCameraObject camera,

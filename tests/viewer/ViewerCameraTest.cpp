@@ -275,12 +275,28 @@ TEST_F(ViewerDrag, ATrackballPressOffTheSphereUsesThePlane) {
     EXPECT_EQ(VxWinViewerMouseUp(viewer, 500, 500), 0);
 }
 
+TEST_F(ViewerDrag, APanKeepsThePickedPointUnderTheMouse) {
+    VxWinViewerSetCurrentButton(viewer, 128);
+    const TVxViewAngleAspectCameraData before = Camera(viewer);
+    Press(100, 100); // the middle of the cube's front face, at z = 1
+    Move(120, 100);
+    Release(120, 100);
+    const TVxViewAngleAspectCameraData after = Camera(viewer);
+    const float depth = before.cameraData.placement.cameraLocation.z - 1;
+    const float halfW = std::tan(before.fov / 2) * depth * before.aspectRatioXToY;
+    EXPECT_NEAR(after.cameraData.placement.cameraLocation.x, -2 * halfW * 20 / 200, 1e-3);
+    char text[64];
+    TVxUns32 needed = 0;
+    VxWinViewerGetUndoString(viewer, text, sizeof text, &needed);
+    EXPECT_STREQ(text, "移動を取り消し");
+}
+
 TEST_F(ViewerDrag, APanWithoutAHitAnchorsAtTheOrigin) {
     VxWinViewerSetCurrentButton(viewer, 128);
     const TVxViewAngleAspectCameraData before = Camera(viewer);
-    Press(100, 100);
-    Move(120, 100);
-    Release(120, 100);
+    Press(10, 10); // beside the cube
+    Move(30, 10);
+    Release(30, 10);
     const TVxViewAngleAspectCameraData after = Camera(viewer);
     const float depth = before.cameraData.placement.cameraLocation.z;
     const float halfW = std::tan(before.fov / 2) * depth * before.aspectRatioXToY;

@@ -16,10 +16,13 @@ struct PickScene {
         VxInitialize();
         pixels.assign(400 * 300, 0);
         DrawContextData data{};
-        const PixmapDrawContextData record{data, {pixels.data(), 400, 300, 1600, 32, kVxPixelTypeRGB32, 1, 1}};
+        const PixmapDrawContextData record{data,
+                                           {pixels.data(), 400, 300, 1600, 32, kVxPixelTypeRGB32, 1, 1}};
         drawContext = VxPixmapDrawContext_New(&record);
         const TVxViewAngleAspectCameraData camera{
-            {{{0, 0, 10}, {0, 0, 0}, {0, 1, 0}}, {1, 100}, {{-1, 1}, 2, 2}}, std::numbers::pi_v<float> / 2, 1};
+            {{{0, 0, 10}, {0, 0, 0}, {0, 1, 0}}, {1, 100}, {{-1, 1}, 2, 2}},
+            std::numbers::pi_v<float> / 2,
+            1};
         Object* cameraObject = VxViewAngleAspectCamera_New(&camera);
         view = VxView_New();
         VxView_SetDrawContext(view, drawContext);
@@ -62,8 +65,8 @@ struct PickScene {
         for (TVxUns32 k = 0; k < count; ++k) {
             const float x = -8 + 16.0f * (k % 40) / 40;
             const float y = -8 + 16.0f * (k / 40) / 25;
-            const TVxTriangleData data{{{{x, y, 0}, nullptr}, {{x + 0.3f, y, 0}, nullptr}, {{x, y + 0.5f, 0}, nullptr}},
-                                       nullptr};
+            const TVxTriangleData data{
+                {{{x, y, 0}, nullptr}, {{x + 0.3f, y, 0}, nullptr}, {{x, y + 0.5f, 0}, nullptr}}, nullptr};
             Object* triangle = VxTriangle_New(&data);
             Object* group = VxDisplayGroup_New();
             VxGroup_AddObject(group, triangle);
