@@ -28,7 +28,8 @@ function(tvx_header_closure out)
 endfunction()
 
 file(GLOB_RECURSE tvx_public RELATIVE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/lib3d/Vx*.h)
-list(APPEND tvx_public raster/Ax.h viewer/VxWinViewer.h platform/gdi/PlatScreen.h)
+list(APPEND tvx_public raster/Ax.h viewer/VxWinViewer.h platform/gdi/PlatScreen.h platform/gdi/PlatShell.h
+    platform/gdi/PlatToolbar.h)
 tvx_header_closure(tvx_headers ${tvx_public})
 foreach(header IN LISTS tvx_headers)
     get_filename_component(folder ${header} DIRECTORY)
