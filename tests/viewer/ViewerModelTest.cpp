@@ -237,6 +237,39 @@ TEST_F(ViewerDrop, HostileDropsAreRefusedAndTheModelStays) {
     }
 }
 
+TEST_F(ViewerModel, ExtremeCoordinatesDrawAndTurnWithoutFault) {
+    const std::string streams[] = {
+        ViewerStream(ViewerBoxMesh(-3e38f, -3e38f, -3e38f, 3e38f, 3e38f, 3e38f)),
+        ViewerStream(ViewerBoxMesh(1e30f, 1e30f, 1e30f, 1e30f, 1e30f, 1e30f)),
+        ViewerStream(ViewerBoxMesh(-1e-30f, -1e-30f, 0, 1e-30f, 1e-30f, 0)),
+        ViewerStream("TriMesh ( 1 0 0 0 3 0\n 0 1 2\n nan 0 0 1 inf 0 0 1 -inf\n 0 0 0 1 1 1 False )\n"),
+    };
+    for (const std::string& stream : streams) {
+        TVxWinViewerObject viewer = Make(0);
+        if (Use(viewer, stream)) {
+            VxWinViewerDraw(viewer);
+            PlatBitmap* bitmap = VxWinViewerGetBitmap(viewer);
+            if (bitmap != nullptr) {
+                PlatDeleteObject(bitmap);
+            }
+            PlatWindow* window = VxWinViewerGetWindow(viewer);
+            for (TVxUns32 button : {16u, 32u, 64u, 128u}) {
+                VxWinViewerSetCurrentButton(viewer, button);
+                PlatSendMessage(window, kPlatMsg_LButtonDown, kPlatMk_LButton, PlatMakePoint(50, 50));
+                PlatSendMessage(window, kPlatMsg_MouseMove, kPlatMk_LButton, PlatMakePoint(80, 90));
+                PlatSendMessage(window, kPlatMsg_LButtonUp, 0, PlatMakePoint(80, 90));
+                PlatSendMessage(window, kPlatMsg_KeyDown, 0x26, 0);
+            }
+            for (TVxUns32 view = 2; view <= 7; ++view) {
+                VxWinViewerSetCameraView(viewer, view);
+                VxWinViewerDraw(viewer);
+            }
+            PlatSendMessage(VxWinViewerGetControlStrip(viewer), kPlatMsg_Command, 10000, 0);
+        }
+        VxWinViewerDispose(viewer);
+    }
+}
+
 TEST_F(ViewerModel, HostileStreamsAreRefusedAndTheModelStays) {
     TVxWinViewerObject viewer = Make(0);
     ASSERT_TRUE(Use(viewer, ViewerCube()));
