@@ -8,13 +8,13 @@
 namespace {
 
 // The strip's buttons in order: flag of the button (0 for a separator), image, command, style.
-struct iButtonSpec {
+struct iStripEntry {
     uint32_t flag;
     int32_t image;
     int32_t command;
     uint8_t style;
 };
-constexpr iButtonSpec kButtons[9] = {
+constexpr iStripEntry kButtons[9] = {
     {0, 0, 0, kPlatTbStyle_Sep},
     {kVxWinViewerFlagCameraButton, 0, kWinViewerCmdCamera, kPlatTbStyle_Button},
     {0, 0, 0, kPlatTbStyle_Sep},
@@ -113,15 +113,15 @@ void WinViewer_BuildStrip(VxWinViewerObject* object, uint32_t flags, bool show) 
     }
     const bool active = (flags & kVxWinViewerFlagActive) != 0;
     for (size_t i = 0; i < 9; ++i) {
-        const iButtonSpec& spec = kButtons[i];
+        const iStripEntry& entry = kButtons[i];
         uint8_t state = kPlatTbState_Enabled;
-        if (spec.flag != 0) {
+        if (entry.flag != 0) {
             state = active ? kPlatTbState_Enabled : 0;
-            if ((flags & spec.flag) == 0) {
+            if ((flags & entry.flag) == 0) {
                 state |= kPlatTbState_Hidden;
             }
         }
-        object->stripButtons[i] = {spec.image, spec.command, state, spec.style, 0, 0};
+        object->stripButtons[i] = {entry.image, entry.command, state, entry.style, 0, 0};
     }
     const WinViewerImage strip = WinViewer_StripBitmap();
     object->stripWindow = PlatCreateToolbar(object->viewerWindow,
@@ -152,10 +152,10 @@ void WinViewer_ApplyFlagChange(VxWinViewerObject* object, uint32_t oldFlags, uin
             WinViewer_BuildStrip(object, newFlags, true);
         }
     } else if (object->stripWindow != nullptr) {
-        for (const iButtonSpec& spec : kButtons) {
-            if (spec.flag != 0 && (changed & spec.flag) != 0) {
+        for (const iStripEntry& entry : kButtons) {
+            if (entry.flag != 0 && (changed & entry.flag) != 0) {
                 PlatSendMessage(object->stripWindow, kPlatTb_HideButton,
-                                static_cast<PlatWParam>(spec.command), (newFlags & spec.flag) == 0);
+                                static_cast<PlatWParam>(entry.command), (newFlags & entry.flag) == 0);
             }
         }
     }
@@ -163,10 +163,10 @@ void WinViewer_ApplyFlagChange(VxWinViewerObject* object, uint32_t oldFlags, uin
         PlatDragAcceptFiles(object->viewerWindow, (newFlags & kVxWinViewerFlagNoDrop) == 0);
     }
     if ((changed & kVxWinViewerFlagActive) != 0 && object->stripWindow != nullptr) {
-        for (const iButtonSpec& spec : kButtons) {
-            if (spec.flag != 0 && (newFlags & spec.flag) != 0) {
+        for (const iStripEntry& entry : kButtons) {
+            if (entry.flag != 0 && (newFlags & entry.flag) != 0) {
                 PlatSendMessage(object->stripWindow, kPlatTb_EnableButton,
-                                static_cast<PlatWParam>(spec.command),
+                                static_cast<PlatWParam>(entry.command),
                                 (newFlags & kVxWinViewerFlagActive) != 0);
             }
         }
