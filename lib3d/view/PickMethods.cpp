@@ -120,7 +120,7 @@ void iSetLocalNormal(EiPickData* pick, TVxHitData* hit, const iNormalSpace& spac
 // projection, then the world ray through it in the depth range. A triangle
 // reaching behind the eye has no usable projection; the ray alone decides.
 bool iPointHitsTriangle(const iPointQuery& query, const Point3D local[3], const Matrix4x4& localToFrustum,
-                        const Matrix4x4& localToWindow, const Point3D world[3],
+                        const Matrix4x4& localToWindow, const Matrix4x4& localToWorld,
                         const Matrix4x4& worldToFrustum, Point3D* hit) {
     bool inFront = true;
     for (TVxUns32 k = 0; k < 3 && inFront; ++k) {
@@ -135,6 +135,8 @@ bool iPointHitsTriangle(const iPointQuery& query, const Point3D local[3], const 
             return false;
         }
     }
+    const Point3D world[3] = {iTransform(local[0], localToWorld), iTransform(local[1], localToWorld),
+                              iTransform(local[2], localToWorld)};
     EiPickRayParameter ray{query.kind->ray.origin, query.kind->ray.direction, 0};
     return EiPick_IntersectRayTriangle(world, &ray, hit) && !EiPick_IsPointOutsideDepth(hit, &worldToFrustum);
 }
@@ -257,10 +259,9 @@ TVxStatus iPointOverTriangles(Object* view, TVxUns32 count, Corners corners, Fil
         if (!corners(i, local)) {
             continue;
         }
-        const Point3D world[3] = {iTransform(local[0], localToWorld), iTransform(local[1], localToWorld),
-                                  iTransform(local[2], localToWorld)};
         Point3D x;
-        if (!iPointHitsTriangle(query, local, localToFrustum, localToWindow, world, worldToFrustum, &x)) {
+        if (!iPointHitsTriangle(query, local, localToFrustum, localToWindow, localToWorld, worldToFrustum,
+                                &x)) {
             continue;
         }
         const TVxFloat32 distance = iDistance(origin, x);
@@ -844,10 +845,9 @@ TVxStatus iFullDecomp_PickWindowPoint(Object*, const void* data, Object* view) {
         if (!iDecompCorners(record, i, local)) {
             continue;
         }
-        const Point3D world[3] = {iTransform(local[0], localToWorld), iTransform(local[1], localToWorld),
-                                  iTransform(local[2], localToWorld)};
         Point3D x;
-        if (!iPointHitsTriangle(query, local, localToFrustum, localToWindow, world, worldToFrustum, &x)) {
+        if (!iPointHitsTriangle(query, local, localToFrustum, localToWindow, localToWorld, worldToFrustum,
+                                &x)) {
             continue;
         }
         const TVxFloat32 distance = iDistance(origin, x);
