@@ -192,8 +192,7 @@ void iStoreAndNotify(VxWinViewerObject* object, TVxCameraObject camera,
     object->undoKind = object->currentMode <= kWinViewerModePan ? object->currentMode : 0;
 }
 
-int iBeginTrack(VxWinViewerObject* object, TVxCameraObject camera, const TVxViewAngleAspectCameraData& data) {
-    (void)camera;
+int iBeginTrack(VxWinViewerObject* object, const TVxViewAngleAspectCameraData& data) {
     if (object->trackRecord == nullptr) {
         object->trackRecord = static_cast<WinViewerTrack*>(std::calloc(1, sizeof(WinViewerTrack)));
         if (object->trackRecord == nullptr) {
@@ -396,8 +395,7 @@ int WinViewer_KeyStep(VxWinViewerObject* object, uint32_t key, int32_t step) {
     if (state != nullptr && state->view != nullptr && (object->stateBits & kWinViewerStateHasModel) != 0 &&
         VxView_GetCamera(state->view, &camera) == kVxSuccess && camera != nullptr) {
         TVxViewAngleAspectCameraData data{};
-        if (VxViewAngleAspectCamera_GetData(camera, &data) == kVxSuccess &&
-            iBeginTrack(object, camera, data) == 1) {
+        if (VxViewAngleAspectCamera_GetData(camera, &data) == kVxSuccess && iBeginTrack(object, data) == 1) {
             iTrackStep(object, camera, data, dy, dx);
             iEndTrack(object);
         }
@@ -444,7 +442,7 @@ VXV_API TVxStatus VxWinViewerMouseDown(TVxWinViewerObject viewer, TVxInt32 x, TV
         return kVxFailure;
     }
     VxViewAngleAspectCamera_GetData(grab.camera, &grab.data);
-    return iBeginTrack(viewer, grab.camera, grab.data) != 0 ? kVxSuccess : kVxFailure;
+    return iBeginTrack(viewer, grab.data) != 0 ? kVxSuccess : kVxFailure;
 }
 
 VXV_API TVxStatus VxWinViewerContinueTracking(TVxWinViewerObject viewer, TVxInt32 x, TVxInt32 y) {

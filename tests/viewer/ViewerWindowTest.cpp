@@ -169,8 +169,7 @@ TEST_F(ViewerWindow, EveryExportRefusesANullViewer) {
 }
 
 // The scripted session whose notifications the committed log holds.
-void RunNotifySession(ViewerHost& test, TVxWinViewerObject viewer, PlatWindow* window) {
-    (void)test;
+void RunNotifySession(TVxWinViewerObject viewer, PlatWindow* window) {
     PlatSetFocus(window);
     PlatSetFocus(nullptr);
     const PlatLParam centre = PlatMakePoint(100, 60);
@@ -211,7 +210,7 @@ std::string NoticeLog(const std::vector<ViewerNotice>& notices) {
 TEST_F(ViewerWindow, NotificationsOfAScriptedSessionMatchTheLog) {
     TVxWinViewerObject viewer = Make(0x89BE & ~0x0800); // with drops
     ASSERT_TRUE(Use(viewer, ViewerCube()));
-    RunNotifySession(*this, viewer, VxWinViewerGetWindow(viewer));
+    RunNotifySession(viewer, VxWinViewerGetWindow(viewer));
     const std::string golden = std::string(TVX_GOLDEN_DIR) + "/notifications.log";
     if (std::getenv("TVX_UPDATE_GOLDEN") != nullptr) {
         std::ofstream(golden) << NoticeLog(ViewerNotices());
@@ -228,14 +227,14 @@ TEST_F(ViewerWindow, WindowsThatMayNotTellTheirParentOrHaveNoneSendNothing) {
     TVxWinViewerObject orphan = VxWinViewerNew(nullptr, &bounds, 0);
     ASSERT_NE(orphan, nullptr);
     ASSERT_TRUE(Use(orphan, ViewerCube()));
-    RunNotifySession(*this, orphan, VxWinViewerGetWindow(orphan));
+    RunNotifySession(orphan, VxWinViewerGetWindow(orphan));
     VxWinViewerDispose(orphan);
     TVxWinViewerObject quiet = Make(0x89BE & ~0x0800);
     PlatWindow* window = VxWinViewerGetWindow(quiet);
     PlatSetWindowLong(window, kPlatLong_ExStyle,
                       PlatGetWindowLong(window, kPlatLong_ExStyle) | kPlatWsEx_NoParentNotify);
     ASSERT_TRUE(Use(quiet, ViewerCube()));
-    RunNotifySession(*this, quiet, window);
+    RunNotifySession(quiet, window);
     EXPECT_TRUE(ViewerNotices().empty());
     VxWinViewerDispose(quiet);
 }
