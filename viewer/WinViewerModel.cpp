@@ -9,9 +9,9 @@
 
 #include "platform/fdio/PlatFd.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
 
 namespace {
 
@@ -185,7 +185,13 @@ int iClipboardWrite(VxWinViewerObject* object, bool keep) {
 
 bool iEndsInLnk(const char* name) {
     const size_t n = std::strlen(name);
-    return n >= 4 && strcasecmp(name + n - 4, ".lnk") == 0;
+    if (n < 4) {
+        return false;
+    }
+    const char* end = name + n - 4;
+    return end[0] == '.' && std::tolower(static_cast<unsigned char>(end[1])) == 'l' &&
+           std::tolower(static_cast<unsigned char>(end[2])) == 'n' &&
+           std::tolower(static_cast<unsigned char>(end[3])) == 'k';
 }
 
 } // namespace
