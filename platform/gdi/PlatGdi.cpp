@@ -8,6 +8,7 @@
 namespace {
 
 PlatFault gFaults[static_cast<size_t>(PlatGdiCall::Count)];
+uint64_t gWindowCopies = 0; // copies into windows' own device contexts
 
 bool iLayoutFromBits(int bits, uint32_t compression, const uint32_t* masks, PlatPixelLayout& layout) {
     switch (bits) {
@@ -171,6 +172,10 @@ bool PlatResizeWindowDC(PlatDC* dc, int32_t width, int32_t height) {
     dc->own->selectedInto = dc;
     dc->selected = dc->own.get();
     return true;
+}
+
+uint64_t PlatWindowCopyCount() {
+    return gWindowCopies;
 }
 
 PlatWindow* PlatWindowFromDC(PlatDC* dc) {
@@ -368,6 +373,9 @@ bool PlatBitBlt(PlatDC* dst, int32_t x, int32_t y, int32_t w, int32_t h, PlatDC*
         return false;
     }
     const bool combine = rop == kPlatRop_SourceAnd;
+    if (dst->isWindow) {
+        ++gWindowCopies;
+    }
     PlatBitmap& to = *dst->selected;
     PlatBitmap& from = *src->selected;
     // The columns that lie inside both bitmaps.

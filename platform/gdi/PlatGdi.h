@@ -114,6 +114,9 @@ PlatBitmap* PlatWindowBitmap(PlatDC* dc);
 // Gives a window's device context a new bitmap of width x height (cleared);
 // false for a context that is not a window's or a side out of range.
 bool PlatResizeWindowDC(PlatDC* dc, int32_t width, int32_t height);
+// How many copies went into windows' own device contexts so far (a desktop
+// shows its windows again only when this or the messages moved on).
+uint64_t PlatWindowCopyCount();
 // Records the window whose own context dc is (PlatWindowFromDC gives it back).
 void PlatAttachWindowDC(PlatDC* dc, PlatWindow* window);
 

@@ -25,6 +25,12 @@ struct iShown {
 };
 
 bool gOpen = false;
+// What the desktop showed last: the windows are shown again only when
+// messages were handled or something was copied into a window since.
+uint64_t gShownDispatches = ~0ull;
+uint64_t gShownCopies = ~0ull;
+int32_t gShownWindows = -1;
+bool gExposed = false;
 std::map<PlatWindow*, iShown> gShown;
 std::vector<std::string> gDropped;
 const PlatCursorShape* gShownCursor = nullptr;
@@ -228,7 +234,7 @@ void iHandle(const SDL_Event& e) {
         } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
             PlatSetFocus(window);
         } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
-            PlatInvalidateRect(window, nullptr, false);
+            gExposed = true;
         }
         break;
     }
@@ -368,6 +374,8 @@ void PlatCloseScreen() {
         SDL_DestroyWindow(shown.sdl);
     }
     gShown.clear();
+    gShownDispatches = gShownCopies = ~0ull;
+    gShownWindows = -1;
     if (gSdlCursor != nullptr) {
         SDL_FreeCursor(gSdlCursor);
         gSdlCursor = nullptr;
@@ -386,7 +394,15 @@ bool PlatScreenPoll(int32_t timeoutMs) {
     if (!gOpen) {
         return !PlatQuitRequested();
     }
-    iPresentAll();
+    const int32_t windows = PlatTopLevelWindows(nullptr, 0);
+    if (gExposed || windows != gShownWindows || PlatDispatchedCount() != gShownDispatches ||
+        PlatWindowCopyCount() != gShownCopies) {
+        iPresentAll();
+        gShownWindows = windows;
+        gShownDispatches = PlatDispatchedCount();
+        gShownCopies = PlatWindowCopyCount();
+        gExposed = false;
+    }
     iShowCursor();
     SDL_Event e;
     if (SDL_WaitEventTimeout(&e, std::max(timeoutMs, 0)) != 0) {

@@ -52,6 +52,7 @@ std::deque<PlatMessage> gQueue;
 PlatWindow* gFocus = nullptr;
 PlatWindow* gCapture = nullptr;
 bool gQuit = false;
+uint64_t gDispatched = 0;
 bool gKeys[256] = {};
 
 std::vector<std::unique_ptr<PlatWindowClass>>::iterator iFindClass(const char* name) {
@@ -471,6 +472,7 @@ PlatLResult PlatDispatchMessage(const PlatMessage* message) {
     if (message == nullptr) {
         return 0;
     }
+    ++gDispatched;
     const PlatLResult result =
         PlatSendMessage(message->window, message->message, message->wParam, message->lParam);
     // A paint procedure that did not validate the window must not be called for ever.
@@ -488,6 +490,10 @@ int32_t PlatPumpMessages() {
         ++count;
     }
     return count;
+}
+
+uint64_t PlatDispatchedCount() {
+    return gDispatched;
 }
 
 void PlatPostQuitMessage() {

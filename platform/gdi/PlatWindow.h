@@ -232,6 +232,8 @@ bool PlatPeekMessage(PlatMessage* message);
 PlatLResult PlatDispatchMessage(const PlatMessage* message);
 // Dispatches messages until none is left; the number dispatched.
 int32_t PlatPumpMessages();
+// How many messages were dispatched so far.
+uint64_t PlatDispatchedCount();
 // Ends the host's message loop: PlatQuitRequested answers true from now on.
 void PlatPostQuitMessage();
 bool PlatQuitRequested();
