@@ -229,6 +229,8 @@ struct WinViewerImage {
 WinViewerImage WinViewer_StripBitmap();
 WinViewerImage WinViewer_BadgeBitmap();
 const PlatCursorShape* WinViewer_LoadCursor(int32_t id);
+// The class icon (128), 32 x 32.
+const PlatCursorImage* WinViewer_Icon();
 
 // Small vector arithmetic on the scene library's records (points and vectors
 // share one layout).

@@ -243,8 +243,8 @@ PlatLResult WinViewer_WindowProc(PlatWindow* window, uint32_t message, PlatWPara
 // Loading the library registers the class and starts the scene library;
 // unloading ends the scene library and unregisters the class.
 __attribute__((constructor)) static void iLibraryLoad() {
-    const PlatWindowClassInfo info{kWinViewerClassName, kPlatClassStyle_OwnDC, WinViewer_WindowProc, 4,
-                                   kPlatColor_Window + 1};
+    const PlatWindowClassInfo info{kWinViewerClassName,   kPlatClassStyle_OwnDC, WinViewer_WindowProc, 4,
+                                   kPlatColor_Window + 1, WinViewer_Icon()};
     if (!PlatRegisterClassEx(&info)) {
         return;
     }

@@ -223,6 +223,25 @@ WinViewerImage WinViewer_BadgeBitmap() {
     return {16, 20, badge.data()};
 }
 
+const PlatCursorImage* WinViewer_Icon() {
+    static const PlatCursorImage icon = [] {
+        iCanvas c(32, 32, 0);
+        const uint32_t blue = 0xFF000000 | kBlue, white = 0xFFFFFFFF;
+        c.Box(4, 4, 27, 27, white);
+        c.Line(6, 11, 17, 5, blue);
+        c.Line(17, 5, 26, 10, blue);
+        c.Line(6, 11, 15, 16, blue);
+        c.Line(15, 16, 26, 10, blue);
+        c.Line(6, 11, 6, 22, blue);
+        c.Line(15, 16, 15, 27, blue);
+        c.Line(26, 10, 26, 21, blue);
+        c.Line(6, 22, 15, 27, blue);
+        c.Line(15, 27, 26, 21, blue);
+        return PlatCursorImage{128, 32, 32, 0, 0, c.rgb};
+    }();
+    return &icon;
+}
+
 const PlatCursorShape* WinViewer_LoadCursor(int32_t id) {
     static const PlatCursorShape cursors[] = {iMakeCursor(114), iMakeCursor(115), iMakeCursor(116)};
     return id >= 114 && id <= 116 ? &cursors[id - 114] : nullptr;

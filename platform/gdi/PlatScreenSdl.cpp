@@ -92,6 +92,15 @@ void iPresent(PlatWindow* window, iShown& shown) {
         if (shown.sdl == nullptr) {
             return;
         }
+        if (const PlatCursorImage* icon = PlatGetClassIcon(window); icon != nullptr && !icon->argb.empty()) {
+            SDL_Surface* image = SDL_CreateRGBSurfaceWithFormatFrom(
+                const_cast<uint32_t*>(icon->argb.data()), icon->width, icon->height, 32, icon->width * 4,
+                SDL_PIXELFORMAT_ARGB8888);
+            if (image != nullptr) {
+                SDL_SetWindowIcon(shown.sdl, image);
+                SDL_FreeSurface(image);
+            }
+        }
     }
     const std::string title = iTitle(window);
     if (title != shown.title) {

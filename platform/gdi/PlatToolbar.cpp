@@ -266,7 +266,7 @@ PlatWindow* PlatCreateToolbar(PlatWindow* parent, uint32_t style, int32_t id, in
     }
     static bool registered = false;
     if (!registered) {
-        const PlatWindowClassInfo info{kClassName, 0, iToolbarProc, 0, 0};
+        const PlatWindowClassInfo info{kClassName, 0, iToolbarProc, 0, 0, nullptr};
         registered = PlatRegisterClassEx(&info);
     }
     auto* bar = new iToolbar;

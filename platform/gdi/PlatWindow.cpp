@@ -18,6 +18,7 @@ struct PlatWindowClass {
     PlatWndProc proc;
     int32_t windowExtra;
     int32_t background;
+    const PlatCursorImage* icon;
     int32_t windows = 0;
 };
 
@@ -149,13 +150,13 @@ bool PlatRegisterClassEx(const PlatWindowClassInfo* info) {
         iFindClass(info->name) != gClasses.end()) {
         return false;
     }
-    gClasses.push_back(std::make_unique<PlatWindowClass>(
-        PlatWindowClass{info->name, info->style, info->proc, info->windowExtra, info->backgroundColor}));
+    gClasses.push_back(std::make_unique<PlatWindowClass>(PlatWindowClass{
+        info->name, info->style, info->proc, info->windowExtra, info->backgroundColor, info->icon}));
     return true;
 }
 
 bool PlatRegisterClass(const char* name, uint32_t style) {
-    const PlatWindowClassInfo info{name, style, nullptr, 0, 0};
+    const PlatWindowClassInfo info{name, style, nullptr, 0, 0, nullptr};
     return PlatRegisterClassEx(&info);
 }
 
@@ -205,6 +206,10 @@ bool PlatIsWindow(PlatWindow* window) {
 
 PlatDC* PlatGetDC(PlatWindow* window) {
     return iAlive(window) ? window->dc : nullptr;
+}
+
+const PlatCursorImage* PlatGetClassIcon(PlatWindow* window) {
+    return iAlive(window) ? window->windowClass->icon : nullptr;
 }
 
 uint32_t PlatGetClassLong(PlatWindow* window, int32_t index) {

@@ -12,6 +12,7 @@
 // message queue, so this service is a shared library.
 #pragma once
 
+#include "platform/cursors/PlatCursors.h"
 #include "platform/gdi/PlatGdi.h"
 
 #include <cstdint>
@@ -139,9 +140,10 @@ struct PlatMessage {
 struct PlatWindowClassInfo {
     const char* name;
     uint32_t style;
-    PlatWndProc proc;        // null: PlatDefWindowProc
-    int32_t windowExtra;     // bytes kept with each window (zeroed)
-    int32_t backgroundColor; // system colour index + 1 the default erase fills with; 0 none
+    PlatWndProc proc;            // null: PlatDefWindowProc
+    int32_t windowExtra;         // bytes kept with each window (zeroed)
+    int32_t backgroundColor;     // system colour index + 1 the default erase fills with; 0 none
+    const PlatCursorImage* icon; // the class's icon (kept by the caller), or null
 };
 
 // Packs and unpacks the signed 16-bit coordinates of mouse messages.
@@ -184,6 +186,8 @@ bool PlatIsWindow(PlatWindow* window);
 PlatDC* PlatGetDC(PlatWindow* window);
 // The window whose own device context dc is; null for any other context.
 PlatWindow* PlatWindowFromDC(PlatDC* dc);
+// The icon of the window's class; null for none.
+const PlatCursorImage* PlatGetClassIcon(PlatWindow* window);
 // A word of the window's class (kPlatClassLong_Style); 0 on failure.
 uint32_t PlatGetClassLong(PlatWindow* window, int32_t index);
 // Copies the class name with its terminating zero (cut to fit); its length, 0 on failure.

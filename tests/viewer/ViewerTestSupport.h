@@ -94,7 +94,7 @@ protected:
     void SetUp() override {
         static bool registered = false;
         if (!registered) {
-            const PlatWindowClassInfo info{"ViewerHostWindow", 0, ViewerHostProc, 0, 0};
+            const PlatWindowClassInfo info{"ViewerHostWindow", 0, ViewerHostProc, 0, 0, nullptr};
             registered = PlatRegisterClassEx(&info);
         }
         host = PlatCreateWindowEx(0, "ViewerHostWindow", "host", kPlatWs_Visible, 0, 0, 640, 480, nullptr, 0,

@@ -94,6 +94,11 @@ TEST_F(ViewerWindow, TheStripTakesItsHeightFromThePane) {
 TEST_F(ViewerWindow, OnlyWindowsOfTheClassHaveAViewer) {
     TVxWinViewerObject viewer = Make(0);
     EXPECT_EQ(VxWinViewerGetViewer(VxWinViewerGetWindow(viewer)), viewer);
+    const PlatCursorImage* icon = PlatGetClassIcon(VxWinViewerGetWindow(viewer));
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->resource, 128);
+    EXPECT_EQ(icon->argb.size(), 32u * 32u);
+    EXPECT_EQ(PlatGetClassLong(VxWinViewerGetWindow(viewer), kPlatClassLong_Style), kPlatClassStyle_OwnDC);
     EXPECT_EQ(VxWinViewerGetViewer(host), nullptr);
     EXPECT_EQ(VxWinViewerGetViewer(VxWinViewerGetControlStrip(viewer)), nullptr);
     EXPECT_EQ(VxWinViewerGetViewer(nullptr), nullptr);

@@ -54,8 +54,8 @@ protected:
     void SetUp() override {
         gSeen.clear();
         gCreateAnswer = 0;
-        const PlatWindowClassInfo info{"Recording", kPlatClassStyle_OwnDC, RecordingProc, 4,
-                                       kPlatColor_Window + 1};
+        const PlatWindowClassInfo info{"Recording", kPlatClassStyle_OwnDC, RecordingProc,
+                                       4,           kPlatColor_Window + 1, nullptr};
         ASSERT_TRUE(PlatRegisterClassEx(&info));
     }
     void TearDown() override {
