@@ -258,7 +258,7 @@ void WinViewer_DropFiles(VxWinViewerObject* object, PlatDrop* drop) {
     if (PlatDragQueryFile(drop, 0, name, sizeof name) > 0 &&
         (!iEndsInLnk(name) || PlatResolveShortcut(name, sizeof name))) {
         // Only a regular file is read: a device, pipe or folder could block or mislead the reader.
-        const int fd = PlatFd_OpenRegular(name);
+        const int fd = PlatFd_OpenRegular(name, false);
         if (fd >= 0) {
             if (TVxStorageObject storage = VxWin32Storage_New(fd)) {
                 WinViewer_UseStorage(object, storage);

@@ -116,27 +116,33 @@ int PlatFd_LastError() {
     return errno;
 }
 
-int PlatFd_OpenRegular(const char* path) {
-    if (path == nullptr) {
-        errno = EINVAL;
-        return -1;
+bool PlatFd_RegularFileIdentity(const char* path, unsigned long long* device, unsigned long long* inode) {
+    struct stat st {};
+    if (::stat(path, &st) != 0 || !S_ISREG(st.st_mode)) {
+        return false;
     }
-    // Opened without blocking, so a pipe with no writer cannot hang the caller.
-    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    *device = static_cast<unsigned long long>(st.st_dev);
+    *inode = static_cast<unsigned long long>(st.st_ino);
+    return true;
+}
+
+int PlatFd_OpenRegular(const char* path, bool write) {
+    const int flags = (write ? O_WRONLY | O_CREAT | O_TRUNC : O_RDONLY) | O_NONBLOCK | O_CLOEXEC;
+    const int fd = ::open(path, flags, 0644);
     if (fd < 0) {
         return -1;
     }
-    struct stat info {};
-    const int flags = fcntl(fd, F_GETFL);
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || flags < 0 ||
-        fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-        close(fd);
-        errno = EINVAL;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+        const int saved = errno;
+        ::close(fd);
+        errno = S_ISREG(st.st_mode) ? saved : EISDIR;
         return -1;
     }
     return fd;
 }
 
 bool PlatFd_Close(int fd) {
-    return close(fd) == 0;
+    return ::close(fd) == 0;
 }

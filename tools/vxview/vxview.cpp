@@ -26,7 +26,7 @@ int Usage() {
 
 // Reads the model into the viewer; false with a message on stderr.
 bool LoadModel(TVxWinViewerObject viewer, const char* path) {
-    const int fd = PlatFd_OpenRegular(path);
+    const int fd = PlatFd_OpenRegular(path, false);
     if (fd < 0) {
         std::fprintf(stderr, "vxview: %s: cannot be opened as a file\n", path);
         return false;
