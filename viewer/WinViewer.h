@@ -11,6 +11,7 @@
 #include "lib3d/metafile/StorageKinds.h"
 #include "lib3d/metafile/VxFile.h"
 #include "lib3d/view/VxView.h"
+#include "lib3d/view/VxViewHints.h"
 #include "platform/gdi/PlatShell.h"
 #include "platform/gdi/PlatToolbar.h"
 

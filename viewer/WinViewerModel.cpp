@@ -17,18 +17,73 @@ namespace {
 
 constexpr const char* kClipboardFormatName = "Vexel 3D Metafile";
 
-// What a read gathers before it replaces the viewer's model.
+// What a read gathers before it replaces the viewer's model: the group, and
+// from the view hints the cameras (in the camera list), the last lights,
+// dimensions, renderer type and clear colour.
 struct iReadResult {
     TVxGroupObject group = nullptr;
-    WinViewerViewState cameras; // only the camera list is used
+    WinViewerViewState hints; // the camera list and the hint fields
+    TVxGroupObject lights = nullptr;
+    bool hasBackground = false;
     ~iReadResult() {
-        WinViewer_EmptyCameras(&cameras);
-        std::free(cameras.cameras);
-        if (group != nullptr) {
-            VxObject_Dispose(group);
+        WinViewer_EmptyCameras(&hints);
+        std::free(hints.cameras);
+        for (TVxObject held : {group, lights}) {
+            if (held != nullptr) {
+                VxObject_Dispose(held);
+            }
         }
     }
 };
+
+// Takes what a view hints object says; false when the camera list cannot grow.
+bool iTakeHints(TVxObject object, iReadResult& result) {
+    WinViewerViewState& hints = result.hints;
+    hints.hintFlags |= 1;
+    hints.hintWidth = hints.hintHeight = 0;
+    TVxObject lights = nullptr;
+    if (VxViewHints_GetLightGroup(object, &lights) == kVxSuccess && lights != nullptr) {
+        hints.hintFlags |= 4;
+        if (result.lights != nullptr) {
+            VxObject_Dispose(result.lights);
+        }
+        result.lights = lights;
+    }
+    TVxObject camera = nullptr;
+    if (VxViewHints_GetCamera(object, &camera) == kVxSuccess && camera != nullptr) {
+        if (VxCamera_GetType(camera) == kVxCameraTypeViewAngleAspect) {
+            const int appended = WinViewer_AppendCamera(&hints, camera);
+            if (appended < 0) {
+                VxObject_Dispose(camera);
+                return false;
+            }
+            hints.hintFlags |= 2;
+            if (appended == 0) {
+                VxObject_Dispose(camera); // past the most the list holds: ignored
+            }
+        } else {
+            VxObject_Dispose(camera); // the viewer turns only view-angle cameras
+        }
+    }
+    TVxBoolean dimensions = kVxFalse;
+    TVxUns32 width = 0, height = 0;
+    if (VxViewHints_GetDimensionsState(object, &dimensions) == kVxSuccess && dimensions == kVxTrue &&
+        VxViewHints_GetDimensions(object, &width, &height) == kVxSuccess) {
+        hints.hintWidth = width;
+        hints.hintHeight = height;
+    }
+    TVxObject renderer = nullptr;
+    if (VxViewHints_GetRenderer(object, &renderer) == kVxSuccess && renderer != nullptr) {
+        hints.rendererType = VxRenderer_GetType(renderer);
+        VxObject_Dispose(renderer);
+    }
+    ColorARGB color{};
+    if (VxViewHints_GetClearImageColor(object, &color) == kVxSuccess) {
+        hints.hintBackground = color;
+        result.hasBackground = true;
+    }
+    return true;
+}
 
 // Reads every object of the stream; false (and nothing kept) when the stream
 // fails before its end or holds no object.
@@ -39,6 +94,9 @@ bool iReadStream(TVxStorageObject storage, iReadResult& result) {
     }
     bool ok = false;
     TVxUns32 mode = 0;
+    // Reading the errors now lets the next call start them afresh, so what
+    // the read posts shows at its end.
+    VxError_Get(nullptr);
     if (VxFile_SetStorage(file, storage) == kVxSuccess && VxFile_OpenRead(file, &mode) == kVxSuccess) {
         WinViewer_SetCursor(WinViewerCursor::Wait);
         result.group = VxDisplayGroup_New();
@@ -47,14 +105,23 @@ bool iReadStream(TVxStorageObject storage, iReadResult& result) {
             if (object == nullptr) {
                 break;
             }
-            // View hints are taken once the hints' class exists; other
-            // objects that do not draw are skipped.
-            if (VxObject_IsDrawable(object) == kVxTrue) {
+            // Objects that neither draw nor hint are skipped.
+            bool taken = true;
+            if (VxObject_IsType(object, kVxSharedTypeViewHints) == kVxTrue) {
+                taken = iTakeHints(object, result);
+            } else if (VxObject_IsDrawable(object) == kVxTrue) {
                 VxGroup_AddObject(result.group, object);
             }
             VxObject_Dispose(object);
+            if (!taken) {
+                break;
+            }
             if (VxFile_IsEndOfFile(file) == kVxTrue) {
-                ok = true;
+                // The end of a damaged stream also reads as its end: an error
+                // posted on the way refuses it.
+                TVxError first = kVxErrorNone;
+                VxError_Get(&first);
+                ok = first == kVxErrorNone;
                 reading = false;
             }
         }
@@ -65,7 +132,8 @@ bool iReadStream(TVxStorageObject storage, iReadResult& result) {
     return ok;
 }
 
-// Replaces the viewer's model and camera list with what a read gathered.
+// Replaces the viewer's model, camera list and hint fields with what a read
+// gathered; the view keeps its own light group, refilled from the hints'.
 void iTakeRead(WinViewerViewState* state, iReadResult& read) {
     if (state->model != nullptr) {
         VxObject_Dispose(state->model);
@@ -73,19 +141,47 @@ void iTakeRead(WinViewerViewState* state, iReadResult& read) {
     state->model = read.group;
     read.group = nullptr;
     WinViewer_EmptyCameras(state);
-    std::swap(state->cameras, read.cameras.cameras);
-    std::swap(state->cameraCount, read.cameras.cameraCount);
-    std::swap(state->cameraCapacity, read.cameras.cameraCapacity);
-    state->hintFlags = 0;
+    WinViewerViewState& hints = read.hints;
+    std::swap(state->cameras, hints.cameras);
+    std::swap(state->cameraCount, hints.cameraCount);
+    std::swap(state->cameraCapacity, hints.cameraCapacity);
+    state->hintFlags = hints.hintFlags;
+    if ((hints.hintFlags & 1) != 0) {
+        state->hintWidth = hints.hintWidth;
+        state->hintHeight = hints.hintHeight;
+    }
+    if (hints.rendererType != 0) {
+        state->rendererType = hints.rendererType;
+    }
+    if (read.hasBackground) {
+        state->hintBackground = hints.hintBackground;
+    }
+    TVxGroupObject lights = nullptr;
+    if (read.lights != nullptr && VxView_GetLightGroup(state->view, &lights) == kVxSuccess &&
+        lights != nullptr) {
+        VxGroup_EmptyObjects(lights);
+        TVxGroupPosition position = nullptr;
+        for (VxGroup_GetFirstPosition(read.lights, &position); position != nullptr;
+             VxGroup_GetNextPosition(read.lights, &position)) {
+            TVxObject light = nullptr;
+            if (VxGroup_GetPositionObject(read.lights, position, &light) == kVxSuccess && light != nullptr) {
+                VxGroup_AddObject(lights, light);
+                VxObject_Dispose(light);
+            }
+        }
+        VxView_SetLightGroup(state->view, lights);
+        VxObject_Dispose(lights);
+    }
 }
 
 int iReadInto(VxWinViewerObject* object, TVxStorageObject storage) {
     WinViewerViewState* state = object->viewState;
     iReadResult read;
-    read.cameras.cameras = static_cast<TVxCameraObject*>(std::calloc(3, sizeof(TVxCameraObject)));
-    read.cameras.cameraCapacity = 3;
+    read.hints.rendererType = 0;
+    read.hints.cameras = static_cast<TVxCameraObject*>(std::calloc(3, sizeof(TVxCameraObject)));
+    read.hints.cameraCapacity = 3;
     object->stateBits |= kWinViewerStateReading;
-    const bool ok = read.cameras.cameras != nullptr && iReadStream(storage, read);
+    const bool ok = read.hints.cameras != nullptr && iReadStream(storage, read);
     object->stateBits &= ~kWinViewerStateReading;
     if (!ok) {
         return 0;
@@ -122,6 +218,16 @@ int iWriteModel(WinViewerViewState* state, TVxStorageObject storage, TVxUns32 mo
                 if (submitted != kVxSuccess) {
                     VxView_Cancel(state->view);
                     break;
+                }
+            }
+            // The view's camera, lights and clearing go with the model.
+            if (state->cameraCount > 0) {
+                TVxViewHintsObject hints = VxViewHints_New(state->view);
+                if (hints == nullptr || VxObject_Submit(hints, state->view) != kVxSuccess) {
+                    VxView_Cancel(state->view);
+                }
+                if (hints != nullptr) {
+                    VxObject_Dispose(hints);
                 }
             }
             status = VxView_EndWriting(state->view);

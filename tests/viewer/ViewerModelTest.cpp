@@ -3,6 +3,10 @@
 // cut; and hostile streams that must leave the shown model as it was.
 #include "ViewerTestSupport.h"
 
+#include "lib3d/metafile/StorageKinds.h"
+#include "lib3d/metafile/VxFile.h"
+#include "lib3d/view/VxViewHints.h"
+
 #include "tests/platform/TestFolder.h"
 
 #include <fcntl.h>
@@ -118,20 +122,179 @@ TEST_F(ViewerModel, TextOutputWritesTextFilesWhileTheClipboardStaysBinary) {
     VxWinViewerDispose(viewer);
 }
 
-TEST_F(ViewerModel, CopyAndPasteCarryTheModelToAnotherViewer) {
+TEST_F(ViewerModel, CopyAndPasteCarryTheModelCameraLightsAndBackgroundToAnotherViewer) {
     TVxWinViewerObject from = Make(0);
     TVxWinViewerObject to = Make(0);
     ASSERT_TRUE(Use(from, ViewerStream(ViewerBoxMesh(0, 0, 0, 4, 1, 1))));
     EXPECT_EQ(VxWinViewerPaste(to), 0); // nothing of ours on the clipboard yet
+    VxWinViewerSetCameraView(from, 6);
+    const ColorARGB grey{1, 0.5f, 0.5f, 0.5f};
+    VxWinViewerSetBackgroundColor(from, &grey);
+    PlatSetAsyncKeyState(17, true);
+    PlatSendMessage(VxWinViewerGetWindow(from), kPlatMsg_KeyDown, 'D', 0);
+    PlatSetAsyncKeyState(17, false);
     ASSERT_EQ(VxWinViewerCopy(from), 1);
     ASSERT_EQ(VxWinViewerPaste(to), 1);
     EXPECT_EQ(ObjectCount(to), 1u);
-    EXPECT_EQ(Written(to), Written(from));
+    TVxUns32 cameras = 0;
+    VxWinViewerGetCameraCount(to, &cameras);
+    EXPECT_EQ(cameras, 1u);
     const TVxViewAngleAspectCameraData a = Camera(from), b = Camera(to);
-    EXPECT_EQ(a.cameraData.placement.cameraLocation.x, b.cameraData.placement.cameraLocation.x);
-    EXPECT_EQ(a.cameraData.placement.cameraLocation.z, b.cameraData.placement.cameraLocation.z);
+    EXPECT_NEAR(a.cameraData.placement.cameraLocation.y, b.cameraData.placement.cameraLocation.y, 1e-4);
+    EXPECT_NEAR(b.cameraData.placement.upVector.z, -1, 1e-4); // the top view came along
+    ColorARGB color{};
+    VxWinViewerGetBackgroundColor(to, &color);
+    EXPECT_EQ(color.r, 0.5f);
+    TVxGroupObject lights = nullptr;
+    VxView_GetLightGroup(VxWinViewerGetView(to), &lights);
+    TVxGroupPosition first = nullptr;
+    VxGroup_GetFirstPosition(lights, &first);
+    TVxObject light = nullptr;
+    VxGroup_GetPositionObject(lights, first, &light);
+    float brightness = 0;
+    VxLight_GetBrightness(light, &brightness);
+    EXPECT_NEAR(brightness, 0.55f, 1e-6);
+    VxObject_Dispose(light);
+    VxObject_Dispose(lights);
     VxWinViewerDispose(from);
     VxWinViewerDispose(to);
+}
+
+// A text stream of the objects, written through a view.
+std::string WrittenObjects(const std::vector<TVxObject>& objects) {
+    TVxStorageObject storage = VxMemoryStorage_New(nullptr, 0);
+    TVxFileObject file = VxFile_New();
+    VxFile_SetStorage(file, storage);
+    VxFile_OpenWrite(file, kVxFileModeText);
+    TVxViewObject view = VxView_New();
+    EXPECT_EQ(VxView_StartWriting(view, file), 1);
+    do {
+        for (TVxObject object : objects) {
+            VxObject_Submit(object, view);
+        }
+    } while (VxView_EndWriting(view) == kVxViewStatusRetraverse);
+    VxFile_Close(file);
+    unsigned char* block = nullptr;
+    TVxUns32 size = 0;
+    VxMemoryStorage_GetBuffer(storage, &block, &size, nullptr);
+    std::string text(reinterpret_cast<const char*>(block), size);
+    for (TVxObject held : {file, view, storage}) {
+        VxObject_Dispose(held);
+    }
+    return text;
+}
+
+TVxObject Hints(TVxObject camera, const ColorARGB* color, TVxUns32 width) {
+    TVxViewHintsObject hints = VxViewHints_New(nullptr);
+    if (camera != nullptr) {
+        VxViewHints_SetCamera(hints, camera);
+        VxObject_Dispose(camera);
+    }
+    if (color != nullptr) {
+        VxViewHints_SetClearImageColor(hints, color);
+    }
+    if (width != 0) {
+        VxViewHints_SetDimensions(hints, width, 100);
+    }
+    return hints;
+}
+
+TVxCameraObject AngleCamera(float z) {
+    const TVxViewAngleAspectCameraData data{
+        {{{0, 0, z}, {0, 0, 0}, {0, 1, 0}}, {1, 100}, {{-1, 1}, 2, 2}}, 0.5f, 1.0f};
+    return VxViewAngleAspectCamera_New(&data);
+}
+
+class ViewerHints : public ViewerHost {
+protected:
+    void SetUp() override {
+        ViewerHost::SetUp();
+        viewer = Make(0);
+        ASSERT_TRUE(Use(viewer, ViewerCube()));
+        cube = VxWinViewerGetGroup(viewer);
+    }
+    void TearDown() override {
+        VxObject_Dispose(cube);
+        VxWinViewerDispose(viewer);
+        ViewerHost::TearDown();
+    }
+    TVxWinViewerObject viewer = nullptr;
+    TVxGroupObject cube = nullptr;
+};
+
+TEST_F(ViewerHints, AnOrthographicCameraIsIgnored) {
+    const TVxOrthographicCameraData ortho{
+        {{{0, 0, 9}, {0, 0, 0}, {0, 1, 0}}, {1, 20}, {{-1, 1}, 2, 2}}, -2, 2, 2, -2};
+    TVxObject hints = Hints(VxOrthographicCamera_New(&ortho), nullptr, 0);
+    ASSERT_TRUE(Use(viewer, WrittenObjects({cube, hints})));
+    VxObject_Dispose(hints);
+    TVxUns32 count = 9;
+    VxWinViewerGetCameraCount(viewer, &count);
+    EXPECT_EQ(count, 0u);
+    EXPECT_GT(Camera(viewer).cameraData.placement.cameraLocation.z, 5.0f); // the front view
+}
+
+TEST_F(ViewerHints, TwoHintsGiveBothCamerasTheFirstForResetAndTheLaterColourAndSize) {
+    const ColorARGB red{1, 1, 0, 0}, blue{1, 0, 0, 1};
+    TVxObject first = Hints(AngleCamera(7), &red, 300);
+    TVxObject second = Hints(AngleCamera(11), &blue, 400);
+    ASSERT_TRUE(Use(viewer, WrittenObjects({cube, first, second})));
+    VxObject_Dispose(first);
+    VxObject_Dispose(second);
+    TVxUns32 count = 0;
+    VxWinViewerGetCameraCount(viewer, &count);
+    EXPECT_EQ(count, 2u);
+    EXPECT_EQ(Camera(viewer).cameraData.placement.cameraLocation.z, 7.0f);
+    ColorARGB color{};
+    VxWinViewerGetBackgroundColor(viewer, &color);
+    EXPECT_EQ(color.b, 1.0f);
+    TVxUns32 w = 0, h = 0;
+    VxWinViewerGetDimension(viewer, &w, &h);
+    EXPECT_EQ(w, 400u);
+    EXPECT_EQ(VxWinViewerSetCameraNumber(viewer, 2), 1);
+    EXPECT_EQ(Camera(viewer).cameraData.placement.cameraLocation.z, 11.0f);
+    EXPECT_EQ(VxWinViewerSetCameraNumber(viewer, 3), 0);
+    EXPECT_EQ(VxWinViewerRestoreView(viewer), 1);
+    EXPECT_EQ(Camera(viewer).cameraData.placement.cameraLocation.z, 7.0f);
+
+    // The group from the host keeps these cameras.
+    TVxGroupObject group = VxDisplayGroup_New();
+    ASSERT_EQ(VxWinViewerUseGroup(viewer, group), 1);
+    VxObject_Dispose(group);
+    VxWinViewerSetCameraView(viewer, 3);
+    VxWinViewerRestoreView(viewer);
+    EXPECT_EQ(Camera(viewer).cameraData.placement.cameraLocation.z, 7.0f);
+}
+
+TEST_F(ViewerHints, TheCameraMenuListsTheModelsCamerasAfterTheViews) {
+    std::vector<TVxObject> objects{cube};
+    for (float z : {5.0f, 6.0f, 7.0f}) {
+        objects.push_back(Hints(AngleCamera(z), nullptr, 0));
+    }
+    ASSERT_TRUE(Use(viewer, WrittenObjects(objects)));
+    for (size_t i = 1; i < objects.size(); ++i) {
+        VxObject_Dispose(objects[i]);
+    }
+    PlatRect r{};
+    ASSERT_EQ(VxWinViewerGetButtonRect(viewer, 8, &r), 1);
+    PlatScriptMenuChoice(10009); // the third camera
+    PlatSendMessage(VxWinViewerGetControlStrip(viewer), kPlatMsg_LButtonDown, kPlatMk_LButton,
+                    PlatMakePoint(r.left + 2, r.top + 2));
+    PlatPumpMessages();
+    const std::vector<PlatMenuItem>& items = PlatLastShownMenu().items;
+    ASSERT_EQ(items.size(), 11u);
+    EXPECT_NE(items[7].flags & kPlatMf_Separator, 0u);
+    const char* names[] = {"Camera #1", "Camera #2", "Camera #3"};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(items[static_cast<size_t>(8 + i)].id, 10007u + static_cast<uint32_t>(i));
+        EXPECT_EQ(items[static_cast<size_t>(8 + i)].text, names[i]);
+    }
+    EXPECT_EQ(Camera(viewer).cameraData.placement.cameraLocation.z, 7.0f);
+    const auto chosen =
+        std::find_if(ViewerNotices().begin(), ViewerNotices().end(),
+                     [](const ViewerNotice& n) { return n.code == kVxWinViewerNotifyCameraChosen; });
+    ASSERT_NE(chosen, ViewerNotices().end());
+    EXPECT_EQ(chosen->value, 3u);
 }
 
 TEST_F(ViewerModel, UndoOfACutRestoresTheCutModelWhateverTheClipboardHolds) {
