@@ -135,7 +135,9 @@ void KzGame::Run(const KzStartOptions& options) {
     // with the managers.
     ResetGame();
     frameClock.Restart();
-    if ((firstRun != 0 || autostart != 0) && hooks.openingMovie != nullptr) {
+    if (options.room.room >= 0 && hooks.newGameIn != nullptr) {
+        hooks.newGameIn(*this, options.room);
+    } else if ((firstRun != 0 || autostart != 0) && hooks.openingMovie != nullptr) {
         hooks.openingMovie(*this);
     } else {
         StartScreen(0);

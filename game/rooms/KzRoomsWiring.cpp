@@ -3,39 +3,73 @@
 #include "game/frame/KzGame.h"
 #include "game/world/KzHero.h"
 #include "game/world/KzRoomHost.h"
+#include "game/world/KzNetMgr.h"
+#include "game/world/KzWorldMgr.h"
 #include "game/world/KzWorldWiring.h"
+#include "game/rooms/KzRoomBuild.h"
+#include "game/rooms/KzRoomView.h"
+#include "game/rooms/KzPanoramaCache.h"
 #include "scenes/framework/KzRoomServices.h"
 
 namespace {
 
-constexpr int32_t kOverlandMap = 900;
+// The body of a hero made without the start screens.
+constexpr int32_t kKzNewHeroClass = 10;
 
 } // namespace
 
 void KzWireRooms(KzGameHooks& hooks) {
+    hooks.factories[kKzPanoramaCache] = {KzCreatePanoramaCache, KzDestroyPanoramaCache};
     hooks.factories[kKzRoomServices] = {KzCreateRoomServices, KzDestroyRoomServices};
     hooks.changeRoom = KzRoomsChangeRoom;
+    hooks.roomView = KzRoomsRoomView;
+    hooks.setView = [](KzGame& game, int32_t view) {
+        if (game.roomHost != nullptr) {
+            game.roomHost->SetView(view);
+        }
+    };
+    hooks.newGameIn = KzNewGameIn;
 }
 
 void KzCreateRoomServices(KzGame&) {
     gKzRoomServices = new KzRoomServices;
     KzInstallRoomsActions();
+    KzInstallRoomHostParts();
 }
 
 void KzDestroyRoomServices(KzGame&) {
+    KzRemoveRoomHostParts();
     delete gKzRoomServices;
     gKzRoomServices = nullptr;
 }
 
-void KzRoomsChangeRoom(KzGame& game, KzRoomTarget* target, int32_t arrival, int32_t restored) {
-    if (KzRoomServices* services = gKzRoomServices) {
-        services->heroStats = game.hero != nullptr ? &game.hero->stats : nullptr;
-        const bool newHost =
-            target->room != kOverlandMap && (game.roomHost == nullptr || game.roomHost->room != target->room);
-        if (newHost) {
-            services->ResetForRoom();
-        }
-        services->currentView = target->view;
+void KzRoomsRoomView(KzGame& game) {
+    KzRoomHost* host = game.roomHost;
+    if (host == nullptr) {
+        return;
     }
-    KzWorldChangeRoom(game, target, arrival, restored);
+    if (host->currentView != nullptr) {
+        host->currentView->Update();
+    } else if (game.gameMode != kKzModePage || KzNetworkGame()) {
+        // A room without views (the world's own) still moves its objects.
+        host->UpdateObjects();
+    }
+}
+
+void KzNewGameIn(KzGame& game, const KzRoomTarget& target) {
+    game.ResetGame();
+    if (gKzWorldMgr == nullptr) {
+        return;
+    }
+    auto* hero = new KzHero(gKzWorldMgr->TakeObjectId(), kKzNewHeroClass, "Hero");
+    hero->stats.SetClassFlags(kKzClassFighter);
+    for (int32_t a = 0; a < KzStats::kAttributeCount; ++a) {
+        hero->stats.SetAttribute(a, 50);
+    }
+    hero->stats.CompleteHero();
+    gKzWorldMgr->AddObject(target.room, hero, 0);
+    game.hero = hero;
+    game.playRunning = 1;
+    KzRoomTarget to = target;
+    game.ChangeRoom(&to, 0, 0);
 }

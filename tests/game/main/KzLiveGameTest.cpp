@@ -382,10 +382,10 @@ TEST_F(KzLiveGame, RoomChangesTearTheOldRoomDownAndBuildTheNew) {
     hero->stats.AddTimedEffect(101508, 60000);
 
     // The room shown, another view: only the view changes.
-    KzRoomTarget same{kStartRoom, 2, 1};
+    KzRoomTarget same{kStartRoom, 1, 1};
     game->ChangeRoom(&same, 0, 0);
     EXPECT_EQ(game->roomHost, first);
-    EXPECT_EQ(first->view, 2);
+    EXPECT_EQ(first->view, 1);
     EXPECT_FALSE(game->scripts.IsEmpty());
 
     // Another room: the old one goes with its scripts, timers and the room's
