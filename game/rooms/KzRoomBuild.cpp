@@ -158,11 +158,13 @@ void iSetView(KzRoomHost& host, int32_t camera) {
     host.view = camera;
     found->Activate();
     if (host.objects != nullptr) {
-        KzForEach<KzWorldObject>(*host.objects, [found](KzWorldObject* object) { object->AttachView(found); });
+        KzForEach<KzWorldObject>(*host.objects,
+                                 [found](KzWorldObject* object) { object->AttachView(found); });
     }
     const KzVector eye = found->Camera().position;
-    const KzVector toHero =
-        gKzGame != nullptr && gKzGame->hero != nullptr ? gKzGame->hero->position.Subtract(eye) : KzVector{1, 0, 0};
+    const KzVector toHero = gKzGame != nullptr && gKzGame->hero != nullptr
+                                ? gKzGame->hero->position.Subtract(eye)
+                                : KzVector{1, 0, 0};
     iListenAt(eye, toHero);
     if (host.roomObject != nullptr) {
         KzRoomViewChanged(host.roomObject, camera);
@@ -214,7 +216,8 @@ KzWorldModel* iCreateModel(int32_t modelNumber) {
 } // namespace
 
 void KzInstallRoomHostParts() {
-    KzRoomHost::parts = KzRoomHostParts{iBuild, iShutdown, iRelease, iSetView, iUpdate, iSetLight, iCreateModel};
+    KzRoomHost::parts =
+        KzRoomHostParts{iBuild, iShutdown, iRelease, iSetView, iUpdate, iSetLight, iCreateModel};
 }
 
 void KzRemoveRoomHostParts() {
@@ -279,6 +282,7 @@ void KzRoomsChangeRoom(KzGame& game, KzRoomTarget* target, int32_t arrival, int3
     }
     KzRoomServices* services = gKzRoomServices;
     if (services != nullptr) {
+        services->DropPendingCursorAction();
         services->heroStats = hero != nullptr ? &hero->stats : nullptr;
         if (room != kOverlandMap) {
             services->ResetForRoom();

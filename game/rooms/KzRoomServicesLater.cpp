@@ -143,11 +143,6 @@ KzRect* KzRoomServices::ScreenToPanorama(KzRect*) {
     return nullptr;
 }
 
-int32_t KzRoomServices::DoCursorAction(KzRoomEvent*) {
-    Unwired("KzRoomServices::DoCursorAction");
-    return 0;
-}
-
 void KzRoomServices::StartAmbience(int32_t, int32_t, int32_t) {
     Unwired("KzRoomServices::StartAmbience");
 }
@@ -169,25 +164,6 @@ Sound** KzRoomServices::GetAmbienceSoundRef() {
 int32_t KzRoomServices::CanUseItemHere(KzInventoryItem*) {
     Unwired("KzRoomServices::CanUseItemHere");
     return 0;
-}
-
-int32_t KzRoomServices::SetRoomMessages(KzMessageTree*, int32_t, const KzRoomTableEntry*, int32_t) {
-    Unwired("KzRoomServices::SetRoomMessages");
-    return 0;
-}
-
-const KzRoomTableEntry* KzRoomServices::FindRoomTableEntry(int32_t) {
-    Unwired("KzRoomServices::FindRoomTableEntry");
-    return nullptr;
-}
-
-KzHotSpotList* KzRoomServices::GetViewAnimation() {
-    Unwired("KzRoomServices::GetViewAnimation");
-    return nullptr;
-}
-
-void KzRoomServices::SetViewAnimationFrame(int32_t, int32_t) {
-    Unwired("KzRoomServices::SetViewAnimationFrame");
 }
 
 void KzRoomServices::GetTime(int32_t*, int32_t*, int32_t*, int32_t*) {

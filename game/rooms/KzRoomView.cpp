@@ -126,7 +126,8 @@ uint16_t KzTintPixel(uint16_t pixel, const KzVector& colour, int32_t is555) {
     };
     if (is555 != 0) {
         return static_cast<uint16_t>((channel((pixel >> 10) & 31, colour.x) << 10) |
-                                     (channel((pixel >> 5) & 31, colour.y) << 5) | channel(pixel & 31, colour.z));
+                                     (channel((pixel >> 5) & 31, colour.y) << 5) |
+                                     channel(pixel & 31, colour.z));
     }
     return static_cast<uint16_t>((channel((pixel >> 11) & 31, colour.x) << 11) |
                                  (channel((pixel >> 6) & 31, colour.y) << 6) | channel(pixel & 31, colour.z));
@@ -181,7 +182,8 @@ KzRoomView::KzRoomView(KzRoomHost* host, int32_t viewNumber) : host(host), numbe
     camera.eye = record.position;
     camera.referenceDistance = record.depthScale;
 
-    if (std::find(std::begin(kTwinkleViews), std::end(kTwinkleViews), viewNumber) != std::end(kTwinkleViews)) {
+    if (std::find(std::begin(kTwinkleViews), std::end(kTwinkleViews), viewNumber) !=
+        std::end(kTwinkleViews)) {
         int32_t size = 0;
         const iBlock bytes(static_cast<uint8_t*>(gKzResourceMgr->Load(kKzResTwinkles, viewNumber, &size)));
         KzByteReader in(bytes.get(), static_cast<size_t>(size));
@@ -194,7 +196,8 @@ KzRoomView::KzRoomView(KzRoomHost* host, int32_t viewNumber) : host(host), numbe
             const int32_t x = in.I32();
             const int32_t y = in.I32();
             if (x < 0 || x >= w || y < 0 || y >= h) {
-                KzFatal("Damaged twinkle points", ("a point outside view " + std::to_string(viewNumber)).c_str());
+                KzFatal("Damaged twinkle points",
+                        ("a point outside view " + std::to_string(viewNumber)).c_str());
             }
             twinkles.push_back(x);
             twinkles.push_back(y);
@@ -207,7 +210,8 @@ KzRoomView::KzRoomView(KzRoomHost* host, int32_t viewNumber) : host(host), numbe
     for (int32_t k = 0; k < record.graphics; ++k) {
         const int32_t graphic = viewNumber * 100 + k;
         if (std::unique_ptr<KzFile>(gKzResourceMgr->Open(kKzResSprite, graphic)) == nullptr) {
-            const std::string text = "Background animation missing: " + KzResourceLoosePath(kKzResSprite, graphic);
+            const std::string text =
+                "Background animation missing: " + KzResourceLoosePath(kKzResSprite, graphic);
             if (gKzInterfaceMgr != nullptr) {
                 gKzInterfaceMgr->DebugText(text.c_str());
             }
@@ -268,9 +272,11 @@ int32_t* KzRoomView::WorldToScreen(int32_t out[2], const KzVector& point) {
 KzVector& KzRoomView::ScreenToWorldByDepth(KzVector& out, const int32_t point[2]) {
     const int32_t row = std::clamp(point[0], 0, picture->rows - 1);
     const int32_t column = std::clamp(point[1], 0, picture->columns - 1);
-    const double d = picture->depth[static_cast<size_t>(column) * picture->rows + row] * record.depthScale / 65535.0;
+    const double d =
+        picture->depth[static_cast<size_t>(column) * picture->rows + row] * record.depthScale / 65535.0;
     const double h2 = picture->rows / 2.0;
-    out = record.position.Add(KzVector{d * columnCos[column], d * columnSin[column], d * (h2 - row) / (h2 * kFocalK)});
+    out = record.position.Add(
+        KzVector{d * columnCos[column], d * columnSin[column], d * (h2 - row) / (h2 * kFocalK)});
     return out;
 }
 
@@ -473,7 +479,8 @@ void KzRoomView::RestoreBackground() {
                 const uint32_t g = is555 != 0 ? std::min<uint32_t>(((pixel >> 5) & 31) + 8, 31)
                                               : std::min<uint32_t>(((pixel >> 6) & 31) + 8, 31);
                 const uint32_t b = std::min<uint32_t>((pixel & 31) + 8, 31);
-                pixel = static_cast<uint16_t>(is555 != 0 ? (r << 10) | (g << 5) | b : (r << 11) | (g << 6) | b);
+                pixel =
+                    static_cast<uint16_t>(is555 != 0 ? (r << 10) | (g << 5) | b : (r << 11) | (g << 6) | b);
             }
             working[at] = pixel;
         }
@@ -516,9 +523,11 @@ KzVector& KzRoomView::ScreenToWorld(KzVector& out, const KzPoint& point) {
     const int32_t y = std::clamp(point.y, 0, area.Height() - 1);
     const int32_t column = std::clamp(panorama->PictureColumn(x), 0, picture->columns - 1);
     const int32_t row = std::clamp(static_cast<int32_t>(panorama->PictureRow(x, y)), 0, picture->rows - 1);
-    double sample = picture->depth[static_cast<size_t>(column) * picture->rows + row] * panorama->ColumnCosine(x);
+    double sample =
+        picture->depth[static_cast<size_t>(column) * picture->rows + row] * panorama->ColumnCosine(x);
     if (gKzGame != nullptr && gKzGame->depthMap != nullptr) {
-        sample = std::min<double>(sample, gKzGame->depthMap[static_cast<size_t>(y) * (gKzGame->depthPitch / 2) + x]);
+        sample = std::min<double>(sample,
+                                  gKzGame->depthMap[static_cast<size_t>(y) * (gKzGame->depthPitch / 2) + x]);
     }
     const double d = sample * record.depthScale / 65535.0;
     const double cx = area.Width() / 2.0;
@@ -529,7 +538,9 @@ KzVector& KzRoomView::ScreenToWorld(KzVector& out, const KzPoint& point) {
     const KzVector right{rotation.At(0, 0), rotation.At(0, 1), rotation.At(0, 2)};
     const KzVector down{rotation.At(1, 0), rotation.At(1, 1), rotation.At(1, 2)};
     const KzVector forward{rotation.At(2, 0), rotation.At(2, 1), rotation.At(2, 2)};
-    out = record.position.Add(right.Multiply(local.x)).Add(down.Multiply(local.y)).Add(forward.Multiply(local.z));
+    out = record.position.Add(right.Multiply(local.x))
+              .Add(down.Multiply(local.y))
+              .Add(forward.Multiply(local.z));
     return out;
 }
 

@@ -13,8 +13,10 @@
 
 namespace {
 
-// The body of a hero made without the start screens.
+// The body of a hero made without the start screens, and its scale: the
+// bodies are modelled at ten times the world's units.
 constexpr int32_t kKzNewHeroClass = 10;
+constexpr double kKzBodyScale = 0.1;
 
 } // namespace
 
@@ -29,6 +31,12 @@ void KzWireRooms(KzGameHooks& hooks) {
         }
     };
     hooks.newGameIn = KzNewGameIn;
+    hooks.cursorActionAt = [](KzGame&, const KzPoint& point) {
+        if (gKzRoomServices != nullptr) {
+            const int32_t at[2] = {point.x, point.y};
+            gKzRoomServices->DoCursorActionAt(at, nullptr);
+        }
+    };
 }
 
 void KzCreateRoomServices(KzGame&) {
@@ -67,6 +75,7 @@ void KzNewGameIn(KzGame& game, const KzRoomTarget& target) {
         hero->stats.SetAttribute(a, 50);
     }
     hero->stats.CompleteHero();
+    hero->scale = kKzBodyScale;
     gKzWorldMgr->AddObject(target.room, hero, 0);
     game.hero = hero;
     game.playRunning = 1;

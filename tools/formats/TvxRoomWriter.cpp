@@ -60,7 +60,8 @@ bool TvxWritePanorama(const TvxPanoramaDesc& p, std::vector<uint8_t>& bytes, std
     out.I32(p.originColumn);
     std::vector<uint8_t> runs;
     for (int32_t c = 0; c < p.columns; ++c) {
-        TvxEncodeRleRow(p.indices.data() + static_cast<size_t>(c) * p.rows, static_cast<size_t>(p.rows), runs);
+        TvxEncodeRleRow(p.indices.data() + static_cast<size_t>(c) * p.rows, static_cast<size_t>(p.rows),
+                        runs);
     }
     out.Bytes(runs.data(), runs.size());
     bytes = out.Data();

@@ -18,7 +18,7 @@ constexpr double kDepth = kTvxSampleRoomRows * kTvxSampleRoomCell;
 
 enum iSurface : int { kFloor, kBlocked, kWall, kDoor, kWindow, kSky, kGrass, kSurfaces };
 // Base colours of the surfaces; each has 32 shades in the palette.
-constexpr uint8_t kColours[kSurfaces][3] = {{176, 132, 84}, {120, 40, 32}, {150, 160, 176}, {96, 60, 30},
+constexpr uint8_t kColours[kSurfaces][3] = {{176, 132, 84}, {120, 40, 32},   {150, 160, 176}, {96, 60, 30},
                                             {80, 150, 220}, {110, 170, 230}, {70, 130, 60}};
 
 struct iCamera {
@@ -32,10 +32,10 @@ struct iCamera {
     double nearDistance;
     double farDistance;
 };
-constexpr double kDepthScale = 1500.0;
+constexpr double kDepthScale = 150.0;
 const iCamera kCameras[] = {
-    {0, {160.0, -700.0, 150.0}, KzMath::halfPi, 1.6, 1152, 416, 0, 700.0, 950.0},
-    {1, {-560.0, 100.0, 130.0}, 0.0, 1.4, 1024, 416, 1, 580.0, 900.0},
+    {0, {16.0, -70.0, 15.0}, KzMath::halfPi, 1.6, 1152, 416, 0, 70.0, 95.0},
+    {1, {-56.0, 10.0, 13.0}, 0.0, 1.4, 1024, 416, 1, 58.0, 90.0},
 };
 
 struct iHit {
@@ -63,12 +63,12 @@ iHit iCast(const KzVector& eye, double angle, double t) {
             return;
         }
         int surface = kWall;
-        if (back && along > 40.0 && along < 100.0 && z < 80.0) {
+        if (back && along > 4.0 && along < 10.0 && z < 8.0) {
             surface = kDoor;
-        } else if (back && along > 200.0 && along < 260.0 && z > 40.0 && z < 80.0) {
+        } else if (back && along > 20.0 && along < 26.0 && z > 4.0 && z < 8.0) {
             surface = kWindow;
         }
-        const double stripe = std::fmod(z, 20.0) < 2.0 ? 0.75 : 1.0;
+        const double stripe = std::fmod(z, 2.0) < 0.2 ? 0.75 : 1.0;
         consider(s, surface, (back ? 1.0 : 0.8) * stripe);
     };
     if (dy != 0.0) {
@@ -191,7 +191,8 @@ bool TvxSampleRoomResources(std::vector<TvxResourceItem>& items, std::string& er
             for (int32_t r = 0; r < cam.rows; ++r) {
                 const double t = (cam.rows / 2.0 - (r + 0.5)) / (cam.rows / 2.0 * kFocalK);
                 const iHit hit = iCast(cam.position, angle, t);
-                const int shade = std::clamp(static_cast<int>(hit.shade * (kTvxShades - 1)), 0, kTvxShades - 1);
+                const int shade =
+                    std::clamp(static_cast<int>(hit.shade * (kTvxShades - 1)), 0, kTvxShades - 1);
                 pano.indices[static_cast<size_t>(c) * cam.rows + r] =
                     static_cast<uint8_t>(hit.surface * kTvxShades + shade);
                 const double d = std::min(hit.distance, kDepthScale);
@@ -208,8 +209,8 @@ bool TvxSampleRoomResources(std::vector<TvxResourceItem>& items, std::string& er
             TvxResourceItem{kKzResDepthMap, view, "", TvxWriteDepthColumns(depth, cam.columns, cam.rows)});
         std::vector<TvxHotSpotDesc> spots;
         if (cam.camera == 0) {
-            spots.push_back(iWallSpot(cam, pano.upper, kTvxSampleDoorKey, 40.0, 100.0, 0.0, 80.0));
-            spots.push_back(iWallSpot(cam, pano.upper, kTvxSampleWindowKey, 200.0, 260.0, 40.0, 80.0));
+            spots.push_back(iWallSpot(cam, pano.upper, kTvxSampleDoorKey, 4.0, 10.0, 0.0, 8.0));
+            spots.push_back(iWallSpot(cam, pano.upper, kTvxSampleWindowKey, 20.0, 26.0, 4.0, 8.0));
         }
         items.push_back(TvxResourceItem{kKzResHotSpots, view, "", TvxWriteHotSpots(spots)});
     }

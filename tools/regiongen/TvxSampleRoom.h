@@ -1,4 +1,4 @@
-// The sample start room (room 250): a walled yard of 8 x 5 cells of 40 units
+// The sample start room (room 250): a walled yard of 8 x 5 cells of 4 units
 // seen by two cameras, with its room record, camera records, panoramas and
 // depth maps ray-cast from the same geometry, the hot spots of both views
 // and its region map. Everything a room of the game needs but its module.
@@ -14,8 +14,8 @@
 constexpr int32_t kTvxSampleRoom = 250;
 constexpr int kTvxSampleRoomCols = 8;
 constexpr int kTvxSampleRoomRows = 5;
-constexpr double kTvxSampleRoomCell = 40.0;
-constexpr double kTvxSampleWallHeight = 100.0;
+constexpr double kTvxSampleRoomCell = 4.0;
+constexpr double kTvxSampleWallHeight = 10.0;
 // Keys of the hot spots: the door in the back wall and the window beside it.
 constexpr int32_t kTvxSampleDoorKey = 11;
 constexpr int32_t kTvxSampleWindowKey = 12;
