@@ -135,9 +135,9 @@ void KzRoomServices::DoCursorActionAt(const int32_t point[2], KzRoomEvent* sourc
     }
     int32_t mode = interfaceMgr != nullptr ? interfaceMgr->moveMode : 1;
     KzInventoryItem* item = interfaceMgr != nullptr ? interfaceMgr->SelectedItem() : nullptr;
-    const KzItemRecord* record =
-        item != nullptr && inventory != nullptr && KzInventoryMgr::IsItem(item->item) ? inventory->ItemInfo(item->item)
-                                                                                      : nullptr;
+    const KzItemRecord* record = item != nullptr && inventory != nullptr && KzInventoryMgr::IsItem(item->item)
+                                     ? inventory->ItemInfo(item->item)
+                                     : nullptr;
     if (record == nullptr) {
         item = nullptr;
     }
@@ -206,8 +206,8 @@ void KzRoomServices::DoCursorActionAt(const int32_t point[2], KzRoomEvent* sourc
         if (event.character != nullptr) {
             from = hero->position;
         }
-        if (event.character == nullptr && event.object == nullptr && event.itemObjectId < 0 && view != nullptr &&
-            view->HotSpots() != nullptr) {
+        if (event.character == nullptr && event.object == nullptr && event.itemObjectId < 0 &&
+            view != nullptr && view->HotSpots() != nullptr) {
             event.noun = static_cast<int16_t>(view->HotSpots()->FindAt(background));
         }
     }
@@ -219,8 +219,8 @@ void KzRoomServices::DoCursorActionAt(const int32_t point[2], KzRoomEvent* sourc
         event.verb = 1;
         query = 1;
     } else if (mode == 1) {
-        const bool nothing =
-            event.character == nullptr && event.object == nullptr && event.itemObjectId < 0 && event.noun == 0;
+        const bool nothing = event.character == nullptr && event.object == nullptr &&
+                             event.itemObjectId < 0 && event.noun == 0;
         if (hero->speaking > 0 || nothing) {
             event.verb = 0;
             query = KzQueryOf(kKzEventWalk);
@@ -315,8 +315,8 @@ int32_t KzRoomServices::FinishCursorAction(int32_t, KzRoomEvent* event) {
     } else if (auto* model = dynamic_cast<KzModelObject*>(event->object)) {
         event->distance = KzWeightedDistance(hero->position, model->position);
     } else {
-        event->distance =
-            KzWeightedDistance(hero->position, event->target.Subtract(KzVector{0.0, 0.0, hero->height / 2.0}));
+        event->distance = KzWeightedDistance(hero->position,
+                                             event->target.Subtract(KzVector{0.0, 0.0, hero->height / 2.0}));
     }
     KzMessageTree* defaults = GetDefaultMessageTree();
     KzMessageTree* tree = event->messageTree;
@@ -330,7 +330,8 @@ int32_t KzRoomServices::FinishCursorAction(int32_t, KzRoomEvent* event) {
     const bool reachKinds = kind == kKzEventAttack || kind == kKzEventAct || kind == kKzEventUseItem;
 
     if (KzCharacter* character = event->character) {
-        if (reachKinds && character->CommandFilter(kKzEventQueryReach, event) != 0 && event->distance > reach) {
+        if (reachKinds && character->CommandFilter(kKzEventQueryReach, event) != 0 &&
+            event->distance > reach) {
             say(defaults, 1, 8, 70);
             return 0;
         }
@@ -346,11 +347,12 @@ int32_t KzRoomServices::FinishCursorAction(int32_t, KzRoomEvent* event) {
         } else if (kind == kKzEventLook) {
             say(tree, event->noun, event->verb, event->condition) || say(defaults, a, 1, 0);
         } else if (kind == kKzEventUseItem) {
-            say(tree, event->noun, event->verb, event->condition) || say(tree, event->noun, 18, event->condition) ||
-                say(defaults, a, event->verb, 0) || say(defaults, a, 18, 0);
+            say(tree, event->noun, event->verb, event->condition) ||
+                say(tree, event->noun, 18, event->condition) || say(defaults, a, event->verb, 0) ||
+                say(defaults, a, 18, 0);
         } else if (kind == kKzEventAttack) {
-            say(tree, event->noun, event->verb, event->condition) || say(tree, event->noun, 37, event->condition) ||
-                say(defaults, a, 37, 0);
+            say(tree, event->noun, event->verb, event->condition) ||
+                say(tree, event->noun, 37, event->condition) || say(defaults, a, 37, 0);
         }
         return 0;
     }
@@ -373,7 +375,8 @@ int32_t KzRoomServices::FinishCursorAction(int32_t, KzRoomEvent* event) {
         return 0;
     case kKzEventLook:
         if (event->itemObjectId >= 0) {
-            auto* lying = dynamic_cast<KzItemObject*>(world != nullptr ? world->FindObject(iRoomNumber(), event->itemObjectId) : nullptr);
+            auto* lying = dynamic_cast<KzItemObject*>(
+                world != nullptr ? world->FindObject(iRoomNumber(), event->itemObjectId) : nullptr);
             if (lying == nullptr || inventory == nullptr || !KzInventoryMgr::IsItem(lying->item)) {
                 return 0;
             }
@@ -397,8 +400,10 @@ int32_t KzRoomServices::FinishCursorAction(int32_t, KzRoomEvent* event) {
         return 0;
     case kKzEventAct:
         if (event->itemObjectId >= 0) {
-            auto* lying = world != nullptr ? dynamic_cast<KzItemObject*>(world->FindObject(iRoomNumber(), event->itemObjectId))
-                                           : nullptr;
+            auto* lying =
+                world != nullptr
+                    ? dynamic_cast<KzItemObject*>(world->FindObject(iRoomNumber(), event->itemObjectId))
+                    : nullptr;
             if (lying == nullptr) {
                 return 0;
             }

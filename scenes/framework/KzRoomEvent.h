@@ -37,8 +37,8 @@ struct KzRoomEvent {
     int16_t noun = 0;                     // the target's noun or hot-spot key; 0 nothing
     int16_t verb = 1;                     // 1 look, 4 act, 0 walk, else the item's key
     int16_t condition = 0;
-    int16_t approach = 1;  // 1: the hero turns or walks there first; 0: finished at once
-    int32_t kind = 0;      // KzRoomEventType
+    int16_t approach = 1;      // 1: the hero turns or walks there first; 0: finished at once
+    int32_t kind = 0;          // KzRoomEventType
     int32_t itemObjectId = -1; // an item lying in the room, else -1
     int32_t entryPoint = -1;   // walked to instead of the target; -1 none
     KzVector target;           // the world point of the target

@@ -2,8 +2,8 @@
 // factories and hooks as tvx5, headless on a manual clock, over a scratch
 // install folder that holds the sample data's loose resources and scene
 // modules, a region map for the start room 250 (the layout of the sample
-// test room) and a second room, 780, with the start room's views and module
-// but no region map. NewGame does what the start screens will: a reset, a
+// test room) and a second room, 780, of the same yard and module but
+// without a region map. NewGame does what the start screens will: a reset, a
 // hero in the start room, the room entered.
 #pragma once
 

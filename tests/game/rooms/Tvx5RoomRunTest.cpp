@@ -34,7 +34,8 @@ protected:
         std::filesystem::copy(data, dir / "data", std::filesystem::copy_options::recursive);
         // The test module stands in for the start room's own.
         const std::string module = dir / "data/WDATA/ROOMS/STAGE250.DLL";
-        std::filesystem::copy_file(TVX_TEST_MODULE, module, std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::copy_file(TVX_TEST_MODULE, module,
+                                   std::filesystem::copy_options::overwrite_existing);
         std::vector<uint8_t> camera;
         ASSERT_TRUE(PlatReadWholeFile(data + "/DATA/CAM/002500.CAM", camera));
         KzCameraRecord record;
@@ -57,8 +58,8 @@ protected:
     TestRun Run(int frames, const std::string& png, const std::string& script) {
         std::ofstream(dir / "input.txt") << script;
         return RunTestProgram({TestProgram("tvx5"), "--headless", "--data", dir / "data", "--room", "250",
-                               "--frames", std::to_string(frames), "--input", dir / "input.txt", "--dump-frame",
-                               dir / png},
+                               "--frames", std::to_string(frames), "--input", dir / "input.txt",
+                               "--dump-frame", dir / png},
                               -1, {"XDG_DATA_HOME=" + (dir / "xdg")});
     }
 

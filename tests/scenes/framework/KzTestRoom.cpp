@@ -19,9 +19,14 @@ int32_t gConstructed = 0;
 char gLog[4096] = "";
 int32_t gLastCommand = 0;
 
+// Each line also goes to the engine interface's debug text, so that a test
+// sees the calls of a room whose module is gone again.
 void iLog(const char* format, int32_t a = 0, int32_t b = 0) {
     const size_t used = std::strlen(gLog);
     std::snprintf(gLog + used, sizeof gLog - used, format, a, b);
+    if (gKzServices != nullptr && gKzServices->debugText != nullptr) {
+        gKzServices->debugText(gLog + used);
+    }
 }
 
 int32_t iSaid(int32_t result, KzCallbackArg) {
@@ -197,7 +202,10 @@ private:
 
 class KzStage999Room : public KzRoom {
 public:
-    explicit KzStage999Room(KzRoomServices* services) : KzRoom(services) { ++gConstructed; }
+    explicit KzStage999Room(KzRoomServices* services) : KzRoom(services) {
+        ++gConstructed;
+        iLog("KzStage999Room();");
+    }
     ~KzStage999Room() override {
         delete gInterfaceTree;
         gInterfaceTree = nullptr;
