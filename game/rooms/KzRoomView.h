@@ -112,6 +112,15 @@ public:
     const std::vector<int32_t>& Twinkles() const { return twinkles; }
     KzHotSpotList* HotSpots() const { return hotSpots.get(); }
     const uint16_t* Palette() const { return palette; }
+    // Whether a picture column waits for restoring, and its span of rows.
+    bool ColumnSpan(int32_t column, int32_t& top, int32_t& bottom) const {
+        if (column < 0 || column >= static_cast<int32_t>(columnDirty.size()) || columnDirty[column] == 0) {
+            return false;
+        }
+        top = spanTop[column];
+        bottom = spanBottom[column];
+        return true;
+    }
 
     KzRoomHost* host;
     KzList graphics; // background graphics (KzGraphic), owned

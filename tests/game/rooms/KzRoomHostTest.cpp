@@ -177,9 +177,11 @@ TEST_F(KzRoomsInGame, AChangeTellsEveryPlayerWithMessageNine) {
     EXPECT_EQ(m.type, 9);
     EXPECT_EQ(m.reliable, 1);
     ASSERT_EQ(m.body.size(), 12u + static_cast<size_t>(hero->GetSaveSize()));
-    const uint8_t head[12] = {9, 0, 0, 0, 780 & 0xFF, 780 >> 8, static_cast<uint8_t>(hero->id),
-                              static_cast<uint8_t>(hero->id >> 8), 0, 0, 0, 0};
-    EXPECT_EQ(std::vector<uint8_t>(m.body.begin(), m.body.begin() + 12), std::vector<uint8_t>(head, head + 12));
+    const uint8_t head[12] = {
+        9, 0, 0, 0, 780 & 0xFF, 780 >> 8, static_cast<uint8_t>(hero->id), static_cast<uint8_t>(hero->id >> 8),
+        0, 0, 0, 0};
+    EXPECT_EQ(std::vector<uint8_t>(m.body.begin(), m.body.begin() + 12),
+              std::vector<uint8_t>(head, head + 12));
     EXPECT_EQ(std::vector<uint8_t>(m.body.begin() + 12, m.body.end()), state.Data());
 }
 
