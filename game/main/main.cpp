@@ -15,6 +15,8 @@
 //   --room N[,VIEW[,ENTRY]]  a new game with the hero in room N (camera view
 //                         and entry point 0 unless given) instead of the
 //                         start screen
+//   --load NAME           the saved game "Saved Games\NAME.SAV" instead of
+//                         the start screen
 //
 // The platform's options come first; everything from the first other word
 // on is the game's own command line.
@@ -51,6 +53,7 @@ struct iOptions {
     std::vector<std::pair<std::string, std::string>> volumes;
     std::string input;
     KzRoomTarget room{-1, 0, 0};
+    std::string load;
     std::string commandLine;
 };
 
@@ -127,6 +130,8 @@ int iParse(int argc, char** argv, iOptions& options) {
             if (!iParseRoom(value, options.room)) {
                 return iUsage("--room takes ROOM[,VIEW[,ENTRY]]");
             }
+        } else if (name == "--load") {
+            options.load = value;
         } else if (name == "--input") {
             options.input = value;
             options.headless = true;
@@ -237,6 +242,7 @@ int main(int argc, char** argv) {
     start.commandLine = options.commandLine.c_str();
     start.maxFrames = static_cast<int32_t>(options.frames);
     start.room = options.room;
+    start.load = options.load.empty() ? nullptr : options.load.c_str();
     const int status = KzMain(platform, KzGameWiring(), start);
 
     if (!options.dumpFrame.empty() &&

@@ -7,6 +7,7 @@
 #include "game/world/KzWorldMgr.h"
 #include "game/world/KzWorldWiring.h"
 #include "game/rooms/KzRoomBuild.h"
+#include "game/rooms/KzRoomSave.h"
 #include "game/rooms/KzRoomView.h"
 #include "game/rooms/KzPanoramaCache.h"
 #include "scenes/framework/KzRoomServices.h"
@@ -39,13 +40,15 @@ void KzWireRooms(KzGameHooks& hooks) {
     };
 }
 
-void KzCreateRoomServices(KzGame&) {
+void KzCreateRoomServices(KzGame& game) {
     gKzRoomServices = new KzRoomServices;
     KzInstallRoomsActions();
     KzInstallRoomHostParts();
+    game.saves.AddProvider(KzRoomStateProvider(&game));
 }
 
-void KzDestroyRoomServices(KzGame&) {
+void KzDestroyRoomServices(KzGame& game) {
+    game.saves.RemoveProvider("ROOM");
     KzRemoveRoomHostParts();
     delete gKzRoomServices;
     gKzRoomServices = nullptr;

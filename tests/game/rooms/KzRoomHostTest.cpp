@@ -12,11 +12,18 @@
 #include "game/world/KzRoomHost.h"
 #include "scenes/framework/KzRoomServices.h"
 #include "tests/game/main/KzLiveGame.h"
+#include "tests/scenes/framework/KzTestRoomProtocol.h"
+#include "scenes/framework/KzRoom.h"
+#include "game/frame/KzFile.h"
+#include "game/frame/KzSaveGame.h"
+#include "platform/files/PlatFile.h"
+#include "platform/files/PlatFileSystem.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -198,6 +205,89 @@ TEST_F(KzRoomsInGame, TheBedroomIsThePlayersOwnAndTheBusyCounterStartsAfresh) {
     ASSERT_EQ(net.sent.size(), 1u);
     EXPECT_EQ(net.sent[0].body[4] | net.sent[0].body[5] << 8, 263) << "260 + the player's slot";
     EXPECT_EQ(hero->busy, 0);
+}
+
+} // namespace
+
+namespace {
+
+// The test room's state block, through its request.
+uint8_t* iStateBlockOf(KzRoom* room) {
+    KzTestRequest request;
+    request.command = kKzTestStateBlock;
+    room->OnMessage(kKzTestRequest, &request);
+    return reinterpret_cast<uint8_t*>(request.result);
+}
+
+std::vector<uint8_t> iSaved(KzGame& game) {
+    KzReplaceFile("Saved Games\\Test.SAV", [&game](KzFile& file) { return game.SaveGame(file); });
+    std::vector<uint8_t> bytes;
+    PlatReadWholeFile(PlatFileSystem::Current().FindForRead("Saved Games\\Test.SAV"), bytes);
+    return bytes;
+}
+
+int32_t iLoad(KzGame& game, const std::vector<uint8_t>& bytes) {
+    const std::string path = PlatFileSystem::Current().PathForWrite("Saved Games\\Test.SAV");
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    KzFile file;
+    return file.Open("Saved Games\\Test.SAV", 0, 0) != 0 ? -1 : game.LoadGame(file);
+}
+
+TEST_F(KzRoomsInGame, ASavedGameComesBackInItsRoomWithTheRoomsStateAndView) {
+    KzHero* hero = NewGame(0);
+    KzRoomTarget side{kStartRoom, 1, 0};
+    game->ChangeRoom(&side, 0, 0);
+    ASSERT_EQ(hero->MoveToLocation(1), 1);
+    Frames(60);
+    const KzVector stood = hero->position;
+    iStateBlockOf(game->roomHost->roomObject)[5] = 0x5A;
+    const std::vector<uint8_t> saved = iSaved(*game);
+    ASSERT_FALSE(saved.empty());
+
+    iStateBlockOf(game->roomHost->roomObject)[5] = 0;
+    hero->position = KzVector{1.0, 1.0, 0.0};
+    Calls();
+    ASSERT_EQ(iLoad(*game, saved), 0) << game->saves.LastError();
+    const std::string seen = Calls();
+    EXPECT_NE(seen.find("KzStage999Room();GetStateBlock();Init(1);OnViewChanged(1);"), std::string::npos)
+        << seen;
+    EXPECT_EQ(seen.find("Init(0);"), std::string::npos) << seen;
+    ASSERT_NE(game->roomHost, nullptr);
+    EXPECT_EQ(iStateBlockOf(game->roomHost->roomObject)[5], 0x5A);
+    ASSERT_NE(game->roomHost->currentView, nullptr);
+    EXPECT_EQ(game->roomHost->currentView->CameraIndex(), 1);
+    ASSERT_NE(game->hero, nullptr);
+    EXPECT_EQ(game->hero->position, stood);
+}
+
+TEST_F(KzRoomsInGame, ASavedGameOfAnotherRoomOrAnotherStateLengthIsRefused) {
+    NewGame(0);
+    const std::vector<uint8_t> saved = iSaved(*game);
+    KzSaveImage image;
+    std::string error;
+    ASSERT_TRUE(KzSaveGame::Decode(saved.data(), saved.size(), image, error)) << error;
+    KzRoomHost* shown = game->roomHost;
+    KzHero* hero = game->hero;
+
+    KzSaveImage badRoom = image;
+    badRoom.place.room = 9999;
+    KzSaveImage noModule = image;
+    noModule.place.room = 200;
+    KzSaveImage shortState = image;
+    shortState.roomState.resize(100);
+    KzSaveImage otherModule = image;
+    otherModule.place.room = kOtherRoom;
+    otherModule.roomState.resize(12);
+    for (const KzSaveImage* bad : {&badRoom, &noModule, &shortState, &otherModule}) {
+        Calls();
+        EXPECT_NE(iLoad(*game, KzSaveGame::Encode(*bad)), 0);
+        EXPECT_FALSE(game->saves.LastError().empty());
+        EXPECT_EQ(game->roomHost, shown) << game->saves.LastError();
+        EXPECT_EQ(game->hero, hero);
+        Frames(1);
+        EXPECT_EQ(Calls(), "Update();") << "the game runs on";
+    }
 }
 
 } // namespace

@@ -197,11 +197,11 @@ TEST(KzRoomViewFormats, CameraRecordsThatDoNotFitAreRefused) {
     const std::vector<std::vector<uint8_t>> bad = {
         std::vector<uint8_t>(bytes.begin(), bytes.end() - 1), // short
         {},
-        changed(0, {'X'}),                    // magic
-        changed(4, {2}),                      // version
-        changed(96, {65}),                    // too many graphics
-        changed(96, {0xFF, 0xFF, 0xFF, 0xFF}), // negative
-        changed(120, nanBytes),               // position
+        changed(0, {'X'}),                        // magic
+        changed(4, {2}),                          // version
+        changed(96, {65}),                        // too many graphics
+        changed(96, {0xFF, 0xFF, 0xFF, 0xFF}),    // negative
+        changed(120, nanBytes),                   // position
         changed(144, std::vector<uint8_t>(8, 0)), // depth scale 0
         changed(160, std::vector<uint8_t>(8, 0)), // far not above near
     };
@@ -238,9 +238,9 @@ TEST(KzRoomViewFormats, PanoramasAndDepthMapsThatDoNotFitAreRefused) {
         withWord(8, 0),
         withWord(8, 9000),
         withWord(12, 5000),
-        withWord(32, 4),  // unknown flag
-        withWord(36, 8),  // origin outside
-        withWord(20, 0),  // upper 0 below lower? (high word of 1.0)
+        withWord(32, 4), // unknown flag
+        withWord(36, 8), // origin outside
+        withWord(20, 0), // upper 0 below lower? (high word of 1.0)
     };
     for (size_t i = 0; i < bad.size(); ++i) {
         KzPanoramaPicture kept;

@@ -129,4 +129,13 @@ TEST_F(Tvx5RoomRun, ARoomWithoutAModuleOnDiskEndsWithTheRoomLoadFailure) {
     EXPECT_NE(run.output.find("STAGE250.DLL"), std::string::npos) << run.output;
 }
 
+TEST_F(Tvx5RoomRun, ASavedGameThatIsNotThereEndsTheRunWithItsName) {
+    const TestRun run = RunTestProgram(
+        {TestProgram("tvx5"), "--headless", "--data", dir / "data", "--load", "Nowhere", "--frames", "5"}, -1,
+        {"XDG_DATA_HOME=" + (dir / "xdg")});
+    EXPECT_NE(run.status, 0);
+    EXPECT_NE(run.output.find("Saved game not loaded."), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("Nowhere.SAV"), std::string::npos) << run.output;
+}
+
 } // namespace

@@ -116,7 +116,7 @@ TEST_F(KzModuleInGame, ConstructorGivesAZeroFilledRoomHoldingTheServices) {
     int32_t length = 0;
     room->GetStateBlock(&data, &length);
     EXPECT_EQ(data, reinterpret_cast<const void*>(m.Ask(kKzTestStateBlock).result));
-    EXPECT_EQ(length, 256);
+    EXPECT_EQ(length, 176);
     room->Init(0);
     m.Unload();
 }

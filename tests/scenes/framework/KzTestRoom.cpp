@@ -334,7 +334,7 @@ private:
     }
 
     // Left as Constructor gave it: the framework clears the whole object.
-    uint8_t block[256];
+    uint8_t block[176];
 };
 
 } // namespace
