@@ -17,6 +17,9 @@
 #include "game/rooms/KzPanoramaCache.h"
 #include "game/scene/KzSceneWorldModel.h"
 #include "game/ui/KzInterfaceMgr.h"
+#include "game/frame/KzSoundMixer.h"
+#include "game/frame/Sound.h"
+#include "game/world/KzCombatMgr.h"
 #include "game/world/KzHero.h"
 #include "game/world/KzNetMgr.h"
 #include "game/world/KzRegionManager.h"
@@ -129,7 +132,61 @@ void iShutdown(KzRoomHost& host) {
     }
 }
 
+template <typename Fn> void iForget(const KzRoomModule& module, Fn& hook) {
+    if (module.Holds(reinterpret_cast<const void*>(hook))) {
+        hook = nullptr;
+    }
+}
+
+// Nothing that the game keeps may call into the module once it is gone: the
+// hooks of the characters (the hero's among them) and of the fight, the
+// room's message registration and the pending cursor action.
+void iForgetModule(KzRoomHost& host) {
+    const KzRoomModule& module = *host.module;
+    if (gKzWorldMgr != nullptr) {
+        for (const int32_t room : KzWorldMgr::kRoomNumbers) {
+            KzForEach<KzWorldObject>(gKzWorldMgr->Objects(room), [&module](KzWorldObject* object) {
+                auto* c = dynamic_cast<KzCharacter*>(object);
+                if (c == nullptr) {
+                    return;
+                }
+                iForget(module, c->notifyHook);
+                iForget(module, c->attackCallback);
+                iForget(module, c->spellCallback);
+                iForget(module, c->targetFilter);
+                iForget(module, c->targetable);
+                iForget(module, c->deathCallback);
+                if (auto* hero = dynamic_cast<KzHero*>(c)) {
+                    iForget(module, hero->inputHook);
+                    iForget(module, hero->keyboardHook);
+                    if (module.Holds(reinterpret_cast<const void*>(hero->arrival))) {
+                        hero->SetArrivalCallback(nullptr, 0);
+                    }
+                }
+            });
+        }
+    }
+    if (gKzCombatMgr != nullptr) {
+        iForget(module, gKzCombatMgr->musicHook);
+    }
+    if (gKzSoundMgr != nullptr) {
+        for (int i = 0; i < KzSoundMixer::kChannelCount; ++i) {
+            Sound* sound = gKzSoundMgr->Mixer().Channel(i).sound;
+            if (sound != nullptr && module.Holds(reinterpret_cast<const void*>(sound->Function()))) {
+                sound->Set(nullptr, 0);
+            }
+        }
+    }
+    if (KzRoomServices* services = gKzRoomServices) {
+        services->SetRoomMessages(nullptr, 0, nullptr, 0);
+        services->DropPendingCursorAction();
+    }
+}
+
 void iRelease(KzRoomHost& host) {
+    if (host.module != nullptr) {
+        iForgetModule(host);
+    }
     // The room object goes while its module's code is still there.
     KzRoomDelete(host.roomObject);
     host.roomObject = nullptr;

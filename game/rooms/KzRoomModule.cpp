@@ -94,9 +94,15 @@ void KzRoomModule::Load(int32_t room) {
         module.Close();
         KzFatal("Room load failed.", (path + ": no Constructor").c_str());
     }
+    this->file = PlatModuleFile(reinterpret_cast<const void*>(constructor));
+}
+
+bool KzRoomModule::Holds(const void* address) const {
+    return address != nullptr && module.IsOpen() && !file.empty() && PlatModuleFile(address) == file;
 }
 
 void KzRoomModule::Unload() {
     constructor = nullptr;
+    file.clear();
     module.Close();
 }

@@ -37,10 +37,13 @@ public:
     KzRoomConstructor GetConstructor() const { return constructor; }
     void Unload();
     bool IsLoaded() const { return module.IsOpen(); }
+    // Whether an address (a function of a callback) lies in the module.
+    bool Holds(const void* address) const;
     const std::string& Path() const { return path; }
 
 private:
     PlatModule module;
     KzRoomConstructor constructor = nullptr;
     std::string path;
+    std::string file; // the loaded file, links resolved
 };

@@ -8,6 +8,7 @@
 #include "game/rooms/KzRoomBuild.h"
 #include "game/rooms/KzRoomModule.h"
 #include "game/rooms/KzRoomView.h"
+#include "game/world/KzCombatMgr.h"
 #include "game/world/KzNetMgr.h"
 #include "game/world/KzRoomHost.h"
 #include "scenes/framework/KzRoomServices.h"
@@ -287,6 +288,45 @@ TEST_F(KzRoomsInGame, ASavedGameOfAnotherRoomOrAnotherStateLengthIsRefused) {
         EXPECT_EQ(game->hero, hero);
         Frames(1);
         EXPECT_EQ(Calls(), "Update();") << "the game runs on";
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(KzRoomsInGame, NothingCallsIntoAModuleOnceItsRoomIsLeft) {
+    KzHero* hero = NewGame(0);
+    KzTestRequest request;
+    request.command = kKzTestHooks;
+    request.a[0] = reinterpret_cast<intptr_t>(gKzRoomServices->GetDefaultMessageTree());
+    request.a[1] = 60346; // 40 ms
+    game->roomHost->roomObject->OnMessage(kKzTestRequest, &request);
+    ASSERT_NE(hero->notifyHook, nullptr);
+    ASSERT_NE(gKzRoomServices->FindRoomTableEntry(11), nullptr);
+
+    KzRoomTarget next{kOtherRoom, 0, 0};
+    game->ChangeRoom(&next, 0, 0);
+    EXPECT_EQ(hero->notifyHook, nullptr);
+    EXPECT_EQ(hero->attackCallback, nullptr);
+    EXPECT_EQ(hero->inputHook, nullptr);
+    EXPECT_EQ(hero->keyboardHook, nullptr);
+    EXPECT_EQ(hero->arrival, nullptr);
+    EXPECT_EQ(gKzCombatMgr->musicHook, nullptr);
+    EXPECT_EQ(gKzRoomServices->FindRoomTableEntry(11), nullptr);
+    EXPECT_EQ(gKzRoomServices->roomMessageTree, nullptr);
+
+    // Frames while the sound ends, a walk with its arrival, and clicks.
+    Calls();
+    Frames(20);
+    const int32_t point[2] = {320, 380};
+    gKzRoomServices->DoCursorActionAt(point, nullptr);
+    Frames(200);
+    gKzRoomServices->DoCursorActionAt(point, nullptr);
+    Frames(5);
+    const std::string seen = Calls();
+    for (const char* hook : {"Notify", "Attack", "Input", "Keys", "Arrival", "Music", "SoundDone"}) {
+        EXPECT_EQ(seen.find(hook), std::string::npos) << hook << " in " << seen;
     }
 }
 

@@ -40,6 +40,34 @@ void iKitCommand(int32_t element) {
 }
 
 int32_t gNumber = 1234567;
+
+// Hooks that log when the game calls them.
+int32_t iNotify(KzCharacter*, int32_t type, KzRoomEvent*) {
+    iLog("Notify(%d);", type);
+    return 1;
+}
+int32_t iAttack(KzCharacter*, KzAttackRecord*, int32_t*) {
+    iLog("Attack();");
+    return 1;
+}
+int32_t iInput(KzHero*) {
+    iLog("Input();");
+    return 0;
+}
+int32_t iKeys(const char*) {
+    iLog("Keys();");
+    return 0;
+}
+void iArrival(KzHero*, intptr_t) {
+    iLog("Arrival();");
+}
+void iMusic(int32_t phase, int32_t) {
+    iLog("Music(%d);", phase);
+}
+void iSoundDone(void*, KzCallbackArg) {
+    iLog("SoundDone();");
+}
+const KzRoomTableEntry gTable[] = {{1, 11}, {-1, 12}};
 KzMessageTree* gInterfaceTree = nullptr;
 
 // The kit page: a title, a button under it, a number, a check box, a slider,
@@ -323,6 +351,21 @@ private:
             r.result = reinterpret_cast<intptr_t>(KzConstructRoom<KzPlainRoom>(services));
             gKzRoom = this;
             break;
+        case kKzTestHooks: {
+            KzHero* hero = services->game->hero;
+            hero->notifyHook = iNotify;
+            hero->attackCallback = iAttack;
+            hero->inputHook = iInput;
+            hero->keyboardHook = iKeys;
+            hero->SetArrivalCallback(iArrival, 0);
+            services->combat->musicHook = iMusic;
+            services->SetRoomMessages(reinterpret_cast<KzMessageTree*>(r.a[0]), 2, gTable, 0);
+            Sound* sound = services->CreateSound(static_cast<int32_t>(r.a[1]), 0);
+            sound->Set(iSoundDone, 0);
+            sound->Play();
+            r.result = reinterpret_cast<intptr_t>(sound);
+            break;
+        }
         case kKzTestStateBlock:
             r.result = reinterpret_cast<intptr_t>(block);
             r.a[0] = sizeof block;
