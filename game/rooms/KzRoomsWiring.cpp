@@ -1,6 +1,9 @@
 #include "game/rooms/KzRoomsWiring.h"
 
 #include "game/frame/KzGame.h"
+#include "game/rooms/KzMessageListPage.h"
+#include "game/rooms/KzOptionsPage.h"
+#include "game/ui/KzInterfaceMgr.h"
 #include "game/world/KzHero.h"
 #include "game/world/KzRoomHost.h"
 #include "game/world/KzNetMgr.h"
@@ -14,10 +17,8 @@
 
 namespace {
 
-// The body of a hero made without the start screens, and its scale: the
-// bodies are modelled at ten times the world's units.
+// The body of a hero made without the start screens.
 constexpr int32_t kKzNewHeroClass = 10;
-constexpr double kKzBodyScale = 0.1;
 
 } // namespace
 
@@ -45,6 +46,15 @@ void KzCreateRoomServices(KzGame& game) {
     KzInstallRoomsActions();
     KzInstallRoomHostParts();
     game.saves.AddProvider(KzRoomStateProvider(&game));
+    if (gKzInterfaceMgr != nullptr) {
+        gKzInterfaceMgr->openMessageList = [](int32_t mode) { KzMessageListPage::Open(mode); };
+        gKzInterfaceMgr->openOptions = [] { KzOptionsPage::Open(); };
+        gKzInterfaceMgr->stopAmbience = [](int32_t fadeOut) {
+            if (gKzRoomServices != nullptr) {
+                gKzRoomServices->StopAmbience(fadeOut);
+            }
+        };
+    }
 }
 
 void KzDestroyRoomServices(KzGame& game) {
@@ -78,7 +88,6 @@ void KzNewGameIn(KzGame& game, const KzRoomTarget& target) {
         hero->stats.SetAttribute(a, 50);
     }
     hero->stats.CompleteHero();
-    hero->scale = kKzBodyScale;
     gKzWorldMgr->AddObject(target.room, hero, 0);
     game.hero = hero;
     game.playRunning = 1;
