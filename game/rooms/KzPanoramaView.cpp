@@ -247,7 +247,7 @@ KzRect KzPanoramaView::VisibleImageRect() const {
     return KzRect{left, top, right, bottom};
 }
 
-void KzPanoramaView::Draw() {
+void KzPanoramaView::Draw(const int32_t* spanTop, const int32_t* spanBottom) {
     if (frame == nullptr || frame->pixels == nullptr || picture == nullptr || picture->working.empty()) {
         return;
     }
@@ -260,10 +260,15 @@ void KzPanoramaView::Draw() {
     const bool smooth = mode >= 2;
     const bool is555 = mode == 2 || mode == 3;
     for (int32_t x = 0; x < w; ++x) {
-        uint16_t* out = origin + x;
+        const int32_t y0 = spanTop != nullptr ? std::max(spanTop[x], 0) : 0;
+        const int32_t y1 = spanBottom != nullptr ? std::min(spanBottom[x], h) : h;
+        if (y1 <= y0) {
+            continue;
+        }
+        uint16_t* out = origin + static_cast<ptrdiff_t>(y0) * pitch + x;
         const int32_t column = mapColumn[x];
         if (column < 0 || column >= picture->columns) {
-            for (int32_t y = 0; y < h; ++y, out += pitch) {
+            for (int32_t y = y0; y < y1; ++y, out += pitch) {
                 *out = 0;
             }
             continue;
@@ -272,9 +277,9 @@ void KzPanoramaView::Draw() {
         // 16.16 picture rows; the first and last rows are repeated beyond the
         // picture's edge only by the smooth modes' blend partner.
         const double first = mapRow0[x] + WaveOffset(x);
-        int64_t row = static_cast<int64_t>(std::floor(first * 65536.0));
         const int64_t step = static_cast<int64_t>(mapStep[x] * 65536.0);
-        for (int32_t y = 0; y < h; ++y, out += pitch, row += step) {
+        int64_t row = static_cast<int64_t>(std::floor(first * 65536.0)) + step * y0;
+        for (int32_t y = y0; y < y1; ++y, out += pitch, row += step) {
             const int64_t r = row >> 16;
             if (r < 0 || r >= rows) {
                 *out = 0;

@@ -70,8 +70,10 @@ public:
     void SetDrawMode(int32_t mode);
     // Advances the wave by ms of frame time.
     void Advance(int32_t ms);
-    // Draws the play area (the frame surface must be locked).
-    void Draw();
+    // Draws the play area (the frame surface must be locked); with spans,
+    // only the rows from top[x] to bottom[x] - 1 of each screen column x of
+    // the play area (none where top is not above bottom).
+    void Draw(const int32_t* top = nullptr, const int32_t* bottom = nullptr);
     // The picture part that the play area shows this frame: columns as left
     // and right (right may pass the width for a wrapping picture), rows as
     // top and bottom.

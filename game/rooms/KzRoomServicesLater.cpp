@@ -133,45 +133,14 @@ KzEffect* KzRoomServices::CreateTintFlashEffect(const KzVector&, int32_t) {
 
 // Cursor actions, ambience, the time of day and the room view.
 
-KzVector* KzRoomServices::GetAmbientLight(KzVector*) {
-    Unwired("KzRoomServices::GetAmbientLight");
-    return nullptr;
-}
-
 KzRect* KzRoomServices::ScreenToPanorama(KzRect*) {
     Unwired("KzRoomServices::ScreenToPanorama");
-    return nullptr;
-}
-
-void KzRoomServices::StartAmbience(int32_t, int32_t, int32_t) {
-    Unwired("KzRoomServices::StartAmbience");
-}
-
-void KzRoomServices::StopAmbience(int32_t) {
-    Unwired("KzRoomServices::StopAmbience");
-}
-
-int32_t KzRoomServices::IsAmbiencePlaying() {
-    Unwired("KzRoomServices::IsAmbiencePlaying");
-    return 0;
-}
-
-Sound** KzRoomServices::GetAmbienceSoundRef() {
-    Unwired("KzRoomServices::GetAmbienceSoundRef");
     return nullptr;
 }
 
 int32_t KzRoomServices::CanUseItemHere(KzInventoryItem*) {
     Unwired("KzRoomServices::CanUseItemHere");
     return 0;
-}
-
-void KzRoomServices::GetTime(int32_t*, int32_t*, int32_t*, int32_t*) {
-    Unwired("KzRoomServices::GetTime");
-}
-
-void KzRoomServices::SetTime(int32_t, int32_t, int32_t, int32_t) {
-    Unwired("KzRoomServices::SetTime");
 }
 
 // Item and trade pages.

@@ -83,7 +83,7 @@ bool KzParseCameraRecord(const uint8_t* data, size_t size, KzCameraRecord& out, 
     r.graphics = in.I32();
     in.Skip(112 - in.Position());
     r.wave = in.I32();
-    in.Skip(120 - in.Position());
+    r.autoTint = in.I32();
     r.position.x = iDouble(in);
     r.position.y = iDouble(in);
     r.position.z = iDouble(in);
@@ -360,6 +360,7 @@ void KzRoomView::Activate() {
     }
     panorama->SetPan(pan, 0);
     firstFrame = true;
+    drawnWhole = false;
     previousRect = KzRect{};
     std::fill(columnDirty.begin(), columnDirty.end(), 0);
 }
@@ -582,12 +583,51 @@ int32_t KzRoomView::Update() {
     if (covered) {
         return 0;
     }
+    // The whole view when the picture moved, rippled or changed its colours;
+    // else only where the models were and are, and what the interface marked.
+    const bool whole = !drawnWhole || (panorama->DrawMode() & 1) != 0 || visible != previousRect ||
+                       panorama->Pan() != drawnPan || panorama->Tilt() != drawnTilt ||
+                       panorama->Zoom() != drawnZoom;
     MarkVisible(visible);
     RestoreBackground();
     previousRect = visible;
+    const KzRect& area = panorama->Rect();
+    for (int32_t x = 0; x < kColumns; ++x) {
+        int32_t top = kNoSpan;
+        int32_t bottom = 0;
+        const auto widen = [&top, &bottom](int32_t t, int32_t b) {
+            if (t < b) {
+                top = std::min(top, t);
+                bottom = std::max(bottom, b);
+            }
+        };
+        if (dirtyTop[x] != kNoSpan) {
+            widen(dirtyTop[x], dirtyBottom[x]);
+        }
+        if (drawnWhole && modelTop[x] != kNoSpan) {
+            widen(modelTop[x], modelBottom[x]);
+        }
+        const int32_t sx = x + area.left;
+        if (sx < KzGame::kScreenWidth) {
+            widen(game->dirtyTop[sx] - area.top, game->dirtyBottom[sx] - area.top);
+        }
+        redrawTop[x] = top;
+        redrawBottom[x] = bottom;
+        modelTop[x] = dirtyTop[x];
+        modelBottom[x] = dirtyBottom[x];
+    }
+    game->ClearDirtySpans();
+    drawnWhole = true;
+    drawnPan = panorama->Pan();
+    drawnTilt = panorama->Tilt();
+    drawnZoom = panorama->Zoom();
     {
         KzSurfaceLock lock(game->surface);
-        panorama->Draw();
+        if (whole) {
+            panorama->Draw();
+        } else {
+            panorama->Draw(redrawTop, redrawBottom);
+        }
         FillDepthBuffer();
         if (host->objects != nullptr) {
             KzForEach<KzWorldObject>(*host->objects, [](KzWorldObject* object) {

@@ -34,6 +34,7 @@ struct KzCameraRecord {
     int32_t camera = 0;
     int32_t graphics = 0; // background graphics, view number x 100 + k
     int32_t wave = 0;
+    int32_t autoTint = 0; // non-zero: the daylight of the time of day tints the view
     KzVector position;
     double depthScale = 0.0; // world distance = sample x scale / 65535
     double nearDistance = 0.0;
@@ -101,6 +102,8 @@ public:
     int32_t Number() const { return number; }
     int32_t CameraIndex() const { return number % 10; }
     const KzCameraRecord& Camera() const { return record; }
+    // Rooms clear and set the automatic tint word while they fade the tint.
+    KzCameraRecord& Camera() { return record; }
     KzPanoramaView& Panorama() { return *panorama; }
     KzPanoramaPicture& Picture() { return *picture; }
     // The picture column's angle (column i spans up to upper - (i + 1) x step).
@@ -156,6 +159,16 @@ private:
     std::vector<uint16_t> lookup;
     std::vector<int32_t> twinkles; // x, y pairs of picture points
     bool firstFrame = true;
+    // What the panorama showed when it was last drawn, and the rows of each
+    // screen column that the models covered then (redrawn to erase them).
+    bool drawnWhole = false;
+    int32_t drawnPan = 0;
+    int32_t drawnTilt = 0;
+    double drawnZoom = 0.0;
+    int32_t modelTop[kColumns];
+    int32_t modelBottom[kColumns];
+    int32_t redrawTop[kColumns];
+    int32_t redrawBottom[kColumns];
     uint16_t palette[256] = {};
     int32_t is555 = 0;
     double zoom = 1.0;

@@ -15,6 +15,9 @@
 #include "game/rooms/KzPanoramaCache.h"
 #include "scenes/framework/KzRoomServices.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 // The body of a hero made without the start screens.
@@ -33,6 +36,14 @@ void KzWireRooms(KzGameHooks& hooks) {
         }
     };
     hooks.newGameIn = KzNewGameIn;
+    hooks.gameTime = KzRoomsGameTime;
+    hooks.daylightTint = [](KzGame& game) {
+        KzRoomView* view = game.roomHost != nullptr ? game.roomHost->currentView : nullptr;
+        if (view != nullptr && view->Camera().autoTint != 0 && gKzRoomServices != nullptr) {
+            KzVector light;
+            view->SetLightColour(*gKzRoomServices->GetAmbientLight(&light));
+        }
+    };
     hooks.cursorActionAt = [](KzGame&, const KzPoint& point) {
         if (gKzRoomServices != nullptr) {
             const int32_t at[2] = {point.x, point.y};
@@ -69,11 +80,33 @@ void KzRoomsRoomView(KzGame& game) {
     if (host == nullptr) {
         return;
     }
+    // While the game menu holds the world, the room stands still beneath it
+    // and is not drawn over it.
+    if (game.paused != 0 && game.gameMode == kKzModePage) {
+        return;
+    }
     if (host->currentView != nullptr) {
         host->currentView->Update();
     } else if (game.gameMode != kKzModePage || KzNetworkGame()) {
         // A room without views (the world's own) still moves its objects.
         host->UpdateObjects();
+    }
+}
+
+void KzRoomsGameTime(KzGame& game) {
+    // A game second passes every 13.88888 ms of play.
+    constexpr double kMsPerSecond = 13.88888;
+    constexpr double kDay = 86400.0;
+    GameStateBlock& state = *game.gameState;
+    if (game.roomHost == nullptr || !std::isfinite(state.timeOfDay)) {
+        return;
+    }
+    state.playTime += game.frameTimeD;
+    state.timeOfDay += game.frameTimeD / kMsPerSecond;
+    if (state.timeOfDay >= kDay) {
+        const double days = std::floor(state.timeOfDay / kDay);
+        state.timeOfDay -= days * kDay;
+        state.day += static_cast<int32_t>(std::min(days, 1.0e6));
     }
 }
 

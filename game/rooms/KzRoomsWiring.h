@@ -15,6 +15,9 @@ void KzInstallRoomsActions();
 // The room view's work of the frame: the current view's update and
 // drawing, or the objects' update in a room without views.
 void KzRoomsRoomView(KzGame& game);
+// The clock of play while a room is shown: the time of day (a game second
+// every 13.88888 ms), the day number past midnight and the play time.
+void KzRoomsGameTime(KzGame& game);
 // A new game straight into a room: a hero of the first body with middling
 // attributes, standing at the target's entry point.
 void KzNewGameIn(KzGame& game, const KzRoomTarget& target);

@@ -475,6 +475,11 @@ public:
     int32_t FinishCursorAction(int32_t ignored, KzRoomEvent* event);
     // The pending action forgets its character and object (the room goes).
     void DropPendingCursorAction();
+    // The procedural ambience's next sound (first: the start of a kind), and
+    // the completion of each of its sounds: the finished sound goes, the
+    // next is made.
+    void UpdateAmbience(int32_t first);
+    static void AmbienceDone(void* sound, KzCallbackArg services);
     // The engine's answer to an event aimed at the hero himself.
     int32_t HandleDefaultEvent(KzRoomEvent* event);
 

@@ -28,7 +28,7 @@ std::vector<uint8_t> TvxWriteCameraRecord(const TvxCameraDesc& c) {
         out.U8(0);
     }
     out.I32(c.wave);
-    out.U32(0);
+    out.I32(c.autoTint);
     out.F64(c.position.x);
     out.F64(c.position.y);
     out.F64(c.position.z);

@@ -17,6 +17,7 @@ struct TvxCameraDesc {
     int32_t camera = 0;
     int32_t graphics = 0;
     int32_t wave = 0;
+    int32_t autoTint = 0;
     KzVector position;
     double depthScale = 1000.0;
     double nearDistance = 0.0;
