@@ -15,14 +15,14 @@
 namespace {
 
 // Times of day in seconds since midnight, and what a game second lasts.
-constexpr double kDawnStart = 15900.0;   // 4:25
-constexpr double kLightStart = 16200.0;  // 4:30
-constexpr double kMorning = 17400.0;     // 4:50
-constexpr double kFullDay = 23400.0;     // 6:30
-constexpr double kDusk = 64800.0;        // 18:00
-constexpr double kEvening = 68700.0;     // 19:05
+constexpr double kDawnStart = 15900.0;    // 4:25
+constexpr double kLightStart = 16200.0;   // 4:30
+constexpr double kMorning = 17400.0;      // 4:50
+constexpr double kFullDay = 23400.0;      // 6:30
+constexpr double kDusk = 64800.0;         // 18:00
+constexpr double kEvening = 68700.0;      // 19:05
 constexpr double kEveningSound = 70200.0; // 19:30
-constexpr double kFullNight = 72000.0;   // 20:00
+constexpr double kFullNight = 72000.0;    // 20:00
 constexpr double kMsPerGameSecond = 13.88888;
 
 constexpr int32_t kMorningSound = 70001;
@@ -49,10 +49,10 @@ struct iMusic {
     bool loop;
 };
 constexpr iMusic kMusic[] = {
-    {0, 0, false},       {70157, 0, true}, {70008, 0, true}, {70088, 0, true},     {70121, 0, true},
-    {70122, 0, true},    {70109, 0, true}, {70193, 0, true}, {70185, 0, true},     {70206, 0, true},
+    {0, 0, false},        {70157, 0, true}, {70008, 0, true},     {70088, 0, true},  {70121, 0, true},
+    {70122, 0, true},     {70109, 0, true}, {70193, 0, true},     {70185, 0, true},  {70206, 0, true},
     {70112, 70113, true}, {70111, 0, true}, {70208, 70207, true}, {70177, 0, false}, {0, 0, false},
-    {70189, 0, true},    {70192, 0, true}, {70155, 0, true}, {70186, 0, true},
+    {70189, 0, true},     {70192, 0, true}, {70155, 0, true},     {70186, 0, true},
 };
 constexpr int32_t kBellKind = 12;
 constexpr int32_t kBellSound = 60763;
@@ -320,5 +320,6 @@ void KzRoomServices::SetTime(int32_t day, int32_t hour, int32_t minute, int32_t 
     int32_t d = 0, h = 0, m = 0, s = 0;
     GetTime(&d, &h, &m, &s);
     state.day = day < 0 ? d : day;
-    state.timeOfDay = (second < 0 ? s : second) + 60.0 * (minute < 0 ? m : minute) + 3600.0 * (hour < 0 ? h : hour);
+    state.timeOfDay =
+        (second < 0 ? s : second) + 60.0 * (minute < 0 ? m : minute) + 3600.0 * (hour < 0 ? h : hour);
 }
