@@ -463,7 +463,3 @@ void KzRoomServices::SetViewAnimationFrame(int32_t key, int32_t on) {
         }
     }
 }
-
-int32_t KzRoomServices::HandleDefaultEvent(KzRoomEvent*) {
-    return 0;
-}

@@ -138,11 +138,6 @@ KzRect* KzRoomServices::ScreenToPanorama(KzRect*) {
     return nullptr;
 }
 
-int32_t KzRoomServices::CanUseItemHere(KzInventoryItem*) {
-    Unwired("KzRoomServices::CanUseItemHere");
-    return 0;
-}
-
 // Item and trade pages.
 
 KzPage* KzRoomServices::OpenItemListPage(KzWorldObject*) {

@@ -175,5 +175,7 @@ void KzRoomHost::PlaySoundAt(int32_t sound, const KzVector& position, int32_t de
         played->PlayAfter(delay, 0);
     } catch (const G2::TooManySounds&) {
     } catch (const KzNoSound&) {
+    } catch (const Kz::ResNotFound&) {
+        // A sound the data does not hold is not heard.
     }
 }

@@ -482,6 +482,11 @@ public:
     static void AmbienceDone(void* sound, KzCallbackArg services);
     // The engine's answer to an event aimed at the hero himself.
     int32_t HandleDefaultEvent(KzRoomEvent* event);
+    // 1 when the spell of that message key may be cast now (else the reason
+    // is said).
+    int32_t CheckItemUse(int16_t key);
+    // An event aimed at the hero by the icon-bar mode and the item in use.
+    void GetCursorState(KzRoomEvent* out);
 
     // The ends of what says a message (a speech sound, a talker, a timed
     // text or a message box) with the result of the step: the next message
