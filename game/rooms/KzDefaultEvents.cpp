@@ -115,9 +115,10 @@ void KzRoomServices::GetCursorState(KzRoomEvent* out) {
     if (interfaceMgr != nullptr && interfaceMgr->moveMode != 0) {
         out->kind = kKzEventAct;
         KzInventoryItem* item = iItemInUse();
-        const KzItemRecord* record = item != nullptr && inventory != nullptr && KzInventoryMgr::IsItem(item->item)
-                                         ? inventory->ItemInfo(item->item)
-                                         : nullptr;
+        const KzItemRecord* record =
+            item != nullptr && inventory != nullptr && KzInventoryMgr::IsItem(item->item)
+                ? inventory->ItemInfo(item->item)
+                : nullptr;
         if (record != nullptr) {
             out->kind = record->kind == kKzItemSpell ? kKzEventCastSpell : kKzEventUseItem;
             out->verb = record->textNumber;
@@ -188,7 +189,9 @@ int32_t KzRoomServices::HandleDefaultEvent(KzRoomEvent* event) {
     int32_t condition = 0;
     bool remark = true;
     bool usedUp = true;
-    const auto line = [&](int32_t noun, int32_t v, int32_t c) { script->AddSay(kAfter, 0, defaults, noun, v, c, nullptr); };
+    const auto line = [&](int32_t noun, int32_t v, int32_t c) {
+        script->AddSay(kAfter, 0, defaults, noun, v, c, nullptr);
+    };
     KzHeroStats& stats = hero->stats;
     switch (key) {
     case 11:
@@ -226,7 +229,7 @@ int32_t KzRoomServices::HandleDefaultEvent(KzRoomEvent* event) {
         break;
     default: {
         const auto* scroll = std::find_if(std::begin(kScrolls), std::end(kScrolls),
-                                          [key](const int32_t (&s)[2]) { return s[0] == key; });
+                                          [key](const int32_t(&s)[2]) { return s[0] == key; });
         if (scroll != std::end(kScrolls)) {
             remark = false;
             if (stats.UseSkill(8, 100, 0) == 0) {
@@ -246,7 +249,8 @@ int32_t KzRoomServices::HandleDefaultEvent(KzRoomEvent* event) {
         if (state.Flag(kFlagNoEquip) && (record->flags & kEquipUnderFlag) == 0) {
             break;
         }
-        if ((record->kind >= kKzItemWeapon && record->kind <= kKzItemAccessory) || record->kind == kCategoryBow) {
+        if ((record->kind >= kKzItemWeapon && record->kind <= kKzItemAccessory) ||
+            record->kind == kCategoryBow) {
             remark = false;
             inventory->Equip(item, 1);
             item = nullptr; // the entry may have moved into its slot

@@ -21,5 +21,6 @@ bool TvxRoomPictures(std::vector<TvxResourceItem>& items, std::string& error) {
         return (grid ? parchment.Scaled(0.8) : parchment.Scaled(y > coast ? shade * 0.85 : shade)).Word();
     });
     return TvxAddPicture(items, 161000, 2, {TvxCel(0, 0, {map})}, error) &&
-           TvxAddPicture(items, 120008, 3, {TvxCel(0, 0, TvxButtonFrames(100, 30, parchment.Scaled(0.9)))}, error);
+           TvxAddPicture(items, 120008, 3, {TvxCel(0, 0, TvxButtonFrames(100, 30, parchment.Scaled(0.9)))},
+                         error);
 }

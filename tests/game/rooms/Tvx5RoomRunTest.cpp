@@ -118,6 +118,24 @@ TEST_F(Tvx5RoomRun, ANewGameShowsTheStartRoomWithTheHeroWhoWalksWhereTheFloorIsC
     EXPECT_LT(b.doorColumn, a.doorColumn - 60.0);
 }
 
+TEST_F(Tvx5RoomRun, ANewGameFromTheStartScreenEndsWithTheHeroInTheStartRoom) {
+    // Enter on the start screen, Play in hero creation, Yes to its question
+    // about the points left.
+    std::ofstream(dir / "input.txt")
+        << "60 key-down Enter\n61 key-up Enter\n"
+           "80 mouse-move 487 383\n81 mouse-down 487 383\n82 mouse-up 487 383\n"
+           "100 mouse-move 325 289\n101 mouse-down 325 289\n102 mouse-up 325 289\n";
+    const TestRun run =
+        RunTestProgram({TestProgram("tvx5"), "--headless", "--data", dir / "data", "--frames", "160",
+                        "--input", dir / "input.txt", "--dump-frame", dir / "start.png"},
+                       -1, {"XDG_DATA_HOME=" + (dir / "xdg")});
+    ASSERT_EQ(run.status, 0) << run.output;
+    const iFrame f = Read("start.png");
+    EXPECT_GT(f.room, 640 * kViewHeight * 9 / 10) << "the start room fills the play area";
+    EXPECT_GT(f.other, 300) << "with the hero in it";
+    EXPECT_GT(f.doorColumn, 0.0);
+}
+
 TEST_F(Tvx5RoomRun, ARoomWithoutAModuleOnDiskEndsWithTheRoomLoadFailure) {
     std::filesystem::remove(dir / "data/WDATA/ROOMS/STAGE250.DLL");
     // A module of that name in the user's own folder is never loaded.
