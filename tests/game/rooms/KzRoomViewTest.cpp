@@ -7,6 +7,8 @@
 #include "game/ui/KzInterfaceMgr.h"
 #include "game/ui/KzPage.h"
 #include "game/world/KzRoomHost.h"
+#include "platform/display/PlatDisplay.h"
+#include "tests/game/KzGolden.h"
 #include "tests/game/main/KzLiveGame.h"
 #include "tools/formats/TvxPictureWriter.h"
 #include "tools/formats/TvxRoomWriter.h"
@@ -257,5 +259,51 @@ TEST(KzRoomViewFormats, PanoramasAndDepthMapsThatDoNotFitAreRefused) {
     const std::vector<uint8_t> cut(full.begin(), full.begin() + 1);
     EXPECT_FALSE(KzDecodePanoramaDepth(cut.data(), cut.size(), picture, error));
 }
+
+} // namespace
+
+namespace {
+
+// The start room's frames in both pixel formats: the first view with the
+// hero, the rippling second view, a tint and a shake.
+class KzRoomPicture : public KzLiveGame, public ::testing::WithParamInterface<PlatPixelFormat> {
+protected:
+    void SetUp() override {
+        KzLiveGame::SetUp();
+        host.display = PlatOpenHeadlessDisplay(GetParam());
+        host.platform.display = host.display.get();
+        Start();
+        NewGame(0);
+    }
+    void TearDown() override { game.reset(); }
+    void Expect(const std::string& name) {
+        KzExpectGolden("room-" + name + (GetParam() == PlatPixelFormat::RGB555 ? "-555" : "-565"),
+                       host.display->Frame(), 640, 480, 1280, GetParam());
+    }
+};
+
+TEST_P(KzRoomPicture, TheViewsDrawTheRoomWithTheHero) {
+    Frames(3);
+    Expect("view0");
+    KzRoomTarget side{kStartRoom, 1, 0};
+    game->ChangeRoom(&side, 0, 0);
+    Frames(3);
+    Expect("view1-wave");
+}
+
+TEST_P(KzRoomPicture, ATintAndAShakeChangeTheView) {
+    Frames(2);
+    game->roomHost->currentView->SetLightColour(KzVector{0.9, 0.6, 0.4});
+    Frames(2);
+    Expect("tint");
+    game->roomHost->currentView->SetLightColour(KzVector{1.0, 1.0, 1.0});
+    game->roomHost->currentView->Shake(1000, 0.5);
+    Frames(5);
+    EXPECT_TRUE(game->roomHost->currentView->Shaking());
+    Expect("shake");
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, KzRoomPicture,
+                         ::testing::Values(PlatPixelFormat::RGB555, PlatPixelFormat::RGB565));
 
 } // namespace
