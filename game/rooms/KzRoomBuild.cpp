@@ -12,10 +12,13 @@
 #include "game/frame/KzResourceNames.h"
 #include "game/frame/KzSoundMgr.h"
 #include "game/rooms/KzRoomCalls.h"
+#include "game/rooms/KzPictureEffects.h"
 #include "game/rooms/KzRoomModule.h"
 #include "game/rooms/KzRoomView.h"
 #include "game/rooms/KzPanoramaCache.h"
+#include "game/scene/KzParticleSystem.h"
 #include "game/scene/KzSceneWorldModel.h"
+#include "game/scene/KzSpellMgr.h"
 #include "game/ui/KzInterfaceMgr.h"
 #include "game/frame/KzSoundMixer.h"
 #include "game/frame/Sound.h"
@@ -69,6 +72,30 @@ KzRoomView* iFindView(KzRoomHost& host, int32_t camera) {
     return found;
 }
 
+// The streets' foreground pictures, whatever the room's module does; a
+// picture the data does not hold is left out.
+void iStreetOverlays(int32_t room) {
+    struct Range {
+        int32_t room, first, last;
+    };
+    constexpr Range kOverlays[] = {
+        {200, 200088, 200093}, {210, 210085, 210089}, {220, 220088, 220090}, {230, 230085, 230093}};
+    if (gKzSpellMgr == nullptr) {
+        return;
+    }
+    for (const Range& r : kOverlays) {
+        for (int32_t g = r.first; r.room == room && g <= r.last; ++g) {
+            try {
+                gKzSpellMgr->AddUnderlay(new KzOverlayEffect(g));
+            } catch (const Kz::ResNotFound& missing) {
+                if (gKzInterfaceMgr != nullptr) {
+                    gKzInterfaceMgr->DebugText((std::string("Overlay missing: ") + missing.what()).c_str());
+                }
+            }
+        }
+    }
+}
+
 void iBuild(KzRoomHost& host, int32_t view, int32_t restored) {
     KzGame* game = gKzGame;
     if (game != nullptr) {
@@ -114,6 +141,7 @@ void iBuild(KzRoomHost& host, int32_t view, int32_t restored) {
     if (host.roomObject == nullptr) {
         KzFatal("Room load failed.", (host.module->Path() + ": no room").c_str());
     }
+    iStreetOverlays(host.room);
     if (KzRoomView* first = iFindView(host, view)) {
         iListenAt(first->Camera().position, KzVector{1.0, 0.0, 0.0});
     }
@@ -184,6 +212,15 @@ void iForgetModule(KzRoomHost& host) {
 }
 
 void iRelease(KzRoomHost& host) {
+    // The effects of both lists (with the room's light points) and the
+    // particles go with the room.
+    if (gKzSpellMgr != nullptr) {
+        gKzSpellMgr->ClearAll();
+    }
+    if (gKzParticleSystem != nullptr) {
+        gKzParticleSystem->Clear();
+    }
+    host.roomView = nullptr;
     if (host.module != nullptr) {
         iForgetModule(host);
     }
@@ -212,6 +249,7 @@ void iSetView(KzRoomHost& host, int32_t camera) {
         host.currentView->Deactivate();
     }
     host.currentView = found;
+    host.roomView = found;
     host.view = camera;
     found->Activate();
     if (host.objects != nullptr) {

@@ -8,7 +8,9 @@
 #include "game/frame/KzResourceNames.h"
 #include "game/frame/KzSoundMgr.h"
 #include "game/rooms/KzPanoramaCache.h"
+#include "game/scene/KzParticleSystem.h"
 #include "game/scene/KzSceneWorldModel.h"
+#include "game/scene/KzSpellMgr.h"
 #include "game/ui/KzGraphic.h"
 #include "game/ui/KzHotSpot.h"
 #include "game/ui/KzInterfaceMgr.h"
@@ -580,12 +582,21 @@ int32_t KzRoomView::Update() {
     }
     ClearSpans();
     host->UpdateObjects();
+    if (gKzSpellMgr != nullptr) {
+        gKzSpellMgr->UpdateEffects();
+    }
+    if (gKzParticleSystem != nullptr) {
+        gKzParticleSystem->Update();
+    }
     if (covered) {
         return 0;
     }
     // The whole view when the picture moved, rippled or changed its colours;
     // else only where the models were and are, and what the interface marked.
-    const bool whole = !drawnWhole || (panorama->DrawMode() & 1) != 0 || visible != previousRect ||
+    const bool effects =
+        (gKzSpellMgr != nullptr && (!gKzSpellMgr->effects.IsEmpty() || !gKzSpellMgr->underlay.IsEmpty())) ||
+        (gKzParticleSystem != nullptr && gKzParticleSystem->LiveCount() > 0);
+    const bool whole = !drawnWhole || effects || (panorama->DrawMode() & 1) != 0 || visible != previousRect ||
                        panorama->Pan() != drawnPan || panorama->Tilt() != drawnTilt ||
                        panorama->Zoom() != drawnZoom;
     MarkVisible(visible);
@@ -628,6 +639,11 @@ int32_t KzRoomView::Update() {
         } else {
             panorama->Draw(redrawTop, redrawBottom);
         }
+        // The second list's pictures of the room lie on the panorama,
+        // beneath the models.
+        if (gKzSpellMgr != nullptr) {
+            gKzSpellMgr->DrawUnderlayEffects();
+        }
         FillDepthBuffer();
         if (host->objects != nullptr) {
             KzForEach<KzWorldObject>(*host->objects, [](KzWorldObject* object) {
@@ -635,6 +651,12 @@ int32_t KzRoomView::Update() {
                     object->Draw();
                 }
             });
+        }
+        if (gKzSpellMgr != nullptr) {
+            gKzSpellMgr->DrawEffects();
+        }
+        if (gKzParticleSystem != nullptr) {
+            gKzParticleSystem->Draw();
         }
     }
     if (host->objects != nullptr) {

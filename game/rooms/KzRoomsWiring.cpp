@@ -3,6 +3,8 @@
 #include "game/frame/KzGame.h"
 #include "game/rooms/KzMessageListPage.h"
 #include "game/rooms/KzOptionsPage.h"
+#include "game/scene/KzEffectObject.h"
+#include "game/scene/KzSpellMgr.h"
 #include "game/ui/KzInterfaceMgr.h"
 #include "game/world/KzHero.h"
 #include "game/world/KzRoomHost.h"
@@ -57,6 +59,11 @@ void KzCreateRoomServices(KzGame& game) {
     KzInstallRoomsActions();
     KzInstallRoomHostParts();
     game.saves.AddProvider(KzRoomStateProvider(&game));
+    KzRoomsConnectSpells(gKzSpellMgr, true);
+    // The world makes fires and clusters (types 6 and 7) through these.
+    if (gKzWorldMgr != nullptr) {
+        KzInstallEffectFactories(*gKzWorldMgr);
+    }
     if (gKzInterfaceMgr != nullptr) {
         gKzInterfaceMgr->openMessageList = [](int32_t mode) { KzMessageListPage::Open(mode); };
         gKzInterfaceMgr->openOptions = [] { KzOptionsPage::Open(); };
@@ -69,6 +76,7 @@ void KzCreateRoomServices(KzGame& game) {
 }
 
 void KzDestroyRoomServices(KzGame& game) {
+    KzRoomsConnectSpells(gKzSpellMgr, false);
     game.saves.RemoveProvider("ROOM");
     KzRemoveRoomHostParts();
     delete gKzRoomServices;

@@ -12,6 +12,8 @@ void KzWireRooms(KzGameHooks& hooks);
 void KzCreateRoomServices(KzGame& game);
 void KzDestroyRoomServices(KzGame& game);
 void KzInstallRoomsActions();
+// Gives the spell manager the inventory's part of throws (or takes it back).
+void KzRoomsConnectSpells(class KzSpellMgr* spells, bool connect);
 // The room view's work of the frame: the current view's update and
 // drawing, or the objects' update in a room without views.
 void KzRoomsRoomView(KzGame& game);

@@ -82,6 +82,7 @@ public:
     KzWorldModel* CreateModel(int32_t modelNumber) override;
     bool GetEntryPoint(int32_t entry, KzEntryPoint& out) const override;
     void PlaySoundAt(int32_t sound, const KzVector& position, int32_t delay) override;
+    KzWorldView* CurrentView() const override { return roomView; }
 
     // The rooms subsystem's steps (none: a host of the world alone).
     static KzRoomHostParts parts;
@@ -94,7 +95,8 @@ public:
     KzRoomView* currentView = nullptr;
     KzVector ambient{0.6, 0.6, 0.6};
     KzVector light{1.0, 1.0, 1.0};
-    KzList* objects; // the world manager's list of the room
+    KzList* objects;                 // the world manager's list of the room
+    KzWorldView* roomView = nullptr; // the view shown (the current view once one is set)
     KzOwnedList triggers;
     int32_t view;     // the camera index shown (or asked for, before the first SetView)
     int32_t restored; // built for a saved game
