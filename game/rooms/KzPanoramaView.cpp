@@ -219,6 +219,17 @@ double KzPanoramaView::PictureRow(int32_t x, int32_t y) const {
     return mapRow0[x] + y * mapStep[x] + WaveOffset(x);
 }
 
+void KzPanoramaView::RowMapping(int32_t x, double& row0, double& step) const {
+    const_cast<KzPanoramaView*>(this)->Map();
+    if (x < 0 || x >= static_cast<int32_t>(mapRow0.size())) {
+        row0 = -1.0;
+        step = 0.0;
+        return;
+    }
+    row0 = mapRow0[x] + WaveOffset(x);
+    step = mapStep[x];
+}
+
 KzRect KzPanoramaView::VisibleImageRect() const {
     const_cast<KzPanoramaView*>(this)->Map();
     const int32_t w = static_cast<int32_t>(mapColumn.size());

@@ -87,6 +87,9 @@ public:
     // The picture row shown at a screen row of a screen column (before
     // clamping), and the wave's row offset of that column.
     double PictureRow(int32_t screenColumn, int32_t screenRow) const;
+    // The same as the picture row of screen row 0 and the rows per screen
+    // row, for walking a column.
+    void RowMapping(int32_t screenColumn, double& row0, double& step) const;
     double WaveOffset(int32_t screenColumn) const;
 
     double Focal() const { return focal; }

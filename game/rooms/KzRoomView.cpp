@@ -174,11 +174,6 @@ KzRoomView::KzRoomView(KzRoomHost* host, int32_t viewNumber) : host(host), numbe
         columnSin[i] = static_cast<float>(std::sin(angle));
         columnCos[i] = static_cast<float>(std::cos(angle));
     }
-    rowFactor.resize(static_cast<size_t>(h));
-    for (int32_t row = 0; row < h; ++row) {
-        const double t = (h / 2.0 - row) / (h / 2.0 * kFocalK);
-        rowFactor[row] = static_cast<float>(1.0 / (t * t + 1.0));
-    }
     lookup.assign(is555 != 0 ? 32768 : 65536, 0);
 
     camera.eye = record.position;
@@ -512,8 +507,11 @@ void KzRoomView::FillDepthBuffer() {
         const uint16_t* samples = picture->depth.data() + static_cast<size_t>(column) * h;
         const int32_t top = std::max<int32_t>(dirtyTop[x], 0);
         const int32_t bottom = std::min<int32_t>(dirtyBottom[x], area.Height());
+        double row0 = 0.0;
+        double step = 0.0;
+        panorama->RowMapping(x, row0, step);
         for (int32_t y = top; y < bottom; ++y) {
-            const int32_t r = std::clamp(static_cast<int32_t>(panorama->PictureRow(x, y)), 0, h - 1);
+            const int32_t r = std::clamp(static_cast<int32_t>(row0 + y * step), 0, h - 1);
             gKzGame->depthMap[static_cast<size_t>(y) * depthRow + x] =
                 static_cast<uint16_t>((samples[r] * factor) >> 16);
         }

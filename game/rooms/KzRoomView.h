@@ -154,7 +154,6 @@ private:
     std::vector<int16_t> spanBottom;
     std::vector<float> columnSin;
     std::vector<float> columnCos;
-    std::vector<float> rowFactor;
     bool tinted = false;
     std::vector<uint16_t> lookup;
     std::vector<int32_t> twinkles; // x, y pairs of picture points
