@@ -10,7 +10,10 @@
 #include "platform/display/PlatDisplay.h"
 #include "tests/game/KzGolden.h"
 #include "tests/game/main/KzLiveGame.h"
+#include "game/frame/KzByteWriter.h"
+#include "tools/formats/TvxPackageWriter.h"
 #include "tools/formats/TvxPictureWriter.h"
+#include "tools/regiongen/TvxSampleRoom.h"
 #include "tools/formats/TvxRoomWriter.h"
 
 #include <gtest/gtest.h>
@@ -305,5 +308,59 @@ TEST_P(KzRoomPicture, ATintAndAShakeChangeTheView) {
 
 INSTANTIATE_TEST_SUITE_P(Formats, KzRoomPicture,
                          ::testing::Values(PlatPixelFormat::RGB555, PlatPixelFormat::RGB565));
+
+} // namespace
+
+namespace {
+
+// Views of room 200, whose first view is one of those with twinkling
+// points, built beside the running room.
+class KzTwinkleView : public KzLiveGame {
+protected:
+    void SetUp() override {
+        KzLiveGame::SetUp();
+        std::vector<TvxResourceItem> items;
+        std::string error;
+        ASSERT_TRUE(TvxSampleRoomResources(items, error, 200, false)) << error;
+        ASSERT_TRUE(TvxWriteLooseFiles(host.dir / "install/DATA", items, error)) << error;
+        Start();
+        NewGame(0);
+    }
+    void TearDown() override { game.reset(); }
+    void WriteTwinkles(const std::vector<int32_t>& words) {
+        KzByteWriter out;
+        for (const int32_t w : words) {
+            out.I32(w);
+        }
+        std::string error;
+        ASSERT_TRUE(TvxWriteLooseFiles(host.dir / "install/DATA", {TvxResourceItem{13, 2000, "", out.Data()}},
+                                       error));
+    }
+};
+
+TEST_F(KzTwinkleView, TwinklePointsComeOnlyForTheirViewsAndOnlyWhenTheyFit) {
+    WriteTwinkles({2, 10, 20, 1000, 400});
+    {
+        KzRoomView view(game->roomHost, 2000);
+        EXPECT_EQ(view.Twinkles(), (std::vector<int32_t>{10, 20, 1000, 400}));
+        view.RestoreBackground(); // the points are drawn, brightened or not
+    }
+    {
+        KzRoomView other(game->roomHost, 2001);
+        EXPECT_TRUE(other.Twinkles().empty()) << "a view without twinkles loads none";
+    }
+    const std::vector<std::vector<int32_t>> bad = {
+        {3, 10, 20, 30, 40}, // fewer points than counted
+        {-1},                // a negative count
+        {1, 10, 20, 30},     // more than counted
+        {1, 1152, 20},       // a column outside the picture
+        {1, 10, 416},        // a row outside
+        {1, -1, 0},
+    };
+    for (const auto& words : bad) {
+        WriteTwinkles(words);
+        EXPECT_THROW(KzRoomView(game->roomHost, 2000), Kz::Fatal) << words.size();
+    }
+}
 
 } // namespace
