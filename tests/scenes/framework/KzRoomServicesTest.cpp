@@ -71,10 +71,10 @@ TEST_F(KzServicesInGame, TheResetsReachTheGamesOneBlock) {
     EXPECT_EQ(services->itemUseBlock, nullptr);
     // A room change does it for every new room, and takes the view.
     services->savePermit = 0;
-    KzRoomTarget elsewhere{260, 2, 0};
+    KzRoomTarget elsewhere{kOtherRoom, 1, 0};
     game->ChangeRoom(&elsewhere, 0, 0);
     EXPECT_EQ(services->savePermit, 1);
-    EXPECT_EQ(services->currentView, 2);
+    EXPECT_EQ(services->currentView, 1);
     EXPECT_EQ(services->heroStats, &hero->stats);
 
     // The game's own reset is the same reset.
@@ -265,16 +265,16 @@ TEST_F(KzServicesInGame, FormatIntAndFormatTextReplaceTheFirstPlaceholder) {
 }
 
 TEST_F(KzServicesInGame, ARoomChangeIsOnlyRecorded) {
-    const KzRoomTarget target{260, 1, 3};
+    const KzRoomTarget target{kOtherRoom, 1, 3};
     m->Slot(14, {KzWord(&target), 1});
     EXPECT_EQ(game->roomHost->room, kStartRoom);
     EXPECT_EQ(game->roomChangePending, 1);
-    EXPECT_EQ(game->pendingTarget.room, 260);
+    EXPECT_EQ(game->pendingTarget.room, kOtherRoom);
     EXPECT_EQ(game->pendingTarget.entry, 3);
     EXPECT_EQ(game->arrivalCommand, 1);
     m.reset(); // the room goes before its module, as at a real change
     Frames(1);
-    EXPECT_EQ(game->roomHost->room, 260);
+    EXPECT_EQ(game->roomHost->room, kOtherRoom);
 }
 
 TEST_F(KzServicesInGame, ObjectsOfTheRoom) {
@@ -430,10 +430,8 @@ TEST_F(KzServicesInGame, OperationsStillWithoutAServiceSaySoAndFail) {
     static std::vector<std::string> notes;
     notes.clear();
     services->debugText = [](const char* text) { notes.push_back(text); };
-    EXPECT_EQ(services->IsAmbiencePlaying(), 0);
     EXPECT_EQ(services->OpenStage280Page(), 0);
     const std::vector<std::string> want = {
-        "KzRoomServices::IsAmbiencePlaying is not available yet\n",
         "KzRoomServices::OpenStage280Page is not available yet\n",
     };
     EXPECT_EQ(notes, want);
