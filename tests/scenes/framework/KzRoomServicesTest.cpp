@@ -4,6 +4,8 @@
 #include "tests/scenes/framework/KzTestModule.h"
 
 #include "game/frame/KzTimer.h"
+#include "game/rooms/KzBankPage.h"
+#include "game/rooms/KzLaunchPage.h"
 #include "game/rooms/KzMessageListPage.h"
 #include "game/ui/KzCharacterSheetPage.h"
 #include "game/ui/KzCreditsPage.h"
@@ -379,6 +381,26 @@ TEST_F(KzServicesInGame, TheSheetAndTheCreditsAreMadeUnshownAndTheMessageListOpe
     EXPECT_EQ(gKzInterfaceMgr->currentPage, KzMessageListPage::open);
     gKzInterfaceMgr->CloseAllPages();
     EXPECT_EQ(KzMessageListPage::open, nullptr);
+}
+
+TEST_F(KzServicesInGame, TheAmountSlotOpensTheBankPageWhichCallsBackWhenItCloses) {
+    EXPECT_EQ(m->Slot(151, {0, 0}).result, 1);
+    KzBankPage* page = KzBankPage::open;
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(gKzInterfaceMgr->currentPage, page);
+    EXPECT_EQ(m->Slot(151, {0, 0}).result, 0) << "one at a time";
+    m->Ask(kKzTestClearLog);
+    page->OnKey(27);
+    EXPECT_EQ(KzBankPage::open, nullptr);
+    EXPECT_EQ(m->Log(), "BankDone(0);");
+}
+
+TEST_F(KzServicesInGame, TheSpecialSlotMakesAnUnshownLaunchPage) {
+    auto* page = dynamic_cast<KzLaunchPage*>(reinterpret_cast<KzPage*>(m->Slot(29, {}).result));
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(gKzInterfaceMgr->IsOnStack(page), 0);
+    EXPECT_EQ(page->choice, 1);
+    delete page;
 }
 
 TEST_F(KzServicesInGame, OperationsStillWithoutAServiceSaySoAndFail) {

@@ -29,6 +29,10 @@ int32_t iSaid(int32_t result, KzCallbackArg) {
     return 0;
 }
 
+void iBankDone(void*, KzCallbackArg argument) {
+    iLog("BankDone(%d);", static_cast<int32_t>(argument));
+}
+
 void iKitCommand(int32_t element) {
     gLastCommand = element;
     iLog("Command(%d);", element);
@@ -178,6 +182,13 @@ void iCallSlot(KzRoomServices* s, KzTestRequest& r) {
         break;
     case 123:
         r.resultD = s->Distance(r.v[0], r.v[1]);
+        break;
+    case 29:
+        r.result = reinterpret_cast<intptr_t>(s->CreateSpecialPage());
+        break;
+    case 151:
+        r.result = s->OpenAmountPage(iBankDone, reinterpret_cast<KzMessageTree*>(r.a[1]),
+                                     reinterpret_cast<KzMessageTree*>(r.a[2]));
         break;
     case 159:
         s->OpenMessageListPage(word(1));
