@@ -59,11 +59,10 @@ void iCharge(iBook& book, KzAccountRowCodes& rows, int32_t r, int32_t b, int64_t
 } // namespace
 
 KzAccountValues KzReadAccount(const GameStateBlock& s) {
-    return KzAccountValues{iGet<int32_t>(s, kRecord),      iGet<int32_t>(s, kRecord + 4),
-                           iGet<int32_t>(s, kRecord + 8),  iGet<int32_t>(s, kRecord + 12),
-                           iGet<int32_t>(s, kRecord + 16), iGet<int32_t>(s, kRecord + 20),
-                           iGet<int32_t>(s, kRecord + 24), iGet<int16_t>(s, kRecord + 28),
-                           iGet<int16_t>(s, kRecord + 30)};
+    return KzAccountValues{
+        iGet<int32_t>(s, kRecord),      iGet<int32_t>(s, kRecord + 4),  iGet<int32_t>(s, kRecord + 8),
+        iGet<int32_t>(s, kRecord + 12), iGet<int32_t>(s, kRecord + 16), iGet<int32_t>(s, kRecord + 20),
+        iGet<int32_t>(s, kRecord + 24), iGet<int16_t>(s, kRecord + 28), iGet<int16_t>(s, kRecord + 30)};
 }
 
 void KzWriteAccount(GameStateBlock& s, const KzAccountValues& v) {
@@ -76,6 +75,10 @@ void KzWriteAccount(GameStateBlock& s, const KzAccountValues& v) {
     iPut(s, kRecord + 24, v.lastPayment);
     iPut(s, kRecord + 28, v.previous);
     iPut(s, kRecord + 30, v.heroStatus);
+}
+
+int32_t KzAccountFee(int32_t total) {
+    return KzSaturate32(int64_t{total} / 5 + 200);
 }
 
 void KzBringAccountUpToDate(GameStateBlock& state, KzAccountRowCodes& rows) {
@@ -134,6 +137,6 @@ void KzBringAccountUpToDate(GameStateBlock& state, KzAccountRowCodes& rows) {
         v.heroStatus = state.Flag(kKzAccountQuitFlag) ? kKzAccountDone : kKzAccountNothingDue;
         v.minimum = v.amount;
     }
-    v.fee = KzSaturate32(int64_t{v.total} / 5 + 200);
+    v.fee = KzAccountFee(v.total);
     KzWriteAccount(state, v);
 }

@@ -33,15 +33,15 @@ enum : int32_t {
 
 // The record in the game state, read and written through its offsets.
 struct KzAccountValues {
-    int32_t lastDay;      // 628: the last day brought into the account
-    int32_t amount;       // 632: to pay
-    int32_t changedRow;   // 636: the row of the last status change, -1 none
-    int32_t fee;          // 640
-    int32_t total;        // 644
-    int32_t minimum;      // 648: the least payment
-    int32_t lastPayment;  // 652
-    int16_t previous;     // 656: the hero's previous status
-    int16_t heroStatus;   // 658
+    int32_t lastDay;     // 628: the last day brought into the account
+    int32_t amount;      // 632: to pay
+    int32_t changedRow;  // 636: the row of the last status change, -1 none
+    int32_t fee;         // 640
+    int32_t total;       // 644
+    int32_t minimum;     // 648: the least payment
+    int32_t lastPayment; // 652
+    int16_t previous;    // 656: the hero's previous status
+    int16_t heroStatus;  // 658
 };
 KzAccountValues KzReadAccount(const GameStateBlock& state);
 void KzWriteAccount(GameStateBlock& state, const KzAccountValues& values);
@@ -51,6 +51,9 @@ struct KzAccountRowCodes {
     int32_t code[kKzAccountRows] = {kKzAccountNothingDue, kKzAccountNothingDue, kKzAccountNothingDue,
                                     kKzAccountNothingDue, kKzAccountNothingDue};
 };
+
+// The fee that opens the account: a fifth of the total and 200.
+int32_t KzAccountFee(int32_t total);
 
 // The most days one opening brings in.
 constexpr int32_t kKzAccountMaxDays = 3650;

@@ -1,6 +1,11 @@
 #include "game/rooms/KzAmountEntry.h"
 
+#include "game/ui/KzPage.h"
+#include "game/ui/KzTextField.h"
+#include "scenes/framework/KzRoomServices.h"
+
 #include <algorithm>
+#include <cstdio>
 #include <limits>
 
 int32_t KzSaturate32(int64_t value) {
@@ -57,4 +62,40 @@ KzAmountEdit KzEditAmount(int64_t typed, int32_t cursor, int32_t key, int64_t st
         break;
     }
     return KzAmountEdit{value, k, value != c && value <= kKzMaxTypedAmount};
+}
+
+int64_t KzTypedAmount(const KzTextField& box) {
+    int64_t c = 0;
+    for (const char* d = box.text; *d >= '0' && *d <= '9' && c <= kKzMaxTypedAmount; ++d) {
+        c = c * 10 + (*d - '0');
+    }
+    return c;
+}
+
+void KzShowAmount(KzPage& page, KzTextField& box, KzTextField* blank, const KzRect& area, int64_t amount,
+                  int32_t& cursor) {
+    char digits[24] = "";
+    if (amount > 0) {
+        std::snprintf(digits, sizeof digits, "%lld", static_cast<long long>(amount));
+    }
+    const int32_t width = gKzRoomServices != nullptr ? gKzRoomServices->TextWidth(digits, box.style) : 0;
+    box.rect = area;
+    box.rect.left = std::max(area.left, (area.left + area.right - width) / 2);
+    if (blank != nullptr) {
+        blank->rect = area;
+        blank->rect.right = box.rect.left;
+        blank->SetText(" ");
+    }
+    box.SetText(digits);
+    if (page.focus != &box) {
+        if (page.focus != nullptr) {
+            page.focus->SetFocus(0);
+        }
+        page.focus = &box;
+    }
+    box.SetFocus(1); // the caret at the end
+    cursor = std::clamp(cursor, -KzDigitCount(amount), 0);
+    for (int32_t i = 0; i < -cursor; ++i) {
+        box.OnKey(kKzAmountLeft);
+    }
 }

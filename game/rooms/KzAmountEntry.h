@@ -5,7 +5,12 @@
 // up and down keys, and work in 64 bits so that no edit can wrap.
 #pragma once
 
+#include "game/frame/KzRect.h"
+
 #include <cstdint>
+
+class KzPage;
+class KzTextField;
 
 // Keys of an amount field.
 enum : int32_t {
@@ -41,3 +46,13 @@ struct KzAmountEdit {
     bool changed;
 };
 KzAmountEdit KzEditAmount(int64_t typed, int32_t cursor, int32_t key, int64_t step);
+
+// The number in a digits-only box (0 for an empty one).
+int64_t KzTypedAmount(const KzTextField& box);
+
+// Shows an amount (no text for 0) centred in the area of its digits-only
+// box: the box starts where the text does and the blank box, when there is
+// one, covers the area left of it. The box takes the page's focus with its
+// caret `cursor` digits from the end, the cursor limited to the digits.
+void KzShowAmount(KzPage& page, KzTextField& box, KzTextField* blank, const KzRect& area, int64_t amount,
+                  int32_t& cursor);

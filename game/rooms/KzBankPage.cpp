@@ -92,7 +92,9 @@ void KzBankPage::Add(KzElement* e) {
 void KzBankPage::MakeElements() {
     KzRoomServices& s = *services;
     const KzInterfaceMgr& ui = *gKzInterfaceMgr;
-    auto picture = [&](int32_t x, int32_t y, int32_t graphic) { Add(s.CreateGraphicElement({x, y}, graphic)); };
+    auto picture = [&](int32_t x, int32_t y, int32_t graphic) {
+        Add(s.CreateGraphicElement({x, y}, graphic));
+    };
     auto label = [&](int32_t x, int32_t y, int32_t text, int32_t style) {
         Add(s.CreateTextLabel({x, y}, Text(text), style, kBlack, 1));
     };
@@ -163,11 +165,7 @@ int64_t KzBankPage::Maximum() const {
 }
 
 int64_t KzBankPage::Typed() const {
-    int64_t c = 0;
-    for (const char* d = amountBox->text; *d >= '0' && *d <= '9'; ++d) {
-        c = c * 10 + (*d - '0');
-    }
-    return c;
+    return KzTypedAmount(*amountBox);
 }
 
 bool KzBankPage::IsAmountKey(int32_t key) {
@@ -188,29 +186,7 @@ void KzBankPage::SetAmount(bool absolute, int64_t value) {
         down->Hold();
     }
     amount = static_cast<int32_t>(a);
-    char digits[16] = "";
-    if (amount > 0) {
-        std::snprintf(digits, sizeof digits, "%d", amount);
-    }
-    // Centred: the box starts where the text would, the blank box covers
-    // what lies left of it.
-    amountBox->rect = kAmountRect;
-    amountBox->rect.left = (kAmountRect.left + kAmountRect.right - services->TextWidth(digits, kTextStyle)) / 2;
-    blankBox->rect = kAmountRect;
-    blankBox->rect.right = amountBox->rect.left;
-    blankBox->SetText(" ");
-    amountBox->SetText(digits);
-    if (focus != amountBox) {
-        if (focus != nullptr) {
-            focus->SetFocus(0);
-        }
-        focus = amountBox;
-    }
-    amountBox->SetFocus(1); // the caret at the end
-    cursor = std::max(cursor, -KzDigitCount(amount));
-    for (int32_t i = 0; i < -cursor; ++i) {
-        amountBox->OnKey(kKzAmountLeft);
-    }
+    KzShowAmount(*this, *amountBox, blankBox, kAmountRect, amount, cursor);
     if (amount == 0) {
         transfer->Hold();
     } else {
@@ -253,7 +229,8 @@ void KzBankPage::ChooseMode(int32_t mode) {
     deposit = mode;
     depositBox->SetValue(mode);
     withdrawBox->SetValue(1 - mode);
-    std::snprintf(transfer->name, sizeof transfer->name, "%s", Text(mode != 0 ? kDepositText : kWithdrawText));
+    std::snprintf(transfer->name, sizeof transfer->name, "%s",
+                  Text(mode != 0 ? kDepositText : kWithdrawText));
 }
 
 void KzBankPage::OpenAccount() {

@@ -78,7 +78,7 @@ public:
     bool AccountOpen() const;
 
     int32_t amount = 0;
-    int32_t cursor = 0; // 0 or below: digits left of the last one
+    int32_t cursor = 0;  // 0 or below: digits left of the last one
     int32_t deposit = 1; // 1 purse to account, 0 account to purse
     int32_t moved = 0;
     int32_t purse = 0;

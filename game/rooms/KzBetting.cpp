@@ -13,16 +13,16 @@
 // A; the hero is contestant B of each week's fifth and contestant A of the
 // final series (25-29).
 const KzContest kKzSchedule[kKzContestCount] = {
-    {8, 55, 3, 65, {5, 2}, {0, 0}},    {8, 55, 5, 80, {5, 1}, {0, 0}},    {8, 55, 6, 95, {2, 1}, {0, 0}},
-    {8, 55, 7, 85, {3, 2}, {0, 0}},    {8, 55, 0, 0, {3, 1}, {0, 0}},     {7, 85, 3, 65, {3, 1}, {0, 0}},
-    {7, 85, 5, 80, {4, 1}, {0, 0}},    {7, 85, 6, 95, {3, 2}, {0, 0}},    {7, 85, 8, 55, {1, 1}, {0, 0}},
-    {7, 85, 0, 0, {5, 1}, {2, 1}},     {6, 95, 3, 65, {12, 1}, {0, 0}},   {6, 45, 5, 80, {5, 1}, {0, 0}},
-    {6, 95, 8, 55, {3, 1}, {0, 0}},    {6, 95, 7, 85, {3, 2}, {0, 0}},    {6, 95, 0, 0, {4, 1}, {3, 2}},
-    {5, 80, 3, 65, {3, 1}, {0, 0}},    {5, 80, 8, 55, {3, 2}, {0, 0}},    {5, 80, 7, 85, {1, 6}, {0, 0}},
-    {5, 80, 6, 45, {2, 1}, {0, 0}},    {5, 80, 0, 0, {1, 4}, {1, 6}},     {10, 100, 3, 65, {5, 1}, {0, 0}},
-    {10, 100, 6, 95, {5, 1}, {0, 0}},  {10, 100, 7, 85, {3, 2}, {0, 0}},  {10, 100, 5, 80, {5, 1}, {0, 0}},
-    {10, 100, 0, 0, {5, 1}, {0, 0}},   {0, 0, 3, 65, {4, 1}, {0, 0}},     {0, 0, 10, 100, {3, 2}, {0, 0}},
-    {0, 0, 5, 80, {3, 2}, {8, 1}},     {0, 0, 6, 95, {1, 3}, {3, 1}},     {0, 0, 7, 85, {1, 2}, {0, 0}},
+    {8, 55, 3, 65, {5, 2}, {0, 0}},   {8, 55, 5, 80, {5, 1}, {0, 0}},   {8, 55, 6, 95, {2, 1}, {0, 0}},
+    {8, 55, 7, 85, {3, 2}, {0, 0}},   {8, 55, 0, 0, {3, 1}, {0, 0}},    {7, 85, 3, 65, {3, 1}, {0, 0}},
+    {7, 85, 5, 80, {4, 1}, {0, 0}},   {7, 85, 6, 95, {3, 2}, {0, 0}},   {7, 85, 8, 55, {1, 1}, {0, 0}},
+    {7, 85, 0, 0, {5, 1}, {2, 1}},    {6, 95, 3, 65, {12, 1}, {0, 0}},  {6, 45, 5, 80, {5, 1}, {0, 0}},
+    {6, 95, 8, 55, {3, 1}, {0, 0}},   {6, 95, 7, 85, {3, 2}, {0, 0}},   {6, 95, 0, 0, {4, 1}, {3, 2}},
+    {5, 80, 3, 65, {3, 1}, {0, 0}},   {5, 80, 8, 55, {3, 2}, {0, 0}},   {5, 80, 7, 85, {1, 6}, {0, 0}},
+    {5, 80, 6, 45, {2, 1}, {0, 0}},   {5, 80, 0, 0, {1, 4}, {1, 6}},    {10, 100, 3, 65, {5, 1}, {0, 0}},
+    {10, 100, 6, 95, {5, 1}, {0, 0}}, {10, 100, 7, 85, {3, 2}, {0, 0}}, {10, 100, 5, 80, {5, 1}, {0, 0}},
+    {10, 100, 0, 0, {5, 1}, {0, 0}},  {0, 0, 3, 65, {4, 1}, {0, 0}},    {0, 0, 10, 100, {3, 2}, {0, 0}},
+    {0, 0, 5, 80, {3, 2}, {8, 1}},    {0, 0, 6, 95, {1, 3}, {3, 1}},    {0, 0, 7, 85, {1, 2}, {0, 0}},
 };
 
 namespace {
@@ -164,7 +164,8 @@ void KzBettingDailyUpdate(GameStateBlock& state, KzBettingClock& last, KzRandom&
             const KzContest& c = kKzSchedule[i];
             const int32_t n = random.Random(i == day.first ? 1 : 2);
             for (int32_t k = 0; k < n; ++k) {
-                int32_t* pool = random.Random(c.weightA + c.weightB) <= c.weightA ? iPoolA(state) : iPoolB(state);
+                int32_t* pool =
+                    random.Random(c.weightA + c.weightB) <= c.weightA ? iPoolA(state) : iPoolB(state);
                 pool[i] = KzSaturate32(int64_t{pool[i]} + kPoolStep);
             }
         }
@@ -207,7 +208,8 @@ KzSettlement KzSettleBets(GameStateBlock& state, const KzBettingDay& day) {
         // The previous week's fifth contest, the hero's, left without a
         // result although he was entered.
         const int32_t heroRow = i - 1;
-        const bool excused = (i == 5 && state.Flag(kKzSwitchedFlag)) || (i == 10 && state.Flag(kKzWithdrawnFlag));
+        const bool excused =
+            (i == 5 && state.Flag(kKzSwitchedFlag)) || (i == 10 && state.Flag(kKzWithdrawnFlag));
         if (state.Flag(KzEntryFlag(i / 5 - 1)) && result[heroRow] == 0 && !excused) {
             out.forfeit[4] = 1;
             stake[heroRow] = 0;

@@ -267,11 +267,6 @@ void KzRoomServices::OpenStage720Page() {
     Unwired("KzRoomServices::OpenStage720Page");
 }
 
-int32_t KzRoomServices::OpenStage280Page() {
-    Unwired("KzRoomServices::OpenStage280Page");
-    return 0;
-}
-
 void KzRoomServices::OpenStage380Page() {
     Unwired("KzRoomServices::OpenStage380Page");
 }

@@ -1,6 +1,7 @@
 // The engine interface's pages and the element factories.
 #include "scenes/framework/KzRoomServices.h"
 
+#include "game/rooms/KzAccountPage.h"
 #include "game/rooms/KzBankPage.h"
 #include "game/rooms/KzLaunchPage.h"
 #include "game/rooms/KzMessageListPage.h"
@@ -65,6 +66,11 @@ KzPage* KzRoomServices::CreateCreditsPage() {
 
 void KzRoomServices::OpenMessageListPage(int32_t mode) {
     KzMessageListPage::Open(mode);
+}
+
+// 1 when the weekly account page opened (none opens while one is shown).
+int32_t KzRoomServices::OpenStage280Page() {
+    return KzAccountPage::Open() != nullptr ? 1 : 0;
 }
 
 // 1 when the bank page opened (none opens while one is shown).

@@ -1,7 +1,8 @@
 // The sample pictures of the pages before and around play, drawn in code:
 // the start screen (background, title, credits button), the heading strip
 // and the panels of hero creation, the key and file pages, the game menu,
-// the chat line, the message list, the options page and the bank page.
+// the chat line, the message list, the options page, the bank and the weekly
+// account.
 #include "tools/picc/TvxSamplePictures.h"
 
 #include <algorithm>
@@ -187,5 +188,10 @@ bool TvxFrontPictures(std::vector<TvxResourceItem>& items, std::string& error) {
            // The bank page's coin well and its two panels.
            TvxAddPicture(items, 120013, 2, {TvxCel(0, 0, {iWell(110, 110)})}, error) &&
            TvxAddPicture(items, 120014, 2, {TvxCel(0, 0, {iParchmentPanel(256, 100, 3)})}, error) &&
-           TvxAddPicture(items, 101191, 3, {TvxCel(0, 0, iCoinFrames(), 80, 2)}, error);
+           TvxAddPicture(items, 101191, 3, {TvxCel(0, 0, iCoinFrames(), 80, 2)}, error) &&
+           // The weekly account's panel, its two row icons and the money frame.
+           TvxAddPicture(items, 120019, 2, {TvxCel(0, 0, {iParchmentPanel(466, 270, 3)})}, error) &&
+           TvxAddPicture(items, 120021, 2, {TvxCel(0, 0, {iWell(14, 24)})}, error) &&
+           TvxAddPicture(items, 120022, 2, {TvxCel(0, 0, {iWell(14, 24)})}, error) &&
+           TvxAddPicture(items, 120059, 2, {TvxCel(0, 0, {iWell(160, 26)})}, error);
 }

@@ -51,7 +51,7 @@ protected:
     int32_t Balance() { return services->state.deposit; }
     std::string Shown(const KzBankPage* page) { return page->amountBox->text; }
 
-    static constexpr int32_t kBankFile = 257;
+    static constexpr int32_t kBankFile = 340; // the texts room 340 hands the page
     KzRoomServices* services = nullptr;
     KzMessageTree* tree = nullptr;
 };

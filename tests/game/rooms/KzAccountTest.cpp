@@ -21,10 +21,8 @@ TEST(KzAccount, EachDayOfTheWeekChargesItsRows) {
         int32_t changedRow;
     };
     const Case cases[] = {
-        {1, 80, 80, {35, 35, 28, 35, 35}, 2},
-        {2, 110, 270, {35, 25, 28, 35, 35}, 2},
-        {5, 190, 1270, {25, 25, 28, 35, 28}, 4},
-        {7, 230, 2720, {25, 25, 28, 25, 28}, 4},
+        {1, 80, 80, {35, 35, 28, 35, 35}, 2},    {2, 110, 270, {35, 25, 28, 35, 35}, 2},
+        {5, 190, 1270, {25, 25, 28, 35, 28}, 4}, {7, 230, 2720, {25, 25, 28, 25, 28}, 4},
         {8, 80, 2800, {25, 25, 28, 25, 28}, 2}, // the amount starts again at 50
     };
     for (const Case& c : cases) {
@@ -61,8 +59,9 @@ TEST(KzAccount, AHeroLateWithHisPaymentIsChargedByItsSize) {
         int32_t amount;
         bool row3Done, row4Done;
     };
-    for (const Case& c : {Case{30, 80, false, false}, Case{80, 130, false, false}, Case{200, 450, false, false},
-                          Case{400, 800, true, false}, Case{700, 800, true, true}}) {
+    for (const Case& c :
+         {Case{30, 80, false, false}, Case{80, 130, false, false}, Case{200, 450, false, false},
+          Case{400, 800, true, false}, Case{700, 800, true, true}}) {
         SCOPED_TRACE(c.lastPayment);
         GameStateBlock state = KzNewBlock(8); // the first day of the second week
         state.SetFlag(kKzAccountOpenFlag, true);

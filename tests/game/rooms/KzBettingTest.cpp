@@ -32,10 +32,10 @@ TEST(KzBetting, OddsReduceToSmallNumbersWithPAtLeast1) {
         int32_t wantP, wantQ;
     };
     const Case cases[] = {
-        {800, 1000, 3, 4},  // equal pools of 1000
-        {836, 1000, 7, 8},  // a stake of 40 on one of them
-        {6, 6, 1, 1},       {0, 1000, 1, 12}, {-300, 1000, 1, 12}, {1000, 0, 12, 1},
-        {0, 0, 1, 12},      // pools a saved game left empty
+        {800, 1000, 3, 4}, // equal pools of 1000
+        {836, 1000, 7, 8}, // a stake of 40 on one of them
+        {6, 6, 1, 1},      {0, 1000, 1, 12}, {-300, 1000, 1, 12},
+        {1000, 0, 12, 1},  {0, 0, 1, 12}, // pools a saved game left empty
     };
     for (const Case& c : cases) {
         const KzPoolPair odds = KzReduceOdds(c.p, c.q);
@@ -80,8 +80,8 @@ TEST(KzBetting, TheFirstOpeningSetsTheScheduleUpAndPoolsGrowOnlyLater) {
             KzBettingDailyUpdate(state, last, random);
             const KzBettingDay day = KzBettingDayOf(state);
             for (int32_t r = 0; r < kKzContestCount; ++r) {
-                const int32_t grown = state.counters1[r] - prior.counters1[r] + state.counters2[r] -
-                                      prior.counters2[r];
+                const int32_t grown =
+                    state.counters1[r] - prior.counters1[r] + state.counters2[r] - prior.counters2[r];
                 const bool mayGrow = r > day.first && r < day.first + 5;
                 EXPECT_TRUE(grown == 0 || (mayGrow && (grown == 90 || grown == 180))) << r << " " << grown;
             }
@@ -176,7 +176,7 @@ TEST_F(KzSettle, AForfeitInTheFinalSeriesClearsThatContestOnly) {
     start.feeDay = 30;
     start.counters3[26] = 70;
     start.counters3[25] = 20;
-    start.counters4[25] = 1; // fought
+    start.counters4[25] = 1;       // fought
     GameStateBlock state = On(32); // the third day of the series
     const KzBettingDay day = KzBettingDayOf(state);
     EXPECT_EQ(day.today, 27);
@@ -195,9 +195,9 @@ TEST(KzBetting, DayNumbersFromASavedGameSelectRowsOfTheSchedule) {
         int32_t day, feeDay;
         bool series;
     };
-    for (const Case& c : {Case{0, 100000, false}, Case{-7, 100000, false}, Case{small, 100000, false},
-                          Case{big, 100000, false}, Case{big, small, true}, Case{small, big, true},
-                          Case{40, 100000, true}}) {
+    for (const Case& c :
+         {Case{0, 100000, false}, Case{-7, 100000, false}, Case{small, 100000, false},
+          Case{big, 100000, false}, Case{big, small, true}, Case{small, big, true}, Case{40, 100000, true}}) {
         SCOPED_TRACE(testing::Message() << c.day << " " << c.feeDay);
         GameStateBlock state = KzNewBlock(c.day);
         state.feeDay = c.feeDay;

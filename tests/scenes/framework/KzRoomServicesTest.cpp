@@ -4,6 +4,7 @@
 #include "tests/scenes/framework/KzTestModule.h"
 
 #include "game/frame/KzTimer.h"
+#include "game/rooms/KzAccountPage.h"
 #include "game/rooms/KzBankPage.h"
 #include "game/rooms/KzLaunchPage.h"
 #include "game/rooms/KzMessageListPage.h"
@@ -395,6 +396,15 @@ TEST_F(KzServicesInGame, TheAmountSlotOpensTheBankPageWhichCallsBackWhenItCloses
     EXPECT_EQ(m->Log(), "BankDone(0);");
 }
 
+TEST_F(KzServicesInGame, TheAccountSlotOpensTheWeeklyAccount) {
+    EXPECT_EQ(m->Slot(150, {}).result, 1);
+    ASSERT_NE(KzAccountPage::open, nullptr);
+    EXPECT_EQ(gKzInterfaceMgr->currentPage, KzAccountPage::open);
+    EXPECT_EQ(m->Slot(150, {}).result, 0) << "one at a time";
+    KzAccountPage::open->OnKey(27);
+    EXPECT_EQ(KzAccountPage::open, nullptr);
+}
+
 TEST_F(KzServicesInGame, TheSpecialSlotMakesAnUnshownLaunchPage) {
     auto* page = dynamic_cast<KzLaunchPage*>(reinterpret_cast<KzPage*>(m->Slot(29, {}).result));
     ASSERT_NE(page, nullptr);
@@ -409,12 +419,12 @@ TEST_F(KzServicesInGame, OperationsStillWithoutAServiceSaySoAndFail) {
     services->debugText = [](const char* text) { notes.push_back(text); };
     EXPECT_EQ(services->CreateOverlayEffect(1), nullptr);
     EXPECT_EQ(services->IsAmbiencePlaying(), 0);
-    EXPECT_EQ(services->OpenStage280Page(), 0);
+    EXPECT_EQ(services->OpenStage390Page(), 0);
     EXPECT_EQ(services->CreateTintFlashEffect(KzVector{1, 1, 1}, 100), nullptr);
     const std::vector<std::string> want = {
         "KzRoomServices::CreateOverlayEffect is not available yet\n",
         "KzRoomServices::IsAmbiencePlaying is not available yet\n",
-        "KzRoomServices::OpenStage280Page is not available yet\n",
+        "KzRoomServices::OpenStage390Page is not available yet\n",
         "KzRoomServices::CreateTintFlashEffect is not available yet\n",
     };
     EXPECT_EQ(notes, want);

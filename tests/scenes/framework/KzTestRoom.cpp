@@ -186,6 +186,9 @@ void iCallSlot(KzRoomServices* s, KzTestRequest& r) {
     case 29:
         r.result = reinterpret_cast<intptr_t>(s->CreateSpecialPage());
         break;
+    case 150:
+        r.result = s->OpenStage280Page();
+        break;
     case 151:
         r.result = s->OpenAmountPage(iBankDone, reinterpret_cast<KzMessageTree*>(r.a[1]),
                                      reinterpret_cast<KzMessageTree*>(r.a[2]));
