@@ -298,7 +298,8 @@ void KzAccountPage::Pay() {
             values.heroStatus = kKzAccountSettled;
         }
         if (s.PayMoney(values.amount, 1, 1) == 0) {
-            const int32_t refusal = values.heroStatus == kKzAccountSettled ? kSettledRefused : kPaymentRefused;
+            const int32_t refusal =
+                values.heroStatus == kKzAccountSettled ? kSettledRefused : kPaymentRefused;
             s.ShowMessageBox3(Text(refusal), ok, nullptr, nullptr, nullptr, 0);
             values.heroStatus = kKzAccountNothingDue;
             return;

@@ -1,6 +1,5 @@
 #include "game/rooms/KzBetting.h"
 
-#include "game/frame/KzRandom.h"
 #include "game/rooms/KzAmountEntry.h"
 
 #include <algorithm>
@@ -145,7 +144,7 @@ void KzSetAlternativePools(GameStateBlock& state, int32_t row) {
     iPoolB(state)[row] = KzSaturate32(h);
 }
 
-void KzBettingDailyUpdate(GameStateBlock& state, KzBettingClock& last, KzRandom& random) {
+void KzBettingDailyUpdate(GameStateBlock& state, KzBettingClock& last, const KzDrawFn& random) {
     const KzBettingDay day = KzBettingDayOf(state);
     if (iPoolA(state)[0] == 0) {
         for (int32_t r = 0; r < kKzContestCount; ++r) {
@@ -154,7 +153,7 @@ void KzBettingDailyUpdate(GameStateBlock& state, KzBettingClock& last, KzRandom&
             iPoolA(state)[r] = pools.p;
             iPoolB(state)[r] = pools.q;
             if (c.a != kKzHero && c.b != kKzHero) {
-                iResult(state)[r] = random.Random(c.weightA + c.weightB) > c.weightA ? -2 : 2;
+                iResult(state)[r] = random(c.weightA + c.weightB) > c.weightA ? -2 : 2;
             }
         }
     } else if (state.day > last.day || state.timeOfDay >= last.timeOfDay + kReopenSeconds) {
@@ -162,10 +161,9 @@ void KzBettingDailyUpdate(GameStateBlock& state, KzBettingClock& last, KzRandom&
         // steps, each to the side the weights draw.
         for (int32_t i = day.first; i < day.first + 5; ++i) {
             const KzContest& c = kKzSchedule[i];
-            const int32_t n = random.Random(i == day.first ? 1 : 2);
+            const int32_t n = random(i == day.first ? 1 : 2);
             for (int32_t k = 0; k < n; ++k) {
-                int32_t* pool =
-                    random.Random(c.weightA + c.weightB) <= c.weightA ? iPoolA(state) : iPoolB(state);
+                int32_t* pool = random(c.weightA + c.weightB) <= c.weightA ? iPoolA(state) : iPoolB(state);
                 pool[i] = KzSaturate32(int64_t{pool[i]} + kPoolStep);
             }
         }

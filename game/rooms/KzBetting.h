@@ -16,7 +16,10 @@
 
 #include <cstdint>
 
-class KzRandom;
+#include <functional>
+
+// A draw of 0 to n - 1 (the game's KzGame::Random, or a seeded generator).
+using KzDrawFn = std::function<int32_t(int32_t n)>;
 
 constexpr int32_t kKzContestCount = 30;
 constexpr int32_t kKzWeeklyContests = 25;
@@ -76,7 +79,7 @@ struct KzBettingClock {
 // game (pools scaled, the results of the contests without the hero
 // decided), else on a new day or two hours after the last opening the
 // week's pools grow at random.
-void KzBettingDailyUpdate(GameStateBlock& state, KzBettingClock& last, KzRandom& random);
+void KzBettingDailyUpdate(GameStateBlock& state, KzBettingClock& last, const KzDrawFn& random);
 
 // What settling the past contests gave.
 struct KzSettlement {

@@ -263,10 +263,6 @@ KzPage* KzRoomServices::OpenCasinoMenu() {
     return nullptr;
 }
 
-void KzRoomServices::OpenStage720Page() {
-    Unwired("KzRoomServices::OpenStage720Page");
-}
-
 void KzRoomServices::OpenStage380Page() {
     Unwired("KzRoomServices::OpenStage380Page");
 }

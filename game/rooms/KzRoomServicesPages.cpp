@@ -3,6 +3,7 @@
 
 #include "game/rooms/KzAccountPage.h"
 #include "game/rooms/KzBankPage.h"
+#include "game/rooms/KzBettingPage.h"
 #include "game/rooms/KzLaunchPage.h"
 #include "game/rooms/KzMessageListPage.h"
 #include "game/ui/KzButton.h"
@@ -66,6 +67,11 @@ KzPage* KzRoomServices::CreateCreditsPage() {
 
 void KzRoomServices::OpenMessageListPage(int32_t mode) {
     KzMessageListPage::Open(mode);
+}
+
+// The betting board; none opens while one is shown.
+void KzRoomServices::OpenStage720Page() {
+    KzBettingPage::Open();
 }
 
 // 1 when the weekly account page opened (none opens while one is shown).

@@ -1,8 +1,8 @@
 // The sample pictures of the pages before and around play, drawn in code:
 // the start screen (background, title, credits button), the heading strip
 // and the panels of hero creation, the key and file pages, the game menu,
-// the chat line, the message list, the options page, the bank and the weekly
-// account.
+// the chat line, the message list, the options page, the bank, the betting
+// office and the weekly account.
 #include "tools/picc/TvxSamplePictures.h"
 
 #include <algorithm>
@@ -193,5 +193,8 @@ bool TvxFrontPictures(std::vector<TvxResourceItem>& items, std::string& error) {
            TvxAddPicture(items, 120019, 2, {TvxCel(0, 0, {iParchmentPanel(466, 270, 3)})}, error) &&
            TvxAddPicture(items, 120021, 2, {TvxCel(0, 0, {iWell(14, 24)})}, error) &&
            TvxAddPicture(items, 120022, 2, {TvxCel(0, 0, {iWell(14, 24)})}, error) &&
-           TvxAddPicture(items, 120059, 2, {TvxCel(0, 0, {iWell(160, 26)})}, error);
+           TvxAddPicture(items, 120059, 2, {TvxCel(0, 0, {iWell(160, 26)})}, error) &&
+           // The bet page's side buttons and its small clear button.
+           TvxAddPicture(items, 120047, 3, {TvxCel(0, 0, TvxButtonFrames(172, 40, kParchment))}, error) &&
+           TvxAddPicture(items, 140035, 3, {TvxCel(0, 0, TvxButtonFrames(26, 26, kWood))}, error);
 }

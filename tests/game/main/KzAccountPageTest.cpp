@@ -23,9 +23,6 @@ protected:
         KzAccountPage::rows = KzAccountRowCodes{};
     }
     void TearDown() override { gKzInterfaceMgr->CloseAllPages(); }
-    void SetPurse(int32_t purse) {
-        gKzInventoryMgr->Add(KzInventoryMgr::kMoney, purse - services->GetMoney(), KzInventoryMgr::kHero);
-    }
     KzAccountPage* OpenOn(int32_t day) {
         services->state.day = day;
         EXPECT_EQ(services->OpenStage280Page(), 1);

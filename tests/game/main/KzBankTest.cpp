@@ -42,7 +42,7 @@ protected:
     }
     // The hero's purse and the account before the page opens.
     KzBankPage* OpenWith(int32_t purse, int32_t balance, bool account = false) {
-        gKzInventoryMgr->Add(KzInventoryMgr::kMoney, purse - services->GetMoney(), KzInventoryMgr::kHero);
+        SetPurse(purse);
         services->state.deposit = balance;
         services->state.SetFlag(KzBankPage::kAccountFlag, account);
         return KzBankPage::Open([](void*, KzCallbackArg) { ++gDone; }, tree, tree);

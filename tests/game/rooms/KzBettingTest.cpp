@@ -15,6 +15,10 @@
 
 namespace {
 
+KzDrawFn Draws(KzRandom& random) {
+    return [&random](int32_t n) { return random.Random(n); };
+}
+
 TEST(KzBetting, PoolPairsScaleToAbout2200) {
     struct Case {
         int32_t p, q, wantP, wantQ;
@@ -53,7 +57,7 @@ TEST(KzBetting, TheFirstOpeningSetsTheScheduleUpAndPoolsGrowOnlyLater) {
         GameStateBlock state = KzNewBlock(1);
         state.timeOfDay = 30000.0;
         KzBettingClock last;
-        KzBettingDailyUpdate(state, last, random);
+        KzBettingDailyUpdate(state, last, Draws(random));
         EXPECT_EQ(state.counters1[0], 1570);
         EXPECT_EQ(state.counters2[0], 628);
         for (int32_t r = 0; r < kKzContestCount; ++r) {
@@ -63,7 +67,7 @@ TEST(KzBetting, TheFirstOpeningSetsTheScheduleUpAndPoolsGrowOnlyLater) {
         }
         const GameStateBlock before = state;
         state.timeOfDay += 7199.0;
-        KzBettingDailyUpdate(state, last, random);
+        KzBettingDailyUpdate(state, last, Draws(random));
         for (int32_t r = 0; r < kKzContestCount; ++r) {
             EXPECT_EQ(state.counters1[r], before.counters1[r]) << r;
             EXPECT_EQ(state.counters2[r], before.counters2[r]) << r;
@@ -77,7 +81,7 @@ TEST(KzBetting, TheFirstOpeningSetsTheScheduleUpAndPoolsGrowOnlyLater) {
             } else {
                 ++state.day;
             }
-            KzBettingDailyUpdate(state, last, random);
+            KzBettingDailyUpdate(state, last, Draws(random));
             const KzBettingDay day = KzBettingDayOf(state);
             for (int32_t r = 0; r < kKzContestCount; ++r) {
                 const int32_t grown =
@@ -96,7 +100,7 @@ protected:
         KzRandom random(99);
         KzBettingClock last;
         start = KzNewBlock(1);
-        KzBettingDailyUpdate(start, last, random);
+        KzBettingDailyUpdate(start, last, Draws(random));
         for (int32_t r = 0; r < kKzContestCount; ++r) {
             start.counters1[r] = 1000;
             start.counters2[r] = 1000;
@@ -211,7 +215,7 @@ TEST(KzBetting, DayNumbersFromASavedGameSelectRowsOfTheSchedule) {
         state.counters3[4] = small;
         KzRandom random(3);
         KzBettingClock last;
-        KzBettingDailyUpdate(state, last, random);
+        KzBettingDailyUpdate(state, last, Draws(random));
         const KzSettlement s = KzSettleBets(state, day);
         EXPECT_GE(s.winnings, 0);
         EXPECT_GE(s.amountLost, 0);

@@ -6,6 +6,7 @@
 #include "game/frame/KzTimer.h"
 #include "game/rooms/KzAccountPage.h"
 #include "game/rooms/KzBankPage.h"
+#include "game/rooms/KzBettingPage.h"
 #include "game/rooms/KzLaunchPage.h"
 #include "game/rooms/KzMessageListPage.h"
 #include "game/ui/KzCharacterSheetPage.h"
@@ -394,6 +395,14 @@ TEST_F(KzServicesInGame, TheAmountSlotOpensTheBankPageWhichCallsBackWhenItCloses
     page->OnKey(27);
     EXPECT_EQ(KzBankPage::open, nullptr);
     EXPECT_EQ(m->Log(), "BankDone(0);");
+}
+
+TEST_F(KzServicesInGame, TheBettingSlotOpensTheBoard) {
+    m->Slot(149, {});
+    ASSERT_NE(KzBettingPage::open, nullptr);
+    EXPECT_EQ(gKzInterfaceMgr->currentPage, KzBettingPage::open);
+    KzBettingPage::open->OnKey(27);
+    EXPECT_EQ(KzBettingPage::open, nullptr);
 }
 
 TEST_F(KzServicesInGame, TheAccountSlotOpensTheWeeklyAccount) {

@@ -186,6 +186,9 @@ void iCallSlot(KzRoomServices* s, KzTestRequest& r) {
     case 29:
         r.result = reinterpret_cast<intptr_t>(s->CreateSpecialPage());
         break;
+    case 149:
+        s->OpenStage720Page();
+        break;
     case 150:
         r.result = s->OpenStage280Page();
         break;
