@@ -134,7 +134,8 @@ void KzBetPage::Build(int32_t index) {
     KzKitElement stake = styled(at(kKzKitNumberLabel, 43, 19, 0), 2, 1, kWhite);
     stake.text.number = nullptr;
     add(stake);
-    for (const auto& [x, text, hover] : {std::tuple{156, 22, 51}, std::tuple{277, 44, 66}, std::tuple{398, 25, 52}}) {
+    for (const auto& [x, text, hover] :
+         {std::tuple{156, 22, 51}, std::tuple{277, 44, 66}, std::tuple{398, 25, 52}}) {
         add(styled(withPicture(at(kKzKitButton, x, 362), 120000), 3, 1), static_cast<int16_t>(text),
             static_cast<int16_t>(hover));
     }

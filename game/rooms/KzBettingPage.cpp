@@ -124,7 +124,12 @@ void KzBettingPage::Build() {
         table[n++] = r;
     };
     auto label = [](int32_t x, int32_t y, int32_t alignment = 1, int32_t colour = 0) {
-        return KzKitElement{.type = kKzKitLabel, .placed = 1, .x = x, .y = y, .style = 3, .alignment = alignment,
+        return KzKitElement{.type = kKzKitLabel,
+                            .placed = 1,
+                            .x = x,
+                            .y = y,
+                            .style = 3,
+                            .alignment = alignment,
                             .colour = colour};
     };
     auto picture = [](int32_t x, int32_t y, int32_t graphic) {
@@ -192,7 +197,8 @@ void KzBettingPage::Prepare() {
     const bool series = !weekly && state.Flag(kKzFinalSeriesFlag) && state.day <= seriesEnd;
     MakeHeroName();
     if (weekly || series) {
-        SetText(kWeekName, weekly ? Name(kKzSchedule[std::clamp(day.today, 0, 24)].a, false) : Name(kKzHero, false));
+        SetText(kWeekName,
+                weekly ? Name(kKzSchedule[std::clamp(day.today, 0, 24)].a, false) : Name(kKzHero, false));
         for (int32_t j = 0; j < 5; ++j) {
             const int32_t r = day.first + j;
             const int32_t colour = r < day.today ? kGrey : kWhite;
@@ -254,8 +260,9 @@ void KzBettingPage::ShowWeekRows() {
     for (int32_t j = 0; j < 4; ++j) {
         const int32_t r = day.first + j;
         const KzContest& c = kKzSchedule[r];
-        const bool out = !announced(r) && ((state.Flag(kKzSwitchedFlag) && c.a == 8) ||
-                                           (state.Flag(kKzWithdrawnFlag) && (c.a == 7 || KzContestantB(state, r) == 7)));
+        const bool out =
+            !announced(r) && ((state.Flag(kKzSwitchedFlag) && c.a == 8) ||
+                              (state.Flag(kKzWithdrawnFlag) && (c.a == 7 || KzContestantB(state, r) == 7)));
         if (out) {
             HoldRow(j, 159);
             SetText(kDay + j, Text(145));
@@ -320,8 +327,8 @@ void KzBettingPage::ShowFinalRows() {
 
 void KzBettingPage::ShowAfterRows(bool after) {
     const GameStateBlock& state = kit.services->state;
-    const bool forfeited = std::any_of(std::begin(settled.forfeit), std::end(settled.forfeit),
-                                       [](uint8_t f) { return f != 0; });
+    const bool forfeited =
+        std::any_of(std::begin(settled.forfeit), std::end(settled.forfeit), [](uint8_t f) { return f != 0; });
     if (after && state.Flag(kKzFinalSeriesFlag) && !forfeited) {
         KzElement::PlaySound(kSeriesWonSound);
         for (const int32_t n : {int32_t{4}, int32_t{kLine1}, int32_t{kLine2}}) {
@@ -353,8 +360,8 @@ void KzBettingPage::ShowResults() {
     size_t used = 0;
     auto append = [&](const char* text) {
         used += static_cast<size_t>(
-            std::max(0, std::snprintf(results + used, sizeof results - std::min(used, sizeof results - 1), "%s",
-                                      text)));
+            std::max(0, std::snprintf(results + used, sizeof results - std::min(used, sizeof results - 1),
+                                      "%s", text)));
         used = std::min(used, sizeof results - 1);
     };
     results[0] = '\0';
@@ -388,7 +395,8 @@ void KzBettingPage::ShowResults() {
     if (results[0] != '\0') {
         s.ShowMessageBox3(results, Text(24), nullptr, nullptr, nullptr, 0);
     }
-    if (std::any_of(std::begin(settled.forfeit), std::end(settled.forfeit), [](uint8_t f) { return f != 0; })) {
+    if (std::any_of(std::begin(settled.forfeit), std::end(settled.forfeit),
+                    [](uint8_t f) { return f != 0; })) {
         kit.ShowMessageChoice(texts, kNoun, 153, 24, 0, 0, nullptr, 0);
     }
 }

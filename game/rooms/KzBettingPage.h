@@ -22,12 +22,12 @@ public:
     // Element numbers of the board.
     enum : int32_t {
         kWeekName = 6,
-        kSideA = 13,      // 13-17
+        kSideA = 13,       // 13-17
         kSidePicture = 19, // 19-23
-        kSideB = 24,      // 24-28
-        kDayPicture = 30, // 30-34
-        kDay = 35,        // 35-39
-        kRowButton = 40,  // 40-44
+        kSideB = 24,       // 24-28
+        kDayPicture = 30,  // 30-34
+        kDay = 35,         // 35-39
+        kRowButton = 40,   // 40-44
         kLine1 = 45,
         kLine2 = 46,
         kClose = 47,

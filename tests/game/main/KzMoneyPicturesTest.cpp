@@ -17,7 +17,8 @@ namespace {
 
 enum iPage { kBank, kBoard, kAccount };
 
-class KzMoneyPicture : public KzFrontEnd, public ::testing::WithParamInterface<std::tuple<iPage, PlatPixelFormat>> {
+class KzMoneyPicture : public KzFrontEnd,
+                       public ::testing::WithParamInterface<std::tuple<iPage, PlatPixelFormat>> {
 protected:
     void SetUp() override {
         KzFrontEnd::SetUp();
@@ -60,13 +61,14 @@ TEST_P(KzMoneyPicture, ShowsThePage) {
     }
     Frames(3);
     const PlatPixelFormat format = std::get<1>(GetParam());
-    KzExpectGolden(name + std::string(format == PlatPixelFormat::RGB555 ? "555" : "565"), host.display->Frame(),
-                   640, 480, 1280, format);
+    KzExpectGolden(name + std::string(format == PlatPixelFormat::RGB555 ? "555" : "565"),
+                   host.display->Frame(), 640, 480, 1280, format);
     gKzInterfaceMgr->CloseAllPages();
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, KzMoneyPicture,
                          ::testing::Combine(::testing::Values(kBank, kBoard, kAccount),
-                                            ::testing::Values(PlatPixelFormat::RGB555, PlatPixelFormat::RGB565)));
+                                            ::testing::Values(PlatPixelFormat::RGB555,
+                                                              PlatPixelFormat::RGB565)));
 
 } // namespace
