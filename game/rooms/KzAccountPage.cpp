@@ -66,13 +66,23 @@ KzAccountPage* KzAccountPage::Open() {
     }
     auto* page = new KzAccountPage;
     open = page;
-    page->kit.interfaceTree = gKzInterfaceMgr->uiTree;
-    page->texts = services->CreateMessageTree(kTextFile);
-    page->names = services->CreateMessageTree(kNameFile);
+    try {
+        page->kit.interfaceTree = gKzInterfaceMgr->uiTree;
+        page->texts = services->CreateMessageTree(kTextFile);
+        page->names = services->CreateMessageTree(kNameFile);
+    } catch (...) {
+        delete page; // a missing file: no page, none left open, the account untouched
+        throw;
+    }
     page->money = services->GetMoney();
     KzBringAccountUpToDate(services->state, rows);
     page->values = KzReadAccount(services->state);
-    page->Build();
+    try {
+        page->Build();
+    } catch (...) {
+        delete page;
+        throw;
+    }
     page->FillRows();
     services->ShowPage(page);
     return page;

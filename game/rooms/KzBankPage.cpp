@@ -60,8 +60,13 @@ KzBankPage* KzBankPage::Open(KzCallbackFn doneFn, KzMessageTree* remarkTree, KzM
     page->done = doneFn;
     page->remarks = remarkTree;
     page->texts = textTree;
-    page->LoadBackground(kBackground);
-    page->MakeElements();
+    try {
+        page->LoadBackground(kBackground);
+        page->MakeElements();
+    } catch (...) {
+        delete page; // a missing picture: no page, none left open
+        throw;
+    }
     page->ReadMoney();
     page->ShowAccountLabels(false);
     // Towards the account when it holds less than the purse, else out of it.

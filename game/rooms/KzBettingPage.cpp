@@ -52,14 +52,19 @@ KzBettingPage* KzBettingPage::Open() {
     }
     auto* page = new KzBettingPage;
     open = page;
-    page->kit.interfaceTree = gKzInterfaceMgr->uiTree;
-    page->texts = services->CreateMessageTree(kTextFile);
-    page->names = services->CreateMessageTree(kNameFile);
+    try {
+        page->kit.interfaceTree = gKzInterfaceMgr->uiTree;
+        page->texts = services->CreateMessageTree(kTextFile);
+        page->names = services->CreateMessageTree(kNameFile);
+        page->Build();
+    } catch (...) {
+        delete page; // a missing file or picture: no board, none left open
+        throw;
+    }
     GameStateBlock& state = services->state;
     KzBettingDailyUpdate(state, clock, [](int32_t n) { return gKzGame->Random(n); });
     page->day = KzBettingDayOf(state);
     page->money = KzSaturate32(int64_t{services->GetMoney()} + state.deposit);
-    page->Build();
     page->Prepare();
     page->ShowResults();
     return page;
@@ -117,10 +122,12 @@ void KzBettingPage::Build() {
             r.verb = 8;
             r.condition = text;
         }
-        r.hoverTree = &texts;
-        r.hoverNoun = kNoun;
-        r.hoverVerb = 8;
-        r.hoverCondition = hover;
+        if (hover != 0) {
+            r.hoverTree = &texts;
+            r.hoverNoun = kNoun;
+            r.hoverVerb = 8;
+            r.hoverCondition = hover;
+        }
         table[n++] = r;
     };
     auto label = [](int32_t x, int32_t y, int32_t alignment = 1, int32_t colour = 0) {
@@ -176,6 +183,13 @@ void KzBettingPage::Build() {
     table[n].type = kKzKitEnd;
     KzPage* self = this;
     kit.Build(&self, table, Command, 0);
+    // The day pictures take their hover texts as the rows are shown.
+    for (int32_t j = 0; j < 5; ++j) {
+        KzKitElement& day = table[kDayPicture + j];
+        day.hoverTree = &texts;
+        day.hoverNoun = kNoun;
+        day.hoverVerb = 8;
+    }
 }
 
 void KzBettingPage::MakeHeroName() {

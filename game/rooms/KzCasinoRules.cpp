@@ -118,8 +118,9 @@ bool KzThrowPath::Position(double dt, KzVector& out) {
         return true;
     }
     const double t = elapsed;
-    out = start.Add(uniformVelocity.Multiply(t)).Add(ballisticVelocity.Multiply(t)).Subtract(
-        gravity.Multiply(0.5 * t * t));
+    out = start.Add(uniformVelocity.Multiply(t))
+              .Add(ballisticVelocity.Multiply(t))
+              .Subtract(gravity.Multiply(0.5 * t * t));
     return false;
 }
 
