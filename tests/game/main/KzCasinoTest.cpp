@@ -33,8 +33,8 @@ TEST_F(KzCasinoInGame, TheStakeComesFromThePurseOrTheCredit) {
         int32_t purseAfter, creditAfter;
     };
     const Case cases[] = {
-        {10, 5, 10, true, 5, 0},   {10, 8, 3, true, 0, 1},     {10, 5, 3, false, 5, 3},
-        {10, 20, 0, true, 10, 0},  {50, 0, 50, true, 0, 0},    {10, 0, -40, false, 0, -40},
+        {10, 5, 10, true, 5, 0},  {10, 8, 3, true, 0, 1},  {10, 5, 3, false, 5, 3},
+        {10, 20, 0, true, 10, 0}, {50, 0, 50, true, 0, 0}, {10, 0, -40, false, 0, -40},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.stake << " from " << c.purse << "/" << c.credit);

@@ -16,8 +16,8 @@ TEST(KzCasinoRules, DifficultySetsAndSpeedFactors) {
         int32_t difficulty, pieces, level;
         double ringSpeed;
     };
-    for (const Case& c : {Case{0, 5, 0, 0.35}, Case{33, 5, 0, 0.35}, Case{34, 4, 1, 0.75}, Case{67, 4, 1, 0.75},
-                          Case{68, 3, 2, 1.0}, Case{100, 3, 2, 1.0}}) {
+    for (const Case& c : {Case{0, 5, 0, 0.35}, Case{33, 5, 0, 0.35}, Case{34, 4, 1, 0.75},
+                          Case{67, 4, 1, 0.75}, Case{68, 3, 2, 1.0}, Case{100, 3, 2, 1.0}}) {
         const KzCasinoLevel set = KzCasinoLevelOf(c.difficulty);
         EXPECT_EQ(set.pieces, c.pieces) << c.difficulty;
         EXPECT_EQ(set.level, c.level) << c.difficulty;
@@ -43,8 +43,9 @@ TEST(KzCasinoRules, ScreenPointsMapToTheHandPlaneAndTheBoard) {
         bool special;
         double snapped;
     };
-    for (const Case& c : {Case{-28.0, 5.0, true, 12.0}, Case{-28.0, 4.0, true, -3.0}, Case{-34.0, 0.0, true, 6.0},
-                          Case{-34.0, -5.0, true, -11.0}, Case{-10.0, 5.0, false, 5.0}, Case{-28.0, 13.5, false, 13.5}}) {
+    for (const Case& c :
+         {Case{-28.0, 5.0, true, 12.0}, Case{-28.0, 4.0, true, -3.0}, Case{-34.0, 0.0, true, 6.0},
+          Case{-34.0, -5.0, true, -11.0}, Case{-10.0, 5.0, false, 5.0}, Case{-28.0, 13.5, false, 13.5}}) {
         KzVector target{-995.0, c.y, c.z};
         EXPECT_EQ(KzSnapSpecialZone(target), c.special) << c.y << " " << c.z;
         EXPECT_EQ(target.z, c.snapped) << c.y << " " << c.z;
@@ -102,8 +103,8 @@ TEST(KzCasinoRules, ColoursBySectorWithTheirBorderTolerance) {
         int32_t colour, alternate;
     };
     const Case cases[] = {
-        {0.1, 0.6, 0, -1},   {0.01, 0.6, 0, 2},  {0.01, 0.0, 0, -1}, {0.688, 0.6, 0, 1}, {0.8, 0.6, 1, -1},
-        {2.2, 0.6, 0, -1},   {-0.1, 0.6, 2, -1}, {-0.01, 0.6, 2, 0}, {-0.8, 0.6, 1, -1}, {0.03, 1.2, 0, 2},
+        {0.1, 0.6, 0, -1}, {0.01, 0.6, 0, 2},  {0.01, 0.0, 0, -1}, {0.688, 0.6, 0, 1}, {0.8, 0.6, 1, -1},
+        {2.2, 0.6, 0, -1}, {-0.1, 0.6, 2, -1}, {-0.01, 0.6, 2, 0}, {-0.8, 0.6, 1, -1}, {0.03, 1.2, 0, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.phi << " " << c.tolerance);
@@ -138,12 +139,12 @@ TEST(KzCasinoRules, TheSecondGameWantsTheLandingsOnALine) {
         bool aligned;
     };
     const Case cases[] = {
-        {{0, 5, 10}, {0, 0, 0}, true},       // along y
-        {{0, 0, 0}, {18, 9, 1}, true},       // along z
-        {{0, 5, 10}, {0, 0.5, 1.2}, true},   // a few degrees off
-        {{0, 5, 10}, {0, 3, 0}, false},      // bent
-        {{0, 10, 5}, {0, 0, 4}, false},      // a corner in the middle
-        {{2, 2, 9}, {2, 2, 5}, true},        // two on one point
+        {{0, 5, 10}, {0, 0, 0}, true},     // along y
+        {{0, 0, 0}, {18, 9, 1}, true},     // along z
+        {{0, 5, 10}, {0, 0.5, 1.2}, true}, // a few degrees off
+        {{0, 5, 10}, {0, 3, 0}, false},    // bent
+        {{0, 10, 5}, {0, 0, 4}, false},    // a corner in the middle
+        {{2, 2, 9}, {2, 2, 5}, true},      // two on one point
     };
     for (const Case& c : cases) {
         EXPECT_EQ(KzAligned(c.y, c.z), c.aligned) << c.y[1] << " " << c.z[1];
