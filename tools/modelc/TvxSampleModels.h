@@ -17,6 +17,9 @@ inline constexpr int32_t kTvxBodyParts = 23;
 // in the hero's hands.
 inline constexpr int32_t kTvxItemModels[] = {201, 291};
 inline constexpr int32_t kTvxHeldModels[] = {202, 210, 221, 223, 337};
+// The casino's rings (outer 659, middle 658, inner 649), its pieces in
+// flight (650) and landed (651), and its arm (655, parts 0-3).
+inline constexpr int32_t kTvxCasinoModels[] = {649, 650, 651, 655, 658, 659};
 // A 20 x 20 square (two triangles) and a right triangle with 10-unit legs,
 // both in the plane z = 0 facing -z, with a 64 x 64 texture whose texel in
 // column c is colour index c (u scale 64, v scale 64).
@@ -30,6 +33,7 @@ constexpr int32_t TvxAnimationNumber(int32_t model, int32_t index) {
 
 TvxModelSource TvxHeroBody(int32_t classCode);
 TvxModelSource TvxItemModel(int32_t model);
+TvxModelSource TvxCasinoModel(int32_t model);
 TvxModelSource TvxQuadModel();
 TvxModelSource TvxTriangleModel();
 // The animations of a model made above (for a body, all of its animations).
