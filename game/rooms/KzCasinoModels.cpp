@@ -28,7 +28,9 @@ constexpr double kSwingRate = -0.003257948266666667;
 constexpr double kPieceSpin = 0.00942478;
 
 KzMatrix iRotation(int axis, double angle) {
-    return axis == 0 ? KzMatrix::RotationX(angle) : axis == 1 ? KzMatrix::RotationY(angle) : KzMatrix::RotationZ(angle);
+    return axis == 0   ? KzMatrix::RotationX(angle)
+           : axis == 1 ? KzMatrix::RotationY(angle)
+                       : KzMatrix::RotationZ(angle);
 }
 
 } // namespace
@@ -210,31 +212,25 @@ double KzCasinoArm::Heading() {
     return model->Spin(-1).angle[2];
 }
 
-void KzCasinoArm::Rest() {
+void KzCasinoArm::Move(double rate, int32_t KzCasinoArm::*motion) {
     KzSpinRecord& record = model->Spin(-1);
-    record.rate[1] = kRestRate;
+    record.rate[1] = rate;
     record.spinning[1] = 1;
     record.active = 1;
-    raising = swinging = 0;
-    returning = 1;
+    raising = swinging = returning = 0;
+    this->*motion = 1;
+}
+
+void KzCasinoArm::Rest() {
+    Move(kRestRate, &KzCasinoArm::returning);
 }
 
 void KzCasinoArm::Raise() {
-    KzSpinRecord& record = model->Spin(-1);
-    record.rate[1] = kRaiseRate;
-    record.spinning[1] = 1;
-    record.active = 1;
-    swinging = returning = 0;
-    raising = 1;
+    Move(kRaiseRate, &KzCasinoArm::raising);
 }
 
 void KzCasinoArm::Swing() {
-    KzSpinRecord& record = model->Spin(-1);
-    record.rate[1] = kSwingRate;
-    record.spinning[1] = 1;
-    record.active = 1;
-    raising = returning = 0;
-    swinging = 1;
+    Move(kSwingRate, &KzCasinoArm::swinging);
     released = 0;
 }
 
@@ -329,8 +325,8 @@ void KzThrownPiece::Reset() {
 }
 
 void KzThrownPiece::Launch(const KzVector& from, const KzVector& target, const KzVector& ballistic,
-                           const KzVector& uniform, int32_t durationAtFull, int32_t durationAtNone, double power,
-                           int32_t draw) {
+                           const KzVector& uniform, int32_t durationAtFull, int32_t durationAtNone,
+                           double power, int32_t draw) {
     launchAngle = std::clamp(draw, 0, 59) / 180.0 * kPi + kPi / 6;
     landingHeight = KzLandingHeight(launchAngle);
     path.Set(from, target.Add(KzVector{0.0, 0.0, landingHeight}), ballistic, uniform, durationAtFull,

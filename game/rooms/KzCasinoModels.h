@@ -103,7 +103,7 @@ public:
     void Aim(const KzVector& point);
     void SetPosition(const KzVector& point);
     Event Update(double dt);
-    double Angle(); // about y
+    double Angle();   // about y
     double Heading(); // about z
 
     std::unique_ptr<KzCasinoModel> model;
@@ -111,6 +111,8 @@ public:
     int32_t released = 0;
 
 private:
+    // Starts one motion at a rate about y; the others end.
+    void Move(double rate, int32_t KzCasinoArm::*motion);
     // The orientation rebuilt from the angles, the rate kept.
     void Rebuild();
 };
@@ -126,8 +128,9 @@ public:
     void Reset();
     // Thrown at power 0..1 from start to target, at a launch angle of 30 to
     // 89 degrees drawn from `draw` (0..59).
-    void Launch(const KzVector& from, const KzVector& target, const KzVector& ballistic, const KzVector& uniform,
-                int32_t durationAtFull, int32_t durationAtNone, double power, int32_t draw);
+    void Launch(const KzVector& from, const KzVector& target, const KzVector& ballistic,
+                const KzVector& uniform, int32_t durationAtFull, int32_t durationAtNone, double power,
+                int32_t draw);
     // True in the frame it lands.
     bool Update(double dt);
     // Where it is; once landed, the point it landed on.
