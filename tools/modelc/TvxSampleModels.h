@@ -20,6 +20,9 @@ inline constexpr int32_t kTvxHeldModels[] = {202, 210, 221, 223, 337};
 // The casino's rings (outer 659, middle 658, inner 649), its pieces in
 // flight (650) and landed (651), and its arm (655, parts 0-3).
 inline constexpr int32_t kTvxCasinoModels[] = {649, 650, 651, 655, 658, 659};
+// The spell bolt, the cluster's member, the fire flask and two thrown items
+// (101130, and the breakable 101146).
+inline constexpr int32_t kTvxEffectModels[] = {800, 820, 712, 230, 246};
 // A 20 x 20 square (two triangles) and a right triangle with 10-unit legs,
 // both in the plane z = 0 facing -z, with a 64 x 64 texture whose texel in
 // column c is colour index c (u scale 64, v scale 64).
