@@ -7,9 +7,11 @@
 #include "game/rooms/KzCasinoModels.h"
 #include "game/scene/KzMeshRenderer.h"
 #include "game/scene/KzModelInstance.h"
+#include "tests/game/KzGolden.h"
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace {
@@ -126,5 +128,54 @@ TEST_F(KzCasinoModels, TheBoardThePiecesAndTheArmDrawIntoTheTablesBuffers) {
     EXPECT_GT(drawn, 1000) << "the rings fill the middle of the table";
     EXPECT_NE(colour[160 * 480 + 240], 0) << "the board's centre";
 }
+
+// The board with a ring turned, two pieces landed and one in flight, and the
+// arm aiming, in both pixel formats.
+class KzCasinoPicture : public KzFrontEnd, public ::testing::WithParamInterface<PlatPixelFormat> {
+protected:
+    void SetUp() override {
+        KzFrontEnd::SetUp();
+        host.display = PlatOpenHeadlessDisplay(GetParam());
+        host.platform.display = host.display.get();
+        Start();
+        NewGame();
+    }
+};
+
+TEST_P(KzCasinoPicture, TheBoardPiecesAndArm) {
+    std::vector<uint16_t> colour(480 * 320, 0), depth(480 * 320, 0xFFFF);
+    KzDrawTarget colourTarget{colour.data(), 960, 480, 320};
+    KzDrawTarget depthTarget{depth.data(), 960, 480, 320};
+    KzCasinoBoard board;
+    KzCasinoArm arm;
+    KzThrownPiece pieces[3];
+    board.SetTarget(&colourTarget, &depthTarget);
+    arm.model->SetTarget(&colourTarget, &depthTarget);
+    board.SetRingRate(1, 0.001);
+    board.Update(400.0);
+    const KzVector start{8.0, -4.0, -4.0};
+    const KzVector targets[3] = {{-995.0, -8.0, 12.0}, {-995.0, 9.0, 0.0}, {-995.0, 2.0, 6.0}};
+    const double flown[3] = {5000.0, 5000.0, 700.0};
+    for (int k = 0; k < 3; ++k) {
+        const double d = std::hypot(targets[k].x - start.x, targets[k].y - start.y);
+        pieces[k].SetTarget(&colourTarget, &depthTarget);
+        pieces[k].Launch(start, targets[k], KzVector{0, 0, 1}, KzVector{1, 1, 0}, static_cast<int32_t>(d),
+                         static_cast<int32_t>(2 * d), 0.5, 15 * k);
+        pieces[k].Update(flown[k]);
+    }
+    arm.SetPosition(KzVector{0.0, 2.0, -20.0});
+    arm.Aim(KzVector{-995.0, 2.0, 6.0});
+    arm.Update(0.0);
+    board.Render();
+    for (KzThrownPiece& piece : pieces) {
+        piece.Render();
+    }
+    arm.model->Render();
+    KzExpectGolden(std::string("casino-3d-") + (GetParam() == PlatPixelFormat::RGB555 ? "555" : "565"),
+                   colour.data(), 480, 320, 960, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, KzCasinoPicture,
+                         ::testing::Values(PlatPixelFormat::RGB555, PlatPixelFormat::RGB565));
 
 } // namespace
