@@ -559,7 +559,12 @@ TVxStatus iReadNext(TVxFileObject file, TVxUns32 flags, Object** result) {
             EiReadRecord* enclosing = iTop(reader);
             iGroupStack& stack = iStackOf(reader, enclosing);
             if (opensGroup) {
-                Object* group = held != nullptr ? EiShared_GetReference(held) : nullptr;
+                // Only a group collects what follows; a BeginGroup around an
+                // object of another class (one of an unknown class, say) opens
+                // a group that collects nothing.
+                Object* group = held != nullptr && EiObject_IsType(held, kVxShapeTypeGroup)
+                                    ? EiShared_GetReference(held)
+                                    : nullptr;
                 if (!iGroupPush(reader, stack, group, mark)) {
                     if (group != nullptr)
                         EiObject_Dispose(group);
