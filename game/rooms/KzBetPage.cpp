@@ -53,7 +53,12 @@ KzBetPage* KzBetPage::Open(int32_t index) {
     const int32_t stake = gKzRoomServices->state.counters3[page->row];
     page->existing = std::llabs(int64_t{stake});
     page->total = page->existing;
-    page->Build(index);
+    try {
+        page->Build(index);
+    } catch (...) {
+        delete page; // a missing picture: no page, none left open
+        throw;
+    }
     page->Fill(index);
     gKzRoomServices->ShowPage(page);
     return page;
