@@ -65,11 +65,6 @@ KzPage* KzRoomServices::OpenStage420Page() {
 
 // The room pages.
 
-KzPage* KzRoomServices::CreateSpecialPage() {
-    Unwired("KzRoomServices::CreateSpecialPage");
-    return nullptr;
-}
-
 void KzRoomServices::OpenStage220Page() {
     Unwired("KzRoomServices::OpenStage220Page");
 }
@@ -77,20 +72,6 @@ void KzRoomServices::OpenStage220Page() {
 KzPage* KzRoomServices::OpenCasinoMenu() {
     Unwired("KzRoomServices::OpenCasinoMenu");
     return nullptr;
-}
-
-void KzRoomServices::OpenStage720Page() {
-    Unwired("KzRoomServices::OpenStage720Page");
-}
-
-int32_t KzRoomServices::OpenStage280Page() {
-    Unwired("KzRoomServices::OpenStage280Page");
-    return 0;
-}
-
-int32_t KzRoomServices::OpenAmountPage(KzCallbackFn, KzMessageTree*, KzMessageTree*) {
-    Unwired("KzRoomServices::OpenAmountPage");
-    return 0;
 }
 
 void KzRoomServices::OpenStage380Page() {
