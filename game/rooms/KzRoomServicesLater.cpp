@@ -65,28 +65,9 @@ KzPage* KzRoomServices::OpenStage420Page() {
 
 // The room pages.
 
-KzPage* KzRoomServices::CreateSpecialPage() {
-    Unwired("KzRoomServices::CreateSpecialPage");
-    return nullptr;
-}
-
 KzPage* KzRoomServices::OpenCasinoMenu() {
     Unwired("KzRoomServices::OpenCasinoMenu");
     return nullptr;
-}
-
-void KzRoomServices::OpenStage720Page() {
-    Unwired("KzRoomServices::OpenStage720Page");
-}
-
-int32_t KzRoomServices::OpenStage280Page() {
-    Unwired("KzRoomServices::OpenStage280Page");
-    return 0;
-}
-
-int32_t KzRoomServices::OpenAmountPage(KzCallbackFn, KzMessageTree*, KzMessageTree*) {
-    Unwired("KzRoomServices::OpenAmountPage");
-    return 0;
 }
 
 // Network play.

@@ -4,6 +4,10 @@
 #include "tests/scenes/framework/KzTestModule.h"
 
 #include "game/frame/KzTimer.h"
+#include "game/rooms/KzAccountPage.h"
+#include "game/rooms/KzBankPage.h"
+#include "game/rooms/KzBettingPage.h"
+#include "game/rooms/KzLaunchPage.h"
 #include "game/rooms/KzKeypadPage.h"
 #include "game/rooms/KzMessageListPage.h"
 #include "game/rooms/KzQuizPage.h"
@@ -426,13 +430,50 @@ TEST_F(KzServicesInGame, TheRoomPagesOpenThroughTheirSlotsAndReportToTheModule) 
     ui.CloseAllPages();
 }
 
+TEST_F(KzServicesInGame, TheAmountSlotOpensTheBankPageWhichCallsBackWhenItCloses) {
+    EXPECT_EQ(m->Slot(151, {0, 0}).result, 1);
+    KzBankPage* page = KzBankPage::open;
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(gKzInterfaceMgr->currentPage, page);
+    EXPECT_EQ(m->Slot(151, {0, 0}).result, 0) << "one at a time";
+    m->Ask(kKzTestClearLog);
+    page->OnKey(27);
+    EXPECT_EQ(KzBankPage::open, nullptr);
+    EXPECT_EQ(m->Log(), "BankDone(0);");
+}
+
+TEST_F(KzServicesInGame, TheBettingSlotOpensTheBoard) {
+    m->Slot(149, {});
+    ASSERT_NE(KzBettingPage::open, nullptr);
+    EXPECT_EQ(gKzInterfaceMgr->currentPage, KzBettingPage::open);
+    KzBettingPage::open->OnKey(27);
+    EXPECT_EQ(KzBettingPage::open, nullptr);
+}
+
+TEST_F(KzServicesInGame, TheAccountSlotOpensTheWeeklyAccount) {
+    EXPECT_EQ(m->Slot(150, {}).result, 1);
+    ASSERT_NE(KzAccountPage::open, nullptr);
+    EXPECT_EQ(gKzInterfaceMgr->currentPage, KzAccountPage::open);
+    EXPECT_EQ(m->Slot(150, {}).result, 0) << "one at a time";
+    KzAccountPage::open->OnKey(27);
+    EXPECT_EQ(KzAccountPage::open, nullptr);
+}
+
+TEST_F(KzServicesInGame, TheSpecialSlotMakesAnUnshownLaunchPage) {
+    auto* page = dynamic_cast<KzLaunchPage*>(reinterpret_cast<KzPage*>(m->Slot(29, {}).result));
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(gKzInterfaceMgr->IsOnStack(page), 0);
+    EXPECT_EQ(page->choice, 1);
+    delete page;
+}
+
 TEST_F(KzServicesInGame, OperationsStillWithoutAServiceSaySoAndFail) {
     static std::vector<std::string> notes;
     notes.clear();
     services->debugText = [](const char* text) { notes.push_back(text); };
-    EXPECT_EQ(services->OpenStage280Page(), 0);
+    EXPECT_EQ(services->OpenStage420Page(), nullptr);
     const std::vector<std::string> want = {
-        "KzRoomServices::OpenStage280Page is not available yet\n",
+        "KzRoomServices::OpenStage420Page is not available yet\n",
     };
     EXPECT_EQ(notes, want);
 }

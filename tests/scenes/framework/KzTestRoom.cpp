@@ -34,6 +34,10 @@ int32_t iSaid(int32_t result, KzCallbackArg) {
     return 0;
 }
 
+void iBankDone(void*, KzCallbackArg argument) {
+    iLog("BankDone(%d);", static_cast<int32_t>(argument));
+}
+
 // What the room pages report to the room.
 void iKeypadResult(int32_t right) {
     iLog("Keypad(%d);", right);
@@ -233,6 +237,19 @@ void iCallSlot(KzRoomServices* s, KzTestRequest& r) {
         break;
     case 123:
         r.resultD = s->Distance(r.v[0], r.v[1]);
+        break;
+    case 29:
+        r.result = reinterpret_cast<intptr_t>(s->CreateSpecialPage());
+        break;
+    case 149:
+        s->OpenStage720Page();
+        break;
+    case 150:
+        r.result = s->OpenStage280Page();
+        break;
+    case 151:
+        r.result = s->OpenAmountPage(iBankDone, reinterpret_cast<KzMessageTree*>(r.a[1]),
+                                     reinterpret_cast<KzMessageTree*>(r.a[2]));
         break;
     // The effects: colours and points in v, doubles in d.
     case 127:
