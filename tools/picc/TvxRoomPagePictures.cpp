@@ -52,7 +52,7 @@ TvxCanvas iLantern(TvxRgb glow) {
 bool TvxRoomPagePictures(std::vector<TvxResourceItem>& items, std::string& error) {
     const TvxRgb amber{240, 200, 110};
     const TvxRgb teal{90, 190, 180};
-    // The second topic reader: its header, four category medallions with the
+    // The second topic reader: its frame, four category medallions with the
     // pictures drawn over them, and the list's headings.
     const int32_t medallions[] = {120056, 120072, 120052, 120057, 120073, 120053};
     for (size_t i = 0; i < std::size(medallions); ++i) {
@@ -69,7 +69,6 @@ bool TvxRoomPagePictures(std::vector<TvxResourceItem>& items, std::string& error
     }
     return TvxAddPicture(items, 120064, 2, {TvxCel(0, 0, {iPanel(480, 320, kStone.Scaled(0.9), 6)})},
                          error) &&
-           TvxAddPicture(items, 120019, 2, {TvxCel(0, 0, {iPanel(466, 40, kSlate, 2)})}, error) &&
            TvxAddPicture(items, 120058, 2, {TvxCel(80, 80, {iPanel(480, 320, kSlate, 5)})}, error) &&
            TvxAddPicture(items, 120071, 2, {TvxCel(80, 80, {iPanel(480, 320, kStone, 6)})}, error) &&
            TvxAddPicture(items, 120032, 2, {TvxCel(0, 0, {iPanel(342, 180, kSlate.Scaled(0.8), 3)})},
@@ -78,8 +77,6 @@ bool TvxRoomPagePictures(std::vector<TvxResourceItem>& items, std::string& error
            TvxAddPicture(items, 120067, 2, {TvxCel(0, 0, {iPanel(222, 40, kStone.Scaled(1.2), 2)})}, error) &&
            TvxAddPicture(items, 120054, 3, {TvxCel(0, 0, iMedallion(72, teal))}, error) &&
            TvxAddPicture(items, 120055, 3, {TvxCel(0, 0, iMedallion(72, amber))}, error) &&
-           TvxAddPicture(items, 120047, 3, {TvxCel(0, 0, TvxButtonFrames(170, 34, kBrass.Scaled(0.8)))},
-                         error) &&
            TvxAddPicture(items, 157001, 2, {TvxCel(0, 0, {iPanel(480, 220, kSlate.Scaled(0.6), 4)})},
                          error) &&
            TvxAddPicture(items, 156001, 2, {TvxCel(0, 0, {iPanel(480, 220, kStone.Scaled(0.6), 4)})},
