@@ -42,7 +42,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "........\n........\n........\n........\n........\n........\n........\n........\n"},
         CoverageCase{"not a number", V(0, 0), V(8, 0), V(NAN, 8),
                      "........\n........\n........\n........\n........\n........\n........\n........\n"}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+    AxSwCaseName{});
 
 TEST(AxSwShadedTri, WhiteAndBlackGiveFullChannelsAndAnOpaqueTopByte) {
     TestTarget t(8, 8, kAxSwPixel_RGB32);
