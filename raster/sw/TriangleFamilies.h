@@ -43,10 +43,10 @@ template <bool kRepeat, class Fn> inline void AxSwWithDepth(const AxSwRaster& ra
     return always ? fn(AxSwDepthOp<2, true>{}) : fn(AxSwDepthOp<2, false, kRepeat>{});
 }
 
-inline float AxSwBiasedDepth(const AxSwRaster& ras, uint32_t flags) {
+inline double AxSwBiasedDepth(const AxSwRaster& ras, uint32_t flags) {
     if (!(flags & kAxSwTriangle_DepthBias))
-        return 1024.0f;
-    return ras.depthBytes == 4 ? 3072.0f : 66560.0f;
+        return kAxSwDepthBias;
+    return ras.depthBytes == 4 ? kAxSwDepthBias4 : kAxSwDepthBias2;
 }
 
 // Walk state shared by every family: the addresses of a span's pixels and the
@@ -222,14 +222,14 @@ inline void AxSwLightLinears(const AxSwRaster& ras, const AxSwTriangle& t, AxSwL
     for (int i = 0; i < 3; ++i) {
         if (ras.textureMode & 1) {
             const double sum = static_cast<double>(v[i]->diffuseRed) + v[i]->diffuseGreen + v[i]->diffuseBlue;
-            d[i] = static_cast<float>(std::min(sum, 6.0) * 2794018.25 + kAxSwColourBias);
+            d[i] = static_cast<float>(std::min(sum, 6.0) * kAxSwDiffuseScale + kAxSwColourBias);
         } else {
-            d[i] = 8388608.0f;
+            d[i] = kAxSwUnitDiffuse;
         }
         if (ras.textureMode & 2) {
             const double sum =
                 static_cast<double>(v[i]->highlightRed) + v[i]->highlightGreen + v[i]->highlightBlue;
-            h[i] = static_cast<float>(sum * 5588036.5 + kAxSwColourBias);
+            h[i] = static_cast<float>(sum * kAxSwHighlightScale + kAxSwColourBias);
         } else {
             h[i] = kAxSwColourBias;
         }
