@@ -44,7 +44,9 @@ struct AxSwLayout565 {
 // the lit channels of the four-pixel path take the ordered offset. The
 // per-pixel path dithers lit and cutout channels in either form and never
 // dithers a plain texel.
-template <class Layout, bool kDither> struct AxSwStore16 {
+template <class L, bool Dither> struct AxSwStore16 {
+    using Layout = L;
+    static constexpr bool kDither = Dither;
     static constexpr int kBytes = 2;
     static constexpr bool kLitOffsetInFour = kDither;
     static constexpr bool kShadedSaturates = kDither;

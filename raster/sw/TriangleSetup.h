@@ -164,7 +164,9 @@ struct AxSwSpan {
 // Walks the rows of a set-up triangle, cut to the draw area, and hands each
 // covered row to the family: fam.SkipRows(n) before the first drawn row,
 // fam.Span(span) per row with pixels, fam.NextRow() after every row.
-template <class Family> void AxSwWalkTriangle(const AxSwRaster& ras, const AxSwTriangle& t, Family& fam) {
+template <class Family>
+[[gnu::always_inline]] inline void AxSwWalkTriangle(const AxSwRaster& ras, const AxSwTriangle& t,
+                                                    Family& fam) {
     const int64_t first = t.firstRow;
     const int64_t last = std::min<int64_t>(t.lastRow, static_cast<int64_t>(ras.height) - 1);
     const int64_t start = std::max<int64_t>(first, 0);

@@ -1,12 +1,14 @@
 // Pixels per second of the shaded, plain, lit and cutout triangle members
 // with and without depth into 32-bit, 5-6-5 and undithered 5-6-5 pixels, for
-// small, medium and screen-sized triangles.
+// small, medium and large triangles, on the scalar span path (0) and on the
+// widest one the processor has (1).
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <vector>
 
 #include "raster/sw/AxSwDrawRoutines16.h"
+#include "raster/sw/SpanPath.h"
 
 namespace {
 
@@ -52,6 +54,9 @@ AxSwVertexIn Vertex(float x, float y, float u, float v) {
 // call lies one step of the 2-byte depth nearer than the one before, so every
 // pixel passes the less-than test.
 void Run(benchmark::State& state, AxSwRasterTriFn fn, int32_t pixelType, uint32_t mode) {
+    const AxSwSpanPath path =
+        AxSwUseSpanPath(state.range(1) != 0 ? AxSwBestSpanPath() : AxSwSpanPath::kScalar);
+    state.SetLabel(path == AxSwSpanPath::kAvx2 ? "avx2" : path == AxSwSpanPath::kSse2 ? "sse2" : "scalar");
     Frame f(pixelType);
     f.ras.textureMode = mode;
     const float side = static_cast<float>(state.range(0));
@@ -93,6 +98,6 @@ AX_SW_BENCH_ALL(AX_SW_BENCH_DEFINE)
 
 } // namespace
 
-// 10: about 50 pixels; 63: about 2,000; 640: a screen's half (639 x 479 / 2).
-#define AX_SW_BENCH_REGISTER(name, type, mode) BENCHMARK(BM_##name)->Arg(10)->Arg(63)->Arg(640);
+// 10: about 50 pixels; 63: about 2,000; 346: about 60,000.
+#define AX_SW_BENCH_REGISTER(name, type, mode) BENCHMARK(BM_##name)->ArgsProduct({{10, 63, 346}, {0, 1}});
 AX_SW_BENCH_ALL(AX_SW_BENCH_REGISTER)
