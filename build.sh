@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-packages=(cmake ninja-build g++ clang-format pkg-config libgtest-dev libgmock-dev libbenchmark-dev libsdl2-dev libpng-dev libfreetype-dev fonts-dejavu-core xvfb xauth)
+packages=(cmake ninja-build g++ clang clang-format libclang-rt-dev python3 pkg-config libgtest-dev libgmock-dev libbenchmark-dev libsdl2-dev libpng-dev libfreetype-dev fonts-dejavu-core xvfb xauth)
 
 install_missing() {
     local missing=()
@@ -33,6 +33,13 @@ install_missing
 if [ "${1:-}" = "test" ]; then
     shift
     configure_and_build build/test -DCMAKE_BUILD_TYPE=Debug -DTVX_SANITIZE=ON -DTVX_BENCH=OFF
+    # Every fuzz harness for 20 s from the seeds and the committed corpus.
+    cmake -S . -B build/fuzz -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DTVX_FUZZ=ON \
+        -DTVX_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake --build build/fuzz -j "$jobs" --target fuzz_all
+    tests/fuzz/seeds.sh build/test/bin build/fuzz/fuzz/bin build/fuzz/seeds
+    rm -rf build/fuzz/runs
+    tests/fuzz/run.sh build/fuzz/fuzz/bin build/fuzz/seeds 20 "$jobs" build/fuzz/runs
     export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
     export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
     ctest --test-dir build/test --output-on-failure -j "$jobs" --timeout 300 "$@"

@@ -112,3 +112,13 @@ function(tvx_assemble_shared lib)
     endif()
     tvx_no_undefined(${lib})
 endfunction()
+
+# tvx_module_code(target): code that goes into scene modules (the modules and
+# the libraries they carry) is built without GNU unique symbols, which would
+# keep a module loaded after dlclose, and, in sanitizer builds, without the
+# check of dynamic types, whose type records of the game's classes a module
+# does not have.
+function(tvx_module_code target)
+    target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-fno-gnu-unique>
+        $<$<BOOL:${TVX_SANITIZE}>:-fno-sanitize=vptr>)
+endfunction()

@@ -23,18 +23,6 @@ template <size_t N> void iFill(int32_t (&words)[N], int32_t value) {
 
 } // namespace
 
-bool GameStateBlock::Flag(int32_t n) const {
-    return n >= 0 && n < kFlagCount && (flags[n / 8] >> (n % 8) & 1) != 0;
-}
-
-void GameStateBlock::SetFlag(int32_t n, bool on) {
-    if (n < 0 || n >= kFlagCount) {
-        return;
-    }
-    const auto bit = static_cast<uint8_t>(1u << (n % 8));
-    flags[n / 8] = on ? static_cast<uint8_t>(flags[n / 8] | bit) : static_cast<uint8_t>(flags[n / 8] & ~bit);
-}
-
 void GameStateBlock::Reset(int32_t newDifficulty) {
     uint8_t kept[28];
     size_t at = 0;

@@ -68,8 +68,16 @@ struct GameStateBlock {
     int32_t words1520[3];       // 1520
     int32_t kept1532;           // 1532: kept by the reset
 
-    bool Flag(int32_t n) const;
-    void SetFlag(int32_t n, bool on);
+    // Inline, since scene modules test and set flags with their own code.
+    bool Flag(int32_t n) const { return n >= 0 && n < kFlagCount && (flags[n / 8] >> (n % 8) & 1) != 0; }
+    void SetFlag(int32_t n, bool on) {
+        if (n < 0 || n >= kFlagCount) {
+            return;
+        }
+        const auto bit = static_cast<uint8_t>(1u << (n % 8));
+        flags[n / 8] =
+            on ? static_cast<uint8_t>(flags[n / 8] | bit) : static_cast<uint8_t>(flags[n / 8] & ~bit);
+    }
 
     // The defaults of a new game; bytes 1224-1227, 1264-1283 and 1532-1535
     // keep what they held.

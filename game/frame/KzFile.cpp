@@ -3,6 +3,7 @@
 #include "platform/files/PlatFileSystem.h"
 
 #include <limits>
+#include <utility>
 
 int KzFile::Open(const char* path, int write, int create) {
     Close();
@@ -111,20 +112,26 @@ void KzFile::Close() {
     position = 0;
 }
 
+int KzFile::Adopt(PlatFile&& open) {
+    Close();
+    file = std::move(open);
+    return file.IsOpen() ? 0 : 1;
+}
+
 KzReplaceResult KzReplaceFile(const std::string& dosPath, const std::function<int(KzFile&)>& write) {
     const std::string host = PlatFileSystem::Current().PathForWrite(dosPath);
     if (host.empty()) {
         return KzReplaceResult::NoPlace;
     }
-    const std::string temp = host + ".tmp";
+    PlatReplacement replacement;
+    PlatFile temporary;
     KzFile file;
-    if (file.OpenHost(temp, 1, 1) != 0) {
+    if (!replacement.Begin(host, temporary) || file.Adopt(std::move(temporary)) != 0) {
         return KzReplaceResult::NotCreated;
     }
     const bool written = write(file) == 0 && file.Sync() == 0;
     file.Close();
-    if (!written || !PlatRenameFile(temp, host)) {
-        PlatRemoveFile(temp);
+    if (!written || !replacement.Commit()) {
         return KzReplaceResult::NotWritten;
     }
     return KzReplaceResult::Written;

@@ -26,6 +26,9 @@ public:
     // The same for a host path the file service has already resolved (a file
     // on a CD volume).
     int OpenHost(const std::string& hostPath, int write, int create);
+    // Takes over a host file that is already open (a new temporary file);
+    // 0 when it is open.
+    int Adopt(PlatFile&& open);
     // Narrows the open file to length bytes from offset and moves to the
     // window's start. 0 on success; 1 when the window does not lie inside the
     // file (the file is left as it was).
@@ -58,7 +61,8 @@ private:
 enum class KzReplaceResult { Written, NoPlace, NotCreated, NotWritten };
 
 // Replaces the file at a DOS path under the user root in one step: write
-// fills a new temporary file beside it ("<host path>.tmp") and returns 0 when
-// it wrote everything; the file is then synced and renamed over the old one.
-// On any failure the temporary file goes and the old file stays as it was.
+// fills a new temporary file beside it (a PlatReplacement: a unique name,
+// never a link) and returns 0 when it wrote everything; the file is then
+// synced and renamed over the old one, and the folder synced. On any failure
+// the temporary file goes and the old file stays as it was.
 KzReplaceResult KzReplaceFile(const std::string& dosPath, const std::function<int(KzFile&)>& write);

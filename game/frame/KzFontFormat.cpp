@@ -30,7 +30,7 @@ bool KzParseFont(const uint8_t* data, size_t size, KzFontData& out, std::string&
     }
     const uint64_t expected =
         kKzFontHeaderSize + static_cast<uint64_t>(count) * kKzGlyphRecordSize + coverageSize;
-    if (expected != size) {
+    if (expected != size || size > kKzFontMaxSize) {
         error = "counts and sizes do not fit the file size " + std::to_string(size);
         return false;
     }

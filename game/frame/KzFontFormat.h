@@ -14,6 +14,9 @@ constexpr size_t kKzFontHeaderSize = 20;
 constexpr size_t kKzGlyphRecordSize = 16;
 constexpr int kKzFontMaxGlyphSide = 255;
 constexpr uint8_t kKzFontFullCover = 31;
+// The largest font: 256 glyphs of the largest side, each with its own coverage.
+constexpr size_t kKzFontMaxSize =
+    kKzFontHeaderSize + 256 * kKzGlyphRecordSize + 256 * kKzFontMaxGlyphSide * kKzFontMaxGlyphSide;
 
 struct KzGlyph {
     int16_t advance = 0; // pen movement in pixels

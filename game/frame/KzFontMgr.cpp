@@ -38,7 +38,8 @@ KzFontMgr::KzFontMgr() {
 KzFontMgr::KzFontMgr(KzResourceMgr& resources) : KzFontMgr() {
     for (int style = 0; style < kStyleCount; ++style) {
         int32_t size = 0;
-        std::unique_ptr<void, KzResourceBlockFree> data(resources.Load(kKzResFont, style, &size));
+        std::unique_ptr<void, KzResourceBlockFree> data(
+            resources.Load(kKzResFont, style, &size, {kKzFontMaxSize, "Damaged font"}));
         KzFontData font;
         std::string error;
         if (!KzParseFont(static_cast<const uint8_t*>(data.get()), static_cast<size_t>(size), font, error)) {

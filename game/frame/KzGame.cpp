@@ -2,6 +2,7 @@
 
 #include "KzFile.h"
 #include "KzPixel.h"
+#include "KzStateSlots.h"
 
 #include "platform/clock/PlatClock.h"
 #include "platform/cursors/PlatCursors.h"
@@ -48,8 +49,12 @@ KzGame::KzGame(const KzPlatform& platform, const KzGameHooks& hooks)
     : platform(platform), hooks(hooks), clockSource(platform.clock), frameClock(clockSource),
       random(clockSource.Milliseconds()) {
     gKzGame = this;
+    gameState->Reset(profile.settings[KzProfile::kDifficulty]);
+    saves.AddProvider(KzGameStateProvider(&gameState));
+    saves.SetReset([](void* self) { static_cast<KzGame*>(self)->ResetGame(); }, this);
     KzFillBlendTable(blend);
     ClearDirtySpans();
+    ClearDepthMap();
     if (platform.display != nullptr) {
         is555 = platform.display->Format() == PlatPixelFormat::RGB555 ? 1 : 0;
         surface.Attach(platform.display);
@@ -126,6 +131,9 @@ void KzGame::Run(const KzStartOptions& options) {
     autostart = *line == 'a' ? 1 : 0;
 
     CreateManagers();
+    // The difficulty of the game state comes from the profile, which is read
+    // with the managers.
+    ResetGame();
     frameClock.Restart();
     if ((firstRun != 0 || autostart != 0) && hooks.openingMovie != nullptr) {
         hooks.openingMovie(*this);
@@ -133,6 +141,9 @@ void KzGame::Run(const KzStartOptions& options) {
         StartScreen(0);
     }
     while (quit != 1) {
+        if (platform.input != nullptr) {
+            platform.input->BeginFrame(framesRun);
+        }
         if (!PumpMessages()) {
             break;
         }
@@ -294,6 +305,7 @@ void KzGame::Frame() {
     if (!held) {
         iRun(hooks.scripts, *this);
         iRun(hooks.roomUpdate, *this);
+        iRun(hooks.combat, *this);
     }
     if (viewChangePending != 0) {
         viewChangePending = 0;
@@ -347,6 +359,7 @@ void KzGame::SetViewSize(int32_t large, int32_t redraw) {
         ClearRect(kLargeView);
     }
     viewOrigin = KzPoint{viewRect.left, viewRect.top};
+    ClearDepthMap();
     profile.settings[KzProfile::kLargeView] = large != 0 ? 1 : 0;
     if (hooks.viewSizeChanged != nullptr) {
         hooks.viewSizeChanged(*this, large, redraw);
@@ -371,21 +384,41 @@ void KzGame::RestoreDisplay() {
 }
 
 void KzGame::ChangeRoom(KzRoomTarget* target, int32_t arrival, int32_t restored) {
+    iRun(hooks.roomChanging, *this);
     if (hooks.changeRoom != nullptr && target != nullptr) {
         hooks.changeRoom(*this, target, arrival, restored);
     }
 }
 
 void KzGame::ResetGame() {
+    gameState->Reset(profile.settings[KzProfile::kDifficulty]);
+    *roomHold = 0;
+    if (gKzStateSlots != nullptr) {
+        gKzStateSlots->Clear();
+    }
+    iRun(hooks.resetInterface, *this);
     iRun(hooks.resetGame, *this);
 }
 
 int32_t KzGame::SaveGame(KzFile& file) {
-    return hooks.saveGame != nullptr ? hooks.saveGame(*this, file) : 1;
+    return hooks.saveGame != nullptr ? hooks.saveGame(*this, file) : saves.Save(file);
 }
 
 int32_t KzGame::LoadGame(KzFile& file) {
-    return hooks.loadGame != nullptr ? hooks.loadGame(*this, file) : 1;
+    const int32_t result = hooks.loadGame != nullptr ? hooks.loadGame(*this, file) : saves.Load(file);
+    if (result == 0 && *roomHold < 1) {
+        *roomHold = 1; // a loaded game may be saved again at once
+    }
+    return result;
+}
+
+void KzGame::AdoptEngineState(GameStateBlock* block, int32_t* hold) {
+    GameStateBlock* const toBlock = block != nullptr ? block : &ownGameState;
+    int32_t* const toHold = hold != nullptr ? hold : &ownRoomHold;
+    *toBlock = *gameState;
+    *toHold = *roomHold;
+    gameState = toBlock;
+    roomHold = toHold;
 }
 
 int32_t KzGame::LoadAutosave() {
@@ -421,6 +454,14 @@ void KzGame::AddDirtySpans(const KzRect& rect) {
             dirtyBottom[x] = static_cast<int16_t>(std::max<int32_t>(dirtyBottom[x], r.bottom));
         }
     }
+}
+
+void KzGame::ClearDepthMap() {
+    // Rows the frame's pitch apart, enough for the large view; every depth
+    // starts at the farthest value.
+    depthPitch = PlatDisplay::kPitch;
+    depthBuffer.assign(static_cast<size_t>(kLargeView.Height()) * (PlatDisplay::kPitch / 2), 0xFFFF);
+    depthMap = depthBuffer.data();
 }
 
 void KzGame::ClearDirtySpans() {

@@ -8,6 +8,7 @@
 // of the module interface.
 #pragma once
 
+#include "game/frame/GameStateBlock.h"
 #include "game/frame/KzClock.h"
 #include "game/frame/KzGameHooks.h"
 #include "game/frame/KzList.h"
@@ -17,11 +18,13 @@
 #include "game/frame/KzRandom.h"
 #include "game/frame/KzRect.h"
 #include "game/frame/KzRoomTarget.h"
+#include "game/frame/KzSaveGame.h"
 #include "game/frame/KzSurface.h"
 #include "game/frame/KzTimer.h"
 #include "game/frame/KzVector.h"
 
 #include <cstdint>
+#include <vector>
 
 class KzCharacter;
 class KzHero;
@@ -38,7 +41,9 @@ struct KzStartOptions {
     int32_t maxFrames = 0;        // stop after this many frames; 0 no limit
 };
 
-class KzGame final {
+// Not final: a final class lets the compiler call its operations directly,
+// which scene modules must not (they link none of the game).
+class KzGame {
 public:
     static constexpr int32_t kScreenWidth = 640;
     static constexpr int32_t kScreenHeight = 480;
@@ -87,7 +92,11 @@ public:
     void RestoreDisplay();
 
     void ChangeRoom(KzRoomTarget* target, int32_t arrival, int32_t restored);
+    // A new game state (the profile's difficulty), empty state slots and no
+    // room hold, then what the subsystems reset (the world, the room).
     void ResetGame();
+    // Saved games go through the saveGame and loadGame hooks when they are
+    // set, else through the game's own saved game (saves); 0 when done.
     int32_t SaveGame(KzFile& file);
     int32_t LoadGame(KzFile& file);
     int32_t LoadAutosave();
@@ -116,6 +125,8 @@ public:
     // room view does so once it has restored the background beneath them).
     void AddDirtySpans(const KzRect& rect);
     void ClearDirtySpans();
+    // Sets every entry of the depth map to the farthest depth (65535).
+    void ClearDepthMap();
 
     // Time.
     int32_t gameClock = 0; // tick count at the start of the frame; read-only for rooms
@@ -169,6 +180,17 @@ public:
     void* mainWindow = nullptr;
     void* programInstance = nullptr;
 
+    // The game state of the running game, saved byte for byte, and the rooms'
+    // hold count (script action 51, not below 0; saving is offered while it
+    // is above 0). Scene modules read both inside the engine interface, which
+    // holds them while it exists (AdoptEngineState); before and after that
+    // they are the game object's own. Never null.
+    GameStateBlock* gameState = &ownGameState;
+    int32_t* roomHold = &ownRoomHold;
+    // The saved games of the running game: the game state block is the game
+    // object's own section; the subsystems add theirs as their managers come.
+    KzSaveGame saves;
+
     // Not read by scene modules.
     KzProfile profile{};
     int32_t firstRun = 0;
@@ -179,6 +201,10 @@ public:
     KzGameHooks& Hooks() { return hooks; }
     // The area waiting for presentation.
     const KzRect& DirtyRect() const { return dirty; }
+
+    // Moves the game state and the hold count into the given places (their
+    // values go with them); null for both gives them back to the game object.
+    void AdoptEngineState(GameStateBlock* block, int32_t* hold);
 
     // Reads the profile (replacing a missing or damaged one); sets firstRun
     // when there was none.
@@ -203,6 +229,8 @@ private:
     template <typename Op> void ForEachPixel(const KzRect& rect, Op op);
     template <typename Op> void Outline(const KzRect& rect, Op op);
 
+    GameStateBlock ownGameState{};
+    int32_t ownRoomHold = 0;
     KzPlatform platform;
     KzGameHooks hooks;
     iClock clockSource;
@@ -210,6 +238,7 @@ private:
     KzRandom random;
     KzRect dirty{};
     KzRect previousDirty{};
+    std::vector<uint16_t> depthBuffer; // behind depthMap
     uint32_t lastDaylight = 0;
     bool active = true;
 };

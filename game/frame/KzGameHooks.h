@@ -12,6 +12,7 @@
 
 class KzFile;
 class KzGame;
+class KzRulesHost;
 
 struct KzGameHooks {
     using Step = void (*)(KzGame&);
@@ -30,6 +31,7 @@ struct KzGameHooks {
     Step keyboard = nullptr;        // KzKeyboard::Poll and its quick-slot, digit and chat commands
     Step scripts = nullptr;         // steps every running script once
     Step roomUpdate = nullptr;      // KzRoomHost::Update
+    Step combat = nullptr;          // KzCombatMgr::Update and the hero's timed effects
     void (*setView)(KzGame&, int32_t view) = nullptr; // KzRoomHost::SetView
     Step daylightTint = nullptr;                      // every 500 ms while a room is shown
     Step gameTime = nullptr;                          // time of day, day number and play time
@@ -59,7 +61,16 @@ struct KzGameHooks {
     Step tearDownRoom = nullptr; // at shut-down, before the managers go
     void (*changeRoom)(KzGame&, KzRoomTarget* target, int32_t arrival, int32_t restored) = nullptr;
     Step resetGame = nullptr;
+    Step resetInterface = nullptr; // the inventory emptied and the interface reset, before resetGame
+    Step roomChanging = nullptr;   // at every room change, before changeRoom (thrown items come back)
     void (*viewSizeChanged)(KzGame&, int32_t large, int32_t redraw) = nullptr;
+    // In place of the game object's own saved games (tests).
     int (*saveGame)(KzGame&, KzFile& file) = nullptr; // 0 when written
     int (*loadGame)(KzGame&, KzFile& file) = nullptr; // 0 when read
+
+    // The play interface: its answers to the rules (gauges on screen, the
+    // hero's items) and where the rules' texts show; null keeps the rules
+    // host's defaults.
+    KzRulesHost* playRules = nullptr;
+    void (*ruleText)(KzGame&, const char* text, int32_t caption) = nullptr;
 };

@@ -78,7 +78,7 @@ public:
     // The group's sequence position back to 1.
     void ResetSequence(int32_t noun, int32_t verb, int32_t condition);
     // Replaces a message's text by a copy of text (the old one is freed).
-    void SetText(KzMessage& message, const char* text);
+    static void SetText(KzMessage& message, const char* text);
 
     // The message's entry in the file's state slot (made to hold every
     // message of the file).

@@ -81,14 +81,30 @@ void HidePayload(KzBlockHeader* h) {
     KZ_POISON(h->Data(), h->capacity);
 }
 
+// The failure seam: allocations left before the injected failure (negative:
+// none armed), whether it stays, and whether it has happened.
 std::atomic<int> allocationsLeft{-1};
+std::atomic<bool> failuresPersist{true};
+std::atomic<bool> failureFired{false};
 
-// Memory from the system, or a Kz::MemoryException.
-void* SystemAlloc(std::size_t bytes, std::size_t alignment) {
+bool InjectFailure() {
     int left = allocationsLeft.load();
     while (left > 0 && !allocationsLeft.compare_exchange_weak(left, left - 1)) {
     }
-    void* memory = left == 0 ? nullptr
+    if (left != 0) {
+        return false;
+    }
+    failureFired.store(true);
+    if (!failuresPersist.load()) {
+        int zero = 0;
+        allocationsLeft.compare_exchange_strong(zero, -1);
+    }
+    return true;
+}
+
+// Memory from the system, or a Kz::MemoryException.
+void* SystemAlloc(std::size_t bytes, std::size_t alignment) {
+    void* memory = InjectFailure() ? nullptr
                    : alignment > 16
                        ? std::aligned_alloc(alignment, (bytes + alignment - 1) & ~(alignment - 1))
                        : std::malloc(bytes);
@@ -593,8 +609,14 @@ void* KzPool::AllocateOwnBlock(std::size_t size, bool zero, bool lock, std::size
     return h->Data();
 }
 
-void KzPool::FailSystemAllocationsAfter(int n) {
+void KzPool::FailSystemAllocationsAfter(int n, bool persistent) {
+    failuresPersist.store(persistent);
+    failureFired.store(false);
     allocationsLeft.store(n < 0 ? -1 : n);
+}
+
+bool KzPool::SystemFailureFired() {
+    return failureFired.load();
 }
 
 void KzPool::PoolFree(void* block) noexcept {

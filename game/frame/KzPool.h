@@ -144,9 +144,12 @@ public:
     void Close() noexcept;
 
     // Test seam: after n more successful system allocations (pages and own
-    // blocks) every further one fails as if memory were exhausted; a negative
-    // n (the default) never fails.
-    static void FailSystemAllocationsAfter(int n);
+    // blocks) the next one fails as if memory were exhausted: only that one
+    // (transient), or it and every one after it (persistent, the default); a
+    // negative n switches failures off. SystemFailureFired tells whether an
+    // injected failure has happened since the seam was last set.
+    static void FailSystemAllocationsAfter(int n, bool persistent = true);
+    static bool SystemFailureFired();
 
     const char* Name() const { return name; }
     std::uint32_t PageSize() const { return pageSize; }

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -116,13 +117,34 @@ int KzSaveProfile(const KzProfile& profile) {
     return !host.empty() && PlatWriteFileAtomically(host, bytes, sizeof bytes) ? 0 : 1;
 }
 
-KzConfigState KzReadConfig(uint8_t& value) {
-    KzFile file;
-    if (file.Open("Tvx5.CFG", 0, 0) != 0) {
-        return KzConfigState::Missing;
+KzConfigState KzReadConfig(uint8_t& value, std::string* why) {
+    constexpr const char* kName = "Tvx5.CFG";
+    const PlatFileSystem& files = PlatFileSystem::Current();
+    std::string host = files.FindForRead(kName);
+    if (host.empty()) {
+        // An entry that does not resolve (a dangling link, a link loop) is
+        // there but cannot be read.
+        for (const std::string* root : {&files.UserRoot(), &files.InstallRoot()}) {
+            const std::string entry = root->empty() ? std::string() : PlatFindEntry(*root, kName);
+            if (!entry.empty()) {
+                host = *root + "/" + entry;
+                break;
+            }
+        }
+        if (host.empty()) {
+            return KzConfigState::Missing;
+        }
     }
+    const std::string problem = PlatWhyUnreadable(host, std::numeric_limits<int32_t>::max());
+    if (!problem.empty()) {
+        if (why != nullptr) {
+            *why = host + ": " + problem;
+        }
+        return KzConfigState::Unreadable;
+    }
+    KzFile file;
     uint8_t byte = 0;
-    if (file.Read(1, &byte) != 0) {
+    if (file.OpenHost(host, 0, 0) != 0 || file.Read(1, &byte) != 0) {
         return KzConfigState::Unreadable;
     }
     value = byte;

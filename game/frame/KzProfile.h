@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 struct KzProfile {
     static constexpr int kKeyCount = 23;
@@ -58,5 +59,8 @@ int KzSaveProfile(const KzProfile& profile);
 
 // The configuration file "Tvx5.CFG": one byte. Its meaning is kept for the
 // install and CD logic; nothing else reads it.
+// Missing when neither root holds an entry of that name; Unreadable for
+// anything that cannot be read as that byte, with the reason in why when the
+// entry is no plain file (a folder, a pipe, a link loop, a huge file).
 enum class KzConfigState { Loaded, Missing, Unreadable };
-KzConfigState KzReadConfig(uint8_t& value);
+KzConfigState KzReadConfig(uint8_t& value, std::string* why = nullptr);

@@ -24,7 +24,8 @@ KzResourceMgr::~KzResourceMgr() {
     }
 }
 
-void* KzResourceMgr::Read(const KzResourceLocation& where, const std::string& dosPath, int32_t* size) {
+void* KzResourceMgr::Read(const KzResourceLocation& where, const std::string& dosPath, int32_t* size,
+                          KzResourceLimit limit) {
     KzFile file;
     if (file.OpenHost(where.hostPath, 0, 0) != 0) {
         throw Kz::ResNotFound(dosPath.c_str()); // gone since the scan (a CD taken out)
@@ -34,6 +35,11 @@ void* KzResourceMgr::Read(const KzResourceLocation& where, const std::string& do
         KzFatal("Damaged resource package", (where.hostPath + ": " + dosPath + " lies outside it").c_str());
     }
     const int32_t length = file.Length();
+    if (length > limit.maxSize) {
+        KzFatal(limit.refusal, (where.hostPath + ": " + dosPath + " has " + std::to_string(length) +
+                                " bytes, more than the format allows (" + std::to_string(limit.maxSize) + ")")
+                                   .c_str());
+    }
     void* block = ::operator new(static_cast<size_t>(std::max<int32_t>(length, 1)));
     if (length > 0 && file.Read(length, block) != 0) {
         ::operator delete(block);
@@ -45,17 +51,17 @@ void* KzResourceMgr::Read(const KzResourceLocation& where, const std::string& do
     return block;
 }
 
-void* KzResourceMgr::Load(int type, int32_t number, int32_t* size) {
+void* KzResourceMgr::Load(int type, int32_t number, int32_t* size, KzResourceLimit limit) {
     const std::string dosPath = KzResourceLoosePath(type, number);
     KzResourceLocation where;
     if (KzResourceIsNamed(type) || number < 0 || number > kKzResMaxNumber ||
         !packages.Find(type, number, nullptr, where)) {
         throw Kz::ResNotFound(dosPath.c_str());
     }
-    return Read(where, dosPath, size);
+    return Read(where, dosPath, size, limit);
 }
 
-void* KzResourceMgr::LoadNamed(int type, const char* name, int32_t* size) {
+void* KzResourceMgr::LoadNamed(int type, const char* name, int32_t* size, KzResourceLimit limit) {
     std::string lower = name ? name : "";
     const bool usable = KzResourceNormaliseName(lower);
     const std::string dosPath = KzResourceLoosePathNamed(type, lower);
@@ -63,7 +69,7 @@ void* KzResourceMgr::LoadNamed(int type, const char* name, int32_t* size) {
     if (!usable || !KzResourceIsNamed(type) || !packages.Find(type, 0, lower.c_str(), where)) {
         throw Kz::ResNotFound(dosPath.c_str());
     }
-    return Read(where, dosPath, size);
+    return Read(where, dosPath, size, limit);
 }
 
 KzFile* KzResourceMgr::Open(int type, int32_t number) {
@@ -97,13 +103,13 @@ void KzResourceMgr::SetAltKeys(const int16_t* codes) {
     }
 }
 
-void* LoadModelData(int32_t fourCC, int32_t number) {
+void* LoadModelData(int32_t fourCC, int32_t number, int32_t* size) {
     constexpr int32_t kModel = 0x4D4F444C;     // 'MODL'
     constexpr int32_t kAnimation = 0x414E494D; // 'ANIM'
     if (!gKzResourceMgr || (fourCC != kModel && fourCC != kAnimation)) {
         return nullptr;
     }
-    return gKzResourceMgr->Load(fourCC == kModel ? kKzResModel : kKzResAnimation, number, nullptr);
+    return gKzResourceMgr->Load(fourCC == kModel ? kKzResModel : kKzResAnimation, number, size);
 }
 
 void FreeModelData(void* block) {

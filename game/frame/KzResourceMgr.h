@@ -12,6 +12,13 @@
 
 class KzFile;
 
+// The largest resource a format allows and the text of the fatal error for a
+// larger one, which is refused before any of it is read.
+struct KzResourceLimit {
+    int32_t maxSize = INT32_MAX;
+    const char* refusal = "Error reading resource";
+};
+
 class KzResourceMgr {
 public:
     // Scans the sources of the file service; dialogs and clock serve
@@ -24,10 +31,10 @@ public:
     // The whole resource in a new block from operator new, which the caller
     // frees with operator delete; its size in bytes goes to size when given.
     // Throws Kz::ResNotFound with the resource's path when it exists nowhere,
-    // Kz::Fatal when it cannot be read.
-    void* Load(int type, int32_t number, int32_t* size = nullptr);
+    // Kz::Fatal when it cannot be read or is larger than the limit.
+    void* Load(int type, int32_t number, int32_t* size = nullptr, KzResourceLimit limit = {});
     // The same for a named type; the name is lower-cased first.
-    void* LoadNamed(int type, const char* name, int32_t* size);
+    void* LoadNamed(int type, const char* name, int32_t* size, KzResourceLimit limit = {});
     // A new file over the resource (a window into its package), which the
     // caller deletes; null when the resource exists nowhere.
     KzFile* Open(int type, int32_t number);
@@ -45,7 +52,8 @@ public:
     int32_t streaming = 0;        // resources stream from CD; the hero may run only while clear
 
 private:
-    void* Read(const KzResourceLocation& where, const std::string& dosPath, int32_t* size);
+    void* Read(const KzResourceLocation& where, const std::string& dosPath, int32_t* size,
+               KzResourceLimit limit);
 
     KzPackageIndex packages;
 };
@@ -68,6 +76,7 @@ void KzDestroyResourceMgr(KzGame& game);
 
 // The load and release callbacks of the model library: 'MODL' (0x4D4F444C)
 // loads resource type 0, 'ANIM' (0x414E494D) type 1, any other code gives
-// null; Kz::ResNotFound passes through. FreeModelData frees such a block.
-void* LoadModelData(int32_t fourCC, int32_t number);
+// null; Kz::ResNotFound passes through. The block's length goes to size when
+// given. FreeModelData frees such a block.
+void* LoadModelData(int32_t fourCC, int32_t number, int32_t* size = nullptr);
 void FreeModelData(void* block);

@@ -9,7 +9,7 @@ namespace {
 // still carry them.
 constexpr const char* kExtensions[kKzResTypeCount] = {
     "MDL", "ANM", "ROM", "CAM", "PIC", "DEP", "SPR", "MSG", "HOT",
-    "R09", "RGN", "R11", "R12", "TWK", "SPE", "LIP", "SND", "FNT",
+    "PTS", "RGN", "R11", "R12", "TWK", "SPE", "LIP", "SND", "FNT",
 };
 
 bool SameLetters(std::string_view a, std::string_view b) {

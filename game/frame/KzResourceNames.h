@@ -19,6 +19,7 @@ enum KzResourceType : int {
     kKzResSprite = 6,
     kKzResMessages = 7,
     kKzResHotSpots = 8,
+    kKzResPoints = 9, // the points table
     kKzResRegionMap = 10,
     kKzResTwinkles = 13,
     kKzResSpeech = 14,

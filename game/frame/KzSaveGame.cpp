@@ -2,13 +2,12 @@
 
 #include "game/frame/KzSectionFile.h"
 #include "game/frame/KzFile.h"
-#include "game/frame/KzGame.h"
-#include "game/frame/KzGameHooks.h"
 
 #include "platform/files/PlatFileSystem.h"
 
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -213,16 +212,50 @@ constexpr KzSection<KzSaveImage> kSections[] = {
     {"OMAP", iWriteOverland, iReadOverland}, {"PLAY", iWritePlace, iReadPlace},
 };
 
-KzSaveGame* hooked = nullptr;
-
 } // namespace
 
-std::vector<uint8_t> KzSaveGame::Encode(const KzSaveImage& image) {
-    return KzEncodeSections(kSections, image);
+uint32_t KzSaveGame::SectionOf(const char* tag) {
+    for (size_t i = 0; i < std::size(kSections); ++i) {
+        if (tag != nullptr && std::strcmp(tag, kSections[i].tag) == 0) {
+            return 1u << i;
+        }
+    }
+    return 0;
 }
 
-bool KzSaveGame::Decode(const uint8_t* data, size_t size, KzSaveImage& image, std::string& error) {
-    return KzDecodeSections(kSections, data, size, "saved game", image, error);
+uint32_t KzSaveGame::AllSections() {
+    return KzAllSections(std::size(kSections));
+}
+
+std::vector<uint8_t> KzSaveGame::Encode(const KzSaveImage& image, uint32_t present) {
+    return KzEncodeSections(kSections, image, present & AllSections());
+}
+
+bool KzSaveGame::Decode(const uint8_t* data, size_t size, KzSaveImage& image, std::string& error,
+                        uint32_t* found) {
+    uint32_t read = 0;
+    const bool ok =
+        KzDecodeSomeSections(kSections, data, size, "saved game", AllSections(), image, read, error);
+    if (found != nullptr) {
+        *found = read;
+    }
+    return ok;
+}
+
+void KzSaveGame::RemoveProvider(const char* tag) {
+    const uint32_t section = SectionOf(tag);
+    std::erase_if(providers, [section](const KzSaveProvider& p) { return SectionOf(p.tag) == section; });
+    sections &= ~section;
+}
+
+bool KzSaveGame::AddProvider(const KzSaveProvider& provider) {
+    const uint32_t section = SectionOf(provider.tag);
+    if (section == 0 || (sections & section) != 0) {
+        return false;
+    }
+    providers.push_back(provider);
+    sections |= section;
+    return true;
 }
 
 std::string KzSaveGame::SavePath(const std::string& name) {
@@ -237,7 +270,7 @@ int32_t KzSaveGame::Save(KzFile& file) {
             provider.gather(provider.context, image);
         }
     }
-    const std::vector<uint8_t> bytes = Encode(image);
+    const std::vector<uint8_t> bytes = Encode(image, sections);
     return file.Write(static_cast<int32_t>(bytes.size()), bytes.data()) == 0 ? 0 : 1;
 }
 
@@ -254,8 +287,16 @@ int32_t KzSaveGame::Load(KzFile& file) {
         return 1;
     }
     KzSaveImage image;
-    if (!Decode(bytes.data(), bytes.size(), image, lastError)) {
+    uint32_t found = 0;
+    if (!KzDecodeSomeSections(kSections, bytes.data(), bytes.size(), "saved game", sections, image, found,
+                              lastError)) {
         return 1;
+    }
+    for (size_t i = 0; i < std::size(kSections); ++i) {
+        if ((sections & ~found & (1u << i)) != 0) {
+            lastError = std::string("saved game: section ") + kSections[i].tag + " missing";
+            return 1;
+        }
     }
     for (const KzSaveProvider& provider : providers) {
         if (provider.check != nullptr && !provider.check(provider.context, image, lastError)) {
@@ -299,33 +340,22 @@ int32_t KzSaveGame::LoadFrom(const std::string& dosPath) {
     return Load(file);
 }
 
-void KzSaveGame::InstallHooks(KzGameHooks& hooks) {
-    hooked = this;
-    hooks.saveGame = [](KzGame&, KzFile& file) -> int { return hooked->Save(file); };
-    hooks.loadGame = [](KzGame&, KzFile& file) -> int { return hooked->Load(file); };
-    SetReset(
-        [](void*) {
-            if (gKzGame != nullptr) {
-                gKzGame->ResetGame();
-            }
-        },
-        nullptr);
-}
-
-KzSaveProvider KzGameStateProvider(GameStateBlock* block) {
+KzSaveProvider KzGameStateProvider(GameStateBlock* const* block) {
     KzSaveProvider provider;
+    provider.tag = "GSTB";
     provider.gather = [](void* context, KzSaveImage& image) {
-        image.state = *static_cast<GameStateBlock*>(context);
+        image.state = **static_cast<GameStateBlock* const*>(context);
     };
     provider.apply = [](void* context, const KzSaveImage& image) {
-        *static_cast<GameStateBlock*>(context) = image.state;
+        **static_cast<GameStateBlock* const*>(context) = image.state;
     };
-    provider.context = block;
+    provider.context = const_cast<GameStateBlock**>(block);
     return provider;
 }
 
 KzSaveProvider KzStateSlotsProvider(KzStateSlots* slots) {
     KzSaveProvider provider;
+    provider.tag = "SLOT";
     provider.gather = [](void* context, KzSaveImage& image) {
         image.slots = *static_cast<KzStateSlots*>(context);
     };

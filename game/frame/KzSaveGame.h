@@ -6,10 +6,15 @@
 // version "1.000 ", a length and CRC-32 of the body, then tagged sections in a
 // fixed order, each with its length (docs/formats/saved-game.md).
 //
+// Each section has one owner, its provider, and a file holds exactly the
+// sections of the providers the running game has: a section without a
+// provider, or a provider without its section, refuses the file.
+//
 // Loading reads and checks the whole file, and every subsystem checks its
 // part, before anything in the running game changes; only then is the game
-// reset and the image applied. Writing goes to a temporary file beside the
-// target, which is renamed over it once complete.
+// reset and the image applied, provider by provider in the order they were
+// added. Writing goes to a temporary file beside the target, which is
+// renamed over it once complete.
 #pragma once
 
 #include "game/frame/GameStateBlock.h"
@@ -21,7 +26,6 @@
 #include <vector>
 
 class KzFile;
-struct KzGameHooks;
 
 struct KzSavedItem {
     int32_t item = 0;
@@ -65,32 +69,48 @@ struct KzSaveImage {
     KzSavedPlace place;
 };
 
-// A subsystem's share of saving and loading. check may not change the game;
-// apply runs after the reset, once every check has passed.
+// A subsystem's share of saving and loading: the section it owns (its tag),
+// and how it fills and takes its part of the image. check may not change the
+// game; apply runs after the reset, once every check has passed.
 struct KzSaveProvider {
+    const char* tag = "";
     void (*gather)(void* context, KzSaveImage& image) = nullptr;
     bool (*check)(void* context, const KzSaveImage& image, std::string& error) = nullptr;
     void (*apply)(void* context, const KzSaveImage& image) = nullptr;
     void* context = nullptr;
 };
 
-// The providers of the game-state block and of the state slots.
-KzSaveProvider KzGameStateProvider(GameStateBlock* block);
+// The providers of the game-state block (through the pointer to wherever it
+// is held at the time) and of the state slots.
+KzSaveProvider KzGameStateProvider(GameStateBlock* const* block);
 KzSaveProvider KzStateSlotsProvider(KzStateSlots* slots);
 
 class KzSaveGame {
 public:
     static constexpr size_t kMostFileSize = 16u << 20;
 
-    // The whole file for an image.
-    static std::vector<uint8_t> Encode(const KzSaveImage& image);
+    // The set of sections (bit n for the n-th in file order) a tag names, 0
+    // for a tag that is none.
+    static uint32_t SectionOf(const char* tag);
+    static uint32_t AllSections();
+
+    // The whole file for an image, with the sections of the set.
+    static std::vector<uint8_t> Encode(const KzSaveImage& image, uint32_t sections = AllSections());
     // Reads a whole file into an image; false with a reason for anything
-    // that does not fit the format (the image is then unusable).
-    static bool Decode(const uint8_t* data, size_t size, KzSaveImage& image, std::string& error);
+    // that does not fit the format (the image is then unusable). The set of
+    // sections found goes to found when given.
+    static bool Decode(const uint8_t* data, size_t size, KzSaveImage& image, std::string& error,
+                       uint32_t* found = nullptr);
     // The path of a named save, reduced to a plain name: "Saved Games\name.SAV".
     static std::string SavePath(const std::string& name);
 
-    void AddProvider(const KzSaveProvider& provider) { providers.push_back(provider); }
+    // Adds the owner of a section; false (nothing added) for a tag that is
+    // no section or one that has its provider already.
+    bool AddProvider(const KzSaveProvider& provider);
+    // The owner of a section goes (its subsystem is shut down).
+    void RemoveProvider(const char* tag);
+    // The sections of the providers.
+    uint32_t Sections() const { return sections; }
     // What the game resets before a loaded image is applied.
     void SetReset(void (*fn)(void* context), void* context) {
         reset = fn;
@@ -103,18 +123,16 @@ public:
     // Reads, checks, resets the game and applies; 0 when loaded. Nothing in
     // the game changes when the file is refused (LastError says why).
     int32_t Load(KzFile& file);
-    // Writes through "<path>.tmp" renamed over the target (a DOS path under
+    // Writes through a temporary file renamed over the target (a DOS path under
     // the user root). 0 when written; the old file is intact otherwise.
     int32_t SaveTo(const std::string& dosPath);
     int32_t LoadFrom(const std::string& dosPath);
-
-    // Points the game's save and load hooks at this object.
-    void InstallHooks(KzGameHooks& hooks);
 
     const std::string& LastError() const { return lastError; }
 
 private:
     std::vector<KzSaveProvider> providers;
+    uint32_t sections = 0;
     void (*reset)(void*) = nullptr;
     void* resetContext = nullptr;
     std::string lastError;

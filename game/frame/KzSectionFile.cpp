@@ -2,6 +2,7 @@
 
 #include "game/frame/KzCrc32.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -10,14 +11,28 @@ constexpr uint8_t kMagic[4] = {'K', 'Z', '5', 'P'};
 constexpr uint8_t kVersion[6] = {'1', '.', '0', '0', '0', ' '};
 constexpr size_t kHeaderSize = 4 + 6 + 4 + 4;
 
-uint32_t iTag(const char* text) {
+} // namespace
+
+uint32_t KzSectionTag(const char* text) {
     return static_cast<uint32_t>(static_cast<uint8_t>(text[0])) |
            static_cast<uint32_t>(static_cast<uint8_t>(text[1])) << 8 |
            static_cast<uint32_t>(static_cast<uint8_t>(text[2])) << 16 |
            static_cast<uint32_t>(static_cast<uint8_t>(text[3])) << 24;
 }
 
-} // namespace
+std::string KzSectionTagText(uint32_t tag) {
+    std::string text;
+    for (int i = 0; i < 4; ++i) {
+        const char c = static_cast<char>(tag >> (8 * i));
+        if (c < 33 || c > 126) {
+            char hex[16];
+            std::snprintf(hex, sizeof hex, "0x%08x", tag);
+            return hex;
+        }
+        text += c;
+    }
+    return text;
+}
 
 std::vector<uint8_t> KzFrameSections(const KzByteWriter& body) {
     KzByteWriter file;
@@ -55,7 +70,7 @@ bool KzOpenSections(const uint8_t* data, size_t size, const char* what, const ui
 }
 
 size_t KzBeginSection(KzByteWriter& body, const char* tag) {
-    body.U32(iTag(tag));
+    body.U32(KzSectionTag(tag));
     const size_t at = body.Size();
     body.U32(0);
     return at;
@@ -65,12 +80,12 @@ void KzEndSection(KzByteWriter& body, size_t at) {
     body.PatchU32(at, static_cast<uint32_t>(body.Size() - at - 4));
 }
 
-bool KzNextSection(KzByteReader& in, const uint8_t* body, const char* tag, KzByteReader& part,
+bool KzTakeSection(KzByteReader& in, const uint8_t* body, uint32_t& tag, KzByteReader& part,
                    std::string& error) {
-    const uint32_t found = in.U32();
+    tag = in.U32();
     const uint32_t length = in.U32();
-    if (!in.Ok() || found != iTag(tag) || !in.Has(length)) {
-        error = std::string("section ") + tag + " missing or cut short";
+    if (!in.Ok() || !in.Has(length)) {
+        error = "a section is cut short";
         return false;
     }
     part = KzByteReader(body + in.Position(), length);

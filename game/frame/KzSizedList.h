@@ -18,6 +18,15 @@ public:
 
     std::int32_t ByteSize() const { return byteSize; }
 
+protected:
+    // For a node whose size is known only once it is built; it must not be
+    // in a list yet.
+    void SetByteSize(std::int32_t bytes) {
+        if (Owner() == nullptr) {
+            byteSize = bytes;
+        }
+    }
+
 private:
     friend class KzSizedList;
     std::int32_t byteSize;

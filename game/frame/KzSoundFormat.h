@@ -15,6 +15,8 @@ constexpr size_t kKzSoundHeaderSize = 16;
 constexpr int32_t kKzSoundRate = 22050;
 // Longest sound a header may announce: one hour at the higher rate.
 constexpr uint32_t kKzSoundMaxFrames = 22050u * 3600u;
+// The largest sound: the most frames at 16 bits in stereo.
+constexpr int32_t kKzSoundMaxSize = kKzSoundHeaderSize + kKzSoundMaxFrames * 4;
 
 struct KzSoundInfo {
     int channels = 1; // 1 or 2

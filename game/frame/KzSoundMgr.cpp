@@ -95,8 +95,8 @@ KzSoundSample* KzSoundMgr::GetSample(int32_t number) {
     }
     const std::string path = KzResourceLoosePath(kKzResSound, number);
     int32_t size = 0;
-    const std::unique_ptr<const uint8_t, KzResourceBlockFree> block(
-        static_cast<const uint8_t*>(iResources(path).Load(kKzResSound, number, &size)));
+    const std::unique_ptr<const uint8_t, KzResourceBlockFree> block(static_cast<const uint8_t*>(
+        iResources(path).Load(kKzResSound, number, &size, {kKzSoundMaxSize, "Bad sound resource"})));
     const size_t length = static_cast<size_t>(std::max(size, 0));
     const KzSoundInfo info = iCheckedInfo(block.get(), length, length, path);
     std::vector<int16_t> frames(info.OutputFrames() * 2);
@@ -141,7 +141,8 @@ void KzSoundMgr::AddSpeech(Sound& sound, const char* name) {
     const std::string path = KzResourceLoosePathNamed(kKzResSpeech, lower);
     int32_t size = 0;
     KzSoundStream::Part part;
-    part.block.reset(static_cast<const uint8_t*>(iResources(path).LoadNamed(kKzResSpeech, name, &size)),
+    part.block.reset(static_cast<const uint8_t*>(iResources(path).LoadNamed(
+                         kKzResSpeech, name, &size, {kKzSoundMaxSize, "Bad sound resource"})),
                      KzResourceBlockFree{});
     const size_t length = static_cast<size_t>(std::max(size, 0));
     part.info = iCheckedInfo(part.block.get(), length, length, path);

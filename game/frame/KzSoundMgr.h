@@ -61,6 +61,7 @@ public:
     // stopped or deleted) and gives the record back when the sound is still
     // there; 1. Otherwise 0 at once.
     int32_t WaitForSound(Sound* sound);
+    int32_t WaitUntilDone(Sound* sound) { return WaitForSound(sound); }
     void SetListenerMatrix(const KzVector& position, const KzMatrix& orientation);
     // Deletes every sound that follows the object.
     void DeleteSoundsFollowing(const void* object);

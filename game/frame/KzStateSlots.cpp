@@ -1,5 +1,9 @@
 #include "game/frame/KzStateSlots.h"
 
+#include "game/frame/KzGame.h"
+
+KzStateSlots* gKzStateSlots = nullptr;
+
 namespace {
 
 bool InRange(std::int32_t file) {
@@ -38,4 +42,15 @@ std::int32_t KzStateSlots::Count(std::int32_t file) const {
 void KzStateSlots::Clear() {
     for (auto& slot : slots)
         slot.clear();
+}
+
+void KzCreateStateSlots(KzGame& game) {
+    gKzStateSlots = new KzStateSlots;
+    game.saves.AddProvider(KzStateSlotsProvider(gKzStateSlots));
+}
+
+void KzDestroyStateSlots(KzGame& game) {
+    game.saves.RemoveProvider("SLOT");
+    delete gKzStateSlots;
+    gKzStateSlots = nullptr;
 }

@@ -30,3 +30,10 @@ public:
 private:
     std::vector<KzStateEntry> slots[kSlotCount];
 };
+
+// The game's state slots while they exist (third of the managers).
+extern KzStateSlots* gKzStateSlots;
+
+class KzGame;
+void KzCreateStateSlots(KzGame& game);
+void KzDestroyStateSlots(KzGame& game);

@@ -26,3 +26,15 @@ public:
 private:
     PlatDisplay* display = nullptr;
 };
+
+// Holds a lock of a surface for a scope.
+class KzSurfaceLock {
+public:
+    explicit KzSurfaceLock(KzSurface& surface) : surface(surface) { surface.Lock(); }
+    ~KzSurfaceLock() { surface.Unlock(); }
+    KzSurfaceLock(const KzSurfaceLock&) = delete;
+    KzSurfaceLock& operator=(const KzSurfaceLock&) = delete;
+
+private:
+    KzSurface& surface;
+};

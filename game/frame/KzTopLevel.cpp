@@ -25,6 +25,11 @@ std::string KzFatalText(const std::exception& error) {
         const std::string detail = fatal->Detail();
         return detail.empty() ? std::string(fatal->Message()) : std::string(fatal->Message()) + "\n" + detail;
     }
+    if (const auto* missing = dynamic_cast<const Kz::ResNotFound*>(&error)) {
+        return std::string("Resource not found: ") + missing->Path() +
+               "\nIt is in no resource package and no loose file of the user folder, the install folder or a "
+               "CD.";
+    }
     if (dynamic_cast<const std::bad_alloc*>(&error) != nullptr) {
         return "Memory Exception.";
     }
@@ -33,19 +38,32 @@ std::string KzFatalText(const std::exception& error) {
 
 int KzMain(const KzPlatform& platform, const KzGameHooks& hooks, const KzStartOptions& options) {
     const std::string locks = platform.lockFolder != nullptr ? platform.lockFolder : "";
-    if (PlatInstanceExists(locks, "Tvx5AutorunMutex")) {
+    std::string why;
+    switch (PlatInstanceState(locks, "Tvx5AutorunMutex", &why)) {
+    case PlatLockState::Held:
         return 0;
+    case PlatLockState::Unusable:
+        return iShow(platform, "Thornvale V cannot start: " + why + ".");
+    case PlatLockState::Free:
+        break;
     }
     PlatInstanceLock instance;
-    if (!instance.Acquire(locks, "Tvx5Mutex")) {
+    switch (instance.Acquire(locks, "Tvx5Mutex", &why)) {
+    case PlatLockState::Held:
         return iShow(platform, "Thornvale V is already running.");
+    case PlatLockState::Unusable:
+        return iShow(platform, "Thornvale V cannot start: " + why + ".");
+    case PlatLockState::Free:
+        break;
     }
     uint8_t config = 0;
-    switch (KzReadConfig(config)) {
+    why.clear();
+    switch (KzReadConfig(config, &why)) {
     case KzConfigState::Missing:
         return iShow(platform, "Config file missing.");
     case KzConfigState::Unreadable:
-        return iShow(platform, "Error reading config file.");
+        return iShow(platform,
+                     why.empty() ? "Error reading config file." : "Error reading config file.\n" + why);
     case KzConfigState::Loaded:
         break;
     }

@@ -20,7 +20,9 @@
 // Groups: speech is group 2, sound numbers from 70000 (music, ambience)
 // group 1, all others (effects) group 0.
 //
-// Scene modules call the virtual operations by slot; their order is fixed.
+// Scene modules call the virtual operations by slot; their order is fixed
+// (slots 0 and 1 are the completion record's, the unused ones hold
+// placeholders).
 #pragma once
 
 #include "game/frame/KzCallback.h"
@@ -32,6 +34,9 @@
 
 struct KzSoundChannel;
 
+#define KZ_SOUND_SLOT(n)                                                                                     \
+    virtual void Slot##n() {}
+
 class Sound : public KzCallback {
 public:
     KZ_POOL_OPERATORS(KzSoundPool())
@@ -42,37 +47,54 @@ public:
     // Stops the sound and frees its channel.
     ~Sound() override;
 
-    // Non-zero from Play until the sound ends or stops (also while it waits
-    // for a delayed start or is paused).
+    // Slot 2: non-zero from Play until the sound ends or stops (also while
+    // it waits for a delayed start or is paused).
     virtual int32_t IsPlaying();
-    // Starts from the beginning with the mixer's next frame.
+    KZ_SOUND_SLOT(3)
+    KZ_SOUND_SLOT(4)
+    KZ_SOUND_SLOT(5)
+    KZ_SOUND_SLOT(6)
+    KZ_SOUND_SLOT(7)
+    KZ_SOUND_SLOT(8)
+    KZ_SOUND_SLOT(9)
+    KZ_SOUND_SLOT(10)
+    // Slot 11: starts from the beginning with the mixer's next frame.
     virtual void Play();
-    // Starts ms after the mixer's present time (0: at once); flag is unused.
+    // Slot 12: starts ms after the mixer's present time (0: at once); flag
+    // is unused.
     virtual void PlayAfter(int32_t ms, int32_t flag);
-    // Stops and deletes the sound; a kept sound only stops. Nothing while
-    // the end of this sound is being handled.
+    // Slot 13: stops and deletes the sound; a kept sound only stops. Nothing
+    // while the end of this sound is being handled.
     virtual void Stop();
+    // Slots 14, 15
     virtual void Pause();
     virtual void Resume();
+    // Slot 16
     virtual void SetLoops(int32_t count);
-    // 1.0 normal; up to 2.0 for positional sounds. Ends a fade.
+    // Slot 17: 1.0 normal; up to 2.0 for positional sounds. Ends a fade.
     virtual void SetVolume(double volume);
-    // Moves the volume linearly to volume over ms (0: at once); with
-    // stopAtEnd the sound ends at the target.
+    // Slot 18: moves the volume linearly to volume over ms (0: at once);
+    // with stopAtEnd the sound ends at the target.
     virtual void FadeTo(double volume, int32_t ms, int32_t stopAtEnd);
-    // From silence up to the present volume over ms.
+    // Slot 19: from silence up to the present volume over ms.
     virtual void FadeIn(int32_t ms);
-    // Plays the sound at a point of the room, heard within a radius of 30.0
-    // of the listener; null plays it without position. The other arguments
-    // are unused.
+    // Slot 20: plays the sound at a point of the room, heard within a radius
+    // of 30.0 of the listener; null plays it without position. The other
+    // arguments are unused.
     virtual void SetPosition(const KzVector* point, int32_t flag, int32_t a, int32_t b);
+    // Slot 21
     virtual void SetNonPositional();
-    // Appends a sound to the play list (streamed like this one or not).
+    // Slot 22: appends a sound to the play list (streamed like this one or
+    // not).
     virtual void QueueNext(int32_t number);
-    // Follows the position of an object while it plays: position is read at
-    // every service step until KzSoundMgr::DeleteSoundsFollowing(object),
-    // which the object's owner calls before it goes.
+    // Slot 23: follows the position of an object while it plays: position is
+    // read at every service step until KzSoundMgr::DeleteSoundsFollowing
+    // (object), which the object's owner calls before it goes.
     virtual void Follow(const void* object, const KzVector* position);
+
+    // The names other callers use for two of them.
+    void SetLoop(int32_t count) { SetLoops(count); }
+    void ClearPosition() { SetNonPositional(); }
 
     // The channel record, whose keep byte owners set and clear directly.
     KzSoundChannel& Channel() const;
@@ -90,3 +112,5 @@ private:
     int32_t number = 0;
     int32_t streamed = 0;
 };
+
+#undef KZ_SOUND_SLOT

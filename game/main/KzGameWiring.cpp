@@ -7,6 +7,10 @@
 #include "game/frame/KzResourceMgr.h"
 #include "game/frame/KzSoundMgr.h"
 #include "game/frame/Sound.h"
+#include "game/rooms/KzRoomsWiring.h"
+#include "game/scene/KzModelLibrary.h"
+#include "game/scene/KzSceneWorldModel.h"
+#include "game/ui/KzInterfaceWiring.h"
 #include "game/world/KzCharacterActions.h"
 #include "game/world/KzCombatMgr.h"
 #include "game/world/KzRegionManager.h"
@@ -42,6 +46,8 @@ KzGameHooks KzGameWiring() {
     KzGameHooks hooks;
     // Subsystems set their factories and hooks here as they arrive; until
     // then the game runs with stand-ins and opens the test pattern.
+    hooks.factories[kKzModelLibrary] = {KzCreateModelLibrary, KzDestroyModelLibrary};
+    KzInstallSceneActions();
     hooks.factories[kKzSoundMgr] = {KzCreateSoundMgr, KzDestroySoundMgr};
     hooks.factories[kKzResourceMgr] = {KzCreateResourceMgr, KzDestroyResourceMgr};
     hooks.factories[kKzFontMgr] = {KzCreateFontMgr, KzDestroyFontMgr};
@@ -54,8 +60,12 @@ KzGameHooks KzGameWiring() {
     hooks.stopMovie = KzStopMovie;
     hooks.openingMovie = KzPlayOpeningMovie;
     hooks.startScreen = iTestScreen;
-    hooks.factories[kKzWorldMgr] = {KzCreateWorldWithCharacters,
-                                    KzDestroyWorldMgr}; // with the character kinds
-    hooks.scripts = KzStepScripts;
+    // The state slots, the network stand-in, the world with its rules and
+    // saved games, the room host and the world's steps of each frame.
+    KzWireWorld(hooks);
+    KzWireInterface(hooks);
+    // The engine interface that scene modules call, and its part of the
+    // room change.
+    KzWireRooms(hooks);
     return hooks;
 }

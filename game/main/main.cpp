@@ -10,6 +10,8 @@
 //   --pixel-format 555|565  force a pixel format (default 5-6-5)
 //   --volume LABEL=DIR    the folder that stands for the CD of a volume label
 //                         ("KZ5_GAME", "KZ5_INSTALL"); may be given again
+//   --input FILE          play the timed key and mouse steps of an input
+//                         script (docs/formats/input-script.md); runs headless
 //
 // The platform's options come first; everything from the first other word
 // on is the game's own command line.
@@ -22,8 +24,10 @@
 #include "platform/dialogs/PlatDialogs.h"
 #include "platform/display/PlatDisplay.h"
 #include "platform/display/PlatPng.h"
+#include "platform/files/PlatFile.h"
 #include "platform/files/PlatFileSystem.h"
 #include "platform/input/PlatInput.h"
+#include "platform/input/PlatInputScript.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -42,13 +46,14 @@ struct iOptions {
     std::string dumpFrame;
     PlatPixelFormat format = PlatPixelFormat::RGB565;
     std::vector<std::pair<std::string, std::string>> volumes;
+    std::string input;
     std::string commandLine;
 };
 
 int iUsage(const char* why) {
     std::fprintf(stderr,
                  "tvx5: %s\nusage: tvx5 [--headless] [--data DIR] [--frames N] [--dump-frame FILE.png] "
-                 "[--pixel-format 555|565] [--volume LABEL=DIR] [game command line]\n",
+                 "[--pixel-format 555|565] [--volume LABEL=DIR] [--input FILE] [game command line]\n",
                  why);
     return 2;
 }
@@ -91,6 +96,9 @@ int iParse(int argc, char** argv, iOptions& options) {
                 return iUsage("--volume takes LABEL=DIR");
             }
             options.volumes.emplace_back(value.substr(0, eq), value.substr(eq + 1));
+        } else if (name == "--input") {
+            options.input = value;
+            options.headless = true;
         } else {
             return iUsage(("unknown option " + name).c_str());
         }
@@ -104,6 +112,24 @@ int iParse(int argc, char** argv, iOptions& options) {
     return 0;
 }
 
+// The steps of the input script; 0 when it reads, else the exit status.
+int iReadInput(const std::string& path, std::vector<PlatInputStep>& steps) {
+    constexpr int64_t kMostScript = 16 << 20;
+    std::vector<uint8_t> bytes;
+    std::string why;
+    if (!PlatReadWholeFile(path, bytes, kMostScript, &why)) {
+        std::fprintf(stderr, "tvx5: cannot read the input script %s: %s\n", path.c_str(), why.c_str());
+        return 2;
+    }
+    std::string error;
+    if (!PlatParseInputScript(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                              steps, error)) {
+        std::fprintf(stderr, "tvx5: input script %s, %s\n", path.c_str(), error.c_str());
+        return 2;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -111,9 +137,23 @@ int main(int argc, char** argv) {
     if (const int bad = iParse(argc, argv, options)) {
         return bad;
     }
+    if (!PlatIsDirectory(options.data)) {
+        return iUsage(("--data " + options.data + " is not a folder").c_str());
+    }
+    const std::string userRoot = PlatFileSystem::DefaultUserRoot();
+    if (userRoot.empty()) {
+        std::fprintf(stderr, "tvx5: no folder for saved games: set HOME or XDG_DATA_HOME\n");
+        return 1;
+    }
+    std::vector<PlatInputStep> steps;
+    if (!options.input.empty()) {
+        if (const int bad = iReadInput(options.input, steps)) {
+            return bad;
+        }
+    }
     PlatFileSystem& files = PlatFileSystem::Current();
     files.SetInstallRoot(options.data);
-    files.SetUserRoot(PlatFileSystem::DefaultUserRoot());
+    files.SetUserRoot(userRoot);
     files.MakeDirectory("");
     for (const auto& [label, folder] : options.volumes) {
         files.SetVolume(label, folder);
@@ -133,12 +173,13 @@ int main(int argc, char** argv) {
         }
     }
     if (options.headless) {
-        // A counted run is timed by a clock that moves one frame at a time, so
-        // it gives the same frames on every machine; an open-ended one keeps
-        // real time.
-        clock = options.frames > 0 ? std::make_unique<PlatManualClock>() : PlatMakeSystemClock();
+        // A counted or scripted run is timed by a clock that moves one frame
+        // at a time, so it gives the same frames on every machine; an
+        // open-ended one keeps real time.
+        const bool counted = options.frames > 0 || !options.input.empty();
+        clock = counted ? std::make_unique<PlatManualClock>() : PlatMakeSystemClock();
         display = PlatOpenHeadlessDisplay(options.format);
-        input = std::make_unique<PlatScriptedInput>();
+        input = std::make_unique<PlatScriptPlayer>(std::move(steps));
         dialogs = std::make_unique<PlatScriptedDialogs>(true);
         audio = std::make_unique<PlatNullAudio>();
     } else {

@@ -1,6 +1,11 @@
 // A pictured room object (door, lid, sign, light): a graphic of the room view
 // whose animation runs to a target frame. The target frame is replicated
 // property 0 (with a sound, property 1); its animation state property 2.
+//
+// While it is active in the room its shown frame steps one frame every frame
+// delay toward the target (0x7FFF: round and round, -1: up to the last); the
+// room view gives it the frame count and delay of its picture's cel. Without
+// them, or outside the current room, the shown frame is the target at once.
 #pragma once
 
 #include "game/frame/KzVector.h"
@@ -18,6 +23,8 @@ public:
     void Save(KzByteWriter& out) const override;
     bool Load(KzByteReader& in) override;
     void ApplyProperty(int32_t code, int32_t length, const uint8_t* data) override;
+    // Steps the shown frame toward the target by the frame time.
+    bool Update() override;
 
     // 0x7FFF plays continuously, -1 shows the last frame, any other value
     // animates to that frame and stops (doors: -1 opens, 0 closes).
@@ -31,8 +38,22 @@ public:
         SetFrameWithSound(frame, sound, delay);
     }
 
+    // The frame the target asks for (the shown one while it loops).
+    int32_t TargetIndex() const;
+    // The shown frame is the one asked for (a looping object counts as there).
+    bool AtTarget() const { return targetFrame == kPlayContinuously || frame == TargetIndex(); }
+
     int32_t picture = 0;
     int32_t targetFrame = 0; // 16-bit value as replicated
     int32_t state = 0;
-    KzVector position; // where its sounds play
+    KzVector position;        // where its sounds play
+    int32_t frame = 0;        // shown
+    int32_t frameCount = 0;   // of its picture's cel; 0 or 1: a still picture
+    int32_t frameDelay = 100; // ms per frame
+
+private:
+    // A new target: outside the room, or still, it shows at once.
+    void TakeTarget(int32_t frame);
+
+    double frameClock = 0.0;
 };

@@ -6,6 +6,9 @@
 #include "game/world/KzCombatMgr.h"
 #include "game/frame/KzGame.h"
 #include "game/world/KzHero.h"
+#include "game/world/KzMonster.h"
+#include "game/world/KzNpc.h"
+#include "game/world/KzRemoteHero.h"
 #include "game/world/KzScript.h"
 #include "game/world/KzWorldHost.h"
 
@@ -33,19 +36,35 @@ double Horizontal(const KzVector& a, const KzVector& b) {
     return std::hypot(b.x - a.x, b.y - a.y);
 }
 
-bool TakesLocation(int32_t code) {
-    return code == kKzCmdWalkToFacing || code == kKzCmdWalkTo || code == kKzCmdToward;
+} // namespace
+
+bool KzCommandTakesLocation(int32_t code) {
+    switch (code) {
+    case kKzCmdWalkToFacing:
+    case kKzCmdWalkTo:
+    case 262:
+    case 264:
+    case kKzCmdToward:
+    case 266:
+    case 267:
+    case 268:
+        return true;
+    default:
+        return false;
+    }
 }
 
-bool TakesEntry(int32_t code) {
+bool KzCommandTakesEntry(int32_t code) {
     return code == kKzCmdGoToEntryFacing || code == kKzCmdWalkToEntry;
 }
 
-bool TakesObject(int32_t code) {
+bool KzCommandTakesObject(int32_t code) {
     return code == kKzCmdWalkToTarget || code == kKzCmdApproach || code == kKzCmdTurnToward;
 }
 
-} // namespace
+bool KzCommandPlaysAnimation(int32_t code) {
+    return code >= 271 && code <= kKzLastCommand && code != kKzCmdSaved && code != kKzCmdLieDown;
+}
 
 int32_t KzCommandPriority(int32_t code) {
     return code >= 256 ? ProgramPriority(code) : 1;
@@ -120,6 +139,51 @@ bool KzCharacter::Load(KzByteReader& in) {
     }
     name = std::move(text);
     return true;
+}
+
+int32_t KzCharacterClassOf(const KzCharacter& character) {
+    const KzCharacter* c = &character;
+    if (dynamic_cast<const KzHero*>(c) != nullptr) {
+        return kKzClassHero;
+    }
+    if (dynamic_cast<const KzRemoteHero*>(c) != nullptr) {
+        return kKzClassRemoteHero;
+    }
+    if (dynamic_cast<const KzPlayerCharacter*>(c) != nullptr) {
+        return kKzClassPlayerCharacter;
+    }
+    if (dynamic_cast<const KzMonster*>(c) != nullptr) {
+        return kKzClassMonster;
+    }
+    if (dynamic_cast<const KzCombatant*>(c) != nullptr) {
+        return kKzClassCombatant;
+    }
+    if (dynamic_cast<const KzNpc*>(c) != nullptr) {
+        return kKzClassNpc;
+    }
+    return kKzClassCharacter;
+}
+
+// Kind, type code, name and the rest come from the saved state that follows.
+KzCharacter* KzMakeCharacterOfClass(int32_t characterClass, int32_t id) {
+    switch (characterClass) {
+    case kKzClassCharacter:
+        return new KzCharacter(id, 0, "");
+    case kKzClassCombatant:
+        return new KzCombatant(id, 0, "");
+    case kKzClassMonster:
+        return new KzMonster(id, 0, "");
+    case kKzClassNpc:
+        return new KzNpc(id, 0, "");
+    case kKzClassPlayerCharacter:
+        return new KzPlayerCharacter(id, 0, "", 0);
+    case kKzClassHero:
+        return new KzHero(id, 0, "", 0);
+    case kKzClassRemoteHero:
+        return new KzRemoteHero(0, id);
+    default:
+        return nullptr;
+    }
 }
 
 void KzCharacter::ApplyProperty(int32_t code, int32_t length, const uint8_t* data) {
@@ -236,18 +300,18 @@ bool KzCharacter::StartProgram(const KzCommand& command) {
     const int32_t code = command.code;
     KzLocation where;
     bool ok = true;
-    if (TakesLocation(code) || TakesEntry(code)) {
-        if (TakesLocation(code) && command.extra != 0) {
+    if (KzCommandTakesLocation(code) || KzCommandTakesEntry(code)) {
+        if (KzCommandTakesLocation(code) && command.extra != 0) {
             where = *reinterpret_cast<const KzLocation*>(command.extra);
         } else {
             ok = KzResolveEntry(command.argument, where);
         }
-        if (TakesEntry(code) && command.extra != 0) {
+        if (KzCommandTakesEntry(code) && command.extra != 0) {
             where.heading += KzMath::pi;
         }
-        next.faceAtEnd = code != kKzCmdWalkTo && code != kKzCmdToward;
+        next.faceAtEnd = code == kKzCmdWalkToFacing || KzCommandTakesEntry(code);
         next.heading = where.heading;
-    } else if (TakesObject(code)) {
+    } else if (KzCommandTakesObject(code)) {
         next.object = CommandObject(command);
         next.followsObject = true;
         auto* other = dynamic_cast<KzModelObject*>(next.object.Get());
@@ -267,19 +331,25 @@ bool KzCharacter::StartProgram(const KzCommand& command) {
     motion.Stop();
     running = std::move(next);
     running.serial = ++nextSerial;
-    switch (code) {
-    case kKzCmdWalkToFacing:
-    case kKzCmdGoToEntryFacing:
-    case kKzCmdWalkTo:
-    case kKzCmdWalkToEntry:
-    case kKzCmdToward:
-    case kKzCmdWalkToTarget:
-    case kKzCmdApproach:
+    if (KzCommandTakesLocation(code) || KzCommandTakesEntry(code) || code == kKzCmdWalkToTarget ||
+        code == kKzCmdApproach) {
         if (!PlanWalk(where.position, where.region)) {
             EndCommand();
             return false;
         }
-        break;
+        return true;
+    }
+    if (KzCommandPlaysAnimation(code)) {
+        const int32_t animation = command.argument & 0xFFFF;
+        if (animation == 0) {
+            EndCommand();
+        } else {
+            motion.Play(animation, command.argument >> 16);
+            running.animating = true;
+        }
+        return true;
+    }
+    switch (code) {
     case kKzCmdTurnTo:
     case kKzCmdTurnToward:
         running.turning = true;

@@ -5,13 +5,19 @@
 //
 // Commands: codes below 256 go to the motion controller at once; 256 to 301
 // are command programs run by Update; any other code is fatal. A command
-// whose priority is below that of the running one is refused. 256, 260 and
-// 265 read their location from `extra` (a KzLocation*) or, when that is 0,
-// from the entry point numbered by `argument`; 258 and 263 go to the entry
-// point `argument` and a non-zero `extra` turns them round at the end; 257,
-// 261 and 270 read their object from `extra` (0: the target); 269 reads its
-// heading from `extra` (a double*). The programs 262, 264, 266-268 and
-// 271-301 other than 275 and 285 are taken and end at once.
+// whose priority is below that of the running one is refused.
+//   - walks to a location: 256 (then takes its heading), 260, 262, 264, 265
+//     and 266-268 read the location from `extra` (a KzLocation*) or, when
+//     that is 0, from the entry point numbered by `argument`;
+//   - walks to an entry point: 258 and 263 go to the entry point `argument`
+//     and take its heading; a non-zero `extra` turns them round at the end;
+//   - walks to and turns toward an object: 257, 261 and 270 read it from
+//     `extra` (0: the target);
+//   - turns: 269 reads its heading from `extra` (a double*);
+//   - plays: 259 dying, 285 lying down, and the programs 271-301 other than
+//     275 play the animation of `argument`'s low half with its high half as
+//     the parameter and end with it (an argument of 0 ends at once);
+//   - 275 is taken and ends at once.
 //
 // The virtual operations keep their slot order, continuing the model
 // object's; slots without an operation of their own hold placeholders.
@@ -317,6 +323,11 @@ KzCharacter* KzMakeCharacterOfClass(int32_t characterClass, int32_t id);
 
 // The priority of a command in the game's command priority table.
 int32_t KzCommandPriority(int32_t code);
+// The kinds of command programs (above).
+bool KzCommandTakesLocation(int32_t code);
+bool KzCommandTakesEntry(int32_t code);
+bool KzCommandTakesObject(int32_t code);
+bool KzCommandPlaysAnimation(int32_t code);
 
 // What came of an attack.
 struct KzAttackOutcome {

@@ -12,6 +12,7 @@
 #include "game/world/KzWorldMgr.h"
 #include "game/world/KzWorldWiring.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -104,7 +105,7 @@ uint32_t AnyCommand(KzScriptAtom& atom) {
     auto* object = static_cast<KzWorldObject*>(atom.value[1].p);
     KzLocation where;
     intptr_t extra = Address(object);
-    if (code == kKzCmdWalkToFacing || code == kKzCmdWalkTo || code == kKzCmdToward) {
+    if (KzCommandTakesLocation(code)) {
         auto* model = dynamic_cast<KzModelObject*>(object);
         if (model == nullptr) {
             return kKzAtomDone;
@@ -113,25 +114,58 @@ uint32_t AnyCommand(KzScriptAtom& atom) {
         where.heading = model->heading;
         where.region = model->region;
         extra = Address(&where);
-    } else if (code == kKzCmdGoToEntryFacing || code == kKzCmdWalkToEntry) {
+    } else if (KzCommandTakesEntry(code)) {
         extra = 0;
     }
     return Command(atom, Character(atom.target.p), KzCommand{code, 0, extra, nullptr});
 }
 
-// Faces the entry point, then jumps (command 27 with 0x60008).
-uint32_t FaceEntryAndAnimate(KzScriptAtom& atom) {
+// The jump to an entry point: the character faces it and plays the jump
+// (command 27 with 0x60008) while it flies a ballistic path there: up at
+// sqrt(2 height gravity), with the gravity of the region it leaves, and
+// across at the distance over the time of flight; the atom ends when it
+// lands on the entry point, with its heading. Value 2 is the height. The
+// start goes into the work area, the time of flight and the speed up into
+// values 3 and 4. Without gravity or height there is no flight: the
+// character lands at once.
+uint32_t JumpTo(KzScriptAtom& atom) {
     KzCharacter* ch = Character(atom.target.p);
-    if (ch == nullptr) {
+    KzLocation to;
+    if (ch == nullptr || !KzResolveEntry(atom.value[0].i, to)) {
         return kKzAtomDone;
     }
-    if (atom.state == 0) {
-        KzLocation l;
-        if (KzResolveEntry(atom.value[0].i, l)) {
-            ch->heading = ch->HeadingTo(l.position);
+    const double height = atom.value[1].d;
+    double& flight = atom.value[2].d;
+    double& rise = atom.value[3].d;
+    if (atom.state != kKzAtomRunning) {
+        ch->heading = ch->HeadingTo(to.position);
+        ch->ExecuteCommand(KzCommand{27, 0x60008, 0, nullptr}, 0);
+        const KzRegion* from = gKzRegionManager != nullptr ? gKzRegionManager->Region(ch->region) : nullptr;
+        const double gravity = from != nullptr ? from->gravity : 0.0;
+        atom.work[0] = ch->position.x;
+        atom.work[1] = ch->position.y;
+        atom.work[2] = ch->position.z;
+        if (!(gravity > 0.0) || !(height > 0.0) || !std::isfinite(gravity * height)) {
+            flight = 0.0;
+        } else {
+            // Up, and down again to the height of the landing point (no lower
+            // than the top of the jump allows).
+            rise = std::sqrt(2.0 * height * gravity);
+            const double drop = std::max(0.0, rise * rise - 2.0 * gravity * (to.position.z - atom.work[2]));
+            flight = (rise + std::sqrt(drop)) / gravity;
         }
     }
-    return Command(atom, ch, KzCommand{27, 0x60008, 0, nullptr});
+    const double t = atom.t;
+    if (t >= flight) {
+        ch->SetPosition(to, 0);
+        return kKzAtomDone;
+    }
+    const double f = t / flight;
+    const double gravity = rise * rise / (2.0 * height);
+    ch->position.x = atom.work[0] + (to.position.x - atom.work[0]) * f;
+    ch->position.y = atom.work[1] + (to.position.y - atom.work[1]) * f;
+    ch->position.z = atom.work[2] + rise * t - 0.5 * gravity * t * t;
+    return kKzAtomRunning;
 }
 
 uint32_t SetRegion(KzScriptAtom& atom) {
@@ -260,7 +294,7 @@ void KzInstallCharacterActions() {
         {kKzActAttackPattern, AttackPattern},
         {kKzActBlockInput, BlockInput},
         {kKzActUnblockInput, UnblockInput},
-        {kKzActFaceEntryAndAnimate, FaceEntryAndAnimate},
+        {kKzActFaceEntryAndAnimate, JumpTo},
         {kKzActRegionBits, RegionBits},
     };
     for (const auto& entry : table) {

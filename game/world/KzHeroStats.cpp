@@ -1,12 +1,15 @@
 #include "game/world/KzHeroStats.h"
 
 #include "game/frame/GameStateBlock.h"
+#include "game/frame/KzByteReader.h"
+#include "game/frame/KzByteWriter.h"
 #include "game/world/KzAttack.h"
 #include "game/world/KzCharacter.h"
 #include "game/world/KzCombatMgr.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <iterator>
 
 namespace {
@@ -249,4 +252,85 @@ void KzHeroStats::RestorePools(double fraction) {
     SetHealth(std::max(value[kHealth], ToInt(fraction * MaxHealth())));
     SetSecondPool(std::max(value[kStamina], ToInt(fraction * MaxStamina())));
     SetMagic(std::max(value[kMagic], ToInt(fraction * MaxMagic())));
+}
+
+namespace {
+
+constexpr size_t kNameSize = sizeof KzHeroStats::name;
+constexpr int32_t kMostClassMask = 255;
+
+} // namespace
+
+std::vector<uint8_t> KzHeroStats::Record() const {
+    KzByteWriter out;
+    out.I32(classMask);
+    for (const int32_t v : value) {
+        out.I32(v);
+    }
+    out.I32(maxHealthOverride);
+    for (const KzTimedEffect& e : effects) {
+        out.I32(e.key);
+        out.I32(e.remaining);
+    }
+    out.I32(score);
+    for (const int32_t v : spells) {
+        out.I32(v);
+    }
+    for (const int32_t v : {trainingPoints, poisonAmount, poisonLevel, pair[0], pair[1]}) {
+        out.I32(v);
+    }
+    out.Bytes(name, kNameSize);
+    std::vector<uint8_t> record = std::move(out.Data());
+    record.resize(kRecordSize, 0);
+    return record;
+}
+
+bool KzHeroStats::TakeRecord(const uint8_t* data, size_t size, std::string& error) {
+    if (size != kRecordSize) {
+        error = "hero statistics have the wrong size";
+        return false;
+    }
+    KzHeroStats read(owner);
+    KzByteReader in(data, size);
+    bool fits = true;
+    // Every value the rules add to or build maxima from stays within 0-1000.
+    auto take = [&](int32_t& field, int32_t most) {
+        field = in.I32();
+        fits = fits && field >= 0 && field <= most;
+    };
+    take(read.classMask, kMostClassMask);
+    for (int32_t& v : read.value) {
+        take(v, kMaxValue);
+    }
+    take(read.maxHealthOverride, kMaxValue);
+    for (KzTimedEffect& e : read.effects) {
+        take(e.key, INT32_MAX);
+        take(e.remaining, INT32_MAX);
+        fits = fits && (e.key != 0 || e.remaining == 0);
+    }
+    take(read.score, kMaxScore);
+    for (int32_t& v : read.spells) {
+        take(v, kMaxValue);
+    }
+    for (int32_t* v :
+         {&read.trainingPoints, &read.poisonAmount, &read.poisonLevel, &read.pair[0], &read.pair[1]}) {
+        take(*v, INT32_MAX);
+    }
+    in.Bytes(read.name, kNameSize);
+    if (!fits) {
+        error = "hero statistics: a value outside its range";
+        return false;
+    }
+    if (std::memchr(read.name, 0, kNameSize) == nullptr) {
+        error = "hero statistics: the name has no end";
+        return false;
+    }
+    while (in.Remaining() != 0) {
+        if (in.U8() != 0) {
+            error = "hero statistics: bytes in the unused part";
+            return false;
+        }
+    }
+    *this = read;
+    return true;
 }

@@ -6,6 +6,8 @@
 #include "game/world/KzStats.h"
 
 #include <cstddef>
+#include <string>
+#include <vector>
 
 struct KzAttackRecord;
 
@@ -91,6 +93,15 @@ public:
                                        int32_t* isSet) const;
     // The game's points table (game data; empty until set).
     static void SetScoreTable(const KzScoreEntry* table, size_t count);
+
+    // The statistics' own record of saved games and character files (layout
+    // in docs/formats/saved-game.md, section HERO).
+    static constexpr size_t kRecordSize = 1096;
+    std::vector<uint8_t> Record() const;
+    // Takes a record; false with the reason, the statistics unchanged, for
+    // one that does not fit (a value out of its range, a name without its
+    // end, bytes in the unused tail).
+    bool TakeRecord(const uint8_t* data, size_t size, std::string& error);
 
     int32_t classMask = 0;
     int32_t score = 0;

@@ -1,5 +1,10 @@
 // A pile of one item lying in a room: its world model is the item id less
-// 100900, and it keeps how many of the item lie there.
+// 100900, and it keeps how many of the item lie there. It lies in the last
+// frame of its model's animation 0, and shows only once it has been updated
+// after entering a view (so it never flashes up in a pose not yet set).
+//
+// Saved state: the model object's, then the item id and the count (int32
+// each); an id that is not the model's item, or a negative count, is refused.
 #pragma once
 
 #include "game/world/KzModelObject.h"
@@ -15,7 +20,13 @@ public:
 
     void Save(KzByteWriter& out) const override;
     bool Load(KzByteReader& in) override;
+    void Activate(KzWorldHost* host, int32_t argument) override;
+    void AttachView(KzWorldView* view) override;
+    bool Update() override;
+    void Draw() override;
+    void AfterDraw() override;
 
     int32_t item = 0;
     int32_t quantity = 0;
+    int32_t updated = 0; // 0 after entering a view, 1 after the first update
 };

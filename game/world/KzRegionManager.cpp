@@ -31,6 +31,8 @@ constexpr uint32_t kMaxEdges = 262144;
 constexpr uint32_t kMaxEntries = 1024;
 constexpr int32_t kMinEdges = 3;
 constexpr int32_t kMaxRegionEdges = 64;
+constexpr int32_t kMaxBlockSize = kHeaderSize + kVertexSize * kMaxVertices + kRegionSize * kMaxRegions +
+                                  kEdgeSize * kMaxEdges + kEntrySize * kMaxEntries;
 constexpr double kNoCeiling = 1.0e30;
 // How far a mover stopped by a wall stays inside its region.
 constexpr double kWallGap = 1.0e-7;
@@ -89,7 +91,8 @@ void KzRegionManager::LoadRoom(int32_t room) {
     int32_t size = 0;
     std::unique_ptr<uint8_t, void (*)(uint8_t*)> block(nullptr, [](uint8_t* p) { ::operator delete(p); });
     try {
-        block.reset(static_cast<uint8_t*>(gKzResourceMgr->Load(kKzResRegionMap, room, &size)));
+        block.reset(static_cast<uint8_t*>(gKzResourceMgr->Load(
+            kKzResRegionMap, room, &size, {kMaxBlockSize, "KzRegionManager::LoadRoom"})));
     } catch (const Kz::ResNotFound&) {
         Debug("No region map for room " + std::to_string(room));
         return;

@@ -93,6 +93,13 @@ void KzScript::ForgetObject(const void* object) {
                 atom.value[1].p = nullptr;
             }
             break;
+        case kKzActCircle:
+            // A circle round an object that is going ends there.
+            if (atom.value[0].p == object) {
+                atom.value[0].p = nullptr;
+                atom.Cancel();
+            }
+            break;
         default:
             break;
         }

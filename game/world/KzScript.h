@@ -167,12 +167,17 @@ public:
     // Target: the 2D object; v1 frame, v2 sound (0 none), v3 v; waits.
     virtual KzScriptAtom* AddAnimateToFrame(uint32_t cond, intptr_t delay, KzWorldObject* object,
                                             int32_t frame, int32_t sound, int32_t v); // 60
-    // Target: the talker; v1 noun, v2 verb, v3 condition, v4 text; waits.
-    virtual KzScriptAtom* AddSay(uint32_t cond, intptr_t delay, void* talker, int32_t noun, int32_t verb,
+    // KzRoomServices::Say of a message of the tree as text (mode -1), with
+    // the given text in place of the message's when there is one. Target: the
+    // tree; v1 noun, v2 verb, v3 condition, v4 text; waits until it is said.
+    virtual KzScriptAtom* AddSay(uint32_t cond, intptr_t delay, void* tree, int32_t noun, int32_t verb,
                                  int32_t condition, const char* text); // 61
-    // Target: the talker; v1 noun, v2 verb, v3 condition | sequence << 16, v4 text; waits.
-    virtual KzScriptAtom* AddTalkerSay(uint32_t cond, intptr_t delay, void* talker, int32_t noun,
-                                       int32_t verb, int32_t condition, int32_t sequence,
+    // KzRoomServices::TalkerSay of one message (null character: the room's
+    // speaker of the message). Target: the character; v1 the tree, v2 noun |
+    // verb << 16, v3 condition | sequence << 16, v4 text; waits until it is
+    // said.
+    virtual KzScriptAtom* AddTalkerSay(uint32_t cond, intptr_t delay, KzWorldObject* character, void* tree,
+                                       int32_t noun, int32_t verb, int32_t condition, int32_t sequence,
                                        const char* text); // 62
     // Target: the tree; v1 noun, v2 verb, v3 condition, v4 sequence; waits until the page closes.
     virtual KzScriptAtom* AddMessagePage(uint32_t cond, intptr_t delay, void* tree, int32_t noun,
@@ -289,11 +294,15 @@ public:
     virtual KzScriptAtom* AddEndLineEffect(uint32_t cond, intptr_t delay); // 131
     KZ_SCRIPT_SLOT(132)
     KZ_SCRIPT_SLOT(133)
-    // Target: the character; v1 entry, v2 value (double); waits.
+    // The jump: target the character; v1 the entry point, v2 the height
+    // (double); waits until it lands there.
     virtual KzScriptAtom* AddFaceEntryAndAnimate(uint32_t cond, intptr_t delay, KzWorldObject* ch,
                                                  int32_t entry, double value); // 134
 
     // Pushes without a slot of their own.
+    KzScriptAtom* JumpTo(uint32_t cond, intptr_t delay, KzWorldObject* ch, int32_t entry, double height) {
+        return AddFaceEntryAndAnimate(cond, delay, ch, entry, height);
+    }
     // Target: the character; v1 entry, v2 turn (the fixed half turn); command 263; waits.
     KzScriptAtom* AddWalkToEntryPoint(uint32_t cond, intptr_t delay, KzWorldObject* ch, int32_t entry,
                                       int32_t turn);

@@ -138,6 +138,9 @@ enum KzScriptCode : int32_t {
     kKzActLineEffect = 96,
     kKzActInterpolateHeight = 98,
     kKzLastBaseAction = 98,
+    // Beyond the atom's own: a circle round a point or an object, which the
+    // scripts bound to one object carry out (KzMotionSteps.h).
+    kKzActCircle = 103,
 };
 
 class KzScriptAtom {

@@ -100,16 +100,19 @@ A* KzScript::AddAnimateGraphic(uint32_t c, intptr_t d, void* graphic, int32_t fl
 A* KzScript::AddAnimateToFrame(uint32_t c, intptr_t d, O* object, int32_t frame, int32_t sound, int32_t v) {
     return Push(c, d, kKzActAnimateToFrame, object, frame, sound, v);
 }
-A* KzScript::AddSay(uint32_t c, intptr_t d, void* talker, int32_t noun, int32_t verb, int32_t condition,
+A* KzScript::AddSay(uint32_t c, intptr_t d, void* tree, int32_t noun, int32_t verb, int32_t condition,
                     const char* text) {
-    return AddAtom(c, d, kKzActSay, KzScriptPtr(talker), KzScriptInt(noun), KzScriptInt(verb),
+    return AddAtom(c, d, kKzActSay, KzScriptPtr(tree), KzScriptInt(noun), KzScriptInt(verb),
                    KzScriptInt(condition), KzScriptPtr(text));
 }
-A* KzScript::AddTalkerSay(uint32_t c, intptr_t d, void* talker, int32_t noun, int32_t verb, int32_t condition,
-                          int32_t sequence, const char* text) {
-    const int32_t keys = (condition & 0xFFFF) | static_cast<int32_t>(static_cast<uint32_t>(sequence) << 16);
-    return AddAtom(c, d, kKzActTalkerSay, KzScriptPtr(talker), KzScriptInt(noun), KzScriptInt(verb),
-                   KzScriptInt(keys), KzScriptPtr(text));
+A* KzScript::AddTalkerSay(uint32_t c, intptr_t d, O* character, void* tree, int32_t noun, int32_t verb,
+                          int32_t condition, int32_t sequence, const char* text) {
+    const auto pair = [](int32_t low, int32_t high) {
+        return static_cast<int32_t>((static_cast<uint32_t>(low) & 0xFFFF) | static_cast<uint32_t>(high)
+                                                                                << 16);
+    };
+    return AddAtom(c, d, kKzActTalkerSay, KzScriptPtr(character), KzScriptPtr(tree),
+                   KzScriptInt(pair(noun, verb)), KzScriptInt(pair(condition, sequence)), KzScriptPtr(text));
 }
 A* KzScript::AddMessagePage(uint32_t c, intptr_t d, void* tree, int32_t noun, int32_t verb, int32_t condition,
                             int32_t sequence) {

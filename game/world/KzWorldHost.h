@@ -25,6 +25,12 @@ public:
     virtual void Show() = 0;
     // Starts the model's own animation (free models do so at creation).
     virtual void Start() = 0;
+    // Loads an animation of the model into the animation cache ahead of its
+    // use (nothing where the model keeps no cache).
+    virtual void PreloadAnimation(int32_t animation) { (void)animation; }
+    // Holds the model still in the last frame of an animation (items lie in
+    // theirs); nothing where the model has no animations.
+    virtual void RestAtEnd(int32_t animation) { (void)animation; }
 };
 
 // A room entry point: where arriving objects stand and which way they face.

@@ -229,6 +229,16 @@ void KzWorldMgr::SendCreateItem(int32_t room, int32_t item, int32_t entry, int32
     CreateItem(room, TakeObjectId(), item, entry, quantity, 0);
 }
 
+void KzWorldMgr::SendPlaceItem(int32_t room, int32_t id, int32_t item, int32_t entry, int32_t quantity) {
+    RoomIndex(room);
+    if (KzNetworkGame()) {
+        const int32_t words[5] = {room, id, item, entry, quantity};
+        gKzNetMgr->SendWorldMessage(17, sizeof words, words);
+        return;
+    }
+    CreateItem(room, id, item, entry, quantity, 0);
+}
+
 void KzWorldMgr::SendCreateItemAt(int32_t room, int32_t item, const KzVector& position, double heading,
                                   double pitch, double roll, int32_t quantity, int32_t flag) {
     RoomIndex(room);

@@ -87,6 +87,8 @@ public:
     void SendCreateItemAt(int32_t room, int32_t item, const KzVector& position, double heading, double pitch,
                           double roll, int32_t quantity, int32_t flag);
     void SendCreateCharacter(int32_t room, int32_t kind, const char* name, int32_t entry);
+    // An item object with a given id at an entry point (message 17).
+    void SendPlaceItem(int32_t room, int32_t id, int32_t item, int32_t entry, int32_t quantity);
     void SendCreateEffectObject(int32_t room, const KzVector& position, int32_t value);
 
     // Deletes every object of every room and restarts the ids.

@@ -1,6 +1,7 @@
 // Attribute: the element classes of surface properties, with the eleven
 // standard attributes and Edited registered at start-up.
 #include "lib3d/core/EiAttributeSet.h"
+#include "lib3d/core/EiClassSeams.h"
 #include "lib3d/core/EiError.h"
 #include "lib3d/core/EiMemory.h"
 
@@ -46,8 +47,10 @@ TVxFunctionPointer iAttribute_VirtualMetaHandler(TVxMethodType method) {
     return nullptr;
 }
 
-template <TVxAttributeType kType> TVxFunctionPointer iStandard_MetaHandler(TVxMethodType method) {
-    return method == kVxXMethodTypeElementAccessType ? EiMethod_FromValue(kType) : nullptr;
+template <TVxAttributeType kType, TVxObjectType kClassType>
+TVxFunctionPointer iStandard_MetaHandler(TVxMethodType method) {
+    return method == kVxXMethodTypeElementAccessType ? EiMethod_FromValue(kType)
+                                                     : EiClassIO_GetFormatMethod(kClassType, method);
 }
 
 // The surface-shader attribute holds one counted shader reference.
@@ -58,7 +61,9 @@ TVxFunctionPointer iSurfaceShader_MetaHandler(TVxMethodType method) {
     case kVxXMethodTypeAttributeInherit:
         return EiMethod_FromValue(kVxTrue);
     default:
-        return EiReferenceElement_Method(method, VxFourCC("sush"));
+        if (TVxFunctionPointer found = EiReferenceElement_Method(method, VxFourCC("sush")))
+            return found;
+        return EiClassIO_GetFormatMethod(VxFourCC("ssat"), method);
     }
 }
 
@@ -72,18 +77,25 @@ struct iStandardAttribute {
 // In registration order: the surface shader is the eleventh class below
 // Attribute, which gives it view-state slot 42.
 const iStandardAttribute kStandard[] = {
-    {VxFourCC("sruv"), "SurfaceUV", 8, iStandard_MetaHandler<kVxAttributeTypeSurfaceUV>},
-    {VxFourCC("shuv"), "ShadingUV", 8, iStandard_MetaHandler<kVxAttributeTypeShadingUV>},
-    {VxFourCC("nrml"), "Normal", 12, iStandard_MetaHandler<kVxAttributeTypeNormal>},
-    {VxFourCC("camb"), "AmbientCoefficient", 4, iStandard_MetaHandler<kVxAttributeTypeAmbientCoefficient>},
-    {VxFourCC("kdif"), "DiffuseColor", 12, iStandard_MetaHandler<kVxAttributeTypeDiffuseColor>},
-    {VxFourCC("kspc"), "SpecularColor", 12, iStandard_MetaHandler<kVxAttributeTypeSpecularColor>},
-    {VxFourCC("cspc"), "SpecularControl", 4, iStandard_MetaHandler<kVxAttributeTypeSpecularControl>},
-    {VxFourCC("kxpr"), "TransparencyColor", 12, iStandard_MetaHandler<kVxAttributeTypeTransparencyColor>},
-    {VxFourCC("srtn"), "SurfaceTangent", 24, iStandard_MetaHandler<kVxAttributeTypeSurfaceTangent>},
-    {VxFourCC("hlst"), "HighlightState", 4, iStandard_MetaHandler<kVxAttributeTypeHighlightState>},
+    {VxFourCC("sruv"), "SurfaceUV", 8, iStandard_MetaHandler<kVxAttributeTypeSurfaceUV, VxFourCC("sruv")>},
+    {VxFourCC("shuv"), "ShadingUV", 8, iStandard_MetaHandler<kVxAttributeTypeShadingUV, VxFourCC("shuv")>},
+    {VxFourCC("nrml"), "Normal", 12, iStandard_MetaHandler<kVxAttributeTypeNormal, VxFourCC("nrml")>},
+    {VxFourCC("camb"), "AmbientCoefficient", 4,
+     iStandard_MetaHandler<kVxAttributeTypeAmbientCoefficient, VxFourCC("camb")>},
+    {VxFourCC("kdif"), "DiffuseColor", 12,
+     iStandard_MetaHandler<kVxAttributeTypeDiffuseColor, VxFourCC("kdif")>},
+    {VxFourCC("kspc"), "SpecularColor", 12,
+     iStandard_MetaHandler<kVxAttributeTypeSpecularColor, VxFourCC("kspc")>},
+    {VxFourCC("cspc"), "SpecularControl", 4,
+     iStandard_MetaHandler<kVxAttributeTypeSpecularControl, VxFourCC("cspc")>},
+    {VxFourCC("kxpr"), "TransparencyColor", 12,
+     iStandard_MetaHandler<kVxAttributeTypeTransparencyColor, VxFourCC("kxpr")>},
+    {VxFourCC("srtn"), "SurfaceTangent", 24,
+     iStandard_MetaHandler<kVxAttributeTypeSurfaceTangent, VxFourCC("srtn")>},
+    {VxFourCC("hlst"), "HighlightState", 4,
+     iStandard_MetaHandler<kVxAttributeTypeHighlightState, VxFourCC("hlst")>},
     {VxFourCC("ssat"), "SurfaceShaderAttribute", sizeof(Object*), iSurfaceShader_MetaHandler},
-    {VxFourCC("edit"), "Edited", 4, iStandard_MetaHandler<kVxAttributeTypeEdited>},
+    {VxFourCC("edit"), "Edited", 4, iStandard_MetaHandler<kVxAttributeTypeEdited, VxFourCC("edit")>},
 };
 
 TVxStatus iInheritInit(TVxObject object, void* privateData, const void* source) {

@@ -1,6 +1,7 @@
 // AttributeSet: the standard attributes in fixed slots with a presence mask,
 // everything else as elements; inheritance, interpolation and the view state.
 #include "lib3d/core/EiAttributeSet.h"
+#include "lib3d/core/EiClassSeams.h"
 #include "lib3d/core/EiError.h"
 #include "lib3d/core/EiLeafSeams.h"
 #include "lib3d/core/EiMemory.h"
@@ -733,7 +734,7 @@ TVxFunctionPointer iAttributeSet_MetaHandler(TVxMethodType method) {
     case kVxXMethodTypeViewStateDelete:
         return EiMethod_From(&iState_Delete);
     default:
-        return nullptr;
+        return EiClassIO_GetFormatMethod(kVxSetTypeAttribute, method);
     }
 }
 

@@ -3,35 +3,10 @@
 // that supplies one of these deletes its placeholder here.
 #include "lib3d/core/EiClassSeams.h"
 
-TVxStatus EiController_Init() {
-    return kVxSuccess;
-}
-TVxStatus EiController_Exit() {
-    return kVxSuccess;
-}
-
-TVxStatus EiView_RegisterClass() {
-    return kVxSuccess;
-}
 TVxStatus EiPick_RegisterClasses() {
     return kVxSuccess;
 }
 
-TVxStatus EiMetafileData_RegisterClasses() {
-    return kVxSuccess;
-}
-TVxStatus EiRenderer_RegisterClasses() {
-    return kVxSuccess;
-}
-TVxStatus EiDrawContext_RegisterClasses() {
-    return kVxSuccess;
-}
-TVxStatus EiControllerState_RegisterClasses() {
-    return kVxSuccess;
-}
-TVxStatus EiTracker_RegisterClasses() {
-    return kVxSuccess;
-}
 TVxStatus EiUnknown_RegisterClasses() {
     return kVxSuccess;
 }
@@ -39,9 +14,6 @@ TVxStatus EiShapePart_RegisterClasses() {
     return kVxSuccess;
 }
 TVxStatus EiViewHints_RegisterClasses() {
-    return kVxSuccess;
-}
-TVxStatus EiType_RegisterClasses() {
     return kVxSuccess;
 }
 
@@ -52,12 +24,4 @@ TVxStatus EiReference_RegisterClass() {
 }
 TVxStatus EiExternalReference_RegisterClass() {
     return kVxSuccess;
-}
-
-TVxStatus EiClassIO_Register(ObjectClass* /*objectClass*/) {
-    return kVxSuccess;
-}
-void EiClassIO_Release(ObjectClass* /*objectClass*/) {}
-TVxBoolean EiClassIO_GetObjectMethods(Object* /*object*/, Object* /*file*/) {
-    return kVxFalse;
 }

@@ -5,6 +5,7 @@
 // shows a view one representation of several.
 #include "lib3d/core/EiMemory.h"
 #include "lib3d/core/EiSceneLeaf.h"
+#include "lib3d/core/EiSet.h"
 #include "lib3d/core/EiSceneSeams.h"
 
 #include <bit>
@@ -80,7 +81,7 @@ TVxFunctionPointer iDisplayMetaHandler(TVxMethodType method) {
     case kVxXMethodTypeObjectIsDrawable:
         return EiMethod_FromValue(1);
     default:
-        return nullptr;
+        return EiClassIO_GetFormatMethod(kVxGroupTypeDisplay, method);
     }
 }
 
@@ -510,7 +511,7 @@ TVxFunctionPointer iOrderedMetaHandler(TVxMethodType method) {
     case kVxXMethodTypeGroupCountObjectsOfType:
         return EiMethod_From(&iOrderedCountOfType);
     default:
-        return nullptr;
+        return EiClassIO_GetFormatMethod(kVxDisplayGroupTypeOrdered, method);
     }
 }
 
@@ -618,7 +619,7 @@ TVxFunctionPointer iProxyMetaHandler(TVxMethodType method) {
     case kVxXMethodTypeGroupEndIterate:
         return EiMethod_From(&iProxyEnd);
     default:
-        return nullptr;
+        return EiClassIO_GetFormatMethod(kVxDisplayGroupTypeIOProxy, method);
     }
 }
 
@@ -650,7 +651,7 @@ TVxStatus EiDisplayGroup_RegisterClass() {
                       : EiObjectHierarchy_RegisterClassByType(kVxGroupTypeDisplay, kVxDisplayGroupTypeIOProxy,
                                                               "IOProxyDisplayGroup", iProxyMetaHandler,
                                                               nullptr, 0, sizeof(GroupPosition*));
-    return gProxyClass != nullptr ? kVxSuccess : kVxFailure;
+    return gProxyClass != nullptr ? EiDisplayGroupState_RegisterClass() : kVxFailure;
 }
 
 Object* EiDisplayGroup_New() {
@@ -759,5 +760,6 @@ VX_API TVxStatus VxDisplayGroup_SetState(TVxGroupObject group, TVxDisplayGroupSt
 }
 
 VX_API TVxStatus VxDisplayGroup_Submit(TVxGroupObject group, TVxViewObject view) {
-    return iWithDisplayGroup<TVxStatus>(kVxFailure, group, [&] { return EiView_SubmitObject(view, group); });
+    return iWithDisplayGroup<TVxStatus>(
+        kVxFailure, group, [&] { return EiObject_CheckView(view) ? EiView_SubmitObject(view, group) : 0; });
 }

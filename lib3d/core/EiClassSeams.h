@@ -48,3 +48,9 @@ TVxStatus EiClassIO_Register(ObjectClass* objectClass);
 void EiClassIO_Release(ObjectClass* objectClass);
 // Whether the metafile layer can write the object to the file.
 TVxBoolean EiClassIO_GetObjectMethods(Object* object, Object* file);
+// The metafile methods ('read', 'rddt', 'attc', 'trvs', 'trvd', 'writ') of
+// the library's own classes, which the metafile layer keeps with the object
+// formats; a class's metahandler answers them by its type. Null otherwise.
+TVxFunctionPointer EiClassIO_GetFormatMethod(TVxObjectType type, TVxMethodType method);
+// The display groups' state element, registered after the display groups.
+TVxStatus EiDisplayGroupState_RegisterClass();

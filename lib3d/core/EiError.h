@@ -53,6 +53,10 @@ TVxBoolean EiError_IsFatal(TVxError code);
 void EiErrorManager_Post(TVxInt32 channel, TVxInt32 code, const char* text);
 TVxInt32 EiErrorManager_Get(TVxInt32 channel, TVxInt32* firstCode);
 TVxInt32 EiErrorManager_GetLast(TVxInt32 channel);
+// The text of the channel's last post ("" without one), for tests and logs;
+// it lasts until the channel is cleared or posted to again.
+enum : TVxUns32 { kEiErrorTextSize = 512 };
+const char* EiErrorManager_GetLastText(TVxInt32 channel);
 void EiErrorManager_Clear(TVxInt32 channel);
 TVxStatus EiErrorManager_SetHandler(TVxInt32 channel, TVxErrorMethod handler, TVxInt32 handlerData);
 void EiErrorManager_BeginCall();

@@ -1,8 +1,8 @@
 // Services of the view and of the memory storage that the core's leaf
 // classes (attribute sets, shaders, textures, styles) call. The view part
-// and the metafile layer define them; until they are built in, the weak
-// stand-ins of LeafSeams.cpp answer as a view that is in no loop (-28419)
-// and as a library without memory storage.
+// and the metafile layer define them; until the metafile layer is built in,
+// the weak stand-ins of LeafSeams.cpp answer as a library without memory
+// storage.
 #pragma once
 
 #include "lib3d/core/EiObject.h"

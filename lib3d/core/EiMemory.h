@@ -20,8 +20,11 @@ void EiMem_Move(const void* source, void* destination, size_t count);
 void EiMem_Clear(void* block, size_t count);
 
 // Test hook: the allocation `count` allocations from now (0: the next one)
-// through EiMem_Allocate or EiMem_Reallocate fails once; a negative count
-// switches injection off. EiMem_InjectedFailureFired tells whether the
-// failure has happened since the hook was armed.
+// through EiMem_Allocate, EiMem_Reallocate or EiMem_AllocateRaw fails: only
+// that one (transient), or it and every one after it (persistent); a
+// negative count switches injection off. EiMem_FailAllocationAfter is the
+// transient form. EiMem_InjectedFailureFired tells whether a failure has
+// happened since the hook was armed.
+VX_API void EiMem_FailAllocations(TVxInt32 count, TVxBoolean persistent);
 VX_API void EiMem_FailAllocationAfter(TVxInt32 count);
 VX_API TVxBoolean EiMem_InjectedFailureFired(void);

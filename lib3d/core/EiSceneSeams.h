@@ -1,7 +1,5 @@
 // Services of the view that transforms, lights, cameras and groups call
-// while a scene is submitted. The view part defines them; until it is built
-// in, the weak stand-ins of SceneSeams.cpp answer as a view that is in no
-// loop (-28419).
+// while a scene is submitted; the view part defines them.
 #pragma once
 
 #include "lib3d/core/EiObject.h"

@@ -114,6 +114,10 @@ TVxStatus EiShape_SetSet(Object* shape, Object* set);
 
 // A live object whose class path holds the type; else -28474 posted.
 TVxBoolean EiObject_CheckType(const Object* object, TVxObjectType type);
+// The view argument of an export: a live view, else -28474 posted.
+inline TVxBoolean EiObject_CheckView(const Object* view) {
+    return EiObject_CheckType(view, kVxObjectTypeView);
+}
 // The type at a depth of the object's class path (0-based), or 0.
 TVxObjectType EiObject_GetTypeAt(const Object* object, TVxUns32 depth);
 

@@ -14,6 +14,7 @@ struct EiErrorChannel {
     TVxInt32 lastCode;
     TVxErrorMethod handler;
     TVxInt32 handlerData;
+    char lastText[kEiErrorTextSize]; // the text of the last post, cut to fit
 };
 
 struct EiErrorState {
@@ -62,7 +63,7 @@ void EiErrorManager_EndCall() {
     }
 }
 
-void EiErrorManager_Post(TVxInt32 channel, TVxInt32 code, const char* /*text*/) {
+void EiErrorManager_Post(TVxInt32 channel, TVxInt32 code, const char* text) {
     if (!iValidChannel(channel)) {
         return;
     }
@@ -79,6 +80,7 @@ void EiErrorManager_Post(TVxInt32 channel, TVxInt32 code, const char* /*text*/) 
         record.firstCode = code;
     }
     record.lastCode = code;
+    snprintf(record.lastText, sizeof(record.lastText), "%s", text != nullptr ? text : "");
     if (ownCall) {
         EiErrorManager_EndCall();
     }
@@ -97,6 +99,13 @@ TVxInt32 EiErrorManager_Get(TVxInt32 channel, TVxInt32* firstCode) {
         *firstCode = gErrors.channels[channel].firstCode;
     }
     return gErrors.channels[channel].lastCode;
+}
+
+const char* EiErrorManager_GetLastText(TVxInt32 channel) {
+    if (!iValidChannel(channel) || (gErrors.postedMask & iBit(channel)) == 0) {
+        return "";
+    }
+    return gErrors.channels[channel].lastText;
 }
 
 TVxInt32 EiErrorManager_GetLast(TVxInt32 channel) {

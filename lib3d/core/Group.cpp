@@ -347,7 +347,7 @@ TVxFunctionPointer iGroupMetaHandler(TVxMethodType method) {
     case kVxXMethodTypeGroupPositionSize:
         return EiMethod_FromValue(sizeof(GroupPosition));
     default:
-        return nullptr;
+        return EiClassIO_GetFormatMethod(kVxShapeTypeGroup, method);
     }
 }
 
@@ -397,11 +397,13 @@ TVxFunctionPointer iGroupVirtualMetaHandler(TVxMethodType method) {
 }
 
 TVxFunctionPointer iLightGroupMetaHandler(TVxMethodType method) {
-    return method == kVxXMethodTypeGroupAcceptObject ? EiMethod_From(&iAcceptLights) : nullptr;
+    return method == kVxXMethodTypeGroupAcceptObject ? EiMethod_From(&iAcceptLights)
+                                                     : EiClassIO_GetFormatMethod(kVxGroupTypeLight, method);
 }
 
 TVxFunctionPointer iInfoGroupMetaHandler(TVxMethodType method) {
-    return method == kVxXMethodTypeGroupAcceptObject ? EiMethod_From(&iAcceptStrings) : nullptr;
+    return method == kVxXMethodTypeGroupAcceptObject ? EiMethod_From(&iAcceptStrings)
+                                                     : EiClassIO_GetFormatMethod(kVxGroupTypeInfo, method);
 }
 
 // ---------------------------------------------------------------------------

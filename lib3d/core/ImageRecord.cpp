@@ -78,7 +78,8 @@ TVxStatus EiBitmap_Copy(const Bitmap* source, Bitmap* result) {
     if (image == nullptr) {
         return kVxFailure;
     }
-    for (TVxUns32 row = 0; row < source->height; ++row) {
+    // A bitmap of width 0 has no bytes to copy, however many rows it claims.
+    for (TVxUns32 row = 0; row < source->height && rowBytes > 0; ++row) {
         memcpy(image + size_t{row} * rowBytes, source->image + size_t{row} * source->rowBytes, rowBytes);
     }
     *result = Bitmap{image, source->width, source->height, rowBytes, source->bitOrder};
@@ -149,4 +150,17 @@ TVxStatus EiStoragePixmap_ToPixmap(const StoragePixmap* source, StoragePixmap* r
 VX_API TVxStatus VxBitmap_Empty(Bitmap* bitmap) {
     EiAPIGuard guard;
     return guard && bitmap != nullptr ? EiBitmap_Empty(bitmap) : kVxFailure;
+}
+
+VX_API TVxUns32 VxBitmap_GetImageSize(TVxUns32 width, TVxUns32 height) {
+    EiAPIGuard guard;
+    if (!guard) {
+        return 0;
+    }
+    const uint64_t size = uint64_t{height} * ((uint64_t{width} + 7) / 8);
+    if (size > UINT32_MAX) {
+        EiError_Post(kVxErrorInvalidParameter, "VxBitmap_GetImageSize: image too large");
+        return 0;
+    }
+    return static_cast<TVxUns32>(size);
 }

@@ -8,26 +8,37 @@
 
 namespace {
 
-// Allocations left before the injected failure; negative: none armed.
+// Allocations left before the injected failure (negative: none armed), and
+// whether the failure stays once it has come.
 TVxInt32 gFailCountdown = -1;
+bool gFailurePersists = false;
 bool gFailureFired = false;
 
 bool iInjectFailure() {
     if (gFailCountdown < 0) {
         return false;
     }
-    if (gFailCountdown-- == 0) {
-        gFailureFired = true;
-        return true;
+    if (gFailCountdown > 0) {
+        --gFailCountdown;
+        return false;
     }
-    return false;
+    gFailureFired = true;
+    if (!gFailurePersists) {
+        gFailCountdown = -1;
+    }
+    return true;
 }
 
 } // namespace
 
-VX_API void EiMem_FailAllocationAfter(TVxInt32 count) {
+VX_API void EiMem_FailAllocations(TVxInt32 count, TVxBoolean persistent) {
     gFailCountdown = count;
+    gFailurePersists = persistent != 0;
     gFailureFired = false;
+}
+
+VX_API void EiMem_FailAllocationAfter(TVxInt32 count) {
+    EiMem_FailAllocations(count, kVxFalse);
 }
 
 VX_API TVxBoolean EiMem_InjectedFailureFired(void) {
@@ -65,7 +76,7 @@ void EiMem_Free(void* block) {
 }
 
 void* EiMem_AllocateRaw(size_t size) {
-    return malloc(size == 0 ? 1 : size);
+    return iInjectFailure() ? nullptr : malloc(size == 0 ? 1 : size);
 }
 
 void EiMem_FreeRaw(void* block) {

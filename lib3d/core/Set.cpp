@@ -1,6 +1,7 @@
 // Set: a shared object holding at most one element per element type, and
 // the element methods and class table that sets and shapes share.
 #include "lib3d/core/EiAttributeSet.h"
+#include "lib3d/core/EiClassSeams.h"
 #include "lib3d/core/EiError.h"
 #include "lib3d/core/EiMemory.h"
 
@@ -388,10 +389,18 @@ TVxStatus EiSet_GetNextType(Object* object, TVxElementType* type) {
 // ---------------------------------------------------------------------------
 // The Set class
 
+namespace {
+
+TVxFunctionPointer iSet_MetaHandler(TVxMethodType method) {
+    TVxFunctionPointer found = EiElementContainer_MetaHandler(method);
+    return found != nullptr ? found : EiClassIO_GetFormatMethod(kVxSharedTypeSet, method);
+}
+
+} // namespace
+
 TVxStatus EiSet_RegisterClasses() {
-    if (EiObjectHierarchy_RegisterClassByType(kVxObjectTypeShared, kVxSharedTypeSet, "Set",
-                                              EiElementContainer_MetaHandler, EiSetElements_MetaHandler,
-                                              sizeof(EiElementContainerClassData),
+    if (EiObjectHierarchy_RegisterClassByType(kVxObjectTypeShared, kVxSharedTypeSet, "Set", iSet_MetaHandler,
+                                              EiSetElements_MetaHandler, sizeof(EiElementContainerClassData),
                                               sizeof(EiElementArray*)) == nullptr) {
         return kVxFailure;
     }

@@ -21,12 +21,17 @@ constexpr iFamilyRegister kFamilies[] = {
     EiReference_RegisterClass, EiExternalReference_RegisterClass,
 };
 
+TVxFunctionPointer iShape_MetaHandler(TVxMethodType method) {
+    TVxFunctionPointer found = EiElementContainer_MetaHandler(method);
+    return found != nullptr ? found : EiClassIO_GetFormatMethod(kVxSharedTypeShape, method);
+}
+
 } // namespace
 
 TVxStatus EiShape_RegisterClass() {
     gShapeClass = EiObjectHierarchy_RegisterClassByType(
-        kVxObjectTypeShared, kVxSharedTypeShape, "Shape", EiElementContainer_MetaHandler,
-        EiSetElements_MetaHandler, sizeof(EiElementContainerClassData), sizeof(EiElementArray*));
+        kVxObjectTypeShared, kVxSharedTypeShape, "Shape", iShape_MetaHandler, EiSetElements_MetaHandler,
+        sizeof(EiElementContainerClassData), sizeof(EiElementArray*));
     if (gShapeClass == nullptr) {
         return kVxFailure;
     }

@@ -1,4 +1,5 @@
 // String and CString: texts held by scenes (names and annotations).
+#include "lib3d/core/EiClassSeams.h"
 #include "lib3d/core/EiError.h"
 #include "lib3d/core/EiMemory.h"
 #include "lib3d/core/EiSet.h"
@@ -78,7 +79,7 @@ TVxFunctionPointer iCString_MetaHandler(TVxMethodType method) {
     case kVxXMethodTypeObjectClassUnregister:
         return EiMethod_From(&iCString_Unregister);
     default:
-        return nullptr;
+        return EiClassIO_GetFormatMethod(kVxStringTypeCString, method);
     }
 }
 

@@ -1,6 +1,7 @@
 // Style and its ten classes: each holds one small value that a submit makes
 // the view's current value for its class until the view state is popped.
 #include "lib3d/core/EiAttributeSet.h"
+#include "lib3d/core/EiClassSeams.h"
 #include "lib3d/core/EiError.h"
 #include "lib3d/core/EiLeafSeams.h"
 #include "lib3d/core/EiStyle.h"
@@ -105,7 +106,7 @@ template <typename K> TVxFunctionPointer iValue_MetaHandler(TVxMethodType method
     case kVxXMethodTypeViewStateInit:
         return EiMethod_From(&iValue_StateInit<K>);
     default:
-        return nullptr;
+        return EiClassIO_GetFormatMethod(K::kType, method);
     }
 }
 
@@ -230,7 +231,7 @@ TVxFunctionPointer iHighlight_MetaHandler(TVxMethodType method) {
     case kVxXMethodTypeViewStateDelete:
         return EiMethod_From(&iHighlightState_Delete);
     default:
-        return nullptr;
+        return EiClassIO_GetFormatMethod(kVxStyleTypeHighlight, method);
     }
 }
 
@@ -282,7 +283,7 @@ template <typename K> TVxStatus iSet(Object* style, const typename K::Value* val
 
 template <typename K> TVxStatus iSubmit(const typename K::Value* value, Object* view) {
     EiAPIGuard guard;
-    if (!guard || !EiObject_CheckHandle(view) || value == nullptr) {
+    if (!guard || !EiObject_CheckView(view) || value == nullptr) {
         return kVxFailure;
     }
     return EiView_SubmitStyle(view, K::theClass, nullptr, value);

@@ -2,6 +2,7 @@
 // a matrix, and the transform slot of the view state with the matrices that
 // renderers, picking and bounding derive from it.
 #include "lib3d/core/EiSceneLeaf.h"
+#include "lib3d/core/EiSet.h"
 #include "lib3d/core/EiSceneSeams.h"
 #include "lib3d/core/math/EiMath.h"
 
@@ -296,14 +297,18 @@ const void* iLeafPeek(TVxObject object) {
     return data != nullptr ? data : &kiIdentity;
 }
 
-template <iMatrixMethod Matrix> TVxFunctionPointer iLeafMetaHandler(TVxMethodType method) {
+template <TVxObjectType kType, iMatrixMethod Matrix>
+TVxFunctionPointer iLeafMetaHandler(TVxMethodType method) {
     switch (method) {
     case kVxXMethodTypeObjectIsDrawable:
         return EiMethod_FromValue(1);
     case kiMatrixMethod:
         return EiMethod_From(Matrix);
     default:
-        return EiSceneLeaf_Method(method, &EiSceneLeaf_New, &EiSceneLeaf_Copy, &iLeafPeek);
+        if (TVxFunctionPointer found =
+                EiSceneLeaf_Method(method, &EiSceneLeaf_New, &EiSceneLeaf_Copy, &iLeafPeek))
+            return found;
+        return EiClassIO_GetFormatMethod(kType, method);
     }
 }
 
@@ -314,20 +319,27 @@ TVxFunctionPointer iResetMetaHandler(TVxMethodType method) {
     case kVxXMethodTypeViewStateSubmit:
         return EiMethod_From(&iResetStateSubmit);
     default:
-        return iLeafMetaHandler<&iResetMatrix>(method);
+        return iLeafMetaHandler<kVxTransformTypeReset, &iResetMatrix>(method);
     }
 }
 
 constexpr EiSceneLeafClass kLeaves[] = {
-    {kVxTransformTypeRotateAboutAxis, "RotateAboutAxis", iLeafMetaHandler<&iRotateAboutAxisMatrix>,
+    {kVxTransformTypeRotateAboutAxis, "RotateAboutAxis",
+     iLeafMetaHandler<kVxTransformTypeRotateAboutAxis, &iRotateAboutAxisMatrix>,
      sizeof(TVxRotateAboutAxisTransformData)},
-    {kVxTransformTypeRotateAboutPoint, "RotateAboutPoint", iLeafMetaHandler<&iRotateAboutPointMatrix>,
+    {kVxTransformTypeRotateAboutPoint, "RotateAboutPoint",
+     iLeafMetaHandler<kVxTransformTypeRotateAboutPoint, &iRotateAboutPointMatrix>,
      sizeof(TVxRotateAboutPointTransformData)},
-    {kVxTransformTypeRotate, "Rotate", iLeafMetaHandler<&iRotateMatrix>, sizeof(TVxRotateTransformData)},
-    {kVxTransformTypeTranslate, "Translate", iLeafMetaHandler<&iTranslateMatrix>, sizeof(Vector3D)},
-    {kVxTransformTypeScale, "Scale", iLeafMetaHandler<&iScaleMatrix>, sizeof(Vector3D)},
-    {kVxTransformTypeMatrix, "Matrix", iLeafMetaHandler<&iMatrixMatrix>, sizeof(Matrix4x4)},
-    {kVxTransformTypeQuaternion, "Quaternion", iLeafMetaHandler<&iQuaternionMatrix>, sizeof(Quaternion)},
+    {kVxTransformTypeRotate, "Rotate", iLeafMetaHandler<kVxTransformTypeRotate, &iRotateMatrix>,
+     sizeof(TVxRotateTransformData)},
+    {kVxTransformTypeTranslate, "Translate", iLeafMetaHandler<kVxTransformTypeTranslate, &iTranslateMatrix>,
+     sizeof(Vector3D)},
+    {kVxTransformTypeScale, "Scale", iLeafMetaHandler<kVxTransformTypeScale, &iScaleMatrix>,
+     sizeof(Vector3D)},
+    {kVxTransformTypeMatrix, "Matrix", iLeafMetaHandler<kVxTransformTypeMatrix, &iMatrixMatrix>,
+     sizeof(Matrix4x4)},
+    {kVxTransformTypeQuaternion, "Quaternion",
+     iLeafMetaHandler<kVxTransformTypeQuaternion, &iQuaternionMatrix>, sizeof(Quaternion)},
     {kVxTransformTypeReset, "Reset", iResetMetaHandler, 0},
 };
 
@@ -336,7 +348,9 @@ using iData = EiSceneData<EiSceneLeafAccess<>>;
 
 template <typename T> TVxStatus iSubmitData(TVxObjectType leaf, const T* data, Object* view) {
     return EiSceneWithData<TVxStatus>(kVxFailure, data, [&] {
-        return EiView_SubmitTransform(view, EiObjectHierarchy_FindClassByType(leaf), nullptr, data);
+        return EiObject_CheckView(view)
+                   ? EiView_SubmitTransform(view, EiObjectHierarchy_FindClassByType(leaf), nullptr, data)
+                   : kVxFailure;
     });
 }
 
@@ -422,8 +436,9 @@ VX_API TVxStatus VxTransform_GetMatrix(TVxTransformObject transform, Matrix4x4* 
 }
 
 VX_API TVxStatus VxTransform_Submit(TVxTransformObject transform, TVxViewObject view) {
-    return EiSceneCall<TVxStatus>(kVxFailure, transform, kVxShapeTypeTransform,
-                                  [&] { return EiView_SubmitObject(view, transform); });
+    return EiSceneCall<TVxStatus>(kVxFailure, transform, kVxShapeTypeTransform, [&] {
+        return EiObject_CheckView(view) ? EiView_SubmitObject(view, transform) : 0;
+    });
 }
 
 VX_API TVxTransformObject VxMatrixTransform_New(const Matrix4x4* matrix) {

@@ -280,3 +280,6 @@ typedef TVxInt32 TVxAttributeType;
 
 // Transforms, lights, cameras, groups and display groups.
 #include "lib3d/core/VxScene.h"
+
+// Views and their loops, renderers and draw contexts.
+#include "lib3d/view/VxView.h"

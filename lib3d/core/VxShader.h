@@ -82,6 +82,10 @@ struct Mipmap {
 // Frees an image made by the library; an image without the guard word is the
 // caller's and is kept (warning -28275). 1.
 VX_API TVxStatus VxBitmap_Empty(Bitmap* bitmap);
+// The byte size of a 1-bit image whose rows are padded to whole bytes: height
+// times width / 8 rounded up; 0 (with kVxErrorInvalidParameter) when that
+// does not fit in 32 bits.
+VX_API TVxUns32 VxBitmap_GetImageSize(TVxUns32 width, TVxUns32 height);
 
 // ---------------------------------------------------------------------------
 // Shaders

@@ -105,3 +105,6 @@ VX_API TVxStatus VxXSharedLibrary_Unregister(TVxLibraryId sharedLibrary);
 
 // Group methods and the private blocks of group positions.
 #include "lib3d/core/VxXGroup.h"
+
+// Renderer methods, view services for extensions and draw regions.
+#include "lib3d/view/VxXView.h"

@@ -72,9 +72,9 @@ TVxStatus EiGeometry_SubmitObject(Object* geometry, Object* view);
 
 // ---------------------------------------------------------------------------
 // Services of the view, of picking and of the metafile layer that geometry
-// calls. Their own parts define them; until they are built in, the weak
-// stand-ins of GeometrySeams.cpp answer as a view in no loop (-28419), a
-// picking layer without pick methods and a library without metafile I/O.
+// calls. Their own parts define them; until picking is built in, the weak
+// stand-ins of GeometrySeams.cpp answer as a picking layer without pick
+// methods.
 
 TVxStatus EiView_SubmitGeometry(Object* view, ObjectClass* geometryClass, Object* geometry, const void* data);
 TVxStatus EiView_AddBoundingPoints(Object* view, TVxUns32 count, const Point3D* points, TVxUns32 stride);
@@ -195,6 +195,56 @@ TVxStatus EiPolygon_EmitFanTriangles(Object* polygon, const TVxPolygonData* data
 
 Object* EiPolyLine_New(const TVxPolyLineData* data);
 TVxStatus EiPolyLine_EmptyData(TVxPolyLineData* data);
+
+// ---------------------------------------------------------------------------
+// GeneralPolygon (its triangulator is EiTriangulator.h)
+
+Object* EiGeneralPolygon_New(const TVxGeneralPolygonData* data);
+TVxStatus EiGeneralPolygon_EmptyData(TVxGeneralPolygonData* data);
+// Releases one contour's vertex sets and frees its vertex array.
+TVxStatus EiGeneralPolygon_EmptyContour(TVxGeneralPolygonContourData* contour);
+// The polygon set's Normal with d = -(n . first vertex of contour 0), else
+// the unit Newell plane of contour 0; cached per object until it changes. 0
+// (and a zero plane) when there is none: no vertex, or a first contour
+// without a Newell normal.
+TVxStatus EiGeneralPolygon_GetPlaneEquation(Object* generalPolygon, const TVxGeneralPolygonData* data,
+                                            TVxPlaneEquation* plane);
+
+// ---------------------------------------------------------------------------
+// Polyhedron
+
+TVxStatus EiPolyhedron_Submit(const TVxPolyhedronData* data, Object* view);
+TVxStatus EiPolyhedron_EmptyData(TVxPolyhedronData* data);
+// Copy flag 1: a copy of the record; 0: the object adopts the record (which
+// stays with the caller when it does not fit or the object cannot be made).
+Object* EiPolyhedron_NewFromData(TVxPolyhedronData* data, TVxBoolean copy);
+// Counts and zeroed arrays of a record allocated with EiMem_Allocate; on
+// failure the record is emptied and freed.
+TVxStatus EiPolyhedronData_Allocate(TVxUns32 numVertices, TVxUns32 numEdges, TVxUns32 numTriangles,
+                                    TVxPolyhedronData* data);
+
+// ---------------------------------------------------------------------------
+// TriGrid
+
+Object* EiTriGrid_New(const TVxTriGridData* data);
+TVxStatus EiTriGrid_EmptyData(TVxTriGridData* data);
+// The 'trig' layout's 'read', 'trvs' and 'writ'.
+TVxFunctionPointer EiTriGridFormat_GetMethod(TVxMethodType method);
+
+// ---------------------------------------------------------------------------
+// Marker and PixmapMarker
+
+Object* EiMarker_New(const TVxMarkerData* data);
+TVxStatus EiMarker_EmptyData(TVxMarkerData* data);
+Object* EiPixmapMarker_New(const TVxPixmapMarkerData* data);
+TVxStatus EiPixmapMarker_EmptyData(TVxPixmapMarkerData* data);
+// A pixmap a marker can hold: a memory storage of at least height x
+// rowBytes bytes ("Texture image isn't big enough." otherwise), rows wide
+// enough for its pixels, known pixel type and orders; 0 after posting why.
+TVxStatus EiPixmapMarker_CheckPixmap(const StoragePixmap* pixmap);
+// The 'mrkr' and 'mrkp' layouts' 'read', 'trvs' and 'writ'.
+TVxFunctionPointer EiMarkerFormat_GetMethod(TVxMethodType method);
+TVxFunctionPointer EiPixmapMarkerFormat_GetMethod(TVxMethodType method);
 
 // ---------------------------------------------------------------------------
 // TriMesh

@@ -8,15 +8,54 @@
 //   Empty(Data*)                             releases and frees what it holds
 //   WholeSet(Data*)                          the whole-geometry set field
 //   Bound(const Data*, Object* view)         the points to the bounding loop
+//                                            (without it, bounds go through
+//                                            the decomposition)
 //   kDecompose                               the 'gdcp' method or null
 //   kPickFinder                              the 'gpmh' method or null
 // and, for vertex access, Vertices(Data*) and VertexCount(const Data*).
+// Optional: a class that keeps its decomposition in pieces of its own names
+// its larger instance record (Instance, starting with EiGeometryPrivate) and
+// lets the pieces go in DiscardCache(EiGeometryPrivate*) (called on every
+// edit, so a class also drops there what it derives from its data);
+// kDuplicateSet is the set copy of 'copy' when it is not a duplicate;
+// Unregister() runs when the class itself is unregistered; a class whose
+// metafile layout its own folder defines answers FormatMethod(method) for
+// 'read', 'trvs' and 'writ'.
 #pragma once
 
 #include "lib3d/core/EiError.h"
 #include "lib3d/core/EiMemory.h"
 #include "lib3d/core/EiSet.h"
 #include "lib3d/geometry/EiGeometry.h"
+
+// A zeroed array of count entries, none for count 0; false when memory runs
+// out.
+template <typename T> bool EiGeometryArray_New(TVxUns32 count, T** array) {
+    *array = count > 0 ? static_cast<T*>(EiMem_AllocateClear(sizeof(T) * size_t{count})) : nullptr;
+    return count == 0 || *array != nullptr;
+}
+
+// The metafile methods of a layout: 'read' (file -> object), 'trvs'
+// (object, record, view) and 'writ' (record, file).
+template <typename Read, typename Traverse, typename Write>
+TVxFunctionPointer EiGeometryFormat_Method(TVxMethodType method, Read read, Traverse traverse, Write write) {
+    switch (method) {
+    case kVxXMethodTypeObjectRead:
+        return EiMethod_From(read);
+    case kVxXMethodTypeObjectTraverse:
+        return EiMethod_From(traverse);
+    case kVxXMethodTypeObjectWrite:
+        return EiMethod_From(write);
+    default:
+        return nullptr;
+    }
+}
+
+// What a metafile reader makes of a record it read: the class's new object,
+// or null with the class's refusal posted again as damaged file data, so
+// that the reader passes over the object and reads on (memory running out
+// stays as it is).
+Object* EiGeometryFormat_Made(Object* made);
 
 // Instance data of every geometry class with a data record.
 struct EiGeometryPrivate {
@@ -36,10 +75,28 @@ template <typename K> struct EiGeometryKind {
 
     static inline ObjectClass* gClass = nullptr;
 
+    static constexpr size_t kInstanceSize = [] {
+        if constexpr (requires { sizeof(typename K::Instance); }) {
+            return sizeof(typename K::Instance);
+        } else {
+            return sizeof(EiGeometryPrivate);
+        }
+    }();
+
+    static void DiscardCache(EiGeometryPrivate* instance) {
+        if constexpr (requires { K::DiscardCache(instance); }) {
+            K::DiscardCache(instance);
+        } else {
+            EiGeometryPrivate_Discard(instance);
+        }
+    }
+
     static EiGeometryPrivate* Private(Object* object) {
         return static_cast<EiGeometryPrivate*>(EiObject_GetPrivate(object, gClass));
     }
     static Data* GetData(Object* object) { return static_cast<Data*>(Private(object)->data); }
+    // The whole instance record of a class that names one.
+    static auto* Own(Object* object) { return static_cast<typename K::Instance*>(Private(object)); }
 
     // Creation by adoption: the init data is the record to keep.
     static TVxStatus New(Object* /*object*/, void* privateData, const void* initData) {
@@ -56,7 +113,7 @@ template <typename K> struct EiGeometryKind {
             EiMem_Free(instance->data);
             instance->data = nullptr;
         }
-        EiGeometryPrivate_Discard(instance);
+        DiscardCache(instance);
     }
 
     // A new object that takes the record; null (the record still the
@@ -89,7 +146,11 @@ template <typename K> struct EiGeometryKind {
     }
 
     static Object* Duplicate(Object* object) {
-        return NewCopy(GetData(object), EiAttributeSet_DuplicateOrNull);
+        if constexpr (requires { K::kDuplicateSet; }) {
+            return NewCopy(GetData(object), K::kDuplicateSet);
+        } else {
+            return NewCopy(GetData(object), EiAttributeSet_DuplicateOrNull);
+        }
     }
 
     static const void* Peek(Object* object) { return Private(object)->data; }
@@ -107,7 +168,7 @@ template <typename K> struct EiGeometryKind {
         Data* held = GetData(object);
         K::Empty(held);
         *held = copy;
-        EiGeometryPrivate_Discard(Private(object));
+        DiscardCache(Private(object));
         return kVxSuccess;
     }
 
@@ -142,17 +203,41 @@ template <typename K> struct EiGeometryKind {
         if (!EiAttributeSet_Replace(K::WholeSet(GetData(object)), set)) {
             return kVxFailure;
         }
-        EiGeometryPrivate_Discard(Private(object));
+        DiscardCache(Private(object));
         return kVxSuccess;
     }
 
     static TVxStatus Discard(Object* object) {
-        EiGeometryPrivate_Discard(Private(object));
+        DiscardCache(Private(object));
         return kVxSuccess;
     }
 
     static TVxStatus Bound(Object* /*object*/, const void* data, Object* view) {
         return K::Bound(static_cast<const Data*>(data), view);
+    }
+
+    static TVxFunctionPointer BoundMethod() {
+        if constexpr (requires { &K::Bound; }) {
+            return EiMethod_From(&Bound);
+        } else {
+            return nullptr;
+        }
+    }
+
+    // A subclass inherits the method; only the class's own unregistration
+    // lets its class-wide state go.
+    static void Unregister(TVxObjectClass objectClass, void* /*classPrivate*/) {
+        if (objectClass == gClass) {
+            K::Unregister();
+        }
+    }
+
+    static TVxFunctionPointer UnregisterMethod() {
+        if constexpr (requires { K::Unregister(); }) {
+            return EiMethod_From(&Unregister);
+        } else {
+            return nullptr;
+        }
     }
 
     static TVxFunctionPointer MetaHandler(TVxMethodType method) {
@@ -175,7 +260,9 @@ template <typename K> struct EiGeometryKind {
             return EiMethod_From(&SetAttributeSet);
         case kEiMethodTypeGeometryBoundingBox:
         case kEiMethodTypeGeometryBoundingSphere:
-            return EiMethod_From(&Bound);
+            return BoundMethod();
+        case kVxXMethodTypeObjectClassUnregister:
+            return UnregisterMethod();
         case kEiMethodTypeGeometryDecompose:
             return K::kDecompose != nullptr ? EiMethod_From(K::kDecompose) : nullptr;
         case kEiMethodTypeGeometryPickMethodFinder:
@@ -186,15 +273,21 @@ template <typename K> struct EiGeometryKind {
         case kVxXMethodTypeObjectRead:
         case kVxXMethodTypeObjectTraverse:
         case kVxXMethodTypeObjectWrite:
-            return EiGeometryIO_GetMethod(K::kType, method);
+            if constexpr (requires { K::FormatMethod(method); }) {
+                return K::FormatMethod(method);
+            } else {
+                return EiGeometryIO_GetMethod(K::kType, method);
+            }
         default:
             return nullptr;
         }
     }
 
-    static TVxStatus Register() {
-        gClass = EiObjectHierarchy_RegisterClassByType(kVxShapeTypeGeometry, K::kType, K::kName, &MetaHandler,
-                                                       nullptr, 0, sizeof(EiGeometryPrivate));
+    // A class that answers some codes itself passes its own metahandler,
+    // which hands the others to MetaHandler.
+    static TVxStatus Register(TVxMetaHandler metaHandler = &MetaHandler) {
+        gClass = EiObjectHierarchy_RegisterClassByType(kVxShapeTypeGeometry, K::kType, K::kName, metaHandler,
+                                                       nullptr, 0, static_cast<TVxUns32>(kInstanceSize));
         return gClass != nullptr ? kVxSuccess : kVxFailure;
     }
 
@@ -206,35 +299,50 @@ template <typename K> struct EiGeometryKind {
     }
 
     static TVxStatus GetVertexPosition(Object* object, TVxUns32 index, Point3D* position) {
-        const TVxVertex3D* vertex = EiGeometry_CheckPointer(position) ? Vertex(object, index) : nullptr;
+        return GetPositionOf([&] { return Vertex(object, index); }, position);
+    }
+    static TVxStatus SetVertexPosition(Object* object, TVxUns32 index, const Point3D* position) {
+        return SetPositionOf(
+            object, [&] { return Vertex(object, index); }, position);
+    }
+    static TVxStatus GetVertexAttributeSet(Object* object, TVxUns32 index, Object** set) {
+        return GetSetOf([&] { return Vertex(object, index); }, set);
+    }
+    static TVxStatus SetVertexAttributeSet(Object* object, TVxUns32 index, Object* set) {
+        return SetSetOf(
+            object, [&] { return Vertex(object, index); }, set);
+    }
+
+    // The same over a vertex the class finds its own way (find() answers
+    // the vertex, or null after posting why).
+    template <typename Find> static TVxStatus GetPositionOf(Find find, Point3D* position) {
+        const TVxVertex3D* vertex = EiGeometry_CheckPointer(position) ? find() : nullptr;
         if (vertex == nullptr) {
             return kVxFailure;
         }
         *position = vertex->point;
         return kVxSuccess;
     }
-
-    static TVxStatus SetVertexPosition(Object* object, TVxUns32 index, const Point3D* position) {
-        TVxVertex3D* vertex = EiGeometry_CheckPointer(position) ? Vertex(object, index) : nullptr;
+    template <typename Find>
+    static TVxStatus SetPositionOf(Object* object, Find find, const Point3D* position) {
+        TVxVertex3D* vertex = EiGeometry_CheckPointer(position) ? find() : nullptr;
         if (vertex == nullptr) {
             return kVxFailure;
         }
         vertex->point = *position;
-        EiGeometryPrivate_Discard(Private(object));
+        DiscardCache(Private(object));
         return kVxSuccess;
     }
-
-    static TVxStatus GetVertexAttributeSet(Object* object, TVxUns32 index, Object** set) {
-        const TVxVertex3D* vertex = EiGeometry_CheckPointer(set) ? Vertex(object, index) : nullptr;
+    template <typename Find> static TVxStatus GetSetOf(Find find, Object** set) {
+        const TVxVertex3D* vertex = EiGeometry_CheckPointer(set) ? find() : nullptr;
         return vertex != nullptr ? EiAttributeSet_Share(vertex->attributeSet, set) : kVxFailure;
     }
-
-    static TVxStatus SetVertexAttributeSet(Object* object, TVxUns32 index, Object* set) {
-        TVxVertex3D* vertex = Vertex(object, index);
+    template <typename Find> static TVxStatus SetSetOf(Object* object, Find find, Object* set) {
+        TVxVertex3D* vertex = find();
         if (vertex == nullptr || !EiAttributeSet_Replace(&vertex->attributeSet, set)) {
             return kVxFailure;
         }
-        EiGeometryPrivate_Discard(Private(object));
+        DiscardCache(Private(object));
         return kVxSuccess;
     }
 
@@ -296,7 +404,8 @@ inline TVxStatus EiGeometry_BoundVertices(Object* view, TVxUns32 count, const TV
         return EiAPI_Guarded<Object*>(nullptr, [&] { return Kind::NewObject(data); });                       \
     }                                                                                                        \
     VX_API TVxStatus Vx##Prefix##_Submit(const DataType* data, TVxViewObject view) {                         \
-        return EiAPI_Guarded<TVxStatus>(kVxFailure, [&] { return Kind::Submit(data, view); });               \
+        return EiAPI_Guarded<TVxStatus>(                                                                     \
+            kVxFailure, [&] { return EiObject_CheckView(view) ? Kind::Submit(data, view) : 0; });            \
     }                                                                                                        \
     VX_API TVxStatus Vx##Prefix##_GetData(TVxGeometryObject object, DataType* data) {                        \
         return Kind::WithObject<TVxStatus>(kVxFailure, object, [&] { return Kind::CopyOut(object, data); }); \

@@ -4,7 +4,9 @@
 // class the renderer does not draw.
 #include "lib3d/core/EiError.h"
 #include "lib3d/core/EiSet.h"
-#include "lib3d/geometry/EiGeometry.h"
+#include "lib3d/geometry/EiGeometryKind.h"
+
+#include <cstdio>
 
 namespace {
 
@@ -248,6 +250,20 @@ TVxStatus EiGeometry_AddBoundingSphere(ObjectClass* geometryClass, Object* objec
 
 TVxStatus EiGeometry_SubmitObject(Object* geometry, Object* view) {
     return EiView_SubmitGeometry(view, geometry->theClass, geometry, EiObject_Peek(geometry));
+}
+
+// ---------------------------------------------------------------------------
+// Records read from metafiles
+
+Object* EiGeometryFormat_Made(Object* made) {
+    const TVxError error = EiError_Get();
+    if (made == nullptr && error != kVxErrorOutOfMemory && error != kVxErrorInvalidFileData) {
+        char reason[256];
+        const char* text = EiErrorManager_GetLastText(kEiErrorChannelError);
+        snprintf(reason, sizeof(reason), "%s", text != nullptr ? text : "");
+        EiError_Post(kVxErrorInvalidFileData, reason);
+    }
+    return made;
 }
 
 // ---------------------------------------------------------------------------

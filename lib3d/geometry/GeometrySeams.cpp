@@ -1,24 +1,10 @@
-// Weak stand-ins for the view, picking and metafile services that geometry
+// Weak stand-ins for the picking services that geometry
 // calls, and for the geometry classes that other parts of the library
 // supply; the definitions of those parts replace them.
 #include "lib3d/core/EiError.h"
 #include "lib3d/geometry/EiGeometry.h"
 
 #define VX_WEAK __attribute__((weak))
-
-VX_WEAK TVxStatus EiView_SubmitGeometry(Object*, ObjectClass*, Object*, const void*) {
-    EiError_Post(kVxErrorViewNotInLoop, "EiView_SubmitGeometry");
-    return kVxFailure;
-}
-
-VX_WEAK TVxStatus EiView_AddBoundingPoints(Object*, TVxUns32, const Point3D*, TVxUns32) {
-    EiError_Post(kVxErrorViewNotInLoop, "Add Bounding Points");
-    return kVxFailure;
-}
-
-VX_WEAK TVxBoolean EiView_RendererSupportsGeometry(Object*, ObjectClass*) {
-    return kVxFalse;
-}
 
 VX_WEAK TVxStatus EiView_GetPick(Object*, Object** pick) {
     *pick = nullptr;
@@ -35,29 +21,6 @@ VX_WEAK TVxFunctionPointer EiGeometryPick_GetMethod(TVxObjectType, TVxObjectType
     return nullptr;
 }
 
-VX_WEAK TVxFunctionPointer EiGeometryIO_GetMethod(TVxObjectType, TVxMethodType) {
-    return nullptr;
-}
-
-VX_WEAK TVxStatus EiGeometryIO_RegisterClass(ObjectClass*) {
-    return kVxSuccess;
-}
-
-VX_WEAK TVxStatus EiBox_RegisterClass() {
-    return kVxSuccess;
-}
-VX_WEAK TVxStatus EiFullDecomp_RegisterClass() {
-    return kVxSuccess;
-}
-VX_WEAK TVxStatus EiGeneralPolygon_RegisterClass() {
-    return kVxSuccess;
-}
-VX_WEAK TVxStatus EiMarker_RegisterClass() {
-    return kVxSuccess;
-}
-VX_WEAK TVxStatus EiPixmapMarker_RegisterClass() {
-    return kVxSuccess;
-}
 VX_WEAK TVxStatus EiMesh_RegisterClass() {
     return kVxSuccess;
 }
@@ -65,29 +28,5 @@ VX_WEAK TVxStatus EiNURBCurve_RegisterClass() {
     return kVxSuccess;
 }
 VX_WEAK TVxStatus EiNURBPatch_RegisterClass() {
-    return kVxSuccess;
-}
-VX_WEAK TVxStatus EiTriGrid_RegisterClass() {
-    return kVxSuccess;
-}
-VX_WEAK TVxStatus EiCone_RegisterClass() {
-    return kVxSuccess;
-}
-VX_WEAK TVxStatus EiCylinder_RegisterClass() {
-    return kVxSuccess;
-}
-VX_WEAK TVxStatus EiDisk_RegisterClass() {
-    return kVxSuccess;
-}
-VX_WEAK TVxStatus EiEllipse_RegisterClass() {
-    return kVxSuccess;
-}
-VX_WEAK TVxStatus EiEllipsoid_RegisterClass() {
-    return kVxSuccess;
-}
-VX_WEAK TVxStatus EiPolyhedron_RegisterClass() {
-    return kVxSuccess;
-}
-VX_WEAK TVxStatus EiTorus_RegisterClass() {
     return kVxSuccess;
 }

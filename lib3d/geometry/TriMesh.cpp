@@ -4,7 +4,6 @@
 #include "lib3d/geometry/EiGeometryKind.h"
 
 #include <cstring>
-#include <type_traits>
 
 namespace {
 
@@ -363,15 +362,8 @@ TVxStatus EiTriMeshData_Allocate(TVxUns32 numPoints, TVxUns32 numEdges, TVxUns32
                                  TVxTriMeshData* data) {
     *data = TVxTriMeshData{};
     data->bBox.isEmpty = kVxTrue;
-    const auto allocate = [](TVxUns32 count, size_t size, auto** array) {
-        if (count > 0) {
-            *array = static_cast<std::remove_pointer_t<decltype(array)>>(EiMem_Allocate(size * count));
-        }
-        return count == 0 || *array != nullptr;
-    };
-    if (allocate(numTriangles, sizeof(TVxTriMeshTriangleData), &data->triangles) &&
-        allocate(numEdges, sizeof(TVxTriMeshEdgeData), &data->edges) &&
-        allocate(numPoints, sizeof(Point3D), &data->points)) {
+    if (EiGeometryArray_New(numTriangles, &data->triangles) && EiGeometryArray_New(numEdges, &data->edges) &&
+        EiGeometryArray_New(numPoints, &data->points)) {
         data->numTriangles = numTriangles;
         data->numEdges = numEdges;
         data->numPoints = numPoints;

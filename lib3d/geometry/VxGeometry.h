@@ -1,7 +1,8 @@
 // Public interface of the geometry classes: the public data records that
 // hosts fill and renderers receive, and the exported families of the
-// Geometry base class, Point, Line, Triangle, Polygon, PolyLine and TriMesh.
-// Included by Vx.h.
+// Geometry base class, Point, Line, Triangle, Polygon, PolyLine, TriMesh,
+// GeneralPolygon, Polyhedron, TriGrid, Marker and PixmapMarker, with Box and
+// the conic classes in VxConic.h. Included by Vx.h.
 //
 // Data records cross the interface by copy: New, SetData and GetData copy the
 // arrays and take new references on the attribute sets; EmptyData releases
@@ -123,6 +124,90 @@ struct TVxTriMeshData {
 static_assert(sizeof(TVxTriMeshTriangleData) == 12, "three 32-bit point indices");
 static_assert(sizeof(TVxTriMeshEdgeData) == 16, "two point and two triangle indices");
 
+// One outline of a general polygon.
+struct TVxGeneralPolygonContourData {
+    TVxUns32 numVertices;
+    TVxVertex3D* vertices;
+};
+
+// Stored and written with the polygon; the triangulation never consults it.
+typedef TVxUns32 TVxGeneralPolygonShapeHint;
+enum : TVxGeneralPolygonShapeHint {
+    kVxGeneralPolygonShapeHintComplex = 0,
+    kVxGeneralPolygonShapeHintConcave = 1,
+    kVxGeneralPolygonShapeHintConvex = 2,
+};
+
+// Outer boundaries, holes and islands, which may cross or touch.
+struct TVxGeneralPolygonData {
+    TVxUns32 numContours;
+    TVxGeneralPolygonContourData* contours;
+    TVxGeneralPolygonShapeHint shapeHint;
+    TVxAttributeSet generalPolygonAttributeSet;
+};
+
+// The edges of a polyhedron triangle that are drawn as edges.
+typedef TVxUns32 TVxPolyhedronEdge;
+enum : TVxPolyhedronEdge {
+    kVxPolyhedronEdgeNone = 0,
+    kVxPolyhedronEdge01 = 1,
+    kVxPolyhedronEdge12 = 2,
+    kVxPolyhedronEdge20 = 4,
+    kVxPolyhedronEdgeAll = 7,
+};
+
+// A triangle index of -1 means no triangle on that side.
+struct TVxPolyhedronEdgeData {
+    TVxUns32 vertexIndices[2];
+    TVxInt32 triangleIndices[2];
+    TVxAttributeSet edgeAttributeSet;
+};
+
+struct TVxPolyhedronTriangleData {
+    TVxUns32 vertexIndices[3];
+    TVxPolyhedronEdge edgeFlag;
+    TVxAttributeSet triangleAttributeSet;
+};
+
+// An indexed triangle surface with an optional edge list (numEdges 0).
+struct TVxPolyhedronData {
+    TVxUns32 numVertices;
+    TVxVertex3D* vertices;
+    TVxUns32 numEdges;
+    TVxPolyhedronEdgeData* edges;
+    TVxUns32 numTriangles;
+    TVxPolyhedronTriangleData* triangles;
+    TVxAttributeSet polyhedronAttributeSet;
+};
+
+// numRows x numColumns vertices, row-major (vertex (r, c) at c + r x
+// numColumns); facetAttributeSet holds 2 x (numRows - 1) x (numColumns - 1)
+// sets in triangle order, or is null.
+struct TVxTriGridData {
+    TVxUns32 numRows;
+    TVxUns32 numColumns;
+    TVxVertex3D* vertices;
+    TVxAttributeSet* facetAttributeSet;
+    TVxAttributeSet triGridAttributeSet;
+};
+
+// A one-bit image drawn at the projected location, shifted by whole pixels.
+struct TVxMarkerData {
+    Point3D location;
+    TVxInt32 xOffset;
+    TVxInt32 yOffset;
+    Bitmap bitmap;
+    TVxAttributeSet markerAttributeSet;
+};
+
+struct TVxPixmapMarkerData {
+    Point3D position;
+    TVxInt32 xOffset;
+    TVxInt32 yOffset;
+    StoragePixmap pixmap;
+    TVxAttributeSet pixmapMarkerAttributeSet;
+};
+
 // ---------------------------------------------------------------------------
 // Geometry
 
@@ -219,5 +304,125 @@ VX_API TVxStatus VxTriMesh_Submit(const TVxTriMeshData* triMeshData, TVxViewObje
 VX_API TVxStatus VxTriMesh_SetData(TVxGeometryObject triMesh, const TVxTriMeshData* triMeshData);
 VX_API TVxStatus VxTriMesh_GetData(TVxGeometryObject triMesh, TVxTriMeshData* triMeshData);
 VX_API TVxStatus VxTriMesh_EmptyData(TVxTriMeshData* triMeshData);
+
+// ---------------------------------------------------------------------------
+// GeneralPolygon. A contour index must lie below numContours and a vertex
+// index below that contour's numVertices. Drawn as triangles, a polygon of
+// more than 32767 vertices, or with coordinates that are not finite, is
+// refused with kVxErrorInvalidParameter.
+
+VX_API TVxGeometryObject VxGeneralPolygon_New(const TVxGeneralPolygonData* generalPolygonData);
+VX_API TVxStatus VxGeneralPolygon_Submit(const TVxGeneralPolygonData* generalPolygonData, TVxViewObject view);
+VX_API TVxStatus VxGeneralPolygon_SetData(TVxGeometryObject generalPolygon,
+                                          const TVxGeneralPolygonData* generalPolygonData);
+VX_API TVxStatus VxGeneralPolygon_GetData(TVxGeometryObject generalPolygon,
+                                          TVxGeneralPolygonData* generalPolygonData);
+VX_API TVxStatus VxGeneralPolygon_EmptyData(TVxGeneralPolygonData* generalPolygonData);
+VX_API TVxStatus VxGeneralPolygon_GetVertexPosition(TVxGeometryObject generalPolygon, TVxUns32 contourIndex,
+                                                    TVxUns32 pointIndex, Point3D* position);
+VX_API TVxStatus VxGeneralPolygon_SetVertexPosition(TVxGeometryObject generalPolygon, TVxUns32 contourIndex,
+                                                    TVxUns32 pointIndex, const Point3D* position);
+VX_API TVxStatus VxGeneralPolygon_GetVertexAttributeSet(TVxGeometryObject generalPolygon,
+                                                        TVxUns32 contourIndex, TVxUns32 pointIndex,
+                                                        TVxAttributeSet* attributeSet);
+VX_API TVxStatus VxGeneralPolygon_SetVertexAttributeSet(TVxGeometryObject generalPolygon,
+                                                        TVxUns32 contourIndex, TVxUns32 pointIndex,
+                                                        TVxAttributeSet attributeSet);
+VX_API TVxStatus VxGeneralPolygon_SetShapeHint(TVxGeometryObject generalPolygon,
+                                               TVxGeneralPolygonShapeHint shapeHint);
+VX_API TVxStatus VxGeneralPolygon_GetShapeHint(TVxGeometryObject generalPolygon,
+                                               TVxGeneralPolygonShapeHint* shapeHint);
+
+// ---------------------------------------------------------------------------
+// Polyhedron. Every vertex index of a triangle or an edge must lie below
+// numVertices and every triangle index of an edge below numTriangles (or be
+// -1), at New, SetData and in the triangle and edge setters.
+
+VX_API TVxGeometryObject VxPolyhedron_New(const TVxPolyhedronData* polyhedronData);
+VX_API TVxStatus VxPolyhedron_Submit(const TVxPolyhedronData* polyhedronData, TVxViewObject view);
+VX_API TVxStatus VxPolyhedron_SetData(TVxGeometryObject polyhedron, const TVxPolyhedronData* polyhedronData);
+VX_API TVxStatus VxPolyhedron_GetData(TVxGeometryObject polyhedron, TVxPolyhedronData* polyhedronData);
+VX_API TVxStatus VxPolyhedron_EmptyData(TVxPolyhedronData* polyhedronData);
+VX_API TVxStatus VxPolyhedron_GetVertexPosition(TVxGeometryObject polyhedron, TVxUns32 index,
+                                                Point3D* position);
+VX_API TVxStatus VxPolyhedron_SetVertexPosition(TVxGeometryObject polyhedron, TVxUns32 index,
+                                                const Point3D* position);
+VX_API TVxStatus VxPolyhedron_GetVertexAttributeSet(TVxGeometryObject polyhedron, TVxUns32 index,
+                                                    TVxAttributeSet* attributeSet);
+VX_API TVxStatus VxPolyhedron_SetVertexAttributeSet(TVxGeometryObject polyhedron, TVxUns32 index,
+                                                    TVxAttributeSet attributeSet);
+// The record with a new reference on its set (released by the caller).
+VX_API TVxStatus VxPolyhedron_GetTriangleData(TVxGeometryObject polyhedron, TVxUns32 triangleIndex,
+                                              TVxPolyhedronTriangleData* triangleData);
+VX_API TVxStatus VxPolyhedron_SetTriangleData(TVxGeometryObject polyhedron, TVxUns32 triangleIndex,
+                                              const TVxPolyhedronTriangleData* triangleData);
+VX_API TVxStatus VxPolyhedron_GetEdgeData(TVxGeometryObject polyhedron, TVxUns32 edgeIndex,
+                                          TVxPolyhedronEdgeData* edgeData);
+VX_API TVxStatus VxPolyhedron_SetEdgeData(TVxGeometryObject polyhedron, TVxUns32 edgeIndex,
+                                          const TVxPolyhedronEdgeData* edgeData);
+
+// ---------------------------------------------------------------------------
+// TriGrid. A grid needs at least two rows and two columns (else
+// kVxErrorInvalidFileData, "Degenerate TriGrid"), and rows x columns x 12 + 8
+// must fit 32 bits. Rows, columns and facet indices are checked.
+
+VX_API TVxGeometryObject VxTriGrid_New(const TVxTriGridData* triGridData);
+VX_API TVxStatus VxTriGrid_Submit(const TVxTriGridData* triGridData, TVxViewObject view);
+VX_API TVxStatus VxTriGrid_SetData(TVxGeometryObject triGrid, const TVxTriGridData* triGridData);
+VX_API TVxStatus VxTriGrid_GetData(TVxGeometryObject triGrid, TVxTriGridData* triGridData);
+VX_API TVxStatus VxTriGrid_EmptyData(TVxTriGridData* triGridData);
+VX_API TVxStatus VxTriGrid_GetVertexPosition(TVxGeometryObject triGrid, TVxUns32 rowIndex,
+                                             TVxUns32 columnIndex, Point3D* position);
+VX_API TVxStatus VxTriGrid_SetVertexPosition(TVxGeometryObject triGrid, TVxUns32 rowIndex,
+                                             TVxUns32 columnIndex, const Point3D* position);
+VX_API TVxStatus VxTriGrid_GetVertexAttributeSet(TVxGeometryObject triGrid, TVxUns32 rowIndex,
+                                                 TVxUns32 columnIndex, TVxAttributeSet* attributeSet);
+VX_API TVxStatus VxTriGrid_SetVertexAttributeSet(TVxGeometryObject triGrid, TVxUns32 rowIndex,
+                                                 TVxUns32 columnIndex, TVxAttributeSet attributeSet);
+// Null without a facet array or a set there.
+VX_API TVxStatus VxTriGrid_GetFacetAttributeSet(TVxGeometryObject triGrid, TVxUns32 faceIndex,
+                                                TVxAttributeSet* facetAttributeSet);
+// Makes the facet array (all null) on first use.
+VX_API TVxStatus VxTriGrid_SetFacetAttributeSet(TVxGeometryObject triGrid, TVxUns32 faceIndex,
+                                                TVxAttributeSet facetAttributeSet);
+
+// ---------------------------------------------------------------------------
+// Marker and PixmapMarker. A marker bitmap needs rowBytes of at least
+// (width + 7) / 8 and an image for a non-empty size; a pixmap marker's image
+// must be a memory storage holding at least height x rowBytes bytes. The
+// image read back (GetBitmap, GetPixmap) is a copy that the caller empties
+// (VxBitmap_Empty; the pixmap's storage with VxObject_Dispose).
+
+VX_API TVxGeometryObject VxMarker_New(const TVxMarkerData* markerData);
+VX_API TVxStatus VxMarker_Submit(const TVxMarkerData* markerData, TVxViewObject view);
+VX_API TVxStatus VxMarker_SetData(TVxGeometryObject marker, const TVxMarkerData* markerData);
+VX_API TVxStatus VxMarker_GetData(TVxGeometryObject marker, TVxMarkerData* markerData);
+VX_API TVxStatus VxMarker_EmptyData(TVxMarkerData* markerData);
+VX_API TVxStatus VxMarker_GetPosition(TVxGeometryObject marker, Point3D* location);
+VX_API TVxStatus VxMarker_SetPosition(TVxGeometryObject marker, const Point3D* location);
+VX_API TVxStatus VxMarker_GetXOffset(TVxGeometryObject marker, TVxInt32* xOffset);
+VX_API TVxStatus VxMarker_SetXOffset(TVxGeometryObject marker, TVxInt32 xOffset);
+VX_API TVxStatus VxMarker_GetYOffset(TVxGeometryObject marker, TVxInt32* yOffset);
+VX_API TVxStatus VxMarker_SetYOffset(TVxGeometryObject marker, TVxInt32 yOffset);
+VX_API TVxStatus VxMarker_GetBitmap(TVxGeometryObject marker, Bitmap* bitmap);
+VX_API TVxStatus VxMarker_SetBitmap(TVxGeometryObject marker, const Bitmap* bitmap);
+
+VX_API TVxGeometryObject VxPixmapMarker_New(const TVxPixmapMarkerData* pixmapMarkerData);
+VX_API TVxStatus VxPixmapMarker_Submit(const TVxPixmapMarkerData* pixmapMarkerData, TVxViewObject view);
+VX_API TVxStatus VxPixmapMarker_SetData(TVxGeometryObject pixmapMarker,
+                                        const TVxPixmapMarkerData* pixmapMarkerData);
+VX_API TVxStatus VxPixmapMarker_GetData(TVxGeometryObject pixmapMarker,
+                                        TVxPixmapMarkerData* pixmapMarkerData);
+VX_API TVxStatus VxPixmapMarker_EmptyData(TVxPixmapMarkerData* pixmapMarkerData);
+VX_API TVxStatus VxPixmapMarker_GetPosition(TVxGeometryObject pixmapMarker, Point3D* position);
+VX_API TVxStatus VxPixmapMarker_SetPosition(TVxGeometryObject pixmapMarker, const Point3D* position);
+VX_API TVxStatus VxPixmapMarker_GetXOffset(TVxGeometryObject pixmapMarker, TVxInt32* xOffset);
+VX_API TVxStatus VxPixmapMarker_SetXOffset(TVxGeometryObject pixmapMarker, TVxInt32 xOffset);
+VX_API TVxStatus VxPixmapMarker_GetYOffset(TVxGeometryObject pixmapMarker, TVxInt32* yOffset);
+VX_API TVxStatus VxPixmapMarker_SetYOffset(TVxGeometryObject pixmapMarker, TVxInt32 yOffset);
+VX_API TVxStatus VxPixmapMarker_GetPixmap(TVxGeometryObject pixmapMarker, StoragePixmap* pixmap);
+VX_API TVxStatus VxPixmapMarker_SetPixmap(TVxGeometryObject pixmapMarker, const StoragePixmap* pixmap);
+
+#include "lib3d/geometry/VxConic.h"
 
 #endif

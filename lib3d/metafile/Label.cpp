@@ -1,4 +1,5 @@
 #include "lib3d/metafile/Label.h"
+#include "lib3d/metafile/Framing.h"
 #include "lib3d/metafile/SortedArray.h"
 
 #include <cstring>
@@ -122,6 +123,7 @@ TVxStatus EiTextFormat_Init() {
     iEscapes[13] = 'r';
     iEscapes['"'] = '"';
     iEscapes['\\'] = '\\';
+    EiText_ResetLabelNames();
     return 1;
 }
 
@@ -131,8 +133,84 @@ TVxUns8 EiTextFormat_Escape(TVxUns8 character) {
     return iEscapes[character];
 }
 
-// Start-up: the families' label tables register before the text form is set up.
+namespace {
+
+struct iLabelEntry {
+    TVxUns32 labelType;
+    TVxInt32 value;
+    const char* name;
+};
+
+// The label tables of the object formats, in the order start-up registers
+// them: transform axes, styles, attributes, the header flags, caps,
+// attribute-set lists, lights, shaders, textures and polyhedra. The display
+// group states (type 4) come with the DisplayGroupState class.
+const iLabelEntry kStartUpLabels[] = {
+    {13, 0, "X"},
+    {13, 1, "Y"},
+    {13, 2, "Z"},
+    {6, 0, "Both"},
+    {6, 1, "Culled"},
+    {6, 2, "Flipped"},
+    {7, 0, "Filled"},
+    {7, 1, "Edges"},
+    {7, 2, "Points"},
+    {8, 0, "None"},
+    {8, 1, "Vertex"},
+    {8, 2, "Pixel"},
+    {10, 0, "CounterClockwise"},
+    {10, 1, "Clockwise"},
+    {9, 0, "Constant"},
+    {9, 1, "WorldSpace"},
+    {9, 2, "ScreenSpace"},
+    {12, 0, "Object"},
+    {12, 1, "Face"},
+    {12, 2, "Edge"},
+    {12, 4, "Vertex"},
+    {21, 1, "Edges"},
+    {21, 2, "Filled"},
+    {5, 1, "True"},
+    {5, 0, "False"},
+    {22, 1, "On"},
+    {22, 0, "Off"},
+    {1, 0, "Normal"},
+    {1, 1, "Stream"},
+    {1, 2, "Database"},
+    {2, 0, "None"},
+    {2, 1, "Top"},
+    {2, 2, "Bottom"},
+    {2, 4, "Interior"},
+    {14, 0, "Include"},
+    {14, 1, "Exclude"},
+    {15, 0, "None"},
+    {15, 1, "Linear"},
+    {15, 2, "Exponential"},
+    {15, 3, "Cosine"},
+    {17, 0, "Wrap"},
+    {17, 1, "Clamp"},
+    {18, 0, "RGB32"},
+    {18, 1, "ARGB32"},
+    {18, 2, "RGB16"},
+    {18, 3, "ARGB16"},
+    {19, 0, "BigEndian"},
+    {19, 1, "LittleEndian"},
+    {20, 0, "None"},
+    {20, 1, "Edge01"},
+    {20, 2, "Edge12"},
+    {20, 4, "Edge20"},
+};
+
+} // namespace
+
+// Start-up: the families' label tables register before the text form is set
+// up; a failure frees every table registered so far.
 TVxStatus EiLabel_InitAll() {
+    for (const iLabelEntry& entry : kStartUpLabels) {
+        if (!EiLabel_Register(entry.labelType, entry.value, entry.name)) {
+            EiLabel_Exit();
+            return 0;
+        }
+    }
     return EiTextFormat_Init();
 }
 

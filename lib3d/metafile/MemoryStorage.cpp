@@ -91,7 +91,7 @@ TVxUns32 iMemory_Write(TVxStorageObject storage, TVxUns32 count, const void* sou
     TVxMemoryStorageData* data = iMemory_Private(storage);
     if (count > data->blockSize - data->position) {
         auto* table = static_cast<const TVxMemoryStorageClassData*>(
-            EiObjectClass_GetClassPrivate(VxXObject_GetClass(storage), iMemoryClass));
+            EiObjectClass_GetClassPrivate(storage->theClass, iMemoryClass));
         if (table->grow == nullptr || table->grow(storage, count) == 0 ||
             count > data->blockSize - data->position) {
             count = data->blockSize - data->position;
@@ -186,7 +186,7 @@ TVxStatus iMemory_Reset(TVxStorageObject storage, const TVxMemoryStorageParams& 
 
 TVxStatus EiMemoryStorage_RegisterClass() {
     iMemoryClass = EiObjectHierarchy_RegisterClassByType(
-        VxFourCC("strg"), VxFourCC("mems"), "Memory", iMemory_MetaHandler, iMemory_VirtualMetaHandler,
+        kVxObjectTypeStorage, kVxStorageTypeMemory, "Memory", iMemory_MetaHandler, iMemory_VirtualMetaHandler,
         sizeof(TVxMemoryStorageClassData), sizeof(TVxMemoryStorageData));
     return iMemoryClass != nullptr;
 }
@@ -240,19 +240,20 @@ VX_API TVxStorageObject VxMemoryStorage_NewBuffer(unsigned char* block, TVxUns32
 
 VX_API TVxStatus VxMemoryStorage_Set(TVxStorageObject storage, const unsigned char* block,
                                      TVxUns32 validSize) {
-    return EiAPI_GuardObject<TVxStatus>(0, storage,
-                                        [&] { return EiMemoryStorage_Set(storage, block, validSize); });
+    return EiAPI_WithObject<TVxStatus>(0, storage, kVxStorageTypeMemory,
+                                       [&] { return EiMemoryStorage_Set(storage, block, validSize); });
 }
 
 VX_API TVxStatus VxMemoryStorage_SetBuffer(TVxStorageObject storage, unsigned char* block, TVxUns32 validSize,
                                            TVxUns32 blockSize) {
-    return EiAPI_GuardObject<TVxStatus>(
-        0, storage, [&] { return EiMemoryStorage_SetBuffer(storage, block, validSize, blockSize); });
+    return EiAPI_WithObject<TVxStatus>(0, storage, kVxStorageTypeMemory, [&] {
+        return EiMemoryStorage_SetBuffer(storage, block, validSize, blockSize);
+    });
 }
 
 VX_API TVxStatus VxMemoryStorage_GetBuffer(TVxStorageObject storage, unsigned char** block,
                                            TVxUns32* validSize, TVxUns32* blockSize) {
-    return EiAPI_GuardObject<TVxStatus>(0, storage, [&] {
+    return EiAPI_WithObject<TVxStatus>(0, storage, kVxStorageTypeMemory, [&] {
         if (iMemory_RefuseOpen(storage, "VxMemoryStorage_GetBuffer"))
             return 0;
         return EiMemoryStorage_GetBuffer(storage, block, validSize, blockSize);
@@ -260,6 +261,6 @@ VX_API TVxStatus VxMemoryStorage_GetBuffer(TVxStorageObject storage, unsigned ch
 }
 
 VX_API TVxObjectType VxMemoryStorage_GetType(TVxStorageObject storage) {
-    return EiAPI_GuardObject<TVxObjectType>(0, storage,
-                                            [&] { return EiStorage_GetKindBelow(storage, iMemoryClass); });
+    return EiAPI_WithObject<TVxObjectType>(0, storage, kVxStorageTypeMemory,
+                                           [&] { return EiStorage_GetKindBelow(storage, iMemoryClass); });
 }

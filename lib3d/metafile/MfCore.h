@@ -6,6 +6,7 @@
 #include "lib3d/core/EiError.h"
 #include "lib3d/core/EiMemory.h"
 #include "lib3d/core/EiObject.h"
+#include "lib3d/core/EiSet.h"
 #include "lib3d/core/EiShared.h"
 #include "lib3d/core/EiString.h"
 
@@ -41,11 +42,6 @@ template <typename R, typename F> R EiAPI_Guard(R failure, F body) {
     return body();
 }
 
-// The same for an export that takes an object: a null or dead handle is refused
-// (the core posts why) before anything reads it.
-template <typename R, typename F> R EiAPI_GuardObject(R failure, const Object* object, F body) {
-    EiAPIGuard guard;
-    if (!guard || !EiObject_CheckHandle(object))
-        return failure;
-    return body();
-}
+// An export that takes an object of a class family is EiAPI_WithObject
+// (lib3d/core/EiSet.h): a null or dead handle, or one of another class, is
+// refused with -28474 before anything reads it.

@@ -1,11 +1,14 @@
 // Integer, floating-point and label primitives: one generic body per direction,
 // with the binary size, byte order and text formats of each value type.
-#include "lib3d/metafile/Primitives.h"
+#include "lib3d/metafile/Framing.h"
 #include "lib3d/metafile/Label.h"
+#include "lib3d/metafile/Primitives.h"
 #include "lib3d/metafile/Storage.h"
 
 #include <algorithm>
 #include <bit>
+#include <charconv>
+#include <type_traits>
 #include <cinttypes>
 #include <cstring>
 
@@ -16,7 +19,7 @@ namespace {
 template <typename T> TVxStatus iBinary_Read(const TVxFileData* file, T* value) {
     unsigned char bytes[sizeof(T)];
     TVxStorageData* data = EiStorage_Private(file->storage);
-    if (data->current + sizeof(T) <= data->limit) {
+    if (data->current != nullptr && data->current + sizeof(T) <= data->limit) {
         std::memcpy(bytes, data->current, sizeof(T));
         data->current += sizeof(T);
     } else if (EiStorage_Read(file->storage, sizeof(T), bytes) == 0) {
@@ -33,6 +36,12 @@ template <typename T> TVxStatus iBinary_Write(const TVxFileData* file, const T& 
     std::memcpy(bytes, &value, sizeof(T));
     if (file->form == kVxFileForm_BinaryBig)
         std::reverse(bytes, bytes + sizeof(T));
+    TVxStorageData* data = EiStorage_Private(file->storage);
+    if (data->buffer != nullptr && data->current + sizeof(T) <= data->buffer + data->bufferSize) {
+        std::memcpy(data->current, bytes, sizeof(T));
+        data->current += sizeof(T);
+        return 1;
+    }
     return EiStorage_Write(file->storage, sizeof(T), bytes);
 }
 
@@ -52,14 +61,28 @@ TVxStatus iNumber_Read(T* value, TVxFileObject file, const char* scanFormat) {
     return 1;
 }
 
-template <typename T, typename Printed>
-TVxStatus iNumber_Write(T value, TVxFileObject file, const char* printFormat) {
+// A number in text as the formatted print in the C locale writes it ("%u",
+// "%d", "%.7g" and "%.17g"), followed by a blank.
+template <typename T, typename Printed> TVxStatus iText_WriteNumber(TVxFileData* data, Printed value) {
+    char text[48];
+    std::to_chars_result end;
+    if constexpr (std::is_floating_point_v<Printed>)
+        end = std::to_chars(text, text + sizeof text - 1, value, std::chars_format::general,
+                            sizeof(T) == 4 ? 7 : 17);
+    else
+        end = std::to_chars(text, text + sizeof text - 1, value);
+    *end.ptr++ = ' ';
+    data->atLineStart = 0;
+    return EiStorage_Write(data->storage, TVxUns32(end.ptr - text), text);
+}
+
+template <typename T, typename Printed> TVxStatus iNumber_Write(T value, TVxFileObject file) {
     TVxFileData* data = EiFile_Private(file);
     if (!EiFile_IsKnownForm(data) || EiFile_TakeForWrite(data, sizeof(T)) == 0)
         return 0;
     if (data->form != kVxFileForm_Text)
         return iBinary_Write(data, value);
-    return EiText_WriteFormatted(file, printFormat, Printed(value));
+    return iText_WriteNumber<T>(data, Printed(value));
 }
 
 // A 64-bit value is two numbers in text, the high word first.
@@ -95,41 +118,49 @@ constexpr TVxUns32 kLabelBuffer = 1026; // a whole 1024-character token and its 
 
 } // namespace
 
+TVxStatus EiBinary_ReadWord(TVxFileData* data, TVxUns32* value) {
+    return iBinary_Read(data, value);
+}
+
+TVxStatus EiBinary_WriteWord(TVxFileData* data, TVxUns32 value) {
+    return iBinary_Write(data, value);
+}
+
 TVxStatus EiUns8_Read(TVxUns8* value, TVxFileObject file) {
     return iNumber_Read<TVxUns8, TVxUns16>(value, file, "%" SCNu16);
 }
 TVxStatus EiUns8_Write(TVxUns8 value, TVxFileObject file) {
-    return iNumber_Write<TVxUns8, unsigned>(value, file, "%u ");
+    return iNumber_Write<TVxUns8, unsigned>(value, file);
 }
 TVxStatus EiInt8_Read(TVxInt8* value, TVxFileObject file) {
     return iNumber_Read<TVxInt8, TVxInt16>(value, file, "%" SCNd16);
 }
 TVxStatus EiInt8_Write(TVxInt8 value, TVxFileObject file) {
-    return iNumber_Write<TVxInt8, int>(value, file, "%d ");
+    return iNumber_Write<TVxInt8, int>(value, file);
 }
 TVxStatus EiUns16_Read(TVxUns16* value, TVxFileObject file) {
     return iNumber_Read(value, file, "%" SCNu16);
 }
 TVxStatus EiUns16_Write(TVxUns16 value, TVxFileObject file) {
-    return iNumber_Write<TVxUns16, unsigned>(value, file, "%u ");
+    return iNumber_Write<TVxUns16, unsigned>(value, file);
 }
 TVxStatus EiInt16_Read(TVxInt16* value, TVxFileObject file) {
     return iNumber_Read(value, file, "%" SCNd16);
 }
 TVxStatus EiInt16_Write(TVxInt16 value, TVxFileObject file) {
-    return iNumber_Write<TVxInt16, int>(value, file, "%d ");
+    return iNumber_Write<TVxInt16, int>(value, file);
 }
 TVxStatus EiUns32_Read(TVxUns32* value, TVxFileObject file) {
     return iNumber_Read(value, file, "%" SCNu32);
 }
 TVxStatus EiUns32_Write(TVxUns32 value, TVxFileObject file) {
-    return iNumber_Write<TVxUns32, TVxUns32>(value, file, "%" PRIu32 " ");
+    return iNumber_Write<TVxUns32, TVxUns32>(value, file);
 }
 TVxStatus EiInt32_Read(TVxInt32* value, TVxFileObject file) {
     return iNumber_Read(value, file, "%" SCNd32);
 }
 TVxStatus EiInt32_Write(TVxInt32 value, TVxFileObject file) {
-    return iNumber_Write<TVxInt32, TVxInt32>(value, file, "%" PRId32 " ");
+    return iNumber_Write<TVxInt32, TVxInt32>(value, file);
 }
 TVxStatus EiUns64_Read(TVxUns64* value, TVxFileObject file) {
     return iWide_Read<TVxUns64, TVxUns32>(value, file, "%" SCNu32);
@@ -147,13 +178,13 @@ TVxStatus EiFloat32_Read(TVxFloat32* value, TVxFileObject file) {
     return iNumber_Read(value, file, "%f");
 }
 TVxStatus EiFloat32_Write(TVxFloat32 value, TVxFileObject file) {
-    return iNumber_Write<TVxFloat32, double>(value, file, "%.7g ");
+    return iNumber_Write<TVxFloat32, double>(value, file);
 }
 TVxStatus EiFloat64_Read(TVxFloat64* value, TVxFileObject file) {
     return iNumber_Read(value, file, "%lf");
 }
 TVxStatus EiFloat64_Write(TVxFloat64 value, TVxFileObject file) {
-    return iNumber_Write<TVxFloat64, double>(value, file, "%.17g ");
+    return iNumber_Write<TVxFloat64, double>(value, file);
 }
 
 TVxStatus EiLabel_ReadValue(TVxUns32 labelType, TVxInt32* value, TVxFileObject file) {

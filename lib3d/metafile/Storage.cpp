@@ -166,12 +166,12 @@ TVxStorageData* EiStorage_Private(TVxStorageObject storage) {
 
 const TVxStorageClassData* EiStorage_ClassData(TVxStorageObject storage) {
     return static_cast<const TVxStorageClassData*>(
-        EiObjectClass_GetClassPrivate(VxXObject_GetClass(storage), iStorageClass));
+        EiObjectClass_GetClassPrivate(storage->theClass, iStorageClass));
 }
 
 TVxStatus EiStorage_RegisterClasses() {
     iStorageClass = EiObjectHierarchy_RegisterClassByType(
-        VxFourCC("shrd"), VxFourCC("strg"), "Storage", iStorage_MetaHandler, nullptr,
+        kVxObjectTypeShared, kVxObjectTypeStorage, "Storage", iStorage_MetaHandler, nullptr,
         sizeof(TVxStorageClassData), sizeof(TVxStorageData));
     return iStorageClass != nullptr && EiMemoryStorage_RegisterClass() && EiUnixStorage_RegisterClass() &&
            EiWin32Storage_RegisterClass();
@@ -465,7 +465,7 @@ TVxStatus EiStorage_SetData(TVxStorageObject storage, TVxUns32 offset, TVxUns32 
 }
 
 TVxObjectType EiStorage_GetKindBelow(TVxStorageObject storage, ObjectClass* levelClass) {
-    ObjectClass* objectClass = VxXObject_GetClass(storage);
+    ObjectClass* objectClass = storage->theClass;
     return objectClass == levelClass ? 0 : _GetSubClassType(levelClass, objectClass);
 }
 
@@ -474,22 +474,25 @@ void EiStorage_MarkEndOfMedium(TVxStorageObject storage) {
 }
 
 VX_API TVxObjectType VxStorage_GetType(TVxStorageObject storage) {
-    return EiAPI_GuardObject<TVxObjectType>(0, storage,
-                                            [&] { return EiStorage_GetKindBelow(storage, iStorageClass); });
+    return EiAPI_WithObject<TVxObjectType>(0, storage, kVxObjectTypeStorage,
+                                           [&] { return EiStorage_GetKindBelow(storage, iStorageClass); });
 }
 
 VX_API TVxStatus VxStorage_GetSize(TVxStorageObject storage, TVxUns32* size) {
-    return EiAPI_GuardObject<TVxStatus>(0, storage, [&] { return EiStorage_GetSize(storage, size); });
+    return EiAPI_WithObject<TVxStatus>(0, storage, kVxObjectTypeStorage,
+                                       [&] { return EiStorage_GetSize(storage, size); });
 }
 
 VX_API TVxStatus VxStorage_GetData(TVxStorageObject storage, TVxUns32 offset, TVxUns32 count,
                                    unsigned char* data, TVxUns32* countRead) {
-    return EiAPI_GuardObject<TVxStatus>(
-        0, storage, [&] { return EiStorage_GetData(storage, offset, count, data, countRead); });
+    return EiAPI_WithObject<TVxStatus>(0, storage, kVxObjectTypeStorage, [&] {
+        return EiStorage_GetData(storage, offset, count, data, countRead);
+    });
 }
 
 VX_API TVxStatus VxStorage_SetData(TVxStorageObject storage, TVxUns32 offset, TVxUns32 count,
                                    const unsigned char* data, TVxUns32* countWritten) {
-    return EiAPI_GuardObject<TVxStatus>(
-        0, storage, [&] { return EiStorage_SetData(storage, offset, count, data, countWritten); });
+    return EiAPI_WithObject<TVxStatus>(0, storage, kVxObjectTypeStorage, [&] {
+        return EiStorage_SetData(storage, offset, count, data, countWritten);
+    });
 }

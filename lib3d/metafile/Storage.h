@@ -5,6 +5,15 @@
 
 #include "lib3d/metafile/MfCore.h"
 
+// The class types of the storage kinds.
+enum : TVxObjectType {
+    kVxObjectTypeStorage = VxFourCC("strg"),
+    kVxStorageTypeMemory = VxFourCC("mems"),
+    kVxStorageTypeUnix = VxFourCC("uxst"),
+    kVxStorageTypeUnixPath = VxFourCC("unix"),
+    kVxStorageTypeWin32 = VxFourCC("wist"),
+};
+
 // Open mode bits.
 enum : TVxUns32 {
     kVxStorageMode_Read = 0x1,

@@ -3,10 +3,13 @@
 #include "lib3d/metafile/Primitives.h"
 #include "lib3d/metafile/Storage.h"
 
+#include <cinttypes>
+#include <clocale>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <locale.h>
 
 namespace {
 
@@ -15,23 +18,120 @@ constexpr TVxUns32 kFormatBuffer = 1028;
 constexpr TVxUns32 kMessageBuffer = 512;
 constexpr int kMessageToken = 400; // how much of a token a message can show
 
-// The formatted scan of one token. Floats, the bulk of most files, are converted
-// directly, with the scan's answers: EOF for an empty token, 0 (destination
-// kept) when nothing converts. Hexadecimal forms keep the scan's own rules.
+// Numbers are read and written in the C locale whatever the process's locale,
+// so that a file reads the same everywhere: the scans and prints of this
+// file run with the C locale of the calling thread.
+locale_t iCLocale() {
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(0));
+    return c;
+}
+
+class iCLocaleScope {
+public:
+    iCLocaleScope() : previous(iCLocale() != locale_t(0) ? uselocale(iCLocale()) : locale_t(0)) {}
+    ~iCLocaleScope() {
+        if (previous != locale_t(0))
+            uselocale(previous);
+    }
+    iCLocaleScope(const iCLocaleScope&) = delete;
+    iCLocaleScope& operator=(const iCLocaleScope&) = delete;
+
+private:
+    locale_t previous;
+};
+
+// The formats the primitives scan.
+enum class iFormat { String, Float, Double, U16, I16, U32, I32, Other };
+
+static_assert(sizeof(SCNu32) == 2 && SCNu32[0] == 'u' && sizeof(SCNd32) == 2 && SCNd32[0] == 'd');
+static_assert(sizeof(SCNu16) == 3 && SCNu16[0] == 'h' && SCNu16[1] == 'u' && SCNd16[1] == 'd');
+
+iFormat iFormatOf(const char* format) {
+    if (format[0] != '%')
+        return iFormat::Other;
+    const bool one = format[1] != 0 && format[2] == 0;
+    switch (format[1]) {
+    case 's':
+        return one ? iFormat::String : iFormat::Other;
+    case 'f':
+        return one ? iFormat::Float : iFormat::Other;
+    case 'u':
+        return one ? iFormat::U32 : iFormat::Other;
+    case 'd':
+        return one ? iFormat::I32 : iFormat::Other;
+    case 'l':
+        return format[2] == 'f' && format[3] == 0 ? iFormat::Double : iFormat::Other;
+    case 'h':
+        if (format[2] != 0 && format[3] == 0)
+            return format[2] == 'u' ? iFormat::U16 : format[2] == 'd' ? iFormat::I16 : iFormat::Other;
+        return iFormat::Other;
+    default:
+        return iFormat::Other;
+    }
+}
+
+// A plain decimal integer of at most 18 digits with an optional sign, stored
+// as the formatted scan stores it (the value wrapped to the destination's
+// width); false for any other token, which the scan itself then reads.
+bool iScanDecimal(const char* token, iFormat kind, void* destination) {
+    const char* p = token;
+    const bool negative = *p == '-';
+    if (*p == '-' || *p == '+')
+        ++p;
+    int64_t value = 0;
+    int digits = 0;
+    for (; *p >= '0' && *p <= '9'; ++p) {
+        if (++digits > 18)
+            return false;
+        value = value * 10 + (*p - '0');
+    }
+    if (*p != 0 || digits == 0)
+        return false;
+    const uint64_t bits = uint64_t(negative ? -value : value);
+    switch (kind) {
+    case iFormat::U16:
+        *static_cast<TVxUns16*>(destination) = TVxUns16(bits);
+        return true;
+    case iFormat::I16:
+        *static_cast<TVxInt16*>(destination) = TVxInt16(bits);
+        return true;
+    case iFormat::U32:
+        *static_cast<TVxUns32*>(destination) = TVxUns32(bits);
+        return true;
+    case iFormat::I32:
+        *static_cast<TVxInt32*>(destination) = TVxInt32(bits);
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The formatted scan of one token, with its answers: EOF for an empty token,
+// 0 (destination kept) when nothing converts, 1 for a value. Plain decimals,
+// floats (the bulk of most files) and words are converted directly;
+// hexadecimal and other forms keep the scan's own rules.
 int iScanToken(const char* token, const char* format, void* destination) {
-    const bool isFloat = std::strcmp(format, "%f") == 0;
-    const bool isDouble = !isFloat && std::strcmp(format, "%lf") == 0;
-    if ((!isFloat && !isDouble) || std::strpbrk(token, "xX") != nullptr)
-        return std::sscanf(token, format, destination);
     if (token[0] == 0)
         return EOF;
+    const iFormat kind = iFormatOf(format);
+    if (kind == iFormat::String) {
+        std::strcpy(static_cast<char*>(destination), token);
+        return 1;
+    }
+    if (iScanDecimal(token, kind, destination))
+        return 1;
+    const bool hexadecimal = std::strpbrk(token, "xX") != nullptr;
+    if ((kind != iFormat::Float && kind != iFormat::Double) || hexadecimal) {
+        iCLocaleScope c;
+        return std::sscanf(token, format, destination);
+    }
     char* end;
-    if (isFloat) {
-        const float value = std::strtof(token, &end);
+    if (kind == iFormat::Float) {
+        const float value = strtof_l(token, &end, iCLocale());
         if (end != token)
             *static_cast<float*>(destination) = value;
     } else {
-        const double value = std::strtod(token, &end);
+        const double value = strtod_l(token, &end, iCLocale());
         if (end != token)
             *static_cast<double*>(destination) = value;
     }
@@ -113,7 +213,11 @@ TVxStatus EiText_WriteFormatted(TVxFileObject file, const char* format, ...) {
     char text[kFormatBuffer];
     va_list values;
     va_start(values, format);
-    const int n = std::vsnprintf(text, sizeof text, format, values);
+    int n;
+    {
+        iCLocaleScope c;
+        n = std::vsnprintf(text, sizeof text, format, values);
+    }
     va_end(values);
     if (n < 0)
         return 0;

@@ -76,8 +76,12 @@ TVxUns32 iUnix_Read(TVxStorageObject storage, TVxUns32 count, void* destination)
 TVxUns32 iUnix_Write(TVxStorageObject storage, TVxUns32 count, const void* source) {
     FILE* stream = *iUnix_Stream(storage);
     const size_t written = stream != nullptr ? std::fwrite(source, 1, count, stream) : 0;
-    if (written < count || stream == nullptr || std::fflush(stream) != 0)
+    if (written < count || stream == nullptr || std::fflush(stream) != 0) {
+        // The stream took the bytes into its buffer but the medium refused
+        // them: none counts as written, so the failure reaches the caller.
         EiStorage_MarkEndOfMedium(storage);
+        return 0;
+    }
     return TVxUns32(written);
 }
 
@@ -241,14 +245,15 @@ bool iUnix_RefuseOpen(TVxStorageObject storage) {
 } // namespace
 
 TVxStatus EiUnixPathStorage_RegisterClass() {
-    iUnixPathClass = EiObjectHierarchy_RegisterClassByType(VxFourCC("uxst"), VxFourCC("unix"), "UnixPath",
-                                                           iUnixPath_MetaHandler, nullptr, 0, sizeof(char*));
+    iUnixPathClass =
+        EiObjectHierarchy_RegisterClassByType(kVxStorageTypeUnix, kVxStorageTypeUnixPath, "UnixPath",
+                                              iUnixPath_MetaHandler, nullptr, 0, sizeof(char*));
     return iUnixPathClass != nullptr;
 }
 
 TVxStatus EiUnixStorage_RegisterClass() {
     iUnixClass =
-        EiObjectHierarchy_RegisterClassByType(VxFourCC("strg"), VxFourCC("uxst"), "UnixStorage",
+        EiObjectHierarchy_RegisterClassByType(kVxObjectTypeStorage, kVxStorageTypeUnix, "UnixStorage",
                                               iUnix_MetaHandler, iUnix_VirtualMetaHandler, 0, sizeof(FILE*));
     return iUnixClass != nullptr && EiUnixPathStorage_RegisterClass();
 }
@@ -293,19 +298,20 @@ VX_API TVxStorageObject VxUnixStorage_New(FILE* stream) {
 }
 
 VX_API TVxStatus VxUnixStorage_Set(TVxStorageObject storage, FILE* stream) {
-    return EiAPI_GuardObject<TVxStatus>(0, storage, [&] { return EiUnixStorage_Set(storage, stream); });
+    return EiAPI_WithObject<TVxStatus>(0, storage, kVxStorageTypeUnix,
+                                       [&] { return EiUnixStorage_Set(storage, stream); });
 }
 
 VX_API TVxStatus VxUnixStorage_Get(TVxStorageObject storage, FILE** stream) {
-    return EiAPI_GuardObject<TVxStatus>(0, storage, [&] {
+    return EiAPI_WithObject<TVxStatus>(0, storage, kVxStorageTypeUnix, [&] {
         *stream = *iUnix_Stream(storage);
         return 1;
     });
 }
 
 VX_API TVxObjectType VxUnixStorage_GetType(TVxStorageObject storage) {
-    return EiAPI_GuardObject<TVxObjectType>(0, storage,
-                                            [&] { return EiStorage_GetKindBelow(storage, iUnixClass); });
+    return EiAPI_WithObject<TVxObjectType>(0, storage, kVxStorageTypeUnix,
+                                           [&] { return EiStorage_GetKindBelow(storage, iUnixClass); });
 }
 
 VX_API TVxStorageObject VxUnixPathStorage_New(const char* path) {
@@ -313,9 +319,11 @@ VX_API TVxStorageObject VxUnixPathStorage_New(const char* path) {
 }
 
 VX_API TVxStatus VxUnixPathStorage_Set(TVxStorageObject storage, const char* path) {
-    return EiAPI_GuardObject<TVxStatus>(0, storage, [&] { return EiUnixPathStorage_Set(storage, path); });
+    return EiAPI_WithObject<TVxStatus>(0, storage, kVxStorageTypeUnixPath,
+                                       [&] { return EiUnixPathStorage_Set(storage, path); });
 }
 
 VX_API TVxStatus VxUnixPathStorage_Get(TVxStorageObject storage, char* path) {
-    return EiAPI_GuardObject<TVxStatus>(0, storage, [&] { return EiUnixPathStorage_Get(storage, path); });
+    return EiAPI_WithObject<TVxStatus>(0, storage, kVxStorageTypeUnixPath,
+                                       [&] { return EiUnixPathStorage_Get(storage, path); });
 }

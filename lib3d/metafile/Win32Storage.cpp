@@ -115,7 +115,7 @@ TVxFunctionPointer iWin32_VirtualMetaHandler(TVxMethodType code) {
 
 TVxStatus EiWin32Storage_RegisterClass() {
     iWin32Class =
-        EiObjectHierarchy_RegisterClassByType(VxFourCC("strg"), VxFourCC("wist"), "Win32Storage",
+        EiObjectHierarchy_RegisterClassByType(kVxObjectTypeStorage, kVxStorageTypeWin32, "Win32Storage",
                                               iWin32_MetaHandler, iWin32_VirtualMetaHandler, 0, sizeof(int));
     return iWin32Class != nullptr;
 }
@@ -129,7 +129,7 @@ VX_API TVxStorageObject VxWin32Storage_New(int handle) {
 }
 
 VX_API TVxStatus VxWin32Storage_Set(TVxStorageObject storage, int handle) {
-    return EiAPI_GuardObject<TVxStatus>(0, storage, [&] {
+    return EiAPI_WithObject<TVxStatus>(0, storage, kVxStorageTypeWin32, [&] {
         if (EiStorage_IsOpen(storage)) {
             EiError_Post(kVxErrorStorageInUse, nullptr);
             return 0;
@@ -140,8 +140,8 @@ VX_API TVxStatus VxWin32Storage_Set(TVxStorageObject storage, int handle) {
 }
 
 VX_API TVxStatus VxWin32Storage_Get(TVxStorageObject storage, int* handle) {
-    return EiAPI_GuardObject<TVxStatus>(0, storage, [&] {
-        if (VxXObject_GetClass(storage) != iWin32Class) {
+    return EiAPI_WithObject<TVxStatus>(0, storage, kVxStorageTypeWin32, [&] {
+        if (storage->theClass != iWin32Class) {
             EiError_Post(kVxErrorAccessRestricted, nullptr);
             return 0;
         }

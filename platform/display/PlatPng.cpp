@@ -1,19 +1,12 @@
 #include "PlatPng.h"
 
+#include "platform/files/PlatFile.h"
+
 #include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
-#include <cstdio>
-#include <memory>
-
-namespace {
-
-struct iFileCloser {
-    void operator()(FILE* f) const { std::fclose(f); }
-};
-using iFilePtr = std::unique_ptr<FILE, iFileCloser>;
-
-} // namespace
+#include <cstring>
 
 uint32_t PlatPixelToRgb(uint16_t pixel, PlatPixelFormat format) {
     uint32_t r, g, b;
@@ -33,50 +26,85 @@ uint32_t PlatPixelToRgb(uint16_t pixel, PlatPixelFormat format) {
     return (r << 16) | (g << 8) | b;
 }
 
-bool PlatWritePng(const std::string& hostPath, const uint16_t* pixels, int width, int height, int pitchBytes,
-                  PlatPixelFormat format) {
-    if (pixels == nullptr || width <= 0 || height <= 0 || pitchBytes < width * 2) {
-        return false;
-    }
-    iFilePtr file(std::fopen(hostPath.c_str(), "wb"));
-    if (!file) {
-        return false;
-    }
+namespace {
+
+// Writes width x height pixels as an 8-bit RGB PNG; rowRgb(y, out) gives row
+// y as 0x00RRGGBB words.
+// The image is encoded in memory and then replaces the file in one step, so
+// a full disk leaves the old file whole.
+template <typename RowRgb>
+bool iWriteRgbPng(const std::string& hostPath, int width, int height, RowRgb rowRgb) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
     if (info == nullptr) {
         png_destroy_write_struct(&png, nullptr);
         return false;
     }
+    std::vector<uint8_t> encoded;
+    std::vector<uint32_t> rgb(static_cast<size_t>(width));
     std::vector<png_byte> row(static_cast<size_t>(width) * 3);
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
         return false;
     }
-    png_init_io(png, file.get());
+    png_set_write_fn(
+        png, &encoded,
+        [](png_structp p, png_bytep data, png_size_t length) {
+            auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(p));
+            out->insert(out->end(), data, data + length);
+        },
+        [](png_structp) {});
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                  PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
-    const auto* base = reinterpret_cast<const uint8_t*>(pixels);
     for (int y = 0; y < height; ++y) {
-        const auto* src = reinterpret_cast<const uint16_t*>(base + static_cast<size_t>(y) * pitchBytes);
+        rowRgb(y, rgb.data());
         for (int x = 0; x < width; ++x) {
-            const uint32_t rgb = PlatPixelToRgb(src[x], format);
-            row[static_cast<size_t>(x) * 3] = static_cast<png_byte>(rgb >> 16);
-            row[static_cast<size_t>(x) * 3 + 1] = static_cast<png_byte>(rgb >> 8);
-            row[static_cast<size_t>(x) * 3 + 2] = static_cast<png_byte>(rgb);
+            row[static_cast<size_t>(x) * 3] = static_cast<png_byte>(rgb[x] >> 16);
+            row[static_cast<size_t>(x) * 3 + 1] = static_cast<png_byte>(rgb[x] >> 8);
+            row[static_cast<size_t>(x) * 3 + 2] = static_cast<png_byte>(rgb[x]);
         }
         png_write_row(png, row.data());
     }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
-    return std::fflush(file.get()) == 0;
+    return PlatWriteFileAtomically(hostPath, encoded.data(), static_cast<int64_t>(encoded.size()));
+}
+
+} // namespace
+
+bool PlatWritePng(const std::string& hostPath, const uint16_t* pixels, int width, int height, int pitchBytes,
+                  PlatPixelFormat format) {
+    if (pixels == nullptr || width <= 0 || height <= 0 || pitchBytes < width * 2) {
+        return false;
+    }
+    const auto* base = reinterpret_cast<const uint8_t*>(pixels);
+    return iWriteRgbPng(hostPath, width, height, [&](int y, uint32_t* rgb) {
+        const auto* src = reinterpret_cast<const uint16_t*>(base + static_cast<size_t>(y) * pitchBytes);
+        for (int x = 0; x < width; ++x) {
+            rgb[x] = PlatPixelToRgb(src[x], format);
+        }
+    });
+}
+
+bool PlatWriteRgbPng(const std::string& hostPath, const uint32_t* rgb, int width, int height) {
+    if (rgb == nullptr || width <= 0 || height <= 0) {
+        return false;
+    }
+    return iWriteRgbPng(hostPath, width, height, [&](int y, uint32_t* row) {
+        std::copy_n(rgb + static_cast<size_t>(y) * width, width, row);
+    });
 }
 
 bool PlatReadPng(const std::string& hostPath, std::vector<uint32_t>& rgb, int& width, int& height) {
-    iFilePtr file(std::fopen(hostPath.c_str(), "rb"));
-    if (!file) {
+    // The file is read whole first, so a pipe or device in its place is
+    // refused instead of blocking or running on without end.
+    struct iSource {
+        std::vector<uint8_t> bytes;
+        size_t at = 0;
+    } source;
+    if (!PlatReadWholeFile(hostPath, source.bytes, kPlatPngMaxFileSize)) {
         return false;
     }
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -90,7 +118,14 @@ bool PlatReadPng(const std::string& hostPath, std::vector<uint32_t>& rgb, int& w
         png_destroy_read_struct(&png, &info, nullptr);
         return false;
     }
-    png_init_io(png, file.get());
+    png_set_read_fn(png, &source, [](png_structp p, png_bytep data, png_size_t length) {
+        auto* in = static_cast<iSource*>(png_get_io_ptr(p));
+        if (length > in->bytes.size() - in->at) {
+            png_error(p, "file ends early");
+        }
+        std::memcpy(data, in->bytes.data() + in->at, length);
+        in->at += length;
+    });
     png_set_user_limits(png, 8192, 8192);
     png_read_info(png, info);
     const png_uint_32 w = png_get_image_width(png, info);

@@ -4,6 +4,46 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace {
+
+// The armed fault; countdown < 0 means none.
+struct iFault {
+    PlatIoKind kind = PlatIoKind::Read;
+    int64_t countdown = -1;
+    PlatFaultMode mode = PlatFaultMode::Transient;
+    bool shortTransfer = false;
+    bool fired = false;
+};
+thread_local iFault gFault;
+
+} // namespace
+
+uint32_t PlatFd_FaultAllows(PlatIoKind kind, uint32_t count) {
+    iFault& f = gFault;
+    if (f.countdown < 0 || f.kind != kind) {
+        return count;
+    }
+    if (f.countdown > 0) {
+        --f.countdown;
+        return count;
+    }
+    f.fired = true;
+    if (f.mode == PlatFaultMode::Transient) {
+        f.countdown = -1;
+    }
+    return f.shortTransfer ? count / 2 : 0;
+}
+
+void PlatFd_InjectFault(PlatIoKind kind, int64_t nth, PlatFaultMode mode, bool shortTransfer) {
+    gFault = iFault{kind, nth < 0 ? -1 : nth, mode, shortTransfer, false};
+}
+
+bool PlatFd_ClearFault() {
+    const bool fired = gFault.fired;
+    gFault = iFault{};
+    return fired;
+}
+
 bool PlatFd_Seek(int fd, int64_t offset, PlatSeekFrom from, int64_t* position) {
     const int whence = from == PlatSeekFrom::Start     ? SEEK_SET
                        : from == PlatSeekFrom::Current ? SEEK_CUR
@@ -17,10 +57,11 @@ bool PlatFd_Seek(int fd, int64_t offset, PlatSeekFrom from, int64_t* position) {
 }
 
 bool PlatFd_Read(int fd, void* destination, uint32_t count, uint32_t* got) {
+    const uint32_t allowed = PlatFd_FaultAllows(PlatIoKind::Read, count);
     auto* out = static_cast<char*>(destination);
     uint32_t done = 0;
-    while (done < count) {
-        const ssize_t n = read(fd, out + done, count - done);
+    while (done < allowed) {
+        const ssize_t n = read(fd, out + done, allowed - done);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
@@ -32,16 +73,22 @@ bool PlatFd_Read(int fd, void* destination, uint32_t count, uint32_t* got) {
         done += uint32_t(n);
     }
     *got = done;
+    if (allowed < count && done == allowed) {
+        errno = EIO;
+        return false;
+    }
     return true;
 }
 
 bool PlatFd_Write(int fd, const void* source, uint32_t count, uint32_t* written) {
+    const uint32_t allowed = PlatFd_FaultAllows(PlatIoKind::Write, count);
     const auto* in = static_cast<const char*>(source);
     uint32_t done = 0;
-    while (done < count) {
-        const ssize_t n = write(fd, in + done, count - done);
+    while (done < allowed) {
+        const ssize_t n = write(fd, in + done, allowed - done);
         if (n < 0 && errno == EINTR)
             continue;
+        // A write that takes nothing will not take more on a retry.
         if (n <= 0) {
             *written = done;
             return false;
@@ -49,6 +96,10 @@ bool PlatFd_Write(int fd, const void* source, uint32_t count, uint32_t* written)
         done += uint32_t(n);
     }
     *written = done;
+    if (allowed < count) {
+        errno = allowed > 0 ? ENOSPC : EIO;
+        return false;
+    }
     return true;
 }
 

@@ -13,3 +13,18 @@ bool PlatFd_Write(int fd, const void* source, uint32_t count, uint32_t* written)
 bool PlatFd_Size(int fd, int64_t* size);
 // The system's error number of the last failure on this thread.
 int PlatFd_LastError();
+
+// Test hook: faults on the transfers above, as a failing disk gives them.
+// The transfer `nth` calls from now (0: the next one) of the given kind fails
+// with EIO, or, when `shortTransfer` is set, moves half its bytes and then
+// fails with ENOSPC (a full disk). Transient faults hit that one call;
+// persistent ones every call from it on. Only one fault is armed at a time.
+enum class PlatIoKind { Read, Write };
+enum class PlatFaultMode { Transient, Persistent };
+void PlatFd_InjectFault(PlatIoKind kind, int64_t nth, PlatFaultMode mode, bool shortTransfer = false);
+// Disarms the hook; true when the armed fault had fired.
+bool PlatFd_ClearFault();
+// How many of count bytes a transfer of that kind may move under the armed
+// fault (count when none hits it); counts the transfer. The transfers above
+// ask it, and so may a test medium of another kind (a stream of its own).
+uint32_t PlatFd_FaultAllows(PlatIoKind kind, uint32_t count);

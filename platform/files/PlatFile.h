@@ -6,10 +6,13 @@
 #include <string>
 #include <vector>
 
+// Only regular files open; the writing modes never follow a symbolic link in
+// the last component.
 enum class PlatOpenMode {
     Read,      // existing file, reading only
     ReadWrite, // existing file, reading and writing
     Create,    // created or truncated, reading and writing
+    CreateNew, // a new file only (never an existing one), reading and writing
 };
 
 class PlatFile {
@@ -41,13 +44,44 @@ private:
     int fd = -1;
 };
 
-// Reads a whole host file; false when it cannot be read.
-bool PlatReadWholeFile(const std::string& hostPath, std::vector<uint8_t>& out);
+// Why a host path cannot be read as a file of at most maxSize bytes ("no such
+// file", "a folder", "larger than 1024 bytes", ...); empty when it can.
+std::string PlatWhyUnreadable(const std::string& hostPath, int64_t maxSize);
 
-// Replaces a host file in one step: the data goes to a temporary file beside
-// it, is synced and renamed over the old one, so a crash mid-write leaves the
-// old file whole.
+// Reads a whole host file of at most maxSize bytes, checking its kind and
+// size before reading anything; false when it cannot be read, with the
+// reason in why when given.
+bool PlatReadWholeFile(const std::string& hostPath, std::vector<uint8_t>& out, int64_t maxSize = INT64_MAX,
+                       std::string* why = nullptr);
+
+// A file written in place of another. Begin makes a new temporary file with a
+// unique name in the target's folder (created exclusively, so never through a
+// link or over a planted file) and opens it for the caller to fill; Commit,
+// after the caller has written, synced and closed it, renames it over the
+// target (a link at the target is replaced, not followed) and syncs the
+// folder so the rename survives a power cut. A replacement that is dropped
+// before its commit removes the temporary file: the old file stays whole.
+class PlatReplacement {
+public:
+    PlatReplacement() = default;
+    ~PlatReplacement();
+    PlatReplacement(const PlatReplacement&) = delete;
+    PlatReplacement& operator=(const PlatReplacement&) = delete;
+
+    bool Begin(const std::string& hostPath, PlatFile& file);
+    bool Commit();
+
+private:
+    std::string target;
+    std::string temporary;
+};
+
+// Replaces a host file in one step through a PlatReplacement, so a crash or a
+// full disk mid-write leaves the old file whole and no temporary behind.
 bool PlatWriteFileAtomically(const std::string& hostPath, const void* data, int64_t size);
+
+// Pushes a folder's entries (a rename into it) to the disk.
+bool PlatSyncFolder(const std::string& folder);
 
 bool PlatFileExists(const std::string& hostPath);
 bool PlatIsDirectory(const std::string& hostPath);

@@ -3,6 +3,8 @@
 #include "PlatFile.h"
 
 #include <dirent.h>
+#include <pwd.h>
+#include <unistd.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -172,7 +174,16 @@ std::string PlatFileSystem::DefaultUserRoot() {
     if (home != nullptr && home[0] == '/') {
         return std::string(home) + "/.local/share/tvx5";
     }
-    return "tvx5-data";
+    // Without either variable the account's own home is used; never a folder
+    // relative to wherever the game was started.
+    std::vector<char> buffer(16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr &&
+        found->pw_dir != nullptr && found->pw_dir[0] == '/') {
+        return std::string(found->pw_dir) + "/.local/share/tvx5";
+    }
+    return {};
 }
 
 bool PlatSplitDosPath(std::string_view dosPath, std::vector<std::string>& parts) {
@@ -232,13 +243,14 @@ std::string PlatPlainName(std::string_view outside) {
 bool PlatMatchPattern(std::string_view pattern, std::string_view name) {
     size_t p = 0, n = 0, star = std::string_view::npos, mark = 0;
     while (n < name.size()) {
-        if (p < pattern.size() &&
-            (pattern[p] == '?' || iEqualNoCase(pattern.substr(p, 1), name.substr(n, 1)))) {
-            ++p;
-            ++n;
-        } else if (p < pattern.size() && pattern[p] == '*') {
+        // A star is a wildcard even where the name holds a star itself.
+        if (p < pattern.size() && pattern[p] == '*') {
             star = p++;
             mark = n;
+        } else if (p < pattern.size() &&
+                   (pattern[p] == '?' || iEqualNoCase(pattern.substr(p, 1), name.substr(n, 1)))) {
+            ++p;
+            ++n;
         } else if (star != std::string_view::npos) {
             p = star + 1;
             n = ++mark;

@@ -44,7 +44,8 @@ public:
     // compared without regard to case, sorted.
     std::vector<std::string> List(std::string_view dosFolder, std::string_view pattern) const;
 
-    // $XDG_DATA_HOME/tvx5, else $HOME/.local/share/tvx5.
+    // $XDG_DATA_HOME/tvx5, else $HOME/.local/share/tvx5, else the same under
+    // the account's home; empty when there is none (absolute paths only).
     static std::string DefaultUserRoot();
 
 private:

@@ -1,22 +1,13 @@
-#include "PlatGdi.h"
+#include "PlatGdiObjects.h"
+
+#include "platform/system/PlatFault.h"
 
 #include <algorithm>
 #include <cstring>
-#include <memory>
-#include <optional>
-
-class PlatDC {
-public:
-    PlatDC(PlatPixelLayout l, bool window) : layout(l), isWindow(window) {}
-
-    PlatPixelLayout layout;
-    bool isWindow;
-    std::unique_ptr<PlatBitmap> own; // a window's bitmap, or a memory context's stock bitmap
-    PlatBitmap* selected = nullptr;
-    std::optional<PlatRegion> clip;
-};
 
 namespace {
+
+PlatFault gFaults[static_cast<size_t>(PlatGdiCall::Count)];
 
 bool iLayoutFromBits(int bits, uint32_t compression, const uint32_t* masks, PlatPixelLayout& layout) {
     switch (bits) {
@@ -50,7 +41,37 @@ bool iLayoutFromBits(int bits, uint32_t compression, const uint32_t* masks, Plat
 // Largest picture side the stand-in makes; keeps every size product far inside 32 bits.
 constexpr int32_t kMaxSide = 16384;
 
+bool iSideInRange(int32_t side) {
+    return side >= 0 && side <= kMaxSide;
+}
+
+// A window's own bitmap: top-down rows of the display's layout, padded to 4 bytes.
+std::unique_ptr<PlatBitmap> iWindowBitmap(const PlatDC* dc, int32_t width, int32_t height) {
+    const int32_t rowBytes = ((width * PlatLayoutBits(dc->layout) / 8) + 3) & ~3;
+    return std::make_unique<PlatBitmap>(width, height, dc->layout, rowBytes, true);
+}
+
+bool iInside(PlatBitmap* bitmap, int32_t x, int32_t y) {
+    return x >= 0 && y >= 0 && x < bitmap->Width() && y < bitmap->Height();
+}
+
 } // namespace
+
+bool PlatGdiFaultFires(PlatGdiCall call) {
+    return gFaults[static_cast<size_t>(call)].Fires();
+}
+
+void PlatGdiFailCall(PlatGdiCall call, int32_t skip, int32_t count) {
+    if (call < PlatGdiCall::Count) {
+        gFaults[static_cast<size_t>(call)].Plant(skip, count);
+    }
+}
+
+void PlatGdiClearFaults() {
+    for (PlatFault& fault : gFaults) {
+        fault.Clear();
+    }
+}
 
 int PlatLayoutBits(PlatPixelLayout layout) {
     switch (layout) {
@@ -132,15 +153,24 @@ bool PlatRegion::Contains(int32_t x, int32_t y) const {
 }
 
 PlatDC* PlatCreateWindowDC(int32_t width, int32_t height, PlatPixelLayout layout) {
-    if (width < 0 || height < 0 || width > kMaxSide || height > kMaxSide) {
+    if (!iSideInRange(width) || !iSideInRange(height)) {
         return nullptr;
     }
     auto* dc = new PlatDC(layout, true);
-    const int32_t rowBytes = ((width * PlatLayoutBits(layout) / 8) + 3) & ~3;
-    dc->own = std::make_unique<PlatBitmap>(width, height, layout, rowBytes, true);
+    dc->own = iWindowBitmap(dc, width, height);
     dc->own->selectedInto = dc;
     dc->selected = dc->own.get();
     return dc;
+}
+
+bool PlatResizeWindowDC(PlatDC* dc, int32_t width, int32_t height) {
+    if (dc == nullptr || !dc->isWindow || !iSideInRange(width) || !iSideInRange(height)) {
+        return false;
+    }
+    dc->own = iWindowBitmap(dc, width, height);
+    dc->own->selectedInto = dc;
+    dc->selected = dc->own.get();
+    return true;
 }
 
 PlatBitmap* PlatWindowBitmap(PlatDC* dc) {
@@ -148,13 +178,17 @@ PlatBitmap* PlatWindowBitmap(PlatDC* dc) {
 }
 
 int PlatGetDeviceCaps(PlatDC* dc, int32_t index) {
-    if (dc == nullptr || index != kPlatDeviceCaps_BitsPixel) {
+    if (PlatGdiFaultFires(PlatGdiCall::GetDeviceCaps) || dc == nullptr || dc->target != nullptr ||
+        index != kPlatDeviceCaps_BitsPixel) {
         return 0;
     }
     return PlatLayoutBits(dc->layout);
 }
 
 PlatDC* PlatCreateCompatibleDC(PlatDC* dc) {
+    if (PlatGdiFaultFires(PlatGdiCall::CreateCompatibleDC)) {
+        return nullptr;
+    }
     auto* memory = new PlatDC(dc != nullptr ? dc->layout : PlatPixelLayout::RGB32, false);
     memory->own = std::make_unique<PlatBitmap>(1, 1, memory->layout, 4, true);
     memory->own->stock = true;
@@ -163,8 +197,20 @@ PlatDC* PlatCreateCompatibleDC(PlatDC* dc) {
     return memory;
 }
 
+PlatDC* PlatCreateTargetDC(PlatPixelTarget* target) {
+    if (target == nullptr) {
+        return nullptr;
+    }
+    auto* dc = new PlatDC(PlatPixelLayout::RGB32, false);
+    dc->target = target;
+    return dc;
+}
+
 bool PlatDeleteDC(PlatDC* dc) {
-    if (dc == nullptr) {
+    // A window's own context goes with its window. A surface's context is
+    // given back through its surface, so planted faults leave it alone.
+    if (dc == nullptr || dc->window != nullptr ||
+        (dc->target == nullptr && PlatGdiFaultFires(PlatGdiCall::DeleteDC))) {
         return false;
     }
     if (dc->selected != nullptr) {
@@ -178,7 +224,7 @@ PlatBitmap* PlatCreateDIBSection(PlatDC*, const PlatBitmapInfo* info, uint32_t u
     if (bits != nullptr) {
         *bits = nullptr;
     }
-    if (info == nullptr || usage != kPlatDibColors_RGB) {
+    if (PlatGdiFaultFires(PlatGdiCall::CreateDIBSection) || info == nullptr || usage != kPlatDibColors_RGB) {
         return nullptr;
     }
     const PlatBitmapInfoHeader& h = info->header;
@@ -201,7 +247,8 @@ PlatBitmap* PlatCreateDIBSection(PlatDC*, const PlatBitmapInfo* info, uint32_t u
 
 PlatBitmap* PlatCreateDIBitmap(PlatDC* dc, const PlatBitmapInfoHeader* header, uint32_t init,
                                const void* bits, const PlatBitmapInfo* info, uint32_t usage) {
-    if (dc == nullptr || header == nullptr || usage != kPlatDibColors_RGB) {
+    if (PlatGdiFaultFires(PlatGdiCall::CreateDIBitmap) || dc == nullptr || dc->target != nullptr ||
+        header == nullptr || usage != kPlatDibColors_RGB) {
         return nullptr;
     }
     const int32_t height = header->height < 0 ? -header->height : header->height;
@@ -236,8 +283,8 @@ PlatBitmap* PlatCreateDIBitmap(PlatDC* dc, const PlatBitmapInfoHeader* header, u
 }
 
 PlatBitmap* PlatSelectBitmap(PlatDC* dc, PlatBitmap* bitmap) {
-    if (dc == nullptr || bitmap == nullptr || dc->isWindow ||
-        (bitmap->selectedInto != nullptr && bitmap->selectedInto != dc)) {
+    if (PlatGdiFaultFires(PlatGdiCall::SelectBitmap) || dc == nullptr || bitmap == nullptr || dc->isWindow ||
+        dc->target != nullptr || (bitmap->selectedInto != nullptr && bitmap->selectedInto != dc)) {
         return nullptr;
     }
     PlatBitmap* previous = dc->selected;
@@ -248,7 +295,8 @@ PlatBitmap* PlatSelectBitmap(PlatDC* dc, PlatBitmap* bitmap) {
 }
 
 bool PlatDeleteObject(PlatBitmap* bitmap) {
-    if (bitmap == nullptr || bitmap->selectedInto != nullptr) {
+    if (PlatGdiFaultFires(PlatGdiCall::DeleteObject) || bitmap == nullptr ||
+        bitmap->selectedInto != nullptr) {
         return false;
     }
     if (bitmap->stock) {
@@ -259,7 +307,8 @@ bool PlatDeleteObject(PlatBitmap* bitmap) {
 }
 
 int PlatGetObject(PlatBitmap* bitmap, int32_t size, PlatBitmapObject* object) {
-    if (bitmap == nullptr || object == nullptr || size < static_cast<int32_t>(sizeof(PlatBitmapObject))) {
+    if (PlatGdiFaultFires(PlatGdiCall::GetObject) || bitmap == nullptr || object == nullptr ||
+        size < static_cast<int32_t>(sizeof(PlatBitmapObject))) {
         return 0;
     }
     object->type = 0;
@@ -273,7 +322,7 @@ int PlatGetObject(PlatBitmap* bitmap, int32_t size, PlatBitmapObject* object) {
 }
 
 int32_t PlatGetBitmapBits(PlatBitmap* bitmap, int32_t count, void* bits) {
-    if (bitmap == nullptr || bits == nullptr || count <= 0) {
+    if (PlatGdiFaultFires(PlatGdiCall::GetBitmapBits) || bitmap == nullptr || bits == nullptr || count <= 0) {
         return 0;
     }
     auto* out = static_cast<uint8_t*>(bits);
@@ -300,25 +349,71 @@ int PlatSelectClipRgn(PlatDC* dc, const PlatRegion* region) {
 
 bool PlatBitBlt(PlatDC* dst, int32_t x, int32_t y, int32_t w, int32_t h, PlatDC* src, int32_t sx, int32_t sy,
                 uint32_t rop) {
-    if (dst == nullptr || src == nullptr || rop != kPlatRop_SourceCopy || dst->selected == nullptr ||
-        src->selected == nullptr) {
+    if (PlatGdiFaultFires(PlatGdiCall::BitBlt) || dst == nullptr || src == nullptr ||
+        rop != kPlatRop_SourceCopy || dst->selected == nullptr || src->selected == nullptr) {
         return false;
     }
     PlatBitmap& to = *dst->selected;
     PlatBitmap& from = *src->selected;
+    // The columns that lie inside both bitmaps.
+    const int32_t first = std::max({0, -x, -sx});
+    const int32_t last = std::min({w, to.Width() - x, from.Width() - sx});
+    const bool sameLayout = to.Layout() == from.Layout();
+    const size_t pixelBytes = static_cast<size_t>(PlatLayoutBits(to.Layout()) / 8);
     for (int32_t j = 0; j < h; ++j) {
         const int32_t ty = y + j, fy = sy + j;
         if (ty < 0 || ty >= to.Height() || fy < 0 || fy >= from.Height()) {
             continue;
         }
-        for (int32_t i = 0; i < w; ++i) {
+        if (sameLayout && !dst->clip && first < last) {
+            std::memmove(to.Row(ty) + static_cast<size_t>(x + first) * pixelBytes,
+                         from.Row(fy) + static_cast<size_t>(sx + first) * pixelBytes,
+                         static_cast<size_t>(last - first) * pixelBytes);
+            continue;
+        }
+        for (int32_t i = first; i < last; ++i) {
             const int32_t tx = x + i, fx = sx + i;
-            if (tx < 0 || tx >= to.Width() || fx < 0 || fx >= from.Width() ||
-                (dst->clip && !dst->clip->Contains(tx, ty))) {
+            if (dst->clip && !dst->clip->Contains(tx, ty)) {
                 continue;
             }
-            to.SetRGB(tx, ty, from.GetRGB(fx, fy));
+            if (sameLayout) {
+                std::memmove(to.Row(ty) + static_cast<size_t>(tx) * pixelBytes,
+                             from.Row(fy) + static_cast<size_t>(fx) * pixelBytes, pixelBytes);
+            } else {
+                to.SetRGB(tx, ty, from.GetRGB(fx, fy));
+            }
         }
     }
     return true;
+}
+
+PlatColorRef PlatGetPixel(PlatDC* dc, int32_t x, int32_t y) {
+    if (PlatGdiFaultFires(PlatGdiCall::GetPixel) || dc == nullptr) {
+        return kPlatColor_Invalid;
+    }
+    uint32_t rgb = 0;
+    if (dc->target != nullptr) {
+        return dc->target->GetRGB(x, y, &rgb) ? PlatRgbToColorRef(rgb) : kPlatColor_Invalid;
+    }
+    if (dc->selected == nullptr || !iInside(dc->selected, x, y)) {
+        return kPlatColor_Invalid;
+    }
+    return PlatRgbToColorRef(dc->selected->GetRGB(x, y));
+}
+
+PlatColorRef PlatSetPixel(PlatDC* dc, int32_t x, int32_t y, PlatColorRef color) {
+    if (PlatGdiFaultFires(PlatGdiCall::SetPixel) || dc == nullptr) {
+        return kPlatColor_Invalid;
+    }
+    const uint32_t rgb = PlatColorRefToRgb(color & 0xFFFFFF);
+    uint32_t set = 0;
+    if (dc->target != nullptr) {
+        return dc->target->SetRGB(x, y, rgb) && dc->target->GetRGB(x, y, &set) ? PlatRgbToColorRef(set)
+                                                                               : kPlatColor_Invalid;
+    }
+    if (dc->selected == nullptr || !iInside(dc->selected, x, y)) {
+        return kPlatColor_Invalid;
+    }
+    dc->selected->SetRGB(x, y, rgb);
+    return PlatRgbToColorRef(dc->selected->GetRGB(x, y));
 }

@@ -2,7 +2,8 @@
 // memory bitmap of the display's format (the display back end shows it); memory
 // device contexts hold a selected bitmap, such as a device-independent section
 // whose pixels a caller writes directly. Bitmaps are copied between contexts
-// with PlatBitBlt, through the destination's clip region.
+// with PlatBitBlt, through the destination's clip region. Every call can be
+// made to fail from a test (PlatGdiFailCall).
 #pragma once
 
 #include "platform/geometry/PlatRect.h"
@@ -53,6 +54,7 @@ enum class PlatPixelLayout : uint8_t {
 int PlatLayoutBits(PlatPixelLayout layout);
 
 class PlatDC;
+class PlatWindow;
 
 class PlatBitmap {
 public:
@@ -78,6 +80,7 @@ private:
     friend bool PlatDeleteDC(PlatDC* dc);
     friend PlatDC* PlatCreateWindowDC(int32_t width, int32_t height, PlatPixelLayout layout);
     friend PlatDC* PlatCreateCompatibleDC(PlatDC* dc);
+    friend bool PlatResizeWindowDC(PlatDC* dc, int32_t width, int32_t height);
 
     int32_t width;
     int32_t height;
@@ -145,6 +148,63 @@ int32_t PlatGetBitmapBits(PlatBitmap* bitmap, int32_t count, void* bits);
 int PlatSelectClipRgn(PlatDC* dc, const PlatRegion* region);
 
 // Copies w x h pixels from (sx, sy) of src's bitmap to (x, y) of dst's,
-// converting the pixel layout; clipped to both bitmaps and dst's clip region.
+// clipped to both bitmaps and dst's clip region: byte for byte between
+// bitmaps of one layout, converting the colour between two layouts.
 bool PlatBitBlt(PlatDC* dst, int32_t x, int32_t y, int32_t w, int32_t h, PlatDC* src, int32_t sx, int32_t sy,
                 uint32_t rop);
+
+// A colour as device contexts take and give it: red in bits 0-7, green 8-15,
+// blue 16-23.
+using PlatColorRef = uint32_t;
+enum : PlatColorRef { kPlatColor_Invalid = 0xFFFFFFFFu };
+inline PlatColorRef PlatRgbToColorRef(uint32_t rgb) {
+    return (rgb & 0xFF) << 16 | (rgb & 0xFF00) | (rgb >> 16 & 0xFF);
+}
+inline uint32_t PlatColorRefToRgb(PlatColorRef color) {
+    return PlatRgbToColorRef(color);
+}
+
+// The colour of one pixel of dc's bitmap; kPlatColor_Invalid outside it.
+PlatColorRef PlatGetPixel(PlatDC* dc, int32_t x, int32_t y);
+// Sets one pixel to the nearest colour the bitmap holds and returns that
+// colour; kPlatColor_Invalid outside it.
+PlatColorRef PlatSetPixel(PlatDC* dc, int32_t x, int32_t y, PlatColorRef color);
+
+// Pixels that a device context reaches through their owner instead of a
+// bitmap (the surface of a drawing surface): colours as 0x00RRGGBB.
+class PlatPixelTarget {
+public:
+    virtual ~PlatPixelTarget() = default;
+    virtual bool GetRGB(int32_t x, int32_t y, uint32_t* rgb) = 0;
+    virtual bool SetRGB(int32_t x, int32_t y, uint32_t rgb) = 0;
+};
+// A device context whose pixel calls go to target, which must outlive it;
+// deleted with PlatDeleteDC (which planted faults do not fail for it). It
+// takes no bitmap and copies nothing.
+PlatDC* PlatCreateTargetDC(PlatPixelTarget* target);
+
+// ---------------------------------------------------------------------------
+// Faults a test plants in the calls above.
+
+enum class PlatGdiCall : uint8_t {
+    WindowFromDC,
+    GetClassLong,
+    GetClientRect,
+    CreateCompatibleDC,
+    DeleteDC,
+    GetDeviceCaps,
+    CreateDIBSection,
+    CreateDIBitmap,
+    SelectBitmap,
+    DeleteObject,
+    GetObject,
+    GetBitmapBits,
+    BitBlt,
+    GetPixel,
+    SetPixel,
+    Count,
+};
+// After `skip` more calls of `call` succeed, the next `count` fail as the
+// call fails on bad arguments (a negative count: every later call).
+void PlatGdiFailCall(PlatGdiCall call, int32_t skip = 0, int32_t count = 1);
+void PlatGdiClearFaults();

@@ -66,6 +66,9 @@ public:
     virtual bool IsKeyDown(int vk) const = 0;
     virtual int DoubleClickTime() const { return 500; }
     virtual int CaretBlinkTime() const { return 530; }
+    // The game's main loop is about to take the messages of a frame (0 the
+    // first); scripted input plays what is due by then.
+    virtual void BeginFrame(int32_t frame) { (void)frame; }
 };
 
 // Input driven by the test: queued events and set key states.

@@ -1,11 +1,15 @@
 #include "PlatInstance.h"
 
+#include "platform/files/PlatFile.h"
 #include "platform/files/PlatFileSystem.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -15,29 +19,73 @@ std::string iLockPath(const std::string& folder, const std::string& name) {
     return plain.empty() || folder.empty() ? std::string() : folder + "/" + plain + ".lock";
 }
 
+PlatLockState iUnusable(std::string* why, const std::string& text) {
+    if (why != nullptr) {
+        *why = text;
+    }
+    return PlatLockState::Unusable;
+}
+
+// Opens the lock file without waiting and keeps it only when it is a regular
+// file; -1 with the reason otherwise.
+int iOpenLock(const std::string& path, int flags, std::string* why) {
+    const int file = ::open(path.c_str(), flags | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (file < 0) {
+        const int error = errno;
+        iUnusable(why, "the lock file " + path +
+                           (error == ELOOP    ? std::string(" is a symbolic link")
+                            : error == EISDIR ? std::string(" is not a regular file")
+                                              : std::string(": ") + std::strerror(error)));
+        errno = error;
+        return -1;
+    }
+    struct stat st {};
+    if (fstat(file, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(file);
+        iUnusable(why, "the lock file " + path + " is not a regular file");
+        return -1;
+    }
+    return file;
+}
+
+// A folder that exists but is something else cannot hold lock files.
+bool iIsFolderOrMissing(const std::string& folder) {
+    struct stat st {};
+    return ::stat(folder.c_str(), &st) != 0 ? errno == ENOENT : S_ISDIR(st.st_mode);
+}
+
 } // namespace
 
 PlatInstanceLock::~PlatInstanceLock() {
     Release();
 }
 
-bool PlatInstanceLock::Acquire(const std::string& folder, const std::string& name) {
+PlatLockState PlatInstanceLock::Acquire(const std::string& folder, const std::string& name,
+                                        std::string* why) {
     Release();
     const std::string path = iLockPath(folder, name);
     if (path.empty()) {
-        return false;
+        return iUnusable(why, "no lock file can be named \"" + name + "\"");
     }
-    ::mkdir(folder.c_str(), 0755);
-    const int file = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (::mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) {
+        return iUnusable(why, "the folder " + folder + " cannot be made: " + std::strerror(errno));
+    }
+    if (!PlatIsDirectory(folder)) {
+        return iUnusable(why, folder + " is not a folder");
+    }
+    const int file = iOpenLock(path, O_RDWR | O_CREAT, why);
     if (file < 0) {
-        return false;
+        return PlatLockState::Unusable;
     }
     if (flock(file, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
         ::close(file);
-        return false;
+        return error == EWOULDBLOCK
+                   ? PlatLockState::Held
+                   : iUnusable(why, "the lock file " + path + " cannot be locked: " + std::strerror(error));
     }
     fd = file;
-    return true;
+    return PlatLockState::Free;
 }
 
 void PlatInstanceLock::Release() {
@@ -48,16 +96,23 @@ void PlatInstanceLock::Release() {
     }
 }
 
-bool PlatInstanceExists(const std::string& folder, const std::string& name) {
+PlatLockState PlatInstanceState(const std::string& folder, const std::string& name, std::string* why) {
     const std::string path = iLockPath(folder, name);
     if (path.empty()) {
-        return false;
+        return iUnusable(why, "no lock file can be named \"" + name + "\"");
     }
-    const int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (!iIsFolderOrMissing(folder)) {
+        return iUnusable(why, folder + " is not a folder");
+    }
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 && errno == ENOENT) {
+        return PlatLockState::Free;
+    }
+    const int file = iOpenLock(path, O_RDONLY, why);
     if (file < 0) {
-        return false;
+        return PlatLockState::Unusable;
     }
     const bool held = flock(file, LOCK_SH | LOCK_NB) != 0;
     ::close(file);
-    return held;
+    return held ? PlatLockState::Held : PlatLockState::Free;
 }

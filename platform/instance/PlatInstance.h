@@ -1,9 +1,17 @@
 // Named locks that stand for the system-wide mutexes the game uses to refuse
 // a second copy of itself: one advisory lock file per name in a folder. A
-// lock goes with its holder, also when the holder dies.
+// lock goes with its holder, also when the holder dies. Lock files are opened
+// so that nothing planted in their place can block (a pipe, a device) or be
+// written through (a link): only a regular file serves as a lock.
 #pragma once
 
 #include <string>
+
+enum class PlatLockState {
+    Free,     // nobody holds the lock (Acquire: it is now ours)
+    Held,     // another holder has it
+    Unusable, // the folder or the lock file is not usable; the reason says why
+};
 
 class PlatInstanceLock {
 public:
@@ -12,9 +20,9 @@ public:
     PlatInstanceLock(const PlatInstanceLock&) = delete;
     PlatInstanceLock& operator=(const PlatInstanceLock&) = delete;
 
-    // Takes the lock of name in folder; false when another holder has it or
-    // the lock file cannot be made.
-    bool Acquire(const std::string& folder, const std::string& name);
+    // Takes the lock of name in folder (making the folder when it is
+    // missing); Free when it is now held here.
+    PlatLockState Acquire(const std::string& folder, const std::string& name, std::string* why = nullptr);
     void Release();
     bool Held() const { return fd >= 0; }
 
@@ -22,5 +30,7 @@ private:
     int fd = -1;
 };
 
-// Whether someone holds the lock of name in folder now.
-bool PlatInstanceExists(const std::string& folder, const std::string& name);
+// Whether someone holds the lock of name in folder now; a missing lock file
+// or folder is Free.
+PlatLockState PlatInstanceState(const std::string& folder, const std::string& name,
+                                std::string* why = nullptr);

@@ -7,13 +7,12 @@
 #include <cerrno>
 #include <cctype>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 
 namespace {
 
 // Files larger than this are not preference files.
-constexpr std::streamoff kMaxFileBytes = 64 * 1024;
+constexpr int64_t kMaxFileBytes = 64 * 1024;
 
 bool iSplitKey(const std::string& key, std::vector<std::string>& parts) {
     parts.clear();
@@ -73,20 +72,16 @@ std::string iTrim(const std::string& s) {
     return s.substr(a, b - a + 1);
 }
 
-// The lines of a file, or nothing when it cannot be read or is too large.
+// The lines of a file, or nothing when it cannot be read, is no regular file
+// (a pipe would block) or is too large.
 std::optional<std::vector<std::string>> iReadLines(const std::string& file) {
-    std::ifstream in(file, std::ios::binary | std::ios::ate);
-    if (!in) {
+    std::vector<uint8_t> bytes;
+    if (!PlatReadWholeFile(file, bytes, kMaxFileBytes)) {
         return std::nullopt;
     }
-    const std::streamoff size = in.tellg();
-    if (size < 0 || size > kMaxFileBytes) {
-        return std::nullopt;
-    }
-    in.seekg(0);
     std::vector<std::string> lines;
-    std::string line;
-    while (std::getline(in, line)) {
+    std::istringstream in(std::string(bytes.begin(), bytes.end()));
+    for (std::string line; std::getline(in, line);) {
         lines.push_back(line);
     }
     return lines;

@@ -31,10 +31,6 @@ TAxErr AxSwBuildInverseColorMap(const uint32_t palette[256], AxSwInverseMap* map
 // The 16-bit layout of a device context's display: kAxPixel_ARGB1555 for
 // 5-5-5, kAxPixel_RGB565, or kAxPixel_RGB555 when neither is recognised.
 uint32_t AxSwProbe16BitFormat(PlatDC* dc);
-int32_t AxSwProbeReadBack(PlatDC* dc, uint8_t* buffer, int32_t bufferBytes);
-int AxSwProbeIs555(const uint8_t* buffer, int32_t bytes);
-int AxSwProbeIs565(const uint8_t* buffer, int32_t bytes);
-enum : int32_t { kAxSwProbeBytes = 2560 }; // 256 x 5 pixels of 16 bits
 
 // States and notices (slots 0 to 5, 22, 23).
 void AxSwSetFloatState(TAxDrawContext* context, int32_t tag, float value);

@@ -1,6 +1,13 @@
 // A saved game as loading takes it: the whole file decoded into an image,
-// then the frame's own parts checked and applied to scratch objects.
+// every section checked by its provider (the world lists rebuilt aside with
+// every class of character, the hero's record, the place of play, the
+// inventory), then the frame's parts and the world lists applied to scratch
+// objects.
 #include "game/frame/KzSaveGame.h"
+#include "game/ui/KzInventoryMgr.h"
+#include "game/world/KzCharacterActions.h"
+#include "game/world/KzWorldMgr.h"
+#include "game/world/KzWorldSave.h"
 
 #include "SectionFuzz.h"
 
@@ -14,13 +21,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     GameStateBlock block{};
+    GameStateBlock* blockHolder = &block;
     KzStateSlots slots;
-    for (const KzSaveProvider& p : {KzGameStateProvider(&block), KzStateSlotsProvider(&slots)}) {
+    KzWorldMgr world;
+    KzRegisterCharacterKinds(world);
+    // The hero's, the place's and the inventory's checks read only the
+    // image; their apply needs the running game and stays out.
+    const KzSaveProvider checked[] = {KzGameStateProvider(&blockHolder), KzStateSlotsProvider(&slots),
+                                      KzWorldSaveProvider(&world),       KzHeroStatsProvider(nullptr),
+                                      KzPlaceProvider(nullptr),          KzInventorySaveProvider(nullptr)};
+    for (const KzSaveProvider& p : checked) {
         if (p.check != nullptr && !p.check(p.context, image, error)) {
             return 0;
         }
     }
-    for (const KzSaveProvider& p : {KzGameStateProvider(&block), KzStateSlotsProvider(&slots)}) {
+    for (const KzSaveProvider& p : {checked[0], checked[1], checked[2]}) {
         p.apply(p.context, image);
     }
     KzSaveGame::Encode(image);

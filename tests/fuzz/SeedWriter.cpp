@@ -1,5 +1,6 @@
 // Writes small valid files of the formats that have no tool of their own
-// (saved games, character files, profiles, metafile values, PNG, preferences)
+// (saved games, character files, profiles, metafile values and metafiles, PNG,
+// preferences)
 // into seed folders under the given one: <out>/<harness>/<n>.
 #include "game/frame/KzCharacterFile.h"
 #include "game/frame/KzProfile.h"
@@ -9,11 +10,13 @@
 #include "lib3d/metafile/Storage.h"
 #include "lib3d/metafile/StorageKinds.h"
 #include "platform/display/PlatPng.h"
+#include "tests/lib3d/metafile/MetafileBytes.h"
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -29,14 +32,15 @@ void Put(const std::string& harness, const std::string& name, const std::vector<
 void SaveGames() {
     KzSaveImage image;
     Put("savegame", "empty", KzSaveGame::Encode(image));
-    image.heroStats.assign(KzSaveImage::kHeroStatsSize, 7);
+    image.heroStats.assign(KzSaveImage::kHeroStatsSize, 0);
+    image.heroStats[0] = 9;
     image.slots.Reserve(3, 5);
     image.world = {1, 2, 3, 4};
     image.roomState.assign(40, 9);
     image.inventory.entries = {{5, 1, 0, 0}, {6, 3, 1, 1}};
     image.inventory.quick[0] = 5;
     image.overland = {0, 1};
-    image.place.room = 12;
+    image.place.room = 250;
     Put("savegame", "full", KzSaveGame::Encode(image));
 }
 
@@ -57,6 +61,23 @@ void Profiles() {
     std::vector<uint8_t> bytes(KzProfile::kFileSize);
     p.Encode(bytes.data());
     Put("profile", "defaults", bytes);
+    Put("config", "profile", bytes);
+    Put("config", "one-byte", {1});
+}
+
+// A path or pattern and a name, split by a zero byte.
+void DosPaths() {
+    const std::pair<std::string, std::string> pairs[] = {
+        {"WDATA\\Tvx5.PRF", "*.PRF"},
+        {"Saved Games\\a.SAV", "A.sav"},
+        {"..\\..\\x", "STAGE???.DLL"},
+        {"tvx5.cfg", "*5.C?G"},
+    };
+    int n = 0;
+    for (const auto& [path, name] : pairs) {
+        const std::string both = path + '\0' + name;
+        Put("dospath", "pair" + std::to_string(n++), {both.begin(), both.end()});
+    }
 }
 
 // Metafile values in one form, behind the two selector bytes of the harness.
@@ -89,7 +110,19 @@ void Metafile(TVxUns32 form, uint8_t order) {
     std::vector<uint8_t> bytes{uint8_t(form), order};
     bytes.insert(bytes.end(), block, block + size);
     Put("metafile", "form" + std::to_string(form) + "_" + std::to_string(order), bytes);
+    // The file-backed storages take a third header byte: descriptor or stream.
+    for (uint8_t kind = 0; kind < 2; ++kind) {
+        std::vector<uint8_t> backed = bytes;
+        backed.insert(backed.begin() + 2, kind);
+        Put("storage", "form" + std::to_string(form) + "_kind" + std::to_string(kind), backed);
+    }
     EiObject_Dispose(file);
+}
+
+// The hand-written metafiles of the reader's tests, in both forms.
+void Metafiles() {
+    for (const MfFixture& fixture : MetafileCorpus())
+        Put("3dmf", fixture.name, std::vector<uint8_t>(fixture.bytes.begin(), fixture.bytes.end()));
 }
 
 void Png() {
@@ -123,7 +156,9 @@ int main(int argc, char** argv) {
         }
         VxExit();
     }
+    Metafiles();
     Png();
     Prefs();
+    DosPaths();
     return 0;
 }

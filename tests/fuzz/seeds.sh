@@ -5,14 +5,37 @@
 set -euo pipefail
 tools=$1 fuzzbin=$2 out=$3
 src=$(cd "$(dirname "$0")/../.." && pwd)
-rm -rf "$out" && mkdir -p "$out"/{package,message,font,sound}
+rm -rf "$out" && mkdir -p "$out"/{package,message,font,sound,sprite,region,wav,msgsource,model,modelsource,points,inputscript}
 work=$(mktemp -d) && trap 'rm -rf "$work"' EXIT
 
 "$fuzzbin"/fuzz_seeds "$out"
 
+# Small pictures of three encodings and the sample hot spots, from the sample data set.
+for f in 120002.SPR 120011.SPR 120063.SPR 199001.SPR; do
+    cp "$tools/../data/DATA/SPR/$f" "$out/sprite/$f"
+done
+cp "$tools/../data/DATA/HOT/009990.HOT" "$out/sprite/"
+
 for f in "$src"/tools/sampledata/messages/*.txt; do
     "$tools"/msgc "$f" "$out/message/$(basename "$f" .txt).msg"
+    cp "$f" "$out/msgsource/"
 done
+"$tools"/regiongen "$out/region/test-room.rgn"
+"$tools"/regiongen "$out/region/grid-3x2.rgn" 3 2
+cp "$tools/../data/DATA/PTS/"* "$out/points/"
+
+# Models and animations behind the harness's selector byte (0 model, 1 animation).
+cp "$src"/tests/tools/modelc/lantern.txt "$out/modelsource/"
+"$tools"/modelc "$src"/tests/tools/modelc/lantern.txt "$work/models" >/dev/null
+for f in "$work"/models/MDL/* "$tools"/../data/DATA/MDL/*; do
+    { printf '\0'; cat "$f"; } > "$out/model/mdl-$(basename "$f")"
+done
+for f in "$work"/models/ANM/* "$tools"/../data/DATA/ANM/*; do
+    { printf '\1'; cat "$f"; } > "$out/model/anm-$(basename "$f")"
+done
+
+# The example of the input script's page.
+sed -n '/^## Example/,$p' "$src/docs/formats/input-script.md" | sed -n 's/^    //p' > "$out/inputscript/example"
 
 "$tools"/fontgen /usr/share/fonts/truetype/dejavu "$work/fonts" >/dev/null
 cp "$(find "$work/fonts" -type f -printf "%s %p\n" | sort -n | head -1 | cut -d" " -f2-)" "$out/font/smallest.fnt"
@@ -28,6 +51,7 @@ for rate, width, channels in [(11025, 1, 1), (22050, 2, 2), (11025, 2, 1), (2205
 PY
 for f in "$work"/*.wav; do
     "$tools"/sndc "$f" "$out/sound/$(basename "$f" .wav).snd"
+    cp "$f" "$out/wav/"
 done
 
 mkdir -p "$work/pkg/DATA/MSG" "$work/pkg/DATA/SND" "$work/pkg/DATA/FNT"

@@ -1,10 +1,13 @@
 // fontgen FONT-FOLDER OUT-FOLDER: renders the eight text styles from the
 // DejaVu fonts in FONT-FOLDER into OUT-FOLDER/FNT/00000N.FNT.
 #include "tools/fontgen/TvxFontGen.h"
+#include "tools/formats/TvxByteWriter.h"
 
 #include <cstdio>
 
-int main(int argc, char** argv) {
+namespace {
+
+int Run(int argc, char** argv) {
     if (argc != 3) {
         std::fprintf(stderr, "usage: fontgen FONT-FOLDER OUT-FOLDER\n");
         return 2;
@@ -15,4 +18,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return TvxRunTool("fontgen", Run, argc, argv);
 }

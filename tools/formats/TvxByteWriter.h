@@ -41,6 +41,18 @@ private:
     }
 };
 
-// Whole-file helpers of the tools.
-bool TvxReadFile(const std::string& path, std::vector<uint8_t>& out);
+// Whole-file helpers of the tools. TvxReadFile takes only a regular file of
+// at most 2 GB and checks both before reading (the reason goes to why).
+// TvxWriteFile makes the folders on the way and replaces the file in one step
+// (a temporary file, synced and renamed), so a failed write leaves the old
+// file whole and nothing else behind.
+bool TvxReadFile(const std::string& path, std::vector<uint8_t>& out, std::string* why = nullptr);
 bool TvxWriteFile(const std::string& path, const std::vector<uint8_t>& data);
+
+// A whole decimal number from the command line within [min, max]; false for
+// an empty text, anything after the digits, or a value out of range.
+bool TvxParseNumber(const char* text, long long min, long long max, long long& value);
+
+// Runs a tool's body; an exception that escapes it (no memory, a folder that
+// cannot be walked) is reported as "<tool>: <what>" with exit status 1.
+int TvxRunTool(const char* tool, int (*body)(int argc, char** argv), int argc, char** argv);

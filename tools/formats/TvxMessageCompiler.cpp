@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 #include <map>
+#include <set>
 #include <tuple>
 
 namespace {
@@ -16,7 +17,8 @@ struct SourceMessage {
     int talker = 0, cel = 0, kind = -1;
     uint16_t flags = 0;
     std::vector<std::string> references;
-    std::string text; // Latin-1
+    std::vector<std::tuple<int, int, int, int>> referenceKeys; // the same, as keys
+    std::string text;                                          // Latin-1
 };
 
 std::vector<std::string_view> SplitTabs(std::string_view line, size_t fields) {
@@ -48,7 +50,11 @@ bool DecodeText(std::string_view in, std::string& out, std::string& error) {
     out.clear();
     for (size_t i = 0; i < in.size(); ++i) {
         unsigned char c = static_cast<unsigned char>(in[i]);
-        if (c == '\\' && i + 1 < in.size()) {
+        if (c == '\\') {
+            if (i + 1 == in.size()) {
+                error = "a lone \\ at the end of the text";
+                return false;
+            }
             const char e = in[++i];
             if (e == 'n') {
                 out += '\n';
@@ -85,8 +91,8 @@ bool DecodeText(std::string_view in, std::string& out, std::string& error) {
     return true;
 }
 
-bool ParseReferences(std::string_view field, int fileNumber, std::vector<std::string>& out,
-                     std::string& error) {
+bool ParseReferences(std::string_view field, int fileNumber, SourceMessage& m, std::string& error) {
+    std::vector<std::string>& out = m.references;
     if (field == "-") {
         return true;
     }
@@ -115,6 +121,7 @@ bool ParseReferences(std::string_view field, int fileNumber, std::vector<std::st
         char name[kKzSpeechNameLength + 1];
         KzMakeSpeechName(name, 's', fileNumber, keys[0], keys[1], keys[2], keys[3]);
         out.emplace_back(name);
+        m.referenceKeys.emplace_back(keys[0], keys[1], keys[2], keys[3]);
     }
     if (out.size() > static_cast<size_t>(kKzMaxReferences)) {
         error = "more than 50 references";
@@ -149,7 +156,7 @@ bool ParseLine(std::string_view line, int fileNumber, SourceMessage& m, std::str
         return false;
     }
     m.flags = f[7] == "T" ? kKzMessageTerminal : 0;
-    return ParseReferences(f[8], fileNumber, m.references, error) && DecodeText(f[9], m.text, error);
+    return ParseReferences(f[8], fileNumber, m, error) && DecodeText(f[9], m.text, error);
 }
 
 bool CheckGroups(std::vector<SourceMessage>& messages, std::string& error) {
@@ -238,6 +245,23 @@ bool TvxCompileMessages(std::string_view source, std::vector<uint8_t>& out, int&
     }
     if (!CheckGroups(messages, error)) {
         return false;
+    }
+    // A reference names a message of this file; one to a key the file lacks
+    // would speak nothing.
+    std::set<std::tuple<int, int, int, int>> present;
+    for (const SourceMessage& m : messages) {
+        present.insert(key(m));
+    }
+    for (const SourceMessage& m : messages) {
+        for (const auto& wanted : m.referenceKeys) {
+            if (present.count(wanted) == 0) {
+                const auto [noun, verb, condition, sequence] = wanted;
+                error = "line " + std::to_string(m.line) + ": reference to " + std::to_string(noun) + "/" +
+                        std::to_string(verb) + "/" + std::to_string(condition) + "/" +
+                        std::to_string(sequence) + ", which is not in the file";
+                return false;
+            }
+        }
     }
     std::map<std::tuple<int, int, int>, int> groupSizes;
     for (const SourceMessage& m : messages) {

@@ -39,6 +39,32 @@ bool CheckItem(TvxResourceItem& item, std::string& error) {
     return true;
 }
 
+// The entries of folder of one kind (links followed), sorted. An entry whose
+// kind cannot be told (a link loop, a vanished target) is an error, named.
+bool ListEntries(const std::filesystem::path& folder, std::filesystem::file_type kind,
+                 std::vector<std::filesystem::path>& out, std::string& error) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::directory_iterator it(folder, ec);
+    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        std::error_code statusError;
+        const fs::file_status status = it->status(statusError);
+        if (statusError) {
+            error = "cannot read " + it->path().string() + ": " + statusError.message();
+            return false;
+        }
+        if (status.type() == kind) {
+            out.push_back(it->path());
+        }
+    }
+    if (ec) {
+        error = "cannot read folder " + folder.string() + ": " + ec.message();
+        return false;
+    }
+    std::sort(out.begin(), out.end());
+    return true;
+}
+
 std::string Describe(const TvxResourceItem& item) {
     return KzResourceIsNamed(item.type) ? KzResourceLoosePathNamed(item.type, item.name)
                                         : KzResourceLoosePath(item.type, item.number);
@@ -101,21 +127,15 @@ bool TvxCollectLooseFiles(const std::string& folder, std::vector<TvxResourceItem
         return false;
     }
     std::vector<fs::path> typeFolders;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder, ec)) {
-        if (entry.is_directory()) {
-            typeFolders.push_back(entry.path());
-        }
+    if (!ListEntries(folder, fs::file_type::directory, typeFolders, error)) {
+        return false;
     }
-    std::sort(typeFolders.begin(), typeFolders.end());
     for (const fs::path& typeFolder : typeFolders) {
         const int type = KzResourceTypeOfExtension(typeFolder.filename().string());
         std::vector<fs::path> files;
-        for (const fs::directory_entry& entry : fs::directory_iterator(typeFolder, ec)) {
-            if (entry.is_regular_file()) {
-                files.push_back(entry.path());
-            }
+        if (!ListEntries(typeFolder, fs::file_type::regular, files, error)) {
+            return false;
         }
-        std::sort(files.begin(), files.end());
         for (const fs::path& file : files) {
             TvxResourceItem item;
             item.type = type;
@@ -130,8 +150,8 @@ bool TvxCollectLooseFiles(const std::string& folder, std::vector<TvxResourceItem
                 skipped.push_back(file.string());
                 continue;
             }
-            if (!TvxReadFile(file.string(), item.bytes)) {
-                error = "cannot read " + file.string();
+            if (!TvxReadFile(file.string(), item.bytes, &why)) {
+                error = "cannot read " + file.string() + ": " + why;
                 return false;
             }
             items.push_back(std::move(item));
@@ -148,6 +168,15 @@ bool TvxWriteLooseFiles(const std::string& folder, const std::vector<TvxResource
         }
         std::string path = Describe(item).substr(5); // without "DATA\"
         std::replace(path.begin(), path.end(), '\\', '/');
+        // The type folder is ours to make; one planted as a link would take
+        // the files somewhere else.
+        const std::filesystem::path typeFolder =
+            std::filesystem::path(folder) / path.substr(0, path.find('/'));
+        std::error_code ec;
+        if (std::filesystem::is_symlink(std::filesystem::symlink_status(typeFolder, ec))) {
+            error = "refusing to write through the symbolic link " + typeFolder.string();
+            return false;
+        }
         if (!TvxWriteFile(folder + "/" + path, item.bytes)) {
             error = "cannot write " + folder + "/" + path;
             return false;

@@ -5,14 +5,17 @@
 #include <cstdio>
 #include <string>
 
-int main(int argc, char** argv) {
+namespace {
+
+int Run(int argc, char** argv) {
     if (argc != 3) {
         std::fprintf(stderr, "usage: msgc SOURCE OUT\n");
         return 2;
     }
     std::vector<uint8_t> source;
-    if (!TvxReadFile(argv[1], source)) {
-        std::fprintf(stderr, "msgc: cannot read %s\n", argv[1]);
+    std::string why;
+    if (!TvxReadFile(argv[1], source, &why)) {
+        std::fprintf(stderr, "msgc: cannot read %s: %s\n", argv[1], why.c_str());
         return 1;
     }
     std::vector<uint8_t> out;
@@ -28,4 +31,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return TvxRunTool("msgc", Run, argc, argv);
 }

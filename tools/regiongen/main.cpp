@@ -4,26 +4,34 @@
 #include "tools/regiongen/TvxTestRooms.h"
 
 #include <cstdio>
-#include <cstdlib>
 
-int main(int argc, char** argv) {
+namespace {
+
+int Run(int argc, char** argv) {
     if (argc != 2 && argc != 4) {
         std::fprintf(stderr, "usage: regiongen OUT [COLS ROWS]\n");
         return 2;
     }
     TvxRegionMapDesc map = TvxTestRoom();
     if (argc == 4) {
-        const int cols = std::atoi(argv[2]);
-        const int rows = std::atoi(argv[3]);
-        if (cols < 1 || rows < 1 || cols > 4096 || rows > 4096 / cols) {
+        long long cols = 0;
+        long long rows = 0;
+        if (!TvxParseNumber(argv[2], 1, 4096, cols) || !TvxParseNumber(argv[3], 1, 4096, rows) ||
+            rows > 4096 / cols) {
             std::fprintf(stderr, "regiongen: a grid of 1 to 4096 cells\n");
             return 2;
         }
-        map = TvxGridRoom(cols, rows, 10.0);
+        map = TvxGridRoom(static_cast<int>(cols), static_cast<int>(rows), 10.0);
     }
     if (!TvxWriteFile(argv[1], TvxWriteRegionMap(map))) {
         std::fprintf(stderr, "regiongen: cannot write %s\n", argv[1]);
         return 1;
     }
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return TvxRunTool("regiongen", Run, argc, argv);
 }

@@ -2,8 +2,11 @@
 // into OUT-ROOT, laid out as an install folder:
 //   DATA/SAMPLE.SPK      one package with every resource below
 //   DATA/<EXT>/...       the same resources as loose files: message files,
-//                        the eight fonts, a lip-sync track, the sounds, the
-//                        region map of the test room 999
+//                        the eight fonts, the sounds, the spoken lines with
+//                        their lip-sync tracks, the region map of the test
+//                        room 999, the points table, the interface, play and
+//                        demo pictures and the hot spots of view 9990, the
+//                        sample models and their animations
 //   WDATA/Tvx5.PRF       a profile with the default keys and settings
 //   Tvx5.CFG             the one-byte configuration
 // The message files are compiled from MESSAGE-FOLDER/*.txt and the eight fonts
@@ -15,6 +18,9 @@
 #include "tools/formats/TvxFontWriter.h"
 #include "tools/formats/TvxMessageCompiler.h"
 #include "tools/formats/TvxPackageWriter.h"
+#include "tools/modelc/TvxSampleModels.h"
+#include "tools/picc/TvxSamplePictures.h"
+#include "tools/formats/TvxPointsWriter.h"
 #include "tools/regiongen/TvxTestRooms.h"
 #include "tools/sndc/TvxSoundWriter.h"
 
@@ -40,8 +46,9 @@ bool AddMessages(const std::string& folder, std::vector<TvxResourceItem>& items,
     std::sort(sources.begin(), sources.end());
     for (const auto& path : sources) {
         std::vector<uint8_t> text;
-        if (!TvxReadFile(path.string(), text)) {
-            error = "cannot read " + path.string();
+        std::string why;
+        if (!TvxReadFile(path.string(), text, &why)) {
+            error = "cannot read " + path.string() + ": " + why;
             return false;
         }
         TvxResourceItem item;
@@ -74,15 +81,17 @@ bool AddFonts(const std::string& fontFolder, std::vector<TvxResourceItem>& items
     return true;
 }
 
-// A lip-sync track (type 15) for message (13, 1, 0, 1) of file 0: int16
-// words, word 0 unused, then (time in 1/60 s, mouth frame) pairs, -1 ends.
-TvxResourceItem LipSyncTrack() {
-    static const int16_t kWords[] = {0, 6, 1, 12, 2, 20, 1, 30, 3, 42, 0, -1};
-    TvxByteWriter w;
-    for (int16_t word : kWords) {
-        w.I16(word);
-    }
-    return TvxResourceItem{kKzResLipSync, 0, "s0000d01.001", std::move(w.bytes)};
+// The points table of the sample game: the deeds that give points, for
+// which classes (1 fighter, 2 magic user, 4 thief, 8 paladin), and the
+// condition of their line on the score page.
+TvxResourceItem PointsTable() {
+    const std::vector<TvxPointsRow> rows = {
+        {234, 25, 15, 1}, {245, 25, 15, 2}, {312, 25, 15, 3},  {333, 25, 15, 4},
+        {515, 25, 15, 5}, {627, 30, 15, 6}, {641, 10, 15, 7},  {661, 20, 8, 8},
+        {663, 30, 15, 9}, {700, 20, 2, 10}, {708, 30, 15, 11}, {712, 40, 15, 12},
+        {101, 15, 1, 13}, {102, 15, 4, 14}, {103, 15, 2, 15},  {104, 15, 8, 16},
+    };
+    return TvxResourceItem{kKzResPoints, 0, "", TvxWritePointsTable(rows)};
 }
 
 // The profile a first run writes: the default keys and settings.
@@ -94,9 +103,7 @@ std::vector<uint8_t> DefaultProfile() {
     return bytes;
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
     if (argc != 4) {
         std::fprintf(stderr, "usage: sampledata OUT-ROOT MESSAGE-FOLDER FONT-FOLDER\n");
         return 2;
@@ -107,11 +114,16 @@ int main(int argc, char** argv) {
     if (!AddMessages(argv[2], items, error) || !AddFonts(argv[3], items, error)) {
         return Fail(error);
     }
-    items.push_back(LipSyncTrack());
-    for (TvxResourceItem& sound : TvxSampleSounds()) {
-        items.push_back(std::move(sound));
+    items.push_back(PointsTable());
+    for (auto* sounds : {TvxSampleSounds, TvxSampleSpeech}) {
+        for (TvxResourceItem& sound : sounds()) {
+            items.push_back(std::move(sound));
+        }
     }
     items.push_back(TvxResourceItem{kKzResRegionMap, kTvxTestRoom, "", TvxWriteRegionMap(TvxTestRoom())});
+    if (!TvxSamplePictures(items, error) || !TvxSampleModelResources(items, error)) {
+        return Fail(error);
+    }
     std::vector<uint8_t> package;
     if (!TvxWriteLooseFiles(root + "/DATA", items, error) || !TvxWritePackage(items, package, error)) {
         return Fail(error);
@@ -122,4 +134,10 @@ int main(int argc, char** argv) {
         return Fail("cannot write into " + root);
     }
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return TvxRunTool("sampledata", Run, argc, argv);
 }

@@ -156,6 +156,8 @@ std::vector<TvxResourceItem> TvxSampleSounds() {
     items.push_back(iSound(60347, TvxTone(1, 16, 22050, 40, {{880, 0.4}}, {}, 2, 30)));
     items.push_back(iSound(60346, TvxTone(1, 16, 22050, 40, {{660, 0.4}}, {}, 2, 30)));
     items.push_back(iSound(60300, TvxTone(1, 8, 22050, 150, {{1320, 0.3}, {1980, 0.15}}, {}, 2, 140)));
+    // The points award: a rising pair.
+    items.push_back(iSound(60877, TvxTone(1, 16, 22050, 300, {{784, 0.25}, {1175, 0.15}}, {}, 5, 200)));
     // The start screen's ambience: a slow beat of two low tones, whole cycles
     // in its three seconds so that it loops without a click.
     items.push_back(iSound(
@@ -171,12 +173,5 @@ std::vector<TvxResourceItem> TvxSampleSounds() {
         tune.data.insert(tune.data.end(), n.data.begin(), n.data.end());
     }
     items.push_back(iSound(70000, tune));
-    // A speech line (a hum with a few harmonics) for message (13, 1, 0, 1)
-    // of file 0, beside its lip-sync track.
-    TvxResourceItem speech =
-        iSound(0, TvxTone(1, 16, 11025, 1000, {{150, 0.3}, {300, 0.15}, {450, 0.08}}, {}, 30, 100));
-    speech.type = kKzResSpeech;
-    speech.name = "a0000d01.001";
-    items.push_back(std::move(speech));
     return items;
 }

@@ -33,6 +33,10 @@ struct TvxPartial {
 TvxPcm TvxTone(int channels, int bits, int rate, int ms, const std::vector<TvxPartial>& left,
                const std::vector<TvxPartial>& right, int attackMs, int releaseMs);
 
-// The sounds of the sample data set: effects, the start screen's ambience,
-// the title music and a speech line.
+// The sounds of the sample data set: effects, the start screen's ambience
+// and the title music.
 std::vector<TvxResourceItem> TvxSampleSounds();
+
+// The spoken lines of the sample data set: for each a speech sound (type 14)
+// and a lip-sync track (type 15), named from the line's speech name.
+std::vector<TvxResourceItem> TvxSampleSpeech();

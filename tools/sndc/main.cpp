@@ -5,14 +5,17 @@
 
 #include <cstdio>
 
-int main(int argc, char** argv) {
+namespace {
+
+int Run(int argc, char** argv) {
     if (argc != 3) {
         std::fprintf(stderr, "usage: sndc IN.wav OUT\n");
         return 2;
     }
     std::vector<uint8_t> wav;
-    if (!TvxReadFile(argv[1], wav)) {
-        std::fprintf(stderr, "sndc: cannot read %s\n", argv[1]);
+    std::string why;
+    if (!TvxReadFile(argv[1], wav, &why)) {
+        std::fprintf(stderr, "sndc: cannot read %s: %s\n", argv[1], why.c_str());
         return 1;
     }
     TvxPcm pcm;
@@ -27,4 +30,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return TvxRunTool("sndc", Run, argc, argv);
 }

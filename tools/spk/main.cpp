@@ -24,8 +24,9 @@ int Fail(const std::string& text) {
 
 bool ReadPackage(const std::string& path, std::vector<uint8_t>& bytes, std::vector<KzPackageEntry>& entries,
                  std::string& error) {
-    if (!TvxReadFile(path, bytes)) {
-        error = "cannot read " + path;
+    std::string why;
+    if (!TvxReadFile(path, bytes, &why)) {
+        error = "cannot read " + path + ": " + why;
         return false;
     }
     if (!KzParsePackageDirectory(bytes.data(), bytes.size(), bytes.size(), entries, error)) {
@@ -97,7 +98,7 @@ int Extract(const std::string& package, const std::string& folder) {
 
 } // namespace
 
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
     const std::string command = argc > 1 ? argv[1] : "";
     if (command == "build" && argc == 4) {
         return Build(argv[2], argv[3]);
@@ -109,4 +110,8 @@ int main(int argc, char** argv) {
         return Extract(argv[2], argv[3]);
     }
     return Usage();
+}
+
+int main(int argc, char** argv) {
+    return TvxRunTool("spk", Run, argc, argv);
 }

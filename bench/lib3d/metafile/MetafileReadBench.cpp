@@ -1,11 +1,18 @@
-// Reading 100 MB of float triples from a Memory storage, in binary and in text.
+// Reading 100 MB of float triples from a Memory storage, in binary and in
+// text; and reading and writing a scene of 10,000 TriMeshes of 200
+// triangles, each with an attribute set, in 100 display groups, in both
+// byte orders (reading) and in text.
 #include "lib3d/metafile/File.h"
 #include "lib3d/metafile/Primitives.h"
 #include "lib3d/metafile/Storage.h"
 #include "lib3d/metafile/StorageKinds.h"
+#include "lib3d/metafile/VxFile.h"
+#include "lib3d/view/VxView.h"
+#include "tests/lib3d/metafile/MetafileBytes.h"
 
 #include <benchmark/benchmark.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -82,5 +89,164 @@ void BM_ReadFloatTriplesText(benchmark::State& state) {
 
 BENCHMARK(BM_ReadFloatTriplesBinary)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadFloatTriplesText)->Unit(benchmark::kMillisecond);
+
+// The scene: 100 display groups of 100 meshes, each mesh a strip of 200
+// triangles over 102 points in a container with its attribute set.
+constexpr int kGroups = 100;
+constexpr int kMeshesPerGroup = 100;
+constexpr int kTriangles = 200;
+constexpr int kPoints = kTriangles + 2;
+constexpr int kObjects = kGroups + 2 * kGroups * kMeshesPerGroup;
+
+std::string SceneBinary(bool little) {
+    const MfBytes order{little, {}};
+    MfBytes data = order.Data();
+    data.U32(kTriangles).U32(0).U32(0).U32(0).U32(kPoints).U32(0);
+    for (int t = 0; t < kTriangles; ++t)
+        data.U8(t).U8(t + 1).U8(t + 2);
+    for (int p = 0; p < kPoints; ++p)
+        data.Floats({float(p / 2), float(p % 2), 0.5f});
+    data.Floats({0, 0, 0.5f, kPoints / 2, 1, 0.5f}).U32(0);
+    MfBytes set = order.Data();
+    set.Object("cntr", order.Data().Object("attr").Object("kdif", order.Data().Floats({0.5f, 0.25f, 1})));
+    MfBytes mesh = order.Data();
+    mesh.Object("cntr", order.Data().Object("tmsh", data).Raw(set.bytes));
+    MfBytes scene = order.Data();
+    scene.Header();
+    for (int g = 0; g < kGroups; ++g) {
+        scene.Object("bgng", order.Data().Object("dspg"));
+        for (int m = 0; m < kMeshesPerGroup; ++m)
+            scene.Raw(mesh.bytes);
+        scene.Object("endg");
+    }
+    return scene.bytes;
+}
+
+std::string SceneText() {
+    std::string mesh = "Container (\n TriMesh (\n " + std::to_string(kTriangles) + " 0 0 0 " +
+                       std::to_string(kPoints) + " 0\n";
+    for (int t = 0; t < kTriangles; ++t)
+        mesh += "  " + std::to_string(t) + " " + std::to_string(t + 1) + " " + std::to_string(t + 2) + "\n";
+    for (int p = 0; p < kPoints; ++p)
+        mesh += "  " + std::to_string(p / 2) + " " + std::to_string(p % 2) + " 0.5\n";
+    mesh += "  0 0 0.5 " + std::to_string(kPoints / 2) + " 1 0.5 False\n )\n";
+    mesh += " Container ( AttributeSet ( ) DiffuseColor ( 0.5 0.25 1 ) )\n)\n";
+    std::string scene = "3DMetafile ( 1 5 Normal tableofcontents0> )\n";
+    for (int g = 0; g < kGroups; ++g) {
+        scene += "BeginGroup ( DisplayGroup ( ) )\n";
+        for (int m = 0; m < kMeshesPerGroup; ++m)
+            scene += mesh;
+        scene += "EndGroup ( )\n";
+    }
+    return scene;
+}
+
+void ReadScene(benchmark::State& state, const std::string& bytes) {
+    VxInitialize();
+    for (auto _ : state) {
+        TVxStorageObject storage =
+            VxMemoryStorage_NewBuffer(reinterpret_cast<unsigned char*>(const_cast<char*>(bytes.data())),
+                                      TVxUns32(bytes.size()), TVxUns32(bytes.size()));
+        TVxFileObject file = VxFile_New();
+        VxFile_SetStorage(file, storage);
+        VxObject_Dispose(storage);
+        int groups = 0;
+        if (VxFile_OpenRead(file, nullptr) == 1) {
+            while (!VxFile_IsEndOfFile(file)) {
+                TVxObject group = VxFile_ReadObject(file);
+                if (group == nullptr)
+                    break;
+                ++groups;
+                VxObject_Dispose(group);
+            }
+            VxFile_Close(file);
+        }
+        VxObject_Dispose(file);
+        if (groups != kGroups) {
+            state.SkipWithError("the scene did not read");
+            break;
+        }
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
+    state.counters["objects/s"] =
+        benchmark::Counter(double(kObjects) * double(state.iterations()), benchmark::Counter::kIsRate);
+    VxExit();
+}
+
+void BM_ReadSceneBigEndian(benchmark::State& state) {
+    ReadScene(state, SceneBinary(false));
+}
+void BM_ReadSceneLittleEndian(benchmark::State& state) {
+    ReadScene(state, SceneBinary(true));
+}
+void BM_ReadSceneText(benchmark::State& state) {
+    ReadScene(state, SceneText());
+}
+
+BENCHMARK(BM_ReadSceneBigEndian)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadSceneLittleEndian)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadSceneText)->Unit(benchmark::kMillisecond);
+
+// Writing the same scene through a view's writing loop into a Memory storage
+// that grows, in binary (always big-endian) and in text.
+void WriteScene(benchmark::State& state, TVxUns32 mode) {
+    VxInitialize();
+    const std::string bytes = SceneBinary(false);
+    TVxStorageObject source =
+        VxMemoryStorage_NewBuffer(reinterpret_cast<unsigned char*>(const_cast<char*>(bytes.data())),
+                                  TVxUns32(bytes.size()), TVxUns32(bytes.size()));
+    TVxFileObject in = VxFile_New();
+    VxFile_SetStorage(in, source);
+    VxObject_Dispose(source);
+    std::vector<TVxObject> groups;
+    if (VxFile_OpenRead(in, nullptr) == 1) {
+        while (!VxFile_IsEndOfFile(in))
+            if (TVxObject group = VxFile_ReadObject(in))
+                groups.push_back(group);
+            else
+                break;
+        VxFile_Close(in);
+    }
+    VxObject_Dispose(in);
+    TVxViewObject view = VxView_New();
+    TVxUns32 written = 0;
+    for (auto _ : state) {
+        TVxStorageObject storage = VxMemoryStorage_New(nullptr, 0);
+        TVxFileObject file = VxFile_New();
+        VxFile_SetStorage(file, storage);
+        bool ok = VxFile_OpenWrite(file, mode) == 1 && VxView_StartWriting(view, file) == 1;
+        if (ok) {
+            for (TVxObject group : groups)
+                ok = VxObject_Submit(group, view) == 1 && ok;
+            ok = VxView_EndWriting(view) == kVxViewStatusDone && ok;
+        }
+        ok = VxFile_Close(file) == 1 && ok;
+        unsigned char* block = nullptr;
+        VxMemoryStorage_GetBuffer(storage, &block, &written, nullptr);
+        VxObject_Dispose(file);
+        VxObject_Dispose(storage);
+        if (!ok || groups.size() != size_t(kGroups)) {
+            state.SkipWithError("the scene did not write");
+            break;
+        }
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(written));
+    state.counters["objects/s"] =
+        benchmark::Counter(double(kObjects) * double(state.iterations()), benchmark::Counter::kIsRate);
+    for (TVxObject group : groups)
+        VxObject_Dispose(group);
+    VxObject_Dispose(view);
+    VxExit();
+}
+
+void BM_WriteSceneBigEndian(benchmark::State& state) {
+    WriteScene(state, kVxFileModeNormal);
+}
+void BM_WriteSceneText(benchmark::State& state) {
+    WriteScene(state, kVxFileModeText);
+}
+
+BENCHMARK(BM_WriteSceneBigEndian)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteSceneText)->Unit(benchmark::kMillisecond);
 
 } // namespace

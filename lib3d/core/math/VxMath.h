@@ -417,3 +417,5 @@ VX_API BoundingSphere* VxBoundingSphere_SetFromRationalPoints4D(BoundingSphere* 
 // The scene declarations of Vx.h hold these types: when this file is read
 // first, they come in here.
 #include "lib3d/core/VxScene.h"
+// Controllers, controller states, trackers and the cursor tracker.
+#include "lib3d/view/VxController.h"

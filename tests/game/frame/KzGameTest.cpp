@@ -2,6 +2,8 @@
 
 #include "game/frame/KzFile.h"
 
+#include "platform/input/PlatInputScript.h"
+
 #include <string>
 #include <vector>
 
@@ -274,6 +276,7 @@ KzGameHooks iLoggingHooks() {
     h.keyboard = [](KzGame&) { iLog("keyboard"); };
     h.scripts = [](KzGame&) { iLog("scripts"); };
     h.roomUpdate = [](KzGame&) { iLog("room"); };
+    h.combat = [](KzGame&) { iLog("combat"); };
     h.setView = [](KzGame&, int32_t v) { iLog("view " + std::to_string(v)); };
     h.daylightTint = [](KzGame&) { iLog("tint"); };
     h.gameTime = [](KzGame&) { iLog("time"); };
@@ -285,7 +288,7 @@ TEST_F(KzGameTest, FrameRunsItsStepsInOrder) {
     KzGame game(host.platform, iLoggingHooks());
     game.Frame();
     EXPECT_EQ(log, (std::vector<std::string>{"narration", "net", "sound", "erase", "interface", "keyboard",
-                                             "scripts", "room", "time", "roomview"}));
+                                             "scripts", "room", "combat", "time", "roomview"}));
 }
 
 TEST_F(KzGameTest, PendingRoomChangeComesBeforeTheInterfaceAndTheRoom) {
@@ -308,7 +311,7 @@ TEST_F(KzGameTest, PendingRoomChangeComesBeforeTheInterfaceAndTheRoom) {
         game.Frame();
         std::vector<std::string> want{"narration", "net", "sound", "erase"};
         want.insert(want.end(), c.middle.begin(), c.middle.end());
-        for (const char* s : {"interface", "keyboard", "scripts", "room", "time", "roomview"}) {
+        for (const char* s : {"interface", "keyboard", "scripts", "room", "combat", "time", "roomview"}) {
             want.push_back(s);
         }
         EXPECT_EQ(log, want) << c.room;
@@ -341,8 +344,9 @@ TEST_F(KzGameTest, ViewChangeAfterTheRoomUpdateAndDaylightEvery500ms) {
     game.viewChangePending = 1;
     game.pendingView = 4;
     game.Frame();
-    EXPECT_EQ(log, (std::vector<std::string>{"narration", "net", "sound", "erase", "interface", "keyboard",
-                                             "scripts", "room", "view 4", "tint", "time", "roomview"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"narration", "net", "sound", "erase", "interface", "keyboard",
+                                        "scripts", "room", "combat", "view 4", "tint", "time", "roomview"}));
     EXPECT_EQ(game.viewChangePending, 0);
     int tints = 0;
     for (int i = 0; i < 50; ++i) {
@@ -513,6 +517,29 @@ TEST_F(KzGameTest, CloseEventAndQuitFlagEndTheLoop) {
     EXPECT_EQ(game.quit, 1);
 }
 
+TEST_F(KzGameTest, ScriptedInputReachesTheGameBeforeTheFrameOfItsStep) {
+    std::vector<PlatInputStep> steps;
+    std::string error;
+    ASSERT_TRUE(PlatParseInputScript("2 key-down Esc\n2 key-up Esc\n4 quit\n", steps, error)) << error;
+    PlatScriptPlayer input(std::move(steps));
+    host.platform.input = &input;
+    static int menus = 0;
+    static int menuFrame = -1;
+    menus = 0;
+    KzGameHooks hooks;
+    hooks.openGameMenu = [](KzGame& g) {
+        ++menus;
+        menuFrame = g.framesRun;
+    };
+    KzGame game(host.platform, hooks);
+    KzStartOptions options;
+    options.maxFrames = 100;
+    game.Run(options);
+    EXPECT_EQ(menus, 1);
+    EXPECT_EQ(menuFrame, 2);
+    EXPECT_EQ(game.framesRun, 4); // the quit of frame 4 ends the loop before that frame
+}
+
 TEST_F(KzGameTest, AutosaveWritesOnlyWhatTheSaverCompleted) {
     static int result = 1;
     KzGameHooks hooks;
@@ -521,7 +548,7 @@ TEST_F(KzGameTest, AutosaveWritesOnlyWhatTheSaverCompleted) {
     const std::string path = host.dir / "user/DATA/Autosave.KZ5";
     EXPECT_EQ(game.Autosave(), 1);
     EXPECT_FALSE(std::filesystem::exists(path));
-    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+    EXPECT_TRUE(std::filesystem::is_empty(host.dir / "user/DATA")); // no temporary file stays
     result = 0;
     EXPECT_EQ(game.Autosave(), 0);
     EXPECT_EQ(std::filesystem::file_size(path), 4u);

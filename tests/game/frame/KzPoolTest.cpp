@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <thread>
@@ -297,6 +298,57 @@ TEST(KzPool, ExhaustionThrowsMemoryException) {
     EXPECT_EQ(pool.PageCount(), 0u);
     char* fine = Alloc(pool, 16);
     KzPool::PoolFree(fine);
+}
+
+// Each system allocation of a mixed workload fails in turn, once or for good:
+// every failure is a Kz::MemoryException, the blocks handed out stay whole
+// and counted, and once the system gives again the pool serves everything.
+TEST(KzPool, EverySystemAllocationFailureLeavesThePoolWhole) {
+    for (const bool persistent : {false, true}) {
+        for (int n = 0;; ++n) {
+            SCOPED_TRACE(testing::Message() << "allocation " << n << (persistent ? " and after" : ""));
+            KzPool pool("Test", 4096);
+            std::vector<std::pair<char*, std::size_t>> live;
+            int thrown = 0;
+            KzPool::FailSystemAllocationsAfter(n, persistent);
+            for (int i = 0; i < 200; ++i) {
+                const std::size_t size =
+                    i % 7 == 0 ? 3000 : 16 + (i * 37) % 500; // own blocks and page blocks
+                try {
+                    char* block = Alloc(pool, size);
+                    std::memset(block, i, size);
+                    live.emplace_back(block, size);
+                } catch (const Kz::MemoryException&) {
+                    ++thrown;
+                }
+                if (i % 3 == 2 && !live.empty()) {
+                    KzPool::PoolFree(live.front().first);
+                    live.erase(live.begin());
+                }
+            }
+            const bool fired = KzPool::SystemFailureFired();
+            KzPool::FailSystemAllocationsAfter(-1);
+            EXPECT_EQ(thrown > 0, fired);
+            if (!persistent && fired) {
+                EXPECT_EQ(thrown, 1);
+            }
+            const auto inPages = std::count_if(
+                live.begin(), live.end(), [&](const auto& b) { return b.second <= pool.LargeBlockLimit(); });
+            EXPECT_EQ(pool.BlocksInUse(), static_cast<std::uint32_t>(inPages));
+            for (int i = 0; i < 20; ++i) {
+                live.emplace_back(Alloc(pool, 100 + i), 100 + i);
+            }
+            for (const auto& [block, size] : live) {
+                EXPECT_TRUE(pool.Owns(block) || size > pool.LargeBlockLimit());
+                KzPool::PoolFree(block);
+            }
+            EXPECT_EQ(pool.BlocksInUse(), 0u);
+            if (!fired) {
+                EXPECT_GT(n, 10); // the workload asked the system that many times
+                break;
+            }
+        }
+    }
 }
 
 TEST(KzPool, OwnBlocksCarryTheStandardHeader) {

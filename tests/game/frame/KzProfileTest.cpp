@@ -59,7 +59,8 @@ TEST_F(KzProfileTest, SavedProfileLoadsBack) {
     EXPECT_EQ(KzLoadProfile(read), KzProfileState::Loaded);
     EXPECT_EQ(read.keys[3], 200);
     EXPECT_EQ(read.settings[KzProfile::kDetail], 90);
-    EXPECT_FALSE(std::filesystem::exists(ProfilePath() + ".tmp"));
+    const std::filesystem::path folder = std::filesystem::path(ProfilePath()).parent_path();
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1); // no temporary file stays
 }
 
 TEST_F(KzProfileTest, DamagedProfilesAreReplacedByTheDefaults) {

@@ -3,6 +3,7 @@
 #include "platform/display/PlatPng.h"
 #include "platform/files/PlatFile.h"
 #include "tests/platform/TestFolder.h"
+#include "tests/platform/TestProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -78,6 +79,24 @@ TEST_F(Tvx5ProgramTest, MissingConfigShowsItsTextAndFails) {
     EXPECT_NE(Errors().find("Config file missing."), std::string::npos);
 }
 
+TEST_F(Tvx5ProgramTest, AMissingMessageFileEndsTheStartWithItsName) {
+    std::filesystem::remove(dir / "data/DATA/SAMPLE.SPK");
+    std::filesystem::remove(dir / "data/DATA/MSG/000000.MSG");
+    EXPECT_EQ(Run("--frames 5"), 1);
+    EXPECT_NE(Errors().find("DATA\\MSG\\000000.MSG"), std::string::npos) << Errors();
+}
+
+TEST_F(Tvx5ProgramTest, AnInputScriptDrivesTheRunOrIsRefusedWithItsLine) {
+    const std::string script = dir / "input.txt";
+    std::ofstream(script) << "# close the window after a few frames\n2 key-down Esc\n3 key-up Esc\n5 quit\n";
+    EXPECT_EQ(Run("--input '" + script + "'"), 0) << Errors();
+    std::ofstream(script) << "1 key-down Esc\n2 fly\n";
+    EXPECT_EQ(Run("--input '" + script + "' --frames 5"), 2);
+    EXPECT_NE(Errors().find("line 2: unknown step 'fly'"), std::string::npos) << Errors();
+    EXPECT_EQ(Run("--input '" + (dir / "missing.txt") + "'"), 2);
+    EXPECT_NE(Errors().find("cannot read the input script"), std::string::npos) << Errors();
+}
+
 TEST_F(Tvx5ProgramTest, BadOptionsAreRefused) {
     EXPECT_EQ(Run("--frames many"), 2);
     EXPECT_EQ(Run("--pixel-format 888"), 2);
@@ -85,6 +104,40 @@ TEST_F(Tvx5ProgramTest, BadOptionsAreRefused) {
     EXPECT_EQ(Run("--data"), 2);
     EXPECT_EQ(Run("--volume KZ5_GAME"), 2);
     EXPECT_EQ(Run("--volume =dir"), 2);
+}
+
+TEST_F(Tvx5ProgramTest, DataThatIsNoFolderIsNamed) {
+    std::ofstream(dir / "plain") << "x";
+    for (const std::string data : {dir / "plain", dir / "missing"}) {
+        const TestRun run =
+            RunTestProgram({TestProgram("tvx5"), "--headless", "--data", data, "--frames", "1"});
+        EXPECT_EQ(run.status, 2) << run.output;
+        EXPECT_NE(run.output.find(data + " is not a folder"), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find("Config file missing."), std::string::npos) << run.output;
+    }
+}
+
+// A frame dump that meets a full disk leaves the old picture whole and no
+// temporary file beside it.
+TEST_F(Tvx5ProgramTest, FullDiskKeepsTheOldFrameDump) {
+    const std::string png = dir / "dump/frame.png";
+    std::filesystem::create_directories(dir / "dump");
+    const std::vector<std::string> argv = {TestProgram("tvx5"), "--headless", "--data",       dir / "data",
+                                           "--frames",          "1",          "--dump-frame", png};
+    const std::vector<std::string> env = {"XDG_DATA_HOME=" + (dir / "xdg")};
+    ASSERT_EQ(RunTestProgram(argv, -1, env).status, 0);
+    const long long size = static_cast<long long>(std::filesystem::file_size(png));
+    for (const long long limit : {0LL, 1LL, 57LL, size / 2, size - 1}) {
+        SCOPED_TRACE(limit);
+        std::ofstream(png) << "old frame";
+        const TestRun run = RunTestProgram(argv, limit, env);
+        EXPECT_EQ(run.status, 1) << run.output;
+        EXPECT_NE(run.output.find("cannot write " + png), std::string::npos) << run.output;
+        std::vector<uint8_t> kept;
+        ASSERT_TRUE(PlatReadWholeFile(png, kept));
+        EXPECT_EQ(std::string(kept.begin(), kept.end()), "old frame");
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "dump"), {}), 1);
+    }
 }
 
 TEST_F(Tvx5ProgramTest, UnwritableDumpFileIsAnError) {

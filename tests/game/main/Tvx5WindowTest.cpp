@@ -101,10 +101,10 @@ TEST(Tvx5Window, ShowsTheFrameAndClosesOnItsCloseButton) {
     std::vector<uint32_t> stored;
     int w = 0, h = 0;
     ASSERT_TRUE(PlatReadPng(std::string(TVX_TEST_DATA) + "/pattern565.png", stored, w, h));
-    // The first frames may take a while to reach the window: look again
-    // until the picture is there.
+    // The first frames may take a while to reach the window (a sanitizer build
+    // on a busy machine starts slowly): look again until the picture is there.
     size_t differ = 0;
-    for (int attempt = 0; attempt < 50; ++attempt) {
+    for (int attempt = 0; attempt < 150; ++attempt) {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         differ = iCountDifferences(x, window, stored);
         if (differ == 0) {
@@ -124,7 +124,7 @@ TEST(Tvx5Window, ShowsTheFrameAndClosesOnItsCloseButton) {
     XSendEvent(x, window, False, NoEventMask, &close);
     XFlush(x);
     int status = 0;
-    const bool ended = iWaitForExit(pid, status, 10);
+    const bool ended = iWaitForExit(pid, status, 30);
     if (!ended) {
         kill(pid, SIGKILL);
         waitpid(pid, &status, 0);

@@ -23,6 +23,7 @@ public:
     void Hide() override { hidden = true; }
     void Show() override { hidden = false; }
     void Start() override { started = true; }
+    void RestAtEnd(int32_t animation) override { restedAt = animation; }
 
     int32_t number;
     KzVector position;
@@ -31,6 +32,7 @@ public:
     int draws = 0;
     bool hidden = false;
     bool started = false;
+    int32_t restedAt = -1;
 
 private:
     std::vector<KzFakeModel*>* alive;

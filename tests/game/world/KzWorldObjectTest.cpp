@@ -2,6 +2,7 @@
 
 #include "game/world/Kz2DObject.h"
 #include "game/world/KzFreeModel.h"
+#include "game/world/KzItemObject.h"
 #include "game/world/KzMobileObject.h"
 #include "game/world/KzNetMgr.h"
 #include "game/world/KzStateObject.h"
@@ -138,4 +139,41 @@ TEST(KzWorldObject, AStateWithANumberThatIsNotFiniteIsRefused) {
     Kz2DObject picture(46);
     picture.position.x = nan;
     EXPECT_TRUE(refused(picture, Kz2DObject(47)));
+}
+
+TEST(KzWorldObject, ItemPilesLieAtRestAndShowOnlyOnceUpdatedInTheirView) {
+    KzFakeHost host(250);
+    KzItemObject pile(-1, 101191, 100);
+    EXPECT_EQ(pile.modelNumber, 291);
+    pile.Activate(&host, 0);
+    ASSERT_EQ(host.models.size(), 1u);
+    KzFakeModel* model = host.models[0];
+    EXPECT_EQ(model->restedAt, 0);
+    pile.AttachView(nullptr);
+    pile.Draw();
+    pile.AfterDraw();
+    EXPECT_EQ(model->draws, 0); // not before its first update
+    pile.Update();
+    pile.Draw();
+    EXPECT_EQ(model->draws, 1);
+    pile.AttachView(nullptr); // a new view: hidden again until updated
+    pile.Draw();
+    EXPECT_EQ(model->draws, 1);
+    pile.Deactivate(&host, 0);
+
+    // The saved state: the model object's, the item and the count; an item
+    // that is not the model's, or a negative count, is refused.
+    const auto reloaded = [](const KzItemObject& saved) {
+        KzByteWriter out;
+        saved.Save(out);
+        KzByteReader in(out.Data().data(), out.Size());
+        KzItemObject back(-1);
+        return back.Load(in) ? back.quantity : -1;
+    };
+    EXPECT_EQ(reloaded(pile), 100);
+    KzItemObject wrong(-1, 101191, 3);
+    wrong.item = 101192;
+    EXPECT_EQ(reloaded(wrong), -1);
+    KzItemObject negative(-1, 101191, -3);
+    EXPECT_EQ(reloaded(negative), -1);
 }

@@ -1,4 +1,4 @@
-#include "VxTestSupport.h"
+#include "TestSupport.h"
 
 #include "lib3d/core/EiError.h"
 
@@ -30,8 +30,8 @@ class ErrorManager : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(library.Ok());
-        VxErrorCalls().clear();
-        VxWarningCalls().clear();
+        TestErrorCalls().clear();
+        TestWarningCalls().clear();
         TVxObjectType type = 0;
         postingClass =
             VxXObjectHierarchy_RegisterClass(0, &type, "PostingClass", PostingMetaHandler, nullptr, 0, 4);
@@ -43,7 +43,7 @@ protected:
         ASSERT_NE(object, nullptr);
         ASSERT_EQ(VxObject_Dispose(object), kVxSuccess);
     }
-    VxLibrary library;
+    TestLibrary library;
     TVxObjectClass postingClass = nullptr;
 };
 
@@ -59,15 +59,16 @@ TEST(ErrorManagerBeforeInit, GuardPostsNotInitialized) {
 }
 
 TEST_F(ErrorManager, HandlerRunsOnceWithFirstAndLast) {
-    ASSERT_EQ(VxError_Register(VxRecordError, 77), kVxSuccess);
+    ASSERT_EQ(VxError_Register(TestRecordError, 77), kVxSuccess);
     PostInOneCall({{kVxErrorInvalidParameter, kVxErrorValueNotComputable}, {}});
     // The dispose call posts nothing, so only the creating call reports.
-    ASSERT_EQ(VxErrorCalls().size(), 1u);
-    EXPECT_EQ(VxErrorCalls()[0], (VxHandlerCall{kVxErrorInvalidParameter, kVxErrorValueNotComputable, 77}));
+    ASSERT_EQ(TestErrorCalls().size(), 1u);
+    EXPECT_EQ(TestErrorCalls()[0],
+              (TestHandlerCall{kVxErrorInvalidParameter, kVxErrorValueNotComputable, 77}));
     // A later call before any Get keeps the first code.
     PostInOneCall({{kVxErrorNullParameter}, {}});
-    ASSERT_EQ(VxErrorCalls().size(), 2u);
-    EXPECT_EQ(VxErrorCalls()[1], (VxHandlerCall{kVxErrorInvalidParameter, kVxErrorNullParameter, 77}));
+    ASSERT_EQ(TestErrorCalls().size(), 2u);
+    EXPECT_EQ(TestErrorCalls()[1], (TestHandlerCall{kVxErrorInvalidParameter, kVxErrorNullParameter, 77}));
 }
 
 TEST_F(ErrorManager, GetMarksReadAndNextCallStartsAfresh) {
@@ -85,23 +86,23 @@ TEST_F(ErrorManager, GetMarksReadAndNextCallStartsAfresh) {
 }
 
 TEST_F(ErrorManager, WarningsReachTheirOwnHandler) {
-    ASSERT_EQ(VxWarning_Register(VxRecordWarning, 5), kVxSuccess);
+    ASSERT_EQ(VxWarning_Register(TestRecordWarning, 5), kVxSuccess);
     PostInOneCall({{}, {kVxWarningPossibleLeak, kVxWarningStringTooLong}});
-    ASSERT_EQ(VxWarningCalls().size(), 1u);
-    EXPECT_EQ(VxWarningCalls()[0], (VxHandlerCall{kVxWarningPossibleLeak, kVxWarningStringTooLong, 5}));
-    EXPECT_EQ(VxLastError(), 0);
+    ASSERT_EQ(TestWarningCalls().size(), 1u);
+    EXPECT_EQ(TestWarningCalls()[0], (TestHandlerCall{kVxWarningPossibleLeak, kVxWarningStringTooLong, 5}));
+    EXPECT_EQ(TestLastError(), 0);
 }
 
 TEST_F(ErrorManager, ImmediateWarningIsHeardDuringTheCall) {
-    ASSERT_EQ(VxWarning_Register(VxRecordWarning, 0), kVxSuccess);
+    ASSERT_EQ(VxWarning_Register(TestRecordWarning, 0), kVxSuccess);
     PostInOneCall({{}, {kVxWarningImmediate}});
     // Once at once, once more when the outermost call returns.
-    ASSERT_EQ(VxWarningCalls().size(), 2u);
-    EXPECT_EQ(VxWarningCalls()[0], (VxHandlerCall{kVxWarningImmediate, kVxWarningImmediate, 0}));
+    ASSERT_EQ(TestWarningCalls().size(), 2u);
+    EXPECT_EQ(TestWarningCalls()[0], (TestHandlerCall{kVxWarningImmediate, kVxWarningImmediate, 0}));
 }
 
 TEST_F(ErrorManager, NullHandlerWithdrawsPendingCall) {
-    ASSERT_EQ(VxError_Register(VxRecordError, 0), kVxSuccess);
+    ASSERT_EQ(VxError_Register(TestRecordError, 0), kVxSuccess);
     // A handler that removes the handler before the call ends.
     static bool removed;
     removed = false;
@@ -123,25 +124,25 @@ TEST_F(ErrorManager, NullHandlerWithdrawsPendingCall) {
     TVxObject object = VxXObjectHierarchy_NewObject(remover, &list);
     ASSERT_NE(object, nullptr);
     EXPECT_TRUE(removed);
-    EXPECT_TRUE(VxErrorCalls().empty());
+    EXPECT_TRUE(TestErrorCalls().empty());
     EXPECT_EQ(VxObject_Dispose(object), kVxSuccess);
 }
 
 TEST_F(ErrorManager, ExtensionPostOutsideACallIsRefused) {
     VxXError_Post(kVxErrorInvalidParameter);
-    EXPECT_EQ(VxLastError(), kVxErrorAccessRestricted);
+    EXPECT_EQ(TestLastError(), kVxErrorAccessRestricted);
     VxXWarning_Post(kVxWarningPossibleLeak);
-    EXPECT_EQ(VxLastWarning(), 0);
+    EXPECT_EQ(TestLastWarning(), 0);
     VxXNotice_Post(0);
     EXPECT_EQ(VxNotice_Get(nullptr), 0);
 }
 
 TEST_F(ErrorManager, HandlersReceiveGuardErrorsOfTheirOwn) {
-    ASSERT_EQ(VxError_Register(VxRecordError, 9), kVxSuccess);
+    ASSERT_EQ(VxError_Register(TestRecordError, 9), kVxSuccess);
     // A post made outside any call is delivered at once.
     VxXError_Post(kVxErrorInvalidParameter);
-    ASSERT_EQ(VxErrorCalls().size(), 1u);
-    EXPECT_EQ(VxErrorCalls()[0], (VxHandlerCall{kVxErrorAccessRestricted, kVxErrorAccessRestricted, 9}));
+    ASSERT_EQ(TestErrorCalls().size(), 1u);
+    EXPECT_EQ(TestErrorCalls()[0], (TestHandlerCall{kVxErrorAccessRestricted, kVxErrorAccessRestricted, 9}));
 }
 
 TEST_F(ErrorManager, FatalCodes) {
@@ -159,25 +160,25 @@ TEST_F(ErrorManager, FatalCodes) {
 }
 
 TEST_F(ErrorManager, ErrorClientSeesTheErrorHandler) {
-    ASSERT_EQ(VxError_Register(VxRecordError, 31), kVxSuccess);
+    ASSERT_EQ(VxError_Register(TestRecordError, 31), kVxSuccess);
     TVxErrorMethod handler = nullptr;
     TVxInt32 data = 0;
     ASSERT_EQ(EiErrorClient_GetPostMethod(&handler, &data), kVxSuccess);
-    EXPECT_EQ(handler, &VxRecordError);
+    EXPECT_EQ(handler, &TestRecordError);
     EXPECT_EQ(data, 31);
 }
 
 TEST(ErrorManagerLifecycle, HandlersDoNotSurviveShutDown) {
-    VxErrorCalls().clear();
+    TestErrorCalls().clear();
     {
-        VxLibrary library;
+        TestLibrary library;
         ASSERT_TRUE(library.Ok());
-        ASSERT_EQ(VxError_Register(VxRecordError, 1), kVxSuccess);
+        ASSERT_EQ(VxError_Register(TestRecordError, 1), kVxSuccess);
     }
-    VxLibrary again;
+    TestLibrary again;
     ASSERT_TRUE(again.Ok());
     VxXError_Post(kVxErrorInvalidParameter);
-    EXPECT_TRUE(VxErrorCalls().empty());
+    EXPECT_TRUE(TestErrorCalls().empty());
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "VxTestSupport.h"
+#include "TestSupport.h"
 
 #include <algorithm>
 #include <cstring>
@@ -42,7 +42,7 @@ int CallProbe(TVxObjectClass objectClass) {
 class ObjectHierarchy : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(library.Ok()); }
-    VxLibrary library;
+    TestLibrary library;
 };
 
 TEST_F(ObjectHierarchy, StartUpRegistersSharedObject) {
@@ -63,7 +63,7 @@ TEST_F(ObjectHierarchy, UnknownParentIsRefused) {
     EXPECT_EQ(EiObjectHierarchy_RegisterClassByType(VxFourCC("nope"), VxFourCC("tst1"), "Orphan", nullptr,
                                                     nullptr, 0, 0),
               nullptr);
-    EXPECT_EQ(VxLastError(), kVxErrorInvalidObjectType);
+    EXPECT_EQ(TestLastError(), kVxErrorInvalidObjectType);
     EXPECT_EQ(VxObjectHierarchy_IsTypeRegistered(VxFourCC("tst1")), kVxFalse);
 }
 
@@ -87,7 +87,7 @@ TEST_F(ObjectHierarchy, SameVersionIsRefusedAndHigherReplaces) {
     EXPECT_EQ(EiObjectHierarchy_RegisterClassByType(kVxObjectTypeShared, VxFourCC("tver"), "Versioned",
                                                     VersionMeta<1>, nullptr, 0, 0),
               nullptr);
-    EXPECT_EQ(VxLastWarning(), kVxWarningNewerClassVersion);
+    EXPECT_EQ(TestLastWarning(), kVxWarningNewerClassVersion);
 }
 
 TEST_F(ObjectHierarchy, ReplacingAClassWithInstancesIsRefused) {
@@ -99,7 +99,7 @@ TEST_F(ObjectHierarchy, ReplacingAClassWithInstancesIsRefused) {
     EXPECT_EQ(EiObjectHierarchy_RegisterClassByType(kVxObjectTypeShared, VxFourCC("tins"), "WithObjects",
                                                     VersionMeta<2>, nullptr, 0, 0),
               nullptr);
-    EXPECT_EQ(VxLastError(), kVxErrorClassHasInstances);
+    EXPECT_EQ(TestLastError(), kVxErrorClassHasInstances);
     // The old class is back in place and still works.
     EXPECT_EQ(VxXObjectHierarchy_FindClassByType(VxFourCC("tins")), old);
     EXPECT_EQ(VxObject_GetLeafType(object), VxFourCC("tins"));
@@ -128,10 +128,10 @@ TEST_F(ObjectHierarchy, ClassPrivateDataNeedsRegisterMethod) {
     EXPECT_EQ(
         EiObjectHierarchy_RegisterClassByType(0, VxFourCC("tcpd"), "NoRegister", nullptr, nullptr, 8, 0),
         nullptr);
-    EXPECT_EQ(VxLastError(), kVxErrorMetaHandlerRequired);
+    EXPECT_EQ(TestLastError(), kVxErrorMetaHandlerRequired);
     EXPECT_EQ(EiObjectHierarchy_RegisterClassByType(0, VxFourCC("tinn"), "NoNew", nullptr, nullptr, 0, 8),
               nullptr);
-    EXPECT_EQ(VxLastError(), kVxErrorMetaHandlerRequired);
+    EXPECT_EQ(TestLastError(), kVxErrorMetaHandlerRequired);
     EXPECT_EQ(VxObjectHierarchy_IsNameRegistered("NoRegister"), kVxFalse);
 }
 
@@ -192,7 +192,7 @@ TEST_F(ObjectHierarchy, SubClassDataListsDirectSubclasses) {
     TVxObjectType bogus[1] = {VxFourCC("bogu")};
     TVxSubClassData bad{1, bogus};
     EXPECT_EQ(VxObjectHierarchy_EmptySubClassData(&bad), kVxFailure);
-    EXPECT_EQ(VxLastWarning(), kVxWarningValueCorrected);
+    EXPECT_EQ(TestLastWarning(), kVxWarningValueCorrected);
     EXPECT_EQ(bad.numClasses, 0u);
 }
 
@@ -204,12 +204,12 @@ TEST_F(ObjectHierarchy, UnregisteringAClassWithObjectsIsRefused) {
     TVxObject object = VxXObjectHierarchy_NewObject(objectClass, nullptr);
     ASSERT_NE(object, nullptr);
     EXPECT_EQ(VxObjectClass_Unregister(objectClass), kVxFailure);
-    EXPECT_EQ(VxLastError(), kVxErrorObjectClassInUse);
+    EXPECT_EQ(TestLastError(), kVxErrorObjectClassInUse);
     EXPECT_EQ(VxObject_Dispose(object), kVxSuccess);
     EXPECT_EQ(VxObjectClass_Unregister(objectClass), kVxSuccess);
     EXPECT_EQ(VxObjectHierarchy_IsNameRegistered("Busy"), kVxFalse);
     EXPECT_EQ(VxXObjectHierarchy_UnregisterClass(nullptr), kVxFailure);
-    EXPECT_EQ(VxLastError(), kVxErrorInvalidObjectClass);
+    EXPECT_EQ(TestLastError(), kVxErrorInvalidObjectClass);
 }
 
 TEST_F(ObjectHierarchy, ClassWithSubclassesCannotBeUnregistered) {
@@ -221,7 +221,7 @@ TEST_F(ObjectHierarchy, ClassWithSubclassesCannotBeUnregistered) {
         VxXObjectHierarchy_RegisterClass(parentType, &childType, "Held", nullptr, nullptr, 0, 0);
     ASSERT_NE(child, nullptr);
     EXPECT_EQ(VxObjectClass_Unregister(parent), kVxFailure);
-    EXPECT_EQ(VxLastError(), kVxErrorClassHasChildren);
+    EXPECT_EQ(TestLastError(), kVxErrorClassHasChildren);
     EXPECT_EQ(VxObjectClass_Unregister(child), kVxSuccess);
     EXPECT_EQ(VxObjectClass_Unregister(parent), kVxSuccess);
 }

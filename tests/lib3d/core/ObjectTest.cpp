@@ -1,4 +1,4 @@
-#include "VxTestSupport.h"
+#include "TestSupport.h"
 
 #include <string>
 
@@ -70,7 +70,7 @@ protected:
         ASSERT_NE(leaf, nullptr);
         gLog.clear();
     }
-    VxLibrary library;
+    TestLibrary library;
     TVxObjectType rootType = 0, middleType = 0, leafType = 0;
     TVxObjectClass root = nullptr, middle = nullptr, leaf = nullptr;
 };
@@ -98,7 +98,7 @@ TEST_F(Objects, PrivateDataOfALevelTheObjectLacksIsRefused) {
     TVxObject object = VxXObjectHierarchy_NewObject(root, nullptr);
     ASSERT_NE(object, nullptr);
     EXPECT_EQ(VxXObjectClass_GetPrivate(leaf, object), nullptr);
-    EXPECT_EQ(VxLastError(), kVxErrorInvalidObject);
+    EXPECT_EQ(TestLastError(), kVxErrorInvalidObject);
     EXPECT_EQ(*static_cast<int*>(VxXObjectClass_GetPrivate(root, object)), 1);
     EXPECT_EQ(VxObject_Dispose(object), kVxSuccess);
 }
@@ -127,7 +127,7 @@ TEST_F(Objects, DuplicateWithoutMethodsIsAWarning) {
     TVxObject object = VxXObjectHierarchy_NewObject(middle, nullptr);
     ASSERT_NE(object, nullptr);
     EXPECT_EQ(VxObject_Duplicate(object), nullptr);
-    EXPECT_EQ(VxLastWarning(), kVxWarningNoDuplicateMethod);
+    EXPECT_EQ(TestLastWarning(), kVxWarningNoDuplicateMethod);
     EXPECT_EQ(VxObject_Dispose(object), kVxSuccess);
 }
 
@@ -148,7 +148,7 @@ TEST_F(Objects, SharedCallsRefuseAnObjectThatIsNotShared) {
     TVxObject object = VxXObjectHierarchy_NewObject(root, nullptr);
     ASSERT_NE(object, nullptr);
     EXPECT_EQ(VxShared_GetReference(object), nullptr);
-    EXPECT_EQ(VxLastError(), kVxErrorInvalidObject);
+    EXPECT_EQ(TestLastError(), kVxErrorInvalidObject);
     EXPECT_EQ(VxShared_IsReferenced(object), kVxFalse);
     EXPECT_EQ(VxShared_GetEditIndex(object), 0u);
     EXPECT_EQ(VxShared_Edited(object), kVxFailure);
@@ -173,12 +173,12 @@ TEST_F(Objects, DisposingTwiceIsCaughtForEveryClass) {
         ASSERT_EQ(VxObject_Dispose(object), kVxSuccess);
         gLog.clear();
         EXPECT_EQ(VxObject_Dispose(object), kVxFailure);
-        EXPECT_EQ(VxLastError(), kVxErrorInvalidObjectClass);
+        EXPECT_EQ(TestLastError(), kVxErrorInvalidObjectClass);
         EXPECT_EQ(gLog, "");
         EXPECT_EQ(VxObject_Dispose(other), kVxSuccess);
     }
     EXPECT_EQ(VxObject_Dispose(nullptr), kVxFailure);
-    EXPECT_EQ(VxLastError(), kVxErrorInvalidObject);
+    EXPECT_EQ(TestLastError(), kVxErrorInvalidObject);
 }
 
 class SharedObjects : public ::testing::Test {
@@ -190,7 +190,7 @@ protected:
                                                        nullptr, 0, 0);
         ASSERT_NE(sharedClass, nullptr);
     }
-    VxLibrary library;
+    TestLibrary library;
     TVxObjectClass sharedClass = nullptr;
 };
 
@@ -206,7 +206,7 @@ TEST_F(SharedObjects, ReferencesCountUpAndDown) {
     EXPECT_EQ(VxShared_GetType(object), VxXObjectClass_GetLeafType(sharedClass));
     EXPECT_EQ(VxObject_Dispose(object), kVxSuccess);
     EXPECT_EQ(VxShared_GetEditIndex(object), 0u);
-    EXPECT_EQ(VxLastError(), kVxErrorInvalidObject);
+    EXPECT_EQ(TestLastError(), kVxErrorInvalidObject);
 }
 
 TEST_F(SharedObjects, EditIndicesFollowOneCounter) {
@@ -224,7 +224,7 @@ TEST_F(SharedObjects, EditIndicesFollowOneCounter) {
 
 TEST(SharedObjectsBeforeInit, IsReferencedAnswersOne) {
     EXPECT_EQ(VxShared_IsReferenced(nullptr), kVxTrue);
-    EXPECT_EQ(VxLastError(), kVxErrorNotInitialized);
+    EXPECT_EQ(TestLastError(), kVxErrorNotInitialized);
 }
 
 } // namespace

@@ -1,26 +1,14 @@
-#include "VxTestSupport.h"
+#include "TestSupport.h"
 
 #include "lib3d/core/EiMemory.h"
-
-#include <dlfcn.h>
 
 #include <cstdlib>
 #include <string>
 
 namespace {
 
-std::string PluginPath() {
-    const char* folder = getenv("TVX_RUNTIME_DIR");
-    return std::string(folder != nullptr ? folder : ".") + "/VX3DTEST.vxx";
-}
-
 bool PluginLoaded() {
-    void* handle = dlopen(PluginPath().c_str(), RTLD_NOW | RTLD_NOLOAD);
-    if (handle == nullptr) {
-        return false;
-    }
-    dlclose(handle);
-    return true;
+    return TestModuleLoaded(TestPathBesideLibrary("VX3DTEST.vxx"));
 }
 
 int CallPluginAnswer() {
@@ -57,7 +45,7 @@ TEST(StartUp, InitializeNestsAndLastExitTearsDown) {
     EXPECT_EQ(VxExit(), kVxSuccess);
     EXPECT_EQ(VxIsInitialized(), kVxFalse);
     EXPECT_EQ(VxExit(), kVxFailure);
-    EXPECT_EQ(VxLastError(), kVxErrorNotInitialized);
+    EXPECT_EQ(TestLastError(), kVxErrorNotInitialized);
     // A fresh start has only the library's own classes.
     ASSERT_EQ(VxInitialize(), kVxSuccess);
     EXPECT_EQ(VxObjectHierarchy_IsNameRegistered("Survivor"), kVxFalse);
@@ -66,7 +54,7 @@ TEST(StartUp, InitializeNestsAndLastExitTearsDown) {
 }
 
 TEST(StartUp, VersionNumbers) {
-    VxLibrary library;
+    TestLibrary library;
     ASSERT_TRUE(library.Ok());
     TVxUns32 major = 0;
     TVxUns32 minor = 0;
@@ -85,7 +73,7 @@ TVxStatus gExitDuringExit = kVxSuccess;
 TVxError gErrorAfterInit = 0;
 void ReenteringUnregister(TVxObjectClass, void*) {
     gInitDuringExit = VxInitialize();
-    gErrorAfterInit = VxLastError();
+    gErrorAfterInit = TestLastError();
     gExitDuringExit = VxExit();
 }
 TVxFunctionPointer ReenteringMeta(TVxMethodType m) {
@@ -198,7 +186,7 @@ TEST(Plugins, EntryOfAnUnloadedPluginDoesNotSurviveShutDown) {
 // Allocation failure
 
 TEST(AllocationFailure, PostsOutOfMemoryAndReturnsNull) {
-    VxLibrary library;
+    TestLibrary library;
     ASSERT_TRUE(library.Ok());
     TVxObjectType type = 0;
     TVxObjectClass objectClass =
@@ -207,13 +195,13 @@ TEST(AllocationFailure, PostsOutOfMemoryAndReturnsNull) {
     EiMem_FailAllocationAfter(0);
     EXPECT_EQ(VxXObjectHierarchy_NewObject(objectClass, nullptr), nullptr);
     EXPECT_EQ(EiMem_InjectedFailureFired(), kVxTrue);
-    EXPECT_EQ(VxLastError(), kVxErrorOutOfMemory);
+    EXPECT_EQ(TestLastError(), kVxErrorOutOfMemory);
     EiMem_FailAllocationAfter(-1);
     EXPECT_EQ(VxObjectClass_Unregister(objectClass), kVxSuccess);
 }
 
 TEST(AllocationFailure, StartUpFailsCleanly) {
-    VxSweepAllocationFailures([] {
+    TestSweepAllocationFailures([] {
         if (!VxInitialize()) {
             EXPECT_EQ(VxIsInitialized(), kVxFalse);
             return false;
@@ -225,9 +213,9 @@ TEST(AllocationFailure, StartUpFailsCleanly) {
 }
 
 TEST(AllocationFailure, ClassesAndObjectsFailCleanly) {
-    VxLibrary library;
+    TestLibrary library;
     ASSERT_TRUE(library.Ok());
-    VxSweepAllocationFailures([] {
+    TestSweepAllocationFailures([] {
         TVxObjectType parentType = 0;
         TVxObjectType childType = 0;
         TVxObjectClass parent = VxXObjectHierarchy_RegisterClass(kVxObjectTypeShared, &parentType,
@@ -241,7 +229,7 @@ TEST(AllocationFailure, ClassesAndObjectsFailCleanly) {
         TVxObject object = child != nullptr ? VxXObjectHierarchy_NewObject(child, nullptr) : nullptr;
         const bool ok = object != nullptr;
         if (!ok) {
-            EXPECT_EQ(VxLastError(), kVxErrorOutOfMemory);
+            EXPECT_EQ(TestLastError(), kVxErrorOutOfMemory);
         }
         if (object != nullptr) {
             EXPECT_EQ(VxObject_Dispose(object), kVxSuccess);

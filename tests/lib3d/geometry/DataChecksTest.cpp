@@ -1,17 +1,17 @@
 // Counts and indices of public data are checked against the arrays they
 // describe: data that does not fit is refused with the library's error and
 // changes nothing.
-#include "RecordingView.h"
-#include "tests/lib3d/core/VxTestSupport.h"
+#include "GeometryTestSupport.h"
+#include "tests/lib3d/core/TestSupport.h"
 
 #include <functional>
 #include <string>
 
 namespace {
 
-using DataChecks = VxGeometryTest;
+using DataChecks = TestGeometryFixture;
 
-using Mesh = VxMeshFixture;
+using Mesh = TestMeshFixture;
 
 struct MeshCase {
     const char* name;
@@ -55,9 +55,9 @@ TEST_F(DataChecks, TriMeshWithCountsOrIndicesOutsideItsArraysIsRefused) {
         Mesh mesh;
         c.spoil(mesh);
         EXPECT_EQ(VxTriMesh_New(&mesh.data), nullptr);
-        EXPECT_EQ(VxLastError(), c.error);
+        EXPECT_EQ(TestLastError(), c.error);
         EXPECT_EQ(VxTriMesh_SetData(triMesh, &mesh.data), kVxFailure);
-        VxRecordingView view({kVxGeometryTypeTriangle});
+        TestGeometryView view({kVxGeometryTypeTriangle});
         EXPECT_EQ(VxTriMesh_Submit(&mesh.data, view.View()), kVxFailure);
         EXPECT_TRUE(view.received.empty());
         // The object keeps the data it had.
@@ -80,12 +80,12 @@ TEST_F(DataChecks, TriMeshEdgesWithoutAnArrayCountAsNone) {
 TEST_F(DataChecks, VertexArraysMustBeThereForTheirCounts) {
     const TVxPolygonData polygon{3, nullptr, nullptr};
     EXPECT_EQ(VxPolygon_New(&polygon), nullptr);
-    EXPECT_EQ(VxLastError(), kVxErrorNullParameter);
+    EXPECT_EQ(TestLastError(), kVxErrorNullParameter);
     const TVxPolyLineData polyLine{2, nullptr, nullptr, nullptr};
     EXPECT_EQ(VxPolyLine_New(&polyLine), nullptr);
-    EXPECT_EQ(VxLastError(), kVxErrorNullParameter);
+    EXPECT_EQ(TestLastError(), kVxErrorNullParameter);
     EXPECT_EQ(VxTriangle_New(nullptr), nullptr);
-    EXPECT_EQ(VxLastError(), kVxErrorNullParameter);
+    EXPECT_EQ(TestLastError(), kVxErrorNullParameter);
 }
 
 TEST_F(DataChecks, SetsThatAreNoAttributeSetsAreRefused) {
@@ -94,10 +94,10 @@ TEST_F(DataChecks, SetsThatAreNoAttributeSetsAreRefused) {
     TVxVertex3D vertices[3] = {{{0, 0, 0}, nullptr}, {{1, 0, 0}, notASet}, {{0, 1, 0}, nullptr}};
     const TVxPolygonData polygon{3, vertices, nullptr};
     EXPECT_EQ(VxPolygon_New(&polygon), nullptr);
-    EXPECT_EQ(VxLastError(), kVxErrorInvalidObject);
+    EXPECT_EQ(TestLastError(), kVxErrorInvalidObject);
     const TVxPointData point{{0, 0, 0}, notASet};
     EXPECT_EQ(VxPoint_New(&point), nullptr);
-    EXPECT_EQ(VxLastError(), kVxErrorInvalidObject);
+    EXPECT_EQ(TestLastError(), kVxErrorInvalidObject);
     VxObject_Dispose(notASet);
 }
 
@@ -132,7 +132,7 @@ TEST_F(DataChecks, IndicesPastTheVerticesAreRefused) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(c.call(), kVxFailure);
-        EXPECT_EQ(VxLastError(), kVxErrorInvalidParameter);
+        EXPECT_EQ(TestLastError(), kVxErrorInvalidParameter);
     }
     const auto* stored = static_cast<const TVxPolyLineData*>(EiObject_Peek(polyLine));
     EXPECT_EQ(stored->segmentAttributeSet, nullptr);
@@ -155,10 +155,10 @@ TEST_F(DataChecks, ObjectsOfAnotherClassAreRefused) {
     Object* point = VxPoint_New(&pointData);
     Point3D position{};
     EXPECT_EQ(VxLine_GetVertexPosition(point, 0, &position), kVxFailure);
-    EXPECT_EQ(VxLastError(), kVxErrorInvalidObject);
+    EXPECT_EQ(TestLastError(), kVxErrorInvalidObject);
     VxObject_Dispose(point);
     EXPECT_EQ(VxPoint_GetPosition(point, &position), kVxFailure);
-    EXPECT_EQ(VxLastError(), kVxErrorInvalidObject);
+    EXPECT_EQ(TestLastError(), kVxErrorInvalidObject);
 }
 
 } // namespace

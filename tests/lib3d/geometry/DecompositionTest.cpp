@@ -1,8 +1,8 @@
 // What a renderer receives for the classes it does not draw: polygons as
 // fans of triangles, polylines as lines, meshes as triangles with their
 // attribute arrays; and -28488 for a class with no decomposition.
-#include "RecordingView.h"
-#include "tests/lib3d/core/VxTestSupport.h"
+#include "GeometryTestSupport.h"
+#include "tests/lib3d/core/TestSupport.h"
 
 namespace {
 
@@ -11,27 +11,11 @@ constexpr ColorRGB kGreen{0, 1, 0};
 constexpr ColorRGB kBlue{0, 0, 1};
 constexpr ColorRGB kGrey{0.5f, 0.5f, 0.5f};
 
-using Decomposition = VxGeometryTest;
+using Decomposition = TestGeometryFixture;
 
-VxSetSnapshot Values(const VxSetValues& values) {
-    VxSetSnapshot snapshot;
-    snapshot.exists = true;
-    if (values.diffuse) {
-        snapshot.diffuse = VxArray(*values.diffuse);
-    }
-    if (values.normal) {
-        snapshot.normal = VxArray(*values.normal);
-    }
-    if (values.transparency) {
-        snapshot.transparency = VxArray(*values.transparency);
-    }
-    snapshot.ambient = values.ambient;
-    return snapshot;
-}
-
-std::vector<std::array<float, 3>> Points(const VxReceived& received) {
+std::vector<std::array<float, 3>> Points(const TestReceived& received) {
     std::vector<std::array<float, 3>> points;
-    for (const VxReceivedVertex& vertex : received.vertices) {
+    for (const TestReceivedVertex& vertex : received.vertices) {
         points.push_back(vertex.point);
     }
     return points;
@@ -49,7 +33,7 @@ TEST_F(Decomposition, PolygonArrivesAsAFanOfTrianglesWithItsSets) {
                                {{1, 3, 0}, nullptr},
                                {{-1, 2, 0}, nullptr}};
     const TVxPolygonData data{5, vertices, polygonSet};
-    VxRecordingView view({kVxGeometryTypeTriangle});
+    TestGeometryView view({kVxGeometryTypeTriangle});
     EXPECT_EQ(VxPolygon_Submit(&data, view.View()), kVxSuccess);
 
     ASSERT_EQ(view.received.size(), 3u);
@@ -61,13 +45,13 @@ TEST_F(Decomposition, PolygonArrivesAsAFanOfTrianglesWithItsSets) {
         EXPECT_EQ(view.received[i].type, kVxGeometryTypeTriangle);
         EXPECT_FALSE(view.received[i].withObject);
         EXPECT_EQ(Points(view.received[i]), fans[i]);
-        EXPECT_EQ(view.received[i].set, Values({.diffuse = kRed}));
+        EXPECT_EQ(view.received[i].set, TestSnapshotOf({.diffuse = kRed}));
     }
-    EXPECT_EQ(view.received[0].vertices[2].set, Values({.normal = Vector3D{0, 0, 1}}));
-    EXPECT_EQ(view.received[1].vertices[1].set, Values({.normal = Vector3D{0, 0, 1}}));
+    EXPECT_EQ(view.received[0].vertices[2].set, TestSnapshotOf({.normal = Vector3D{0, 0, 1}}));
+    EXPECT_EQ(view.received[1].vertices[1].set, TestSnapshotOf({.normal = Vector3D{0, 0, 1}}));
     EXPECT_FALSE(view.received[1].vertices[2].set.exists);
-    EXPECT_EQ(VxReferenceCount(polygonSet), 1);
-    EXPECT_EQ(VxReferenceCount(cornerSet), 1);
+    EXPECT_EQ(TestReferenceCount(polygonSet), 1);
+    EXPECT_EQ(TestReferenceCount(cornerSet), 1);
 }
 
 TEST_F(Decomposition, PolygonObjectCachesItsTrianglesUntilAVertexMoves) {
@@ -76,18 +60,18 @@ TEST_F(Decomposition, PolygonObjectCachesItsTrianglesUntilAVertexMoves) {
     const TVxPolygonData data{4, vertices, nullptr};
     Object* polygon = VxPolygon_New(&data);
     ASSERT_NE(polygon, nullptr);
-    VxRecordingView view({kVxGeometryTypeTriangle});
-    EXPECT_EQ(VxSubmitObject(polygon, view), kVxSuccess);
+    TestGeometryView view({kVxGeometryTypeTriangle});
+    EXPECT_EQ(TestSubmitObject(polygon, view), kVxSuccess);
     const auto* stored = static_cast<const TVxPolygonData*>(EiObject_Peek(polygon));
     ASSERT_EQ(view.received.size(), 2u);
     EXPECT_TRUE(view.received[0].withObject);
 
     const Point3D moved{2, 2, 0};
     EXPECT_EQ(VxPolygon_SetVertexPosition(polygon, 2, &moved), kVxSuccess);
-    EXPECT_EQ(VxSubmitObject(polygon, view), kVxSuccess);
+    EXPECT_EQ(TestSubmitObject(polygon, view), kVxSuccess);
     ASSERT_EQ(view.received.size(), 4u);
-    EXPECT_EQ(view.received[2].vertices[2].point, VxArray(moved));
-    EXPECT_EQ(view.received[3].vertices[1].point, VxArray(moved));
+    EXPECT_EQ(view.received[2].vertices[2].point, TestArray(moved));
+    EXPECT_EQ(view.received[3].vertices[1].point, TestArray(moved));
     EXPECT_EQ(stored->numVertices, 4u);
     VxObject_Dispose(polygon);
 }
@@ -95,7 +79,7 @@ TEST_F(Decomposition, PolygonObjectCachesItsTrianglesUntilAVertexMoves) {
 TEST_F(Decomposition, PolygonOfTwoVerticesSubmitsNothingAndFails) {
     TVxVertex3D vertices[2] = {{{0, 0, 0}, nullptr}, {{1, 0, 0}, nullptr}};
     const TVxPolygonData data{2, vertices, nullptr};
-    VxRecordingView view({kVxGeometryTypeTriangle});
+    TestGeometryView view({kVxGeometryTypeTriangle});
     EXPECT_EQ(VxPolygon_Submit(&data, view.View()), kVxFailure);
     EXPECT_TRUE(view.received.empty());
 }
@@ -105,11 +89,11 @@ TEST_F(Decomposition, PolygonNormalAttributeWinsOverTheWinding) {
     TVxPolygonData data{3, vertices, nullptr};
     TVxPlaneEquation plane{};
     ASSERT_EQ(EiPolygon_GetPlaneEquation(nullptr, &data, &plane), kVxSuccess);
-    EXPECT_EQ(VxArray(plane.normal), VxArray(Vector3D{0, 0, 1}));
+    EXPECT_EQ(TestArray(plane.normal), TestArray(Vector3D{0, 0, 1}));
     EXPECT_FLOAT_EQ(plane.constant, -2.0f);
     data.polygonAttributeSet = Set({.normal = Vector3D{0, 0, -1}});
     ASSERT_EQ(EiPolygon_GetPlaneEquation(nullptr, &data, &plane), kVxSuccess);
-    EXPECT_EQ(VxArray(plane.normal), VxArray(Vector3D{0, 0, -1}));
+    EXPECT_EQ(TestArray(plane.normal), TestArray(Vector3D{0, 0, -1}));
     EXPECT_FLOAT_EQ(plane.constant, 2.0f);
 }
 
@@ -117,7 +101,7 @@ TEST_F(Decomposition, CollinearTriangleHasAZeroPlane) {
     const TVxTriangleData data{{{{0, 0, 0}, nullptr}, {{1, 1, 1}, nullptr}, {{2, 2, 2}, nullptr}}, nullptr};
     TVxPlaneEquation plane{{9, 9, 9}, 9};
     ASSERT_EQ(EiTriangle_GetPlaneEquation(nullptr, &data, &plane), kVxSuccess);
-    EXPECT_EQ(VxArray(plane.normal), VxArray(Vector3D{0, 0, 0}));
+    EXPECT_EQ(TestArray(plane.normal), TestArray(Vector3D{0, 0, 0}));
     EXPECT_EQ(plane.constant, 0.0f);
 }
 
@@ -134,33 +118,33 @@ TEST_F(Decomposition, PolyLineArrivesAsLinesWithSegmentValuesWinning) {
     Object* polyLine = VxPolyLine_New(&data);
     ASSERT_NE(polyLine, nullptr);
 
-    VxRecordingView view({kVxGeometryTypeLine});
-    EXPECT_EQ(VxSubmitObject(polyLine, view), kVxSuccess);
+    TestGeometryView view({kVxGeometryTypeLine});
+    EXPECT_EQ(TestSubmitObject(polyLine, view), kVxSuccess);
     ASSERT_EQ(view.received.size(), 2u);
     EXPECT_EQ(Points(view.received[0]), (std::vector<std::array<float, 3>>{{0, 0, 0}, {1, 0, 0}}));
     EXPECT_EQ(Points(view.received[1]), (std::vector<std::array<float, 3>>{{1, 0, 0}, {1, 1, 0}}));
-    EXPECT_EQ(view.received[0].set, Values({.diffuse = kBlue, .ambient = 0.25f}));
-    EXPECT_EQ(view.received[1].set, Values({.diffuse = kRed, .ambient = 0.25f}));
-    EXPECT_EQ(view.received[0].vertices[1].set, Values({.transparency = kGrey}));
-    EXPECT_EQ(view.received[1].vertices[0].set, Values({.transparency = kGrey}));
+    EXPECT_EQ(view.received[0].set, TestSnapshotOf({.diffuse = kBlue, .ambient = 0.25f}));
+    EXPECT_EQ(view.received[1].set, TestSnapshotOf({.diffuse = kRed, .ambient = 0.25f}));
+    EXPECT_EQ(view.received[0].vertices[1].set, TestSnapshotOf({.transparency = kGrey}));
+    EXPECT_EQ(view.received[1].vertices[0].set, TestSnapshotOf({.transparency = kGrey}));
 
     // The polyline's own sets are left as they were.
     const auto* stored = static_cast<const TVxPolyLineData*>(EiObject_Peek(polyLine));
     EXPECT_EQ(stored->vertices[1].attributeSet, vertexSet);
-    EXPECT_EQ(VxSnapshot(segmentSet), Values({.diffuse = kRed}));
+    EXPECT_EQ(TestSnapshot(segmentSet), TestSnapshotOf({.diffuse = kRed}));
     VxObject_Dispose(polyLine);
-    EXPECT_EQ(VxReferenceCount(vertexSet), 1);
-    EXPECT_EQ(VxReferenceCount(segmentSet), 1);
+    EXPECT_EQ(TestReferenceCount(vertexSet), 1);
+    EXPECT_EQ(TestReferenceCount(segmentSet), 1);
 }
 
 TEST_F(Decomposition, PolyLineInImmediateModeSubmitsEachLine) {
     TVxVertex3D vertices[4] = {
         {{0, 0, 0}, nullptr}, {{1, 0, 0}, nullptr}, {{2, 0, 0}, nullptr}, {{3, 0, 0}, nullptr}};
     const TVxPolyLineData data{4, vertices, nullptr, nullptr};
-    VxRecordingView view({kVxGeometryTypeLine});
+    TestGeometryView view({kVxGeometryTypeLine});
     EXPECT_EQ(VxPolyLine_Submit(&data, view.View()), kVxSuccess);
     ASSERT_EQ(view.received.size(), 3u);
-    for (const VxReceived& line : view.received) {
+    for (const TestReceived& line : view.received) {
         EXPECT_FALSE(line.withObject);
         EXPECT_FALSE(line.set.exists);
     }
@@ -172,8 +156,8 @@ TEST_F(Decomposition, PolyLineOfOneVertexYieldsNoLines) {
     const TVxPolyLineData data{1, &vertex, nullptr, nullptr};
     Object* polyLine = VxPolyLine_New(&data);
     ASSERT_NE(polyLine, nullptr);
-    VxRecordingView view({kVxGeometryTypeLine});
-    EXPECT_EQ(VxSubmitObject(polyLine, view), kVxSuccess);
+    TestGeometryView view({kVxGeometryTypeLine});
+    EXPECT_EQ(TestSubmitObject(polyLine, view), kVxSuccess);
     EXPECT_TRUE(view.received.empty());
     VxObject_Dispose(polyLine);
 }
@@ -181,21 +165,21 @@ TEST_F(Decomposition, PolyLineOfOneVertexYieldsNoLines) {
 // ---------------------------------------------------------------------------
 // TriMesh
 
-void ExpectMeshTriangles(const VxRecordingView& view) {
+void ExpectMeshTriangles(const TestGeometryView& view) {
     ASSERT_EQ(view.received.size(), 2u);
     EXPECT_EQ(Points(view.received[0]), (std::vector<std::array<float, 3>>{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}));
     EXPECT_EQ(Points(view.received[1]), (std::vector<std::array<float, 3>>{{0, 0, 0}, {1, 1, 0}, {0, 1, 0}}));
-    EXPECT_EQ(view.received[0].set, Values({.diffuse = kRed, .transparency = kGrey}));
-    EXPECT_EQ(view.received[1].set, Values({.transparency = kGrey}));
-    EXPECT_EQ(view.received[0].vertices[1].set, Values({.normal = Vector3D{0, 1, 0}}));
-    EXPECT_EQ(view.received[1].vertices[1].set, Values({.normal = Vector3D{1, 0, 0}}));
+    EXPECT_EQ(view.received[0].set, TestSnapshotOf({.diffuse = kRed, .transparency = kGrey}));
+    EXPECT_EQ(view.received[1].set, TestSnapshotOf({.transparency = kGrey}));
+    EXPECT_EQ(view.received[0].vertices[1].set, TestSnapshotOf({.normal = Vector3D{0, 1, 0}}));
+    EXPECT_EQ(view.received[1].vertices[1].set, TestSnapshotOf({.normal = Vector3D{1, 0, 0}}));
     // Point 3 has no normal: its corner carries none, not the one before.
-    EXPECT_EQ(view.received[1].vertices[2].set, VxSetSnapshot{.exists = true});
+    EXPECT_EQ(view.received[1].vertices[2].set, TestSetSnapshot{.exists = true});
 }
 
 TEST_F(Decomposition, TriMeshArrivesAsTrianglesWithFaceAndVertexValues) {
-    VxMeshFixture mesh(Set({.transparency = kGrey}));
-    VxRecordingView view({kVxGeometryTypeTriangle});
+    TestMeshFixture mesh(Set({.transparency = kGrey}));
+    TestGeometryView view({kVxGeometryTypeTriangle});
     EXPECT_EQ(VxTriMesh_Submit(&mesh.data, view.View()), kVxSuccess);
     ExpectMeshTriangles(view);
 }
@@ -204,7 +188,7 @@ TEST_F(Decomposition, TriMeshAttributeArraysSurviveCopyAndDecomposition) {
     Object* meshSet = Set({.transparency = kGrey});
     Object* original;
     {
-        VxMeshFixture mesh(meshSet);
+        TestMeshFixture mesh(meshSet);
         original = VxTriMesh_New(&mesh.data);
     }
     ASSERT_NE(original, nullptr);
@@ -214,34 +198,34 @@ TEST_F(Decomposition, TriMeshAttributeArraysSurviveCopyAndDecomposition) {
     TVxTriMeshData read{};
     ASSERT_EQ(VxTriMesh_GetData(copy, &read), kVxSuccess);
     EXPECT_NE(read.triMeshAttributeSet, meshSet);
-    EXPECT_EQ(VxSnapshot(read.triMeshAttributeSet), VxSnapshot(meshSet));
+    EXPECT_EQ(TestSnapshot(read.triMeshAttributeSet), TestSnapshot(meshSet));
     ASSERT_EQ(read.numTriangleAttributeTypes, 1u);
     const auto* colours = static_cast<const ColorRGB*>(read.triangleAttributeTypes[0].data);
-    EXPECT_EQ(VxArray(colours[1]), VxArray(kGreen));
+    EXPECT_EQ(TestArray(colours[1]), TestArray(kGreen));
     EXPECT_EQ(read.triangleAttributeTypes[0].attributeUseArray[1], 0);
     ASSERT_EQ(read.numEdgeAttributeTypes, 1u);
     EXPECT_EQ(static_cast<const float*>(read.edgeAttributeTypes[0].data)[0], 0.75f);
     ASSERT_EQ(read.numVertexAttributeTypes, 1u);
     EXPECT_EQ(read.vertexAttributeTypes[0].attributeUseArray[3], 0);
     EXPECT_EQ(read.edges[0].triangleIndices[1], 1);
-    EXPECT_EQ(VxArray(read.bBox.max), VxArray(Point3D{1, 1, 0}));
+    EXPECT_EQ(TestArray(read.bBox.max), TestArray(Point3D{1, 1, 0}));
     EXPECT_EQ(VxTriMesh_EmptyData(&read), kVxSuccess);
     EXPECT_EQ(read.numTriangles + read.numEdges + read.numPoints + read.numVertexAttributeTypes, 0u);
     EXPECT_TRUE(read.bBox.isEmpty);
 
     for (Object* mesh : {original, copy}) {
-        VxRecordingView view({kVxGeometryTypeTriangle});
-        EXPECT_EQ(VxSubmitObject(mesh, view), kVxSuccess);
+        TestGeometryView view({kVxGeometryTypeTriangle});
+        EXPECT_EQ(TestSubmitObject(mesh, view), kVxSuccess);
         ExpectMeshTriangles(view);
     }
     VxObject_Dispose(original);
     VxObject_Dispose(copy);
-    EXPECT_EQ(VxReferenceCount(meshSet), 1);
+    EXPECT_EQ(TestReferenceCount(meshSet), 1);
 }
 
 TEST_F(Decomposition, TriMeshGetDataSharesTheMeshSet) {
     Object* meshSet = Set({.ambient = 0.5f});
-    VxMeshFixture mesh(meshSet);
+    TestMeshFixture mesh(meshSet);
     Object* triMesh = VxTriMesh_New(&mesh.data);
     ASSERT_NE(triMesh, nullptr);
     TVxTriMeshData read{};
@@ -260,26 +244,30 @@ TEST_F(Decomposition, ClassWithoutDecompositionPostsUnsupportedAndGoesOn) {
                                    nullptr};
     const TVxLineData line{{{{0, 0, 0}, nullptr}, {{1, 0, 0}, nullptr}}, nullptr};
     const TVxPointData point{{0, 0, 0}, nullptr};
-    VxRecordingView view;
+    TestGeometryView view;
     EXPECT_EQ(VxTriangle_Submit(&triangle, view.View()), kVxSuccess);
-    EXPECT_EQ(VxLastError(), kVxErrorUnsupportedFunctionality);
+    EXPECT_EQ(TestLastError(), kVxErrorUnsupportedFunctionality);
     EXPECT_EQ(VxLine_Submit(&line, view.View()), kVxSuccess);
-    EXPECT_EQ(VxLastError(), kVxErrorUnsupportedFunctionality);
+    EXPECT_EQ(TestLastError(), kVxErrorUnsupportedFunctionality);
     EXPECT_EQ(VxPoint_Submit(&point, view.View()), kVxSuccess);
-    EXPECT_EQ(VxLastError(), kVxErrorUnsupportedFunctionality);
+    EXPECT_EQ(TestLastError(), kVxErrorUnsupportedFunctionality);
     // A polygon decomposes into triangles, which the renderer cannot draw
     // either: each posts and the submit still succeeds.
     TVxVertex3D vertices[3] = {{{0, 0, 0}, nullptr}, {{1, 0, 0}, nullptr}, {{0, 1, 0}, nullptr}};
     const TVxPolygonData polygon{3, vertices, nullptr};
     EXPECT_EQ(VxPolygon_Submit(&polygon, view.View()), kVxSuccess);
-    EXPECT_EQ(VxLastError(), kVxErrorUnsupportedFunctionality);
+    EXPECT_EQ(TestLastError(), kVxErrorUnsupportedFunctionality);
     EXPECT_TRUE(view.received.empty());
 }
 
 TEST_F(Decomposition, SubmitWithoutAViewLoopIsRefused) {
     const TVxPointData point{{0, 0, 0}, nullptr};
     EXPECT_EQ(VxPoint_Submit(&point, nullptr), kVxFailure);
-    EXPECT_EQ(VxLastError(), kVxErrorViewNotInLoop);
+    EXPECT_EQ(TestLastError(), kVxErrorInvalidObject);
+    Object* view = VxView_New();
+    EXPECT_EQ(VxPoint_Submit(&point, view), kVxFailure);
+    EXPECT_EQ(TestLastError(), kVxErrorViewNotInLoop);
+    VxObject_Dispose(view);
 }
 
 TEST_F(Decomposition, BundleSubmitsItsMembersInOrder) {
@@ -296,9 +284,9 @@ TEST_F(Decomposition, BundleSubmitsItsMembersInOrder) {
             EXPECT_EQ(EiGeometryBundle_Add(bundle, triangles[i]), kVxSuccess);
         }
     }
-    EXPECT_EQ(VxReferenceCount(triangles[1]), 2);
-    VxRecordingView view({kVxGeometryTypeTriangle});
-    EXPECT_EQ(VxSubmitObject(bundle, view), kVxSuccess);
+    EXPECT_EQ(TestReferenceCount(triangles[1]), 2);
+    TestGeometryView view({kVxGeometryTypeTriangle});
+    EXPECT_EQ(TestSubmitObject(bundle, view), kVxSuccess);
     ASSERT_EQ(view.received.size(), 3u);
     for (int i = 0; i < 3; ++i) {
         EXPECT_TRUE(view.received[i].withObject);
@@ -306,15 +294,15 @@ TEST_F(Decomposition, BundleSubmitsItsMembersInOrder) {
     }
     Object* copy = VxObject_Duplicate(bundle);
     ASSERT_NE(copy, nullptr);
-    VxRecordingView copied({kVxGeometryTypeTriangle});
-    EXPECT_EQ(VxSubmitObject(copy, copied), kVxSuccess);
+    TestGeometryView copied({kVxGeometryTypeTriangle});
+    EXPECT_EQ(TestSubmitObject(copy, copied), kVxSuccess);
     EXPECT_EQ(copied.received.size(), 3u);
-    EXPECT_EQ(VxReferenceCount(triangles[1]), 2);
+    EXPECT_EQ(TestReferenceCount(triangles[1]), 2);
 
     VxObject_Dispose(bundle);
     VxObject_Dispose(copy);
     for (Object* triangle : triangles) {
-        EXPECT_EQ(VxReferenceCount(triangle), 1);
+        EXPECT_EQ(TestReferenceCount(triangle), 1);
         VxObject_Dispose(triangle);
     }
 }

@@ -1,11 +1,11 @@
 // The Geometry base class: type queries, the whole-geometry attribute set,
 // and the pick tables kept per pick class.
-#include "RecordingView.h"
-#include "tests/lib3d/core/VxTestSupport.h"
+#include "GeometryTestSupport.h"
+#include "tests/lib3d/core/TestSupport.h"
 
 namespace {
 
-using GeometryBase = VxGeometryTest;
+using GeometryBase = TestGeometryFixture;
 
 TEST_F(GeometryBase, TypeIsTheClassBelowGeometry) {
     const TVxPointData point{{0, 0, 0}, nullptr};
@@ -22,14 +22,14 @@ TEST_F(GeometryBase, TypeIsTheClassBelowGeometry) {
     Object* others[] = {VxAttributeSet_New(), VxCString_New("text"), VxSet_New()};
     for (Object* other : others) {
         EXPECT_EQ(VxGeometry_GetType(other), 0);
-        EXPECT_EQ(VxLastError(), kVxErrorInvalidObjectClass);
+        EXPECT_EQ(TestLastError(), kVxErrorInvalidObjectClass);
         VxObject_Dispose(other);
     }
 }
 
 TEST_F(GeometryBase, AttributeSetIsReplacedWithReferences) {
-    Object* first = VxNewSet({.ambient = 0.5f});
-    Object* second = VxNewSet({.ambient = 0.25f});
+    Object* first = TestNewSet({.ambient = 0.5f});
+    Object* second = TestNewSet({.ambient = 0.25f});
     const TVxLineData data{{{{0, 0, 0}, nullptr}, {{1, 0, 0}, nullptr}}, first};
     Object* line = VxLine_New(&data);
     Object* held = nullptr;
@@ -37,13 +37,13 @@ TEST_F(GeometryBase, AttributeSetIsReplacedWithReferences) {
     EXPECT_EQ(held, first);
     VxObject_Dispose(held);
     EXPECT_EQ(VxGeometry_SetAttributeSet(line, second), kVxSuccess);
-    EXPECT_EQ(VxReferenceCount(first), 1);
-    EXPECT_EQ(VxReferenceCount(second), 2);
+    EXPECT_EQ(TestReferenceCount(first), 1);
+    EXPECT_EQ(TestReferenceCount(second), 2);
     EXPECT_EQ(VxGeometry_SetAttributeSet(line, nullptr), kVxSuccess);
     EXPECT_EQ(VxGeometry_GetAttributeSet(line, &held), kVxSuccess);
     EXPECT_EQ(held, nullptr);
     EXPECT_EQ(VxGeometry_SetAttributeSet(first, second), kVxFailure);
-    EXPECT_EQ(VxLastError(), kVxErrorInvalidObject);
+    EXPECT_EQ(TestLastError(), kVxErrorInvalidObject);
     for (Object* object : {line, first, second}) {
         VxObject_Dispose(object);
     }
@@ -53,14 +53,14 @@ TEST_F(GeometryBase, SettingTheSetDiscardsTheCachedDecomposition) {
     TVxVertex3D vertices[3] = {{{0, 0, 0}, nullptr}, {{1, 0, 0}, nullptr}, {{0, 1, 0}, nullptr}};
     const TVxPolygonData data{3, vertices, nullptr};
     Object* polygon = VxPolygon_New(&data);
-    VxRecordingView view({kVxGeometryTypeTriangle});
-    EXPECT_EQ(VxSubmitObject(polygon, view), kVxSuccess);
-    Object* set = VxNewSet({.diffuse = ColorRGB{0, 1, 0}});
+    TestGeometryView view({kVxGeometryTypeTriangle});
+    EXPECT_EQ(TestSubmitObject(polygon, view), kVxSuccess);
+    Object* set = TestNewSet({.diffuse = ColorRGB{0, 1, 0}});
     EXPECT_EQ(VxGeometry_SetAttributeSet(polygon, set), kVxSuccess);
-    EXPECT_EQ(VxSubmitObject(polygon, view), kVxSuccess);
+    EXPECT_EQ(TestSubmitObject(polygon, view), kVxSuccess);
     ASSERT_EQ(view.received.size(), 2u);
     EXPECT_FALSE(view.received[0].set.exists);
-    EXPECT_EQ(view.received[1].set, VxSnapshot(set));
+    EXPECT_EQ(view.received[1].set, TestSnapshot(set));
     VxObject_Dispose(polygon);
     VxObject_Dispose(set);
 }
@@ -123,10 +123,10 @@ TEST_F(GeometryBase, PickClassesRegisteredLaterFillThePickTables) {
 }
 
 // Three triangles at x = 0, 1, 2 in a bundle; those left of 1.5 are hit.
-class BundlePick : public VxGeometryTest {
+class BundlePick : public TestGeometryFixture {
 protected:
     void SetUp() override {
-        VxGeometryTest::SetUp();
+        TestGeometryFixture::SetUp();
         EiAPIGuard guard;
         bundle = EiGeometryBundle_New();
         for (int i = 0; i < 3; ++i) {
@@ -138,12 +138,12 @@ protected:
             EiObject_Dispose(triangle);
         }
         view.hitBelowX = 1.5f;
-        VxSetPickingView(&view);
+        TestSetPickingView(&view);
     }
     void TearDown() override {
-        VxSetPickingView(nullptr);
+        TestSetPickingView(nullptr);
         VxObject_Dispose(bundle);
-        VxGeometryTest::TearDown();
+        TestGeometryFixture::TearDown();
     }
     TVxStatus Pick(ObjectClass* pickClass) {
         view.pick = EiObjectHierarchy_NewObject(pickClass, nullptr);
@@ -155,7 +155,7 @@ protected:
     }
 
     Object* bundle = nullptr;
-    VxRecordingView view{{kVxGeometryTypeTriangle}};
+    TestGeometryView view{{kVxGeometryTypeTriangle}};
 };
 
 // A window rectangle stops at the first member that adds a hit; a window

@@ -1,21 +1,21 @@
 // Each data-record class created, read back, edited, copied, emptied and
 // disposed, and its bounds.
-#include "RecordingView.h"
-#include "tests/lib3d/core/VxTestSupport.h"
+#include "GeometryTestSupport.h"
+#include "tests/lib3d/core/TestSupport.h"
 
 namespace {
 
 constexpr ColorRGB kRed{1, 0, 0};
 constexpr ColorRGB kBlue{0, 0, 1};
 
-using GeometryClasses = VxGeometryTest;
+using GeometryClasses = TestGeometryFixture;
 
 // Duplicating gives sets that are new objects with the same contents;
 // GetData shares the very sets.
 void ExpectDuplicateSet(Object* original, Object* duplicate) {
     ASSERT_NE(duplicate, nullptr);
     EXPECT_NE(duplicate, original);
-    EXPECT_EQ(VxSnapshot(duplicate), VxSnapshot(original));
+    EXPECT_EQ(TestSnapshot(duplicate), TestSnapshot(original));
 }
 
 TEST_F(GeometryClasses, PointKeepsItsPositionAndSharesOrDuplicatesItsSet) {
@@ -24,11 +24,11 @@ TEST_F(GeometryClasses, PointKeepsItsPositionAndSharesOrDuplicatesItsSet) {
     Object* point = VxPoint_New(&data);
     ASSERT_NE(point, nullptr);
     EXPECT_EQ(VxGeometry_GetType(point), kVxGeometryTypePoint);
-    EXPECT_EQ(VxReferenceCount(set), 2);
+    EXPECT_EQ(TestReferenceCount(set), 2);
 
     TVxPointData read{};
     ASSERT_EQ(VxPoint_GetData(point, &read), kVxSuccess);
-    EXPECT_EQ(VxArray(read.point), VxArray(Point3D{1, 2, 3}));
+    EXPECT_EQ(TestArray(read.point), TestArray(Point3D{1, 2, 3}));
     EXPECT_EQ(read.pointAttributeSet, set);
     EXPECT_EQ(VxPoint_EmptyData(&read), kVxSuccess);
     EXPECT_EQ(read.pointAttributeSet, nullptr);
@@ -37,17 +37,17 @@ TEST_F(GeometryClasses, PointKeepsItsPositionAndSharesOrDuplicatesItsSet) {
     EXPECT_EQ(VxPoint_SetPosition(point, &moved), kVxSuccess);
     Point3D position{};
     EXPECT_EQ(VxPoint_GetPosition(point, &position), kVxSuccess);
-    EXPECT_EQ(VxArray(position), VxArray(moved));
+    EXPECT_EQ(TestArray(position), TestArray(moved));
 
     Object* copy = VxObject_Duplicate(point);
     ASSERT_NE(copy, nullptr);
     const auto* copied = static_cast<const TVxPointData*>(EiObject_Peek(copy));
     ExpectDuplicateSet(set, copied->pointAttributeSet);
-    EXPECT_EQ(VxArray(copied->point), VxArray(moved));
+    EXPECT_EQ(TestArray(copied->point), TestArray(moved));
 
     const TVxPointData bare{{0, 0, 0}, nullptr};
     EXPECT_EQ(VxPoint_SetData(point, &bare), kVxSuccess);
-    EXPECT_EQ(VxReferenceCount(set), 1);
+    EXPECT_EQ(TestReferenceCount(set), 1);
     EXPECT_EQ(VxObject_Dispose(point), kVxSuccess);
     EXPECT_EQ(VxObject_Dispose(copy), kVxSuccess);
 }
@@ -63,7 +63,7 @@ TEST_F(GeometryClasses, LineVertexSetsAreReplacedAndReleased) {
     EXPECT_EQ(VxLine_GetVertexAttributeSet(line, 1, &held), kVxSuccess);
     EXPECT_EQ(held, nullptr);
     EXPECT_EQ(VxLine_SetVertexAttributeSet(line, 0, nullptr), kVxSuccess);
-    EXPECT_EQ(VxReferenceCount(first), 1);
+    EXPECT_EQ(TestReferenceCount(first), 1);
     EXPECT_EQ(VxLine_SetVertexAttributeSet(line, 1, first), kVxSuccess);
     EXPECT_EQ(VxLine_GetVertexAttributeSet(line, 1, &held), kVxSuccess);
     EXPECT_EQ(held, first);
@@ -73,7 +73,7 @@ TEST_F(GeometryClasses, LineVertexSetsAreReplacedAndReleased) {
     EXPECT_EQ(VxLine_SetVertexPosition(line, 1, &end), kVxSuccess);
     Point3D position{};
     EXPECT_EQ(VxLine_GetVertexPosition(line, 1, &position), kVxSuccess);
-    EXPECT_EQ(VxArray(position), VxArray(end));
+    EXPECT_EQ(TestArray(position), TestArray(end));
 
     Object* copy = VxObject_Duplicate(line);
     ASSERT_NE(copy, nullptr);
@@ -90,8 +90,8 @@ TEST_F(GeometryClasses, LineVertexSetsAreReplacedAndReleased) {
     EXPECT_EQ(read.vertices[1].attributeSet, nullptr);
     VxObject_Dispose(line);
     VxObject_Dispose(copy);
-    EXPECT_EQ(VxReferenceCount(first), 1);
-    EXPECT_EQ(VxReferenceCount(lineSet), 1);
+    EXPECT_EQ(TestReferenceCount(first), 1);
+    EXPECT_EQ(TestReferenceCount(lineSet), 1);
 }
 
 TEST_F(GeometryClasses, TriangleIsCopiedEditedAndEmptied) {
@@ -101,17 +101,17 @@ TEST_F(GeometryClasses, TriangleIsCopiedEditedAndEmptied) {
                                triangleSet};
     Object* triangle = VxTriangle_New(&data);
     ASSERT_NE(triangle, nullptr);
-    EXPECT_EQ(VxReferenceCount(vertexSet), 3);
+    EXPECT_EQ(TestReferenceCount(vertexSet), 3);
 
     const Point3D corner{0, 2, 0};
     EXPECT_EQ(VxTriangle_SetVertexPosition(triangle, 2, &corner), kVxSuccess);
     TVxTriangleData read{};
     ASSERT_EQ(VxTriangle_GetData(triangle, &read), kVxSuccess);
-    EXPECT_EQ(VxArray(read.vertices[2].point), VxArray(corner));
+    EXPECT_EQ(TestArray(read.vertices[2].point), TestArray(corner));
     EXPECT_EQ(read.triangleAttributeSet, triangleSet);
     EXPECT_EQ(read.vertices[0].attributeSet, vertexSet);
     EXPECT_EQ(VxTriangle_EmptyData(&read), kVxSuccess);
-    EXPECT_EQ(VxReferenceCount(vertexSet), 3);
+    EXPECT_EQ(TestReferenceCount(vertexSet), 3);
 
     Object* copy = VxObject_Duplicate(triangle);
     ASSERT_NE(copy, nullptr);
@@ -122,8 +122,8 @@ TEST_F(GeometryClasses, TriangleIsCopiedEditedAndEmptied) {
 
     const TVxTriangleData bare{{{{0, 0, 0}, nullptr}, {{1, 0, 0}, nullptr}, {{0, 1, 0}, nullptr}}, nullptr};
     EXPECT_EQ(VxTriangle_SetData(triangle, &bare), kVxSuccess);
-    EXPECT_EQ(VxReferenceCount(vertexSet), 1);
-    EXPECT_EQ(VxReferenceCount(triangleSet), 1);
+    EXPECT_EQ(TestReferenceCount(vertexSet), 1);
+    EXPECT_EQ(TestReferenceCount(triangleSet), 1);
     VxObject_Dispose(triangle);
     VxObject_Dispose(copy);
 }
@@ -141,7 +141,7 @@ TEST_F(GeometryClasses, PolygonCopiesItsVertexArray) {
     ASSERT_EQ(VxPolygon_GetData(polygon, &read), kVxSuccess);
     ASSERT_EQ(read.numVertices, 4u);
     EXPECT_NE(read.vertices, vertices);
-    EXPECT_EQ(VxArray(read.vertices[1].point), VxArray(Point3D{2, 0, 0}));
+    EXPECT_EQ(TestArray(read.vertices[1].point), TestArray(Point3D{2, 0, 0}));
     EXPECT_EQ(read.vertices[0].attributeSet, set);
     EXPECT_EQ(VxPolygon_EmptyData(&read), kVxSuccess);
     EXPECT_EQ(read.numVertices, 0u);
@@ -161,7 +161,7 @@ TEST_F(GeometryClasses, PolygonCopiesItsVertexArray) {
     ExpectDuplicateSet(set, copied->polygonAttributeSet);
     VxObject_Dispose(polygon);
     VxObject_Dispose(copy);
-    EXPECT_EQ(VxReferenceCount(set), 1);
+    EXPECT_EQ(TestReferenceCount(set), 1);
 }
 
 TEST_F(GeometryClasses, PolyLineSegmentArrayIsMadeOnFirstUse) {
@@ -193,7 +193,7 @@ TEST_F(GeometryClasses, PolyLineSegmentArrayIsMadeOnFirstUse) {
     EXPECT_EQ(VxPolyLine_EmptyData(&read), kVxSuccess);
     EXPECT_EQ(read.segmentAttributeSet, nullptr);
     EXPECT_EQ(VxPolyLine_SetSegmentAttributeSet(polyLine, 1, nullptr), kVxSuccess);
-    EXPECT_EQ(VxReferenceCount(set), 1);
+    EXPECT_EQ(TestReferenceCount(set), 1);
     VxObject_Dispose(polyLine);
     VxObject_Dispose(copy);
 }
@@ -274,10 +274,10 @@ TEST_F(GeometryClasses, BoundsHoldEveryPointAndNoMore) {
             geometry = c.make();
         }
         ASSERT_NE(geometry, nullptr);
-        const BoundingBox box = VxBoundObject(geometry);
+        const BoundingBox box = TestBoundObject(geometry);
         EXPECT_FALSE(box.isEmpty);
-        EXPECT_EQ(VxArray(box.min), VxArray(c.expected.min));
-        EXPECT_EQ(VxArray(box.max), VxArray(c.expected.max));
+        EXPECT_EQ(TestArray(box.min), TestArray(c.expected.min));
+        EXPECT_EQ(TestArray(box.max), TestArray(c.expected.max));
         VxObject_Dispose(geometry);
     }
 }

@@ -1,42 +1,34 @@
 // Failures part-way: every allocation that fails leaves no reference taken
 // and nothing allocated; surface shaders in a mesh's face arrays are counted
 // references; the array reference routines undo a failed copy.
-#include "RecordingView.h"
+#include "GeometryTestSupport.h"
 
 #include "lib3d/core/EiMemory.h"
+#include "lib3d/metafile/StorageKinds.h"
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
 
 namespace {
 
-using Robustness = VxGeometryTest;
+using Robustness = TestGeometryFixture;
 
-// Fails the first, second, ... allocation of op until op no longer meets an
-// injected failure; op reports whether it succeeded and cleans up after
-// itself. A failed op must have posted out-of-memory.
+// Fails each allocation of op in turn, once and from there on, until op no
+// longer meets an injected failure; op reports whether it succeeded and
+// cleans up after itself. A failed op must have posted out-of-memory.
 void EveryAllocationFailure(const std::function<bool()>& op) {
-    for (TVxInt32 n = 0; n < 500; ++n) {
-        SCOPED_TRACE(n);
-        EiMem_FailAllocationAfter(n);
-        const bool succeeded = op();
-        const bool fired = EiMem_InjectedFailureFired();
-        EiMem_FailAllocationAfter(-1);
-        if (!fired) {
-            EXPECT_TRUE(succeeded);
-            EXPECT_GT(n, 0) << "the operation allocates nothing";
-            return;
-        }
+    TestSweepAllocationFailures(op, [](bool succeeded) {
         if (!succeeded) {
-            EXPECT_EQ(VxLastError(), kVxErrorOutOfMemory);
+            EXPECT_EQ(TestLastError(), kVxErrorOutOfMemory);
         }
-    }
-    ADD_FAILURE() << "the operation never got through";
+    });
 }
 
 TEST_F(Robustness, TriMeshOperationsSurviveEveryAllocationFailure) {
     Object* meshSet = Set({.ambient = 0.5f});
     Object* vertexSet = Set({.diffuse = ColorRGB{1, 1, 0}});
-    VxMeshFixture mesh(meshSet);
+    TestMeshFixture mesh(meshSet);
     Object* triMesh = VxTriMesh_New(&mesh.data);
     ASSERT_NE(triMesh, nullptr);
 
@@ -54,14 +46,15 @@ TEST_F(Robustness, TriMeshOperationsSurviveEveryAllocationFailure) {
         VxTriMesh_EmptyData(&read);
         return ok;
     });
+    TestGeometryView view({kVxGeometryTypeTriangle});
     EveryAllocationFailure([&] {
-        VxRecordingView view({kVxGeometryTypeTriangle});
-        return VxSubmitObject(triMesh, view) == kVxSuccess && view.received.size() == 2;
+        view.received.clear();
+        return TestSubmitObject(triMesh, view) == kVxSuccess && view.received.size() == 2;
     });
     EveryAllocationFailure([&] { return VxTriMesh_SetData(triMesh, &mesh.data) == kVxSuccess; });
     VxObject_Dispose(triMesh);
-    EXPECT_EQ(VxReferenceCount(meshSet), 1);
-    EXPECT_EQ(VxReferenceCount(vertexSet), 1);
+    EXPECT_EQ(TestReferenceCount(meshSet), 1);
+    EXPECT_EQ(TestReferenceCount(vertexSet), 1);
 }
 
 TEST_F(Robustness, PolygonAndPolyLineDecompositionsSurviveEveryAllocationFailure) {
@@ -71,22 +64,24 @@ TEST_F(Robustness, PolygonAndPolyLineDecompositionsSurviveEveryAllocationFailure
     const TVxPolygonData polygonData{4, vertices, set};
     const TVxPolyLineData polyLineData{4, vertices, segments, set};
 
+    TestGeometryView triangles({kVxGeometryTypeTriangle});
     EveryAllocationFailure([&] {
         Object* polygon = VxPolygon_New(&polygonData);
-        VxRecordingView view({kVxGeometryTypeTriangle});
-        const bool ok =
-            polygon != nullptr && VxSubmitObject(polygon, view) == kVxSuccess && view.received.size() == 2;
+        triangles.received.clear();
+        const bool ok = polygon != nullptr && TestSubmitObject(polygon, triangles) == kVxSuccess &&
+                        triangles.received.size() == 2;
         if (polygon != nullptr) {
             VxObject_Dispose(polygon);
         }
         return ok;
     });
+    TestGeometryView lines({kVxGeometryTypeLine});
     EveryAllocationFailure([&] {
         Object* polyLine = VxPolyLine_New(&polyLineData);
         Object* copy = polyLine != nullptr ? VxObject_Duplicate(polyLine) : nullptr;
-        VxRecordingView view({kVxGeometryTypeLine});
+        lines.received.clear();
         const bool ok =
-            copy != nullptr && VxSubmitObject(copy, view) == kVxSuccess && view.received.size() == 3;
+            copy != nullptr && TestSubmitObject(copy, lines) == kVxSuccess && lines.received.size() == 3;
         for (Object* object : {polyLine, copy}) {
             if (object != nullptr) {
                 VxObject_Dispose(object);
@@ -94,38 +89,122 @@ TEST_F(Robustness, PolygonAndPolyLineDecompositionsSurviveEveryAllocationFailure
         }
         return ok;
     });
-    EXPECT_EQ(VxReferenceCount(set), 1);
+    EXPECT_EQ(TestReferenceCount(set), 1);
+}
+
+TEST_F(Robustness, PolygonalClassesSurviveEveryAllocationFailure) {
+    Object* set = Set({.diffuse = ColorRGB{0, 1, 1}});
+    TVxVertex3D outer[4] = {{{0, 0, 0}, set}, {{4, 0, 0}, nullptr}, {{4, 4, 0}, set}, {{0, 4, 0}, nullptr}};
+    TVxVertex3D hole[4] = {
+        {{1, 1, 0}, nullptr}, {{1, 3, 0}, set}, {{3, 3, 0}, nullptr}, {{2, 0.5f, 0}, nullptr}};
+    TVxGeneralPolygonContourData contours[2] = {{4, outer}, {4, hole}};
+    const TVxGeneralPolygonData polygonData{2, contours, 0, set};
+    TVxPolyhedronTriangleData faces[2] = {{{0, 1, 2}, 7, set}, {{0, 2, 3}, 1, nullptr}};
+    TVxPolyhedronEdgeData edges[1] = {{{0, 2}, {0, 1}, set}};
+    const TVxPolyhedronData polyhedronData{4, outer, 1, edges, 2, faces, set};
+    TVxVertex3D gridVertices[9];
+    for (TVxUns32 i = 0; i < 9; ++i) {
+        gridVertices[i] = {{static_cast<float>(i % 3), static_cast<float>(i / 3), 0}, set};
+    }
+    Object* facets[8] = {set, nullptr, set};
+    const TVxTriGridData gridData{3, 3, gridVertices, facets, set};
+
+    TestGeometryView triangles({kVxGeometryTypeTriangle});
+    const auto submitted = [&](Object* geometry, size_t pieces) {
+        triangles.received.clear();
+        return geometry != nullptr && TestSubmitObject(geometry, triangles) == kVxSuccess &&
+               triangles.received.size() == pieces;
+    };
+    const auto dispose = [](std::initializer_list<Object*> objects) {
+        for (Object* object : objects) {
+            if (object != nullptr) {
+                VxObject_Dispose(object);
+            }
+        }
+    };
+    EveryAllocationFailure([&] {
+        Object* polygon = VxGeneralPolygon_New(&polygonData);
+        Object* copy = polygon != nullptr ? VxObject_Duplicate(polygon) : nullptr;
+        const bool ok = submitted(copy, 8) && submitted(copy, 8);
+        dispose({polygon, copy});
+        return ok;
+    });
+    EveryAllocationFailure([&] {
+        Object* polyhedron = VxPolyhedron_New(&polyhedronData);
+        Object* copy = polyhedron != nullptr ? VxObject_Duplicate(polyhedron) : nullptr;
+        TVxPolyhedronData read{};
+        const bool ok =
+            submitted(copy, 2) && VxPolyhedron_GetData(polyhedron, &read) == kVxSuccess && read.numEdges == 1;
+        VxPolyhedron_EmptyData(&read);
+        dispose({polyhedron, copy});
+        return ok;
+    });
+    for (const TVxObjectType drawn : {kVxGeometryTypePolyhedron, kVxGeometryTypeTriMesh}) {
+        SCOPED_TRACE(drawn);
+        TestGeometryView view({drawn, kVxGeometryTypeTriangle});
+        EveryAllocationFailure([&] {
+            view.received.clear();
+            Object* grid = VxTriGrid_New(&gridData);
+            Object* copy = grid != nullptr ? VxObject_Duplicate(grid) : nullptr;
+            const bool ok = copy != nullptr && TestSubmitObject(copy, view) == kVxSuccess &&
+                            (view.received.size() == 1 || view.received.size() == 8);
+            dispose({grid, copy});
+            return ok;
+        });
+    }
+    TVxUns8 bits[4] = {0xFF, 0, 0, 0};
+    const TVxMarkerData markerData{{0, 0, 0}, 0, 0, {bits, 8, 1, 4, 0}, set};
+    EveryAllocationFailure([&] {
+        Object* marker = VxMarker_New(&markerData);
+        TVxMarkerData read{};
+        const bool ok = marker != nullptr && VxMarker_GetData(marker, &read) == kVxSuccess;
+        VxMarker_EmptyData(&read);
+        dispose({marker});
+        return ok;
+    });
+    unsigned char pixels[16] = {};
+    Object* storage = VxMemoryStorage_New(pixels, sizeof(pixels));
+    const TVxPixmapMarkerData pixmapData{{0, 0, 0}, 0, 0, {storage, 2, 2, 8, 32, 0, 0, 0}, set};
+    EveryAllocationFailure([&] {
+        Object* marker = VxPixmapMarker_New(&pixmapData);
+        Object* copy = marker != nullptr ? VxObject_Duplicate(marker) : nullptr;
+        const bool ok = copy != nullptr;
+        dispose({marker, copy});
+        return ok;
+    });
+    VxObject_Dispose(storage);
+    EXPECT_EQ(TestReferenceCount(set), 1);
 }
 
 TEST_F(Robustness, SurfaceShadersOfFacesAreCountedReferences) {
     Object* shaders[2] = {VxTextureShader_New(nullptr), VxTextureShader_New(nullptr)};
     ASSERT_NE(shaders[0], nullptr);
-    VxMeshFixture mesh;
+    TestMeshFixture mesh;
     TVxTriMeshAttributeData faceShaders[1] = {{kVxAttributeTypeSurfaceShader, shaders, nullptr}};
     mesh.data.numTriangleAttributeTypes = 1;
     mesh.data.triangleAttributeTypes = faceShaders;
 
     Object* triMesh = VxTriMesh_New(&mesh.data);
     ASSERT_NE(triMesh, nullptr);
-    EXPECT_EQ(VxReferenceCount(shaders[0]), 2);
+    EXPECT_EQ(TestReferenceCount(shaders[0]), 2);
     Object* copy = VxObject_Duplicate(triMesh);
     ASSERT_NE(copy, nullptr);
     const auto* copied = static_cast<const TVxTriMeshData*>(EiObject_Peek(copy));
     Object* const* copiedShaders = static_cast<Object* const*>(copied->triangleAttributeTypes[0].data);
     EXPECT_NE(copiedShaders[1], shaders[1]);
     EXPECT_EQ(VxObject_GetLeafType(copiedShaders[1]), VxObject_GetLeafType(shaders[1]));
-    EXPECT_EQ(VxReferenceCount(shaders[1]), 2);
+    EXPECT_EQ(TestReferenceCount(shaders[1]), 2);
 
     // Each triangle arrives with its own shader in its set.
-    VxRecordingView view({kVxGeometryTypeTriangle});
-    EXPECT_EQ(VxSubmitObject(triMesh, view), kVxSuccess);
+    TestGeometryView view({kVxGeometryTypeTriangle});
+    EXPECT_EQ(TestSubmitObject(triMesh, view), kVxSuccess);
     EXPECT_EQ(view.received.size(), 2u);
-    EXPECT_EQ(VxReferenceCount(shaders[1]), 2);
+    EXPECT_EQ(TestReferenceCount(shaders[1]), 2);
 
     VxObject_Dispose(triMesh);
     VxObject_Dispose(copy);
     for (Object* shader : shaders) {
-        EXPECT_EQ(VxReferenceCount(shader), 1);
+        EXPECT_EQ(TestReferenceCount(shader), 1);
         VxObject_Dispose(shader);
     }
 }
@@ -142,26 +221,26 @@ TEST_F(Robustness, SharingAnAllNullArrayGivesAllNull) {
 TEST_F(Robustness, FailedDuplicateReleasesTheEntriesMadeBeforeIt) {
     Object* source[3] = {Set({.ambient = 1}), Set({.ambient = 2}), Set({.ambient = 3})};
     EiAPIGuard guard;
-    for (TVxInt32 n = 0;; ++n) {
-        SCOPED_TRACE(n);
-        Object* destination[3] = {};
-        EiMem_FailAllocationAfter(n);
-        const TVxStatus status = EiAttributeSetArray_Duplicate(source, destination, 3);
-        const bool fired = EiMem_InjectedFailureFired();
-        EiMem_FailAllocationAfter(-1);
-        if (!fired) {
-            ASSERT_EQ(status, kVxSuccess);
-            EXPECT_EQ(VxSnapshot(destination[2]), VxSnapshot(source[2]));
+    Object* destination[3] = {};
+    TestSweepAllocationFailures(
+        [&] {
+            std::fill(std::begin(destination), std::end(destination), nullptr);
+            if (EiAttributeSetArray_Duplicate(source, destination, 3) != kVxSuccess) {
+                return false;
+            }
+            EXPECT_EQ(TestSnapshot(destination[2]), TestSnapshot(source[2]));
             EiAttributeSetArray_Release(destination, 3);
-            break;
-        }
-        EXPECT_EQ(status, kVxFailure);
-        for (Object* entry : destination) {
-            EXPECT_EQ(entry, nullptr);
-        }
-    }
+            return true;
+        },
+        [&](bool done) {
+            if (!done) {
+                for (Object* entry : destination) {
+                    EXPECT_EQ(entry, nullptr);
+                }
+            }
+        });
     for (Object* set : source) {
-        EXPECT_EQ(VxReferenceCount(set), 1);
+        EXPECT_EQ(TestReferenceCount(set), 1);
     }
 }
 
@@ -177,8 +256,8 @@ TEST_F(Robustness, AllocatedMeshRecordGetsItsArraysAndBounds) {
     data->triangles[0] = {{0, 1, 2}};
     EiTriMeshData_ComputeBounds(data);
     EXPECT_FALSE(data->bBox.isEmpty);
-    EXPECT_EQ(VxArray(data->bBox.min), VxArray(Point3D{-2, -1, 0}));
-    EXPECT_EQ(VxArray(data->bBox.max), VxArray(Point3D{1, 4, 3}));
+    EXPECT_EQ(TestArray(data->bBox.min), TestArray(Point3D{-2, -1, 0}));
+    EXPECT_EQ(TestArray(data->bBox.max), TestArray(Point3D{1, 4, 3}));
     Object* triMesh = EiTriMesh_NewFromData(data, kVxFalse);
     ASSERT_NE(triMesh, nullptr);
     EXPECT_EQ(EiObject_Peek(triMesh), data);

@@ -80,14 +80,7 @@ std::vector<Reader> Readers() {
     };
 }
 
-class GarbageInput : public MetafileTest {
-protected:
-    void SetUp() override {
-        MetafileTest::SetUp();
-        EiLabel_Register(19, 0, "BigEndian");
-        EiLabel_Register(19, 1, "LittleEndian");
-    }
-};
+using GarbageInput = MetafileTest;
 
 TEST_F(GarbageInput, RandomBytesNeverReadOutsideTheData) {
     std::mt19937 random(1234);

@@ -40,6 +40,20 @@ public:
         EiWarning_Clear();
     }
 
+    // Opens a File in the given form over a storage of any kind, which the
+    // File takes over; false when the storage does not open.
+    bool OpenOn(TVxStorageObject medium, TVxUns32 form, bool write) {
+        Release();
+        storage = medium;
+        Attach(form, 0xFFFFFFFFu);
+        const TVxUns32 mode =
+            write ? (form == kVxFileForm_Text ? 10 : 2) : (form == kVxFileForm_Text ? 9 : 1);
+        const bool opened = EiStorage_Open(storage, mode) == 1;
+        EiError_Clear();
+        EiWarning_Clear();
+        return opened;
+    }
+
     // Closes the storage and answers every byte written.
     std::string Written() {
         EXPECT_EQ(EiStorage_Close(storage), 1);
@@ -64,6 +78,14 @@ public:
     TVxStorageObject storage = nullptr;
     TVxFileObject file = nullptr;
 
+    // Disposes the File, which releases the storage (closing it when open).
+    void Release() {
+        if (file != nullptr)
+            EiObject_Dispose(file);
+        file = nullptr;
+        storage = nullptr;
+    }
+
 private:
     void Attach(TVxUns32 form, TVxUns32 bytesLeft) {
         ASSERT_NE(storage, nullptr);
@@ -73,13 +95,6 @@ private:
         Data()->storage = storage; // the File takes the creation reference
         Data()->form = form;
         Data()->bytesLeft = bytesLeft;
-    }
-
-    void Release() {
-        if (file != nullptr)
-            EiObject_Dispose(file); // releases the storage, which closes itself
-        file = nullptr;
-        storage = nullptr;
     }
 };
 

@@ -2,6 +2,9 @@
 #include "lib3d/metafile/Label.h"
 #include "MetafileFixture.h"
 
+#include <cstdio>
+#include <limits>
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -208,21 +211,51 @@ TEST_F(NumberPrimitive, LineEndsAreNeverDoubledAndIndentOneTabPerLevel) {
     EXPECT_EQ(Written(), "");
 }
 
+// Text numbers are what the formatted print writes in the C locale.
+TEST_F(NumberPrimitive, TextNumbersPrintAsTheFormattedPrint) {
+    const float floats[] = {0.1f,
+                            -0.0f,
+                            1e-45f,
+                            3.4028235e38f,
+                            1.0f / 3,
+                            123456.7f,
+                            1e7f,
+                            1.5e-5f,
+                            std::numeric_limits<float>::infinity(),
+                            -std::numeric_limits<float>::infinity(),
+                            std::numeric_limits<float>::quiet_NaN()};
+    for (float f : floats) {
+        char expected[64];
+        std::snprintf(expected, sizeof expected, "%.7g ", double(f));
+        EXPECT_EQ(WrittenBy(kText, [f](TVxFileObject file) { return EiFloat32_Write(f, file); }), expected)
+            << f;
+    }
+    for (double d : {0.1, -2.25, 1e300, 5e-324}) {
+        char expected[64];
+        std::snprintf(expected, sizeof expected, "%.17g ", d);
+        EXPECT_EQ(WrittenBy(kText, [d](TVxFileObject file) { return EiFloat64_Write(d, file); }), expected)
+            << d;
+    }
+    EXPECT_EQ(WrittenBy(kText, [](TVxFileObject file) { return EiInt32_Write(INT32_MIN, file); }),
+              "-2147483648 ");
+    EXPECT_EQ(WrittenBy(kText, [](TVxFileObject file) { return EiUns32_Write(UINT32_MAX, file); }),
+              "4294967295 ");
+    EXPECT_EQ(WrittenBy(kText, [](TVxFileObject file) { return EiInt8_Write(-128, file); }), "-128 ");
+}
+
 TEST_F(NumberPrimitive, SizePadRoundsUpToFour) {
     const std::pair<TVxUns32, TVxUns32> cases[] = {{0, 0}, {1, 4}, {3, 4}, {4, 4}, {5, 8}, {17, 20}};
     for (auto [in, out] : cases)
         EXPECT_EQ(EiSize_Pad(in), out) << in;
 }
 
-constexpr TVxUns32 kPlain = 19;
+constexpr TVxUns32 kPlain = 19; // the bit orders, which start-up registers
 constexpr TVxUns32 kBits = 23 | kVxLabelType_BitField;
 
 class LabelPrimitive : public MetafileTest {
 protected:
     void SetUp() override {
         MetafileTest::SetUp();
-        ASSERT_EQ(EiLabel_Register(kPlain, 0, "BigEndian"), 1);
-        ASSERT_EQ(EiLabel_Register(kPlain, 1, "LittleEndian"), 1);
         ASSERT_EQ(EiLabel_Register(kBits, 1, "A"), 1);
         ASSERT_EQ(EiLabel_Register(kBits, 2, "B"), 1);
         ASSERT_EQ(EiLabel_Register(kBits, 4, "C"), 1);
@@ -235,6 +268,30 @@ protected:
         return v;
     }
 };
+
+TEST_F(LabelPrimitive, StartUpRegistersTheLabelTablesOfEveryFormat) {
+    const struct {
+        TVxUns32 type;
+        TVxInt32 value;
+        const char* name;
+    } cases[] = {
+        {13, 1, "Y"},       {6, 2, "Flipped"},       {7, 1, "Edges"},
+        {8, 2, "Pixel"},    {9, 2, "ScreenSpace"},   {10, 1, "Clockwise"},
+        {12, 4, "Vertex"},  {21, 2, "Filled"},       {5, 1, "True"},
+        {22, 0, "Off"},     {1, 2, "Database"},      {2, 4, "Interior"},
+        {14, 1, "Exclude"}, {15, 3, "Cosine"},       {17, 1, "Clamp"},
+        {18, 3, "ARGB16"},  {19, 1, "LittleEndian"}, {20, 4, "Edge20"},
+    };
+    for (const auto& c : cases) {
+        const char* name = EiLabel_FindName(c.type, c.value);
+        ASSERT_NE(name, nullptr) << c.type << " " << c.value;
+        EXPECT_STREQ(name, c.name) << c.type;
+    }
+    EXPECT_EQ(EiLabel_FindName(3, 0), nullptr);
+    EXPECT_EQ(EiLabel_Register(5, 1, "True"), 0);
+    EXPECT_EQ(EiError_Get(), kVxErrorLabelRegisteredTwice);
+    EXPECT_STREQ(EiLabel_FindName(5, 1), "True");
+}
 
 TEST_F(LabelPrimitive, RegisteringANameOrValueTwiceIsRefused) {
     EXPECT_EQ(EiLabel_Register(kPlain, 5, "bigendian"), 0);

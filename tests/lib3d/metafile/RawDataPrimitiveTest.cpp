@@ -147,11 +147,6 @@ TEST_F(RawDataPrimitive, EveryCompositeRoundTripsInEveryForm) {
 
 class BitmapPrimitive : public MetafileTest {
 protected:
-    void SetUp() override {
-        MetafileTest::SetUp();
-        ASSERT_EQ(EiLabel_Register(19, 0, "BigEndian"), 1);
-        ASSERT_EQ(EiLabel_Register(19, 1, "LittleEndian"), 1);
-    }
     void TearDown() override {
         EiBitmap_Empty(&bitmap);
         MetafileTest::TearDown();

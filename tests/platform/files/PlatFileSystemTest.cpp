@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -72,6 +73,30 @@ TEST_F(PlatFileSystemTest, VolumesAnswerPresentWhenTheirFolderExists) {
     EXPECT_FALSE(files.VolumeAvailable("KZ5_INSTALL"));
 }
 
+// Without HOME and XDG_DATA_HOME the user root is still absolute (the
+// account's home), never a folder relative to where the game started.
+TEST(PlatFileSystem, DefaultUserRootIsAlwaysAbsolute) {
+    const char* names[] = {"HOME", "XDG_DATA_HOME"};
+    std::string saved[2];
+    bool had[2];
+    for (int i = 0; i < 2; ++i) {
+        const char* value = std::getenv(names[i]);
+        had[i] = value != nullptr;
+        saved[i] = value != nullptr ? value : "";
+        unsetenv(names[i]);
+    }
+    const std::string root = PlatFileSystem::DefaultUserRoot();
+    setenv("HOME", "relative/home", 1);
+    setenv("XDG_DATA_HOME", "relative/data", 1);
+    const std::string ignored = PlatFileSystem::DefaultUserRoot();
+    for (int i = 0; i < 2; ++i) {
+        had[i] ? setenv(names[i], saved[i].c_str(), 1) : unsetenv(names[i]);
+    }
+    EXPECT_EQ(root.front(), '/') << root;
+    EXPECT_TRUE(root.ends_with("/.local/share/tvx5")) << root;
+    EXPECT_EQ(ignored, root);
+}
+
 TEST(PlatPlainName, ReducesOutsideNamesToAPlainName) {
     struct Case {
         const char* in;
@@ -103,6 +128,9 @@ TEST(PlatMatchPattern, DosWildcards) {
     EXPECT_TRUE(PlatMatchPattern("*", "anything"));
     EXPECT_FALSE(PlatMatchPattern("*.SAV", "game1.sav.bak"));
     EXPECT_TRUE(PlatMatchPattern("*a*b", "xxaxxb"));
+    // A star in the name does not stop the pattern's star from matching more.
+    EXPECT_TRUE(PlatMatchPattern("*", "*x"));
+    EXPECT_TRUE(PlatMatchPattern("*.SAV", "*a.sav"));
 }
 
 } // namespace

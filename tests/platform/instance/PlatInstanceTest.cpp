@@ -4,28 +4,78 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
+#include <sys/stat.h>
+
 namespace {
 
 TEST(PlatInstanceLock, SecondHolderIsRefusedUntilTheFirstLetsGo) {
     ScratchFolder dir;
-    EXPECT_FALSE(PlatInstanceExists(dir.Str(), "Tvx5Mutex"));
+    EXPECT_EQ(PlatInstanceState(dir.Str(), "Tvx5Mutex"), PlatLockState::Free);
     PlatInstanceLock first;
-    ASSERT_TRUE(first.Acquire(dir.Str(), "Tvx5Mutex"));
-    EXPECT_TRUE(PlatInstanceExists(dir.Str(), "Tvx5Mutex"));
-    EXPECT_FALSE(PlatInstanceExists(dir.Str(), "Tvx5AutorunMutex"));
+    ASSERT_EQ(first.Acquire(dir.Str(), "Tvx5Mutex"), PlatLockState::Free);
+    EXPECT_EQ(PlatInstanceState(dir.Str(), "Tvx5Mutex"), PlatLockState::Held);
+    EXPECT_EQ(PlatInstanceState(dir.Str(), "Tvx5AutorunMutex"), PlatLockState::Free);
     PlatInstanceLock second;
-    EXPECT_FALSE(second.Acquire(dir.Str(), "Tvx5Mutex"));
+    EXPECT_EQ(second.Acquire(dir.Str(), "Tvx5Mutex"), PlatLockState::Held);
     first.Release();
-    EXPECT_FALSE(PlatInstanceExists(dir.Str(), "Tvx5Mutex"));
-    EXPECT_TRUE(second.Acquire(dir.Str(), "Tvx5Mutex"));
+    EXPECT_EQ(PlatInstanceState(dir.Str(), "Tvx5Mutex"), PlatLockState::Free);
+    EXPECT_EQ(second.Acquire(dir.Str(), "Tvx5Mutex"), PlatLockState::Free);
 }
 
 TEST(PlatInstanceLock, NamesCannotReachOutsideTheFolder) {
     ScratchFolder dir;
     PlatInstanceLock lock;
-    ASSERT_TRUE(lock.Acquire(dir.Str(), "../escape"));
-    EXPECT_TRUE(PlatInstanceExists(dir.Str(), "escape"));
-    EXPECT_FALSE(lock.Acquire(dir.Str(), ".."));
+    ASSERT_EQ(lock.Acquire(dir.Str(), "../escape"), PlatLockState::Free);
+    EXPECT_EQ(PlatInstanceState(dir.Str(), "escape"), PlatLockState::Held);
+    EXPECT_EQ(lock.Acquire(dir.Str(), ".."), PlatLockState::Unusable);
+}
+
+// Whatever is planted in place of a lock file or its folder is refused at
+// once with a reason: nothing blocks, nothing is written through a link.
+TEST(PlatInstanceLock, PlantedFilesInPlaceOfTheLockAreRefusedWithoutBlocking) {
+    struct Case {
+        const char* name;
+        void (*plant)(const std::string& folder, const std::string& lock);
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"fifo",
+         [](const std::string&, const std::string& lock) { ASSERT_EQ(mkfifo(lock.c_str(), 0644), 0); },
+         "is not a regular file"},
+        {"folder",
+         [](const std::string&, const std::string& lock) { std::filesystem::create_directory(lock); },
+         "is not a regular file"},
+        {"link",
+         [](const std::string& folder, const std::string& lock) {
+             std::filesystem::create_symlink(folder + "/../outside.lock", lock);
+         },
+         "is a symbolic link"},
+        {"root is a file",
+         [](const std::string& folder, const std::string&) {
+             std::filesystem::remove_all(folder);
+             std::ofstream(folder) << "x";
+         },
+         "is not a folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchFolder dir;
+        const std::string folder = dir / "user";
+        std::filesystem::create_directory(folder);
+        c.plant(folder, folder + "/Tvx5Mutex.lock");
+        std::string why;
+        PlatInstanceLock lock;
+        EXPECT_EQ(lock.Acquire(folder, "Tvx5Mutex", &why), PlatLockState::Unusable);
+        EXPECT_NE(why.find(c.reason), std::string::npos) << why;
+        EXPECT_FALSE(lock.Held());
+        why.clear();
+        EXPECT_EQ(PlatInstanceState(folder, "Tvx5Mutex", &why), PlatLockState::Unusable);
+        EXPECT_FALSE(why.empty());
+        EXPECT_FALSE(std::filesystem::exists(dir / "outside.lock"));
+    }
 }
 
 } // namespace

@@ -100,6 +100,21 @@ TEST(PlatPrefs, OversizedFileIsNotRead) {
     EXPECT_FALSE(PlatPrefs({root}).ReadWord(kKey, "VendorID"));
 }
 
+// A pipe in place of a preference file is neither read (it would block)
+// nor replaced.
+TEST(PlatPrefs, PipeInPlaceOfTheFileIsLeftAlone) {
+    const std::string root = FreshRoot("pipe");
+    const std::string file = PlatPrefs::KeyFile(root, kKey);
+    std::system(("mkdir -p '" + file.substr(0, file.rfind('/')) + "'").c_str());
+    ASSERT_EQ(mkfifo(file.c_str(), 0644), 0);
+    const PlatPrefs prefs({root});
+    EXPECT_FALSE(prefs.ReadWord(kKey, "VendorID"));
+    EXPECT_FALSE(prefs.WriteWord(kKey, "VendorID", 7));
+    struct stat st {};
+    ASSERT_EQ(stat(file.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
 TEST(PlatPrefs, SystemRootsFollowTheEnvironment) {
     const std::string root = FreshRoot("system");
     setenv("XDG_CONFIG_HOME", root.c_str(), 1);

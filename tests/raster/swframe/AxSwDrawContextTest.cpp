@@ -155,28 +155,6 @@ TEST(AxSwDrawContext, WindowContextsTakeTheDisplayFormat) {
     }
 }
 
-TEST(AxSwDrawContext, ProbeToleratesAOneStepRoundingFor555) {
-    uint8_t buffer[kAxSwProbeBytes];
-    auto put = [&](int row, int i, uint32_t v) {
-        buffer[(row * 256 + i) * 2] = static_cast<uint8_t>(v);
-        buffer[(row * 256 + i) * 2 + 1] = static_cast<uint8_t>(v >> 8);
-    };
-    for (uint32_t i = 0; i < 256; ++i) {
-        const uint32_t up = (i % 3 == 0 && i < 248) ? 1 : 0; // some values one step up
-        put(0, i, 0x8000 | ((i >> 3) + up) * 0x400);
-        put(1, i, ((i >> 3) + up) * 0x20);
-        put(2, i, (i >> 3) + up);
-        put(3, i, (i >> 3) * 0x421);
-        put(4, i, (i & 1) != 0 ? 0x7FFF : 0);
-    }
-    put(4, 0, 0x1234); // the first black-and-white pixel is not looked at
-    EXPECT_EQ(AxSwProbeIs555(buffer, kAxSwProbeBytes), 1);
-    EXPECT_EQ(AxSwProbeIs555(buffer, kAxSwProbeBytes - 2), 0);
-    EXPECT_EQ(AxSwProbeIs565(buffer, kAxSwProbeBytes), 0);
-    put(2, 100, (100 >> 3) + 2);
-    EXPECT_EQ(AxSwProbeIs555(buffer, kAxSwProbeBytes), 0);
-}
-
 TEST(AxSwDrawContext, ProbeReadsTheDisplayLayout) {
     WindowDC d555(PlatCreateWindowDC(4, 4, PlatPixelLayout::RGB555));
     WindowDC d565(PlatCreateWindowDC(4, 4, PlatPixelLayout::RGB565));

@@ -83,6 +83,9 @@ TEST(KzMessageFormat, CompilerReportsTheBadLine) {
         {"@file 1\n1\t0\t0\t1\t0\t0\t0\t-\t-\ta\n1\t0\t0\t2\t0\t0\t2\t-\t-\tb\n",
          "line 3: group kind differs"},
         {"# nothing\n", "no \"@file N\""},
+        {"@file 1\n1\t0\t0\t1\t0\t0\t0\t-\t-\tends in \\\n", "line 2: a lone \\ at the end"},
+        {"@file 1\n1\t0\t0\t1\t0\t0\t0\t-\t-\ta\n2\t0\t0\t1\t0\t0\t0\t-\t1/0/0/1,1/0/0/2\tb\n",
+         "line 3: reference to 1/0/0/2, which is not in the file"},
     };
     for (const Case& c : cases) {
         std::string error;

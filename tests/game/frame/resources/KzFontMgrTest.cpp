@@ -9,10 +9,13 @@
 #include "tools/formats/TvxByteWriter.h"
 #include "tools/formats/TvxPackageWriter.h"
 
+#include "tests/game/frame/KzMemorySurface.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -41,20 +44,6 @@ KzFontMgr BoxFonts() {
     }
     return fonts;
 }
-
-// A locked surface over memory, filled with one pixel value.
-struct MemorySurface {
-    MemorySurface(int32_t width, int32_t height, uint16_t fill)
-        : pixels(static_cast<size_t>(width) * height, fill) {
-        surface.pixels = pixels.data();
-        surface.pitch = width * 2;
-        surface.width = width;
-        surface.height = height;
-        surface.lockCount = 1;
-    }
-    std::vector<uint16_t> pixels;
-    KzSurface surface;
-};
 
 TEST(KzFontMgr, FitLineBreaksAfterSpacesHyphensAndLineEnds) {
     const KzFontMgr fonts = BoxFonts();
@@ -269,6 +258,28 @@ TEST(KzFontMgr, DamagedOrMissingFontsEndTheProgram) {
     empty.SetInstallRoot(scratch / "nothing");
     KzResourceMgr none(empty, nullptr, nullptr);
     EXPECT_THROW(KzFontMgr fonts(none), Kz::ResNotFound);
+}
+
+// A loose font far larger than any font is refused from its size alone,
+// before a byte of it is read (a 2 GB sparse file would otherwise be read
+// into memory first).
+TEST(KzFontMgr, OversizedLooseFontIsRefusedBeforeReading) {
+    ScratchFolder scratch;
+    std::filesystem::create_directories(scratch / "DATA/FNT");
+    const std::string font = scratch / "DATA/FNT/000000.FNT";
+    std::ofstream(font) << "KZFN";
+    std::filesystem::resize_file(font, (uint64_t{2} << 30) - 2); // sparse, just under 2 GB
+    PlatFileSystem files;
+    files.SetInstallRoot(scratch.Str());
+    KzResourceMgr resources(files, nullptr, nullptr);
+    try {
+        KzFontMgr fonts(resources);
+        ADD_FAILURE();
+    } catch (const Kz::Fatal& e) {
+        EXPECT_STREQ(e.Message(), "Damaged font");
+        EXPECT_NE(std::string(e.Detail()).find("more than the format allows"), std::string::npos)
+            << e.Detail();
+    }
 }
 
 } // namespace

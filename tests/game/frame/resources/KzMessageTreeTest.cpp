@@ -178,6 +178,9 @@ TEST(KzMessageTree, FiftyReferencesAreAllFound) {
         source += (i ? "," : "") + std::to_string(i + 2) + "/0/0/1";
     }
     source += "\troot\n";
+    for (int i = 0; i < 50; ++i) {
+        source += std::to_string(i + 2) + "\t0\t0\t1\t0\t0\t0\t-\t-\treply\n";
+    }
     const std::vector<uint8_t> bytes = Compiled(source.c_str());
     KzMessageTree tree(3, bytes.data(), bytes.size());
     char root[13];
@@ -242,7 +245,7 @@ TEST(KzMessageTree, LoadsTheSampleMessageFiles) {
         std::unique_ptr<KzMessageTree> defaults(new KzMessageTree(0));
         EXPECT_EQ(defaults->Count(1, 0, 0), 3);
         std::unique_ptr<KzMessageTree> items(new KzMessageTree(101));
-        EXPECT_STREQ(items->GetText(1, 91, 1, 1), "Gold coins");
+        EXPECT_STREQ(items->GetText(1, 47, 1, 1), "Gold coins");
         EXPECT_THROW(KzMessageTree(555), Kz::ResNotFound);
     }
     gKzResourceMgr = nullptr;

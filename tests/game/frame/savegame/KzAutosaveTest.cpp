@@ -8,31 +8,26 @@
 
 #include <gtest/gtest.h>
 
-// The game object's autosave and its load go through the saved-game hooks,
+// The game object's autosave and its load go through its own saved game,
 // and the game resets before a loaded game is applied.
 TEST(KzAutosave, GameWritesAndReadsItsAutosave) {
     KzHeadless host;
-    GameStateBlock state{};
-    state.Reset(35);
     KzWorldMgr world;
-    KzSaveGame save;
-    save.AddProvider(KzGameStateProvider(&state));
-    save.AddProvider(KzWorldSaveProvider(&world));
     static int resets = 0;
     resets = 0;
     KzGameHooks hooks;
-    save.InstallHooks(hooks);
     hooks.resetGame = [](KzGame&) { ++resets; };
     KzGame game(host.platform, hooks);
+    ASSERT_TRUE(game.saves.AddProvider(KzWorldSaveProvider(&world)));
 
-    state.day = 12;
+    game.gameState->day = 12;
     world.AddObject(780, new KzStateObject(524, 9), 0);
     ASSERT_EQ(game.Autosave(), 0);
-    state.day = 13;
+    game.gameState->day = 13;
     world.Clear();
-    ASSERT_EQ(game.LoadAutosave(), 0) << save.LastError();
+    ASSERT_EQ(game.LoadAutosave(), 0) << game.saves.LastError();
     EXPECT_EQ(resets, 1);
-    EXPECT_EQ(state.day, 12);
+    EXPECT_EQ(game.gameState->day, 12);
     EXPECT_EQ(static_cast<KzStateObject*>(world.FindObject(780, 524))->value, 9);
 }
 

@@ -89,7 +89,7 @@ TEST_F(KzSavedCharacters, AnUnknownKindIsRefusedAndTheGameKeepsItsWorld) {
         std::copy(word.Data().begin(), word.Data().end(), lists.begin() + kKindAt);
         KzSaveImage image;
         image.world = lists;
-        const std::vector<uint8_t> file = KzSaveGame::Encode(image);
+        const std::vector<uint8_t> file = KzSaveGame::Encode(image, save.Sections());
         ASSERT_TRUE(PlatWriteFileAtomically(PlatFileSystem::Current().PathForWrite(path), file.data(),
                                             static_cast<int64_t>(file.size())));
     };

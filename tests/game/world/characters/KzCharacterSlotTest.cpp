@@ -1,20 +1,15 @@
 // Scene modules are compiled against the slots of the characters' and the
-// statistics' virtual operations. With the Itanium layout a pointer to a
-// virtual member holds 1 + the byte offset of its table entry, and the
-// virtual destructor takes entries 0 and 1, so slot n is entry n + 1.
+// statistics' virtual operations.
 #include "game/world/KzCharacter.h"
 #include "game/world/KzHeroStats.h"
+#include "tests/game/KzVtableSlot.h"
 
 #include <gtest/gtest.h>
-
-#include <cstring>
 
 namespace {
 
 template <typename F> int32_t SlotOf(F member) {
-    uintptr_t word = 0;
-    std::memcpy(&word, &member, sizeof word);
-    return (word & 1u) == 0 ? -1 : static_cast<int32_t>((word - 1) / sizeof(void*)) - 1;
+    return KzVirtualSlot(member);
 }
 
 TEST(KzCharacterSlots, OperationsKeepTheirSlots) {

@@ -1,11 +1,10 @@
-// The exported scene leaves and groups through the shared library, where no
-// view part is built in yet: everything but a submit works.
-#include "tests/lib3d/core/VxTestSupport.h"
+// The exported scene leaves and groups through the shared library.
+#include "tests/lib3d/core/TestSupport.h"
 
 namespace {
 
 TEST(SceneApi, LeavesAndGroupsWorkThroughTheSharedLibrary) {
-    VxLibrary library;
+    TestLibrary library;
     ASSERT_TRUE(library.Ok());
     const Vector3D v = {1, 2, 3};
     TVxObject t = VxTranslateTransform_New(&v);
@@ -22,9 +21,13 @@ TEST(SceneApi, LeavesAndGroupsWorkThroughTheSharedLibrary) {
         {{{0, 0, 10}, {0, 0, 0}, {0, 1, 0}}, {1, 100}, {{-1, 1}, 2, 2}}, 1, 1};
     TVxObject camera = VxViewAngleAspectCamera_New(&d);
     EXPECT_EQ(VxCamera_GetWorldToFrustum(camera, &m), kVxSuccess);
-    // Without a view in a loop a submit fails.
+    // A submit needs a view, and the view a loop.
     EXPECT_EQ(VxDisplayGroup_Submit(group, nullptr), kVxFailure);
-    for (TVxObject o : {t, group, camera}) {
+    EXPECT_EQ(TestLastError(), kVxErrorInvalidObject);
+    TVxObject view = VxView_New();
+    EXPECT_EQ(VxDisplayGroup_Submit(group, view), kVxFailure);
+    EXPECT_EQ(TestLastError(), kVxErrorViewNotInLoop);
+    for (TVxObject o : {t, group, camera, view}) {
         VxObject_Dispose(o);
     }
 }

@@ -25,10 +25,10 @@ Matrix4x4 WorldToFrustum(TVxObject camera) {
 TEST_F(Cameras, ViewAngleCameraWithSquareAspect) {
     TVxObject camera = NewViewAngle(1);
     const Matrix4x4 m = WorldToFrustum(camera);
-    EXPECT_NEAR(VxProject(m, {10, 0, 0}).x, 1, 1e-5);
-    EXPECT_POINT_NEAR(VxProject(m, {0, 0, 0}), 0, 0, -10.0f / 11.0f);
-    EXPECT_NEAR(VxProject(m, {0, 0, 9}).z, 0, 1e-5);    // the hither plane
-    EXPECT_NEAR(VxProject(m, {0, 0, -90}).z, -1, 1e-5); // the yon plane
+    EXPECT_NEAR(TestProject(m, {10, 0, 0}).x, 1, 1e-5);
+    EXPECT_POINT_NEAR(TestProject(m, {0, 0, 0}), 0, 0, -10.0f / 11.0f);
+    EXPECT_NEAR(TestProject(m, {0, 0, 9}).z, 0, 1e-5);    // the hither plane
+    EXPECT_NEAR(TestProject(m, {0, 0, -90}).z, -1, 1e-5); // the yon plane
     EXPECT_EQ(VxCamera_GetType(camera), kVxCameraTypeViewAngleAspect);
     VxObject_Dispose(camera);
 }
@@ -49,8 +49,8 @@ TEST_F(Cameras, FieldOfViewIsVerticalFromAspectOneUpAndHorizontalBelow) {
         SCOPED_TRACE(c.aspect);
         TVxObject camera = NewViewAngle(c.aspect);
         const Matrix4x4 m = WorldToFrustum(camera);
-        EXPECT_NEAR(VxProject(m, c.edgeX).x, 1, 1e-5);
-        EXPECT_NEAR(VxProject(m, c.edgeY).y, 1, 1e-5);
+        EXPECT_NEAR(TestProject(m, c.edgeX).x, 1, 1e-5);
+        EXPECT_NEAR(TestProject(m, c.edgeY).y, 1, 1e-5);
         VxObject_Dispose(camera);
     }
 }
@@ -58,12 +58,12 @@ TEST_F(Cameras, FieldOfViewIsVerticalFromAspectOneUpAndHorizontalBelow) {
 TEST_F(Cameras, ViewPortShowsItsPartOfTheSquare) {
     TVxObject camera = NewViewAngle(1);
     // (5, 5, 0) lies at x/w = 0.5, y/w = 0.5 of the whole square.
-    EXPECT_POINT_NEAR(VxProject(WorldToFrustum(camera), {5, 5, 0}), 0.5f, 0.5f, -10.0f / 11.0f);
+    EXPECT_POINT_NEAR(TestProject(WorldToFrustum(camera), {5, 5, 0}), 0.5f, 0.5f, -10.0f / 11.0f);
     Matrix4x4 viewToFrustumBefore, viewToFrustumAfter;
     ASSERT_EQ(VxCamera_GetViewToFrustum(camera, &viewToFrustumBefore), kVxSuccess);
     const TVxCameraViewPort quarter = {{0, 1}, 1, 1};
     ASSERT_EQ(VxCamera_SetViewPort(camera, &quarter), kVxSuccess);
-    EXPECT_POINT_NEAR(VxProject(WorldToFrustum(camera), {5, 5, 0}), 0, 0, -10.0f / 11.0f);
+    EXPECT_POINT_NEAR(TestProject(WorldToFrustum(camera), {5, 5, 0}), 0, 0, -10.0f / 11.0f);
     ASSERT_EQ(VxCamera_GetViewToFrustum(camera, &viewToFrustumAfter), kVxSuccess);
     EXPECT_EQ(memcmp(&viewToFrustumBefore, &viewToFrustumAfter, sizeof(Matrix4x4)), 0);
     VxObject_Dispose(camera);
@@ -74,9 +74,9 @@ TEST_F(Cameras, OrthographicCameraMapsItsDepthRange) {
         {{{0, 0, 0}, {0, 0, -1}, {0, 1, 0}}, {0, 10}, {{-1, 1}, 2, 2}}, -1, 1, 1, -1};
     TVxObject camera = VxOrthographicCamera_New(&d);
     const Matrix4x4 m = WorldToFrustum(camera);
-    EXPECT_POINT_NEAR(VxProject(m, {0, 0, -10}), 0, 0, -1);
-    EXPECT_POINT_NEAR(VxProject(m, {0, 0, 0}), 0, 0, 0);
-    EXPECT_POINT_NEAR(VxProject(m, {1, -1, -5}), 1, -1, -0.5f);
+    EXPECT_POINT_NEAR(TestProject(m, {0, 0, -10}), 0, 0, -1);
+    EXPECT_POINT_NEAR(TestProject(m, {0, 0, 0}), 0, 0, 0);
+    EXPECT_POINT_NEAR(TestProject(m, {1, -1, -5}), 1, -1, -0.5f);
     EXPECT_EQ(VxCamera_GetType(camera), kVxCameraTypeOrthographic);
     VxObject_Dispose(camera);
 }
@@ -87,11 +87,11 @@ TEST_F(Cameras, ViewPlaneCameraMapsItsWindowOnThePlane) {
     const TVxViewPlaneCameraData d = {kLookingAtOrigin, 5, 2, 1, 1, 0.5f};
     TVxObject camera = VxViewPlaneCamera_New(&d);
     const Matrix4x4 m = WorldToFrustum(camera);
-    EXPECT_NEAR(VxProject(m, {3, 0, 5}).x, 1, 1e-5);
-    EXPECT_NEAR(VxProject(m, {1, 0, 5}).x, 0, 1e-5);
-    EXPECT_NEAR(VxProject(m, {-1, 0, 5}).x, -1, 1e-5);
-    EXPECT_NEAR(VxProject(m, {0, 1.5f, 5}).y, 1, 1e-5);
-    EXPECT_NEAR(VxProject(m, {0, 0, 0}).z, -10.0f / 11.0f, 1e-5);
+    EXPECT_NEAR(TestProject(m, {3, 0, 5}).x, 1, 1e-5);
+    EXPECT_NEAR(TestProject(m, {1, 0, 5}).x, 0, 1e-5);
+    EXPECT_NEAR(TestProject(m, {-1, 0, 5}).x, -1, 1e-5);
+    EXPECT_NEAR(TestProject(m, {0, 1.5f, 5}).y, 1, 1e-5);
+    EXPECT_NEAR(TestProject(m, {0, 0, 0}).z, -10.0f / 11.0f, 1e-5);
     EXPECT_EQ(VxCamera_GetType(camera), kVxCameraTypeViewPlane);
     VxObject_Dispose(camera);
 }
@@ -102,7 +102,7 @@ TEST_F(Cameras, DegeneratePlacementFailsUntilItIsMended) {
     ASSERT_EQ(VxCamera_SetPlacement(camera, &upAlongView), kVxSuccess);
     Matrix4x4 m;
     EXPECT_EQ(VxCamera_GetWorldToView(camera, &m), kVxFailure);
-    EXPECT_EQ(VxLastWarning(), kVxWarningNonInvertibleMatrix);
+    EXPECT_EQ(TestLastWarning(), kVxWarningNonInvertibleMatrix);
     EXPECT_EQ(VxCamera_GetWorldToFrustum(camera, &m), kVxFailure);
     const TVxCameraPlacement onTarget = {{0, 0, 0}, {0, 0, 0}, {0, 1, 0}};
     ASSERT_EQ(VxCamera_SetPlacement(camera, &onTarget), kVxSuccess);
@@ -147,7 +147,7 @@ TEST_F(Cameras, EverySetterMarksTheCameraEdited) {
 TEST_F(Cameras, LeafCallsRefuseAnotherCameraKind) {
     TVxObject camera = NewViewAngle(1);
     EXPECT_EQ(VxOrthographicCamera_SetLeft(camera, 5), kVxFailure);
-    EXPECT_EQ(VxLastError(), kVxErrorInvalidObject);
+    EXPECT_EQ(TestLastError(), kVxErrorInvalidObject);
     TVxFloat32 aspect = 0;
     EXPECT_EQ(VxViewAngleAspectCamera_GetAspectRatio(camera, &aspect), kVxSuccess);
     EXPECT_EQ(aspect, 1);
@@ -162,7 +162,7 @@ TEST_F(Cameras, DuplicateHasItsOwnData) {
     TVxFloat32 aspect = 0;
     VxViewAngleAspectCamera_GetAspectRatio(copy, &aspect);
     EXPECT_EQ(aspect, 1);
-    EXPECT_NEAR(VxProject(WorldToFrustum(copy), {10, 0, 0}).x, 1, 1e-5);
+    EXPECT_NEAR(TestProject(WorldToFrustum(copy), {10, 0, 0}).x, 1, 1e-5);
     VxObject_Dispose(camera);
     VxObject_Dispose(copy);
 }
@@ -170,8 +170,7 @@ TEST_F(Cameras, DuplicateHasItsOwnData) {
 TEST_F(Cameras, SubmitHandsTheCameraToTheView) {
     TVxObject camera = NewViewAngle(1);
     ASSERT_EQ(EiView_SubmitObject(view.Handle(), camera), kVxSuccess);
-    ASSERT_EQ(view.cameras.size(), 1u);
-    EXPECT_EQ(view.cameras[0], camera);
+    EXPECT_EQ(HandedTo(kVxXMethodTypeRendererSubmitCamera), std::vector<Object*>{camera});
     VxObject_Dispose(camera);
 }
 

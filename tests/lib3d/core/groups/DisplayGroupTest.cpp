@@ -48,7 +48,7 @@ TEST_F(DisplayGroups, AcceptDrawableShapesAndAttributeSets) {
          {o.Keep(VxCString_New("x")), o.Keep(VxGroup_New()), o.Keep(VxLightGroup_New()),
           o.Keep(VxAmbientLight_New(&light)), o.Keep(VxViewAngleAspectCamera_New(&camera))}) {
         EXPECT_EQ(VxGroup_AddObject(group, refused), nullptr);
-        EXPECT_EQ(VxLastError(), kVxErrorGroupRejectsObject);
+        EXPECT_EQ(TestLastError(), kVxErrorGroupRejectsObject);
     }
     TVxUns32 count = 0;
     VxGroup_CountObjects(group, &count);
@@ -79,10 +79,10 @@ TEST_F(DisplayGroups, UndrawnGroupIsSkippedWhenDrawingButPicked) {
     VxGroup_AddObject(group, t);
     VxDisplayGroup_SetState(group, 61 - 1);
     ASSERT_EQ(VxDisplayGroup_Submit(group, view.Handle()), kVxSuccess);
-    EXPECT_TRUE(view.submitted.empty());
-    view.loop = RecordingView::kPicking;
+    EXPECT_TRUE(Submitted().empty());
+    view.Recorder().groupBit = kVxDisplayGroupStateMaskIsPicked;
     ASSERT_EQ(VxDisplayGroup_Submit(group, view.Handle()), kVxSuccess);
-    EXPECT_EQ(view.submitted, std::vector<Object*>{t});
+    EXPECT_EQ(Submitted(), std::vector<Object*>{t});
 }
 
 TEST_F(DisplayGroups, InlineGroupLeavesItsTransformsInForce) {
@@ -96,8 +96,8 @@ TEST_F(DisplayGroups, InlineGroupLeavesItsTransformsInForce) {
     VxDisplayGroup_SetState(inlined, 61 | kVxDisplayGroupStateMaskIsInline);
     ASSERT_EQ(VxDisplayGroup_Submit(inlined, view.Handle()), kVxSuccess);
     EXPECT_POINT_NEAR(Placed({0, 0, 0}), 2, 0, 0);
-    EXPECT_EQ(view.pushes, 1);
-    EXPECT_EQ(view.pops, 1);
+    EXPECT_EQ(Pushes(), 1u);
+    EXPECT_EQ(Pops(), 1u);
 }
 
 TEST_F(DisplayGroups, FailedPushEndsTheIterationBeforeTheFirstObject) {
@@ -105,9 +105,9 @@ TEST_F(DisplayGroups, FailedPushEndsTheIterationBeforeTheFirstObject) {
     TVxObject group = o.Keep(VxDisplayGroup_New());
     TVxObject t = o.Keep(NewTranslate(1));
     VxGroup_AddObject(group, t);
-    view.failPushAfter = 0;
+    view.Recorder().failAfter[kVxXMethodTypeRendererPush] = 0;
     EXPECT_EQ(VxDisplayGroup_Submit(group, view.Handle()), kVxFailure);
-    EXPECT_TRUE(view.submitted.empty());
+    EXPECT_TRUE(Submitted().empty());
     EXPECT_EQ(EiShared_GetData(t)->referenceCount, 2);
 }
 
@@ -139,7 +139,7 @@ TEST_F(DisplayGroups, OrderedGroupSortsGeometryAfterTransformsAndStyles) {
     EXPECT_EQ(count, 1u);
     TVxObject second = o.Keep(NewTriangle());
     EXPECT_EQ(VxGroup_AddObjectAfter(group, pt, second), nullptr);
-    EXPECT_EQ(VxLastError(), kVxErrorOrderedGroupViolated);
+    EXPECT_EQ(TestLastError(), kVxErrorOrderedGroupViolated);
     TVxGroupPosition pg = VxGroup_AddObjectAfter(group, ps, second);
     ASSERT_NE(pg, nullptr);
     EXPECT_EQ(VxGroup_GetFirstPositionOfType(group, VxFourCC("gmtr"), &p), kVxSuccess);
@@ -167,7 +167,7 @@ TEST_F(DisplayGroups, OrderedGroupSortsByCategory) {
     // it begins the group run.
     TVxObject other = o.Keep(VxDisplayGroup_New());
     EXPECT_EQ(VxGroup_AddObjectAfter(group, pt, other), nullptr);
-    EXPECT_EQ(VxLastError(), kVxErrorOrderedGroupViolated);
+    EXPECT_EQ(TestLastError(), kVxErrorOrderedGroupViolated);
     TVxGroupPosition po = VxGroup_AddObjectAfter(group, ps, other);
     ASSERT_NE(po, nullptr);
     EXPECT_EQ(VxGroup_GetFirstPositionOfType(group, kVxShapeTypeGroup, &p), kVxSuccess);
@@ -191,7 +191,7 @@ TEST_F(DisplayGroups, OrderedGroupReplacementKeepsTheOrder) {
     VxGroup_GetFirstPositionOfType(group, VxFourCC("shdr"), &p);
     EXPECT_EQ(p, ps);
     EXPECT_EQ(VxGroup_SetPositionObject(group, pt, o.Keep(VxDisplayGroup_New())), kVxFailure);
-    EXPECT_EQ(VxLastError(), kVxErrorOrderedGroupViolated);
+    EXPECT_EQ(TestLastError(), kVxErrorOrderedGroupViolated);
 
     // Removing the only transform: the shader is first, the group run next.
     VxObject_Dispose(VxGroup_RemovePosition(group, pt));
@@ -210,7 +210,7 @@ TEST_F(DisplayGroups, OrderedGroupRefusesWhatHasNoCategory) {
     const EiGroupMethods* methods = EiGroup_GetMethods(group);
     TVxObject text = o.Keep(VxCString_New("x"));
     EXPECT_EQ(methods->addObject(group, text), nullptr);
-    EXPECT_EQ(VxLastError(), kVxErrorGroupRejectsObject);
+    EXPECT_EQ(TestLastError(), kVxErrorGroupRejectsObject);
     EXPECT_EQ(methods->addObjectBefore(group, p, text), nullptr);
     EXPECT_EQ(methods->setPositionObject(group, p, text), kVxFailure);
     EXPECT_EQ(Contents(group).size(), 1u);
@@ -242,14 +242,14 @@ TEST_F(DisplayGroups, IOProxyShowsItsFirstRepresentation) {
     TVxGroupPosition pa = VxGroup_AddObject(proxy, a);
     VxGroup_AddObject(proxy, b);
     ASSERT_EQ(VxDisplayGroup_Submit(proxy, view.Handle()), kVxSuccess);
-    EXPECT_EQ(view.submitted, std::vector<Object*>{a});
-    EXPECT_EQ(view.pushes, 1);
-    EXPECT_EQ(view.pops, 1);
+    EXPECT_EQ(Submitted(), std::vector<Object*>{a});
+    EXPECT_EQ(Pushes(), 1u);
+    EXPECT_EQ(Pops(), 1u);
     // A change drops the chosen representation.
     VxObject_Dispose(VxGroup_RemovePosition(proxy, pa));
-    view.submitted.clear();
+    view.Recorder().Clear();
     ASSERT_EQ(VxDisplayGroup_Submit(proxy, view.Handle()), kVxSuccess);
-    EXPECT_EQ(view.submitted, std::vector<Object*>{b});
+    EXPECT_EQ(Submitted(), std::vector<Object*>{b});
     EXPECT_EQ(VxGroup_AddObject(proxy, o.Keep(VxCString_New("x"))), nullptr);
 }
 
@@ -273,7 +273,7 @@ TEST_F(DisplayGroups, ObjectOutsideTheSharedTreeIsRefusedByEveryGroup) {
     for (TVxObject group :
          {o.Keep(VxIOProxyDisplayGroup_New()), o.Keep(VxDisplayGroup_New()), o.Keep(VxGroup_New())}) {
         EXPECT_EQ(VxGroup_AddObject(group, object), nullptr);
-        EXPECT_EQ(VxLastError(), kVxErrorGroupRejectsObject);
+        EXPECT_EQ(TestLastError(), kVxErrorGroupRejectsObject);
     }
     EXPECT_EQ(VxObject_Dispose(object), kVxSuccess);
     EXPECT_EQ(VxObjectClass_Unregister(rootClass), kVxSuccess);
@@ -428,7 +428,7 @@ TEST_F(DisplayGroups, OrderedGroupKeepsItsRunsThroughRandomEdits) {
             if (fits) {
                 model.entries.insert(model.entries.begin() + at + 1, {c, object, p});
             } else {
-                ASSERT_EQ(VxLastError(), kVxErrorOrderedGroupViolated);
+                ASSERT_EQ(TestLastError(), kVxErrorOrderedGroupViolated);
             }
             break;
         }
@@ -489,11 +489,11 @@ TEST_F(DisplayGroups, OutOfMemoryLeavesAnOrderedGroupAsItWas) {
     model.entries.push_back({7, sub, VxGroup_AddObject(group, sub)});
     TVxObject style = o.Keep(VxFillStyle_New(kVxFillStyleEdges));
     TVxGroupPosition added = nullptr;
-    VxSweepAllocationFailures([&] { return (added = VxGroup_AddObject(group, style)) != nullptr; },
-                              [&](bool done) {
-                                  EXPECT_FALSE(done);
-                                  ASSERT_NO_FATAL_FAILURE(model.Check());
-                              });
+    TestSweepAllocationFailures([&] { return (added = VxGroup_AddObject(group, style)) != nullptr; },
+                                [&](bool done) {
+                                    EXPECT_FALSE(done);
+                                    ASSERT_NO_FATAL_FAILURE(model.Check());
+                                });
     model.entries.insert(model.entries.begin() + 1, {1, style, added});
     model.Check();
     EXPECT_EQ(EiShared_GetData(style)->referenceCount, 2);
@@ -507,14 +507,14 @@ TEST_F(DisplayGroups, OutOfMemoryEndsTheWalkCleanly) {
     VxGroup_AddObject(inner, t);
     VxGroup_AddObject(top, inner);
     VxGroup_AddObject(top, t);
-    VxSweepAllocationFailures([&] { return VxDisplayGroup_Submit(top, view.Handle()) == kVxSuccess; },
-                              [&](bool done) {
-                                  EXPECT_FALSE(done);
-                                  EXPECT_EQ(view.pushes, view.pops);
-                                  EXPECT_EQ(EiShared_GetData(t)->referenceCount, 3);
-                                  EXPECT_EQ(EiShared_GetData(inner)->referenceCount, 2);
-                              });
-    EXPECT_EQ(view.pushes, view.pops);
+    TestSweepAllocationFailures([&] { return VxDisplayGroup_Submit(top, view.Handle()) == kVxSuccess; },
+                                [&](bool done) {
+                                    EXPECT_FALSE(done);
+                                    EXPECT_EQ(Pushes(), Pops());
+                                    EXPECT_EQ(EiShared_GetData(t)->referenceCount, 3);
+                                    EXPECT_EQ(EiShared_GetData(inner)->referenceCount, 2);
+                                });
+    EXPECT_EQ(Pushes(), Pops());
 }
 
 TEST_F(DisplayGroups, OutOfMemoryDuringTheCycleCheckRefusesTheGroup) {
@@ -528,13 +528,13 @@ TEST_F(DisplayGroups, OutOfMemoryDuringTheCycleCheckRefusesTheGroup) {
         VxGroup_AddObject(branch, o.Keep(VxGroup_New()));
         VxGroup_AddObject(added, branch);
     }
-    VxSweepAllocationFailures([&] { return VxGroup_AddObject(target, added) != nullptr; },
-                              [&](bool done) {
-                                  EXPECT_FALSE(done);
-                                  TVxUns32 count = 9;
-                                  VxGroup_CountObjects(target, &count);
-                                  EXPECT_EQ(count, 0u);
-                              });
+    TestSweepAllocationFailures([&] { return VxGroup_AddObject(target, added) != nullptr; },
+                                [&](bool done) {
+                                    EXPECT_FALSE(done);
+                                    TVxUns32 count = 9;
+                                    VxGroup_CountObjects(target, &count);
+                                    EXPECT_EQ(count, 0u);
+                                });
 }
 
 } // namespace

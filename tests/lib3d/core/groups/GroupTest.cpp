@@ -42,7 +42,7 @@ TEST_F(Groups, GroupRefusesItselfAndItsAncestors) {
     ASSERT_NE(VxGroup_AddObject(middle, bottom), nullptr);
     for (TVxObject target : {top, middle, bottom}) {
         EXPECT_EQ(VxGroup_AddObject(target, target), nullptr);
-        EXPECT_EQ(VxLastError(), kVxErrorGroupRejectsObject);
+        EXPECT_EQ(TestLastError(), kVxErrorGroupRejectsObject);
     }
     EXPECT_EQ(VxGroup_AddObject(bottom, top), nullptr);
     EXPECT_EQ(VxGroup_AddObject(bottom, middle), nullptr);
@@ -78,7 +78,7 @@ TEST_F(Groups, CycleCheckVisitsSharedSubgroupsOnce) {
         ASSERT_NE(VxGroup_AddObject(levels[i - 1], levels[i]), nullptr);
     }
     EXPECT_EQ(VxGroup_AddObject(levels.back(), levels.front()), nullptr);
-    EXPECT_EQ(VxLastError(), kVxErrorGroupRejectsObject);
+    EXPECT_EQ(TestLastError(), kVxErrorGroupRejectsObject);
     TVxObject stranger = VxGroup_New();
     EXPECT_NE(VxGroup_AddObject(stranger, levels.front()), nullptr);
     TVxObject t = NewTranslate(1);
@@ -137,10 +137,10 @@ TEST_F(Groups, PositionsOfOtherGroupsAndNullAreRefused) {
     TVxObject t = NewTranslate(1);
     TVxGroupPosition p = VxGroup_AddObject(one, t);
     EXPECT_EQ(VxGroup_RemovePosition(two, p), nullptr);
-    EXPECT_EQ(VxLastError(), kVxErrorInvalidGroupPosition);
+    EXPECT_EQ(TestLastError(), kVxErrorInvalidGroupPosition);
     EXPECT_EQ(VxGroup_AddObjectAfter(two, p, t), nullptr);
     EXPECT_EQ(VxGroup_AddObjectBefore(one, nullptr, t), nullptr);
-    EXPECT_EQ(VxLastError(), kVxErrorInvalidGroupPosition);
+    EXPECT_EQ(TestLastError(), kVxErrorInvalidGroupPosition);
     TVxObject object = nullptr;
     EXPECT_EQ(VxGroup_GetPositionObject(two, p, &object), kVxFailure);
     EXPECT_EQ(object, nullptr);
@@ -158,7 +158,7 @@ TEST_F(Groups, LightAndInfoGroupsAcceptOnlyTheirKind) {
     TVxObject t = NewTranslate(1);
     TVxObject text = VxCString_New("name");
     EXPECT_EQ(VxGroup_AddObject(lights, t), nullptr);
-    EXPECT_EQ(VxLastError(), kVxErrorGroupRejectsObject);
+    EXPECT_EQ(TestLastError(), kVxErrorGroupRejectsObject);
     EXPECT_EQ(VxGroup_AddObject(lights, text), nullptr);
     EXPECT_NE(VxGroup_AddObject(info, text), nullptr);
     EXPECT_EQ(VxGroup_AddObject(info, t), nullptr);
@@ -334,10 +334,10 @@ TEST_F(Groups, SubmitWalkThroughAThousandLevels) {
     VxGroup_AddObject(outer, last);
     VxObject_Dispose(last);
     ASSERT_EQ(VxDisplayGroup_Submit(top, view.Handle()), kVxSuccess);
-    EXPECT_EQ(view.pushes, kDepth);
-    EXPECT_EQ(view.pops, kDepth);
-    EXPECT_EQ(view.deepest, static_cast<size_t>(kDepth) + 1);
-    EXPECT_EQ(view.submitted.size(), static_cast<size_t>(kDepth));
+    EXPECT_EQ(Pushes(), static_cast<size_t>(kDepth));
+    EXPECT_EQ(Pops(), static_cast<size_t>(kDepth));
+    EXPECT_EQ(view.Recorder().deepest, static_cast<size_t>(kDepth) + 1);
+    EXPECT_EQ(Submitted().size(), static_cast<size_t>(kDepth));
     EXPECT_POINT_NEAR(Placed({0, 0, 0}), 0, 0, 0);
     EXPECT_EQ(view.Depth(), 1u);
     // Disposing the top releases the whole chain.
@@ -373,10 +373,10 @@ TEST_F(Groups, WalkStopsAtAFailedSubmitAndClosesWhatItOpened) {
     VxGroup_AddObject(inner, a);
     VxGroup_AddObject(inner, b);
     VxGroup_AddObject(top, inner);
-    view.failSubmitAfter = 2; // the top group and then a
+    view.Recorder().failAfter[kVxXMethodTypeRendererSubmitObject] = 2; // the top group and then a
     EXPECT_EQ(VxDisplayGroup_Submit(top, view.Handle()), kVxFailure);
-    EXPECT_EQ(view.pushes, 2);
-    EXPECT_EQ(view.pops, 2);
+    EXPECT_EQ(Pushes(), 2u);
+    EXPECT_EQ(Pops(), 2u);
     EXPECT_EQ(References(a), 2);
     EXPECT_EQ(References(b), 2);
     EXPECT_EQ(References(inner), 2);
@@ -394,8 +394,8 @@ TEST_F(Groups, PlainGroupWalkNeedsNoPush) {
     VxGroup_AddObject(group, sub);
     VxGroup_AddObject(group, t);
     ASSERT_EQ(EiView_SubmitObject(view.Handle(), group), kVxSuccess);
-    EXPECT_EQ(view.pushes, 0);
-    EXPECT_EQ(view.submitted, (std::vector<Object*>{t, t}));
+    EXPECT_EQ(Pushes(), 0u);
+    EXPECT_EQ(Submitted(), (std::vector<Object*>{t, t}));
     EXPECT_POINT_NEAR(Placed({0, 0, 0}), 6, 0, 0);
     for (TVxObject o : {group, sub, t}) {
         VxObject_Dispose(o);

@@ -63,10 +63,10 @@ TEST_F(Lights, DirectionTooShortToNormaliseIsRefusedAtCreation) {
     for (const Vector3D direction : {Vector3D{0, 0, 0}, Vector3D{0, 0, 1e-8f}}) {
         const TVxDirectionalLightData d = {kWarm, kVxFalse, direction};
         EXPECT_EQ(VxDirectionalLight_New(&d), nullptr);
-        EXPECT_EQ(VxLastError(), kVxErrorZeroLengthVector);
+        EXPECT_EQ(TestLastError(), kVxErrorZeroLengthVector);
         const TVxSpotLightData s = {kWarm, kVxFalse, 0, {0, 0, 0}, direction, 0, 0, 0};
         EXPECT_EQ(VxSpotLight_New(&s), nullptr);
-        EXPECT_EQ(VxLastError(), kVxErrorZeroLengthVector);
+        EXPECT_EQ(TestLastError(), kVxErrorZeroLengthVector);
     }
 }
 
@@ -75,7 +75,7 @@ TEST_F(Lights, DirectionalKeepsARefusedDirectionSpotDoesNot) {
     TVxObject directional = VxDirectionalLight_New(&d);
     const Vector3D zero = {0, 0, 0};
     EXPECT_EQ(VxDirectionalLight_SetDirection(directional, &zero), kVxFailure);
-    EXPECT_EQ(VxLastError(), kVxErrorZeroLengthVector);
+    EXPECT_EQ(TestLastError(), kVxErrorZeroLengthVector);
     Vector3D got = {9, 9, 9};
     ASSERT_EQ(VxDirectionalLight_GetDirection(directional, &got), kVxSuccess);
     EXPECT_EQ(got.x, 0);
@@ -123,7 +123,7 @@ TEST_F(Lights, LeafCallsRefuseAnotherKind) {
     TVxObject ambient = VxAmbientLight_New(&kWarm);
     const Vector3D direction = {1, 0, 0};
     EXPECT_EQ(VxSpotLight_SetDirection(ambient, &direction), kVxFailure);
-    EXPECT_EQ(VxLastError(), kVxErrorInvalidObject);
+    EXPECT_EQ(TestLastError(), kVxErrorInvalidObject);
     VxObject_Dispose(ambient);
 }
 
@@ -134,9 +134,9 @@ TEST_F(Lights, LightGroupTakesThemDisplayGroupsRefuseThem) {
     TVxObject display = VxDisplayGroup_New();
     EXPECT_NE(VxGroup_AddObject(lights, spot), nullptr);
     EXPECT_EQ(VxGroup_AddObject(display, spot), nullptr);
-    EXPECT_EQ(VxLastError(), kVxErrorGroupRejectsObject);
+    EXPECT_EQ(TestLastError(), kVxErrorGroupRejectsObject);
     EXPECT_EQ(EiView_SubmitObject(view.Handle(), spot), kVxSuccess);
-    EXPECT_EQ(view.lights, std::vector<Object*>{spot});
+    EXPECT_EQ(HandedTo(kVxXMethodTypeRendererSubmitLight), std::vector<Object*>{spot});
     VxObject_Dispose(lights);
     VxObject_Dispose(display);
     VxObject_Dispose(spot);

@@ -2,6 +2,7 @@
 // derived from it.
 #include "tests/lib3d/core/groups/GroupTestSupport.h"
 
+#include <cstring>
 #include <numbers>
 
 namespace {
@@ -121,13 +122,13 @@ TEST_F(Transforms, BadAxisIsRefusedWhenTheMatrixIsNeeded) {
     EXPECT_EQ(VxRotateTransform_SetAxis(rotate, 3), kVxSuccess);
     Matrix4x4 m;
     EXPECT_EQ(VxTransform_GetMatrix(rotate, &m), kVxFailure);
-    EXPECT_EQ(VxLastError(), kVxErrorInvalidParameter);
+    EXPECT_EQ(TestLastError(), kVxErrorInvalidParameter);
     EXPECT_EQ(VxTransform_Submit(rotate, view.Handle()), kVxFailure);
 
     const TVxRotateAboutPointTransformData p = {7, 1, {0, 0, 0}};
     TVxObject aboutPoint = VxRotateAboutPointTransform_New(&p);
     EXPECT_EQ(VxTransform_GetMatrix(aboutPoint, &m), kVxFailure);
-    EXPECT_EQ(VxLastError(), kVxErrorInvalidParameter);
+    EXPECT_EQ(TestLastError(), kVxErrorInvalidParameter);
     VxObject_Dispose(rotate);
     VxObject_Dispose(aboutPoint);
 }
@@ -151,7 +152,7 @@ TEST_F(Transforms, LeafSetterRefusesAnotherLeaf) {
     Matrix4x4 m;
     VxMatrix4x4_SetIdentity(&m);
     EXPECT_EQ(VxMatrixTransform_Set(scale, &m), kVxFailure);
-    EXPECT_EQ(VxLastError(), kVxErrorInvalidObject);
+    EXPECT_EQ(TestLastError(), kVxErrorInvalidObject);
     Vector3D got;
     VxScaleTransform_Get(scale, &got);
     EXPECT_EQ(got.x, 1);
@@ -177,7 +178,7 @@ TEST_F(Transforms, SingularLocalToWorldHasNoInverse) {
     Matrix4x4 m;
     EXPECT_EQ(EiView_GetWorldToLocalMatrixState(view.Handle(), &m), kVxFailure);
     EXPECT_EQ(EiView_GetLocalToWorldInverseTransposeMatrixState(view.Handle(), &m), kVxFailure);
-    EXPECT_EQ(view.levels.back().state.validFlags & kEiTransformValidWorldToLocal, 0u);
+    EXPECT_EQ(TransformState()->validFlags & kEiTransformValidWorldToLocal, 0u);
 }
 
 TEST_F(Transforms, InverseTransposeIsTheTransposedInverse) {
@@ -205,7 +206,7 @@ TEST_F(Transforms, InverseTransposeIsTheTransposedInverse) {
 TEST_F(Transforms, CameraDependentMatricesNeedACamera) {
     Matrix4x4 m;
     EXPECT_EQ(EiView_GetLocalToFrustumMatrixState(view.Handle(), &m), kVxFailure);
-    EXPECT_EQ(VxLastError(), kVxErrorCameraNotSet);
+    EXPECT_EQ(TestLastError(), kVxErrorCameraNotSet);
 }
 
 TVxObject NewCamera() {
@@ -214,54 +215,77 @@ TVxObject NewCamera() {
     return VxViewAngleAspectCamera_New(&d);
 }
 
+// The camera edit takes effect at the next loop, whose transform state
+// drops the matrices made with the old camera.
 TEST_F(Transforms, LocalToFrustumIsKeptUntilTheCameraIsEdited) {
     TVxObject camera = NewCamera();
     view.SetCamera(camera);
+    view.StartPass();
     const Vector3D v = {10, 0, 0};
     ASSERT_EQ(VxTranslateTransform_Submit(&v, view.Handle()), kVxSuccess);
     Matrix4x4 m;
     ASSERT_EQ(EiView_GetLocalToFrustumMatrixState(view.Handle(), &m), kVxSuccess);
-    EXPECT_POINT_NEAR(VxProject(m, {0, 0, 0}), 1, 0, -10.0f / 11.0f);
-    ASSERT_EQ(EiView_GetLocalToFrustumMatrixState(view.Handle(), &m), kVxSuccess);
-    EXPECT_EQ(view.worldToFrustumRequests, 1);
+    EXPECT_POINT_NEAR(TestProject(m, {0, 0, 0}), 1, 0, -10.0f / 11.0f);
+    EXPECT_NE(TransformState()->validFlags & kEiTransformValidLocalToFrustum, 0u);
+    Matrix4x4 again;
+    ASSERT_EQ(EiView_GetLocalToFrustumMatrixState(view.Handle(), &again), kVxSuccess);
+    EXPECT_EQ(memcmp(&m, &again, sizeof(m)), 0);
 
     const TVxCameraPlacement moved = {{0, 0, 20}, {0, 0, 0}, {0, 1, 0}};
     ASSERT_EQ(VxCamera_SetPlacement(camera, &moved), kVxSuccess);
+    view.StartPass();
+    ASSERT_EQ(VxTranslateTransform_Submit(&v, view.Handle()), kVxSuccess);
     ASSERT_EQ(EiView_GetLocalToFrustumMatrixState(view.Handle(), &m), kVxSuccess);
-    EXPECT_EQ(view.worldToFrustumRequests, 2);
-    EXPECT_NEAR(VxProject(m, {0, 0, 0}).x, 0.5f, 1e-5);
+    EXPECT_NEAR(TestProject(m, {0, 0, 0}).x, 0.5f, 1e-5);
     VxObject_Dispose(camera);
+}
+
+// The matrix updates of the transform state reach the renderer at the
+// flush that comes before the next geometry.
+std::vector<const TestRendererCall*> MatrixUpdates(TestView& view) {
+    std::vector<const TestRendererCall*> updates;
+    for (const TestRendererCall& call : view.Recorder().calls) {
+        if (call.code == kVxXMethodTypeRendererUpdateMatrix) {
+            updates.push_back(&call);
+        }
+    }
+    return updates;
 }
 
 TEST_F(Transforms, RendererGetsTheMatricesItAsksForInItsOrder) {
     TVxObject camera = NewCamera();
     view.SetCamera(camera);
-    view.matrixMask = 1 | 2 | 4 | 8 | 16 | 32;
+    view.Use({.matrixMask = 1 | 2 | 4 | 8 | 16 | 32});
+    view.StartPass();
+    view.Recorder().Clear();
     const Vector3D v = {1, 2, 3};
     ASSERT_EQ(VxTranslateTransform_Submit(&v, view.Handle()), kVxSuccess);
-    std::vector<TVxUns32> order;
-    for (const auto& update : view.matrixUpdates) {
-        order.push_back(update.index);
-        EXPECT_TRUE(update.matrix.has_value());
+    ASSERT_EQ(EiView_FlushDirtyState(view.Handle()), kVxSuccess);
+    std::vector<TVxInt64> order;
+    for (const TestRendererCall* update : MatrixUpdates(view)) {
+        order.push_back(update->index);
+        EXPECT_TRUE(update->matrix.has_value());
     }
-    EXPECT_EQ(order, (std::vector<TVxUns32>{0, 1, 2, 5, 3, 4}));
-    EXPECT_EQ(view.matrixUpdates[0].matrix->value[3][2], 3);
+    EXPECT_EQ(order, (std::vector<TVxInt64>{0, 1, 2, 5, 3, 4}));
+    EXPECT_EQ(MatrixUpdates(view)[0]->matrix->value[3][2], 3);
 
     // A matrix that cannot be had is sent as none.
-    view.matrixUpdates.clear();
-    view.matrixMask = 2;
+    view.Use({.matrixMask = 2});
+    view.StartPass();
+    view.Recorder().Clear();
     const Vector3D flat = {0, 1, 1};
     ASSERT_EQ(VxScaleTransform_Submit(&flat, view.Handle()), kVxSuccess);
-    ASSERT_EQ(view.matrixUpdates.size(), 1u);
-    EXPECT_FALSE(view.matrixUpdates[0].matrix.has_value());
+    ASSERT_EQ(EiView_FlushDirtyState(view.Handle()), kVxSuccess);
+    ASSERT_EQ(MatrixUpdates(view).size(), 1u);
+    EXPECT_FALSE(MatrixUpdates(view)[0]->matrix.has_value());
     VxObject_Dispose(camera);
 }
 
 TEST_F(Transforms, SubmitOutsideALoopFails) {
-    view.inLoop = false;
+    view.EndLoop();
     const Vector3D v = {1, 2, 3};
     EXPECT_EQ(VxTranslateTransform_Submit(&v, view.Handle()), kVxFailure);
-    EXPECT_EQ(VxLastError(), kVxErrorViewNotInLoop);
+    EXPECT_EQ(TestLastError(), kVxErrorViewNotInLoop);
 }
 
 TEST_F(Transforms, DuplicateCopiesTheData) {

@@ -3,7 +3,7 @@
 // and error code that reaches the registered handlers.
 #pragma once
 
-#include "../VxTestSupport.h"
+#include "../TestSupport.h"
 #include "lib3d/core/math/VxMath.h"
 
 #include <gmock/gmock.h>
@@ -48,28 +48,28 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(library.Ok());
         Clear();
-        ASSERT_EQ(VxWarning_Register(&VxRecordWarning, 0), kVxSuccess);
-        ASSERT_EQ(VxError_Register(&VxRecordError, 0), kVxSuccess);
+        ASSERT_EQ(VxWarning_Register(&TestRecordWarning, 0), kVxSuccess);
+        ASSERT_EQ(VxError_Register(&TestRecordError, 0), kVxSuccess);
     }
 
     // The last code of every handler call so far.
-    static std::vector<TVxInt32> Warnings() { return LastCodes(VxWarningCalls()); }
-    static std::vector<TVxInt32> Errors() { return LastCodes(VxErrorCalls()); }
+    static std::vector<TVxInt32> Warnings() { return LastCodes(TestWarningCalls()); }
+    static std::vector<TVxInt32> Errors() { return LastCodes(TestErrorCalls()); }
     // Marks both channels read, so that the next post starts them afresh.
     static void Clear() {
         VxWarning_Get(nullptr);
         VxError_Get(nullptr);
-        VxWarningCalls().clear();
-        VxErrorCalls().clear();
+        TestWarningCalls().clear();
+        TestErrorCalls().clear();
     }
 
 private:
-    static std::vector<TVxInt32> LastCodes(const std::vector<VxHandlerCall>& calls) {
+    static std::vector<TVxInt32> LastCodes(const std::vector<TestHandlerCall>& calls) {
         std::vector<TVxInt32> codes;
-        for (const VxHandlerCall& call : calls) {
+        for (const TestHandlerCall& call : calls) {
             codes.push_back(call.last);
         }
         return codes;
     }
-    VxLibrary library;
+    TestLibrary library;
 };

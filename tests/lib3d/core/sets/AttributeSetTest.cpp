@@ -1,6 +1,6 @@
 // Attribute sets through the exported interface: the standard attributes in
 // their slots with the presence mask, the walk, inheritance and references.
-#include "../VxTestSupport.h"
+#include "../TestSupport.h"
 
 #include "lib3d/core/math/VxMath.h"
 
@@ -31,7 +31,7 @@ protected:
         }
         return types;
     }
-    VxLibrary library;
+    TestLibrary library;
     std::vector<TVxObject> owned;
 };
 
@@ -131,7 +131,7 @@ TEST_F(AttributeSets, SurfaceShaderIsACountedReference) {
     // A set is not a surface shader.
     TVxAttributeSet other = New();
     EXPECT_EQ(VxAttributeSet_Add(set, kVxAttributeTypeSurfaceShader, &other), kVxFailure);
-    EXPECT_EQ(VxLastError(), kVxErrorInvalidObject);
+    EXPECT_EQ(TestLastError(), kVxErrorInvalidObject);
     VxObject_Dispose(shader);
 }
 
@@ -215,13 +215,13 @@ TEST_F(AttributeSets, PointerQueryIsForExtensionsOnly) {
     const TVxFloat32 value = 1.0f;
     ASSERT_EQ(VxAttributeSet_Add(set, kVxAttributeTypeAmbientCoefficient, &value), kVxSuccess);
     EXPECT_EQ(VxXAttributeSet_GetPointer(set, kVxAttributeTypeAmbientCoefficient), nullptr);
-    EXPECT_EQ(VxLastError(), kVxErrorAccessRestricted);
+    EXPECT_EQ(TestLastError(), kVxErrorAccessRestricted);
 }
 
 TEST_F(AttributeSets, StandardAttributeNeedsItsData) {
     TVxAttributeSet set = New();
     EXPECT_EQ(VxAttributeSet_Add(set, kVxAttributeTypeNormal, nullptr), kVxFailure);
-    EXPECT_EQ(VxLastError(), kVxErrorNullParameter);
+    EXPECT_EQ(TestLastError(), kVxErrorNullParameter);
     EXPECT_EQ(VxXAttributeSet_GetMask(set), 0u);
     EXPECT_EQ(VxAttributeSet_Add(set, kVxAttributeTypeNone, nullptr), kVxSuccess);
 }

@@ -1,7 +1,7 @@
 // The internal side of attribute sets, styles, shaders and image records:
 // slot layout and pointer stability, interpolation, the view-state methods,
 // the default sets, bitmap and pixmap copies, and allocation failures.
-#include "../VxTestSupport.h"
+#include "../TestSupport.h"
 
 #include "lib3d/core/EiAttributeSet.h"
 #include "lib3d/core/EiMemory.h"
@@ -29,7 +29,7 @@ protected:
         return object;
     }
     Object* NewSet() { return Keep(EiAttributeSet_New()); }
-    VxLibrary library;
+    TestLibrary library;
     std::vector<Object*> owned;
 };
 
@@ -307,8 +307,9 @@ TEST_F(Internal, IlluminationSlotStartsWithANullShader) {
     table->stateDelete(nullptr, &above);
     table->stateDelete(nullptr, &level);
     EXPECT_EQ(EiShared_GetData(phong)->referenceCount, 1);
-    // Subclasses share the family's slot: they declare no state of their own.
-    EXPECT_EQ(Table(kVxIlluminationTypePhong)->stateSize, 0u);
+    // Subclasses declare no state of their own and share the family's slot.
+    EXPECT_TRUE(Table(kVxIlluminationTypePhong)->slotShared);
+    EXPECT_EQ(Table(kVxIlluminationTypePhong)->slotIndex, table->slotIndex);
     EiElementContainerClassData* surface = Table(kVxShaderTypeSurface);
     ASSERT_EQ(surface->stateInit(nullptr, &level), kVxSuccess);
     EXPECT_EQ(level, nullptr);
@@ -501,7 +502,7 @@ TEST_F(Internal, FailedInheritanceLeavesTheResultAsItWas) {
     const ColorRGB color{0, 1, 0};
     ASSERT_EQ(EiAttributeSet_Add(parent, kVxAttributeTypeSurfaceShader, &shader), kVxSuccess);
     ASSERT_EQ(EiAttributeSet_Add(child, kVxAttributeTypeDiffuseColor, &color), kVxSuccess);
-    VxSweepAllocationFailures([&] {
+    TestSweepAllocationFailures([&] {
         Object* result = EiAttributeSet_New();
         if (result == nullptr) {
             return false;
@@ -520,7 +521,7 @@ TEST_F(Internal, FailedAddLeavesTheSetAsItWas) {
     ASSERT_NE(EiObjectHierarchy_RegisterExtensionClass(kVxElementTypeAttribute, &dynamic, "SweepAttribute",
                                                        nullptr, EiElement_VirtualMetaHandler, 0, 4),
               nullptr);
-    VxSweepAllocationFailures([&] {
+    TestSweepAllocationFailures([&] {
         Object* set = EiAttributeSet_New();
         if (set == nullptr) {
             return false;
@@ -544,7 +545,7 @@ TEST_F(Internal, FailedAddLeavesTheSetAsItWas) {
 
 TEST_F(Internal, FailedLeafOperationsLeaveNothingBehind) {
     Object* storage = Keep(EiSet_New());
-    VxSweepAllocationFailures([&] {
+    TestSweepAllocationFailures([&] {
         const StoragePixmap pixmap{storage, 4, 4, 16, 32, kVxPixelTypeRGB32, 0, 0};
         Object* texture = EiPixmapTexture_New(&pixmap);
         Object* shader = texture != nullptr ? EiTextureShader_New(texture) : nullptr;

@@ -1,6 +1,6 @@
 // Sets and elements, shapes with their attached sets, and strings, through
 // the exported interface.
-#include "../VxTestSupport.h"
+#include "../TestSupport.h"
 
 #include <climits>
 #include <cstdlib>
@@ -43,7 +43,7 @@ protected:
         }
         return types;
     }
-    VxLibrary library;
+    TestLibrary library;
     TVxSetObject set = nullptr;
     std::vector<TVxObject> owned;
     std::vector<TVxObjectClass> classes;
@@ -97,7 +97,7 @@ TEST_F(Sets, WalkFromATypeTheSetLacksMovesOn) {
     type = VxFourCC("none");
     EXPECT_EQ(VxSet_GetNextElementType(set, &type), kVxFailure);
     EXPECT_EQ(type, 0);
-    EXPECT_EQ(VxLastWarning(), kVxWarningUnknownElementType);
+    EXPECT_EQ(TestLastWarning(), kVxWarningUnknownElementType);
 }
 
 TEST_F(Sets, ClearingAnAbsentTypeSucceeds) {
@@ -111,12 +111,12 @@ TEST_F(Sets, ClearingAnAbsentTypeSucceeds) {
 TEST_F(Sets, UnknownTypeIsRefusedWithAWarning) {
     const TVxUns32 value = 1;
     EXPECT_EQ(VxSet_Add(set, VxFourCC("none"), &value), kVxFailure);
-    EXPECT_EQ(VxLastWarning(), kVxWarningUnknownElementType);
+    EXPECT_EQ(TestLastWarning(), kVxWarningUnknownElementType);
     EXPECT_EQ(VxSet_Get(set, VxFourCC("none"), nullptr), kVxFailure);
     EXPECT_EQ(VxSet_Contains(set, VxFourCC("none")), kVxFalse);
     TVxUns32 size = 5;
     EXPECT_EQ(VxElementType_GetElementSize(VxFourCC("none"), &size), kVxFailure);
-    EXPECT_EQ(VxLastError(), kVxErrorUnknownElementType);
+    EXPECT_EQ(TestLastError(), kVxErrorUnknownElementType);
     EXPECT_EQ(VxElementType_GetElementSize(0, &size), kVxSuccess);
     EXPECT_EQ(size, 0u);
 }
@@ -155,10 +155,10 @@ TEST_F(Sets, SetElementRefusesAnObjectThatIsNotASet) {
     ASSERT_NE(string, nullptr);
     owned.push_back(string);
     EXPECT_EQ(VxSet_Add(set, kVxElementTypeSet, &string), kVxFailure);
-    EXPECT_EQ(VxLastError(), kVxErrorInvalidObject);
+    EXPECT_EQ(TestLastError(), kVxErrorInvalidObject);
     TVxObject none = nullptr;
     EXPECT_EQ(VxSet_Add(set, kVxElementTypeSet, &none), kVxFailure);
-    EXPECT_EQ(VxLastError(), kVxErrorNullParameter);
+    EXPECT_EQ(TestLastError(), kVxErrorNullParameter);
 }
 
 TEST_F(Sets, ExportsRefuseObjectsOfAnotherKind) {
@@ -166,10 +166,10 @@ TEST_F(Sets, ExportsRefuseObjectsOfAnotherKind) {
     ASSERT_NE(string, nullptr);
     owned.push_back(string);
     EXPECT_EQ(VxSet_Empty(string), kVxFailure);
-    EXPECT_EQ(VxLastError(), kVxErrorInvalidObject);
+    EXPECT_EQ(TestLastError(), kVxErrorInvalidObject);
     EXPECT_EQ(VxSet_Empty(nullptr), kVxFailure);
     EXPECT_EQ(VxShape_EmptyElements(set), kVxFailure);
-    EXPECT_EQ(VxLastError(), kVxErrorInvalidObject);
+    EXPECT_EQ(TestLastError(), kVxErrorInvalidObject);
 }
 
 // ---------------------------------------------------------------------------
@@ -245,7 +245,7 @@ TEST_F(Shapes, DuplicateTakesItsOwnReferenceToTheSet) {
 // Strings
 
 TEST(CStrings, EmptyTextAndNoTextDiffer) {
-    VxLibrary library;
+    TestLibrary library;
     ASSERT_TRUE(library.Ok());
     TVxStringObject empty = VxCString_New("");
     TVxStringObject none = VxCString_New(nullptr);
@@ -269,7 +269,7 @@ TEST(CStrings, EmptyTextAndNoTextDiffer) {
 }
 
 TEST(CStrings, GetStringOverAHeldTextWarnsAndReplacesIt) {
-    VxLibrary library;
+    TestLibrary library;
     ASSERT_TRUE(library.Ok());
     TVxStringObject string = VxCString_New("first");
     ASSERT_NE(string, nullptr);
@@ -278,7 +278,7 @@ TEST(CStrings, GetStringOverAHeldTextWarnsAndReplacesIt) {
     char* held = text;
     ASSERT_EQ(VxCString_SetString(string, "second text"), kVxSuccess);
     ASSERT_EQ(VxCString_GetString(string, &text), kVxSuccess);
-    EXPECT_EQ(VxLastWarning(), kVxWarningPossibleLeak);
+    EXPECT_EQ(TestLastWarning(), kVxWarningPossibleLeak);
     EXPECT_STREQ(text, "second text");
     TVxUns32 length = 0;
     EXPECT_EQ(VxCString_GetLength(string, &length), kVxSuccess);
@@ -294,19 +294,19 @@ TEST(CStrings, GetStringOverAHeldTextWarnsAndReplacesIt) {
 }
 
 TEST(CStrings, OtherObjectsAreNotCStrings) {
-    VxLibrary library;
+    TestLibrary library;
     ASSERT_TRUE(library.Ok());
     TVxSetObject set = VxSet_New();
     TVxUns32 length = 0;
     EXPECT_EQ(VxCString_GetLength(set, &length), kVxFailure);
-    EXPECT_EQ(VxLastError(), kVxErrorNotACString);
+    EXPECT_EQ(TestLastError(), kVxErrorNotACString);
     EXPECT_EQ(VxCString_SetString(set, "x"), kVxFailure);
-    EXPECT_EQ(VxLastError(), kVxErrorNotACString);
+    EXPECT_EQ(TestLastError(), kVxErrorNotACString);
     VxObject_Dispose(set);
 }
 
 TEST(CStrings, DuplicateCopiesTheText) {
-    VxLibrary library;
+    TestLibrary library;
     ASSERT_TRUE(library.Ok());
     TVxStringObject string = VxCString_New("name");
     TVxObject copy = VxObject_Duplicate(string);

@@ -1,6 +1,6 @@
 // Shaders and textures through the exported interface: their data, their
 // type queries and the references they hold.
-#include "../VxTestSupport.h"
+#include "../TestSupport.h"
 
 #include "lib3d/core/math/VxMath.h"
 
@@ -9,7 +9,7 @@ namespace {
 class Shaders : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(library.Ok()); }
-    VxLibrary library;
+    TestLibrary library;
 };
 
 // Any shared object stands in for the image storage: the textures only count
@@ -82,7 +82,7 @@ TEST_F(Shaders, TypeQueriesNameTheFamilyAndTheKind) {
         EXPECT_EQ(VxShape_GetType(shader), kVxShapeTypeShader);
         EXPECT_EQ(VxObject_IsDrawable(shader), kVxTrue);
         EXPECT_EQ(VxSurfaceShader_GetType(shader), 0);
-        EXPECT_EQ(VxLastError(), kVxErrorInvalidObject);
+        EXPECT_EQ(TestLastError(), kVxErrorInvalidObject);
         VxObject_Dispose(shader);
     }
     TVxShaderObject texture = VxTextureShader_New(nullptr);
@@ -113,7 +113,7 @@ TEST_F(Shaders, TextureShaderCountsItsTexture) {
     EXPECT_EQ(VxShared_IsReferenced(texture), kVxFalse);
     // A shader is not a texture.
     EXPECT_EQ(VxTextureShader_SetTexture(shader, shader), kVxFailure);
-    EXPECT_EQ(VxLastError(), kVxErrorInvalidObject);
+    EXPECT_EQ(TestLastError(), kVxErrorInvalidObject);
     VxObject_Dispose(texture);
     VxObject_Dispose(shader);
     EXPECT_EQ(VxShared_IsReferenced(storage), kVxFalse);
@@ -201,14 +201,14 @@ TEST_F(Shaders, MipmapTextureTakesItsSizeFromLevelZero) {
     // A pixmap getter does not read a mipmap texture.
     StoragePixmap wrong{};
     EXPECT_EQ(VxPixmapTexture_GetPixmap(texture, &wrong), kVxFailure);
-    EXPECT_EQ(VxLastError(), kVxErrorInvalidObject);
+    EXPECT_EQ(TestLastError(), kVxErrorInvalidObject);
     VxObject_Dispose(texture);
     VxObject_Dispose(storage);
 }
 
 TEST_F(Shaders, TextureNeedsAnImageRecordWithASharedStorage) {
     EXPECT_EQ(VxPixmapTexture_New(nullptr), nullptr);
-    EXPECT_EQ(VxLastError(), kVxErrorNullParameter);
+    EXPECT_EQ(TestLastError(), kVxErrorNullParameter);
     Bitmap notAnObject{};
     const StoragePixmap pixmap{reinterpret_cast<TVxStorageObject>(&notAnObject),
                                1,
@@ -219,7 +219,7 @@ TEST_F(Shaders, TextureNeedsAnImageRecordWithASharedStorage) {
                                kVxEndianBig,
                                kVxEndianBig};
     EXPECT_EQ(VxPixmapTexture_New(&pixmap), nullptr);
-    EXPECT_EQ(VxLastError(), kVxErrorInvalidObject);
+    EXPECT_EQ(TestLastError(), kVxErrorInvalidObject);
 }
 
 } // namespace

@@ -1,13 +1,13 @@
 // Styles through the exported interface: values, type queries, the highlight
 // set reference and the refusal of objects of another class.
-#include "../VxTestSupport.h"
+#include "../TestSupport.h"
 
 namespace {
 
 class Styles : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(library.Ok()); }
-    VxLibrary library;
+    TestLibrary library;
 };
 
 TEST_F(Styles, ValueIsStoredUnchecked) {
@@ -80,7 +80,7 @@ TEST_F(Styles, AccessorsRefuseAStyleOfAnotherClass) {
     TVxStyleObject backfacing = VxBackfacingStyle_New(kVxBackfacingStyleFlipped);
     TVxFillStyle value = 3;
     EXPECT_EQ(VxFillStyle_Get(backfacing, &value), kVxFailure);
-    EXPECT_EQ(VxLastError(), kVxErrorInvalidObject);
+    EXPECT_EQ(TestLastError(), kVxErrorInvalidObject);
     EXPECT_EQ(value, 3u);
     EXPECT_EQ(VxFillStyle_Set(backfacing, 1), kVxFailure);
     TVxBackfacingStyle kept = 0;
@@ -110,7 +110,7 @@ TEST_F(Styles, HighlightStyleHoldsItsOwnReference) {
     // A plain set is no highlight set.
     TVxSetObject plain = VxSet_New();
     EXPECT_EQ(VxHighlightStyle_Set(style, plain), kVxFailure);
-    EXPECT_EQ(VxLastError(), kVxErrorInvalidObject);
+    EXPECT_EQ(TestLastError(), kVxErrorInvalidObject);
     VxObject_Dispose(plain);
     VxObject_Dispose(style);
     VxObject_Dispose(set);
@@ -120,9 +120,13 @@ TEST_F(Styles, SubmitOutsideAViewLoopIsRefused) {
     TVxStyleObject style = VxFillStyle_New(kVxFillStyleFilled);
     TVxObject notAView = VxSet_New();
     EXPECT_EQ(VxFillStyle_Submit(kVxFillStyleEdges, nullptr), kVxFailure);
-    EXPECT_EQ(VxLastError(), kVxErrorInvalidObject);
+    EXPECT_EQ(TestLastError(), kVxErrorInvalidObject);
     EXPECT_EQ(VxFillStyle_Submit(kVxFillStyleEdges, notAView), kVxFailure);
-    EXPECT_EQ(VxLastError(), kVxErrorViewNotInLoop);
+    EXPECT_EQ(TestLastError(), kVxErrorInvalidObject);
+    TVxObject view = VxView_New();
+    EXPECT_EQ(VxFillStyle_Submit(kVxFillStyleEdges, view), kVxFailure);
+    EXPECT_EQ(TestLastError(), kVxErrorViewNotInLoop);
+    VxObject_Dispose(view);
     VxObject_Dispose(notAView);
     VxObject_Dispose(style);
 }

@@ -1,0 +1,340 @@
+// The operations whose service comes with later parts of the game: until it
+// is there each one says so in a debug text and gives its failure value.
+#include "scenes/framework/KzRoomServices.h"
+
+// Effects, particles and the scripts that move models and characters.
+
+void KzRoomServices::StartFadeSteps(int32_t, KzCallbackFn, KzCallbackArg) {
+    Unwired("KzRoomServices::StartFadeSteps");
+}
+
+void KzRoomServices::StartFade(int32_t, KzCallbackFn, KzCallbackArg) {
+    Unwired("KzRoomServices::StartFade");
+}
+
+KzSceneModelObject* KzRoomServices::CreateModelObject(int32_t, KzWorldObject*) {
+    Unwired("KzRoomServices::CreateModelObject");
+    return nullptr;
+}
+
+KzCharacterScript* KzRoomServices::CreateMultiModelObject(int32_t, KzWorldObject*) {
+    Unwired("KzRoomServices::CreateMultiModelObject");
+    return nullptr;
+}
+
+KzParticle* KzRoomServices::AllocateParticle(int32_t) {
+    Unwired("KzRoomServices::AllocateParticle");
+    return nullptr;
+}
+
+KzEffect* KzRoomServices::CreateOverlayEffect(int32_t) {
+    Unwired("KzRoomServices::CreateOverlayEffect");
+    return nullptr;
+}
+
+KzEffect* KzRoomServices::CreateSpriteEffect(int32_t, double, double, double, double) {
+    Unwired("KzRoomServices::CreateSpriteEffect");
+    return nullptr;
+}
+
+int32_t KzRoomServices::StartParticleEmitter(KzEmitterSpec) {
+    Unwired("KzRoomServices::StartParticleEmitter");
+    return 0;
+}
+
+KzEffect* KzRoomServices::CreateBoltEffect(const KzVector&, const KzVector&, const KzVector&, int32_t, double,
+                                           double, double) {
+    Unwired("KzRoomServices::CreateBoltEffect");
+    return nullptr;
+}
+
+KzEffect* KzRoomServices::CreateLightEffect(const KzVector&, const KzVector&, double) {
+    Unwired("KzRoomServices::CreateLightEffect");
+    return nullptr;
+}
+
+KzEffect* KzRoomServices::CreateMoveToEffect(KzWorldObject*, int32_t) {
+    Unwired("KzRoomServices::CreateMoveToEffect");
+    return nullptr;
+}
+
+KzEffect* KzRoomServices::CreateRippleEffect(KzWorldObject*) {
+    Unwired("KzRoomServices::CreateRippleEffect");
+    return nullptr;
+}
+
+KzEffect* KzRoomServices::CreateHeroEmitterEffect(int32_t, int32_t) {
+    Unwired("KzRoomServices::CreateHeroEmitterEffect");
+    return nullptr;
+}
+
+KzEffect* KzRoomServices::CreateActorGlowEffect(KzCharacter*, const KzVector&, int32_t) {
+    Unwired("KzRoomServices::CreateActorGlowEffect");
+    return nullptr;
+}
+
+KzEffect* KzRoomServices::CreateObjectGlowEffect(KzWorldObject*, const KzVector&, int32_t) {
+    Unwired("KzRoomServices::CreateObjectGlowEffect");
+    return nullptr;
+}
+
+KzEffect* KzRoomServices::CreateParticleEffectAt(const KzParticleEffectSpec&) {
+    Unwired("KzRoomServices::CreateParticleEffectAt");
+    return nullptr;
+}
+
+KzEffect* KzRoomServices::CreateParticleEffect(const KzParticleEffectSpec&) {
+    Unwired("KzRoomServices::CreateParticleEffect");
+    return nullptr;
+}
+
+KzClusterObject* KzRoomServices::CreateClusterObject(const KzVector&, double, int32_t, int32_t, int32_t,
+                                                     int32_t, int32_t) {
+    Unwired("KzRoomServices::CreateClusterObject");
+    return nullptr;
+}
+
+KzClusterObject* KzRoomServices::CreateClusterObjectAt(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {
+    Unwired("KzRoomServices::CreateClusterObjectAt");
+    return nullptr;
+}
+
+KzFragmentObject* KzRoomServices::CreateFragmentObject(KzCharacter*, int32_t) {
+    Unwired("KzRoomServices::CreateFragmentObject");
+    return nullptr;
+}
+
+KzType4Object* KzRoomServices::CreateType4Object(int32_t, const KzVector&, int32_t, int32_t) {
+    Unwired("KzRoomServices::CreateType4Object");
+    return nullptr;
+}
+
+KzType4Object* KzRoomServices::CreateType4ObjectAtOffset(int32_t, int32_t, const KzVector&, int32_t,
+                                                         int32_t) {
+    Unwired("KzRoomServices::CreateType4ObjectAtOffset");
+    return nullptr;
+}
+
+KzType4Object* KzRoomServices::CreateType4ObjectAt(int32_t, int32_t, int32_t, int32_t) {
+    Unwired("KzRoomServices::CreateType4ObjectAt");
+    return nullptr;
+}
+
+KzPartTint* KzRoomServices::AddPartTint(KzWorldObject*, const KzVector&, int32_t, double, double, double,
+                                        uint32_t) {
+    Unwired("KzRoomServices::AddPartTint");
+    return nullptr;
+}
+
+KzEffect* KzRoomServices::CreateTintFlashEffect(const KzVector&, int32_t) {
+    Unwired("KzRoomServices::CreateTintFlashEffect");
+    return nullptr;
+}
+
+// Cursor actions, ambience, the time of day and the room view.
+
+KzVector* KzRoomServices::GetAmbientLight(KzVector*) {
+    Unwired("KzRoomServices::GetAmbientLight");
+    return nullptr;
+}
+
+KzRect* KzRoomServices::ScreenToPanorama(KzRect*) {
+    Unwired("KzRoomServices::ScreenToPanorama");
+    return nullptr;
+}
+
+int32_t KzRoomServices::DoCursorAction(KzRoomEvent*) {
+    Unwired("KzRoomServices::DoCursorAction");
+    return 0;
+}
+
+void KzRoomServices::StartAmbience(int32_t, int32_t, int32_t) {
+    Unwired("KzRoomServices::StartAmbience");
+}
+
+void KzRoomServices::StopAmbience(int32_t) {
+    Unwired("KzRoomServices::StopAmbience");
+}
+
+int32_t KzRoomServices::IsAmbiencePlaying() {
+    Unwired("KzRoomServices::IsAmbiencePlaying");
+    return 0;
+}
+
+Sound** KzRoomServices::GetAmbienceSoundRef() {
+    Unwired("KzRoomServices::GetAmbienceSoundRef");
+    return nullptr;
+}
+
+int32_t KzRoomServices::CanUseItemHere(KzInventoryItem*) {
+    Unwired("KzRoomServices::CanUseItemHere");
+    return 0;
+}
+
+int32_t KzRoomServices::SetRoomMessages(KzMessageTree*, int32_t, const KzRoomTableEntry*, int32_t) {
+    Unwired("KzRoomServices::SetRoomMessages");
+    return 0;
+}
+
+const KzRoomTableEntry* KzRoomServices::FindRoomTableEntry(int32_t) {
+    Unwired("KzRoomServices::FindRoomTableEntry");
+    return nullptr;
+}
+
+KzHotSpotList* KzRoomServices::GetViewAnimation() {
+    Unwired("KzRoomServices::GetViewAnimation");
+    return nullptr;
+}
+
+void KzRoomServices::SetViewAnimationFrame(int32_t, int32_t) {
+    Unwired("KzRoomServices::SetViewAnimationFrame");
+}
+
+void KzRoomServices::GetTime(int32_t*, int32_t*, int32_t*, int32_t*) {
+    Unwired("KzRoomServices::GetTime");
+}
+
+void KzRoomServices::SetTime(int32_t, int32_t, int32_t, int32_t) {
+    Unwired("KzRoomServices::SetTime");
+}
+
+// Item and trade pages.
+
+KzPage* KzRoomServices::OpenItemListPage(KzWorldObject*) {
+    Unwired("KzRoomServices::OpenItemListPage");
+    return nullptr;
+}
+
+KzPage* KzRoomServices::CreateInventoryPage(int32_t, int32_t) {
+    Unwired("KzRoomServices::CreateInventoryPage");
+    return nullptr;
+}
+
+KzTradeController* KzRoomServices::CreateTradeController(KzWorldObject*, int32_t) {
+    Unwired("KzRoomServices::CreateTradeController");
+    return nullptr;
+}
+
+KzPage* KzRoomServices::CreateItemPage(KzTradeController*) {
+    Unwired("KzRoomServices::CreateItemPage");
+    return nullptr;
+}
+
+KzPage* KzRoomServices::OpenCountPage(KzInventoryItem*) {
+    Unwired("KzRoomServices::OpenCountPage");
+    return nullptr;
+}
+
+// The character sheet, the credits and the message list.
+
+KzPage* KzRoomServices::CreateCharacterSheetPage() {
+    Unwired("KzRoomServices::CreateCharacterSheetPage");
+    return nullptr;
+}
+
+KzPage* KzRoomServices::CreateCreditsPage() {
+    Unwired("KzRoomServices::CreateCreditsPage");
+    return nullptr;
+}
+
+void KzRoomServices::OpenMessageListPage(int32_t) {
+    Unwired("KzRoomServices::OpenMessageListPage");
+}
+
+// The overland map, room 420's page and the staged game.
+
+KzPage* KzRoomServices::CreateStagedGamePage() {
+    Unwired("KzRoomServices::CreateStagedGamePage");
+    return nullptr;
+}
+
+int32_t KzRoomServices::PickOverlandEncounter(int32_t, int32_t, int32_t) {
+    Unwired("KzRoomServices::PickOverlandEncounter");
+    return 0;
+}
+
+int32_t KzRoomServices::SendOverlandMessage4096(int32_t, int32_t) {
+    Unwired("KzRoomServices::SendOverlandMessage4096");
+    return 0;
+}
+
+int32_t KzRoomServices::SendOverlandMessage4098(int32_t, int32_t) {
+    Unwired("KzRoomServices::SendOverlandMessage4098");
+    return 0;
+}
+
+KzPage* KzRoomServices::OpenStage420Page() {
+    Unwired("KzRoomServices::OpenStage420Page");
+    return nullptr;
+}
+
+// The room pages.
+
+KzPage* KzRoomServices::CreateSpecialPage() {
+    Unwired("KzRoomServices::CreateSpecialPage");
+    return nullptr;
+}
+
+void KzRoomServices::OpenStage220Page() {
+    Unwired("KzRoomServices::OpenStage220Page");
+}
+
+KzPage* KzRoomServices::OpenCasinoMenu() {
+    Unwired("KzRoomServices::OpenCasinoMenu");
+    return nullptr;
+}
+
+void KzRoomServices::OpenStage720Page() {
+    Unwired("KzRoomServices::OpenStage720Page");
+}
+
+int32_t KzRoomServices::OpenStage280Page() {
+    Unwired("KzRoomServices::OpenStage280Page");
+    return 0;
+}
+
+int32_t KzRoomServices::OpenAmountPage(KzCallbackFn, KzMessageTree*, KzMessageTree*) {
+    Unwired("KzRoomServices::OpenAmountPage");
+    return 0;
+}
+
+void KzRoomServices::OpenStage380Page() {
+    Unwired("KzRoomServices::OpenStage380Page");
+}
+
+int32_t KzRoomServices::OpenStage390Page() {
+    Unwired("KzRoomServices::OpenStage390Page");
+    return 0;
+}
+
+intptr_t KzRoomServices::OpenStage390Page2(intptr_t) {
+    Unwired("KzRoomServices::OpenStage390Page2");
+    return 0;
+}
+
+intptr_t KzRoomServices::OpenStage400Page(intptr_t) {
+    Unwired("KzRoomServices::OpenStage400Page");
+    return 0;
+}
+
+intptr_t KzRoomServices::OpenStage400Page2(intptr_t) {
+    Unwired("KzRoomServices::OpenStage400Page2");
+    return 0;
+}
+
+int32_t KzRoomServices::OpenStage400Page3() {
+    Unwired("KzRoomServices::OpenStage400Page3");
+    return 0;
+}
+
+int32_t KzRoomServices::OpenFizBangGame(KzCallbackFn) {
+    Unwired("KzRoomServices::OpenFizBangGame");
+    return 0;
+}
+
+// Network play.
+
+int32_t KzRoomServices::SendCreateCharacterWithId(int32_t, const char*, int32_t, int32_t, int32_t) {
+    Unwired("KzRoomServices::SendCreateCharacterWithId");
+    return 0;
+}

@@ -1,0 +1,101 @@
+// The engine interface's pages and the element factories.
+#include "scenes/framework/KzRoomServices.h"
+
+#include "game/ui/KzButton.h"
+#include "game/ui/KzCheckBox.h"
+#include "game/ui/KzInterfaceMgr.h"
+#include "game/ui/KzKitPage.h"
+#include "game/ui/KzLabel.h"
+#include "game/ui/KzNumberField.h"
+#include "game/ui/KzPicture.h"
+#include "game/ui/KzScrollBar.h"
+#include "game/ui/KzSlider.h"
+#include "game/ui/KzTextBox.h"
+#include "game/ui/KzTextField.h"
+
+namespace {
+
+// The flag ShowPage gives: the page covers the view.
+constexpr int32_t kCoverView = 1;
+
+} // namespace
+
+KzPage* KzRoomServices::CreateSmallPage(KzKitCommandFn command) {
+    return new KzKitPage(command);
+}
+
+KzPage* KzRoomServices::ShowPage(KzPage* page) {
+    if (interfaceMgr != nullptr && page != nullptr) {
+        interfaceMgr->ShowPage(page, kCoverView);
+    }
+    return page;
+}
+
+KzPage* KzRoomServices::CloseTopPage() {
+    if (interfaceMgr == nullptr) {
+        return nullptr;
+    }
+    interfaceMgr->CloseTopPage();
+    return interfaceMgr->currentPage;
+}
+
+void KzRoomServices::RemovePage(KzPage* page) {
+    if (interfaceMgr != nullptr && page != nullptr) {
+        interfaceMgr->RemovePage(page);
+    }
+}
+
+int32_t KzRoomServices::ResetInterface() {
+    if (interfaceMgr == nullptr) {
+        return 0;
+    }
+    interfaceMgr->EraseNarration();
+    return 1;
+}
+
+KzButton* KzRoomServices::CreateButton(const KzPoint& point, const char* name, int32_t picture,
+                                       int32_t style) {
+    return new KzButton(point, name, picture, 0, style);
+}
+
+KzPicture* KzRoomServices::CreateGraphicElement(const KzPoint& point, int32_t picture) {
+    return new KzPicture(point, picture);
+}
+
+KzLabel* KzRoomServices::CreateTextLabel(const KzPoint& point, const char* text, int32_t style,
+                                         const KzVector& colour, int32_t alignment) {
+    return new KzLabel(point, text, style, colour, alignment);
+}
+
+KzTextBox* KzRoomServices::CreateTextBox(const KzRect& rect, const char* text, int32_t style,
+                                         const KzVector& colour, int32_t alignment) {
+    return new KzTextBox(rect, text, style, colour, alignment);
+}
+
+KzNumberField* KzRoomServices::CreateNumberField(const KzRect& rect, int32_t value, int32_t style,
+                                                 const KzVector& colour, int32_t alignment) {
+    return new KzNumberField(rect, value, style, colour, alignment);
+}
+
+KzTextField* KzRoomServices::CreateTextField(const KzRect& rect, int32_t maxLength, int32_t digitsOnly,
+                                             int32_t style, const KzVector& colour) {
+    return new KzTextField(rect, maxLength, digitsOnly, style, colour);
+}
+
+KzPlainTextField* KzRoomServices::CreatePlainTextField(const KzRect& rect, int32_t maxLength, int32_t style,
+                                                       const KzVector& colour) {
+    return new KzPlainTextField(rect, maxLength, style, colour);
+}
+
+KzCheckBox* KzRoomServices::CreateCheckBox(const KzPoint& point, const char* text, int32_t style,
+                                           const KzVector& colour) {
+    return new KzCheckBox(point, text, style, colour);
+}
+
+KzSlider* KzRoomServices::CreateSlider(const KzPoint& point, int32_t maximum, int32_t picture) {
+    return new KzSlider(point, maximum, picture);
+}
+
+KzScrollBar* KzRoomServices::CreateScrollBar(const KzPoint& point, int32_t maximum, int32_t picture) {
+    return new KzScrollBar(point, maximum, picture);
+}

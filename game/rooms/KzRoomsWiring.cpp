@@ -1,0 +1,41 @@
+#include "game/rooms/KzRoomsWiring.h"
+
+#include "game/frame/KzGame.h"
+#include "game/world/KzHero.h"
+#include "game/world/KzRoomHost.h"
+#include "game/world/KzWorldWiring.h"
+#include "scenes/framework/KzRoomServices.h"
+
+namespace {
+
+constexpr int32_t kOverlandMap = 900;
+
+} // namespace
+
+void KzWireRooms(KzGameHooks& hooks) {
+    hooks.factories[kKzRoomServices] = {KzCreateRoomServices, KzDestroyRoomServices};
+    hooks.changeRoom = KzRoomsChangeRoom;
+}
+
+void KzCreateRoomServices(KzGame&) {
+    gKzRoomServices = new KzRoomServices;
+    KzInstallRoomsActions();
+}
+
+void KzDestroyRoomServices(KzGame&) {
+    delete gKzRoomServices;
+    gKzRoomServices = nullptr;
+}
+
+void KzRoomsChangeRoom(KzGame& game, KzRoomTarget* target, int32_t arrival, int32_t restored) {
+    if (KzRoomServices* services = gKzRoomServices) {
+        services->heroStats = game.hero != nullptr ? &game.hero->stats : nullptr;
+        const bool newHost =
+            target->room != kOverlandMap && (game.roomHost == nullptr || game.roomHost->room != target->room);
+        if (newHost) {
+            services->ResetForRoom();
+        }
+        services->currentView = target->view;
+    }
+    KzWorldChangeRoom(game, target, arrival, restored);
+}

@@ -1,0 +1,43 @@
+// A scene model as the world objects see it (KzWorldModel): the room host
+// makes one for every world object with a model. It also plays the model's
+// own animation once started (free models start theirs when made).
+#pragma once
+
+#include "game/scene/KzSceneModel.h"
+#include "game/world/KzWorldHost.h"
+
+class KzSceneWorldModel final : public KzWorldModel {
+public:
+    explicit KzSceneWorldModel(int32_t modelNumber) : model(modelNumber) {}
+
+    void SetPose(const KzVector& position, double heading, double angleY, double angleX,
+                 double scale) override;
+    void AttachToView(KzWorldView* view) override { model.AttachToView(view); }
+    // Moves the started animation on by the frame time, then updates.
+    void Update() override;
+    void Draw() override { model.Draw(); }
+    void Hide() override { model.Hide(); }
+    void Show() override { model.Show(); }
+    // Animation 0 from its first frame, looping at its frame duration.
+    void Start() override;
+    // Takes animation index of the model into the library's cache (and lets
+    // it go again, so that it stays cached until evicted).
+    void PreloadAnimation(int32_t animation) override { model.Instance().FrameCount(animation); }
+    // The animation's last frame, still.
+    void RestAtEnd(int32_t animation) override;
+
+    KzSceneModel& Scene() { return model; }
+
+private:
+    KzSceneModel model;
+    bool playing = false;
+    double clock = 0.0; // ms into the animation
+};
+
+// The scene model of a world object, or null when it has none of ours.
+KzSceneModel* KzSceneModelOf(void* worldObject);
+
+// Installs the script actions that act on scene models: 29 and 30 (a part's
+// show count to 0 or 1), 34 (fade in or out, waiting for its end) and 35 (a
+// part tint).
+void KzInstallSceneActions();

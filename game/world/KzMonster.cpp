@@ -1,0 +1,58 @@
+#include "game/world/KzMonster.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace {
+
+constexpr int32_t kRegrowAnimation = 25;
+
+} // namespace
+
+KzMonster::KzMonster(int32_t id, int32_t monsterKind, const char* name)
+    : KzCombatant(id, 2, name), stats(this) {
+    typeCode = monsterKind;
+}
+
+void KzMonster::Save(KzByteWriter& out) const {
+    KzCombatant::Save(out);
+    for (int32_t v : stats.value) {
+        out.I32(v);
+    }
+    out.I32(stats.maxHealthOverride);
+    out.I32(inPlay);
+    out.I32(fightState);
+}
+
+bool KzMonster::Load(KzByteReader& in) {
+    if (!KzCombatant::Load(in)) {
+        return false;
+    }
+    // Attributes beyond their range would overflow the pool maxima built from them.
+    for (int32_t n = 0; n < KzStats::kStatCount; ++n) {
+        const int32_t v = in.I32();
+        if (v < 0 || (n < KzStats::kAttributeCount && v > KzStats::kMaxValue)) {
+            return false;
+        }
+        stats.value[n] = v;
+    }
+    stats.maxHealthOverride = in.I32();
+    inPlay = in.I32();
+    const int32_t state = in.I32();
+    fightState = state == kEngaged ? 0 : state; // a fight does not survive the saved game
+    return in.Ok();
+}
+
+void KzMonster::SetBaseValue(int32_t n, int32_t v, int32_t add) {
+    if (n < 0 || n >= KzStats::kAttributeCount) {
+        return;
+    }
+    const int64_t sum = int64_t{stats.value[n]} + v;
+    stats.SetStat(n, add == 1 ? static_cast<int32_t>(std::clamp<int64_t>(sum, 0, KzStats::kMaxValue)) : v);
+    stats.Rescale(1.0);
+}
+
+void KzMonster::RegrowHead(int32_t head) {
+    attackCountdown = attackInterval;
+    PlayAnimation(kRegrowAnimation, head < 0 ? 0 : head);
+}

@@ -1,0 +1,17 @@
+#include "game/world/KzPlayerCharacter.h"
+
+namespace {
+
+constexpr uint32_t kPlayerEffectProperty = 256;
+
+} // namespace
+
+void KzPlayerCharacter::SetPlayerSpellEffect(int32_t spell, int32_t on) {
+    const uint32_t bit = 1u << (static_cast<uint32_t>(spell) % 32u);
+    if (on != 0) {
+        effectMask |= bit;
+    } else {
+        effectMask &= ~bit;
+        SendProperty(kPlayerEffectProperty, static_cast<int32_t>(effectMask));
+    }
+}

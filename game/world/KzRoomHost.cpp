@@ -1,0 +1,134 @@
+#include "game/world/KzRoomHost.h"
+
+#include "game/frame/KzExceptions.h"
+#include "game/frame/KzGame.h"
+#include "game/frame/Sound.h"
+#include "game/world/KzCombatMgr.h"
+#include "game/world/KzHero.h"
+#include "game/world/KzRegionManager.h"
+#include "game/world/KzScript.h"
+#include "game/world/KzWorldMgr.h"
+
+namespace {
+
+// Timed spell effects that end with the room they were cast in.
+constexpr int32_t kRoomSpellEffects[] = {101508, 101604};
+
+} // namespace
+
+KzRoomHost::KzRoomHost(int32_t room, int32_t view, int32_t)
+    : room(room), view(view), objects(gKzWorldMgr != nullptr ? &gKzWorldMgr->Objects(room) : nullptr) {
+    if (gKzGame != nullptr) {
+        gKzGame->roomHost = this;
+    }
+    if (gKzRegionManager != nullptr) {
+        gKzRegionManager->LoadRoom(room);
+    }
+    if (gKzCombatMgr != nullptr) {
+        gKzCombatMgr->ResetRoom();
+    }
+    if (gKzWorldMgr != nullptr) {
+        gKzWorldMgr->host = this;
+    }
+    if (objects != nullptr) {
+        KzForEach<KzWorldObject>(*objects, [this](KzWorldObject* object) { object->Activate(this, 0); });
+    }
+}
+
+KzRoomHost::~KzRoomHost() {
+    KzGame* game = gKzGame;
+    if (game != nullptr) {
+        KzDeleteScripts(game->scripts);
+    }
+    if (gKzCombatMgr != nullptr) {
+        gKzCombatMgr->ClearRoom(this);
+    }
+    if (game != nullptr) {
+        game->timers.DeleteAll();
+        if (game->hero != nullptr) {
+            for (const int32_t effect : kRoomSpellEffects) {
+                game->hero->stats.AddTimedEffect(effect, 0);
+            }
+        }
+    }
+    if (objects != nullptr) {
+        KzForEach<KzWorldObject>(*objects, [this](KzWorldObject* object) {
+            if (object->active != 0) {
+                object->Deactivate(this, 0);
+            }
+        });
+    }
+    if (game != nullptr && game->roomHost == this) {
+        game->roomHost = nullptr;
+    }
+    if (gKzWorldMgr != nullptr && gKzWorldMgr->host == this) {
+        gKzWorldMgr->host = nullptr;
+    }
+    triggers.DeleteAll();
+}
+
+KzProximityTrigger* KzRoomHost::AddProximityTrigger(KzProximityTrigger::CallbackFn callback,
+                                                    const KzVector* point, double radius, int32_t mode) {
+    auto* trigger = new KzProximityTrigger(callback, point, radius, mode);
+    triggers.Append(trigger);
+    return trigger;
+}
+
+void KzRoomHost::Update() {
+    KzForEach<KzProximityTrigger>(triggers, [](KzProximityTrigger* trigger) { trigger->Test(); });
+}
+
+void KzRoomHost::UpdateObjects() {
+    if (objects == nullptr) {
+        return;
+    }
+    KzListNode* before = nullptr;
+    for (KzListNode* node = objects->First(); node != nullptr;) {
+        auto* object = static_cast<KzWorldObject*>(node);
+        if (object->active == 0 || object->Update()) {
+            before = node;
+            node = node->Next();
+            continue;
+        }
+        KzListNode* after =
+            before != nullptr && before->Owner() == objects ? before->Next() : objects->First();
+        if (after == node) {
+            // It asked to go but is still there: the room drops it.
+            after = node->Next();
+            gKzWorldMgr->DeleteObject(object, 0);
+        }
+        node = after;
+    }
+}
+
+void KzRoomHost::AddObject(KzWorldObject* object, int32_t arrival) {
+    // The world manager has put it in the room's list already.
+    object->Activate(this, arrival);
+}
+
+void KzRoomHost::RemoveObject(KzWorldObject*) {}
+
+KzWorldModel* KzRoomHost::CreateModel(int32_t) {
+    return nullptr;
+}
+
+bool KzRoomHost::GetEntryPoint(int32_t entry, KzEntryPoint& out) const {
+    KzLocation location;
+    if (gKzRegionManager == nullptr || !gKzRegionManager->GetLocation(entry, location)) {
+        return false;
+    }
+    out.position = location.position;
+    out.heading = location.heading;
+    out.region = location.region;
+    return true;
+}
+
+void KzRoomHost::PlaySoundAt(int32_t sound, const KzVector& position, int32_t delay) {
+    try {
+        Sound* played = new Sound(sound, 0);
+        played->SetPosition(&position, 0, 0, 0);
+        played->PlayAfter(delay, 0);
+    } catch (const G2::TooManySounds&) {
+    } catch (const KzNoSound&) {
+    }
+}

@@ -1,0 +1,43 @@
+// The plug-in's heap: the C library's heap behind a failure injection hook.
+#include "irplugin/IRMemory.h"
+
+#include <cstdlib>
+
+namespace {
+
+int32_t gFailCountdown = -1;
+bool gFailureFired = false;
+
+bool iInjectFailure() {
+    if (gFailCountdown < 0) {
+        return false;
+    }
+    if (gFailCountdown-- == 0) {
+        gFailureFired = true;
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void IRMem_FailAllocationAfter(int32_t count) {
+    gFailCountdown = count;
+    gFailureFired = false;
+}
+
+bool IRMem_InjectedFailureFired() {
+    return gFailureFired;
+}
+
+void* IRMem_Allocate(size_t size) {
+    return iInjectFailure() ? nullptr : malloc(size == 0 ? 1 : size);
+}
+
+void* IRMem_Reallocate(void* block, size_t size) {
+    return iInjectFailure() ? nullptr : realloc(block, size == 0 ? 1 : size);
+}
+
+void IRMem_Free(void* block) {
+    free(block);
+}

@@ -1,0 +1,37 @@
+// The metafile reader: a stack of records for the objects being read (so
+// that containers nest), the class read methods, the attaching of children
+// to their owners, groups from BeginGroup to EndGroup, skipping, and the
+// recovery from damaged objects, which are skipped with a warning.
+#pragma once
+
+#include "lib3d/metafile/Framing.h"
+
+// Read flags: return after one object even when it is none; skip tables of
+// contents. Skip flag: BeginGroup and EndGroup are not matched.
+enum : TVxUns32 {
+    kEiReadOne = 2,
+    kEiReadSkipTableOfContents = 4,
+    kEiSkipRaw = 1,
+};
+
+TVxStatus EiReader_New(TVxFileObject file);
+void EiReader_Delete(TVxFileData* data);
+
+// The read loop: the next object (a new reference, or none) through result.
+TVxStatus EiFile_ReadNext(TVxFileObject file, TVxUns32 flags, Object** result);
+// The type of the next object without reading it; 0 when there is none.
+TVxObjectType EiFile_PeekType(TVxFileObject file, TVxBoolean skipTableOfContents);
+TVxStatus EiFile_SkipNext(TVxFileObject file, TVxUns32 flags);
+TVxBoolean EiFile_IsEndOfData(TVxFileObject file);
+TVxBoolean EiFile_IsEndOfContainer(TVxFileObject file, Object* root);
+TVxStatus EiFile_SkipToEndOfContainer(TVxFileObject file, Object* root);
+// The class of the object whose read method runs.
+ObjectClass* EiFile_GetReadClass(TVxFileObject file);
+// Called by group read methods: the object being read opens a group.
+void EiFile_BeginGroupObject(TVxFileObject file);
+TVxStatus EiFile_ReadElementInto(Object* object, TVxFileObject file);
+TVxStatus EiFile_SetReadInGroup(TVxFileObject file, TVxUns32 state);
+TVxStatus EiFile_GetReadInGroup(TVxFileObject file, TVxUns32* state);
+// Whether reading cannot go on: the last top-level read failed at the
+// object the file now stands at.
+TVxBoolean EiFile_IsStuck(TVxFileObject file);

@@ -1,0 +1,120 @@
+// Sets, attribute sets and strings in a metafile. A set has no data of its
+// own: its elements follow it inside its container, and are read into it.
+#include "lib3d/core/EiAttributeSet.h"
+#include "lib3d/core/EiString.h"
+#include "lib3d/metafile/Formats.h"
+#include "lib3d/metafile/Primitives.h"
+#include "lib3d/metafile/Writer.h"
+
+namespace {
+
+// Element types that are not the library's own.
+bool iIsCustomElement(TVxElementType type) {
+    return !(type >= 0 && type <= kVxAttributeTypeSurfaceShader) &&
+           !(type >= kVxElementTypeSet && type <= kVxAttributeTypeEdited);
+}
+
+// An element: those that hold an object write it as an object of its own,
+// every other one is a sub-object of its element class with its data.
+TVxStatus iWriteElement(Object* owner, TVxElementType type, Object* view) {
+    void* data = EiSet_GetPointer(owner, type);
+    if (type == kVxAttributeTypeSurfaceShader || type == kVxElementTypeUnknown || type == kVxElementTypeSet) {
+        Object* held = data != nullptr ? *static_cast<Object**>(data) : nullptr;
+        return held == nullptr || EiView_SubmitWriteObject(view, held);
+    }
+    ObjectClass* elementClass = EiElementClass_LookUp(type);
+    return elementClass != nullptr && EiView_SubmitSubObject(view, elementClass, data);
+}
+
+EiEditTracking* iActiveTracking(Object* object) {
+    if (object == nullptr || object->theClass->typePath[0] != kVxObjectTypeShared)
+        return nullptr;
+    EiEditTracking* tracking = EiShared_GetData(object)->editTracking;
+    return tracking != nullptr && tracking->recordedEditIndex != -1 ? tracking : nullptr;
+}
+
+// The element list of a set or shape being written. An object read from a
+// file that carries custom elements and has changed since gets an Edited
+// element, so that a reader knows the custom data may be stale.
+TVxStatus iWriteElements(Object* owner, const void*, Object* view) {
+    TVxFileObject file = EiView_GetWriteFile(view);
+    if (file == nullptr)
+        return 0;
+    EiEditTracking* tracking = iActiveTracking(owner);
+    EiEditTracking* top = iActiveTracking(EiWriter_GetTopSharedObject(file));
+    TVxElementType type = 0;
+    for (;;) {
+        if (!EiSet_GetNextType(owner, &type))
+            return 0;
+        if (type == 0)
+            break;
+        if (tracking != nullptr && iIsCustomElement(type)) {
+            tracking->customElements = 1;
+            if (top != nullptr)
+                top->customElements = 1;
+        }
+        if (!iWriteElement(owner, type, view))
+            return 0;
+    }
+    if (tracking == nullptr || !tracking->customElements)
+        return 1;
+    const bool changed = TVxInt32(EiShared_GetData(owner)->editIndex) != tracking->recordedEditIndex;
+    if (!changed && !tracking->containsEditedPart)
+        return 1;
+    const TVxUns32 edited = 1;
+    if (!EiSet_Add(owner, kVxAttributeTypeEdited, &edited))
+        return 0;
+    if (top != nullptr)
+        top->containsEditedPart = 1;
+    return iWriteElement(owner, kVxAttributeTypeEdited, view);
+}
+
+TVxStatus iNoData_Traverse(Object*, const void*, Object* view) {
+    return EiView_SubmitWriteData(view, 0, nullptr, nullptr);
+}
+
+// A plain set has no class level below it to write its elements.
+TVxStatus iSet_Traverse(Object* set, const void* data, Object* view) {
+    return iNoData_Traverse(set, data, view) && iWriteElements(set, data, view);
+}
+
+TVxStatus iCString_Traverse(Object*, const void* data, Object* view) {
+    TVxUns32 size;
+    return EiString_GetSize(static_cast<const char*>(data), &size) &&
+           EiView_SubmitWriteData(view, size, data, nullptr);
+}
+
+Object* iSet_Read(TVxFileObject) {
+    return EiSet_New();
+}
+
+Object* iAttributeSet_Read(TVxFileObject) {
+    return EiAttributeSet_New();
+}
+
+Object* iCString_Read(TVxFileObject file) {
+    char text[kVxStringBufferSize];
+    return EiString_Read(text, nullptr, file) ? EiCString_New(text) : nullptr;
+}
+
+TVxStatus iCString_Write(const void* record, TVxFileObject file) {
+    return EiString_Write(static_cast<const char*>(record), file);
+}
+
+const EiFormatMethod kSetFormats[] = {
+    {kVxSharedTypeSet, kEiMethodTypeRead, EiMethod_From(iSet_Read)},
+    {kVxSharedTypeSet, kEiMethodTypeTraverse, EiMethod_From(iSet_Traverse)},
+    {kVxSharedTypeSet, kEiMethodTypeTraverseData, EiMethod_From(iWriteElements)},
+    {kVxSharedTypeShape, kEiMethodTypeTraverseData, EiMethod_From(iWriteElements)},
+    {kVxSetTypeAttribute, kEiMethodTypeRead, EiMethod_From(iAttributeSet_Read)},
+    {kVxSetTypeAttribute, kEiMethodTypeTraverse, EiMethod_From(iNoData_Traverse)},
+    {kVxStringTypeCString, kEiMethodTypeRead, EiMethod_From(iCString_Read)},
+    {kVxStringTypeCString, kEiMethodTypeTraverse, EiMethod_From(iCString_Traverse)},
+    {kVxStringTypeCString, kEiMethodTypeWrite, EiMethod_From(iCString_Write)},
+};
+
+} // namespace
+
+TVxFunctionPointer EiSetFormat_GetMethod(TVxObjectType type, TVxMethodType method) {
+    return EiFormat_Find(kSetFormats, type, method);
+}

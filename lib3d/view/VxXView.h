@@ -1,0 +1,244 @@
+// Extension interface of views, renderers and draw regions: what a renderer
+// class answers, what the view calls it with, and how a renderer reaches the
+// pixels of a draw context. Included by VxX.h.
+//
+// A renderer class registers below Renderer ('rddr') and answers method
+// codes from its metahandler; the library gathers the answers once, when
+// the class registers. Loop methods receive the view first and the
+// renderer's own instance data second.
+
+#include "lib3d/core/VxX.h"
+#include "lib3d/view/VxView.h"
+
+// Read in full once the value types exist (see VxMath.h).
+#if defined(VX_MATH_RECORDS_DEFINED) && !defined(VX_XVIEW_H)
+#define VX_XVIEW_H 1
+
+enum : TVxMethodType {
+    // Answered with a value: non-zero for an interactive renderer.
+    kVxXMethodTypeRendererIsInteractive = VxFourCC("isin"),
+    kVxXMethodTypeRendererModalConfigure = VxFourCC("rdmc"),
+    kVxXMethodTypeRendererGetConfigurationData = VxFourCC("rdgp"),
+    kVxXMethodTypeRendererSetConfigurationData = VxFourCC("rdsp"),
+    // Required: frame start, pass start, pass end and cancel.
+    kVxXMethodTypeRendererStartFrame = VxFourCC("rdcl"),
+    kVxXMethodTypeRendererStartPass = VxFourCC("rdst"),
+    kVxXMethodTypeRendererFlushFrame = VxFourCC("rdfl"),
+    kVxXMethodTypeRendererEndPass = VxFourCC("rded"),
+    // Its presence means the renderer synchronises the draw context itself.
+    kVxXMethodTypeRendererSync = VxFourCC("rdsy"),
+    kVxXMethodTypeRendererCancel = VxFourCC("rdab"),
+    kVxXMethodTypeRendererPush = VxFourCC("rdps"),
+    kVxXMethodTypeRendererPop = VxFourCC("rdpo"),
+    kVxXMethodTypeRendererIsBoundingBoxVisible = VxFourCC("rdbx"),
+    kVxXMethodTypeRendererNickNameString = VxFourCC("rdns"),
+    kVxXMethodTypeRendererSubmitObject = VxFourCC("rdos"),
+    kVxXMethodTypeRendererBeginGroup = VxFourCC("rdbg"),
+    kVxXMethodTypeRendererEndGroup = VxFourCC("rdeg"),
+    kVxXMethodTypeRendererSubmitStyle = VxFourCC("rdys"),
+    kVxXMethodTypeRendererSubmitAttributeSet = VxFourCC("rdas"),
+    kVxXMethodTypeRendererSubmitShader = VxFourCC("rdss"),
+    kVxXMethodTypeRendererSubmitTransform = VxFourCC("rdxs"),
+    kVxXMethodTypeRendererSubmitCamera = VxFourCC("rdcs"),
+    kVxXMethodTypeRendererSubmitLight = VxFourCC("rdls"),
+    kVxXMethodTypeRendererSubmitGeometry = VxFourCC("rdgs"),
+    // Metahandlers: a type (or matrix code) in, an update or draw method out.
+    kVxXMethodTypeRendererUpdateStyle = VxFourCC("rdyu"),
+    kVxXMethodTypeRendererUpdateShader = VxFourCC("rdsu"),
+    kVxXMethodTypeRendererUpdateAttribute = VxFourCC("rdau"),
+    kVxXMethodTypeRendererUpdateMatrix = VxFourCC("rdxu"),
+    kVxXMethodTypeRendererCameraMetaHandler = VxFourCC("rdcm"),
+    kVxXMethodTypeRendererLightMetaHandler = VxFourCC("rdlg"),
+    kVxXMethodTypeRendererGeometryMetaHandler = VxFourCC("rdgm"),
+    // The settings of the interactive renderer, looked up at every call.
+    kVxXMethodTypeInteractiveSetPreferences = VxFourCC("irsp"),
+    kVxXMethodTypeInteractiveGetPreferences = VxFourCC("irgp"),
+    kVxXMethodTypeInteractiveSetDoubleBufferBypass = VxFourCC("irsd"),
+    kVxXMethodTypeInteractiveGetDoubleBufferBypass = VxFourCC("irgd"),
+    kVxXMethodTypeInteractiveSetCSGEquation = VxFourCC("irsc"),
+    kVxXMethodTypeInteractiveGetCSGEquation = VxFourCC("irgc"),
+    kVxXMethodTypeInteractiveSetVeltTextureFilter = VxFourCC("irst"),
+    kVxXMethodTypeInteractiveGetVeltTextureFilter = VxFourCC("irgt"),
+    kVxXMethodTypeInteractiveSetVeltContextHints = VxFourCC("irsh"),
+    kVxXMethodTypeInteractiveGetVeltContextHints = VxFourCC("irgh"),
+};
+
+// The matrix codes 'rdxu' is asked with, and their matrix indices.
+enum : TVxMethodType {
+    kVxXMethodTypeUpdateLocalToWorld = VxFourCC("ulwx"),
+    kVxXMethodTypeUpdateLocalToWorldInverse = VxFourCC("ulwi"),
+    kVxXMethodTypeUpdateLocalToWorldInverseTranspose = VxFourCC("ulwt"),
+    kVxXMethodTypeUpdateLocalToCamera = VxFourCC("ulcx"),
+    kVxXMethodTypeUpdateLocalToFrustum = VxFourCC("ulfx"),
+    kVxXMethodTypeUpdateWorldToFrustum = VxFourCC("uwfx"),
+};
+enum : TVxUns32 {
+    kVxMatrixIndexLocalToWorld = 0,
+    kVxMatrixIndexLocalToWorldInverse = 1,
+    kVxMatrixIndexLocalToWorldInverseTranspose = 2,
+    kVxMatrixIndexLocalToCamera = 3,
+    kVxMatrixIndexLocalToFrustum = 4,
+    kVxMatrixIndexWorldToFrustum = 5,
+    kVxMatrixIndexCount = 6,
+};
+// The matrix code of each matrix index.
+inline constexpr TVxMethodType kVxXMatrixUpdateCodes[kVxMatrixIndexCount] = {
+    kVxXMethodTypeUpdateLocalToWorld,
+    kVxXMethodTypeUpdateLocalToWorldInverse,
+    kVxXMethodTypeUpdateLocalToWorldInverseTranspose,
+    kVxXMethodTypeUpdateLocalToCamera,
+    kVxXMethodTypeUpdateLocalToFrustum,
+    kVxXMethodTypeUpdateWorldToFrustum,
+};
+
+// Renderer method signatures, by code.
+typedef TVxStatus (*TVxXRendererModalConfigureMethod)(TVxRendererObject renderer, void* dialogAnchor,
+                                                      TVxUns32* cancelled, void* rendererPrivate);
+typedef TVxStatus (*TVxXRendererGetConfigurationDataMethod)(TVxRendererObject renderer, unsigned char* buffer,
+                                                            TVxUns32 bufferSize, TVxUns32* actualSize,
+                                                            void* rendererPrivate);
+typedef TVxStatus (*TVxXRendererSetConfigurationDataMethod)(TVxRendererObject renderer,
+                                                            const unsigned char* buffer, TVxUns32 bufferSize,
+                                                            void* rendererPrivate);
+typedef TVxStatus (*TVxXRendererStartFrameMethod)(TVxViewObject view, void* rendererPrivate,
+                                                  TVxDrawContextObject drawContext);
+typedef TVxStatus (*TVxXRendererStartPassMethod)(TVxViewObject view, void* rendererPrivate,
+                                                 TVxCameraObject camera, TVxGroupObject lightGroup);
+typedef TVxStatus (*TVxXRendererFlushFrameMethod)(TVxViewObject view, void* rendererPrivate,
+                                                  TVxDrawContextObject drawContext);
+typedef TVxViewStatus (*TVxXRendererEndPassMethod)(TVxViewObject view, void* rendererPrivate);
+typedef TVxStatus (*TVxXRendererSyncMethod)(TVxViewObject view, void* rendererPrivate,
+                                            TVxDrawContextObject drawContext);
+typedef void (*TVxXRendererCancelMethod)(TVxViewObject view, void* rendererPrivate);
+typedef TVxStatus (*TVxXRendererPushMethod)(TVxViewObject view, void* rendererPrivate);
+typedef TVxStatus (*TVxXRendererPopMethod)(TVxViewObject view, void* rendererPrivate);
+typedef TVxBoolean (*TVxXRendererIsBoundingBoxVisibleMethod)(TVxViewObject view, void* rendererPrivate,
+                                                             const BoundingBox* box);
+// Copies at most bufferSize characters and a zero into buffer (which may be
+// null) and reports the length copied.
+typedef TVxStatus (*TVxXRendererNickNameStringMethod)(unsigned char* buffer, TVxUns32 bufferSize,
+                                                      TVxUns32* length);
+typedef TVxStatus (*TVxXRendererSubmitObjectMethod)(TVxViewObject view, void* rendererPrivate,
+                                                    TVxObject object);
+typedef TVxStatus (*TVxXRendererBeginGroupMethod)(TVxViewObject view, void* rendererPrivate,
+                                                  TVxGroupObject group, TVxGroupPosition* position,
+                                                  TVxObject* firstChild);
+// Reads the child just handled, advances the position and writes the next
+// child, or null when the group is finished.
+typedef TVxStatus (*TVxXRendererEndGroupMethod)(TVxViewObject view, void* rendererPrivate,
+                                                TVxGroupObject group, TVxGroupPosition* position,
+                                                TVxObject* child);
+// Styles, attribute sets, shaders, transforms, cameras and lights; object
+// is null for an immediate-mode value.
+typedef TVxStatus (*TVxXRendererSubmitMethod)(TVxViewObject view, void* rendererPrivate,
+                                              TVxObjectClass objectClass, TVxObject object, const void* data);
+typedef TVxStatus (*TVxXRendererSubmitGeometryMethod)(TVxViewObject view, void* rendererPrivate,
+                                                      TVxObjectClass geometryClass, TVxObject geometry,
+                                                      const void* publicData);
+// What 'rdgm' hands out for a geometry type.
+typedef TVxStatus (*TVxXRendererDrawGeometryMethod)(TVxViewObject view, void* rendererPrivate,
+                                                    TVxObject geometry, const void* publicData);
+// What 'rdyu', 'rdsu', 'rdau' and 'rdxu' hand out.
+typedef TVxStatus (*TVxXRendererUpdateMethod)(TVxViewObject view, void* rendererPrivate, const void* value);
+typedef TVxStatus (*TVxXRendererUpdateMatrixMethod)(TVxViewObject view, void* rendererPrivate,
+                                                    const Matrix4x4* matrix);
+
+// ---------------------------------------------------------------------------
+// View services for renderers and long computations (extension only)
+
+// 1 go on; 0 the loop has been cancelled.
+VX_API TVxStatus VxXView_IdleProgress(TVxViewObject view, TVxUns32 current, TVxUns32 completed);
+VX_API TVxStatus VxXView_EndFrame(TVxViewObject view);
+
+// ---------------------------------------------------------------------------
+// Draw regions
+
+// Validation flags: what changed since the renderer last cleared them.
+typedef TVxUns32 TVxXDrawContextValidation;
+enum : TVxXDrawContextValidation {
+    kVxXDrawContextValidationDoubleBuffer = 0x1,
+    kVxXDrawContextValidationClearMethod = 0x2,
+    kVxXDrawContextValidationClearColor = 0x4,
+    kVxXDrawContextValidationPane = 0x20,
+    kVxXDrawContextValidationMask = 0x40,
+    kVxXDrawContextValidationDevice = 0x80,
+    kVxXDrawContextValidationDeviceSize = 0x200,
+    kVxXDrawContextValidationAll = 0xFFFFFFFFu,
+};
+
+// The pixel types of a region's descriptor.
+typedef TVxUns32 TVxXDevicePixelType;
+enum : TVxXDevicePixelType {
+    kVxXDevicePixelTypeRGB32 = 1,
+    kVxXDevicePixelTypeARGB32 = 2,
+    kVxXDevicePixelTypeRGB24 = 3,
+    kVxXDevicePixelTypeRGB16 = 4,
+    kVxXDevicePixelTypeARGB16 = 5,
+    kVxXDevicePixelTypeRGB16_565 = 6,
+    kVxXDevicePixelTypeIndexed8 = 7,
+    kVxXDevicePixelTypeIndexed4 = 8,
+    kVxXDevicePixelTypeIndexed2 = 9,
+    kVxXDevicePixelTypeIndexed1 = 10,
+};
+
+// Flags of a region start.
+enum : TVxUns32 {
+    kVxXDrawRegionServicesClearBuffer = 0x1,
+    kVxXDrawRegionServicesDontLockDDSurface = 0x2,
+};
+
+// A region's clip flags: 0 the whole region is drawn, 2 nothing of it (no
+// draw context has set it up); any other value draws through the clip mask.
+enum : TVxUns32 { kVxXDrawRegionClipNone = 0, kVxXDrawRegionClipAll = 2 };
+
+struct TVxXDrawRegionDescriptor {
+    TVxUns32 width;
+    TVxUns32 height;
+    TVxUns32 rowBytes;
+    TVxUns32 pixelSize;
+    TVxXDevicePixelType pixelType;
+    TVxUns32 reserved[8];
+    TVxEndian bitOrder;
+    TVxEndian byteOrder;
+    Bitmap* clipMask;
+};
+
+struct VxXDrawRegion;
+typedef VxXDrawRegion* TVxDrawRegion;
+typedef void (*TVxXDrawRegionRendererPrivateDeleteMethod)(void* rendererPrivate);
+
+VX_API TVxStatus VxXDrawContext_GetDrawRegion(TVxDrawContextObject drawContext, TVxDrawRegion* region);
+VX_API TVxStatus VxXDrawContext_GetValidationFlags(TVxDrawContextObject drawContext,
+                                                   TVxXDrawContextValidation* flags);
+VX_API TVxStatus VxXDrawContext_ClearValidationFlags(TVxDrawContextObject drawContext);
+
+VX_API TVxStatus VxXDrawRegion_GetDeviceScaleX(TVxDrawRegion region, TVxFloat32* scale);
+VX_API TVxStatus VxXDrawRegion_GetDeviceScaleY(TVxDrawRegion region, TVxFloat32* scale);
+VX_API TVxStatus VxXDrawRegion_GetDeviceOffsetX(TVxDrawRegion region, TVxFloat32* offset);
+VX_API TVxStatus VxXDrawRegion_GetDeviceOffsetY(TVxDrawRegion region, TVxFloat32* offset);
+VX_API TVxStatus VxXDrawRegion_GetWindowScaleX(TVxDrawRegion region, TVxFloat32* scale);
+VX_API TVxStatus VxXDrawRegion_GetWindowScaleY(TVxDrawRegion region, TVxFloat32* scale);
+VX_API TVxStatus VxXDrawRegion_GetWindowOffsetX(TVxDrawRegion region, TVxFloat32* offset);
+VX_API TVxStatus VxXDrawRegion_GetWindowOffsetY(TVxDrawRegion region, TVxFloat32* offset);
+VX_API TVxStatus VxXDrawRegion_IsActive(TVxDrawRegion region, TVxBoolean* isActive);
+VX_API TVxStatus VxXDrawRegion_GetNextRegion(TVxDrawRegion region, TVxDrawRegion* nextRegion);
+VX_API TVxStatus VxXDrawRegion_Start(TVxDrawRegion region, TVxUns32 services,
+                                     TVxXDrawRegionDescriptor** descriptor);
+// As VxXDrawRegion_Start, with the address of the region's pixels; 0 (and
+// no address) for a region without image memory.
+VX_API TVxStatus VxXDrawRegion_StartAccessToImageBuffer(TVxDrawRegion region, TVxUns32 services,
+                                                        TVxXDrawRegionDescriptor** descriptor, void** image);
+VX_API TVxStatus VxXDrawRegion_End(TVxDrawRegion region);
+// The region's own matrix, not a copy.
+VX_API TVxStatus VxXDrawRegion_GetDeviceTransform(TVxDrawRegion region, Matrix4x4** deviceTransform);
+VX_API TVxStatus VxXDrawRegion_GetClipFlags(TVxDrawRegion region, TVxUns32* clipFlags);
+VX_API TVxStatus VxXDrawRegion_GetClipMask(TVxDrawRegion region, Bitmap** clipMask);
+VX_API TVxStatus VxXDrawRegion_GetRendererPrivate(TVxDrawRegion region, void** rendererPrivate);
+// A non-zero value needs a dispose method; the region calls it whenever it
+// releases its resources.
+VX_API TVxStatus VxXDrawRegion_SetRendererPrivate(TVxDrawRegion region, void* rendererPrivate,
+                                                  TVxXDrawRegionRendererPrivateDeleteMethod deleteMethod);
+VX_API TVxStatus VxXDrawRegion_SetUseDefaultRendererFlag(TVxDrawRegion region, TVxBoolean flag);
+VX_API TVxStatus VxXDrawRegion_GetUseDefaultRendererFlag(TVxDrawRegion region, TVxBoolean* flag);
+
+#endif

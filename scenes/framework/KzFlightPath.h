@@ -1,0 +1,49 @@
+// A timed motion path: a point moved from a start over a duration, each axis
+// by its velocity (units per second) and acceleration (units per second
+// squared). An axis given neither, whose start and end differ, gets the
+// velocity that brings it to the end within the duration (none for a
+// duration of 0); the end plays no further part, so an axis with a velocity
+// or an acceleration of its own ignores it.
+//
+// Every path registers itself in the module's table of 20 live paths and
+// leaves it when deleted; when the module is unloaded the paths still in the
+// table are deleted. A path made while all 20 places are taken is not
+// registered: its maker deletes it (it works like any other).
+#pragma once
+
+#include "game/frame/KzVector.h"
+
+#include <cstddef>
+#include <cstdint>
+
+class KzFlightPath {
+public:
+    static constexpr int32_t kTableSize = 20;
+
+    KzFlightPath(const KzVector& start, const KzVector& end, uint32_t duration, const KzVector& velocity,
+                 const KzVector& acceleration);
+    ~KzFlightPath();
+    KzFlightPath(const KzFlightPath&) = delete;
+    KzFlightPath& operator=(const KzFlightPath&) = delete;
+
+    // Made from the module's heap; released by the one release routine.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block) noexcept;
+
+    // Where the point is t ms after the path started.
+    KzVector PositionAt(double t) const;
+    // PositionAt(t2) - PositionAt(t1).
+    KzVector Displacement(double t1, double t2) const;
+    bool IsRegistered() const;
+
+    // The paths in the table now.
+    static int32_t RegisteredCount();
+    // Deletes every path in the table (the module's unload does so too).
+    static void DeleteRegistered();
+
+    KzVector end;
+    KzVector velocity;
+    KzVector acceleration;
+    uint32_t duration;
+    KzVector start;
+};

@@ -1,0 +1,4 @@
+#include "scenes/framework/KzModule.h"
+
+KzRoomServices* gKzServices = nullptr;
+KzRoom* gKzRoom = nullptr;

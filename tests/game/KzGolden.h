@@ -1,0 +1,40 @@
+// Pictures compared with stored PNGs (TVX_GOLDEN_DIR of the test program).
+#pragma once
+
+#include "platform/display/PlatPng.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+// Compares a 16-bit picture with the golden PNG of that name (writing it
+// first with TVX_UPDATE_GOLDEN set); a differing picture is written beside
+// the test as NAME.actual.png.
+inline void KzExpectGolden(const std::string& name, const uint16_t* pixels, int width, int height, int pitch,
+                           PlatPixelFormat format) {
+    const std::string golden = std::string(TVX_GOLDEN_DIR) + "/" + name + ".png";
+    if (std::getenv("TVX_UPDATE_GOLDEN") != nullptr) {
+        ASSERT_TRUE(PlatWritePng(golden, pixels, width, height, pitch, format));
+    }
+    std::vector<uint32_t> expected;
+    int w = 0, h = 0;
+    ASSERT_TRUE(PlatReadPng(golden, expected, w, h)) << golden;
+    ASSERT_EQ(w, width);
+    ASSERT_EQ(h, height);
+    int differing = 0;
+    for (int y = 0; y < height; ++y) {
+        const auto* row =
+            reinterpret_cast<const uint16_t*>(reinterpret_cast<const uint8_t*>(pixels) + y * pitch);
+        for (int x = 0; x < width; ++x) {
+            differing +=
+                PlatPixelToRgb(row[x], format) != expected[static_cast<size_t>(y) * width + x] ? 1 : 0;
+        }
+    }
+    if (differing != 0) {
+        PlatWritePng(name + ".actual.png", pixels, width, height, pitch, format);
+    }
+    EXPECT_EQ(differing, 0) << "see " << name << ".actual.png in the test folder";
+}

@@ -1,0 +1,72 @@
+// The running game in the test's process: the game object with the same
+// factories and hooks as tvx5, headless on a manual clock, over a scratch
+// install folder that holds the sample data's loose resources and a region
+// map for the start room 250 (the layout of the sample test room). NewGame
+// does what the start screens will: a reset, a hero in the start room, the
+// room entered.
+#pragma once
+
+#include "game/frame/KzGame.h"
+#include "game/main/KzGameWiring.h"
+#include "game/world/KzHero.h"
+#include "game/world/KzWorldMgr.h"
+#include "tests/game/frame/KzGameFixture.h"
+#include "tools/formats/TvxByteWriter.h"
+#include "tools/regiongen/TvxTestRooms.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+class KzLiveGame : public ::testing::Test {
+protected:
+    static constexpr int32_t kStartRoom = 250;
+
+    void SetUp() override {
+        InstallData(host.dir / "install");
+        host.WriteConfig();
+    }
+
+    // The sample data's loose resources (no package) and the room's map.
+    static void InstallData(const std::string& root) {
+        std::filesystem::copy(std::string(TVX_SAMPLE_DATA_DIR) + "/DATA", root + "/DATA",
+                              std::filesystem::copy_options::recursive);
+        std::filesystem::remove(root + "/DATA/SAMPLE.SPK");
+        std::filesystem::create_directories(root + "/DATA/RGN");
+        ASSERT_TRUE(TvxWriteFile(root + "/DATA/RGN/000250.RGN", TvxWriteRegionMap(TvxTestRoom())));
+    }
+
+    // The game with its managers, as tvx5 starts it.
+    void Start(const KzGameHooks& hooks = KzGameWiring()) {
+        game = std::make_unique<KzGame>(host.platform, hooks);
+        game->CreateManagers();
+    }
+
+    // A hero of a class in the start room at an entry point.
+    KzHero* NewGame(int32_t entry = 0) {
+        game->ResetGame();
+        auto* hero = new KzHero(gKzWorldMgr->TakeObjectId(), 10, "Tester");
+        hero->stats.SetClassFlags(kKzClassFighter);
+        for (int32_t a = 0; a < KzStats::kAttributeCount; ++a) {
+            hero->stats.SetAttribute(a, 50);
+        }
+        hero->stats.CompleteHero();
+        gKzWorldMgr->AddObject(kStartRoom, hero, 0);
+        game->hero = hero;
+        KzRoomTarget start{kStartRoom, 0, entry};
+        game->ChangeRoom(&start, 0, 0);
+        return hero;
+    }
+
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            host.clock.Advance(KzGame::kFrameTime);
+            game->Frame();
+        }
+    }
+
+    KzHeadless host;
+    std::unique_ptr<KzGame> game;
+};

@@ -1,0 +1,160 @@
+// Hand-written 3DMF fixtures: the bytes of binary objects in either byte
+// order, spelt out value by value, and a corpus of small files in both
+// binary orders and in text for the tests and the fuzzer's seeds.
+#pragma once
+
+#include "lib3d/core/Vx.h"
+
+#include <cstring>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+// Values in one byte order; a four-character type is a 32-bit value.
+struct MfBytes {
+    bool little;
+    std::string bytes;
+
+    MfBytes& Word(uint32_t value, int size = 4) {
+        for (int i = 0; i < size; ++i) {
+            const int shift = little ? 8 * i : 8 * (size - 1 - i);
+            bytes.push_back(char((value >> shift) & 0xFF));
+        }
+        return *this;
+    }
+    MfBytes& U8(uint32_t value) { return Word(value, 1); }
+    MfBytes& U16(uint32_t value) { return Word(value, 2); }
+    MfBytes& U32(uint32_t value) { return Word(value); }
+    MfBytes& Type(const char (&code)[5]) { return Word(uint32_t(VxFourCC(code))); }
+    MfBytes& F32(float value) {
+        uint32_t bits;
+        std::memcpy(&bits, &value, 4);
+        return Word(bits);
+    }
+    MfBytes& Floats(std::initializer_list<float> values) {
+        for (float v : values)
+            F32(v);
+        return *this;
+    }
+    MfBytes& Raw(const std::string& raw) {
+        bytes += raw;
+        return *this;
+    }
+    // An object: its type, the size of its data, the data.
+    MfBytes& Object(const char (&type)[5], const MfBytes& data = {}) {
+        Type(type);
+        U32(uint32_t(data.bytes.size()));
+        return Raw(data.bytes);
+    }
+    // The header of version 1.5 in Normal mode with no table of contents.
+    MfBytes& Header(uint32_t flags = 0) {
+        return Object("3DMF", Data().U16(1).U16(5).U32(flags).U32(0).U32(0));
+    }
+    // An empty value list in the same byte order, for an object's data.
+    MfBytes Data() const { return MfBytes{little, {}}; }
+};
+
+inline MfBytes BigEndian() {
+    return MfBytes{false, {}};
+}
+inline MfBytes LittleEndian() {
+    return MfBytes{true, {}};
+}
+
+// A TriMesh of numPoints points at x = 0, 1, 2 ..., a triangle per three
+// indices (wrapping round), and with edge one edge from point 0 to point 1
+// with no triangle on either side; indices as wide as the counts ask.
+inline MfBytes MfMesh(const MfBytes& order, TVxUns32 numPoints, TVxUns32 numTriangles, bool edge,
+                      float firstX = 0) {
+    const int pointSize = numPoints <= 254 ? 1 : numPoints <= 65534 ? 2 : 4;
+    const int triangleSize = numTriangles <= 254 ? 1 : numTriangles <= 65534 ? 2 : 4;
+    MfBytes data = order.Data();
+    data.U32(numTriangles).U32(0).U32(edge ? 1 : 0).U32(0).U32(numPoints).U32(0);
+    for (TVxUns32 t = 0; t < numTriangles; ++t)
+        for (TVxUns32 k = 0; k < 3; ++k)
+            data.Word(numPoints != 0 ? (3 * t + k) % numPoints : 0, pointSize);
+    if (edge)
+        data.Word(0, pointSize)
+            .Word(1, pointSize)
+            .Word(0xFFFFFFFFu, triangleSize)
+            .Word(0xFFFFFFFFu, triangleSize);
+    for (TVxUns32 p = 0; p < numPoints; ++p)
+        data.Floats({firstX + float(p), 0, 0});
+    data.Floats({0, 0, 0, float(numPoints), 0, 0}).U32(0);
+    return order.Data().Object("tmsh", data);
+}
+
+// A display group of three one-triangle meshes between BeginGroup and EndGroup.
+inline MfBytes MfGroupOfThree(const MfBytes& order) {
+    MfBytes bytes = order.Data();
+    bytes.Object("bgng", order.Data().Object("dspg"));
+    for (float x : {1.0f, 2.0f, 3.0f})
+        bytes.Raw(MfMesh(order, 3, 1, false, x).bytes);
+    return bytes.Object("endg");
+}
+
+struct MfFixture {
+    const char* name;
+    std::string bytes;
+};
+
+// Small files of every kind of object the reader knows, each in both
+// binary byte orders, and their text forms.
+inline std::vector<MfFixture> MetafileCorpus() {
+    std::vector<MfFixture> corpus;
+    for (const MfBytes& order : {MfBytes{false, {}}, MfBytes{true, {}}}) {
+        const MfBytes d = order.Data();
+        MfBytes set = order.Data();
+        set.Object("cntr", d.Data()
+                               .Object("attr")
+                               .Object("kdif", d.Data().Floats({0.5f, 0.25f, 1}))
+                               .Object("nrml", d.Data().Floats({0, 0, 1})));
+        MfBytes meshWithSet = order.Data();
+        meshWithSet.Object("cntr", d.Data().Raw(MfMesh(order, 4, 2, true).bytes).Raw(set.bytes));
+        MfBytes scene = order.Data();
+        scene.Header().Object("bgng", d.Data().Object("dspg").Object("dgst", d.Data().U32(17)));
+        scene.Object("rott", d.Data().U32(1).F32(1.5f)).Object("trns", d.Data().Floats({1, 2, 3}));
+        scene.Object("sbdv", d.Data().U32(0).U32(10).U32(12)).Object("pkid", d.Data().U32(7));
+        scene.Raw(meshWithSet.bytes);
+        scene.Object("cntr", d.Data().Object("high").Raw(set.bytes));
+        scene.Object("bgng", d.Data().Object("lghg")).Object("endg");
+        scene.Object("endg").Object("rset");
+        corpus.push_back({order.little ? "scene-le" : "scene-be", scene.bytes});
+        MfBytes group = order.Data();
+        group.Header().Raw(MfGroupOfThree(order).bytes);
+        corpus.push_back({order.little ? "group-le" : "group-be", group.bytes});
+        MfBytes wide = order.Data();
+        wide.Header().Raw(MfMesh(order, 255, 255, true).bytes).Object("junk", d.Data().U32(0));
+        corpus.push_back({order.little ? "wide-le" : "wide-be", wide.bytes});
+        // A grid in a container with its set, a bitmap marker and a pixmap marker.
+        MfBytes grid = d.Data();
+        grid.U32(2).U32(2).Floats({0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, 1});
+        MfBytes bitmap = d.Data();
+        bitmap.Floats({1, 2, 3}).U32(4).U32(5).U32(9).U32(2).U32(2).U32(0).U32(0xFF80FF80u);
+        MfBytes pixmap = d.Data();
+        pixmap.Floats({0, 0, 0}).U32(0).U32(0).U32(1).U32(2).U32(4).U32(32).U32(0).U32(0).U32(1);
+        pixmap.Raw(std::string("\x01\x02\x03\x04\x05\x06\x07\x08", 8));
+        MfBytes polygonal = order.Data();
+        polygonal.Header().Object("cntr", d.Data().Object("trig", grid).Raw(set.bytes));
+        polygonal.Object("mrkr", bitmap).Object("mrkp", pixmap);
+        corpus.push_back({order.little ? "polygonal-le" : "polygonal-be", polygonal.bytes});
+    }
+    corpus.push_back({"scene-text",
+                      "3DMetafile ( 1 5 Normal tableofcontents0> )\n"
+                      "BeginGroup ( DisplayGroup ( ) DisplayGroupState ( Inline | DoNotPick ) )\n"
+                      "Rotate ( Y # axis\n 1.5 # radians\n )\n"
+                      "SubdivisionStyle ( WorldSpace 0.5 )\n"
+                      "Container ( AttributeSet ( ) DiffuseColor ( 0.5 0.25 1 ) "
+                      "HighlightState ( 1 ) Edited ( 1 ) )\n"
+                      "Container ( HighlightStyle ( ) Reset ( ) Container ( AttributeSet ( ) "
+                      "SpecularColor ( 1 1 1 ) ) )\n"
+                      "label1:\nPickPartsStyle ( Face )\n"
+                      "EndGroup ( )\n"
+                      "Unknown ( \"a ) b\" 1 2 ( 3 ) )\n"
+                      "CString ( \"text \\\"quoted\\\"\" )\n"});
+    corpus.push_back({"mesh-text", "3DMetafile(1 5 Stream toc>)\n"
+                                   "Container ( TriMesh ( 1 0 1 0 3 0 # counts\n"
+                                   " 0 1 2\n 0 1 255 255\n 0 0 0 1 0 0 0 1 0\n 0 0 0 1 1 0 False )\n"
+                                   " AttributeSet ( ) AmbientCoefficient ( 0.5 ) )\n"});
+    return corpus;
+}

@@ -1,0 +1,334 @@
+// The test scene module (STAGE999.DLL), built with the framework like the
+// game's own modules but never shipped. Its room writes every call the game
+// makes on it to a log, and through OnMessage (KzTestRoomProtocol.h) it
+// allocates and releases blocks, raises exceptions, builds a kit page and
+// calls operations of the engine interface on the tests' behalf, so that
+// each of them runs through the slot the module was built against.
+#include "tests/scenes/framework/KzTestRoomProtocol.h"
+
+#include "game/frame/KzExceptions.h"
+#include "game/ui/KzPageKit.h"
+#include "scenes/framework/KzModule.h"
+
+#include <cstdio>
+
+namespace {
+
+// Module globals start from these values at every load.
+int32_t gConstructed = 0;
+char gLog[4096] = "";
+int32_t gLastCommand = 0;
+
+void iLog(const char* format, int32_t a = 0, int32_t b = 0) {
+    const size_t used = std::strlen(gLog);
+    std::snprintf(gLog + used, sizeof gLog - used, format, a, b);
+}
+
+int32_t iSaid(int32_t result, KzCallbackArg) {
+    iLog("Said(%d);", result);
+    return 0;
+}
+
+void iKitCommand(int32_t element) {
+    gLastCommand = element;
+    iLog("Command(%d);", element);
+}
+
+int32_t gNumber = 1234567;
+KzMessageTree* gInterfaceTree = nullptr;
+
+// The kit page: a title, a button under it, a number, a check box, a slider,
+// a still picture and a text field.
+KzKitElement gKitTable[] = {
+    {.type = 0, .picture = 101000},
+    {.type = kKzKitLabel,
+     .placed = 1,
+     .x = 320,
+     .y = 112,
+     .visible = 1,
+     .text = {"A kit page"},
+     .style = 3,
+     .alignment = 1,
+     .colour = 10},
+    {.type = kKzKitButton, .x = -50, .y = 40, .visible = 1, .text = {"Press"}, .picture = 120000, .style = 3},
+    {.type = kKzKitNumberLabel,
+     .placed = 1,
+     .x = 320,
+     .y = 230,
+     .visible = 1,
+     .text = {.number = &gNumber},
+     .style = 2,
+     .alignment = 1,
+     .colour = 11},
+    {.type = kKzKitCheckBox,
+     .placed = 1,
+     .x = 140,
+     .y = 270,
+     .visible = 1,
+     .text = {"Check"},
+     .style = 2,
+     .colour = 11},
+    {.type = kKzKitSlider, .x = 120, .y = -14, .visible = 1, .picture = 199001},
+    {.type = kKzKitPicture, .placed = 1, .x = 430, .y = 250, .visible = 1, .picture = 199002},
+    {.type = kKzKitTextField,
+     .visible = 1,
+     .style = 2,
+     .colour = 11,
+     .left = 140,
+     .top = 320,
+     .right = 300,
+     .bottom = 340},
+    {.type = kKzKitEnd},
+};
+
+// One operation of the engine interface, with the request's words as its
+// arguments.
+void iCallSlot(KzRoomServices* s, KzTestRequest& r) {
+    auto text = [&](int i) { return reinterpret_cast<const char*>(r.a[i]); };
+    auto buffer = [&](int i) { return reinterpret_cast<char*>(r.a[i]); };
+    auto object = [&](int i) { return reinterpret_cast<KzWorldObject*>(r.a[i]); };
+    auto word = [&](int i) { return static_cast<int32_t>(r.a[i]); };
+    switch (r.a[0]) {
+    case 0:
+        r.result = reinterpret_cast<intptr_t>(s->FindObject(word(1), word(2)));
+        break;
+    case 1:
+        r.result = reinterpret_cast<intptr_t>(s->FindRoomObject(word(1)));
+        break;
+    case 8:
+        r.result = s->SoftBlockRegion(word(1));
+        break;
+    case 9:
+        r.result = s->UnblockRegion(word(1));
+        break;
+    case 10:
+        r.result = s->BlockRegion(word(1));
+        break;
+    case 14:
+        s->RequestRoomChange(reinterpret_cast<const KzRoomTarget*>(r.a[1]), word(2));
+        break;
+    case 59:
+        r.result = s->IsFirstEquippedSpecial();
+        break;
+    case 60: {
+        const KzEquippedSlot at = s->FindEquippedItem(word(1));
+        r.result = at.found;
+        r.result2 = at.slot;
+        break;
+    }
+    case 77:
+        r.result = s->Say(reinterpret_cast<KzMessageTree*>(r.a[1]), word(2), word(3), word(4), iSaid, 0,
+                          text(5), word(6), nullptr);
+        break;
+    case 86:
+        r.result = s->TextLength(text(1));
+        break;
+    case 88:
+        r.result = s->FindChar(text(1), word(2));
+        break;
+    case 89:
+        r.result = s->CopyUntilChar(text(1), word(2), buffer(3), static_cast<size_t>(r.a[4]));
+        break;
+    case 90:
+        r.result = s->CopyBytes(text(1), buffer(2), static_cast<size_t>(r.a[3]), word(4));
+        break;
+    case 91:
+        r.result = s->CopyText(text(1), buffer(2), static_cast<size_t>(r.a[3]));
+        break;
+    case 92:
+        r.result = s->IntToText(word(1), buffer(2), static_cast<size_t>(r.a[3]));
+        break;
+    case 93:
+        r.result = s->TextToInt(text(1));
+        break;
+    case 94:
+        r.result = s->RealToText(r.d[0], buffer(1), static_cast<size_t>(r.a[2]));
+        break;
+    case 95:
+        r.result = reinterpret_cast<intptr_t>(
+            s->FormatInt(text(1), buffer(2), static_cast<size_t>(r.a[3]), word(4)));
+        break;
+    case 96:
+        r.result = reinterpret_cast<intptr_t>(
+            s->FormatText(text(1), buffer(2), static_cast<size_t>(r.a[3]), text(4)));
+        break;
+    case 114:
+        r.result = s->ZeroMemory(buffer(1), static_cast<uint32_t>(r.a[2]));
+        break;
+    case 118:
+        r.result = s->PayMoney(word(1), word(2), word(3));
+        break;
+    case 119:
+        r.result = s->GetMoney();
+        break;
+    case 120:
+        r.resultD = s->DistanceToTableEntry(KzTableDistance{object(1), word(2), word(3)});
+        break;
+    case 121:
+        r.resultD = s->DistanceToObject(object(1), r.v[0], word(2));
+        break;
+    case 122:
+        r.resultD = s->ObjectDistance(object(1), object(2));
+        break;
+    case 123:
+        r.resultD = s->Distance(r.v[0], r.v[1]);
+        break;
+    default:
+        r.result = -1;
+        iLog("NoSuchSlot(%d);", word(0));
+        break;
+    }
+}
+
+// A room with what every room must supply and nothing else: the framework's
+// defaults answer the rest.
+class KzPlainRoom : public KzRoom {
+public:
+    using KzRoom::KzRoom;
+    void GetStateBlock(void** data, int32_t* size) override {
+        *data = block;
+        *size = sizeof block;
+    }
+    void Init(int32_t) override {}
+
+private:
+    uint8_t block[16];
+};
+
+class KzStage999Room : public KzRoom {
+public:
+    explicit KzStage999Room(KzRoomServices* services) : KzRoom(services) { ++gConstructed; }
+    ~KzStage999Room() override {
+        delete gInterfaceTree;
+        gInterfaceTree = nullptr;
+        iLog("~KzStage999Room();");
+    }
+
+    void GetStateBlock(void** data, int32_t* size) override {
+        *data = block;
+        *size = sizeof block;
+        iLog("GetStateBlock();");
+    }
+    void Init(int32_t restored) override { iLog("Init(%d);", restored); }
+    void Shutdown() override {
+        iLog("Shutdown();");
+        KzRoom::Shutdown();
+    }
+    void OnCombatStart() override {
+        iLog("OnCombatStart();");
+        KzRoom::OnCombatStart();
+    }
+    void OnCombatEnd(int32_t reason) override {
+        iLog("OnCombatEnd(%d);", reason);
+        KzRoom::OnCombatEnd(reason);
+    }
+    void OnViewChanged(int32_t view) override {
+        iLog("OnViewChanged(%d);", view);
+        KzRoom::OnViewChanged(view);
+    }
+    void Update() override {
+        iLog("Update();");
+        KzRoom::Update();
+    }
+    int32_t HandleEvent(int32_t type, KzRoomEvent* event) override {
+        const int32_t result = KzRoom::HandleEvent(type, event);
+        iLog("HandleEvent(%d) -> %d;", type, result);
+        return result;
+    }
+    void OnObjectEvent(KzWorldObject* object, int32_t code) override {
+        iLog("OnObjectEvent(%d);", code);
+        KzRoom::OnObjectEvent(object, code);
+    }
+    void OnItemTaken(int32_t item) override {
+        iLog("OnItemTaken(%d);", item);
+        KzRoom::OnItemTaken(item);
+    }
+    void OnMessage(int32_t id, void* data) override {
+        if (id == kKzTestRequest) {
+            Serve(*static_cast<KzTestRequest*>(data));
+            return;
+        }
+        iLog("OnMessage(%d);", id);
+        KzRoom::OnMessage(id, data);
+    }
+    void OnNetCharacterCreated(KzCharacter* character) override {
+        iLog("OnNetCharacterCreated(%d);", character != nullptr ? 1 : 0);
+        KzRoom::OnNetCharacterCreated(character);
+    }
+    void OnRoomLead() override {
+        iLog("OnRoomLead();");
+        KzRoom::OnRoomLead();
+    }
+
+private:
+    void Serve(KzTestRequest& r) {
+        switch (r.command) {
+        case kKzTestLog:
+            r.result = reinterpret_cast<intptr_t>(gLog);
+            break;
+        case kKzTestClearLog:
+            gLog[0] = 0;
+            break;
+        case kKzTestConstructed:
+            r.result = gConstructed;
+            break;
+        case kKzTestObjectSize:
+            r.result = sizeof(KzStage999Room);
+            break;
+        case kKzTestAllocate:
+            r.result = reinterpret_cast<intptr_t>(
+                AllocateBlock(static_cast<int32_t>(r.a[0]), static_cast<uint32_t>(r.a[1])));
+            break;
+        case kKzTestRelease:
+            ReleaseBlock(reinterpret_cast<void*>(r.a[0]));
+            break;
+        case kKzTestExhaust:
+            KzPool::FailSystemAllocationsAfter(0);
+            try {
+                r.result = reinterpret_cast<intptr_t>(
+                    AllocateBlock(static_cast<int32_t>(r.a[0]), static_cast<uint32_t>(r.a[1])));
+            } catch (...) {
+                KzPool::FailSystemAllocationsAfter(-1);
+                throw;
+            }
+            KzPool::FailSystemAllocationsAfter(-1);
+            break;
+        case kKzTestFatal:
+            KzFatal("KzTestRoom", "a module gave up");
+        case kKzTestSlot:
+            iCallSlot(services, r);
+            break;
+        case kKzTestBuildKitPage: {
+            if (gInterfaceTree == nullptr) {
+                gInterfaceTree = services->CreateMessageTree(160);
+            }
+            KzPageKit kit(services, gInterfaceTree);
+            KzPage* page = nullptr;
+            kit.Build(&page, gKitTable, iKitCommand, 0);
+            r.result = reinterpret_cast<intptr_t>(services->ShowPage(page));
+            break;
+        }
+        case kKzTestLastCommand:
+            r.result = gLastCommand;
+            break;
+        case kKzTestPlainRoom:
+            r.result = reinterpret_cast<intptr_t>(KzConstructRoom<KzPlainRoom>(services));
+            gKzRoom = this;
+            break;
+        case kKzTestStateBlock:
+            r.result = reinterpret_cast<intptr_t>(block);
+            r.a[0] = sizeof block;
+            break;
+        default:
+            r.result = -1;
+            break;
+        }
+    }
+
+    // Left as Constructor gave it: the framework clears the whole object.
+    uint8_t block[256];
+};
+
+} // namespace
+
+KZ_SCENE_MODULE(KzStage999Room)

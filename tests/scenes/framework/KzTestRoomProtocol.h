@@ -1,0 +1,38 @@
+// What the tests ask of the test scene module (STAGE999.DLL). The module's
+// room takes a request through its OnMessage operation: the message id
+// kKzTestRequest with a KzTestRequest as its data. It does what the command
+// says with its own copy of the framework and writes the results back.
+// Every other call of the room is written to its log ("Init(0)", ...).
+#pragma once
+
+#include "game/frame/KzVector.h"
+
+#include <cstdint>
+
+constexpr int32_t kKzTestRequest = 0x7E57;
+
+enum KzTestCommand : int32_t {
+    kKzTestLog = 1,      // result: the log, a zero-terminated text in the module
+    kKzTestClearLog,     //
+    kKzTestConstructed,  // result: rooms made since the module was loaded
+    kKzTestObjectSize,   // result: sizeof the room class
+    kKzTestAllocate,     // a0 size, a1 kind; result: AllocateBlock's block
+    kKzTestRelease,      // a0 block: released by the module
+    kKzTestExhaust,      // a0 size, a1 kind: AllocateBlock while the system refuses
+    kKzTestFatal,        // a Kz::Fatal("KzTestRoom", "a module gave up")
+    kKzTestSlot,         // a0 the slot of KzRoomServices, the rest as that slot takes them
+    kKzTestBuildKitPage, // a0 the page's background; result: the kit page, shown
+    kKzTestLastCommand,  // result: the element number the kit page's handler got last
+    kKzTestStateBlock,   // result: the address of the state block; a0 its size
+    kKzTestPlainRoom,    // result: a second room, of a class with only GetStateBlock and Init
+};
+
+struct KzTestRequest {
+    int32_t command = 0;
+    intptr_t a[8] = {};
+    double d[2] = {};
+    KzVector v[2];
+    intptr_t result = 0;
+    intptr_t result2 = 0;
+    double resultD = 0.0;
+};

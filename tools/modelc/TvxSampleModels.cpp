@@ -1,0 +1,403 @@
+#include "tools/modelc/TvxSampleModels.h"
+
+#include "game/frame/KzResourceNames.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Palette indices of the sample colours.
+enum : uint8_t {
+    kSkin = 1,
+    kSkinShade,
+    kRed,
+    kDarkRed,
+    kBlue,
+    kDarkBlue,
+    kGrey,
+    kDarkGrey,
+    kGold,
+    kDarkGold,
+    kBrown,
+    kDarkBrown,
+    kWhite,
+    kGreen,
+    kDarkGreen,
+    kColourCount
+};
+
+void iPalette(TvxModelSource& model) {
+    static const uint8_t kColours[kColourCount][3] = {
+        {0, 0, 0},     {224, 176, 136}, {196, 146, 108}, {190, 40, 40},  {120, 20, 20},  {60, 80, 190},
+        {30, 40, 110}, {170, 170, 180}, {100, 100, 110}, {235, 195, 60}, {180, 140, 30}, {120, 80, 40},
+        {80, 50, 20},  {255, 255, 255}, {60, 160, 70},   {30, 90, 40}};
+    for (int i = 0; i < kColourCount; ++i) {
+        for (int c = 0; c < 3; ++c) {
+            model.palette[i][c] = kColours[i][c];
+        }
+    }
+    // Above the named colours a grey ramp, so that every index has a colour.
+    for (int i = kColourCount; i < 256; ++i) {
+        for (int c = 0; c < 3; ++c) {
+            model.palette[i][c] = static_cast<uint8_t>(i);
+        }
+    }
+}
+
+// A 16 x 16 texture of two colours in 4-texel checks.
+TvxModelTexture iChecker(uint8_t a, uint8_t b) {
+    TvxModelTexture t;
+    t.columns = t.rows = 16;
+    t.uScale = t.vScale = 16.0f;
+    t.texels.resize(256);
+    for (int i = 0; i < 256; ++i) {
+        t.texels[i] = ((i % 16) / 4 + (i / 16) / 4) % 2 == 0 ? a : b;
+    }
+    return t;
+}
+
+// The textures every sample model carries, by the index of its first colour.
+enum : int32_t { kTexSkin, kTexRed, kTexBlue, kTexGrey, kTexGold, kTexBrown, kTexWhite, kTexGreen };
+
+void iTextures(TvxModelSource& model) {
+    model.textures = {iChecker(kSkin, kSkinShade), iChecker(kRed, kDarkRed),    iChecker(kBlue, kDarkBlue),
+                      iChecker(kGrey, kDarkGrey),  iChecker(kGold, kDarkGold),  iChecker(kBrown, kDarkBrown),
+                      iChecker(kWhite, kGrey),     iChecker(kGreen, kDarkGreen)};
+}
+
+TvxModelSource iModel(int32_t id) {
+    TvxModelSource model;
+    model.id = id;
+    model.baseAnimation = TvxAnimationNumber(id, 0);
+    iPalette(model);
+    iTextures(model);
+    return model;
+}
+
+// A mesh of one box, min and max in the part's own coordinates.
+void iBoxPart(TvxModelSource& model, int32_t partId, int32_t slot, float x0, float y0, float z0, float x1,
+              float y1, float z1, int32_t texture) {
+    TvxModelMesh mesh;
+    mesh.partId = partId;
+    mesh.slot = slot;
+    const float lo[3] = {x0, y0, z0}, hi[3] = {x1, y1, z1};
+    TvxAddBox(mesh, lo, hi, texture);
+    model.meshes.push_back(std::move(mesh));
+}
+
+// How a body part moves: with which limb, from which joint (model
+// coordinates).
+enum iLimb { kStill, kLeftArm, kRightArm, kLeftLeg, kRightLeg };
+
+struct iBodyPart {
+    int32_t id;
+    float lo[3], hi[3]; // box in the part's coordinates
+    float at[3];        // rest position of the part's origin
+    iLimb limb;
+    int32_t texture; // -1: the body's cloth
+};
+
+// The 23 parts of a hero body: hips, torso, face, legs, hair and two
+// helmets, hands (holding and open), fore and upper arms, three chest
+// pieces, three skirts and a belt. The figure faces +x; its left is -y.
+const iBodyPart kBodyParts[kTvxBodyParts] = {
+    {1, {-5, -8, -4}, {5, 8, 4}, {0, 0, 40}, kStill, kTexBrown},
+    {2, {-5, -9, 0}, {5, 9, 24}, {0, 0, 42}, kStill, -1},
+    {3, {-3, -3, 0}, {3, 3, 5}, {0, 0, 66}, kStill, kTexSkin},
+    {4, {-3, -3, -40}, {3, 3, 0}, {0, -5, 40}, kLeftLeg, kTexBrown},
+    {5, {-3, -3, -40}, {3, 3, 0}, {0, 5, 40}, kRightLeg, kTexBrown},
+    {6, {-5, -5, 0}, {5, 5, 11}, {0, 0, 70}, kStill, kTexSkin},
+    {7, {-6, -6, 0}, {6, 6, 12}, {0, 0, 70}, kStill, kTexGrey},
+    {8, {-6, -6, 0}, {6, 6, 14}, {0, 0, 70}, kStill, kTexGold},
+    {9, {-2.5f, -2.5f, -5}, {2.5f, 2.5f, 0}, {0, -11, 40}, kLeftArm, kTexSkin},
+    {10, {-1.5f, -3, -6}, {1.5f, 3, 0}, {0, -11, 40}, kLeftArm, kTexSkin},
+    {11, {-2, -2, -12}, {2, 2, 0}, {0, -11, 52}, kLeftArm, -1},
+    {12, {-2, -2, -12}, {2, 2, 0}, {0, 11, 52}, kRightArm, -1},
+    {13, {-1.5f, -3, -6}, {1.5f, 3, 0}, {0, 11, 40}, kRightArm, kTexSkin},
+    {14, {-2.5f, -2.5f, -5}, {2.5f, 2.5f, 0}, {0, 11, 40}, kRightArm, kTexSkin},
+    {15, {-2, -2, -12}, {2, 2, 0}, {0, -11, 64}, kLeftArm, -1},
+    {16, {-2, -2, -12}, {2, 2, 0}, {0, 11, 64}, kRightArm, -1},
+    {17, {-6, -10, 0}, {6, 10, 22}, {0, 0, 43}, kStill, -1},
+    {18, {-6.5f, -10.5f, 0}, {6.5f, 10.5f, 22}, {0, 0, 43}, kStill, kTexGrey},
+    {19, {-7, -11, 0}, {7, 11, 23}, {0, 0, 43}, kStill, kTexGold},
+    {20, {-6, -9, -10}, {6, 9, 0}, {0, 0, 44}, kStill, -1},
+    {21, {-6.5f, -9.5f, -10}, {6.5f, 9.5f, 0}, {0, 0, 44}, kStill, kTexGrey},
+    {22, {-7, -10, -11}, {7, 10, 0}, {0, 0, 44}, kStill, kTexGold},
+    {23, {-6, -9.5f, -1}, {6, 9.5f, 1}, {0, 0, 43}, kStill, kTexBrown},
+};
+
+struct iBodyStyle {
+    int32_t cloth;
+    float width; // scale across (y) and depth (x)
+    float height;
+};
+
+iBodyStyle iStyle(int32_t classCode) {
+    switch (classCode) {
+    case 20:
+        return {kTexBlue, 0.9f, 1.08f};
+    case 25:
+        return {kTexGreen, 1.15f, 0.92f};
+    default:
+        return {kTexRed, 1.0f, 1.0f};
+    }
+}
+
+// A body animation: per frame the swing of each arm and leg about its joint
+// (radians forward), a base angle plus a sine over the 8 frames.
+struct iMotion {
+    float leftArm, rightArm, swing, legSwing;
+};
+
+iMotion iMotionOf(int32_t index) {
+    switch (index) {
+    case 89:
+        return {0.3f, 0.3f, 0.05f, 0.0f};
+    case 90:
+        return {0.2f, 1.2f, 0.08f, 0.0f};
+    case 91:
+        return {0.5f, 0.5f, 0.05f, 0.0f};
+    case 92:
+        return {0.9f, 0.4f, 0.06f, 0.0f};
+    case 93:
+        return {0.4f, 0.8f, 0.05f, 0.0f};
+    case 94:
+        return {0.6f, 1.0f, 0.07f, 0.0f};
+    default:
+        return {0.0f, 0.0f, 0.3f, 0.3f};
+    }
+}
+
+// matrix (row by row) of the turn by angle about y that swings -z towards +x.
+void iSwing(float angle, float m[9]) {
+    const float c = std::cos(angle), s = std::sin(angle);
+    const float r[9] = {c, 0, -s, 0, 1, 0, s, 0, c};
+    std::copy(r, r + 9, m);
+}
+
+const float kShoulder[2][3] = {{0, -11, 64}, {0, 11, 64}};
+const float kHip[2][3] = {{0, -5, 40}, {0, 5, 40}};
+
+TvxAnimationSource iBodyAnimation(int32_t classCode, int32_t index) {
+    const iBodyStyle style = iStyle(classCode);
+    const iMotion motion = iMotionOf(index);
+    TvxAnimationSource a;
+    a.number = TvxAnimationNumber(classCode, index);
+    a.slots = kTvxBodyParts;
+    a.frameMs = 100;
+    for (int f = 0; f < 8; ++f) {
+        const float wave = std::sin(6.2831853f * f / 8.0f);
+        std::vector<TvxAnimationPose> poses(kTvxBodyParts);
+        for (int i = 0; i < kTvxBodyParts; ++i) {
+            const iBodyPart& part = kBodyParts[i];
+            TvxAnimationPose& pose = poses[i];
+            pose.shown = 1;
+            float angle = 0.0f;
+            const float* pivot = nullptr;
+            switch (part.limb) {
+            case kLeftArm:
+                angle = motion.leftArm + motion.swing * wave;
+                pivot = kShoulder[0];
+                break;
+            case kRightArm:
+                angle = motion.rightArm - motion.swing * wave;
+                pivot = kShoulder[1];
+                break;
+            case kLeftLeg:
+                angle = -motion.legSwing * wave;
+                pivot = kHip[0];
+                break;
+            case kRightLeg:
+                angle = motion.legSwing * wave;
+                pivot = kHip[1];
+                break;
+            case kStill:
+                break;
+            }
+            // The rest position, scaled to the body's build.
+            const float at[3] = {part.at[0] * style.width, part.at[1] * style.width,
+                                 part.at[2] * style.height};
+            iSwing(angle, pose.matrix);
+            if (pivot == nullptr) {
+                std::copy(at, at + 3, pose.position);
+                continue;
+            }
+            const float p[3] = {pivot[0] * style.width, pivot[1] * style.width, pivot[2] * style.height};
+            const float d[3] = {at[0] - p[0], at[1] - p[1], at[2] - p[2]};
+            for (int r = 0; r < 3; ++r) {
+                pose.position[r] = p[r] + pose.matrix[3 * r] * d[0] + pose.matrix[3 * r + 1] * d[1] +
+                                   pose.matrix[3 * r + 2] * d[2];
+            }
+        }
+        a.frames.push_back(std::move(poses));
+    }
+    return a;
+}
+
+// An item of a few boxes, all parts of slot 0 posed at the rest position.
+TvxAnimationSource iStillAnimation(int32_t model, int32_t slots) {
+    TvxAnimationSource a;
+    a.number = TvxAnimationNumber(model, 0);
+    a.slots = slots;
+    a.frameMs = 100;
+    a.frames.push_back(TvxRestPose(slots));
+    return a;
+}
+
+int32_t iSlotCount(const TvxModelSource& model) {
+    int32_t slots = 0;
+    for (const TvxModelMesh& mesh : model.meshes) {
+        slots = std::max(slots, mesh.slot + 1);
+    }
+    return slots;
+}
+
+bool iIsBody(int32_t model) {
+    return std::find(std::begin(kTvxHeroBodies), std::end(kTvxHeroBodies), model) != std::end(kTvxHeroBodies);
+}
+
+// A flat texture whose column c holds colour index c.
+TvxModelTexture iColumnTexture() {
+    TvxModelTexture t;
+    t.columns = t.rows = 64;
+    t.uScale = t.vScale = 64.0f;
+    t.texels.resize(64 * 64);
+    for (size_t i = 0; i < t.texels.size(); ++i) {
+        t.texels[i] = static_cast<uint8_t>(i % 64);
+    }
+    return t;
+}
+
+TvxModelSource iFlatModel(int32_t id) {
+    TvxModelSource model;
+    model.id = id;
+    model.baseAnimation = TvxAnimationNumber(id, 0);
+    for (int i = 0; i < 256; ++i) {
+        model.palette[i][0] = static_cast<uint8_t>(i);
+        model.palette[i][1] = static_cast<uint8_t>(255 - i);
+        model.palette[i][2] = 128;
+    }
+    model.textures.push_back(iColumnTexture());
+    return model;
+}
+
+} // namespace
+
+TvxModelSource TvxHeroBody(int32_t classCode) {
+    TvxModelSource model = iModel(classCode);
+    const iBodyStyle style = iStyle(classCode);
+    for (int i = 0; i < kTvxBodyParts; ++i) {
+        const iBodyPart& p = kBodyParts[i];
+        const float w = style.width, h = style.height;
+        iBoxPart(model, p.id, i, p.lo[0] * w, p.lo[1] * w, p.lo[2] * h, p.hi[0] * w, p.hi[1] * w, p.hi[2] * h,
+                 p.texture < 0 ? style.cloth : p.texture);
+    }
+    return model;
+}
+
+TvxModelSource TvxItemModel(int32_t id) {
+    TvxModelSource model = iModel(id);
+    switch (id) {
+    case 291: // a stack of coins
+        iBoxPart(model, 1, 0, -3, -3, 0, 3, 3, 1.5f, kTexGold);
+        iBoxPart(model, 2, 0, -2.5f, -2.5f, 1.5f, 2.5f, 2.5f, 3, kTexGold);
+        break;
+    case 202: // a shield
+        iBoxPart(model, 1, 0, -9, -12, -1, 9, 12, 1, kTexBrown);
+        iBoxPart(model, 2, 0, -3, -3, 1, 3, 3, 2.5f, kTexGold);
+        break;
+    case 210: // a staff
+        iBoxPart(model, 1, 0, -0.8f, 0, -0.8f, 0.8f, 60, 0.8f, kTexBrown);
+        iBoxPart(model, 2, 0, -2, 60, -2, 2, 64, 2, kTexGold);
+        break;
+    case 223: // an axe
+        iBoxPart(model, 1, 0, -0.8f, 4, -0.8f, 0.8f, 40, 0.8f, kTexBrown);
+        iBoxPart(model, 2, 0, -0.5f, 30, -8, 0.5f, 40, 0, kTexGrey);
+        break;
+    case 337: // a blade that its holder tints (part 1)
+        iBoxPart(model, 1, 0, -0.5f, 14, -1.5f, 0.5f, 50, 1.5f, kTexWhite);
+        iBoxPart(model, 2, 0, -1, 8, -1, 1, 14, 1, kTexBrown);
+        iBoxPart(model, 3, 0, -1, 13, -5, 1, 14, 5, kTexGold);
+        break;
+    default: // 201, 221: a short sword, grip at the hand, blade up
+        iBoxPart(model, 1, 0, -0.5f, 14, -1.5f, 0.5f, id == 201 ? 40.0f : 46.0f, 1.5f, kTexGrey);
+        iBoxPart(model, 2, 0, -1, 8, -1, 1, 14, 1, kTexBrown);
+        iBoxPart(model, 3, 0, -1, 13, -5, 1, 14, 5, kTexGrey);
+        break;
+    }
+    return model;
+}
+
+TvxModelSource TvxQuadModel() {
+    TvxModelSource model = iFlatModel(kTvxQuadModel);
+    TvxModelMesh mesh;
+    mesh.partId = 1;
+    mesh.vertices = {{0, 0, 0}, {0, 20, 0}, {20, 20, 0}, {20, 0, 0}};
+    for (TvxModelVertex& v : mesh.vertices) {
+        v.nz = -64;
+    }
+    mesh.texCoords = {{0, 0}, {0, 20.0f / 64}, {20.0f / 64, 20.0f / 64}, {20.0f / 64, 0}};
+    mesh.triangles = {{{0, 1, 2}, {0, 1, 2}, 0}, {{0, 2, 3}, {0, 2, 3}, 0}};
+    model.meshes.push_back(std::move(mesh));
+    return model;
+}
+
+TvxModelSource TvxTriangleModel() {
+    TvxModelSource model = iFlatModel(kTvxTriangleModel);
+    TvxModelMesh mesh;
+    mesh.partId = 1;
+    mesh.vertices = {{0, 0, 0}, {0, 10, 0}, {10, 0, 0}};
+    for (TvxModelVertex& v : mesh.vertices) {
+        v.nz = -64;
+    }
+    mesh.texCoords = {{0, 0}, {0, 10.0f / 64}, {10.0f / 64, 0}};
+    mesh.triangles = {{{0, 1, 2}, {0, 1, 2}, 0}};
+    model.meshes.push_back(std::move(mesh));
+    return model;
+}
+
+std::vector<TvxAnimationSource> TvxSampleAnimations(int32_t model) {
+    std::vector<TvxAnimationSource> out;
+    if (iIsBody(model)) {
+        for (int32_t index : kTvxBodyAnimations) {
+            out.push_back(iBodyAnimation(model, index));
+        }
+        return out;
+    }
+    const TvxModelSource source = model == kTvxQuadModel       ? TvxQuadModel()
+                                  : model == kTvxTriangleModel ? TvxTriangleModel()
+                                                               : TvxItemModel(model);
+    out.push_back(iStillAnimation(model, iSlotCount(source)));
+    return out;
+}
+
+bool TvxSampleModelResources(std::vector<TvxResourceItem>& items, std::string& error) {
+    std::vector<TvxModelSource> models;
+    for (int32_t body : kTvxHeroBodies) {
+        models.push_back(TvxHeroBody(body));
+    }
+    for (int32_t item : kTvxItemModels) {
+        models.push_back(TvxItemModel(item));
+    }
+    for (int32_t item : kTvxHeldModels) {
+        models.push_back(TvxItemModel(item));
+    }
+    models.push_back(TvxQuadModel());
+    models.push_back(TvxTriangleModel());
+    for (const TvxModelSource& model : models) {
+        TvxResourceItem item{kKzResModel, model.id, "", {}};
+        if (!TvxWriteModel(model, item.bytes, error)) {
+            return false;
+        }
+        items.push_back(std::move(item));
+        for (const TvxAnimationSource& animation : TvxSampleAnimations(model.id)) {
+            TvxResourceItem anim{kKzResAnimation, animation.number, "", {}};
+            if (!TvxWriteAnimation(animation, anim.bytes, error)) {
+                return false;
+            }
+            items.push_back(std::move(anim));
+        }
+    }
+    return true;
+}

@@ -1,0 +1,39 @@
+// The sample model family: the three hero bodies with their animations, the
+// item models, the held-item previews, and two flat models for exact pixel
+// tests. Every model's animation index i is 'ANIM' number x 100 + i.
+#pragma once
+
+#include "tools/formats/TvxModelWriter.h"
+#include "tools/formats/TvxPackageWriter.h"
+
+#include <cstdint>
+#include <vector>
+
+// Hero bodies (the class codes) and their animations 0 and 89-94.
+inline constexpr int32_t kTvxHeroBodies[] = {10, 20, 25};
+inline constexpr int32_t kTvxBodyAnimations[] = {0, 89, 90, 91, 92, 93, 94};
+inline constexpr int32_t kTvxBodyParts = 23;
+// World models of the sample items (item id - 100900) and the previews held
+// in the hero's hands.
+inline constexpr int32_t kTvxItemModels[] = {201, 291};
+inline constexpr int32_t kTvxHeldModels[] = {202, 210, 221, 223, 337};
+// A 20 x 20 square (two triangles) and a right triangle with 10-unit legs,
+// both in the plane z = 0 facing -z, with a 64 x 64 texture whose texel in
+// column c is colour index c (u scale 64, v scale 64).
+inline constexpr int32_t kTvxQuadModel = 990;
+inline constexpr int32_t kTvxTriangleModel = 991;
+
+// The animation number of a model's animation index.
+constexpr int32_t TvxAnimationNumber(int32_t model, int32_t index) {
+    return model * 100 + index;
+}
+
+TvxModelSource TvxHeroBody(int32_t classCode);
+TvxModelSource TvxItemModel(int32_t model);
+TvxModelSource TvxQuadModel();
+TvxModelSource TvxTriangleModel();
+// The animations of a model made above (for a body, all of its animations).
+std::vector<TvxAnimationSource> TvxSampleAnimations(int32_t model);
+
+// Every sample model and animation as resources (types 0 and 1).
+bool TvxSampleModelResources(std::vector<TvxResourceItem>& items, std::string& error);
