@@ -15,7 +15,8 @@
 
 // Opens and closes a stretch of code compiled for AVX2.
 #if defined(__clang__)
-#define AX_SW_AVX2_BEGIN _Pragma("clang attribute push(__attribute__((target(\"avx2\"))), apply_to = function)")
+#define AX_SW_AVX2_BEGIN                                                                                     \
+    _Pragma("clang attribute push(__attribute__((target(\"avx2\"))), apply_to = function)")
 #define AX_SW_AVX2_END _Pragma("clang attribute pop")
 #else
 #define AX_SW_AVX2_BEGIN _Pragma("GCC push_options") _Pragma("GCC target(\"avx2\")")
@@ -115,29 +116,13 @@ struct Vec {
     }
     // The lanes in reverse order.
     static I Reverse32(I a) { return _mm_shuffle_epi32(a, 0x1B); }
-    // Four-lane quarters of a window's values in walking order as two
-    // vectors in pixel order, the walk running right or left.
-    static void FromQuarters(const __m128i* q, bool leftward, I& first, I& second) {
-        first = leftward ? Reverse32(q[1]) : q[0];
-        second = leftward ? Reverse32(q[0]) : q[1];
-    }
 
-    // The 32-bit and the 16-bit words at element indices idx of base.
+    // The 32-bit words at element indices idx of base.
     static I Gather32(const uint8_t* base, I idx) {
         alignas(16) uint32_t at[4], words[4];
         Store(at, idx);
         for (int k = 0; k < 4; ++k)
             std::memcpy(&words[k], base + static_cast<size_t>(at[k]) * 4, 4);
-        return Load(words);
-    }
-    static I Gather16(const uint8_t* base, I idx) {
-        alignas(16) uint32_t at[4], words[4];
-        Store(at, idx);
-        for (int k = 0; k < 4; ++k) {
-            uint16_t w;
-            std::memcpy(&w, base + static_cast<size_t>(at[k]) * 2, 2);
-            words[k] = w;
-        }
         return Load(words);
     }
 };
@@ -208,42 +193,12 @@ struct Vec {
         return _mm256_movemask_ps(_mm256_cmp_ps(size, SetF(2147483648.0f), _CMP_LT_OQ)) == 0xFF;
     }
     static I Sll32(I a, int k) { return _mm256_sll_epi32(a, _mm_cvtsi32_si128(k)); }
-    // Transposes within each 128-bit half: groups 0-3 in the low halves,
-    // groups 4-7 in the high ones.
-    static void Transpose(I& a, I& b, I& c, I& d) {
-        const I ab0 = _mm256_unpacklo_epi32(a, b), ab1 = _mm256_unpackhi_epi32(a, b);
-        const I cd0 = _mm256_unpacklo_epi32(c, d), cd1 = _mm256_unpackhi_epi32(c, d);
-        a = _mm256_unpacklo_epi64(ab0, cd0);
-        b = _mm256_unpackhi_epi64(ab0, cd0);
-        c = _mm256_unpacklo_epi64(ab1, cd1);
-        d = _mm256_unpackhi_epi64(ab1, cd1);
-    }
-    static void StoreGroups(uint32_t* out, I a, I b, I c, I d) {
-        Store(out, _mm256_permute2x128_si256(a, b, 0x20));
-        Store(out + 8, _mm256_permute2x128_si256(c, d, 0x20));
-        Store(out + 16, _mm256_permute2x128_si256(a, b, 0x31));
-        Store(out + 24, _mm256_permute2x128_si256(c, d, 0x31));
-    }
-    static I Reverse32(I a) { return _mm256_permutevar8x32_epi32(a, _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0)); }
-    static void FromQuarters(const __m128i* q, bool leftward, I& first, I& second) {
-        if (leftward) {
-            first = _mm256_set_m128i(_mm_shuffle_epi32(q[2], 0x1B), _mm_shuffle_epi32(q[3], 0x1B));
-            second = _mm256_set_m128i(_mm_shuffle_epi32(q[0], 0x1B), _mm_shuffle_epi32(q[1], 0x1B));
-        } else {
-            first = _mm256_set_m128i(q[1], q[0]);
-            second = _mm256_set_m128i(q[3], q[2]);
-        }
+    static I Reverse32(I a) {
+        return _mm256_permutevar8x32_epi32(a, _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0));
     }
 
     static I Gather32(const uint8_t* base, I idx) {
         return _mm256_i32gather_epi32(reinterpret_cast<const int*>(base), idx, 4);
-    }
-    // A 16-bit word is read within the aligned pair of words it belongs to,
-    // which lies inside any level of an even number of texels.
-    static I Gather16(const uint8_t* base, I idx) {
-        const I pairs = _mm256_i32gather_epi32(reinterpret_cast<const int*>(base),
-                                               And(Sll32<1>(idx), Set32(~3u)), 1);
-        return And(_mm256_srlv_epi32(pairs, Sll32<4>(And(idx, Set32(1)))), Set32(0xFFFF));
     }
 };
 

@@ -51,7 +51,8 @@ inline AxSwVertexIn RandomPathVertex(std::mt19937& rng, float w, float h) {
     }
     v.red = channel(), v.green = channel(), v.blue = channel();
     v.diffuseRed = channel(), v.diffuseGreen = channel(), v.diffuseBlue = channel();
-    v.highlightRed = channel() - 0.3f, v.highlightGreen = channel() - 0.3f, v.highlightBlue = channel() - 0.3f;
+    v.highlightRed = channel() - 0.3f, v.highlightGreen = channel() - 0.3f,
+    v.highlightBlue = channel() - 0.3f;
     return v;
 }
 
@@ -64,9 +65,10 @@ struct PathCase {
 };
 
 inline std::string Describe(const PathCase& c) {
-    return std::to_string(c.width) + "x" + std::to_string(c.height) + " depth " + std::to_string(c.depthBytes) +
-           "/" + std::to_string(c.depthTest) + " mode " + std::to_string(c.textureMode) + " texture " +
-           std::to_string(c.texture) + " palettised " + std::to_string(c.palettised);
+    return std::to_string(c.width) + "x" + std::to_string(c.height) + " depth " +
+           std::to_string(c.depthBytes) + "/" + std::to_string(c.depthTest) + " mode " +
+           std::to_string(c.textureMode) + " texture " + std::to_string(c.texture) + " palettised " +
+           std::to_string(c.palettised);
 }
 
 // Draws the case's triangles with fn on a target of the given pixel type on
@@ -93,17 +95,20 @@ inline std::unique_ptr<TestTarget> DrawPathCase(AxSwRasterTriFn fn, int32_t pixe
 }
 
 // Every path draws what the scalar path draws, over `cases` random state
-// combinations of targets 1 to 90 pixels wide.
+// combinations of targets 1 to 90 pixels wide, and some up to 700.
 inline ::testing::AssertionResult PathsAgree(AxSwRasterTriFn fn, int32_t pixelType, bool depth, uint32_t seed,
                                              int cases) {
     std::mt19937 rng(seed);
-    const TestTexture textures[] = {NoiseTexture(kAxSwPixel_RGB555, rng), NoiseTexture(kAxSwPixel_ARGB1555, rng),
-                                    NoiseTexture(kAxSwPixel_RGB32, rng), NoiseTexture(kAxSwPixel_ARGB32, rng)};
+    const TestTexture textures[] = {
+        NoiseTexture(kAxSwPixel_RGB555, rng), NoiseTexture(kAxSwPixel_ARGB1555, rng),
+        NoiseTexture(kAxSwPixel_RGB32, rng), NoiseTexture(kAxSwPixel_ARGB32, rng)};
     const std::vector<AxSwSpanPath> paths = AvailableSpanPaths();
     const uint32_t depthTests[] = {1, kAxSwDepth_AlwaysPass};
     for (int n = 0; n < cases; ++n) {
         PathCase c;
-        c.width = std::uniform_int_distribution<int32_t>(1, 90)(rng);
+        // Now and then a target wide enough for spans of several hundred pixels.
+        c.width = n % 8 == 7 ? std::uniform_int_distribution<int32_t>(300, 700)(rng)
+                             : std::uniform_int_distribution<int32_t>(1, 90)(rng);
         c.height = std::uniform_int_distribution<int32_t>(1, 40)(rng);
         c.depthBytes = depth ? std::uniform_int_distribution<int32_t>(0, 2)(rng) * 2 : 0;
         c.depthTest = depthTests[rng() & 1];
@@ -116,7 +121,8 @@ inline ::testing::AssertionResult PathsAgree(AxSwRasterTriFn fn, int32_t pixelTy
             const SpanPathInUse use(path);
             auto t = DrawPathCase(fn, pixelType, c, textures, 12);
             if (!t->GuardsIntact())
-                return ::testing::AssertionFailure() << "path " << int(path) << " wrote outside, " << Describe(c);
+                return ::testing::AssertionFailure()
+                       << "path " << int(path) << " wrote outside, " << Describe(c);
             if (!reference) {
                 reference = std::move(t);
             } else if (t->colour != reference->colour || t->depth != reference->depth) {
