@@ -225,22 +225,6 @@ KzPage* KzRoomServices::OpenCountPage(KzInventoryItem*) {
     return nullptr;
 }
 
-// The character sheet, the credits and the message list.
-
-KzPage* KzRoomServices::CreateCharacterSheetPage() {
-    Unwired("KzRoomServices::CreateCharacterSheetPage");
-    return nullptr;
-}
-
-KzPage* KzRoomServices::CreateCreditsPage() {
-    Unwired("KzRoomServices::CreateCreditsPage");
-    return nullptr;
-}
-
-void KzRoomServices::OpenMessageListPage(int32_t) {
-    Unwired("KzRoomServices::OpenMessageListPage");
-}
-
 // The overland map, room 420's page and the staged game.
 
 KzPage* KzRoomServices::CreateStagedGamePage() {

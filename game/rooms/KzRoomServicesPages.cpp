@@ -1,8 +1,11 @@
 // The engine interface's pages and the element factories.
 #include "scenes/framework/KzRoomServices.h"
 
+#include "game/rooms/KzMessageListPage.h"
 #include "game/ui/KzButton.h"
+#include "game/ui/KzCharacterSheetPage.h"
 #include "game/ui/KzCheckBox.h"
+#include "game/ui/KzCreditsPage.h"
 #include "game/ui/KzInterfaceMgr.h"
 #include "game/ui/KzKitPage.h"
 #include "game/ui/KzLabel.h"
@@ -43,6 +46,19 @@ void KzRoomServices::RemovePage(KzPage* page) {
     if (interfaceMgr != nullptr && page != nullptr) {
         interfaceMgr->RemovePage(page);
     }
+}
+
+// Made, not shown: the module shows them.
+KzPage* KzRoomServices::CreateCharacterSheetPage() {
+    return new KzCharacterSheetPage();
+}
+
+KzPage* KzRoomServices::CreateCreditsPage() {
+    return new KzCreditsPage();
+}
+
+void KzRoomServices::OpenMessageListPage(int32_t mode) {
+    KzMessageListPage::Open(mode);
 }
 
 int32_t KzRoomServices::ResetInterface() {

@@ -1,6 +1,9 @@
 #include "game/rooms/KzRoomsWiring.h"
 
 #include "game/frame/KzGame.h"
+#include "game/rooms/KzMessageListPage.h"
+#include "game/rooms/KzOptionsPage.h"
+#include "game/ui/KzInterfaceMgr.h"
 #include "game/world/KzHero.h"
 #include "game/world/KzRoomHost.h"
 #include "game/world/KzWorldWiring.h"
@@ -20,6 +23,15 @@ void KzWireRooms(KzGameHooks& hooks) {
 void KzCreateRoomServices(KzGame&) {
     gKzRoomServices = new KzRoomServices;
     KzInstallRoomsActions();
+    if (gKzInterfaceMgr != nullptr) {
+        gKzInterfaceMgr->openMessageList = [](int32_t mode) { KzMessageListPage::Open(mode); };
+        gKzInterfaceMgr->openOptions = [] { KzOptionsPage::Open(); };
+        gKzInterfaceMgr->stopAmbience = [](int32_t fadeOut) {
+            if (gKzRoomServices != nullptr) {
+                gKzRoomServices->StopAmbience(fadeOut);
+            }
+        };
+    }
 }
 
 void KzDestroyRoomServices(KzGame&) {

@@ -500,9 +500,8 @@ void KzConversationPage::Say(int32_t noun, int32_t verb, int32_t condition) {
         return;
     }
     if (message->talker == kNarrator) {
-        auto* box = new KzMessageBoxPage(text, gKzInterfaceMgr->UiText(kOkText), nullptr, nullptr);
-        box->Set(LineEnded, reinterpret_cast<KzCallbackArg>(this));
-        gKzInterfaceMgr->ShowPage(box, 0);
+        KzMessageBoxPage::Show(text, gKzInterfaceMgr->UiText(kOkText), nullptr, nullptr, LineEnded,
+                               reinterpret_cast<KzCallbackArg>(this));
         return;
     }
     if (text[0] != '\0') {

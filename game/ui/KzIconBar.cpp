@@ -12,6 +12,7 @@
 #include "game/ui/KzGaugeColours.h"
 #include "game/ui/KzGraphic.h"
 #include "game/ui/KzInterfaceMgr.h"
+#include "game/ui/KzCharacterSheetPage.h"
 #include "game/ui/KzInventoryMgr.h"
 #include "game/ui/KzPage.h"
 #include "game/ui/KzTalker.h"
@@ -523,8 +524,12 @@ void KzInterfaceMgr::InventoryIconClick() {
 }
 
 void KzInterfaceMgr::CharacterIconClick() {
-    if (!iHeroIdle() || currentPage == nullptr) {
-        return; // the character sheet joins with the front end
+    if (!iHeroIdle()) {
+        return;
+    }
+    if (currentPage == nullptr) {
+        ShowPage(new KzCharacterSheetPage(), 1);
+        return;
     }
     const int32_t kind = currentPage->PageType();
     if (kind == kKzPageCharacterSheet) {
@@ -532,6 +537,7 @@ void KzInterfaceMgr::CharacterIconClick() {
         CloseTopPage();
     } else if (kind == kKzPageInventory) {
         CloseTopPage();
+        ShowPage(new KzCharacterSheetPage(), 1);
     }
 }
 
@@ -604,6 +610,18 @@ void KzInterfaceMgr::DrawQuickSlotLabel() {
         box = KzRect{view.right - box.Width(), box.top, view.right, box.bottom};
     }
     DrawLabel(box, text, 4);
+}
+
+void KzInterfaceMgr::PulseQuickSlot(int32_t slot) {
+    if (slot < 0 || slot >= kQuickSlots || quickSlots[slot] == nullptr) {
+        return;
+    }
+    quickSlotPulse[slot].Set(1.0, 3.0, 0.012, KzValueAnimator::kRun | KzValueAnimator::kPingPong);
+    if (slot != selectedSlot) {
+        selectedSlot = slot;
+        SetMoveMode(1);
+        DrawQuickSlots();
+    }
 }
 
 void KzInterfaceMgr::StepQuickSlotPulses() {

@@ -31,10 +31,8 @@ uint32_t iMessagePage(KzScriptAtom& atom) {
     if (text == nullptr || gKzInterfaceMgr == nullptr) {
         return kKzAtomDone;
     }
-    auto* page = new KzMessageBoxPage(text, gKzInterfaceMgr->UiText(kOkText), nullptr, nullptr);
-    page->Set(iPageClosed, reinterpret_cast<KzCallbackArg>(&atom));
-    atom.target.p = page;
-    gKzInterfaceMgr->ShowPage(page, 0);
+    atom.target.p = KzMessageBoxPage::Show(text, gKzInterfaceMgr->UiText(kOkText), nullptr, nullptr,
+                                           iPageClosed, reinterpret_cast<KzCallbackArg>(&atom));
     return kKzAtomWaiting;
 }
 

@@ -114,6 +114,15 @@ public:
     // Non-zero while the page is on the stack.
     int32_t IsOnStack(const KzPage* page) const;
 
+    // The start screens (KzScreenActions.cpp). SwitchScreen shows start
+    // screen 0 or 1 (1 after the intro) with the icon bar inactive; a game
+    // the online lobby started goes on with its lobby action at once.
+    void SwitchScreen(int32_t screen);
+    // What a start-screen entry leads to, after the top page is closed and
+    // the screen cleared: 0 a single game, 1 host and 2 join a network game
+    // (hero creation first), 3 a lobby game, 4 the restore file page.
+    void ScreenAction(int32_t action);
+
     // A press: non-zero when the interface used it.
     int32_t OnMouseDown(const KzPoint& point);
     // A release: the current page's OnCommand result for a completed click,
@@ -153,6 +162,9 @@ public:
     int32_t FirstEmptyQuickSlot() const;
     // The slot holding the entry, or -1.
     int32_t QuickSlotOf(const KzInventoryItem* item) const;
+    // The game's key for a slot 0-8: a slot with an item pulses (1.0 to 3.0
+    // and back at 0.012 per ms) and becomes the selected one, in action mode.
+    void PulseQuickSlot(int32_t slot);
     // Restores what the carried item icon covered and marks it not shown.
     void EraseCursorItem();
     // The end callback of both inventory icons.
@@ -263,6 +275,12 @@ public:
     // Whether an enabled hot spot of the current view lies under a point of
     // the view (the rooms set it with their view); without it none does.
     int32_t (*hotSpotAt)(const KzPoint& viewPoint) = nullptr;
+    // What the game menu asks of the rooms: the message list (mode 0) and
+    // options pages, and the ambience stopped (with its fade-out in ms) on
+    // the way back to the start screen; without them nothing happens.
+    void (*openMessageList)(int32_t mode) = nullptr;
+    void (*openOptions)() = nullptr;
+    void (*stopAmbience)(int32_t fadeOut) = nullptr;
 
 private:
     // Deletes the sprites and the message tree (also of a construction that

@@ -1,9 +1,13 @@
 #include "game/ui/KzInterfaceWiring.h"
 
 #include "game/frame/KzGame.h"
+#include "game/ui/KzGameMenuPage.h"
 #include "game/ui/KzGraphicAction.h"
+#include "game/ui/KzHeroCreatePage.h"
 #include "game/ui/KzInterfaceMgr.h"
 #include "game/ui/KzInventoryMgr.h"
+#include "game/ui/KzKeyboard.h"
+#include "game/world/KzNetMgr.h"
 #include "game/world/KzStats.h"
 
 namespace {
@@ -148,6 +152,10 @@ void KzCreateInterfaceMgr(KzGame&) {
     gKzInterfaceMgr = new KzInterfaceMgr();
     KzInstallGraphicActions();
     KzInstallInterfaceActions();
+    // The network manager (made before) opens hero creation through it.
+    if (gKzNetMgr != nullptr) {
+        gKzNetMgr->openHeroCreation = KzShowHeroCreation;
+    }
 }
 
 void KzDestroyInterfaceMgr(KzGame&) {
@@ -169,6 +177,9 @@ void KzDestroyInventoryMgr(KzGame& game) {
 void KzWireInterface(KzGameHooks& hooks) {
     hooks.factories[kKzInterfaceMgr] = {KzCreateInterfaceMgr, KzDestroyInterfaceMgr};
     hooks.factories[kKzInventoryMgr] = {KzCreateInventoryMgr, KzDestroyInventoryMgr};
+    hooks.factories[kKzKeyboard] = {KzCreateKeyboard, KzDestroyKeyboard};
+    hooks.keyboard = KzKeyboardStep;
+    hooks.openGameMenu = KzOpenGameMenu;
     hooks.interfaceMouseDown = iMouseDown;
     hooks.interfaceMouseUp = iMouseUp;
     hooks.interfaceKey = iKey;

@@ -1,8 +1,9 @@
 // The play interface's place in the game: the factories of the interface
-// manager (made after the resource manager) and of the inventory (after it,
-// with its section of saved games), their hooks into the game object's input,
-// frame, room changes and resets, their answers to the rules, and the script
-// actions of the interface.
+// manager (made after the resource manager), of the inventory (after it,
+// with its section of saved games) and of the keyboard, their hooks into the
+// game object's input, frame, room changes and resets (the keyboard step and
+// the game menu on Esc among them), their answers to the rules, and the
+// script actions of the interface.
 #pragma once
 
 #include "game/frame/KzGameHooks.h"

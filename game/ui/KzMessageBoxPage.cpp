@@ -10,7 +10,9 @@
 #include "game/frame/Sound.h"
 #include "game/ui/KzButton.h"
 #include "game/ui/KzGraphic.h"
+#include "game/ui/KzHeldSound.h"
 #include "game/ui/KzInterfaceMgr.h"
+#include "game/ui/KzScreenPage.h"
 #include "game/ui/KzTextBox.h"
 #include "game/world/KzCombatMgr.h"
 #include "game/world/KzCombatant.h"
@@ -72,6 +74,14 @@ KzMessageBoxPage::KzMessageBoxPage(const char* message, const char* name1, const
     textBox = new KzTextBox(KzRect{rect.left + 23, rect.top + 23, rect.right - 23, rect.bottom - 23}, text,
                             kTextStyle, KzVector{0.0, 0.0, 0.0}, 0);
     AddElement(textBox);
+}
+
+KzMessageBoxPage* KzMessageBoxPage::Show(const char* message, const char* name1, const char* name2,
+                                         const char* name3, KzCallbackFn fn, KzCallbackArg arg) {
+    auto* box = new KzMessageBoxPage(message, name1, name2, name3);
+    box->Set(fn, arg);
+    gKzInterfaceMgr->ShowPage(box, 0);
+    return box;
 }
 
 KzMessageBoxPage::~KzMessageBoxPage() {
@@ -168,19 +178,7 @@ void KzNoticePage::Build(const char* text, int32_t picture) {
     }
     const int32_t room = gKzGame->roomHost != nullptr ? gKzGame->roomHost->RoomNumber() : -1;
     if (const int32_t number = MoodMusic(room); number != 0) {
-        try {
-            music = new Sound(number, 1);
-            music->Channel().keep = 1;
-            music->SetLoops(-1);
-            music->FadeIn(1000);
-            music->Play();
-        } catch (const Kz::ResNotFound&) {
-            music = nullptr; // a game without its music still ends
-        } catch (const G2::TooManySounds&) {
-            music = nullptr;
-        } catch (const KzNoSound&) {
-            music = nullptr;
-        }
+        music = KzStartHeldSound(number, 1, -1, 1000); // a game without its music still ends
     }
     const size_t length = std::strlen(text);
     noticeText = new char[length + 1];
@@ -203,10 +201,7 @@ void KzNoticePage::Build(const char* text, int32_t picture) {
 }
 
 KzNoticePage::~KzNoticePage() {
-    if (music != nullptr) {
-        music->Channel().keep = 0;
-        music->FadeTo(0.0, 250, 1);
-    }
+    KzFadeOutHeldSound(music, 250);
     delete[] noticeText;
 }
 
@@ -224,16 +219,15 @@ int32_t KzNoticePage::OnCommand(KzElement* element) {
     } else if (element == continueButton) {
         gKzGame->UpdateDisplay();
         gKzInterfaceMgr->ClosePage(this); // gone from here on
-        // Play goes on from the autosave; without one the start screens open.
+        // Play goes on from the autosave; without one the start screen opens.
         if (gKzGame->LoadAutosave() == 0) {
-            gKzInterfaceMgr->ActivatePanel();
+            EnterGameWorld(1);
         } else {
-            gKzGame->StartScreen(0);
+            gKzInterfaceMgr->SwitchScreen(0);
         }
     } else if (element == startButton) {
         gKzGame->UpdateDisplay();
-        gKzInterfaceMgr->ClosePage(this);
-        gKzGame->StartScreen(0);
+        gKzInterfaceMgr->ScreenAction(4); // closes the page: a saved game to restore
     }
     return 0;
 }

@@ -5,7 +5,7 @@
 //
 // KzNoticePage is the page shown when the game is over: a text over a
 // background, a mood music chosen by where the hero is, and three buttons to
-// quit, to go back to the start screens, or to continue from the autosave.
+// quit, to restore a saved game, or to continue from the autosave.
 #pragma once
 
 #include "game/frame/KzCallback.h"
@@ -25,6 +25,10 @@ public:
     KzMessageBoxPage(const char* text, const char* name1, const char* name2, const char* name3);
     // Runs the end callback, then deletes the elements and the frame.
     ~KzMessageBoxPage() override;
+    // A new box with its end callback (function may be null), shown over the
+    // page on top.
+    static KzMessageBoxPage* Show(const char* text, const char* name1, const char* name2, const char* name3,
+                                  KzCallbackFn function, KzCallbackArg argument);
 
     void Draw() override;
     void Update() override;
@@ -55,7 +59,8 @@ public:
     ~KzNoticePage() override;
 
     void Draw() override;
-    // Button 1 quits, 2 goes to the start screens, 3 loads the autosave.
+    // Button 1 quits, 2 opens the saved games to restore one, 3 goes on from
+    // the autosave (or, without one, to the start screen).
     int32_t OnCommand(KzElement* element) override;
 
     // The mood music of a room (-1: none loaded) with the game's flags: 0

@@ -44,7 +44,15 @@ void KzTextEntry::MeasureCaret() {
 }
 
 void KzTextEntry::SetText(const char* content) {
-    length = CopyText(content, text, static_cast<size_t>(kMaxText) + 1);
+    // Only what a player could have typed into the field: at most its
+    // length, printable characters (a text from a file may hold others).
+    length = 0;
+    for (const char* c = content != nullptr ? content : ""; *c != '\0' && length < maxLength; ++c) {
+        if (*c >= 32 && *c <= 126) {
+            text[length++] = *c;
+        }
+    }
+    text[length] = '\0';
     SetFocus(focused);
 }
 

@@ -23,7 +23,8 @@ public:
     void SetFocus(int32_t on) override;
     void OnKey(int32_t key) override;
     void Update() override;
-    // Slot 14: at most 255 characters of text, the caret at its end.
+    // Slot 14: the text's printable characters (32-126), at most the
+    // field's maximum length of them, the caret at its end.
     virtual void SetText(const char* text);
 
     static constexpr int32_t kMaxText = 255;

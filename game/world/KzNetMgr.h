@@ -1,10 +1,14 @@
 // The network manager as the world sees it: replicated object properties and
 // world messages go through it. Until network play exists this is an empty
 // stand-in: no network game is running, so every message is applied on this
-// machine at once by its sender.
+// machine at once by its sender, and the start screens' network choices and
+// the players' texts and pings go nowhere.
 #pragma once
 
 #include <cstdint>
+#include <vector>
+
+class KzPlayerCharacter;
 
 class KzNetMgr {
 public:
@@ -19,6 +23,50 @@ public:
     virtual void SendWorldMessage(int32_t message, int32_t length, const void* data) {
         (void)message, (void)length, (void)data;
     }
+
+    // The start screens' choices.
+    // Marks a session as running, as its host (1) or a client (0); the
+    // stand-in runs none.
+    virtual void SetHost(int32_t host) { (void)host; }
+    // flag 0: a game without network begins (the network state is reset and
+    // hero creation opens in mode 0); flag 1: a loaded game goes on alone.
+    virtual void BeginSingle(int32_t flag) {
+        single = 1;
+        if (flag == 0) {
+            isHost = 0;
+            playerIndex = 0;
+            remoteHeroes.clear();
+            if (openHeroCreation != nullptr) {
+                openHeroCreation(0);
+            }
+        }
+    }
+    // A game from the online lobby: 0 ends the program, 1 or 2 go back to
+    // the start screen (the stand-in has no lobby).
+    virtual int32_t StartLobbyGame() { return 1; }
+    // The host (mode 1) or join (mode 2) page once the hero is made; 0 when
+    // there is none to show (the stand-in).
+    virtual int32_t ShowSessionPage(int32_t mode) {
+        (void)mode;
+        return 0;
+    }
+    // Message 3 with the zero-terminated text to a player (0: every player).
+    virtual void SendText(const char* text, int32_t player) { (void)text, (void)player; }
+    // A ping to a player; its reply stores the time in the remote hero.
+    virtual void SendPing(int32_t player) { (void)player; }
+    // Leaves the network game and returns to the start screen.
+    virtual void EndSession() {}
+
+    int32_t single = 0;      // 1 for a game without network
+    int32_t isHost = 0;      // this machine hosts the session
+    int32_t playerIndex = 0; // among the players; the bedroom is room 260 plus it
+    int32_t playerId = 0;    // this machine's player
+    // The other players' heroes in list order (owned by the world).
+    std::vector<KzPlayerCharacter*> remoteHeroes;
+    int32_t playersPage = 0; // 1 while a players page exists
+    // How hero creation opens (set by the interface): mode 0 a single game,
+    // 1 host, 2 join.
+    void (*openHeroCreation)(int32_t mode) = nullptr;
 };
 
 // The one network manager (null: no network game).

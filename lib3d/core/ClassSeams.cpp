@@ -3,14 +3,7 @@
 // that supplies one of these deletes its placeholder here.
 #include "lib3d/core/EiClassSeams.h"
 
-TVxStatus EiPick_RegisterClasses() {
-    return kVxSuccess;
-}
-
 TVxStatus EiUnknown_RegisterClasses() {
-    return kVxSuccess;
-}
-TVxStatus EiShapePart_RegisterClasses() {
     return kVxSuccess;
 }
 TVxStatus EiViewHints_RegisterClasses() {

@@ -72,9 +72,7 @@ TVxStatus EiGeometry_SubmitObject(Object* geometry, Object* view);
 
 // ---------------------------------------------------------------------------
 // Services of the view, of picking and of the metafile layer that geometry
-// calls. Their own parts define them; until picking is built in, the weak
-// stand-ins of GeometrySeams.cpp answer as a picking layer without pick
-// methods.
+// calls; their own parts define them.
 
 TVxStatus EiView_SubmitGeometry(Object* view, ObjectClass* geometryClass, Object* geometry, const void* data);
 TVxStatus EiView_AddBoundingPoints(Object* view, TVxUns32 count, const Point3D* points, TVxUns32 stride);

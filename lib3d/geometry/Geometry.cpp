@@ -105,6 +105,12 @@ TVxStatus iGeometryClass_Register(TVxObjectClass objectClass, void* classPrivate
     if (data->pickMethodFinder != nullptr &&
         !EiObjectHierarchy_AddClassUpdateMethods(objectClass, kVxObjectTypePick, iAddPickClass,
                                                  iRemovePickClass)) {
+        // A class that fails to register is never unregistered: its table
+        // goes with it here.
+        if (data->pickMethods != nullptr) {
+            EiIndexTable_Delete(data->pickMethods);
+            data->pickMethods = nullptr;
+        }
         return kVxFailure;
     }
     return kVxSuccess;

@@ -2,7 +2,8 @@
 // hosts fill and renderers receive, and the exported families of the
 // Geometry base class, Point, Line, Triangle, Polygon, PolyLine, TriMesh,
 // GeneralPolygon, Polyhedron, TriGrid, Marker and PixmapMarker, with Box and
-// the conic classes in VxConic.h. Included by Vx.h.
+// the conic classes in VxConic.h and the rational B-splines in nurb/VxNURB.h.
+// Included by Vx.h.
 //
 // Data records cross the interface by copy: New, SetData and GetData copy the
 // arrays and take new references on the attribute sets; EmptyData releases
@@ -424,5 +425,6 @@ VX_API TVxStatus VxPixmapMarker_GetPixmap(TVxGeometryObject pixmapMarker, Storag
 VX_API TVxStatus VxPixmapMarker_SetPixmap(TVxGeometryObject pixmapMarker, const StoragePixmap* pixmap);
 
 #include "lib3d/geometry/VxConic.h"
+#include "lib3d/geometry/nurb/VxNURB.h"
 
 #endif

@@ -134,7 +134,10 @@ TVxStatus iCursorNotify(TVxTrackerObject /*owner*/, TVxControllerRef controller)
 
 } // namespace
 
+// Every start of the library begins afresh, the cursor's preparation too: a
+// host that starts the library again may have installed other hooks.
 TVxInt32 CrCursorTracker_Init() {
+    gCursor.prepared = 0;
     gCursor.serial = 1;
     gCursor.positionSerial = 0;
     gCursor.orientationSerial = 0;

@@ -228,4 +228,7 @@ VX_API TVxStatus VxPixmapDrawContext_GetPixmap(TVxDrawContextObject drawContext,
 // Draw contexts over host windows and drawing surfaces.
 #include "lib3d/view/VxDeviceDrawContext.h"
 
+// Picking: pick objects, hits and shape parts.
+#include "lib3d/view/VxPick.h"
+
 #endif

@@ -61,17 +61,14 @@ struct TVxWireFrameState {
     TVxPlaneEquation flatLandPlane;
 };
 
-// Growable per-vertex scratch: the 3D points of a primitive (markers use the
-// first array, other primitives the second), their 4D transforms and
-// outcodes; and the fixed blocks every primitive uses.
-enum : TVxUns32 { kEiWireFrameBlockNormal = 0, kEiWireFrameBlockColor = 1, kEiWireFrameBlockCount = 4 };
-
+// Growable per-vertex scratch of a primitive: its 4D transforms and their
+// outcodes; and the fixed blocks every primitive uses, its colour and plane.
 struct TVxWireFrameVertexBuffers {
     TVxUns32 capacity;
     RationalPoint4D* points4D;
-    Point3D* points3D[2];
     TVxUns32* outcodes;
-    TVxFloat32 blocks[kEiWireFrameBlockCount][3];
+    ColorRGB color;
+    TVxPlaneEquation plane;
 };
 
 // A transformed vertex of TriMesh and Polyhedron drawing.
@@ -144,3 +141,10 @@ struct EiWireFramePixelAddress {
     TVxUns32 mask;
 };
 EiWireFramePixelAddress EiWireFrame_PixelAddress(TVxUns32 x, TVxXDevicePixelType pixelType);
+// The unit of a row: bytes of it hold pixels (1, or 8, 16, 32 indices of a
+// word); none for a type outside 1 to 10.
+struct EiWireFramePixelUnit {
+    TVxUns32 bytes;
+    TVxUns32 pixels;
+};
+EiWireFramePixelUnit EiWireFrame_PixelUnit(TVxXDevicePixelType pixelType);

@@ -56,27 +56,40 @@ TVxUns32 EiWireFrame_PackColor(const ColorRGB* color, TVxXDevicePixelType pixelT
     }
 }
 
-EiWireFramePixelAddress EiWireFrame_PixelAddress(TVxUns32 x, TVxXDevicePixelType pixelType) {
+EiWireFramePixelUnit EiWireFrame_PixelUnit(TVxXDevicePixelType pixelType) {
     switch (pixelType) {
     case kVxXDevicePixelTypeRGB32:
     case kVxXDevicePixelTypeARGB32:
-        return {4 * x, 0, 0xFFFFFFFFu};
+        return {4, 1};
     case kVxXDevicePixelTypeRGB24:
-        return {3 * x, 0, 0xFFFFFFu};
+        return {3, 1};
     case kVxXDevicePixelTypeRGB16:
     case kVxXDevicePixelTypeARGB16:
     case kVxXDevicePixelTypeRGB16_565:
-        return {2 * x, 0, 0xFFFFu};
+        return {2, 1};
     case kVxXDevicePixelTypeIndexed8:
-        return {x, 0, 0xFFu};
-    // The leftmost pixel of a word holds its most significant bits.
+        return {1, 1};
     case kVxXDevicePixelTypeIndexed4:
-        return {4 * (x / 8), 28 - 4 * (x % 8), 0xFu << (28 - 4 * (x % 8))};
+        return {4, 8};
     case kVxXDevicePixelTypeIndexed2:
-        return {4 * (x / 16), 30 - 2 * (x % 16), 0x3u << (30 - 2 * (x % 16))};
+        return {4, 16};
     case kVxXDevicePixelTypeIndexed1:
-        return {4 * (x / 32), 31 - x % 32, 1u << (31 - x % 32)};
+        return {4, 32};
     default:
+        return {0, 0};
+    }
+}
+
+EiWireFramePixelAddress EiWireFrame_PixelAddress(TVxUns32 x, TVxXDevicePixelType pixelType) {
+    const EiWireFramePixelUnit unit = EiWireFrame_PixelUnit(pixelType);
+    if (unit.pixels == 0) {
         return {0, 0, 0};
     }
+    if (unit.pixels == 1) {
+        return {x * unit.bytes, 0, unit.bytes == 4 ? 0xFFFFFFFFu : (1u << (8 * unit.bytes)) - 1};
+    }
+    // The leftmost pixel of a word holds its most significant bits.
+    const TVxUns32 bits = 32 / unit.pixels;
+    const TVxUns32 shift = 32 - bits - x % unit.pixels * bits;
+    return {x / unit.pixels * 4, shift, ((1u << bits) - 1) << shift};
 }

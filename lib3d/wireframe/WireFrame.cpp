@@ -10,7 +10,9 @@
 #include "lib3d/core/math/EiMath.h"
 #include "lib3d/view/EiView.h"
 #include "lib3d/wireframe/EiWireFrame.h"
+#include "lib3d/wireframe/EiWireFrameRaster.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -29,18 +31,27 @@ TVxWireFramePrivate* iPrivate(void* rendererPrivate) {
 constexpr TVxWireFrameRoutines kiNoRoutines = {EiWireFrame_NoLine, EiWireFrame_NoPoint,
                                                EiWireFrame_NoBitmapMarker, EiWireFrame_NoPixmapMarker};
 
-// The plain and masked routines of each region pixel type 1 to 10. Every
-// entry draws nothing until the raster routines of the types are built in.
+// The plain and masked routines of each region pixel type 1 to 10.
 struct iRoutineChoice {
     TVxWireFrameRoutines plain;
     TVxWireFrameRoutines masked;
 };
+#define EI_WIREFRAME_ROUTINES(suffix)                                                                        \
+    {                                                                                                        \
+        {EiWireFrame_Line##suffix, EiWireFrame_Point##suffix, EiWireFrame_BitmapMarker##suffix,              \
+         EiWireFrame_PixmapMarker##suffix},                                                                  \
+        {                                                                                                    \
+            EiWireFrame_Line##suffix##Masked, EiWireFrame_Point##suffix##Masked,                             \
+                EiWireFrame_BitmapMarker##suffix##Masked, EiWireFrame_PixmapMarker##suffix##Masked           \
+        }                                                                                                    \
+    }
 constexpr iRoutineChoice kiRoutinesByType[kVxXDevicePixelTypeIndexed1 + 1] = {
-    {kiNoRoutines, kiNoRoutines}, {kiNoRoutines, kiNoRoutines}, {kiNoRoutines, kiNoRoutines},
-    {kiNoRoutines, kiNoRoutines}, {kiNoRoutines, kiNoRoutines}, {kiNoRoutines, kiNoRoutines},
-    {kiNoRoutines, kiNoRoutines}, {kiNoRoutines, kiNoRoutines}, {kiNoRoutines, kiNoRoutines},
-    {kiNoRoutines, kiNoRoutines}, {kiNoRoutines, kiNoRoutines},
+    {kiNoRoutines, kiNoRoutines}, EI_WIREFRAME_ROUTINES(32), EI_WIREFRAME_ROUTINES(32),
+    EI_WIREFRAME_ROUTINES(24),    EI_WIREFRAME_ROUTINES(16), EI_WIREFRAME_ROUTINES(16),
+    EI_WIREFRAME_ROUTINES(16),    EI_WIREFRAME_ROUTINES(8),  EI_WIREFRAME_ROUTINES(4),
+    EI_WIREFRAME_ROUTINES(2),     EI_WIREFRAME_ROUTINES(1),
 };
+#undef EI_WIREFRAME_ROUTINES
 
 void iNoDrawing(TVxWireFramePrivate* wireFrame) {
     wireFrame->plain = kiNoRoutines;
@@ -57,8 +68,6 @@ void iReleaseFrameObjects(TVxWireFramePrivate* wireFrame) {
 void iFreeBuffers(TVxWireFrameVertexBuffers* buffers) {
     EiMem_Free(buffers->points4D);
     buffers->points4D = nullptr;
-    buffers->points3D[0] = nullptr;
-    buffers->points3D[1] = nullptr;
     buffers->outcodes = nullptr;
     buffers->capacity = 0;
 }
@@ -105,6 +114,16 @@ void iClipBounds(TVxWireFrameState* state) {
     bounds[3] = iRoundAway(a.y - 1);
     bounds[4] = a.z;
     bounds[5] = b.z;
+    // Held to the pixels the image has, whole units of its rows included,
+    // so that nothing drawn inside the bounds can land outside the image.
+    const TVxXDrawRegionDescriptor* descriptor = state->descriptor;
+    const EiWireFramePixelUnit unit = EiWireFrame_PixelUnit(descriptor->pixelType);
+    const TVxUns32 rowPixels = unit.bytes != 0 ? descriptor->rowBytes / unit.bytes * unit.pixels : 0;
+    const auto width = static_cast<TVxFloat32>(std::min(descriptor->width, rowPixels));
+    bounds[0] = std::max(bounds[0], 0.0f);
+    bounds[1] = std::min(bounds[1], width - 1);
+    bounds[2] = std::max(bounds[2], 0.0f);
+    bounds[3] = std::min(bounds[3], static_cast<TVxFloat32>(descriptor->height) - 1);
 }
 
 // Starts the current region with a clear and access to its pixels, and
@@ -432,7 +451,7 @@ TVxStatus EiWireFrame_ReserveVertexBuffers(TVxWireFrameVertexBuffers* buffers, T
     }
     iFreeBuffers(buffers);
     // One block: the 4D points first, so that every array stays aligned.
-    constexpr size_t kPerVertex = sizeof(RationalPoint4D) + 2 * sizeof(Point3D) + sizeof(TVxUns32);
+    constexpr size_t kPerVertex = sizeof(RationalPoint4D) + sizeof(TVxUns32);
     if (count > 0xFFFFFFFFu / kPerVertex) {
         EiError_Post(kVxErrorOutOfMemory, nullptr);
         return kVxFailure;
@@ -442,9 +461,7 @@ TVxStatus EiWireFrame_ReserveVertexBuffers(TVxWireFrameVertexBuffers* buffers, T
         return kVxFailure;
     }
     buffers->points4D = reinterpret_cast<RationalPoint4D*>(block);
-    buffers->points3D[0] = reinterpret_cast<Point3D*>(block + size_t{count} * sizeof(RationalPoint4D));
-    buffers->points3D[1] = buffers->points3D[0] + count;
-    buffers->outcodes = reinterpret_cast<TVxUns32*>(buffers->points3D[1] + count);
+    buffers->outcodes = reinterpret_cast<TVxUns32*>(block + size_t{count} * sizeof(RationalPoint4D));
     buffers->capacity = count;
     return kVxSuccess;
 }

@@ -92,6 +92,23 @@ std::vector<TvxCanvas> FrameTiles(TvxRgb edge, TvxRgb inside) {
     return tiles;
 }
 
+// A horizontal slider of a length: the bar with its two buttons (and its
+// look with nothing to slide), each button pressed, the thumb.
+std::vector<TvxCelImages> iSliderCels(int32_t length, TvxRgb face) {
+    TvxCanvas track(length, 16, 0), trackIdle(length, 16, 0);
+    for (const auto& [canvas, colour] : {std::pair{&track, face}, {&trackIdle, TvxRgb{120, 116, 110}}}) {
+        canvas->Bevel(0, 0, length, 16, TvxRgb{50, 60, 50}, false);
+        canvas->Bevel(0, 0, 16, 16, colour, true);
+        canvas->Bevel(length - 16, 0, length, 16, colour, true);
+    }
+    TvxCanvas leftPressed(16, 16), rightPressed(16, 16), knob(12, 16);
+    leftPressed.Bevel(0, 0, 16, 16, face.Scaled(0.8), false);
+    rightPressed.Bevel(0, 0, 16, 16, face.Scaled(0.8), false);
+    knob.Bevel(0, 0, 12, 16, TvxRgb{220, 200, 120}, true);
+    return {TvxCel(0, 0, {track, trackIdle}), TvxCel(0, 0, {rightPressed}), TvxCel(0, 0, {leftPressed}),
+            TvxCel(0, 0, {knob})};
+}
+
 } // namespace
 
 bool TvxSamplePictures(std::vector<TvxResourceItem>& items, std::string& error) {
@@ -125,7 +142,7 @@ bool TvxSamplePictures(std::vector<TvxResourceItem>& items, std::string& error) 
                        error) &&
          TvxAddPicture(items, 120063, 0, {TvxCel(0, 0, FrameTiles(TvxRgb{170, 140, 90}, TvxRgb{40, 36, 52}))},
                        error);
-    // The page background: a dusk gradient inside a double border.
+    // The demo page's background: a dusk gradient inside a double border.
     TvxCanvas back(480, 320, 0);
     back.Each([](int32_t x, int32_t y, uint32_t) {
         const int32_t edge = std::min({x, y, 479 - x, 319 - y});
@@ -135,23 +152,23 @@ bool TvxSamplePictures(std::vector<TvxResourceItem>& items, std::string& error) 
         const int shade = y / 10;
         return TvxRgb{24 + shade * 2, 20 + shade, 60 + shade * 3}.Word();
     });
-    ok = ok && TvxAddPicture(items, 101000, 2, {TvxCel(80, 80, {back})}, error);
-    // The demo page's slider (bar with its buttons, each button pressed, the
-    // thumb) and its picture, a looping turn of four frames.
-    TvxCanvas track(160, 16, 0), trackIdle(160, 16, 0);
-    for (const auto& [canvas, face] : {std::pair{&track, slate}, {&trackIdle, TvxRgb{120, 116, 110}}}) {
-        canvas->Bevel(0, 0, 160, 16, TvxRgb{50, 60, 50}, false);
-        canvas->Bevel(0, 0, 16, 16, face, true);
-        canvas->Bevel(144, 0, 160, 16, face, true);
-    }
-    TvxCanvas leftPressed(16, 16), rightPressed(16, 16), knob(12, 16);
-    leftPressed.Bevel(0, 0, 16, 16, slate.Scaled(0.8), false);
-    rightPressed.Bevel(0, 0, 16, 16, slate.Scaled(0.8), false);
-    knob.Bevel(0, 0, 12, 16, TvxRgb{220, 200, 120}, true);
-    ok = ok && TvxAddPicture(items, kTvxDemoSlider, 3,
-                             {TvxCel(0, 0, {track, trackIdle}), TvxCel(0, 0, {rightPressed}),
-                              TvxCel(0, 0, {leftPressed}), TvxCel(0, 0, {knob})},
-                             error);
+    ok = ok && TvxAddPicture(items, kTvxDemoBackground, 2, {TvxCel(80, 80, {back})}, error);
+    // The game's page background (hero creation, keys, files, the character
+    // sheet): parchment in a wooden frame, for their black texts.
+    TvxCanvas page(480, 320, 0);
+    page.Each([](int32_t x, int32_t y, uint32_t) {
+        const int32_t edge = std::min({x, y, 479 - x, 319 - y});
+        if (edge < 6) {
+            return TvxRgb{120, 82, 48}.Scaled(edge < 2 ? 0.6 : 1.0).Word();
+        }
+        const bool grain = ((x * 5 + y * 11) % 23) == 0 || ((x * 3 + y * 17) % 41) == 0;
+        return TvxRgb{206, 186, 140}.Scaled(grain ? 0.92 : 1.0 - y / 2400.0).Word();
+    });
+    ok = ok && TvxAddPicture(items, 101000, 2, {TvxCel(80, 80, {page})}, error);
+    // The demo page's slider and the options page's shorter one, and the
+    // demo page's picture, a looping turn of four frames.
+    ok = ok && TvxAddPicture(items, kTvxDemoSlider, 3, iSliderCels(160, slate), error) &&
+         TvxAddPicture(items, 120060, 3, iSliderCels(120, slate), error);
     std::vector<TvxCanvas> turn;
     for (int frame = 0; frame < 4; ++frame) {
         TvxCanvas c(48, 48);
@@ -179,5 +196,5 @@ bool TvxSamplePictures(std::vector<TvxResourceItem>& items, std::string& error) 
     spots[0] = {1, 1, {{100, 120}, {180, 120}, {180, 300}, {100, 300}}};
     spots[1] = {2, 1, {{400, 80}, {480, 60}, {520, 140}, {430, 170}}};
     items.push_back(TvxResourceItem{kKzResHotSpots, kTvxSampleView, "", TvxWriteHotSpots(spots)});
-    return TvxPlayPictures(items, error);
+    return TvxPlayPictures(items, error) && TvxFrontPictures(items, error);
 }

@@ -12,6 +12,7 @@
 enum : int32_t {
     kTvxDemoSlider = 199001,  // a horizontal slider: bar, pressed buttons, thumb
     kTvxDemoPicture = 199002, // a looping animation of four frames
+    kTvxDemoBackground = 199003,
 };
 // The view of the sample test room whose hot spots the set holds.
 constexpr int32_t kTvxSampleView = 9990;
@@ -26,6 +27,10 @@ bool TvxSamplePictures(std::vector<TvxResourceItem>& items, std::string& error);
 // the conversation's scroll bar, the inventory's slot and icon pictures and
 // the game-over page (TvxPlayPictures.cpp).
 bool TvxPlayPictures(std::vector<TvxResourceItem>& items, std::string& error);
+
+// The pictures of the start screen, hero creation, the key and file pages,
+// the game menu and the chat line (TvxFrontPictures.cpp).
+bool TvxFrontPictures(std::vector<TvxResourceItem>& items, std::string& error);
 
 // The items that the sample icon picture (101002) draws an icon for.
 extern const int32_t kTvxSampleItems[];

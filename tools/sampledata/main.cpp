@@ -8,9 +8,11 @@
 //                        demo pictures and the hot spots of view 9990, the
 //                        sample models and their animations
 //   WDATA/Tvx5.PRF       a profile with the default keys and settings
+//   Imports/Wanderer.CH5 a character to import in hero creation
 //   Tvx5.CFG             the one-byte configuration
 // The message files are compiled from MESSAGE-FOLDER/*.txt and the eight fonts
 // rendered from the DejaVu fonts in FONT-FOLDER.
+#include "game/frame/KzCharacterFile.h"
 #include "game/frame/KzProfile.h"
 #include "game/frame/KzResourceNames.h"
 #include "tools/fontgen/TvxFontGen.h"
@@ -103,6 +105,18 @@ std::vector<uint8_t> DefaultProfile() {
     return bytes;
 }
 
+// A fighter of our character format with a few of the sample items.
+std::vector<uint8_t> SampleCharacter() {
+    KzCharacterRecord hero;
+    std::snprintf(hero.name, sizeof hero.name, "%s", "Wanderer");
+    hero.classFlags = 1;
+    for (int32_t s = 0; s < 16; ++s) {
+        hero.statistics[s] = s < 5 ? 360 : s % 3 == 0 ? 300 : 0;
+    }
+    hero.items = {{101110, 1}, {101143, 3}, {101191, 120}};
+    return KzCharacterFile::Encode(hero);
+}
+
 int Run(int argc, char** argv) {
     if (argc != 4) {
         std::fprintf(stderr, "usage: sampledata OUT-ROOT MESSAGE-FOLDER FONT-FOLDER\n");
@@ -130,6 +144,7 @@ int Run(int argc, char** argv) {
     }
     if (!TvxWriteFile(root + "/DATA/SAMPLE.SPK", package) ||
         !TvxWriteFile(root + "/WDATA/Tvx5.PRF", DefaultProfile()) ||
+        !TvxWriteFile(root + "/Imports/Wanderer.CH5", SampleCharacter()) ||
         !TvxWriteFile(root + "/Tvx5.CFG", std::vector<uint8_t>{0})) {
         return Fail("cannot write into " + root);
     }

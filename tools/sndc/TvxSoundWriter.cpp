@@ -173,5 +173,42 @@ std::vector<TvxResourceItem> TvxSampleSounds() {
         tune.data.insert(tune.data.end(), n.data.begin(), n.data.end());
     }
     items.push_back(iSound(70000, tune));
+    // The start screen's menu entries, the icon bar's icons, an item taken
+    // and the options page's rows: short clicks of their own pitch.
+    const struct {
+        int32_t number;
+        double frequency;
+    } clicks[] = {{60870, 330}, {60871, 247}, {60773, 523}, {60260, 392}, {60264, 440},
+                  {60265, 294}, {60214, 698}, {60940, 587}, {60943, 466}, {60944, 622}};
+    for (const auto& click : clicks) {
+        items.push_back(
+            iSound(click.number, TvxTone(1, 16, 22050, 60, {{click.frequency, 0.35}}, {}, 2, 40)));
+    }
+    // The other title tracks, the hero creation music and the credits music:
+    // tunes of notes at the lower rate in 8 bits, the credits' repeated
+    // long enough to carry a good part of the scroll.
+    const struct {
+        int32_t number;
+        std::vector<double> notes;
+        int32_t noteMs;
+        int32_t repeats;
+    } tunes[] = {{70173, {330, 392, 440, 392, 330, 294}, 450, 1},
+                 {70158, {262, 330, 392, 523, 392, 330}, 450, 1},
+                 {70008, {440, 415, 392, 349, 330, 349}, 450, 1},
+                 {70110, {294, 349, 440, 349, 392, 330, 294, 262}, 500, 1},
+                 {70205, {392, 440, 494, 523, 494, 440, 392, 330}, 600, 6}};
+    for (const auto& t : tunes) {
+        TvxPcm music;
+        music.channels = 1;
+        music.bits = 8;
+        music.rate = 11025;
+        for (int32_t r = 0; r < t.repeats; ++r) {
+            for (double note : t.notes) {
+                const TvxPcm n = TvxTone(1, 8, 11025, t.noteMs, {{note, 0.3}, {note * 2, 0.08}}, {}, 20, 120);
+                music.data.insert(music.data.end(), n.data.begin(), n.data.end());
+            }
+        }
+        items.push_back(iSound(t.number, music));
+    }
     return items;
 }

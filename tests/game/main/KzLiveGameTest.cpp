@@ -332,9 +332,12 @@ TEST_F(KzLiveGame, AScriptedRunGivesTheSameFramesAndSaveEveryTime) {
         gRecord = &run;
         KzGameHooks hooks = KzGameWiring();
         gRoomView = hooks.roomView;
-        // Where the start screens will be: a new game, and the hero sets off
-        // on a path round the room's blocked middle.
+        // In place of the start screens: a new game on a cleared screen (the
+        // display keeps the last run's frame), and the hero sets off on a
+        // path round the room's blocked middle.
         hooks.startScreen = [](KzGame& g, int32_t) {
+            g.ClearRect(KzRect{0, 0, KzGame::kScreenWidth, KzGame::kScreenHeight});
+            g.UpdateDisplay();
             auto* hero = new KzHero(gKzWorldMgr->TakeObjectId(), 10, "Walker");
             gKzWorldMgr->AddObject(kStartRoom, hero, 0);
             g.hero = hero;

@@ -57,19 +57,52 @@ void iExpectSameImage(const std::string& got, const std::string& stored) {
     EXPECT_EQ(differ, 0u) << got << " differs from " << stored;
 }
 
-TEST_F(Tvx5ProgramTest, SixtyHeadlessFramesLeaveTheDefaultProfileAndTheTestPattern) {
+TEST_F(Tvx5ProgramTest, SixtyHeadlessFramesLeaveTheDefaultProfileAndTheStartScreen) {
     for (const char* format : {"555", "565"}) {
         std::filesystem::remove_all(dir / "xdg");
         const std::string png = dir / (std::string("frame") + format + ".png");
         ASSERT_EQ(Run(std::string("--frames 60 --pixel-format ") + format + " --dump-frame '" + png + "'"), 0)
             << Errors();
-        iExpectSameImage(png, std::string(TVX_TEST_DATA) + "/pattern" + format + ".png");
+        iExpectSameImage(png, std::string(TVX_TEST_DATA) + "/start" + format + ".png");
         std::vector<uint8_t> profile;
         ASSERT_TRUE(PlatReadWholeFile(dir / "xdg/tvx5/WDATA/Tvx5.PRF", profile));
         ASSERT_EQ(profile.size(), 192u);
         EXPECT_EQ(profile[4], 18);   // version
         EXPECT_EQ(profile[12], 38);  // action 0: Up
         EXPECT_EQ(profile[58], 104); // and Pad 8
+    }
+}
+
+TEST_F(Tvx5ProgramTest, AScriptedPlayerMakesAHeroFromTheStartScreen) {
+    // Enter on the start screen, the offered name replaced by a typed one,
+    // a statistic raised and the next one refused its lowering.
+    std::ofstream script(dir / "input.txt");
+    script << "60 key-down Enter\n61 key-up Enter\n";
+    int32_t frame = 62;
+    for (int i = 0; i < 4; ++i, frame += 2) {
+        script << frame << " key-down Bkspc\n" << frame + 1 << " key-up Bkspc\n";
+    }
+    script << frame << " key-down Shift\n";
+    for (const char* key : {"Z", "E", "D"}) {
+        script << frame + 1 << " key-down " << key << "\n" << frame + 2 << " key-up " << key << "\n";
+        frame += 2;
+        if (key[0] == 'Z') {
+            script << frame << " key-up Shift\n";
+        }
+    }
+    for (const char* key : {"Up", "Tab", "Down"}) {
+        frame += 2;
+        script << frame << " key-down " << key << "\n" << frame + 1 << " key-up " << key << "\n";
+    }
+    script.close();
+    for (const char* format : {"555", "565"}) {
+        std::filesystem::remove_all(dir / "xdg");
+        const std::string png = dir / (std::string("hero") + format + ".png");
+        ASSERT_EQ(Run("--input '" + (dir / "input.txt") + "' --frames 120 --pixel-format " + format +
+                      " --dump-frame '" + png + "'"),
+                  0)
+            << Errors();
+        iExpectSameImage(png, std::string(TVX_TEST_DATA) + "/hero" + format + ".png");
     }
 }
 

@@ -100,7 +100,7 @@ TEST(Tvx5Window, ShowsTheFrameAndClosesOnItsCloseButton) {
     EXPECT_EQ(attributes.height, 480);
     std::vector<uint32_t> stored;
     int w = 0, h = 0;
-    ASSERT_TRUE(PlatReadPng(std::string(TVX_TEST_DATA) + "/pattern565.png", stored, w, h));
+    ASSERT_TRUE(PlatReadPng(std::string(TVX_TEST_DATA) + "/start565.png", stored, w, h));
     // The first frames may take a while to reach the window (a sanitizer build
     // on a busy machine starts slowly): look again until the picture is there.
     size_t differ = 0;

@@ -22,7 +22,7 @@ inline const KzVector kDemoWhite{1.0, 1.0, 1.0};
 class KzDemoPage : public KzPage {
 public:
     KzDemoPage() {
-        LoadBackground(101000);
+        LoadBackground(kTvxDemoBackground);
         title = Add(new KzLabel(KzPoint{300, 104}, "Thornvale demo", 3, kDemoGold, 1));
         Add(new KzPicture(KzPoint{496, 92}, kTvxDemoPicture));
         Add(new KzTextBox(KzRect{96, 116, 300, 176},

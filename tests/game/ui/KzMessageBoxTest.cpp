@@ -8,7 +8,9 @@
 #include "game/ui/KzButton.h"
 #include "game/ui/KzGraphic.h"
 #include "game/ui/KzInterfaceMgr.h"
+#include "game/ui/KzFilePage.h"
 #include "game/ui/KzMessageBoxPage.h"
+#include "game/ui/KzScreenPage.h"
 #include "game/ui/KzTextBox.h"
 #include "game/world/KzCombatMgr.h"
 #include "game/world/KzRoomHost.h"
@@ -146,7 +148,7 @@ TEST_F(KzMessageBoxTest, TheGameOverPageShowsItsNoticeAndItsButtonsLeadOn) {
     EXPECT_EQ(notice->backgroundPicture, KzNoticePage::kBackground);
     EXPECT_STREQ(notice->noticeText, "You have fallen. Your journey ends here.");
     EXPECT_STREQ(notice->quitButton->name, "Quit");
-    EXPECT_STREQ(notice->startButton->name, "Start screen");
+    EXPECT_STREQ(notice->startButton->name, "Restore");
     EXPECT_STREQ(notice->continueButton->name, "Continue");
     EXPECT_EQ(notice->music, nullptr); // the sample data has no mood music
     // Shown after the reset of a game that ended.
@@ -154,8 +156,17 @@ TEST_F(KzMessageBoxTest, TheGameOverPageShowsItsNoticeAndItsButtonsLeadOn) {
     world.Frame(20);
     EXPECT_EQ(world.game->endPage, nullptr);
     EXPECT_EQ(Mgr().currentPage, notice);
-    Click(notice->continueButton); // no autosave: the start screens
-    EXPECT_EQ(Mgr().currentPage, nullptr);
+    Click(notice->continueButton); // no autosave: the start screen
+    EXPECT_NE(dynamic_cast<KzScreenPage*>(Mgr().currentPage), nullptr);
+    Mgr().CloseAllPages();
+    auto* restore = new KzNoticePage(57, 0);
+    Mgr().ShowPage(restore, 1);
+    Click(restore->startButton);
+    auto* files = dynamic_cast<KzFilePage*>(Mgr().currentPage);
+    ASSERT_NE(files, nullptr);
+    EXPECT_EQ(files->mode, KzFilePage::kRestore);
+    EXPECT_EQ(Mgr().pageStack.Count(), 1); // the notice went
+    Mgr().CloseAllPages();
     auto* own = new KzNoticePage("In your own words.", 0);
     EXPECT_STREQ(own->noticeText, "In your own words.");
     Mgr().ShowPage(own, 1);

@@ -8,6 +8,7 @@
 #include "game/frame/KzMessageTree.h"
 #include "game/frame/KzSoundMixer.h"
 #include "game/frame/Sound.h"
+#include "game/ui/KzGameMenuPage.h"
 #include "game/ui/KzGraphic.h"
 #include "game/ui/KzInterfaceMgr.h"
 #include "game/ui/KzTalker.h"
@@ -224,6 +225,8 @@ TEST_F(KzSpeechControlTest, PausingKeepsTheNarrationAndResumingShowsItAgainInWhi
     world.game->OnKey(27); // Esc with no page: the speech pauses for the game menu
     EXPECT_EQ(talker->paused, 1);
     EXPECT_STREQ(Mgr().pendingNarration, "Paused words.");
+    ASSERT_NE(dynamic_cast<KzGameMenuPage*>(Mgr().currentPage), nullptr);
+    Mgr().CloseTopPage();
     Mgr().EraseNarration();
     Mgr().ShowPage(new KzTestPage(&log), 0);
     world.game->paused = 1;

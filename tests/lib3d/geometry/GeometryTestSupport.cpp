@@ -1,5 +1,4 @@
-// The geometry test view, and stand-ins for the picking services that the
-// geometry bundle's pick calls.
+// The geometry test view.
 #include "GeometryTestSupport.h"
 
 #include "lib3d/core/EiShared.h"
@@ -92,9 +91,6 @@ void iRecord(TestGeometryView* recorder, TVxObjectType type, Object* geometry, c
         received.mesh = iMesh(mesh);
         received.set = TestSnapshot(mesh->triMeshAttributeSet);
     }
-    if (!received.vertices.empty() && received.vertices[0].point[0] < recorder->hitBelowX) {
-        ++recorder->hits;
-    }
     recorder->received.push_back(received);
 }
 
@@ -112,25 +108,6 @@ TestGeometryView::TestGeometryView(std::initializer_list<TVxObjectType> drawn, O
     EXPECT_EQ(EiView_SetDrawContext(view.Handle(), drawContext), kVxSuccess);
     view.SetCamera(camera);
     view.StartPass();
-}
-
-// Every test's pick belongs to its own view; the hits live there.
-namespace {
-TestGeometryView* gPickingView = nullptr;
-}
-
-TVxStatus EiView_GetPick(Object*, Object** pick) {
-    *pick = gPickingView != nullptr ? gPickingView->pick : nullptr;
-    return kVxSuccess;
-}
-
-void TestSetPickingView(TestGeometryView* view) {
-    gPickingView = view;
-}
-
-TVxStatus EiPick_GetNumHits(Object* /*pick*/, TVxUns32* count) {
-    *count = gPickingView != nullptr ? gPickingView->hits : 0;
-    return kVxSuccess;
 }
 
 TestSetSnapshot TestSnapshot(Object* set) {

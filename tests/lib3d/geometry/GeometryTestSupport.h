@@ -67,18 +67,10 @@ public:
     std::vector<TestReceived> received;
     // Called with every geometry the renderer draws, as it arrives.
     std::function<void(TVxObjectType type, Object* geometry, const void* data)> inspect;
-    // Picking: the pick of the loop, and a drawn geometry whose first vertex
-    // lies left of hitBelowX counts as a hit on it.
-    Object* pick = nullptr;
-    float hitBelowX = -1e30f;
-    TVxUns32 hits = 0;
 
 private:
     TestView view;
 };
-
-// The view whose hits EiPick_GetNumHits reports.
-void TestSetPickingView(TestGeometryView* view);
 
 // Runs a submit of an object (its 'subm') as a library call would.
 TVxStatus TestSubmitObject(Object* geometry, TestGeometryView& view);

@@ -4,6 +4,10 @@
 #include "tests/scenes/framework/KzTestModule.h"
 
 #include "game/frame/KzTimer.h"
+#include "game/rooms/KzMessageListPage.h"
+#include "game/ui/KzCharacterSheetPage.h"
+#include "game/ui/KzCreditsPage.h"
+#include "game/ui/KzInterfaceMgr.h"
 #include "game/frame/KzValueAnimator.h"
 #include "game/world/KzFreeModel.h"
 #include "game/world/KzItemObject.h"
@@ -358,6 +362,25 @@ TEST_F(KzServicesInGame, TimersAnimatorsAndScripts) {
     delete script;
 }
 
+TEST_F(KzServicesInGame, TheSheetAndTheCreditsAreMadeUnshownAndTheMessageListOpens) {
+    for (const int32_t slot : {30, 31}) {
+        SCOPED_TRACE(slot);
+        auto* page = reinterpret_cast<KzPage*>(m->Slot(slot, {}).result);
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->PageType(), slot == 30 ? kKzPageCharacterSheet : kKzPagePlain);
+        EXPECT_EQ(slot == 30 ? dynamic_cast<KzCharacterSheetPage*>(page) != nullptr
+                             : dynamic_cast<KzCreditsPage*>(page) != nullptr,
+                  true);
+        EXPECT_EQ(gKzInterfaceMgr->IsOnStack(page), 0);
+        delete page;
+    }
+    m->Slot(159, {0});
+    ASSERT_NE(KzMessageListPage::open, nullptr);
+    EXPECT_EQ(gKzInterfaceMgr->currentPage, KzMessageListPage::open);
+    gKzInterfaceMgr->CloseAllPages();
+    EXPECT_EQ(KzMessageListPage::open, nullptr);
+}
+
 TEST_F(KzServicesInGame, OperationsStillWithoutAServiceSaySoAndFail) {
     static std::vector<std::string> notes;
     notes.clear();
@@ -365,13 +388,11 @@ TEST_F(KzServicesInGame, OperationsStillWithoutAServiceSaySoAndFail) {
     EXPECT_EQ(services->CreateOverlayEffect(1), nullptr);
     EXPECT_EQ(services->IsAmbiencePlaying(), 0);
     EXPECT_EQ(services->OpenStage280Page(), 0);
-    services->OpenMessageListPage(0);
     EXPECT_EQ(services->CreateTintFlashEffect(KzVector{1, 1, 1}, 100), nullptr);
     const std::vector<std::string> want = {
         "KzRoomServices::CreateOverlayEffect is not available yet\n",
         "KzRoomServices::IsAmbiencePlaying is not available yet\n",
         "KzRoomServices::OpenStage280Page is not available yet\n",
-        "KzRoomServices::OpenMessageListPage is not available yet\n",
         "KzRoomServices::CreateTintFlashEffect is not available yet\n",
     };
     EXPECT_EQ(notes, want);

@@ -107,6 +107,12 @@ void iCallSlot(KzRoomServices* s, KzTestRequest& r) {
     case 14:
         s->RequestRoomChange(reinterpret_cast<const KzRoomTarget*>(r.a[1]), word(2));
         break;
+    case 30:
+        r.result = reinterpret_cast<intptr_t>(s->CreateCharacterSheetPage());
+        break;
+    case 31:
+        r.result = reinterpret_cast<intptr_t>(s->CreateCreditsPage());
+        break;
     case 59:
         r.result = s->IsFirstEquippedSpecial();
         break;
@@ -172,6 +178,9 @@ void iCallSlot(KzRoomServices* s, KzTestRequest& r) {
         break;
     case 123:
         r.resultD = s->Distance(r.v[0], r.v[1]);
+        break;
+    case 159:
+        s->OpenMessageListPage(word(1));
         break;
     default:
         r.result = -1;

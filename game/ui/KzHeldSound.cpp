@@ -1,0 +1,35 @@
+#include "game/ui/KzHeldSound.h"
+
+#include "game/frame/KzExceptions.h"
+#include "game/frame/KzSoundMgr.h"
+#include "game/frame/KzSoundMixer.h"
+#include "game/frame/Sound.h"
+
+Sound* KzStartHeldSound(int32_t number, int32_t streamed, int32_t loops, int32_t fadeIn) {
+    if (gKzSoundMgr == nullptr) {
+        return nullptr;
+    }
+    try {
+        auto* sound = new Sound(number, streamed);
+        sound->Channel().keep = 1;
+        sound->SetLoops(loops);
+        if (fadeIn > 0) {
+            sound->FadeIn(fadeIn);
+        }
+        sound->Play();
+        return sound;
+    } catch (const Kz::ResNotFound&) {
+    } catch (const G2::TooManySounds&) {
+    } catch (const KzNoSound&) {
+    }
+    return nullptr;
+}
+
+void KzFadeOutHeldSound(Sound* sound, int32_t ms) {
+    if (sound == nullptr) {
+        return;
+    }
+    sound->Set(nullptr, 0);
+    sound->FadeTo(0.0, ms, 1);
+    gKzSoundMgr->Release(sound); // a sound lives only while the manager does
+}

@@ -1,0 +1,116 @@
+// Where the start screens lead: the screens themselves, the games they
+// start, and the beginning of play.
+#include "game/frame/KzGame.h"
+#include "game/frame/KzSurface.h"
+#include "game/ui/KzCreditsPage.h"
+#include "game/ui/KzFilePage.h"
+#include "game/ui/KzHeroCreatePage.h"
+#include "game/ui/KzInterfaceMgr.h"
+#include "game/ui/KzScreenPage.h"
+#include "game/world/KzNetMgr.h"
+
+void KzDrawTestPattern(KzGame& game);
+
+namespace {
+
+constexpr int32_t kBedrooms = 260; // a network game begins in room 260 plus the player's index
+constexpr KzRect kWholeScreen{0, 0, KzGame::kScreenWidth, KzGame::kScreenHeight};
+
+} // namespace
+
+void KzInterfaceMgr::SwitchScreen(int32_t screen) {
+    panelActive = 0;
+    ShowPage(new KzScreenPage(screen), 1);
+    gKzGame->UpdateDisplay();
+    gKzGame->WaitFrame();
+    SetCursor(kKzCursorDefault);
+    if (gKzGame->lobby != 0) {
+        ScreenAction(3);
+        if (currentPage != nullptr) {
+            currentPage->Draw();
+        }
+        gKzGame->lobby = 0;
+    }
+}
+
+void KzInterfaceMgr::ScreenAction(int32_t action) {
+    KzGame& game = *gKzGame;
+    CloseTopPage();
+    game.ClearRect(kWholeScreen);
+    game.UpdateDisplay();
+    KzNetMgr* const net = gKzNetMgr;
+    switch (action) {
+    case 0:
+        if (net != nullptr) {
+            net->BeginSingle(0);
+        } else {
+            KzShowHeroCreation(0);
+        }
+        break;
+    case 1:
+    case 2:
+        if (net != nullptr) {
+            net->SetHost(action == 1 ? 1 : 0);
+        }
+        KzShowHeroCreation(action);
+        break;
+    case 3:
+        if (net == nullptr || net->StartLobbyGame() == 0) {
+            game.quit = 1;
+        } else {
+            SwitchScreen(0);
+        }
+        break;
+    case 4:
+        if (net != nullptr) {
+            net->single = 1;
+        }
+        KzFilePage::Open(KzFilePage::kRestore, LoadGameCallback, 0);
+        break;
+    default:
+        break;
+    }
+}
+
+void LoadGameCallback(KzFilePage* page, KzCallbackArg) {
+    if (KzLoadGameFrom(*gKzGame, *page) == 0) {
+        EnterGameWorld(1);
+    } else {
+        gKzInterfaceMgr->SwitchScreen(0);
+    }
+}
+
+void EnterGameWorld(int32_t loaded) {
+    KzGame& game = *gKzGame;
+    gKzInterfaceMgr->ActivatePanel();
+    game.WaitFrame();
+    game.gameMode = kKzModePlay;
+    game.roomChangePending = 0;
+    game.viewChangePending = 0;
+    if (loaded != 0) {
+        if (gKzNetMgr != nullptr) {
+            gKzNetMgr->BeginSingle(1);
+        }
+    } else if (KzNetworkGame()) {
+        KzRoomTarget bedroom{kBedrooms + gKzNetMgr->playerIndex, 0, 0};
+        game.ChangeRoom(&bedroom, 0, 0);
+    } else {
+        game.ChangeRoom(&game.start, 0, 0);
+    }
+    game.Autosave();
+}
+
+void KzShowStartScreen(KzGame& game, int32_t screen) {
+    if (gKzInterfaceMgr == nullptr) {
+        KzDrawTestPattern(game);
+        return;
+    }
+    gKzInterfaceMgr->SwitchScreen(screen);
+}
+
+void KzShowCredits(KzGame&) {
+    if (gKzInterfaceMgr != nullptr) {
+        gKzInterfaceMgr->ShowPage(new KzCreditsPage(), 1);
+        gKzInterfaceMgr->panelActive = 0;
+    }
+}
