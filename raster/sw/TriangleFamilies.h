@@ -64,7 +64,7 @@ struct AxSwSpanCursor {
 };
 
 template <int PixelBytes, class Depth>
-inline AxSwSpanCursor AxSwStartSpan(const AxSwRaster& ras, const AxSwSpan& s) {
+[[gnu::always_inline]] inline AxSwSpanCursor AxSwStartSpan(const AxSwRaster& ras, const AxSwSpan& s) {
     AxSwSpanCursor c;
     c.p = ras.Row(s.y) + static_cast<int64_t>(s.x0) * PixelBytes;
     c.zp = Depth::kBytes ? ras.DepthAt(s.x0, s.y) : nullptr;
@@ -258,7 +258,7 @@ struct AxSwSpanTexels {
     const AxSwTexSetup& tx;
     float S, R, Q;
 
-    AxSwSpanTexels(const AxSwTexSetup& t, const AxSwSpan& s) : tx(t) {
+    [[gnu::always_inline]] AxSwSpanTexels(const AxSwTexSetup& t, const AxSwSpan& s) : tx(t) {
         // A distance of 32 takes the table's last entry.
         const float tt = (static_cast<float>(std::min(s.f, 31u)) + 0.5f) / 128.0f;
         S = tx.S + 4.0f * tx.dS * tt;
