@@ -3,8 +3,11 @@
 // file per family of geometry; each joins the table below.
 #include "irplugin/IRGeometry.h"
 
+#include "irplugin/IRLine.h"
+#include "irplugin/IRMarker.h"
 #include "irplugin/IRPolygon.h"
 #include "irplugin/IRRenderer.h"
+#include "irplugin/IRTriMesh.h"
 
 namespace {
 
@@ -17,6 +20,12 @@ struct iGeometryMethod {
 constexpr iGeometryMethod kiGeometryMethods[] = {
     {kVxGeometryTypeTriangle, IRGeometry_SubmitTriangle},
     {kVxGeometryTypePolygon, IRGeometry_SubmitPolygon},
+    {kVxGeometryTypeLine, IRGeometry_SubmitLine},
+    {kVxGeometryTypePolyLine, IRGeometry_SubmitPolyLine},
+    {kVxGeometryTypePoint, IRGeometry_SubmitPoint},
+    {kVxGeometryTypeTriMesh, IRGeometry_SubmitTriMesh},
+    {kVxGeometryTypeMarker, IRGeometry_SubmitMarker},
+    {kVxGeometryTypePixmapMarker, IRGeometry_SubmitPixmapMarker},
 };
 
 } // namespace

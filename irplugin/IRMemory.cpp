@@ -6,23 +6,29 @@
 namespace {
 
 int32_t gFailCountdown = -1;
+int32_t gFailTimes = 0;
 bool gFailureFired = false;
 
 bool iInjectFailure() {
     if (gFailCountdown < 0) {
         return false;
     }
-    if (gFailCountdown-- == 0) {
-        gFailureFired = true;
-        return true;
+    if (gFailCountdown > 0) {
+        --gFailCountdown;
+        return false;
     }
-    return false;
+    gFailureFired = true;
+    if (--gFailTimes <= 0) {
+        gFailCountdown = -1;
+    }
+    return true;
 }
 
 } // namespace
 
-void IRMem_FailAllocationAfter(int32_t count) {
+void IRMem_FailAllocationAfter(int32_t count, int32_t times) {
     gFailCountdown = count;
+    gFailTimes = times;
     gFailureFired = false;
 }
 

@@ -14,7 +14,8 @@ void* IRMem_Reallocate(void* block, size_t size);
 void IRMem_Free(void* block);
 
 // Test hook: the allocation `count` allocations from now (0: the next one)
-// fails once; a negative count switches injection off. IRMem_InjectedFailureFired
-// tells whether the failure has happened since the hook was armed.
-void IRMem_FailAllocationAfter(int32_t count);
+// fails, and so do the times - 1 allocations after it; a negative count
+// switches injection off. IRMem_InjectedFailureFired tells whether a
+// failure has happened since the hook was armed.
+void IRMem_FailAllocationAfter(int32_t count, int32_t times = 1);
 bool IRMem_InjectedFailureFired();

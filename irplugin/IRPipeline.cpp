@@ -169,6 +169,11 @@ const TVxTriMeshAttributeData* IRTriMesh_FindTriangleAttribute(const TVxTriMeshD
     return iFindAttribute(mesh->triangleAttributeTypes, mesh->numTriangleAttributeTypes, type);
 }
 
+const TVxTriMeshAttributeData* IRTriMesh_FindEdgeAttribute(const TVxTriMeshData* mesh,
+                                                           TVxAttributeType type) {
+    return iFindAttribute(mesh->edgeAttributeTypes, mesh->numEdgeAttributeTypes, type);
+}
+
 // ---------------------------------------------------------------------------
 // Per-batch stages
 

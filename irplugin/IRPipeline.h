@@ -145,6 +145,10 @@ inline TVxFloat32 IRVector_Dot(const Vector3D& a, const Vector3D& b) {
     return a.x * b.x + a.y * b.y + a.z * b.z;
 }
 
+inline Vector3D IRVector_Negated(const Vector3D& v) {
+    return {-v.x, -v.y, -v.z};
+}
+
 // v over its length, by the table inverse square root: a zero vector stays zero.
 inline Vector3D IRVector_Normalised(const Vector3D& v) {
     const TVxFloat32 s = IRMath_InvSqrt(IRVector_Dot(v, v));
@@ -220,6 +224,7 @@ const TVxTriMeshAttributeData* IRTriMesh_FindVertexAttribute(const TVxTriMeshDat
                                                              TVxAttributeType type);
 const TVxTriMeshAttributeData* IRTriMesh_FindTriangleAttribute(const TVxTriMeshData* mesh,
                                                                TVxAttributeType type);
+const TVxTriMeshAttributeData* IRTriMesh_FindEdgeAttribute(const TVxTriMeshData* mesh, TVxAttributeType type);
 
 // The point stages of the table (transform, clip codes, projection, slots).
 void IRStage_ShadeAll(IRRendererState* state, TVxUns32 first, TVxUns32 count);

@@ -5,11 +5,9 @@
 #include "irplugin/IRPolygon.h"
 
 #include "irplugin/IRClip.h"
+#include "irplugin/IRCornerLight.h"
 #include "irplugin/IRGeometry.h"
-#include "irplugin/IRLightTerms.h"
 #include "irplugin/IRRenderer.h"
-
-#include <bit>
 
 namespace {
 
@@ -17,20 +15,10 @@ IRRendererState* iState(void* rendererPrivate) {
     return static_cast<IRRendererState*>(rendererPrivate);
 }
 
-// A standard attribute of a set, or null when the set has none.
-template <typename T> const T* iAttribute(TVxAttributeSet set, TVxUns32 mask, TVxAttributeType type) {
-    return (mask & (1u << (type - 1))) != 0 ? static_cast<const T*>(VxXAttributeSet_GetPointer(set, type))
-                                            : nullptr;
-}
-
-TVxUns32 iMask(TVxAttributeSet set) {
-    return set != nullptr ? VxXAttributeSet_GetMask(set) : 0;
-}
-
 // The face normal of a submitted geometry: its own Normal attribute, else
 // the cross product of its first three points (none for fewer points).
 Vector3D iFaceNormal(TVxAttributeSet set, TVxUns32 n, const TVxVertex3D* vertices) {
-    if (const auto* normal = iAttribute<Vector3D>(set, iMask(set), kVxAttributeTypeNormal)) {
+    if (const auto* normal = IRAttribute_Find<Vector3D>(set, IRAttribute_Mask(set), kVxAttributeTypeNormal)) {
         return *normal;
     }
     Vector3D normal = {0, 0, 0};
@@ -58,130 +46,53 @@ Vector3D iNormalToWorld(const Matrix4x4& m, const Vector3D& n) {
     return IRVector_Normalised(IRNormal_Transform(m, n));
 }
 
-Vector3D iNegated(const Vector3D& v) {
-    return {-v.x, -v.y, -v.z};
-}
-
-// [0, 1] by bit pattern: above 1.0 (and positive infinity and not-a-number
-// patterns) 1.0, negative (but -0) 0.
-TVxFloat32 iClamp01(TVxFloat32 value) {
-    const auto bits = std::bit_cast<TVxInt32>(value);
-    if (bits > std::bit_cast<TVxInt32>(1.0f)) {
-        return 1.0f;
-    }
-    return bits < 0 && bits != std::bit_cast<TVxInt32>(-0.0f) ? 0.0f : value;
-}
-
-ColorRGB iClamp01(const ColorRGB& c) {
-    return {iClamp01(c.r), iClamp01(c.g), iClamp01(c.b)};
-}
-
-// The material one lighting runs with.
-struct iMaterial {
-    TVxFloat32 ambient;
-    TVxFloat32 control;
-    ColorRGB diffuse;
-    ColorRGB specular;
-    ColorRGB transparency;
-};
-
-iMaterial iMaterialInEffect(const IRRendererState* state) {
-    return {state->ambientCoefficient, state->specularControl, *state->diffuseColor, *state->specularColor,
-            *state->transparencyColor};
-}
-
 // The vertex's own material attributes in place of those in effect.
-iMaterial iMaterialOf(const iMaterial& inEffect, TVxAttributeSet set) {
-    iMaterial m = inEffect;
-    const TVxUns32 mask = iMask(set);
+IRMaterial iMaterialOf(const IRMaterial& inEffect, TVxAttributeSet set) {
+    IRMaterial m = inEffect;
+    const TVxUns32 mask = IRAttribute_Mask(set);
     if (mask == 0) {
         return m;
     }
-    if (const auto* v = iAttribute<ColorRGB>(set, mask, kVxAttributeTypeDiffuseColor)) {
+    if (const auto* v = IRAttribute_Find<ColorRGB>(set, mask, kVxAttributeTypeDiffuseColor)) {
         m.diffuse = *v;
     }
-    if (const auto* v = iAttribute<ColorRGB>(set, mask, kVxAttributeTypeSpecularColor)) {
+    if (const auto* v = IRAttribute_Find<ColorRGB>(set, mask, kVxAttributeTypeSpecularColor)) {
         m.specular = *v;
     }
-    if (const auto* v = iAttribute<ColorRGB>(set, mask, kVxAttributeTypeTransparencyColor)) {
+    if (const auto* v = IRAttribute_Find<ColorRGB>(set, mask, kVxAttributeTypeTransparencyColor)) {
         m.transparency = *v;
     }
-    if (const auto* v = iAttribute<TVxFloat32>(set, mask, kVxAttributeTypeAmbientCoefficient)) {
+    if (const auto* v = IRAttribute_Find<TVxFloat32>(set, mask, kVxAttributeTypeAmbientCoefficient)) {
         m.ambient = *v;
     }
-    if (const auto* v = iAttribute<TVxFloat32>(set, mask, kVxAttributeTypeSpecularControl)) {
+    if (const auto* v = IRAttribute_Find<TVxFloat32>(set, mask, kVxAttributeTypeSpecularControl)) {
         m.control = *v;
     }
     return m;
 }
 
-// One lighting at p with unit normal n into the device record: the ambient
-// light times the ambient coefficient (with or without lights), the lights'
-// diffuse terms, and with Phong and a specular control the highlight.
-// Colours are clamped to [0, 1], and so is alpha, the transparency's when
-// the engine blends, else 0.
-void iLight(const IRRendererState* state, const Point3D& p, const Vector3D& n, const iMaterial& m,
-            bool textured, bool blend, TAxTexturedVertex* out) {
-    const bool highlight = state->illumination == kIRIlluminationPhong && m.control != 0.0f;
-    ColorRGB id = IRColor_Scale(state->ambientColor, m.ambient);
-    ColorRGB is = {0, 0, 0};
-    const auto* lights = IRArray_Data<IRLightRecord>(state->lightList);
-    if (highlight) {
-        const Vector3D rn = IRLight_Reflection(n, IRLight_ViewVector(state->cameraLocation, p));
-        IRLight_Sum<true>(lights, state->lightList.count, p, n, rn, m.control, &id, &is);
-    } else {
-        IRLight_Sum<false>(lights, state->lightList.count, p, n, {}, m.control, &id, &is);
-    }
-    out->alpha = 0.0f;
-    if (blend) {
-        const TVxFloat32 alpha = IRColor_Alpha(m.transparency);
-        id = IRColor_Scale(id, alpha);
-        out->alpha = iClamp01(alpha);
-    }
-    ColorRGB colour;
-    if (textured) {
-        const ColorRGB diffuse = iClamp01(id);
-        const ColorRGB specular = highlight ? iClamp01(IRColor_Times(m.specular, is)) : ColorRGB{0, 0, 0};
-        out->diffuseRed = diffuse.r, out->diffuseGreen = diffuse.g, out->diffuseBlue = diffuse.b;
-        out->highlightRed = specular.r, out->highlightGreen = specular.g, out->highlightBlue = specular.b;
-        colour = iClamp01(IRColor_Plus(IRColor_Times(m.diffuse, diffuse), specular));
-    } else {
-        const ColorRGB lit = IRColor_Times(m.diffuse, id);
-        colour = iClamp01(highlight ? IRColor_Plus(lit, IRColor_Times(m.specular, is)) : lit);
-    }
-    out->red = colour.r, out->green = colour.g, out->blue = colour.b;
-}
-
-void iCopyColours(const TAxTexturedVertex& from, TAxTexturedVertex* to) {
-    to->red = from.red, to->green = from.green, to->blue = from.blue, to->alpha = from.alpha;
-    to->diffuseRed = from.diffuseRed, to->diffuseGreen = from.diffuseGreen,
-    to->diffuseBlue = from.diffuseBlue;
-    to->highlightRed = from.highlightRed, to->highlightGreen = from.highlightGreen;
-    to->highlightBlue = from.highlightBlue;
-}
-
 // The texture coordinates of a vertex: ShadingUV, else SurfaceUV, or null.
 const Param2D* iUVOf(TVxAttributeSet set) {
-    const TVxUns32 mask = iMask(set);
-    if (const auto* uv = iAttribute<Param2D>(set, mask, kVxAttributeTypeShadingUV)) {
+    const TVxUns32 mask = IRAttribute_Mask(set);
+    if (const auto* uv = IRAttribute_Find<Param2D>(set, mask, kVxAttributeTypeShadingUV)) {
         return uv;
     }
-    return iAttribute<Param2D>(set, mask, kVxAttributeTypeSurfaceUV);
+    return IRAttribute_Find<Param2D>(set, mask, kVxAttributeTypeSurfaceUV);
 }
 
-// One axis of IRWorkVertex_SetUV: the outside and on-edge bits of a
-// clamped axis, and the coordinate (held to the bounds) over W.
-void iSetAxis(TVxFloat32 c, TVxFloat32 low, TVxFloat32 high, bool clamp, TVxUns8 above, TVxUns8 below,
-              TVxFloat32 invW, IRWorkVertex* vertex, TVxFloat32* over) {
+// One axis of IRUV_Codes: the outside and on-edge bits of a clamped axis,
+// and the coordinate (held to the bounds) over W.
+void iAxis(TVxFloat32 c, TVxFloat32 low, TVxFloat32 high, bool clamp, TVxUns8 above, TVxUns8 below,
+           TVxFloat32 invW, IRUVCodes* codes, TVxFloat32* over) {
     if (clamp) {
         if (c > high) {
-            vertex->uvOutcode |= above;
+            codes->outcode |= above;
             c = high;
         } else if (c < low) {
-            vertex->uvOutcode |= below;
+            codes->outcode |= below;
             c = low;
         } else {
-            vertex->uvOnEdge |= c == high ? above : c == low ? below : 0;
+            codes->onEdge |= c == high ? above : c == low ? below : 0;
         }
     }
     *over = IRPipeline_Finite(c * invW);
@@ -200,14 +111,23 @@ TVxStatus IRGeometry_SubmitPolygon(TVxViewObject view, void* rendererPrivate, TV
                    polygon->vertices);
 }
 
+IRUVCodes IRUV_Codes(const IRTextureEntry* entry, TVxFloat32 u, TVxFloat32 v, TVxFloat32 invW) {
+    IRUVCodes codes{};
+    iAxis(u, entry->uMin, entry->uMax, entry->uBoundary == kVxShaderUVBoundaryClamp, kIRUVAboveU, kIRUVBelowU,
+          invW, &codes, &codes.uDivW);
+    iAxis(v, entry->vMin, entry->vMax, entry->vBoundary == kVxShaderUVBoundaryClamp, kIRUVAboveV, kIRUVBelowV,
+          invW, &codes, &codes.vDivW);
+    return codes;
+}
+
 void IRWorkVertex_SetUV(IRWorkVertex* vertex, const IRTextureEntry* entry, TVxFloat32 u, TVxFloat32 v) {
     vertex->u = u;
     vertex->v = v;
-    const TVxFloat32 invW = 1.0f / vertex->w;
-    iSetAxis(u, entry->uMin, entry->uMax, entry->uBoundary == kVxShaderUVBoundaryClamp, kIRUVAboveU,
-             kIRUVBelowU, invW, vertex, &vertex->device.uDivW);
-    iSetAxis(v, entry->vMin, entry->vMax, entry->vBoundary == kVxShaderUVBoundaryClamp, kIRUVAboveV,
-             kIRUVBelowV, invW, vertex, &vertex->device.vDivW);
+    const IRUVCodes codes = IRUV_Codes(entry, u, v, 1.0f / vertex->w);
+    vertex->uvOutcode = codes.outcode;
+    vertex->uvOnEdge = codes.onEdge;
+    vertex->device.uDivW = codes.uDivW;
+    vertex->device.vDivW = codes.vDivW;
 }
 
 TVxStatus IRPolygon_Draw(IRRendererState* state, TVxUns32 n, const TVxVertex3D* vertices,
@@ -247,7 +167,7 @@ TVxStatus IRPolygon_Draw(IRRendererState* state, TVxUns32 n, const TVxVertex3D* 
 
     Vector3D face = iNormalToWorld(state->localToWorldInverseTranspose, *normal);
     if (state->orientationStyle == kVxOrientationStyleClockwise) {
-        face = iNegated(face);
+        face = IRVector_Negated(face);
     }
     IRWorkVertex_ToWorld(n, vertices, &state->localToWorld, work);
 
@@ -265,44 +185,40 @@ TVxStatus IRPolygon_Draw(IRRendererState* state, TVxUns32 n, const TVxVertex3D* 
             return kVxSuccess;
         }
         if (away) {
-            face = iNegated(face);
+            face = IRVector_Negated(face);
             flags = 1;
         }
     }
 
     // Colours.
     const bool blend = IRLight_Blends(state->currentRegionContext->engineFeatures);
-    const iMaterial inEffect = iMaterialInEffect(state);
+    const IRMaterial inEffect = IRMaterial_InEffect(state);
     if (state->illumination == kIRIlluminationNone) {
-        const TVxFloat32 alpha = IRColor_Alpha(inEffect.transparency);
-        const ColorRGB& d = inEffect.diffuse;
-        const ColorRGB colour = blend ? IRColor_Scale(d, alpha) : d;
-        for (TVxUns32 k = 0; k < n; ++k) {
-            TAxTexturedVertex& out = work[k].device;
-            out.red = colour.r, out.green = colour.g, out.blue = colour.b;
-            out.alpha = blend ? alpha : 0.0f;
-            out.diffuseRed = colour.r, out.diffuseGreen = colour.g, out.diffuseBlue = colour.b;
-            out.highlightRed = out.highlightGreen = out.highlightBlue = 0.0f;
+        IRLight_UnlitCorner(inEffect, blend, &work[0].device);
+        for (TVxUns32 k = 1; k < n; ++k) {
+            IRCorner_CopyColours(work[0].device, &work[k].device);
         }
     } else if (state->interpolationStyle == kVxInterpolationStyleNone) {
-        iLight(state, work[0].world, face, inEffect, textured, blend, &work[0].device);
+        IRLight_Corner(state, work[0].world, face, inEffect, textured, blend, &work[0].device);
         for (TVxUns32 k = 1; k < n; ++k) {
-            iCopyColours(work[0].device, &work[k].device);
+            IRCorner_CopyColours(work[0].device, &work[k].device);
         }
     } else {
         const bool ownMaterial = state->highlightState == 0;
         for (TVxUns32 k = 0; k < n; ++k) {
             const TVxAttributeSet set = vertices[k].attributeSet;
             Vector3D vertexNormal = face;
-            if (const auto* own = iAttribute<Vector3D>(set, iMask(set), kVxAttributeTypeNormal)) {
+            if (const auto* own =
+                    IRAttribute_Find<Vector3D>(set, IRAttribute_Mask(set), kVxAttributeTypeNormal)) {
                 vertexNormal = iNormalToWorld(state->localToWorldInverseTranspose, *own);
                 if (flags != 0 && IRVector_Dot(vertexNormal, IRLight_ViewVector(state->cameraLocation,
                                                                                 work[k].world)) < 0.0f) {
-                    vertexNormal = iNegated(vertexNormal);
+                    vertexNormal = IRVector_Negated(vertexNormal);
                 }
             }
-            iLight(state, work[k].world, vertexNormal, ownMaterial ? iMaterialOf(inEffect, set) : inEffect,
-                   textured, blend, &work[k].device);
+            IRLight_Corner(state, work[k].world, vertexNormal,
+                           ownMaterial ? iMaterialOf(inEffect, set) : inEffect, textured, blend,
+                           &work[k].device);
         }
     }
 

@@ -22,7 +22,14 @@ TVxStatus IRGeometry_SubmitPolygon(TVxViewObject view, void* rendererPrivate, TV
 TVxStatus IRPolygon_Draw(IRRendererState* state, TVxUns32 n, const TVxVertex3D* vertices,
                          const Vector3D* normal);
 
-// Stores u and v and their values over W, with the codes of a clamped
-// texture's square: a coordinate beyond the square is marked outside and
+// The codes of texture coordinates against a clamped texture's square and
+// their values over W: a coordinate beyond the square is marked outside and
 // its value over W is that of the nearest bound, never left unwritten.
+struct IRUVCodes {
+    TVxUns8 outcode;
+    TVxUns8 onEdge;
+    TVxFloat32 uDivW, vDivW;
+};
+IRUVCodes IRUV_Codes(const IRTextureEntry* entry, TVxFloat32 u, TVxFloat32 v, TVxFloat32 invW);
+// Stores u and v, their codes and their values over W into a work vertex.
 void IRWorkVertex_SetUV(IRWorkVertex* vertex, const IRTextureEntry* entry, TVxFloat32 u, TVxFloat32 v);

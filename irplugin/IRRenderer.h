@@ -121,6 +121,8 @@ struct IRRendererState {
     const TVxTriMeshData* currentMesh;
     const TVxTriMeshAttributeData* meshUV; // ShadingUV, else SurfaceUV, else null
     TVxBoolean textured;                   // drawn into the textured arrays
+    TVxBoolean textureClamps;              // the bound texture clamps u or v
+    TVxBoolean faceMaterialAttributes;     // per-triangle material colours or coefficients
     TVxBoolean vertexMaterialAttributes;   // per-point material colours or coefficients
     TVxBoolean vertexNormals;              // a vertex Normal attribute
     TVxBoolean highlightHasShader;

@@ -42,21 +42,11 @@ template <typename T> T iValueAt(const void* data, T otherwise) {
 
 constexpr Matrix4x4 kiIdentity = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
 
-// Attribute-mask bits of the standard attribute types.
-constexpr TVxUns32 iMaskBit(TVxAttributeType type) {
-    return 1u << (type - 1);
-}
 constexpr TVxUns32 kiCustomAttributes = 0x80000000u;
-
-// The value of a present attribute, or null.
-template <typename T> const T* iAttribute(TVxAttributeSet set, TVxUns32 mask, TVxAttributeType type) {
-    return (mask & iMaskBit(type)) != 0 ? static_cast<const T*>(VxXAttributeSet_GetPointer(set, type))
-                                        : nullptr;
-}
 
 // The surface shader of a set that has one, or null.
 TVxShaderObject iSurfaceShader(TVxAttributeSet set, TVxUns32 mask) {
-    const auto* shader = iAttribute<TVxShaderObject>(set, mask, kVxAttributeTypeSurfaceShader);
+    const auto* shader = IRAttribute_Find<TVxShaderObject>(set, mask, kVxAttributeTypeSurfaceShader);
     return shader != nullptr ? *shader : nullptr;
 }
 
@@ -200,22 +190,22 @@ void iTakeValues(IRRendererState* state, TVxAttributeSet set, TVxUns32 mask) {
         iRelease(&state->geometryTextureShader);
         return;
     }
-    if (const auto* v = iAttribute<TVxFloat32>(set, mask, kVxAttributeTypeAmbientCoefficient)) {
+    if (const auto* v = IRAttribute_Find<TVxFloat32>(set, mask, kVxAttributeTypeAmbientCoefficient)) {
         state->ambientCoefficient = *v;
     }
-    if (const auto* v = iAttribute<TVxFloat32>(set, mask, kVxAttributeTypeSpecularControl)) {
+    if (const auto* v = IRAttribute_Find<TVxFloat32>(set, mask, kVxAttributeTypeSpecularControl)) {
         state->specularControl = *v;
     }
-    if (const auto* v = iAttribute<ColorRGB>(set, mask, kVxAttributeTypeDiffuseColor)) {
+    if (const auto* v = IRAttribute_Find<ColorRGB>(set, mask, kVxAttributeTypeDiffuseColor)) {
         state->diffuseColor = v;
     }
-    if (const auto* v = iAttribute<ColorRGB>(set, mask, kVxAttributeTypeSpecularColor)) {
+    if (const auto* v = IRAttribute_Find<ColorRGB>(set, mask, kVxAttributeTypeSpecularColor)) {
         state->specularColor = v;
     }
-    if (const auto* v = iAttribute<ColorRGB>(set, mask, kVxAttributeTypeTransparencyColor)) {
+    if (const auto* v = IRAttribute_Find<ColorRGB>(set, mask, kVxAttributeTypeTransparencyColor)) {
         state->transparencyColor = v;
     }
-    if (const auto* v = iAttribute<TVxUns32>(set, mask, kVxAttributeTypeHighlightState)) {
+    if (const auto* v = IRAttribute_Find<TVxUns32>(set, mask, kVxAttributeTypeHighlightState)) {
         state->highlightState = *v;
     }
     // A geometry without a texture shader of its own draws with none of
@@ -235,11 +225,11 @@ void iApplyHighlight(IRRendererState* state, TVxBoolean wantCopies) {
     const TVxUns32 mask = VxXAttributeSet_GetMask(set);
     const TVxShaderObject shader = iSurfaceShader(set, mask);
     state->highlightHasShader = shader != nullptr ? kVxTrue : kVxFalse;
-    const auto* ambient = iAttribute<TVxFloat32>(set, mask, kVxAttributeTypeAmbientCoefficient);
-    const auto* control = iAttribute<TVxFloat32>(set, mask, kVxAttributeTypeSpecularControl);
-    const auto* diffuse = iAttribute<ColorRGB>(set, mask, kVxAttributeTypeDiffuseColor);
-    const auto* specular = iAttribute<ColorRGB>(set, mask, kVxAttributeTypeSpecularColor);
-    const auto* transparency = iAttribute<ColorRGB>(set, mask, kVxAttributeTypeTransparencyColor);
+    const auto* ambient = IRAttribute_Find<TVxFloat32>(set, mask, kVxAttributeTypeAmbientCoefficient);
+    const auto* control = IRAttribute_Find<TVxFloat32>(set, mask, kVxAttributeTypeSpecularControl);
+    const auto* diffuse = IRAttribute_Find<ColorRGB>(set, mask, kVxAttributeTypeDiffuseColor);
+    const auto* specular = IRAttribute_Find<ColorRGB>(set, mask, kVxAttributeTypeSpecularColor);
+    const auto* transparency = IRAttribute_Find<ColorRGB>(set, mask, kVxAttributeTypeTransparencyColor);
     if (state->highlightState == 1) {
         state->ambientCoefficient = ambient != nullptr ? *ambient : state->ambientCoefficient;
         state->specularControl = control != nullptr ? *control : state->specularControl;

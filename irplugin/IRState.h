@@ -25,6 +25,20 @@ enum : TVxUns32 { kIRIlluminationPhong = 0, kIRIlluminationLambert = 1, kIRIllum
 // The custom attribute that carries a CSG object id.
 enum : TVxAttributeType { kIRAttributeTypeCSGId = VxFourCC("csgi") };
 
+// The mask bit of a standard attribute type, the mask of a set (0 for
+// none), and the value of an attribute the mask announces (else null).
+constexpr TVxUns32 IRAttribute_MaskBit(TVxAttributeType type) {
+    return 1u << (type - 1);
+}
+inline TVxUns32 IRAttribute_Mask(TVxAttributeSet set) {
+    return set != nullptr ? VxXAttributeSet_GetMask(set) : 0;
+}
+template <typename T> const T* IRAttribute_Find(TVxAttributeSet set, TVxUns32 mask, TVxAttributeType type) {
+    return (mask & IRAttribute_MaskBit(type)) != 0
+               ? static_cast<const T*>(VxXAttributeSet_GetPointer(set, type))
+               : nullptr;
+}
+
 // Life cycle.
 void IRState_InitAttributes(IRRendererState* state);
 void IRState_ReleaseAttributes(IRRendererState* state);

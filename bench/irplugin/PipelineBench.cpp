@@ -5,6 +5,8 @@
 // software engine's 5-6-5 pixels.
 #include <benchmark/benchmark.h>
 
+#include "bench/irplugin/BenchContext.h"
+
 #include "irplugin/IRPolygon.h"
 #include "irplugin/IRRenderer.h"
 #include "irplugin/IRScene.h"
@@ -19,17 +21,6 @@ namespace {
 constexpr TVxUns32 kPoints = kIRBatchSize;
 constexpr int32_t kWidth = 640, kHeight = 480;
 
-// A perspective frustum from the eye at the origin: W = -z, Z = z + 1.
-constexpr Matrix4x4 kPerspective = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, -1}, {0, 0, 1, 0}}};
-constexpr Matrix4x4 kIdentity = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
-
-void iNoPoint(TAxDrawContext*, const TAxShadedVertex*) {}
-void iNoLine(TAxDrawContext*, const TAxShadedVertex*, const TAxShadedVertex*) {}
-void iNoShaded(TAxDrawContext*, const TAxShadedVertex*, const TAxShadedVertex*, const TAxShadedVertex*,
-               uint32_t) {}
-void iNoTextured(TAxDrawContext*, const TAxTexturedVertex*, const TAxTexturedVertex*,
-                 const TAxTexturedVertex*, uint32_t) {}
-
 // A renderer record drawing into a region of 640 x 480, as a pass leaves it:
 // a mesh of 80 points with normals on a sphere in front of the eye.
 class Bench {
@@ -40,8 +31,8 @@ public:
         region = {context, (float(kWidth) - 0.01f) * 0.5f, (float(kHeight) - 0.01f) * -0.5f, features};
         IRRendererState& s = *state;
         s.currentRegionContext = &region;
-        s.localToWorld = s.localToWorldInverseTranspose = kIdentity;
-        s.localToFrustum = kPerspective;
+        s.localToWorld = s.localToWorldInverseTranspose = kBenchIdentity;
+        s.localToFrustum = kBenchPerspective;
         s.perspective = kVxTrue;
         s.cameraLocation = {0, 0, 0};
         s.diffuseColor = &s.fallbackDiffuseColor;
@@ -160,11 +151,7 @@ void Polygons(benchmark::State& s, TAxDrawContext* context) {
 }
 
 void BM_PolygonsNoDraw(benchmark::State& s) {
-    TAxDrawContext context{};
-    context.plotPoint = iNoPoint;
-    context.plotLine = iNoLine;
-    context.fillShadedTriangle = iNoShaded;
-    context.fillTexturedTriangle = iNoTextured;
+    TAxDrawContext context = BenchNoDrawContext();
     Polygons(s, &context);
 }
 

@@ -3,6 +3,7 @@
 // reader failed, so a parser checks Ok() once after a group of fields.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -22,6 +23,7 @@ public:
     uint32_t U32() { return static_cast<uint32_t>(Take(4)); }
     int16_t I16() { return static_cast<int16_t>(U16()); }
     int32_t I32() { return static_cast<int32_t>(U32()); }
+    float F32() { return std::bit_cast<float>(U32()); }
 
     // Copies count bytes out; on a short block the output is zeroed.
     void Bytes(void* out, size_t count) {

@@ -17,6 +17,7 @@ public:
     void U64(uint64_t v) { Put(v, 8); }
     void I16(int16_t v) { U16(static_cast<uint16_t>(v)); }
     void I32(int32_t v) { U32(static_cast<uint32_t>(v)); }
+    void F32(float v) { U32(std::bit_cast<uint32_t>(v)); }
     void F64(double v) { U64(std::bit_cast<uint64_t>(v)); }
     void Bytes(const void* data, size_t count) {
         const auto* p = static_cast<const uint8_t*>(data);

@@ -7,6 +7,8 @@
 #include "game/frame/KzSoundMgr.h"
 #include "game/rooms/KzRoomsWiring.h"
 #include "game/scene/KzModelLibrary.h"
+#include "game/scene/KzParticleSystem.h"
+#include "game/scene/KzSpellMgr.h"
 #include "game/scene/KzSceneWorldModel.h"
 #include "game/ui/KzInterfaceWiring.h"
 #include "game/ui/KzScreenPage.h"
@@ -24,6 +26,8 @@ KzGameHooks KzGameWiring() {
     hooks.factories[kKzSoundMgr] = {KzCreateSoundMgr, KzDestroySoundMgr};
     hooks.factories[kKzResourceMgr] = {KzCreateResourceMgr, KzDestroyResourceMgr};
     hooks.factories[kKzFontMgr] = {KzCreateFontMgr, KzDestroyFontMgr};
+    hooks.factories[kKzParticleSystem] = {KzCreateParticleSystem, KzDestroyParticleSystem};
+    hooks.factories[kKzSpellMgr] = {KzCreateSpellMgr, KzDestroySpellMgr};
     hooks.factories[kKzFrameCommandTables] = {KzPrepareCharacters, KzReleaseCharacters};
     hooks.factories[kKzCombatMgr] = {KzCreateCombatMgr, KzDestroyCombatMgr};
     hooks.factories[kKzRegionManager] = {KzCreateRegionManager, KzDestroyRegionManager};

@@ -12,6 +12,8 @@
 #include "game/frame/KzTimer.h"
 #include "game/frame/KzValueAnimator.h"
 #include "game/frame/Sound.h"
+#include "game/scene/KzParticleSystem.h"
+#include "game/scene/KzSpellMgr.h"
 #include "game/ui/KzGraphic.h"
 #include "game/ui/KzElement.h"
 #include "game/ui/KzInterfaceMgr.h"
@@ -68,6 +70,8 @@ KzRoomServices::KzRoomServices() : debugText(PlatDebugText) {
     world = gKzWorldMgr;
     regions = gKzRegionManager;
     combat = gKzCombatMgr;
+    particles = gKzParticleSystem;
+    spells = gKzSpellMgr;
     if (game != nullptr) {
         game->AdoptEngineState(&state, &savePermit);
         state.difficulty = game->profile.settings[KzProfile::kDifficulty];
@@ -93,6 +97,9 @@ KzRoomServices::~KzRoomServices() {
 void KzRoomServices::ResetForRoom() {
     savePermit = 1;
     itemUseBlock = nullptr;
+    if (spells != nullptr) {
+        spells->SetLightPoints(0, nullptr);
+    }
 }
 
 void KzRoomServices::ResetGameState() {

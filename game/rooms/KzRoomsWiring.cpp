@@ -3,9 +3,12 @@
 #include "game/frame/KzGame.h"
 #include "game/rooms/KzMessageListPage.h"
 #include "game/rooms/KzOptionsPage.h"
+#include "game/scene/KzEffectObject.h"
+#include "game/scene/KzSpellMgr.h"
 #include "game/ui/KzInterfaceMgr.h"
 #include "game/world/KzHero.h"
 #include "game/world/KzRoomHost.h"
+#include "game/world/KzWorldMgr.h"
 #include "game/world/KzWorldWiring.h"
 #include "scenes/framework/KzRoomServices.h"
 
@@ -23,6 +26,11 @@ void KzWireRooms(KzGameHooks& hooks) {
 void KzCreateRoomServices(KzGame&) {
     gKzRoomServices = new KzRoomServices;
     KzInstallRoomsActions();
+    KzRoomsConnectSpells(gKzSpellMgr, true);
+    // The world makes fires and clusters (types 6 and 7) through these.
+    if (gKzWorldMgr != nullptr) {
+        KzInstallEffectFactories(*gKzWorldMgr);
+    }
     if (gKzInterfaceMgr != nullptr) {
         gKzInterfaceMgr->openMessageList = [](int32_t mode) { KzMessageListPage::Open(mode); };
         gKzInterfaceMgr->openOptions = [] { KzOptionsPage::Open(); };
@@ -35,6 +43,7 @@ void KzCreateRoomServices(KzGame&) {
 }
 
 void KzDestroyRoomServices(KzGame&) {
+    KzRoomsConnectSpells(gKzSpellMgr, false);
     delete gKzRoomServices;
     gKzRoomServices = nullptr;
 }

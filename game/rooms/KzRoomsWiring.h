@@ -12,6 +12,8 @@ void KzWireRooms(KzGameHooks& hooks);
 void KzCreateRoomServices(KzGame& game);
 void KzDestroyRoomServices(KzGame& game);
 void KzInstallRoomsActions();
+// Gives the spell manager the inventory's part of throws (or takes it back).
+void KzRoomsConnectSpells(class KzSpellMgr* spells, bool connect);
 // The room change of the world with the engine interface's part: for a new
 // room host, ResetForRoom and the view it will show; the hero's statistics
 // of the game's hero.

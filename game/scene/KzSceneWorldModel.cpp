@@ -101,4 +101,5 @@ void KzInstallSceneActions() {
     KzScriptAtom::SetAction(kKzActShowPart, iPartShown);
     KzScriptAtom::SetAction(kKzActAnimateModel, iFade);
     KzScriptAtom::SetAction(kKzActPartTint, iTint);
+    KzInstallSpellActions();
 }

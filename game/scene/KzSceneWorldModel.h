@@ -41,3 +41,7 @@ KzSceneModel* KzSceneModelOf(void* worldObject);
 // show count to 0 or 1), 34 (fade in or out, waiting for its end) and 35 (a
 // part tint).
 void KzInstallSceneActions();
+// The actions of spells and effects: 21 cast, 24 actor glow, 66 particles,
+// 70 a glow that follows an object, 96, 73 and 74 the hero's cast line
+// (KzSpellCast.cpp).
+void KzInstallSpellActions();

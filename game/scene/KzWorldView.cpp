@@ -1,5 +1,8 @@
 #include "game/scene/KzWorldView.h"
 
+#include "game/frame/KzGame.h"
+#include "game/world/KzRoomHost.h"
+
 #include <algorithm>
 #include <iterator>
 
@@ -13,4 +16,8 @@ void KzWorldView::ClipSpan(int32_t left, int32_t top, int32_t right, int32_t bot
 void KzWorldView::ClearSpans() {
     std::fill(std::begin(dirtyTop), std::end(dirtyTop), kNoSpan);
     std::fill(std::begin(dirtyBottom), std::end(dirtyBottom), 0);
+}
+
+KzWorldView* KzCurrentView() {
+    return gKzGame != nullptr && gKzGame->roomHost != nullptr ? gKzGame->roomHost->CurrentView() : nullptr;
 }

@@ -30,6 +30,13 @@ public:
     void ClipSpan(int32_t left, int32_t top, int32_t right, int32_t bottom);
     // No column dirty.
     void ClearSpans();
+    // Tints the room with a light colour (white: no tint).
+    void SetLightColour(const KzVector& colour) { lightColour = colour; }
+    // Starts shaking the view: the amplitude falls to 0 over ms.
+    void Shake(int32_t ms, double amplitude) {
+        shakeMs = ms;
+        shakeAmplitude = amplitude;
+    }
 
     KzViewCamera camera;
     // Camera space = rotation x (point - eye); depth along its third row.
@@ -37,6 +44,12 @@ public:
     // The renderer's projection scale is half the target width times this.
     double focalFactor = 1.0;
     KzVector lightColour{1.0, 1.0, 1.0};
+    int32_t shakeMs = 0; // of the last Shake
+    double shakeAmplitude = 0.0;
     int32_t dirtyTop[kColumns];
     int32_t dirtyBottom[kColumns];
 };
+
+// The view of the current room, as the room host shows it (null while none
+// is shown).
+KzWorldView* KzCurrentView();

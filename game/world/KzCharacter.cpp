@@ -677,11 +677,12 @@ int32_t KzCharacter::TakeHit(KzAttackRecord& attack, int32_t reaction) {
     return DeliverAttack(*this, attack, reaction).health;
 }
 
-void KzCharacter::AddParticleHit(int32_t amount, const double direction[2], int32_t) {
+void KzCharacter::AddParticleHit(int32_t amount, const double direction[2], int32_t kind) {
     if (particleContact == 0 || amount <= 0) {
         return;
     }
     particleHits += amount;
+    particleKind = kind;
     if (direction != nullptr) {
         particleDirection[0] = direction[0];
         particleDirection[1] = direction[1];

@@ -256,6 +256,7 @@ public:
     int32_t combatMode = 0;
     int32_t attackPattern[3] = {0, 0, 0};
     int32_t particleHits = 0;
+    int32_t particleKind = 0; // the hit kind (a spell id) of the last particle hit
     double particleDirection[2] = {0.0, 0.0};
     int32_t talking = 0;
     int32_t deathNotice = kDeathNotice; // the hero's, as the last attack left it

@@ -1,8 +1,10 @@
 // The network manager as the world sees it: replicated object properties and
 // world messages go through it. Until network play exists this is an empty
 // stand-in: no network game is running, so every message is applied on this
-// machine at once by its sender, and the start screens' network choices and
-// the players' texts and pings go nowhere.
+// machine at once by its sender, a typed game message sent to this player
+// or to the room goes straight to its receiver (so that single play takes
+// the same road as a network game), and the start screens' network choices
+// and the players' texts and pings go nowhere.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +14,16 @@ class KzPlayerCharacter;
 
 class KzNetMgr {
 public:
+    // Whom Send sends to: a player id, or these.
+    static constexpr int32_t kToAll = 0;
+    static constexpr int32_t kToHost = 1;
+    static constexpr int32_t kToRoom = -3;
+    static constexpr int32_t kMessageTypes = 29;
+
+    // A message's receiver on this machine: the sender's player id and the
+    // whole message (its type at offset 0).
+    using Receiver = void (*)(int32_t sender, const uint8_t* message, int32_t length);
+
     virtual ~KzNetMgr() = default;
     // True while a network game runs; senders then wait for the host's echo.
     virtual bool IsNetworkGame() const { return false; }
@@ -23,6 +35,21 @@ public:
     virtual void SendWorldMessage(int32_t message, int32_t length, const void* data) {
         (void)message, (void)length, (void)data;
     }
+    // Sends a game message of length bytes; it writes the type into the
+    // first four bytes. One to this player or to the room is dispatched here
+    // at once.
+    virtual void Send(int32_t to, int32_t type, int32_t reliable, uint8_t* message, int32_t length);
+    // The single receiver of game messages 0-28 (the registered one of the
+    // type; nothing for a type without one or a message shorter than its
+    // type).
+    virtual void Dispatch(int32_t sender, int32_t type, const uint8_t* message, int32_t length);
+    // The hero of a player id (here only this player's own, the current
+    // hero), or null.
+    virtual KzPlayerCharacter* PlayerHero(int32_t player);
+
+    void SetReceiver(int32_t type, Receiver receiver);
+
+    int32_t ownPlayerId = kToHost; // a game without network is its own host
 
     // The start screens' choices.
     // Marks a session as running, as its host (1) or a client (0); the
@@ -67,6 +94,9 @@ public:
     // How hero creation opens (set by the interface): mode 0 a single game,
     // 1 host, 2 join.
     void (*openHeroCreation)(int32_t mode) = nullptr;
+
+private:
+    Receiver receivers[kMessageTypes] = {};
 };
 
 // The one network manager (null: no network game).

@@ -44,9 +44,11 @@ public:
     KzWorldModel* CreateModel(int32_t modelNumber) override;
     bool GetEntryPoint(int32_t entry, KzEntryPoint& out) const override;
     void PlaySoundAt(int32_t sound, const KzVector& position, int32_t delay) override;
+    KzWorldView* CurrentView() const override { return roomView; }
 
     int32_t room;
     int32_t view;
-    KzList* objects; // the world manager's list of the room
+    KzList* objects;                 // the world manager's list of the room
+    KzWorldView* roomView = nullptr; // the view shown, set by whoever shows one
     KzOwnedList triggers;
 };

@@ -55,4 +55,10 @@ public:
     virtual bool GetEntryPoint(int32_t entry, KzEntryPoint& out) const = 0;
     // Plays a sound at a point of the room after a delay in ms.
     virtual void PlaySoundAt(int32_t sound, const KzVector& position, int32_t delay) = 0;
+    // The room view shown now (null while none is).
+    virtual KzWorldView* CurrentView() const { return nullptr; }
+    // Tells the room's scene module of an event at a point of the room (a
+    // bouncing bolt's spell id, a thrown item's number); nothing without
+    // one.
+    virtual void SendRoomMessage(int32_t message, const KzVector& point) { (void)message, (void)point; }
 };

@@ -305,21 +305,30 @@ void KzWorldMgr::SetUpNewGame() {
 
 void KzWorldMgr::Save(KzByteWriter& out) const {
     out.I32(nextObjectId);
+    // Objects without a saved state (moving effects, scripted models) live
+    // only while their room is shown and are left out.
+    uint32_t saved[kRoomCount] = {};
     uint32_t rooms = 0;
-    for (const KzList& list : lists) {
-        rooms += list.IsEmpty() ? 0 : 1;
+    for (int32_t i = 0; i < kRoomCount; ++i) {
+        for (KzListNode* node = lists[i].First(); node != nullptr; node = node->Next()) {
+            saved[i] += static_cast<const KzWorldObject*>(node)->GetSaveSize() != 0 ? 1 : 0;
+        }
+        rooms += saved[i] != 0 ? 1 : 0;
     }
     out.U32(rooms);
     for (int32_t i = 0; i < kRoomCount; ++i) {
-        if (lists[i].IsEmpty()) {
+        if (saved[i] == 0) {
             continue;
         }
         out.I32(kRoomNumbers[i]);
-        out.U32(static_cast<uint32_t>(lists[i].Count()));
+        out.U32(saved[i]);
         for (KzListNode* node = lists[i].First(); node != nullptr; node = node->Next()) {
             const auto* object = static_cast<const KzWorldObject*>(node);
             KzByteWriter state;
             object->Save(state);
+            if (state.Size() == 0) {
+                continue;
+            }
             out.I32(object->type);
             out.I32(object->id);
             out.U32(static_cast<uint32_t>(state.Size()));

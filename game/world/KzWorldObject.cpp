@@ -8,11 +8,15 @@
 #include <cstring>
 
 KzNetMgr* gKzNetMgr = nullptr;
+void (*gKzForgetEffectsOf)(const KzWorldObject*) = nullptr;
 
 KzWorldObject::KzWorldObject(int32_t type, int32_t id) : type(type), id(id) {}
 
 KzWorldObject::~KzWorldObject() {
     KzForgetScriptObject(this);
+    if (gKzForgetEffectsOf != nullptr) {
+        gKzForgetEffectsOf(this);
+    }
     while (links != nullptr) {
         links->Detach();
     }

@@ -139,6 +139,10 @@ private:
     KzObjectLink* links = nullptr; // the links that point here, cleared by the destructor
 };
 
+// Called by every world object's destructor (while its links still point at
+// it): the spell manager deletes the effects that follow the object here.
+extern void (*gKzForgetEffectsOf)(const KzWorldObject* object);
+
 // A 32-bit value from a property's data (0 when it is too short).
 int32_t KzPropertyInt(int32_t length, const uint8_t* data, int32_t index = 0);
 

@@ -212,7 +212,7 @@ TVxFunctionPointer iCameraMetaHandler(TVxMethodType method) {
         return EiMethod_From(
             &EiScene_KeepMethod<iCameraClassData, iBuildMethod, &iCameraClassData::build, kiBuildMethod>);
     default:
-        return nullptr;
+        return EiClassIO_GetFormatMethod(kVxShapeTypeCamera, method);
     }
 }
 
@@ -237,18 +237,25 @@ const void* iLeafPeek(TVxObject camera) {
     return iState(camera)->data;
 }
 
-template <typename T, iBuildMethod Build> TVxFunctionPointer iLeafMetaHandler(TVxMethodType method) {
-    return method == kiBuildMethod ? EiMethod_From(Build)
-                                   : EiSceneLeaf_Method(method, &iLeafNew<sizeof(T)>, &iLeafCopy, &iLeafPeek);
+template <TVxObjectType kType, typename T, iBuildMethod Build>
+TVxFunctionPointer iLeafMetaHandler(TVxMethodType method) {
+    if (method == kiBuildMethod)
+        return EiMethod_From(Build);
+    if (TVxFunctionPointer found = EiSceneLeaf_Method(method, &iLeafNew<sizeof(T)>, &iLeafCopy, &iLeafPeek))
+        return found;
+    return EiClassIO_GetFormatMethod(kType, method);
 }
 
 constexpr EiSceneLeafClass kLeaves[] = {
     {kVxCameraTypeOrthographic, "OrthographicCamera",
-     iLeafMetaHandler<TVxOrthographicCameraData, &iOrthographicBuild>, sizeof(TVxOrthographicCameraData)},
-    {kVxCameraTypeViewPlane, "ViewPlaneCamera", iLeafMetaHandler<TVxViewPlaneCameraData, &iViewPlaneBuild>,
+     iLeafMetaHandler<kVxCameraTypeOrthographic, TVxOrthographicCameraData, &iOrthographicBuild>,
+     sizeof(TVxOrthographicCameraData)},
+    {kVxCameraTypeViewPlane, "ViewPlaneCamera",
+     iLeafMetaHandler<kVxCameraTypeViewPlane, TVxViewPlaneCameraData, &iViewPlaneBuild>,
      sizeof(TVxViewPlaneCameraData)},
     {kVxCameraTypeViewAngleAspect, "ViewAngleAspectCamera",
-     iLeafMetaHandler<TVxViewAngleAspectCameraData, &iViewAngleBuild>, sizeof(TVxViewAngleAspectCameraData)},
+     iLeafMetaHandler<kVxCameraTypeViewAngleAspect, TVxViewAngleAspectCameraData, &iViewAngleBuild>,
+     sizeof(TVxViewAngleAspectCameraData)},
 };
 
 // A new camera is stale and edited.

@@ -24,6 +24,10 @@ Object* EiTextureShader_New(Object* texture);
 Object* EiPhongIllumination_New();
 Object* EiLambertIllumination_New();
 Object* EiNULLIllumination_New();
+// The lights an illumination shader was read with: a light group (no
+// reference for the caller), or null. The setter takes its own reference.
+Object* EiIlluminationShader_GetLightGroup(Object* shader);
+void EiIlluminationShader_SetLightGroup(Object* shader, Object* lightGroup);
 Object* EiPixmapTexture_New(const StoragePixmap* pixmap);
 Object* EiMipmapTexture_New(const Mipmap* mipmap);
 

@@ -79,7 +79,7 @@ TVxFunctionPointer iLightMetaHandler(TVxMethodType method) {
     case kVxXMethodTypeObjectDuplicate:
         return EiMethod_From(&iCopyLevel<sizeof(TVxLightData)>);
     default:
-        return nullptr;
+        return EiClassIO_GetFormatMethod(kVxShapeTypeLight, method);
     }
 }
 
@@ -100,7 +100,7 @@ TVxStatus iDirectionalNew(TVxObject object, void* privateData, const void* initD
     return iDirectionUsable(static_cast<iDirectionalFields*>(privateData)->direction);
 }
 
-template <typename T, TVxXObjectNewMethod New = &iLeafNew<T>>
+template <TVxObjectType kType, typename T, TVxXObjectNewMethod New = &iLeafNew<T>>
 TVxFunctionPointer iLeafMetaHandler(TVxMethodType method) {
     switch (method) {
     case kVxXMethodTypeObjectNew:
@@ -108,16 +108,22 @@ TVxFunctionPointer iLeafMetaHandler(TVxMethodType method) {
     case kVxXMethodTypeObjectDuplicate:
         return EiMethod_From(&iCopyLevel<sizeof(T)>);
     default:
-        return nullptr;
+        return EiClassIO_GetFormatMethod(kType, method);
     }
 }
 
+TVxFunctionPointer iAmbientMetaHandler(TVxMethodType method) {
+    return EiClassIO_GetFormatMethod(kVxLightTypeAmbient, method);
+}
+
 constexpr EiSceneLeafClass kLeaves[] = {
-    {kVxLightTypeAmbient, "AmbientLight", nullptr, 0},
-    {kVxLightTypeDirectional, "DirectionalLight", iLeafMetaHandler<iDirectionalFields, &iDirectionalNew>,
+    {kVxLightTypeAmbient, "AmbientLight", iAmbientMetaHandler, 0},
+    {kVxLightTypeDirectional, "DirectionalLight",
+     iLeafMetaHandler<kVxLightTypeDirectional, iDirectionalFields, &iDirectionalNew>,
      sizeof(iDirectionalFields)},
-    {kVxLightTypePoint, "PointLight", iLeafMetaHandler<iPointFields>, sizeof(iPointFields)},
-    {kVxLightTypeSpot, "SpotLight", iLeafMetaHandler<iSpotFields>, sizeof(iSpotFields)},
+    {kVxLightTypePoint, "PointLight", iLeafMetaHandler<kVxLightTypePoint, iPointFields>,
+     sizeof(iPointFields)},
+    {kVxLightTypeSpot, "SpotLight", iLeafMetaHandler<kVxLightTypeSpot, iSpotFields>, sizeof(iSpotFields)},
 };
 
 template <typename T> Object* iNewExported(TVxObjectType type, const T* record) {

@@ -1,6 +1,7 @@
 // Shader: the base of illumination shaders (the lighting model) and surface
 // shaders (surface colour, such as a texture), with the UV transform and the
 // boundary modes; each family keeps one shader reference per view level.
+#include "lib3d/core/EiClassSeams.h"
 #include "lib3d/core/EiError.h"
 #include "lib3d/core/EiLeafSeams.h"
 #include "lib3d/core/EiMemory.h"
@@ -73,7 +74,7 @@ TVxFunctionPointer iShader_MetaHandler(TVxMethodType method) {
     case kVxXMethodTypeObjectSubmit:
         return EiMethod_From(&iShader_Submit);
     default:
-        return nullptr;
+        return EiClassIO_GetFormatMethod(kVxShapeTypeShader, method);
     }
 }
 
@@ -141,20 +142,51 @@ template <TVxXViewStateInitMethod kInit> TVxFunctionPointer iFamily_MetaHandler(
 }
 
 // ---------------------------------------------------------------------------
-// Illumination shaders: no data of their own
+// Illumination shaders: the family level keeps the lights a metafile gave
+// the shader (a light group, or null); the leaves have no data of their own.
 
-TVxObject iIllumination_Copy(TVxObject object) {
-    return EiObjectHierarchy_NewObject(object->theClass, nullptr);
+ObjectClass* gIlluminationClass = nullptr;
+
+Object** iLightGroup(Object* shader) {
+    return static_cast<Object**>(EiObject_GetPrivate(shader, gIlluminationClass));
 }
 
-TVxFunctionPointer iIllumination_MetaHandler(TVxMethodType method) {
+TVxStatus iIlluminationLevel_New(TVxObject /*object*/, void* privateData, const void* /*initData*/) {
+    *static_cast<Object**>(privateData) = nullptr;
+    return kVxSuccess;
+}
+
+void iIlluminationLevel_Delete(TVxObject /*object*/, void* privateData) {
+    EiObject_DisposeAndClear(static_cast<Object**>(privateData));
+}
+
+TVxFunctionPointer iIlluminationFamily_MetaHandler(TVxMethodType method) {
+    switch (method) {
+    case kVxXMethodTypeObjectNew:
+        return EiMethod_From(&iIlluminationLevel_New);
+    case kVxXMethodTypeObjectDelete:
+        return EiMethod_From(&iIlluminationLevel_Delete);
+    default:
+        return iFamily_MetaHandler<iIlluminationState_Init>(method);
+    }
+}
+
+// A copy shares the light group.
+TVxObject iIllumination_Copy(TVxObject object) {
+    Object* copy = EiObjectHierarchy_NewObject(object->theClass, nullptr);
+    if (copy != nullptr)
+        *iLightGroup(copy) = EiShared_ShareOrNull(*iLightGroup(object));
+    return copy;
+}
+
+template <TVxObjectType kType> TVxFunctionPointer iIllumination_MetaHandler(TVxMethodType method) {
     switch (method) {
     case kVxXMethodTypeObjectCopy:
         return EiMethod_From(&iIllumination_Copy);
     case kVxXMethodTypeObjectIsDrawable:
         return EiMethod_FromValue(kVxTrue);
     default:
-        return nullptr;
+        return EiClassIO_GetFormatMethod(kType, method);
     }
 }
 
@@ -197,7 +229,7 @@ TVxFunctionPointer iTextureShader_MetaHandler(TVxMethodType method) {
     case kVxXMethodTypeObjectIsDrawable:
         return EiMethod_FromValue(kVxTrue);
     default:
-        return nullptr;
+        return EiClassIO_GetFormatMethod(kVxSurfaceShaderTypeTexture, method);
     }
 }
 
@@ -213,16 +245,16 @@ TVxStatus EiShader_RegisterClass() {
                                                          iShader_MetaHandler, iShader_VirtualMetaHandler,
                                                          sizeof(TVxUns32), sizeof(EiShaderData));
     if (gShaderClass == nullptr ||
-        iRegister(kVxShapeTypeShader, kVxShaderTypeIllumination, "IlluminationShader",
-                  iFamily_MetaHandler<iIlluminationState_Init>, 0) == nullptr) {
+        (gIlluminationClass = iRegister(kVxShapeTypeShader, kVxShaderTypeIllumination, "IlluminationShader",
+                                        iIlluminationFamily_MetaHandler, sizeof(Object*))) == nullptr) {
         return kVxFailure;
     }
     gPhongClass = iRegister(kVxShaderTypeIllumination, kVxIlluminationTypePhong, "PhongIllumination",
-                            iIllumination_MetaHandler, 0);
+                            iIllumination_MetaHandler<kVxIlluminationTypePhong>, 0);
     gLambertClass = iRegister(kVxShaderTypeIllumination, kVxIlluminationTypeLambert, "LambertIllumination",
-                              iIllumination_MetaHandler, 0);
+                              iIllumination_MetaHandler<kVxIlluminationTypeLambert>, 0);
     gNullClass = iRegister(kVxShaderTypeIllumination, kVxIlluminationTypeNULL, "NULLIllumination",
-                           iIllumination_MetaHandler, 0);
+                           iIllumination_MetaHandler<kVxIlluminationTypeNULL>, 0);
     if (gPhongClass == nullptr || gLambertClass == nullptr || gNullClass == nullptr ||
         iRegister(kVxShapeTypeShader, kVxShaderTypeSurface, "SurfaceShader",
                   iFamily_MetaHandler<iSurfaceState_Init>, 0) == nullptr) {
@@ -231,6 +263,17 @@ TVxStatus EiShader_RegisterClass() {
     gTextureShaderClass = iRegister(kVxShaderTypeSurface, kVxSurfaceShaderTypeTexture, "TextureShader",
                                     iTextureShader_MetaHandler, sizeof(Object*));
     return gTextureShaderClass != nullptr ? kVxSuccess : kVxFailure;
+}
+
+Object* EiIlluminationShader_GetLightGroup(Object* shader) {
+    return *iLightGroup(shader);
+}
+
+void EiIlluminationShader_SetLightGroup(Object* shader, Object* lightGroup) {
+    Object** held = iLightGroup(shader);
+    Object* old = *held;
+    *held = EiShared_ShareOrNull(lightGroup);
+    EiObject_DisposeAndClear(&old);
 }
 
 Object* EiTextureShader_New(Object* texture) {

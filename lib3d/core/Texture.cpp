@@ -1,5 +1,6 @@
 // Texture: shared images for texture shaders, held in a storage object as a
 // pixmap or a mipmap; duplicates share the storage.
+#include "lib3d/core/EiClassSeams.h"
 #include "lib3d/core/EiError.h"
 #include "lib3d/core/EiShader.h"
 
@@ -52,6 +53,7 @@ bool iCheckStorage(Object* storage) {
 // record keeps the full-size width and height.
 struct iPixmapKind {
     using Record = StoragePixmap;
+    static constexpr TVxObjectType kType = kVxTextureTypePixmap;
     static ObjectClass*& Class() { return gPixmapClass; }
     static TVxUns32 Width(const Record& record) { return record.width; }
     static TVxUns32 Height(const Record& record) { return record.height; }
@@ -59,6 +61,7 @@ struct iPixmapKind {
 
 struct iMipmapKind {
     using Record = Mipmap;
+    static constexpr TVxObjectType kType = kVxTextureTypeMipmap;
     static ObjectClass*& Class() { return gMipmapClass; }
     static TVxUns32 Width(const Record& record) { return record.mipmaps[0].width; }
     static TVxUns32 Height(const Record& record) { return record.mipmaps[0].height; }
@@ -98,6 +101,10 @@ template <typename Kind> void iKind_Delete(TVxObject /*object*/, void* privateDa
     EiObject_DisposeAndClear(&record->image);
 }
 
+template <typename Kind> const void* iKind_Peek(TVxObject texture) {
+    return iRecord<Kind>(texture);
+}
+
 template <typename Kind> TVxFunctionPointer iKind_MetaHandler(TVxMethodType method) {
     switch (method) {
     case kVxXMethodTypeObjectNew:
@@ -106,8 +113,10 @@ template <typename Kind> TVxFunctionPointer iKind_MetaHandler(TVxMethodType meth
         return EiMethod_From(&iKind_Duplicate<Kind>);
     case kVxXMethodTypeObjectDelete:
         return EiMethod_From(&iKind_Delete<Kind>);
+    case kVxXMethodTypeObjectPeek:
+        return EiMethod_From(&iKind_Peek<Kind>);
     default:
-        return nullptr;
+        return EiClassIO_GetFormatMethod(Kind::kType, method);
     }
 }
 

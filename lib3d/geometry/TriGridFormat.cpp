@@ -1,8 +1,8 @@
 // The TriGrid in a metafile ('trig'): the row and column counts, then every
-// vertex position, row by row. The grid's attribute set follows as an object
-// of its container; the vertex and facet sets travel as attribute-set lists,
-// which this library does not read or write yet.
+// vertex position, row by row. The vertex and facet sets follow as
+// attribute-set lists in its container, then the grid's attribute set.
 #include "lib3d/geometry/EiGeometryKind.h"
+#include "lib3d/metafile/AttributeSetLists.h"
 #include "lib3d/metafile/File.h"
 #include "lib3d/metafile/Primitives.h"
 #include "lib3d/metafile/Writer.h"
@@ -56,7 +56,13 @@ TVxStatus iTriGrid_Traverse(Object* /*object*/, const void* record, Object* view
         EiError_Post(kVxErrorWriteBeyondObjectSize, nullptr);
         return kVxFailure;
     }
+    const TVxUns32 vertices = grid->numRows * grid->numColumns;
+    const TVxUns32 facets = 2 * (grid->numRows - 1) * (grid->numColumns - 1);
     return EiView_SubmitWriteData(view, static_cast<TVxUns32>(size), record, nullptr) &&
+           EiVertexAttributeSetList_SubmitWrite(vertices, grid->vertices, view) &&
+           (grid->facetAttributeSet == nullptr ||
+            EiAttributeSetList_SubmitWrite(kEiTypeFaceAttributeSetList, facets, grid->facetAttributeSet,
+                                           sizeof(TVxAttributeSet), view)) &&
            (grid->triGridAttributeSet == nullptr ||
             EiView_SubmitWriteObject(view, grid->triGridAttributeSet));
 }

@@ -8,6 +8,7 @@
 #include "lib3d/metafile/Primitives.h"
 #include "lib3d/metafile/Reader.h"
 #include "lib3d/metafile/Storage.h"
+#include "lib3d/metafile/TableOfContents.h"
 #include "lib3d/metafile/Writer.h"
 
 namespace {
@@ -28,6 +29,7 @@ void iResetCounts(TVxFileData* data) {
 void iDiscardState(TVxFileData* data) {
     EiReader_Delete(data);
     EiWriter_Delete(data);
+    EiToc_Free(data);
     Ei3DMetafile_FreeHeader(data);
 }
 
@@ -89,7 +91,7 @@ TVxStatus iFile_OpenRead(TVxFileObject file, TVxUns32* mode) {
     EiLocalType_FreeAll(data);
     iResetCounts(data);
     TVxUns32 found = 0;
-    if (!EiReader_New(file) || !Ei3DMetafile_ReadHeader(file, &found)) {
+    if (!EiReader_New(file) || !Ei3DMetafile_ReadHeader(file, &found) || !EiToc_Open(file)) {
         iDiscardState(data);
         if (EiStorage_IsOpen(data->storage))
             EiStorage_Abandon(data->storage);
@@ -119,8 +121,9 @@ TVxStatus iFile_OpenWrite(TVxFileObject file, TVxUns32 mode) {
     data->mode = mode;
     data->customTypesPending = 0;
     EiLocalType_FreeAll(data);
+    data->labelCounter = 0;
     iResetCounts(data);
-    if (!EiWriter_New(file) || !Ei3DMetafile_WriteHeader(file)) {
+    if (!EiWriter_New(file) || !Ei3DMetafile_WriteHeader(file) || !EiToc_Open(file)) {
         iDiscardState(data);
         EiStorage_Abandon(data->storage);
         return 0;
@@ -138,7 +141,7 @@ TVxStatus iFile_Close(TVxFileObject file) {
     TVxStatus status = 1;
     if (data->writer != nullptr) {
         EiFileBusy busy(file);
-        status = EiWriter_Flush(file);
+        status = EiWriter_Flush(file) && EiToc_WriteTables(file);
     }
     iDiscardState(data);
     EiLocalType_FreeAll(data);

@@ -13,6 +13,7 @@ struct EiFilePointer;
 struct EiReaderState;
 struct EiWriterState;
 struct EiTypeDeclaration;
+struct EiTocState;
 
 constexpr TVxObjectType kVxObjectTypeFile = VxFourCC("file");
 
@@ -57,6 +58,8 @@ struct TVxFileData {
     TVxTree* localTypes;                    // file-local type declarations, made on first use
     EiTypeDeclaration* declarationsToWrite; // last in, first out
     TVxUns32 busy;                          // reading or writing calls in progress
+    EiTocState* toc;                        // the tables of contents, while open
+    TVxUns32 labelCounter;                  // text: the labels named so far
 };
 
 // Reading, writing and cancelling: a call that may reach the storage keeps the

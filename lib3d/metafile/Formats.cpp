@@ -20,8 +20,9 @@ bool iIsMetafileMethod(TVxMethodType method) {
 using iFamilyFind = TVxFunctionPointer (*)(TVxObjectType, TVxMethodType);
 
 constexpr iFamilyFind kFamilies[] = {
-    EiStyleFormat_GetMethod,     EiTransformFormat_GetMethod, EiGroupFormat_GetMethod,
-    EiAttributeFormat_GetMethod, EiSetFormat_GetMethod,       EiRendererFormat_GetMethod,
+    EiStyleFormat_GetMethod,       EiTransformFormat_GetMethod, EiGroupFormat_GetMethod,
+    EiAttributeFormat_GetMethod,   EiSetFormat_GetMethod,       EiRendererFormat_GetMethod,
+    EiLightCameraFormat_GetMethod, EiShaderFormat_GetMethod,
 };
 
 } // namespace

@@ -50,3 +50,8 @@ TVxFunctionPointer EiGroupFormat_GetMethod(TVxObjectType type, TVxMethodType met
 TVxFunctionPointer EiAttributeFormat_GetMethod(TVxObjectType type, TVxMethodType method);
 TVxFunctionPointer EiSetFormat_GetMethod(TVxObjectType type, TVxMethodType method);
 TVxFunctionPointer EiRendererFormat_GetMethod(TVxObjectType type, TVxMethodType method);
+TVxFunctionPointer EiLightCameraFormat_GetMethod(TVxObjectType type, TVxMethodType method);
+TVxFunctionPointer EiShaderFormat_GetMethod(TVxObjectType type, TVxMethodType method);
+TVxStatus EiShaderUVTransform_RegisterClass();
+// The camera part classes: CameraPlacement, CameraRange, CameraViewPort.
+TVxStatus EiCameraParts_RegisterClasses();

@@ -74,7 +74,7 @@ void EiFilePointer_Release(EiFilePointer* pointer) {
 EiFilePointer* EiFilePointer_NewForWrite(ObjectClass* objectClass, TVxFileObject file) {
     if (EiFile_Private(file)->form != kVxFileForm_Text)
         return EiFilePointer_New(file, kEiFilePointerPlaceholder, 0, nullptr);
-    char* name = EiText_NewLabelName(objectClass);
+    char* name = EiText_NewLabelName(objectClass, file);
     if (name == nullptr)
         return nullptr;
     EiFilePointer* pointer = EiFilePointer_New(file, kEiFilePointerNamed, 0, name);

@@ -85,9 +85,14 @@ TVxStatus EiText_BeginWrite(TVxUns32 size, TVxFileObject file);
 TVxStatus EiText_EndWrite(TVxFileObject file);
 TVxStatus EiText_ReadFilePointer(EiFilePointer** pointer, TVxFileObject file);
 TVxStatus EiText_WriteFilePointer(const EiFilePointer* pointer, TVxFileObject file);
-// A name for a written label: the class name with a counter, lower-cased.
-char* EiText_NewLabelName(ObjectClass* objectClass);
-void EiText_ResetLabelNames();
+// Seeks to the object whose label a named pointer names, scanning from the
+// start of the file; the pointer becomes located there. -28449 when no
+// label has the name.
+TVxStatus EiText_SeekLabel(TVxFileObject file, EiFilePointer* pointer);
+// A name for a label written into a file: the class name with the file's
+// counter, lower-cased. Each file counts from 0, so that a scene is written
+// the same text whatever was written before or beside it.
+char* EiText_NewLabelName(ObjectClass* objectClass, TVxFileObject file);
 
 // Raw 32-bit words of the binary forms, in the file's byte order, outside
 // the byte accounting (the framing does its own).

@@ -123,7 +123,6 @@ TVxStatus EiTextFormat_Init() {
     iEscapes[13] = 'r';
     iEscapes['"'] = '"';
     iEscapes['\\'] = '\\';
-    EiText_ResetLabelNames();
     return 1;
 }
 

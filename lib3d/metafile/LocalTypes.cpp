@@ -155,16 +155,20 @@ TVxStatus EiLocalType_Resolve(TVxFileObject file, EiObjectHeader* header) {
     return 1;
 }
 
-TVxStatus EiLocalType_Declare(TVxFileObject file, ObjectClass* objectClass) {
+const char* EiLocalType_GetName(TVxFileObject file, TVxInt32 fileType) {
+    const EiLocalType* entry = iFind(EiFile_Private(file), fileType);
+    return entry != nullptr ? iTypeData(entry->typeObject)->name : nullptr;
+}
+
+TVxStatus EiLocalType_DeclareType(TVxFileObject file, TVxInt32 type, const char* name) {
     TVxFileData* data = EiFile_Private(file);
-    const TVxObjectType type = EiObjectClass_GetLeafType(objectClass);
     if (iFind(data, type) == nullptr) {
         auto* declaration = static_cast<EiTypeDeclaration*>(EiMem_Allocate(sizeof(EiTypeDeclaration)));
         if (declaration == nullptr)
             return 0;
-        declaration->typeObject = EiType_New(type, objectClass->name);
+        declaration->typeObject = EiType_New(type, name);
         if (declaration->typeObject == nullptr ||
-            iEnter(data, declaration->typeObject, objectClass, type) == nullptr) {
+            iEnter(data, declaration->typeObject, EiObjectHierarchy_FindClassByName(name), type) == nullptr) {
             if (declaration->typeObject != nullptr)
                 EiObject_Dispose(declaration->typeObject);
             EiMem_Free(declaration);
@@ -175,6 +179,10 @@ TVxStatus EiLocalType_Declare(TVxFileObject file, ObjectClass* objectClass) {
     }
     data->customTypesPending = 1;
     return 1;
+}
+
+TVxStatus EiLocalType_Declare(TVxFileObject file, ObjectClass* objectClass) {
+    return EiLocalType_DeclareType(file, EiObjectClass_GetLeafType(objectClass), objectClass->name);
 }
 
 Object* EiLocalType_PopDeclaration(TVxFileData* data) {

@@ -33,9 +33,13 @@ ObjectClass* EiType_GetClass();
 Object* EiType_New(TVxInt32 fileType, const char* name);
 // Reading an object whose type is negative: its class from the declarations.
 TVxStatus EiLocalType_Resolve(TVxFileObject file, EiObjectHeader* header);
+// The class name declared for a negative type of the file, or none.
+const char* EiLocalType_GetName(TVxFileObject file, TVxInt32 fileType);
 // Writing an object of a class with a negative type: its declaration is made
 // once per file, and custom types are marked pending.
 TVxStatus EiLocalType_Declare(TVxFileObject file, ObjectClass* objectClass);
+// The same for a type that no class of this process has, under a name.
+TVxStatus EiLocalType_DeclareType(TVxFileObject file, TVxInt32 type, const char* name);
 // The next declaration to write, removed from the stack (a reference), or none.
 Object* EiLocalType_PopDeclaration(TVxFileData* data);
 // Frees the table and the declarations still waiting.

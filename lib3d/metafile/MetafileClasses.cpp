@@ -2,7 +2,12 @@
 // the header class and its byte-swapped twin, Container, EndGroup and
 // BeginGroup, and Junk.
 #include "lib3d/metafile/MetafileClasses.h"
+#include "lib3d/metafile/AttributeSetLists.h"
 #include "lib3d/metafile/ClassIO.h"
+#include "lib3d/metafile/ConicFormats.h"
+#include "lib3d/metafile/Formats.h"
+#include "lib3d/metafile/GeometryFormats.h"
+#include "lib3d/metafile/TableOfContents.h"
 #include "lib3d/metafile/Writer.h"
 
 namespace {
@@ -41,13 +46,17 @@ ObjectClass* iRegister(TVxObjectType parent, TVxObjectType type, const char* nam
 TVxStatus EiMetafileData_RegisterClasses() {
     if (iRegister(0, kVxObjectTypeMetafileData, "MetafileData") == nullptr ||
         iRegister(kVxObjectTypeMetafileData, kEiTypeHeader, "3DMetafile") == nullptr ||
-        iRegister(kVxObjectTypeMetafileData, kEiTypeSwappedHeader, "#elifateMD3") == nullptr)
+        iRegister(kVxObjectTypeMetafileData, kEiTypeSwappedHeader, "#elifateMD3") == nullptr ||
+        !EiTableOfContents_RegisterClass())
         return 0;
     gContainerClass = iRegister(kVxObjectTypeMetafileData, kEiTypeContainer, "Container");
     gEndGroupClass = iRegister(kVxObjectTypeShared, kEiTypeEndGroup, "EndGroup", iGroupMarker_MetaHandler);
     gBeginGroupClass =
         iRegister(kVxObjectTypeMetafileData, kEiTypeBeginGroup, "BeginGroup", iGroupMarker_MetaHandler);
     return gContainerClass != nullptr && gEndGroupClass != nullptr && gBeginGroupClass != nullptr &&
+           EiShaderUVTransform_RegisterClass() && EiGeneralPolygonHint_RegisterClass() &&
+           EiAttributeSetList_RegisterClasses() && EiAttributeArray_RegisterClass() &&
+           EiCaps_RegisterClasses() && EiCameraParts_RegisterClasses() &&
            iRegister(kVxObjectTypeMetafileData, kEiTypeJunk, "Junk") != nullptr;
 }
 

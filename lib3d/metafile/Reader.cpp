@@ -5,10 +5,14 @@
 // top level.
 #include "lib3d/metafile/Reader.h"
 #include "lib3d/core/EiSceneLeaf.h"
+#include "lib3d/metafile/AttributeSetLists.h"
 #include "lib3d/metafile/ClassIO.h"
+#include "lib3d/metafile/GeometryFormats.h"
 #include "lib3d/metafile/LocalTypes.h"
 #include "lib3d/metafile/MetafileClasses.h"
 #include "lib3d/metafile/Storage.h"
+#include "lib3d/metafile/TableOfContents.h"
+#include "lib3d/metafile/Unknown.h"
 
 namespace {
 
@@ -43,6 +47,10 @@ struct EiReadRecord {
 };
 
 struct EiReaderState {
+    EiReaderState* next; // the state below, while this one reads elsewhere
+    TVxUns32 savedBytesLeft;
+    TVxUns32 savedTextDepth;
+    TVxUns32 savedCountDepth;
     TVxUns32 readInGroup;
     TVxUns32 groupModeInForce;
     iGroupStack topGroups;
@@ -149,16 +157,22 @@ EiReadRecord* iPush(EiReaderState* reader, const EiReadRecord& made) {
 void iPopFree(EiReaderState* reader) {
     EiReadRecord* record = iTop(reader);
     EiMetafileObject_ReleaseHeader(&record->header);
-    if (record->object != nullptr)
+    if (record->object != nullptr) {
+        // The container of the object has ended: so have the sets of its lists.
+        EiAttributeSetList_EndOfParent(record->object);
+        EiTriMesh_EndOfRead(record->object);
         EiObject_Dispose(record->object);
+    }
     iGroupStackFree(reader, record->groups);
     EiPool_Pop(reader->records);
     --reader->recordCount;
 }
 
 void iReplaceObject(EiReadRecord* record, Object* object) {
-    if (record->object != nullptr)
+    if (record->object != nullptr) {
+        EiAttributeSetList_EndOfParent(record->object);
         EiObject_Dispose(record->object);
+    }
     record->object = object;
 }
 
@@ -295,26 +309,6 @@ EiReadRecord* iPeek(TVxFileObject file, EiReaderState* reader, TVxUns32 flags) {
     }
 }
 
-// The data of an object of no class this library reads is passed over; its
-// closing parenthesis stays for the end of the object.
-TVxStatus iSkipUnknownData(TVxFileObject file, const EiObjectHeader& header) {
-    TVxFileData* data = EiFile_Private(file);
-    EiWarning_Post(kVxWarningUnexpectedObjectSkipped,
-                   header.name != nullptr
-                       ? EiError_Format("Unknown object \"%.200s\" skipped", header.name)
-                       : EiError_Format("Unknown object '%.4s' skipped", EiType_ToText(header.type).text));
-    if (data->form == kVxFileForm_Text) {
-        if (!EiText_SkipToMatchingParenthesis(data->storage))
-            return 0;
-        EiStorage_StepBack(EiStorage_Private(data->storage));
-        return 1;
-    }
-    if (data->bytesLeft != 0 && !EiStorage_Seek(data->storage, 1, data->bytesLeft))
-        return 0;
-    data->bytesLeft = 0;
-    return 1;
-}
-
 // State 1: the object's own data, read by its class.
 TVxStatus iReadData(TVxFileObject file, EiReadRecord* record) {
     record->state = kReadingData;
@@ -328,15 +322,19 @@ TVxStatus iReadData(TVxFileObject file, EiReadRecord* record) {
                EiClassIO_CanRead(header.theClass, iVersion(file))) {
         if (header.theClass->notSharedInMetafile) {
             Object* parent = record->parent != nullptr ? record->parent->object : nullptr;
-            if (parent == nullptr)
-                return iSkipUnknownData(file, header);
-            return EiClassIO_CallReadData(header.theClass, parent, file);
+            if (parent != nullptr)
+                return EiClassIO_CallReadData(header.theClass, parent, file);
+            made = EiUnknown_ReadData(file, header);
+        } else {
+            made = EiClassIO_CallRead(header.theClass, file);
         }
-        made = EiClassIO_CallRead(header.theClass, file);
         if (made == nullptr)
             return 0;
     } else {
-        return iSkipUnknownData(file, header);
+        // An object no class of this library reads is kept as it stands.
+        made = EiUnknown_ReadData(file, header);
+        if (made == nullptr)
+            return 0;
     }
     iReplaceObject(record, made);
     return 1;
@@ -364,9 +362,7 @@ TVxStatus iAttach(TVxFileObject file, EiReadRecord* record, Object* child, bool 
         *attached = true;
         return 1;
     }
-    if (fallback)
-        EiWarning_Post(kVxWarningNoPlaceForUnknown, "No place to store unknown object");
-    return 1;
+    return !fallback || EiUnknown_Attach(child, record->object);
 }
 
 // Closes the innermost open group of a stack, as an EndGroup does. The
@@ -465,8 +461,10 @@ TVxStatus iFinish(TVxFileObject file, EiReaderState* reader, EiReadRecord* recor
                 break;
         }
     }
-    if (record->object != nullptr)
+    if (record->object != nullptr) {
         *out = EiShared_GetReference(record->object);
+        EiToc_RecordRead(file, record->header, record->mark.position, record->object);
+    }
     if (!iEndObject(file, reader))
         ok = 0;
     return ok;
@@ -502,6 +500,9 @@ TVxStatus iAddToOpenGroup(TVxFileObject file, EiReadRecord* enclosing, iGroupRec
             added = true;
         } else if (EiError_Get() == kVxErrorGroupRejectsObject) {
             EiErrorManager_Restore(kEiErrorChannelError, errors);
+            if (iIsShared(object) && !EiUnknown_Attach(object, open->group))
+                return 0;
+            added = true;
             EiWarning_Post(kVxWarningPutInSetNotGroup, "Could not add to group; put in set");
         }
     }
@@ -531,24 +532,39 @@ TVxStatus iReadNext(TVxFileObject file, TVxUns32 flags, Object** result) {
         if (iIs(record->header, kEiTypeJunk)) {
             ok = EiFile_SkipNext(file, 0);
         } else {
-            ok = iReadData(file, record);
-            const bool dataFailed = !ok;
-            const bool opensGroup = record->opensGroup;
-            if (ok)
-                ok = iFinish(file, reader, record, &held);
-            if (!ok && !iRecover(file, reader, dataFailed))
-                break;
-            ok = 1;
-            if (held != nullptr && iIsShared(held) && !iIsEndGroup(held)) {
-                EiEditTracking* tracking;
-                if (!EiShared_GetEditTracking(held, &tracking))
+            Object* known = nullptr;
+            bool opensGroup = false;
+            if (EiToc_Recognise(file, record->header, mark.position, &known)) {
+                // Read before through a reference: the object held stands for it.
+                held = known;
+                ok = EiFile_SkipNext(file, 0);
+                if (!ok && !iRecover(file, reader, false))
                     break;
-                tracking->recordedEditIndex = TVxInt32(EiShared_GetData(held)->editIndex);
+            } else {
+                ok = iReadData(file, record);
+                const bool dataFailed = !ok;
+                opensGroup = record->opensGroup;
+                if (ok)
+                    ok = iFinish(file, reader, record, &held);
+                if (!ok && !iRecover(file, reader, dataFailed))
+                    break;
+                if (held != nullptr && iIsShared(held) && !iIsEndGroup(held)) {
+                    EiEditTracking* tracking;
+                    if (!EiShared_GetEditTracking(held, &tracking))
+                        break;
+                    tracking->recordedEditIndex = TVxInt32(EiShared_GetData(held)->editIndex);
+                }
             }
+            ok = 1;
             EiReadRecord* enclosing = iTop(reader);
             iGroupStack& stack = iStackOf(reader, enclosing);
             if (opensGroup) {
-                Object* group = held != nullptr ? EiShared_GetReference(held) : nullptr;
+                // Only a group collects what follows; a BeginGroup around an
+                // object of another class (one of an unknown class, say) opens
+                // a group that collects nothing.
+                Object* group = held != nullptr && EiObject_IsType(held, kVxShapeTypeGroup)
+                                    ? EiShared_GetReference(held)
+                                    : nullptr;
                 if (!iGroupPush(reader, stack, group, mark)) {
                     if (group != nullptr)
                         EiObject_Dispose(group);
@@ -656,16 +672,56 @@ TVxStatus EiReader_New(TVxFileObject file) {
     return 1;
 }
 
-void EiReader_Delete(TVxFileData* data) {
-    EiReaderState* reader = data->reader;
-    if (reader == nullptr)
-        return;
-    data->reader = nullptr;
+namespace {
+
+void iReaderFree(EiReaderState* reader) {
     while (reader->recordCount > 0)
         iPopFree(reader);
     iGroupStackFree(reader, reader->topGroups);
     EiPool_Delete(reader->records, nullptr);
     EiMem_Free(reader);
+}
+
+} // namespace
+
+void EiReader_Delete(TVxFileData* data) {
+    while (EiReaderState* reader = data->reader) {
+        data->reader = reader->next;
+        iReaderFree(reader);
+    }
+}
+
+TVxStatus EiFile_PushReadState(TVxFileObject file) {
+    TVxFileData* data = EiFile_Private(file);
+    EiReaderState* below = data->reader;
+    if (below == nullptr) {
+        EiError_Post(kVxErrorNotInReadMethod, "No read state in file");
+        return 0;
+    }
+    data->reader = nullptr;
+    if (!EiReader_New(file)) {
+        data->reader = below;
+        return 0;
+    }
+    EiReaderState* reader = data->reader;
+    reader->next = below;
+    reader->savedBytesLeft = data->bytesLeft;
+    reader->savedTextDepth = data->textDepth;
+    reader->savedCountDepth = data->savedCountDepth;
+    data->bytesLeft = 0xFFFFFFFFu;
+    return 1;
+}
+
+void EiFile_PopReadState(TVxFileObject file) {
+    TVxFileData* data = EiFile_Private(file);
+    EiReaderState* reader = data->reader;
+    if (reader == nullptr || reader->next == nullptr)
+        return;
+    data->reader = reader->next;
+    data->bytesLeft = reader->savedBytesLeft;
+    data->textDepth = reader->savedTextDepth;
+    EiFile_PopCountsTo(data, reader->savedCountDepth);
+    iReaderFree(reader);
 }
 
 TVxStatus EiFile_ReadNext(TVxFileObject file, TVxUns32 flags, Object** result) {

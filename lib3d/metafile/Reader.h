@@ -32,6 +32,11 @@ void EiFile_BeginGroupObject(TVxFileObject file);
 TVxStatus EiFile_ReadElementInto(Object* object, TVxFileObject file);
 TVxStatus EiFile_SetReadInGroup(TVxFileObject file, TVxUns32 state);
 TVxStatus EiFile_GetReadInGroup(TVxFileObject file, TVxUns32* state);
+// Reading elsewhere in the file from inside a read method: a reader state
+// of its own with the byte counts of a top-level read; the pop gives back
+// the state and the counts (the caller restores the position).
+TVxStatus EiFile_PushReadState(TVxFileObject file);
+void EiFile_PopReadState(TVxFileObject file);
 // Whether reading cannot go on: the last top-level read failed at the
 // object the file now stands at.
 TVxBoolean EiFile_IsStuck(TVxFileObject file);

@@ -14,8 +14,6 @@ constexpr TVxUns32 kMaxToken = 1024;
 constexpr TVxUns32 kOneLineSize = 20; // objects of at most this many data bytes stay on one line
 constexpr int kMessageToken = 400;    // how much of a token a message shows
 
-TVxUns32 gLabelCounter = 0;
-
 // A class-name token: up to a blank other than a space (consumed) or a left
 // parenthesis (left unread); inner spaces are kept, trailing ones dropped.
 TVxStatus iReadClassName(TVxStorageObject storage, char (&token)[kMaxToken + 2]) {
@@ -233,10 +231,78 @@ TVxStatus EiText_WriteFilePointer(const EiFilePointer* pointer, TVxFileObject fi
     return iWriteText(data, pointer->name != nullptr ? pointer->name : "") && iWriteText(data, "> ");
 }
 
-char* EiText_NewLabelName(ObjectClass* objectClass) {
+TVxStatus EiText_SeekLabel(TVxFileObject file, EiFilePointer* pointer) {
+    TVxFileData* data = EiFile_Private(file);
+    TVxStorageObject storage = data->storage;
+    TVxStorageData* bytes = EiStorage_Private(storage);
+    const TVxUns32 savedBytesLeft = data->bytesLeft;
+    if (!EiStorage_Seek(storage, 0, 0))
+        return 0;
+    TVxUns32 levels = 0;
+    for (;;) {
+        // The containers entered close where their right parenthesis comes.
+        TVxUns8 c;
+        while (levels > 0 && (c = EiText_SkipBlanks(storage)) == ')') {
+            EiStorage_NextByte(storage, bytes);
+            --levels;
+        }
+        TVxUns32 at = 0;
+        EiStorage_Tell(storage, &at);
+        data->bytesLeft = 0xFFFFFFFFu;
+        EiObjectHeader header{};
+        const bool typed = EiText_ReadObjectType(&header, file) != 0;
+        data->bytesLeft = savedBytesLeft;
+        if (!typed) {
+            EiMetafileObject_ReleaseHeader(&header);
+            if (EiError_Get() != kVxErrorStorageIOFailed)
+                EiError_Post(kVxErrorUnresolvableReference,
+                             "Can't resolve: file pointer has no resolution location");
+            return 0;
+        }
+        const bool labelled = header.label != nullptr;
+        if (labelled && pointer->name != nullptr && std::strcmp(header.label->name, pointer->name) == 0) {
+            pointer->kind = kEiFilePointerLocated;
+            pointer->position = header.label->position;
+            EiMetafileObject_ReleaseHeader(&header);
+            return EiStorage_Seek(storage, 0, at);
+        }
+        const bool container = labelled && header.theClass != nullptr &&
+                               (EiObjectClass_GetLeafType(header.theClass) == VxFourCC("cntr") ||
+                                EiObjectClass_GetLeafType(header.theClass) == VxFourCC("bgng"));
+        EiMetafileObject_ReleaseHeader(&header);
+        if (EiText_SkipBlanks(storage) != '(') {
+            EiError_Post(kVxErrorUnresolvableReference,
+                         "Can't resolve: file pointer has no resolution location");
+            return 0;
+        }
+        EiStorage_NextByte(storage, bytes);
+        if (container) {
+            // The children of a labelled container may carry labels too: the
+            // root is passed over and the scan goes on inside.
+            header = EiObjectHeader{};
+            data->bytesLeft = 0xFFFFFFFFu;
+            const bool rooted = EiText_ReadObjectType(&header, file) != 0;
+            data->bytesLeft = savedBytesLeft;
+            EiMetafileObject_ReleaseHeader(&header);
+            if (!rooted || EiText_SkipBlanks(storage) != '(') {
+                EiError_Post(kVxErrorUnresolvableReference,
+                             "Can't resolve: file pointer has no resolution location");
+                return 0;
+            }
+            EiStorage_NextByte(storage, bytes);
+            if (!EiText_SkipToMatchingParenthesis(storage))
+                return 0;
+            ++levels;
+        } else if (!EiText_SkipToMatchingParenthesis(storage)) {
+            return 0;
+        }
+    }
+}
+
+char* EiText_NewLabelName(ObjectClass* objectClass, TVxFileObject file) {
     char name[kVxClassNameMaxLength + 32];
     const TVxObjectType type = objectClass != nullptr ? EiObjectClass_GetLeafType(objectClass) : 0;
-    const TVxUns32 counter = gLabelCounter++;
+    const TVxUns32 counter = EiFile_Private(file)->labelCounter++;
     if (objectClass == nullptr)
         std::snprintf(name, sizeof name, "Label%u", counter);
     else if (type < 0)
@@ -247,8 +313,4 @@ char* EiText_NewLabelName(ObjectClass* objectClass) {
     if (copy != nullptr)
         EiString_ToLower(name, copy);
     return copy;
-}
-
-void EiText_ResetLabelNames() {
-    gLabelCounter = 0;
 }

@@ -4,9 +4,14 @@
 // Also the metafile side of every geometry class: its format methods and the
 // attach method by which it takes the attribute set read in its container.
 #include "lib3d/geometry/EiGeometry.h"
+#include "lib3d/metafile/AttributeSetLists.h"
+#include "lib3d/metafile/ConicFormats.h"
 #include "lib3d/metafile/Formats.h"
+#include "lib3d/metafile/GeometryFormats.h"
 #include "lib3d/metafile/Label.h"
 #include "lib3d/metafile/Primitives.h"
+#include "lib3d/metafile/Reader.h"
+#include "lib3d/metafile/Storage.h"
 #include "lib3d/metafile/Writer.h"
 
 namespace {
@@ -103,6 +108,30 @@ TVxStatus iReadArrays(TVxTriMeshData* mesh, TVxFileObject file) {
     return 1;
 }
 
+// Whether count AttributeArray objects can still follow in the storage.
+TVxStatus iAttributeTypesFit(uint64_t count, TVxFileObject file) {
+    const TVxFileData* data = EiFile_Private(file);
+    TVxUns32 size, position;
+    if (count == 0 || !EiStorage_GetSize(data->storage, &size) || !EiStorage_Tell(data->storage, &position))
+        return 1;
+    if (position > size || count * (data->form == kVxFileForm_Text ? 20 : 28) > uint64_t(size - position)) {
+        EiError_Post(kVxErrorReadBeyondObjectData, "TriMesh attribute types beyond the file");
+        return 0;
+    }
+    return 1;
+}
+
+TVxStatus iNewEntries(TVxTriMeshAttributeData** entries, TVxUns32* count, TVxUns32 wanted) {
+    if (wanted == 0)
+        return 1;
+    *entries =
+        static_cast<TVxTriMeshAttributeData*>(EiMem_AllocateClear(sizeof(TVxTriMeshAttributeData) * wanted));
+    if (*entries == nullptr)
+        return 0;
+    *count = wanted;
+    return 1;
+}
+
 Object* iTriMesh_Read(TVxFileObject file) {
     TVxUns32 counts[6];
     for (TVxUns32& count : counts)
@@ -124,17 +153,280 @@ Object* iTriMesh_Read(TVxFileObject file) {
         EiError_Post(kVxErrorReadBeyondObjectData, nullptr);
         return nullptr;
     }
+    // Each attribute type comes as an AttributeArray of at least 28 bytes.
+    if (!iAttributeTypesFit(uint64_t(counts[1]) + counts[3] + counts[5], file))
+        return nullptr;
     auto* mesh = static_cast<TVxTriMeshData*>(EiMem_AllocateClear(sizeof(TVxTriMeshData)));
     if (mesh == nullptr || !EiTriMeshData_Allocate(numPoints, numEdges, numTriangles, mesh))
         return nullptr;
-    // The attribute types come as AttributeArray sub-objects, which this
-    // library does not read yet: the mesh keeps none.
     Object* made = iReadArrays(mesh, file) ? EiTriMesh_NewFromData(mesh, kVxFalse) : nullptr;
     if (made == nullptr) {
         EiTriMeshData_Empty(mesh);
         EiMem_Free(mesh);
+        return nullptr;
+    }
+    // The attribute types arrive as AttributeArray sub-objects into entries
+    // made for them now; those that never arrive are dropped at the end of
+    // the mesh's container.
+    if (!iNewEntries(&mesh->triangleAttributeTypes, &mesh->numTriangleAttributeTypes, counts[1]) ||
+        !iNewEntries(&mesh->edgeAttributeTypes, &mesh->numEdgeAttributeTypes, numEdges > 0 ? counts[3] : 0) ||
+        !iNewEntries(&mesh->vertexAttributeTypes, &mesh->numVertexAttributeTypes, counts[5])) {
+        EiObject_Dispose(made);
+        return nullptr;
     }
     return made;
+}
+
+// ---------------------------------------------------------------------------
+// AttributeArray: one attribute type of the triangles, edges or vertices
+
+ObjectClass* gArrayClass = nullptr;
+
+struct EiAttributeArrayRecord {
+    const TVxTriMeshData* mesh;
+    TVxUns32 position; // 0 triangles, 1 edges, 2 vertices
+    TVxUns32 typeIndex;
+};
+
+// The entries and count of values of a position of a mesh.
+bool iPosition(const TVxTriMeshData* mesh, TVxUns32 position, TVxTriMeshAttributeData** entries,
+               TVxUns32* numTypes, TVxUns32* count) {
+    switch (position) {
+    case 0:
+        *entries = mesh->triangleAttributeTypes;
+        *numTypes = mesh->numTriangleAttributeTypes;
+        *count = mesh->numTriangles;
+        return true;
+    case 1:
+        *entries = mesh->edgeAttributeTypes;
+        *numTypes = mesh->edges != nullptr ? mesh->numEdgeAttributeTypes : 0;
+        *count = mesh->numEdges;
+        return true;
+    case 2:
+        *entries = mesh->vertexAttributeTypes;
+        *numTypes = mesh->numVertexAttributeTypes;
+        *count = mesh->numPoints;
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The size of a value of a standard attribute type in a file; 0 for the
+// others, whose values are objects.
+TVxUns32 iValueSize(TVxInt32 type) {
+    switch (type) {
+    case kVxAttributeTypeSurfaceUV:
+    case kVxAttributeTypeShadingUV:
+        return 8;
+    case kVxAttributeTypeNormal:
+    case kVxAttributeTypeDiffuseColor:
+    case kVxAttributeTypeSpecularColor:
+    case kVxAttributeTypeTransparencyColor:
+        return 12;
+    case kVxAttributeTypeAmbientCoefficient:
+    case kVxAttributeTypeSpecularControl:
+    case kVxAttributeTypeHighlightState:
+        return 4;
+    case kVxAttributeTypeSurfaceTangent:
+        return 24;
+    default:
+        return 0;
+    }
+}
+
+TVxStatus iValue_Read(TVxInt32 type, void* value, TVxFileObject file) {
+    switch (iValueSize(type)) {
+    case 8:
+        return EiPoint2D_Read(static_cast<Point2D*>(value), file);
+    case 12:
+        return EiVector3D_Read(static_cast<Vector3D*>(value), file);
+    case 24:
+        return EiTangent2D_Read(static_cast<Tangent2D*>(value), file);
+    default:
+        return type == kVxAttributeTypeHighlightState ? EiUns32_Read(static_cast<TVxUns32*>(value), file)
+                                                      : EiFloat32_Read(static_cast<TVxFloat32*>(value), file);
+    }
+}
+
+TVxStatus iValue_Write(TVxInt32 type, const void* value, TVxFileObject file) {
+    switch (iValueSize(type)) {
+    case 8:
+        return EiPoint2D_Write(static_cast<const Point2D*>(value), file);
+    case 12:
+        return EiVector3D_Write(static_cast<const Vector3D*>(value), file);
+    case 24:
+        return EiTangent2D_Write(static_cast<const Tangent2D*>(value), file);
+    default:
+        return type == kVxAttributeTypeHighlightState
+                   ? EiUns32_Write(*static_cast<const TVxUns32*>(value), file)
+                   : EiFloat32_Write(*static_cast<const TVxFloat32*>(value), file);
+    }
+}
+
+void iFreeArrayRecord(void* record) {
+    EiMem_Free(record);
+}
+
+TVxStatus iArray_Traverse(Object*, const void* data, Object* view) {
+    const auto* record = static_cast<const EiAttributeArrayRecord*>(data);
+    TVxTriMeshAttributeData* entries;
+    TVxUns32 numTypes, count;
+    if (!iPosition(record->mesh, record->position, &entries, &numTypes, &count) ||
+        record->typeIndex >= numTypes)
+        return 0;
+    const TVxTriMeshAttributeData& entry = entries[record->typeIndex];
+    const TVxUns32 valueSize = iValueSize(entry.attributeType);
+    const uint64_t size =
+        20 + (entry.attributeUseArray != nullptr ? uint64_t(count) : 0) + uint64_t(count) * valueSize;
+    if (size > 0xFFFFFFFFu || (valueSize == 0 && entry.attributeType != kVxAttributeTypeSurfaceShader)) {
+        EiError_Post(valueSize == 0 ? kVxErrorUnsupportedFunctionality : kVxErrorWriteBeyondObjectSize,
+                     valueSize == 0 ? "Writing a custom TriMesh attribute type" : nullptr);
+        return 0;
+    }
+    auto* copy = static_cast<EiAttributeArrayRecord*>(EiMem_Allocate(sizeof(EiAttributeArrayRecord)));
+    if (copy == nullptr)
+        return 0;
+    *copy = *record;
+    if (!EiView_SubmitWriteData(view, TVxUns32(size), copy, iFreeArrayRecord)) {
+        EiMem_Free(copy);
+        return 0;
+    }
+    if (entry.attributeType != kVxAttributeTypeSurfaceShader)
+        return 1;
+    // Surface shaders follow as objects of the array's container.
+    for (TVxUns32 i = 0; i < count; ++i) {
+        Object* shader = static_cast<Object**>(entry.data)[i];
+        if (shader != nullptr && !EiView_SubmitWriteObject(view, shader))
+            return 0;
+    }
+    return 1;
+}
+
+TVxStatus iArray_Write(const void* data, TVxFileObject file) {
+    const auto* record = static_cast<const EiAttributeArrayRecord*>(data);
+    TVxTriMeshAttributeData* entries;
+    TVxUns32 numTypes, count;
+    if (!iPosition(record->mesh, record->position, &entries, &numTypes, &count) ||
+        record->typeIndex >= numTypes)
+        return 0;
+    const TVxTriMeshAttributeData& entry = entries[record->typeIndex];
+    const bool useArray = entry.attributeUseArray != nullptr;
+    if (!EiInt32_Write(entry.attributeType, file) || !EiUns32_Write(0, file) ||
+        !EiUns32_Write(record->position, file) || !EiUns32_Write(record->typeIndex, file) ||
+        !EiUns32_Write(useArray ? 1 : 0, file) || !EiText_WriteNewLine(file))
+        return 0;
+    for (TVxUns32 i = 0; useArray && i < count; ++i)
+        if (!EiUns8_Write(TVxUns8(entry.attributeUseArray[i]), file) || !EiText_WriteNewLine(file))
+            return 0;
+    const TVxUns32 valueSize = iValueSize(entry.attributeType);
+    for (TVxUns32 i = 0; valueSize != 0 && i < count; ++i) {
+        const void* value = static_cast<const char*>(entry.data) + size_t(i) * valueSize;
+        if (!iValue_Write(entry.attributeType, value, file) || !EiText_WriteNewLine(file))
+            return 0;
+    }
+    return 1;
+}
+
+TVxStatus iRefuseArray(const char* text) {
+    EiError_Post(kVxErrorInvalidFileData, text);
+    return 0;
+}
+
+TVxStatus iArray_ReadData(Object* parent, TVxFileObject file) {
+    if (parent == nullptr || !EiObjectClass_IsType(parent->theClass, kVxGeometryTypeTriMesh))
+        return iRefuseArray("AttributeArray outside a TriMesh");
+    auto* mesh = static_cast<TVxTriMeshData*>(const_cast<void*>(EiObject_Peek(parent)));
+    TVxInt32 type;
+    TVxUns32 reserved, position, typeIndex, useFlag;
+    if (!EiInt32_Read(&type, file) || !EiUns32_Read(&reserved, file) || !EiUns32_Read(&position, file) ||
+        !EiUns32_Read(&typeIndex, file) || !EiUns32_Read(&useFlag, file))
+        return 0;
+    TVxTriMeshAttributeData* entries;
+    TVxUns32 numTypes, count;
+    if (!iPosition(mesh, position, &entries, &numTypes, &count))
+        return iRefuseArray("AttributeArray position unknown");
+    // Only the entries the mesh declared are filled, once each.
+    if (typeIndex >= numTypes || entries[typeIndex].data != nullptr)
+        return iRefuseArray("AttributeArray type index beyond the TriMesh's attribute types");
+    const TVxUns32 valueSize = iValueSize(type);
+    const bool shaders = type == kVxAttributeTypeSurfaceShader && position == 0;
+    if (valueSize == 0 && !shaders)
+        return iRefuseArray("AttributeArray of an attribute type this library does not read");
+    const TVxFileData* data = EiFile_Private(file);
+    const uint64_t bytes = (useFlag != 0 ? uint64_t(count) : 0) + uint64_t(count) * valueSize;
+    if (data->form == kVxFileForm_Text ? !EiRawData_CheckSize(bytes / 4, file) : bytes > data->bytesLeft) {
+        EiError_Post(kVxErrorReadBeyondObjectData, nullptr);
+        return 0;
+    }
+    TVxTriMeshAttributeData entry{type, nullptr, nullptr};
+    const size_t elementSize = shaders ? sizeof(Object*) : valueSize;
+    entry.data = EiMem_AllocateClear(elementSize * count);
+    bool ok = entry.data != nullptr;
+    if (ok && useFlag != 0) {
+        entry.attributeUseArray = static_cast<char*>(EiMem_Allocate(count));
+        ok = entry.attributeUseArray != nullptr;
+        for (TVxUns32 i = 0; ok && i < count; ++i) {
+            TVxUns8 use;
+            ok = EiUns8_Read(&use, file) != 0;
+            entry.attributeUseArray[i] = char(use);
+        }
+    }
+    for (TVxUns32 i = 0; ok && valueSize != 0 && i < count; ++i)
+        ok = iValue_Read(type, static_cast<char*>(entry.data) + size_t(i) * valueSize, file) != 0;
+    if (ok && !shaders && !EiFile_IsEndOfContainer(file, nullptr))
+        ok = iRefuseArray("Subobjects remain");
+    if (ok && shaders) {
+        auto* values = static_cast<Object**>(entry.data);
+        TVxUns32 read = 0;
+        if (EiFile_IsEndOfContainer(file, nullptr))
+            ok = iRefuseArray("No subobjects remain");
+        while (ok && !EiFile_IsEndOfContainer(file, nullptr)) {
+            Object* shader = EiFile_ReadObject(file);
+            if (shader == nullptr) {
+                ok = false;
+            } else if (read >= count || !EiObjectClass_IsType(shader->theClass, VxFourCC("sush"))) {
+                EiObject_Dispose(shader);
+                ok = iRefuseArray("Wrong numSubobjects");
+            } else {
+                values[read++] = shader;
+            }
+        }
+        if (ok && read != count)
+            ok = iRefuseArray("Wrong numSubobjects");
+        if (!ok)
+            for (TVxUns32 i = 0; i < read; ++i)
+                EiObject_Dispose(values[i]);
+    }
+    if (!ok) {
+        EiMem_Free(entry.data);
+        EiMem_Free(entry.attributeUseArray);
+        return 0;
+    }
+    entries[typeIndex] = entry;
+    return 1;
+}
+
+TVxFunctionPointer iArray_MetaHandler(TVxMethodType method) {
+    switch (method) {
+    case kEiMethodTypeReadData:
+        return EiMethod_From(iArray_ReadData);
+    case kEiMethodTypeTraverse:
+        return EiMethod_From(iArray_Traverse);
+    case kEiMethodTypeWrite:
+        return EiMethod_From(iArray_Write);
+    default:
+        return nullptr;
+    }
+}
+
+// Drops the entries no AttributeArray filled.
+void iCompact(TVxTriMeshAttributeData* entries, TVxUns32* numTypes) {
+    TVxUns32 kept = 0;
+    for (TVxUns32 t = 0; entries != nullptr && t < *numTypes; ++t)
+        if (entries[t].data != nullptr)
+            entries[kept++] = entries[t];
+    *numTypes = kept;
 }
 
 // The mesh's data, then its attribute set as an object of its container.
@@ -146,9 +438,18 @@ TVxStatus iTriMesh_Traverse(Object*, const void* record, Object* view) {
         EiError_Post(kVxErrorWriteBeyondObjectSize, nullptr);
         return 0;
     }
-    return EiView_SubmitWriteData(view, TVxUns32(size), record, nullptr) &&
-           (mesh->triMeshAttributeSet == nullptr ||
-            EiView_SubmitWriteObject(view, mesh->triMeshAttributeSet));
+    if (!EiView_SubmitWriteData(view, TVxUns32(size), record, nullptr))
+        return 0;
+    const TVxUns32 types[3] = {mesh->numTriangleAttributeTypes,
+                               mesh->edges != nullptr ? mesh->numEdgeAttributeTypes : 0,
+                               mesh->numVertexAttributeTypes};
+    for (TVxUns32 position = 0; position < 3; ++position)
+        for (TVxUns32 index = 0; index < types[position]; ++index) {
+            const EiAttributeArrayRecord array{mesh, position, index};
+            if (!EiView_SubmitSubObject(view, gArrayClass, &array))
+                return 0;
+        }
+    return mesh->triMeshAttributeSet == nullptr || EiView_SubmitWriteObject(view, mesh->triMeshAttributeSet);
 }
 
 TVxStatus iTriMesh_Write(const void* record, TVxFileObject file) {
@@ -156,8 +457,9 @@ TVxStatus iTriMesh_Write(const void* record, TVxFileObject file) {
     const TVxUns32 point = iIndexSize(mesh->numPoints);
     const TVxUns32 triangle = iIndexSize(mesh->numTriangles);
     const TVxUns32 numEdges = mesh->edges != nullptr ? mesh->numEdges : 0;
-    // No AttributeArray is written, so no attribute type is counted.
-    const TVxUns32 counts[6] = {mesh->numTriangles, 0, numEdges, 0, mesh->numPoints, 0};
+    const TVxUns32 counts[6] = {mesh->numTriangles, mesh->numTriangleAttributeTypes,
+                                numEdges,           numEdges > 0 ? mesh->numEdgeAttributeTypes : 0,
+                                mesh->numPoints,    mesh->numVertexAttributeTypes};
     for (const TVxUns32 count : counts)
         if (!EiUns32_Write(count, file))
             return 0;
@@ -190,8 +492,13 @@ TVxStatus iTriMesh_Write(const void* record, TVxFileObject file) {
            EiLabel_WriteValue(kEiLabelBoolean, mesh->bBox.isEmpty != 0 ? 1 : 0, file);
 }
 
-// An attribute set read inside a geometry's container is its set.
-TVxStatus iAttachAttributeSet(Object* child, Object* parent) {
+// A child read inside a geometry's container: the next set of a part list
+// read before it, else an attribute set is the geometry's own.
+TVxStatus iAttachChild(Object* child, Object* parent) {
+    if (EiAttributeSetList_TakeChild(child, parent))
+        return 1;
+    if (!EiObjectClass_IsType(child->theClass, kVxSetTypeAttribute))
+        return 0;
     return EiGeometry_SetAttributeSet(parent, child) != 0;
 }
 
@@ -204,9 +511,30 @@ const EiFormatMethod kGeometryFormats[] = {
 } // namespace
 
 TVxFunctionPointer EiGeometryIO_GetMethod(TVxObjectType geometryType, TVxMethodType method) {
-    return EiFormat_Find(kGeometryFormats, geometryType, method);
+    if (TVxFunctionPointer found = EiFormat_Find(kGeometryFormats, geometryType, method))
+        return found;
+    if (TVxFunctionPointer found = EiVertexGeometryFormat_GetMethod(geometryType, method))
+        return found;
+    if (TVxFunctionPointer found = EiConicFormat_GetMethod(geometryType, method))
+        return found;
+    return EiNURBFormat_GetMethod(geometryType, method);
+}
+
+TVxStatus EiAttributeArray_RegisterClass() {
+    gArrayClass = EiObjectHierarchy_RegisterClassByType(kVxObjectTypeMetafileData, VxFourCC("atar"),
+                                                        "AttributeArray", iArray_MetaHandler, nullptr, 0, 0);
+    return gArrayClass != nullptr;
+}
+
+void EiTriMesh_EndOfRead(Object* object) {
+    if (!EiObjectClass_IsType(object->theClass, kVxGeometryTypeTriMesh))
+        return;
+    auto* mesh = static_cast<TVxTriMeshData*>(const_cast<void*>(EiObject_Peek(object)));
+    iCompact(mesh->triangleAttributeTypes, &mesh->numTriangleAttributeTypes);
+    iCompact(mesh->edgeAttributeTypes, &mesh->numEdgeAttributeTypes);
+    iCompact(mesh->vertexAttributeTypes, &mesh->numVertexAttributeTypes);
 }
 
 TVxStatus EiGeometryIO_RegisterClass(ObjectClass* geometryClass) {
-    return EiClassIO_AddAttachMethod(geometryClass, kVxSetTypeAttribute, iAttachAttributeSet);
+    return EiClassIO_AddAttachMethod(geometryClass, kVxObjectTypeShared, iAttachChild);
 }

@@ -2,10 +2,12 @@
 // UnixPath over a path whose stream the storage opens at every open and
 // closes at every close.
 #include "lib3d/metafile/StorageKinds.h"
+#include "platform/fdio/PlatFd.h"
 
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <unistd.h>
 
 namespace {
 
@@ -171,10 +173,25 @@ void iUnixPath_Delete(TVxObject, void* privateData) {
     EiMem_Free(*static_cast<char**>(privateData));
 }
 
-TVxStatus iUnixPath_Open(TVxStorageObject storage, TVxUns32 mode) {
+// A stream over the path, only when it names a regular file: a FIFO or a
+// device would block the open or the reads, and a directory reads nothing.
+FILE* iUnixPath_OpenStream(const char* path, TVxUns32 mode) {
     char text[5];
     iUnixPath_ModeText(mode, text);
-    FILE* stream = std::fopen(*iUnixPath_Path(storage), text);
+    const int fd = PlatFd_OpenRegular(path, (mode & kVxStorageMode_Write) != 0);
+    if (fd < 0)
+        return nullptr;
+    FILE* stream = ::fdopen(fd, text);
+    if (stream == nullptr) {
+        const int saved = errno;
+        ::close(fd);
+        errno = saved;
+    }
+    return stream;
+}
+
+TVxStatus iUnixPath_Open(TVxStorageObject storage, TVxUns32 mode) {
+    FILE* stream = iUnixPath_OpenStream(*iUnixPath_Path(storage), mode);
     if (stream == nullptr) {
         iUnixPath_PostErrno();
         return 0;
@@ -184,10 +201,10 @@ TVxStatus iUnixPath_Open(TVxStorageObject storage, TVxUns32 mode) {
 }
 
 TVxStatus iUnixPath_Reopen(TVxStorageObject storage, TVxUns32 mode) {
-    char text[5];
-    iUnixPath_ModeText(mode, text);
     FILE** stream = iUnix_Stream(storage);
-    *stream = std::freopen(*iUnixPath_Path(storage), text, *stream);
+    if (*stream != nullptr)
+        std::fclose(*stream);
+    *stream = iUnixPath_OpenStream(*iUnixPath_Path(storage), mode);
     if (*stream == nullptr) {
         iUnixPath_PostErrno();
         return 0;
@@ -209,7 +226,7 @@ TVxStatus iUnixPath_Close(TVxStorageObject storage) {
 TVxStatus iUnixPath_Size(TVxStorageObject storage, TVxUns32* size) {
     if (EiStorage_IsOpen(storage))
         return iUnix_Size(storage, size);
-    FILE* stream = std::fopen(*iUnixPath_Path(storage), "r");
+    FILE* stream = iUnixPath_OpenStream(*iUnixPath_Path(storage), kVxStorageMode_Read);
     if (stream == nullptr) {
         *size = 0;
         return 1;

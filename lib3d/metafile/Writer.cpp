@@ -8,6 +8,8 @@
 #include "lib3d/metafile/MetafileClasses.h"
 #include "lib3d/metafile/Primitives.h"
 #include "lib3d/metafile/Storage.h"
+#include "lib3d/metafile/TableOfContents.h"
+#include "lib3d/metafile/Unknown.h"
 
 namespace {
 
@@ -119,9 +121,22 @@ TVxStatus iAddChild(iNode* parent, iNode* child) {
 }
 
 // One framed object: its type (defining its pointer), its size, its data.
+// Unknown objects go back under the type or class name they were read with.
+TVxStatus iWriteType(TVxFileObject file, ObjectClass* objectClass, EiFilePointer* pointer, const void* data) {
+    const bool text = EiFile_Private(file)->form == kVxFileForm_Text;
+    if (data != nullptr && !text && objectClass == EiUnknownBinary_GetClass()) {
+        if (pointer != nullptr && !EiFilePointer_Define(pointer, file))
+            return 0;
+        return EiInt32_Write(EiUnknownBinary_GetObjectType(data), file);
+    }
+    if (data != nullptr && text && objectClass == EiUnknownText_GetClass())
+        return EiText_WriteObjectType(EiUnknownText_GetName(data), pointer, file);
+    return EiMetafileObject_WriteType(objectClass, pointer, file);
+}
+
 TVxStatus iWriteOne(TVxFileObject file, ObjectClass* objectClass, EiFilePointer* pointer, TVxUns32 size,
                     const void* data) {
-    if (!EiMetafileObject_WriteType(objectClass, pointer, file) || !EiMetafileObject_BeginWrite(size, file))
+    if (!iWriteType(file, objectClass, pointer, data) || !EiMetafileObject_BeginWrite(size, file))
         return 0;
     if (size != 0 && !EiClassIO_CallWrite(objectClass, data, file, EiFile_GetVersion(file)))
         return 0;
@@ -230,9 +245,48 @@ TVxStatus EiWriter_WriteObject(Object* view, Object* object, TVxBoolean* wroteRe
                      EiError_Format("Writing not supported for \"%s\"", object->theClass->name));
         return 1;
     }
-    // Every shared object is written in full where it occurs: there is no
-    // table of contents to refer to it through.
+    if (object->theClass->typePath[0] != kVxObjectTypeShared)
+        return EiWriter_Prepare(view, object->theClass, object, EiObject_Peek(object));
+    // A shared object is written once; where it occurs again a Reference
+    // stands for it, and one read from another file names that file.
+    const TVxUns32 mode = EiFile_Private(file)->mode;
+    const bool stream = (mode & kVxFileModeStream) != 0;
+    if (stream) {
+        if ((mode & kVxFileModeDatabase) && !EiToc_RecordWritten(file, object, kVxFalse))
+            return 0;
+        return EiWriter_Prepare(view, object->theClass, object, EiObject_Peek(object));
+    }
+    if (Object* reference = EiToc_FindWritten(file, object)) {
+        if (wroteReference != nullptr)
+            *wroteReference = kVxTrue;
+        const TVxStatus written =
+            EiWriter_Prepare(view, reference->theClass, reference, EiObject_Peek(reference));
+        EiObject_Dispose(reference);
+        return written;
+    }
+    const TVxBoolean external = EiShared_HasExternalReference(object);
+    if (!EiToc_RecordWritten(file, object, external))
+        return 0;
+    if (external) {
+        if (Object* reference = EiToc_ExternalReferenceToWrite(object)) {
+            if (wroteReference != nullptr)
+                *wroteReference = kVxTrue;
+            const TVxStatus written =
+                EiWriter_Prepare(view, reference->theClass, reference, EiObject_Peek(reference));
+            EiObject_Dispose(reference);
+            return written;
+        }
+    }
     return EiWriter_Prepare(view, object->theClass, object, EiObject_Peek(object));
+}
+
+void EiWriter_SetPendingFilePointer(TVxFileObject file, EiFilePointer* pointer) {
+    EiWriterState* writer = iWriter(file);
+    if (writer == nullptr)
+        return;
+    EiFilePointer_Share(pointer);
+    EiFilePointer_Release(writer->pendingPointer);
+    writer->pendingPointer = pointer;
 }
 
 TVxStatus EiWriter_Prepare(Object* view, ObjectClass* objectClass, Object* object, const void* data) {
@@ -252,8 +306,16 @@ TVxStatus EiWriter_Prepare(Object* view, ObjectClass* objectClass, Object* objec
     writer->preparations = preparation;
     ++writer->depth;
     TVxStatus ok = 1;
-    if (EiFile_IsBinary(EiFile_Private(file)) && EiObjectClass_GetLeafType(objectClass) < 0)
-        ok = EiLocalType_Declare(file, objectClass);
+    if (EiFile_IsBinary(EiFile_Private(file))) {
+        if (EiObjectClass_GetLeafType(objectClass) < 0) {
+            ok = EiLocalType_Declare(file, objectClass);
+        } else if (object != nullptr && objectClass == EiUnknownBinary_GetClass() &&
+                   EiUnknownBinary_GetObjectType(data) < 0) {
+            char* name = EiUnknownBinary_TypeName(object);
+            ok = name != nullptr && EiLocalType_DeclareType(file, EiUnknownBinary_GetObjectType(data), name);
+            EiMem_Free(name);
+        }
+    }
     if (ok)
         ok = EiClassIO_CallTraverse(objectClass, object, data, view, version);
     if (ok && object != nullptr && preparation->node != nullptr)

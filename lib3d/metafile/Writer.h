@@ -28,6 +28,9 @@ TVxStatus EiWriter_SubmitWriteData(TVxFileObject file, TVxUns32 size, const void
 TVxStatus EiWriter_SubmitSubObjectData(TVxFileObject file, ObjectClass* objectClass, TVxUns32 size,
                                        const void* data, TVxXDataDeleteMethod deleteData);
 TVxStatus EiWriter_WriteEndGroup(Object* view);
+// The record (or none) defined at the next node made; the writer takes its
+// own reference and releases the one it held.
+void EiWriter_SetPendingFilePointer(TVxFileObject file, EiFilePointer* pointer);
 // The shared object at the top of what is being written, or none.
 Object* EiWriter_GetTopSharedObject(TVxFileObject file);
 void EiWriter_SetTopSharedObject(TVxFileObject file, Object* object);

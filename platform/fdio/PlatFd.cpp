@@ -1,6 +1,7 @@
 #include "platform/fdio/PlatFd.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -113,4 +114,31 @@ bool PlatFd_Size(int fd, int64_t* size) {
 
 int PlatFd_LastError() {
     return errno;
+}
+
+bool PlatFd_RegularFileIdentity(const char* path, unsigned long long* device, unsigned long long* inode) {
+    struct stat st {};
+    if (::stat(path, &st) != 0 || !S_ISREG(st.st_mode)) {
+        return false;
+    }
+    *device = static_cast<unsigned long long>(st.st_dev);
+    *inode = static_cast<unsigned long long>(st.st_ino);
+    return true;
+}
+
+int PlatFd_OpenRegular(const char* path, bool write) {
+    const int flags = (write ? O_WRONLY | O_CREAT | O_TRUNC : O_RDONLY) | O_NONBLOCK | O_CLOEXEC;
+    const int fd = ::open(path, flags, 0644);
+    if (fd < 0) {
+        return -1;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+        const int saved = errno;
+        ::close(fd);
+        errno = S_ISREG(st.st_mode) ? saved : EISDIR;
+        return -1;
+    }
+    return fd;
 }

@@ -11,6 +11,13 @@ bool PlatFd_Seek(int fd, int64_t offset, PlatSeekFrom from, int64_t* position);
 bool PlatFd_Read(int fd, void* destination, uint32_t count, uint32_t* got);
 bool PlatFd_Write(int fd, const void* source, uint32_t count, uint32_t* written);
 bool PlatFd_Size(int fd, int64_t* size);
+// Whether a path names a regular file (after links), with its device and
+// inode; false for a directory, a FIFO, a device or a missing file.
+bool PlatFd_RegularFileIdentity(const char* path, unsigned long long* device, unsigned long long* inode);
+// Opens a regular file for reading, or for writing (created or truncated),
+// without blocking on a FIFO or a device; -1 for anything else.
+int PlatFd_OpenRegular(const char* path, bool write);
+
 // The system's error number of the last failure on this thread.
 int PlatFd_LastError();
 

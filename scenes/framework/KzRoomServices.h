@@ -82,7 +82,6 @@ class KzWorldObject;
 class Sound;
 struct KzMessage;
 struct KzParticle;
-struct KzParticleEffectSpec;
 struct KzRoomEvent;
 
 // The completion of a message said: (result of the last step, argument);
@@ -127,11 +126,23 @@ struct KzTableDistance {
 };
 
 // StartParticleEmitter's emitter: at an entry point's position plus the
-// offset, with the emitter's four values.
+// offset, a burst of d particles whose colour is (a, b, c) in hundredths.
 struct KzEmitterSpec {
     int32_t entry;
     int32_t a, b, c, d;
     KzVector offset;
+};
+
+// What CreateParticleEffect and CreateParticleEffectAt make a particle effect
+// of: where it is (a point, or an object it follows), its colour, its size,
+// and the swing of its size between low and high at rate per ms.
+struct KzParticleEffectSpec {
+    const void* where; // a KzVector point, or a KzWorldObject the effect follows
+    const KzVector* colour;
+    double size;
+    double low;
+    double high;
+    double rate;
 };
 
 // The callback record of Say: function and argument.
@@ -161,9 +172,8 @@ public:
     KzRoomServices(const KzRoomServices&) = delete;
     KzRoomServices& operator=(const KzRoomServices&) = delete;
 
-    // Before each new room host: saving allowed again, no item-use block.
-    // (The spell manager's light points of the old room are cleared here
-    // once there is a spell manager.)
+    // Before each new room host: saving allowed again, no item-use block,
+    // the spell manager's light points of the old room forgotten.
     void ResetForRoom();
     // A new game, or before a load: the game state's defaults.
     void ResetGameState();
@@ -384,7 +394,7 @@ public:
                                         double radius);                                             // 131
     virtual KzEffect* CreateMoveToEffect(KzWorldObject* object, int32_t delay);                     // 132
     virtual KzEffect* CreateRippleEffect(KzWorldObject* object);                                    // 133
-    virtual KzEffect* CreateHeroEmitterEffect(int32_t emitter, int32_t a);                          // 134
+    virtual KzEffect* CreateHeroEmitterEffect(const KzVector& colour, int32_t lifetime);            // 134
     virtual KzEffect* CreateActorGlowEffect(KzCharacter* actor, const KzVector& colour, int32_t a); // 135
     virtual KzEffect* CreateObjectGlowEffect(KzWorldObject* object, const KzVector& colour,
                                              int32_t lifetime);                 // 136

@@ -1,13 +1,16 @@
-// Random triangles, polygons and small meshes with coordinates that are not
-// numbers, infinite, huge, on the eye plane (W = 0) or exactly on a plane,
-// drawn with every style: nothing faults, and every vertex the rasteriser
-// is handed is finite and inside the region.
+// Random triangles, polygons and small meshes (by every road of the mesh
+// submission) with coordinates that are not numbers, infinite, huge, on the
+// eye plane (W = 0) or exactly on a plane, drawn with every style: nothing
+// faults, and every vertex the rasteriser is handed is finite and inside
+// the region.
 #include "tests/irplugin/IRTestSupport.h"
 #include "tests/irplugin/PipelineRig.h"
 
 #include "irplugin/IRClip.h"
 #include "irplugin/IRPolygon.h"
 #include "irplugin/IRTextureCache.h"
+#include "irplugin/IRTriMesh.h"
+#include "tests/irplugin/TestMeshes.h"
 
 #include "lib3d/core/EiError.h"
 
@@ -170,6 +173,96 @@ TEST_F(HostileInputTest, ClippedMeshesNameOnlyFiniteRecordsInsideTheRegion) {
         }
     }
     EXPECT_GT(triangles, 1000);
+}
+
+// The records a mesh call names: every entry's indices below the bound
+// count, and each record's position finite and inside the region.
+void ExpectDrawableMeshes(int64_t* checked) {
+    const void* bound = nullptr;
+    TVxUns32 count = 0;
+    for (const SpyCall& call : SpyEngines::calls) {
+        if (call.slot == kAxSlot_BindShadedVertices || call.slot == kAxSlot_BindTexturedVertices) {
+            bound = call.pointer;
+            count = static_cast<TVxUns32>(call.tag);
+            continue;
+        }
+        if (call.slot != kAxSlot_FillShadedMesh && call.slot != kAxSlot_FillTexturedMesh) {
+            continue;
+        }
+        const bool textured = call.slot == kAxSlot_FillTexturedMesh;
+        const auto* list = static_cast<const TAxIndexedTriangle*>(call.pointer);
+        for (int32_t t = 0; t < call.tag; ++t) {
+            for (const TVxUns32 index : {list[t].index0, list[t].index1, list[t].index2}) {
+                ASSERT_LT(index, count);
+                const auto* v = textured ? &static_cast<const TAxTexturedVertex*>(bound)[index].x
+                                         : &static_cast<const TAxShadedVertex*>(bound)[index].x;
+                ASSERT_TRUE(v[0] >= 0 && v[0] <= kWidth && v[1] >= 0 && v[1] <= kHeight)
+                    << v[0] << ", " << v[1];
+                ASSERT_TRUE(v[2] >= 0 && v[2] <= 1 && Finite(v[3])) << v[2] << ", " << v[3];
+                ++*checked;
+            }
+        }
+    }
+}
+
+TEST_F(HostileInputTest, MeshesByEveryRoadReachTheRasteriserFiniteAndInsideTheRegion) {
+    Hostile hostile(29);
+    int64_t checked = 0;
+    IRTextureEntry texture{};
+    texture.uMax = texture.vMax = 1;
+    int shaderStandIn = 0;
+    for (int i = 0; i < 4000; ++i) {
+        PipelineRig rig(kWidth, kHeight, hostile.Pick(2) ? 0x1E033 : 0x1E003);
+        IRRendererState* state = rig.State();
+        state->localToFrustum = kPerspective;
+        IRLightRecord light{};
+        light.kind = hostile.Pick(2) ? kVxLightTypeDirectional : kVxLightTypePoint;
+        light.color = {1, 1, 1};
+        light.vector = {hostile.Coordinate(1), hostile.Coordinate(1), hostile.Coordinate(1)};
+        light.attenuation = hostile.Pick(3);
+        rig.SetLights({light}, {0.2f, 0.2f, 0.2f});
+        state->singleDirectional = light.kind == kVxLightTypeDirectional;
+        state->fillStyle = hostile.Pick(6) == 0 ? hostile.Pick(3) : kVxFillStyleFilled;
+        state->backfacingStyle = hostile.Pick(3);
+        state->illumination = hostile.Pick(3);
+        state->interpolationStyle = hostile.Pick(3);
+        texture.uBoundary = hostile.Pick(2);
+        texture.vBoundary = hostile.Pick(2);
+        const bool textured = hostile.Pick(2) != 0;
+        state->currentTexture = textured ? &texture : nullptr;
+        state->activeTextureShader = textured ? reinterpret_cast<TVxShaderObject>(&shaderStandIn) : nullptr;
+        TestMesh m;
+        const TVxUns32 n = 3 + hostile.Pick(6);
+        std::vector<Vector3D> normals;
+        std::vector<Param2D> uvs;
+        for (TVxUns32 k = 0; k < n; ++k) {
+            m.points.push_back(hostile.Point());
+            normals.push_back({hostile.Coordinate(1), hostile.Coordinate(1), hostile.Coordinate(1)});
+            uvs.push_back({hostile.Coordinate(1), hostile.Coordinate(1)});
+        }
+        for (TVxUns32 k = 0; k < 2 * n; ++k) {
+            m.triangles.push_back({{hostile.Pick(n), hostile.Pick(n), hostile.Pick(n)}});
+        }
+        m.AddVertex(kVxAttributeTypeNormal, normals);
+        m.AddVertex(kVxAttributeTypeSurfaceUV, uvs);
+        m.Bound();
+        if (hostile.Pick(2)) {
+            m.MakeEdges();
+        }
+        const auto path = static_cast<IRTriMeshPath>(hostile.Pick(kIRTriMeshEdges + 1));
+        EiAPIGuard call;
+        IRTriMesh_Prepare(state, &m.Data());
+        if (path == kIRTriMeshEdges && m.Data().edges == nullptr) {
+            continue;
+        }
+        ASSERT_EQ(IRTriMesh_Draw(state, &m.Data(), path), kVxSuccess);
+        ExpectDrawableMeshes(&checked);
+        ExpectDrawableCalls(&checked);
+        if (HasFatalFailure()) {
+            return;
+        }
+    }
+    EXPECT_GT(checked, 10000);
 }
 
 } // namespace

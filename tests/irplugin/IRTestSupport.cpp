@@ -1,6 +1,8 @@
 // The plug-in attached in-process, test draw contexts and views.
 #include "tests/irplugin/IRTestSupport.h"
 
+#include "platform/display/PlatPng.h"
+
 #include "irplugin/IRGeometry.h"
 #include "irplugin/IRLibrary.h"
 
@@ -37,8 +39,8 @@ TVxStatus iSubmitPoint(TVxViewObject view, void* rendererPrivate, TVxObject, con
     return kVxSuccess;
 }
 
-// Points are drawn by the submit above: its entry joins the renderer class's
-// draw table.
+// Points are drawn by the submit above: its entry takes the place of the
+// renderer's own in the renderer class's draw table.
 void iInjectPointSubmit() {
     TVxRendererClassData* record = EiRendererClass_GetData(IRRenderer_GetClass());
     const ObjectClass* point = EiObjectHierarchy_FindClassByType(kVxGeometryTypePoint);
@@ -47,6 +49,7 @@ void iInjectPointSubmit() {
         record->geometryTable = EiIndexTable_New();
     }
     ASSERT_NE(record->geometryTable, nullptr);
+    EiIndexTable_Clear(record->geometryTable, static_cast<TVxUns32>(point->siblingIndex));
     ASSERT_TRUE(EiIndexTable_Set(record->geometryTable, static_cast<TVxUns32>(point->siblingIndex),
                                  reinterpret_cast<void*>(&iSubmitPoint)));
 }
@@ -192,6 +195,89 @@ std::vector<TVxViewStatus> TestIRView::Frame(int submits) {
         statuses.push_back(status);
     } while (status == kVxViewStatusRetraverse);
     return statuses;
+}
+
+bool TestUpdatingGolden() {
+    return std::getenv("TVX_UPDATE_GOLDEN") != nullptr;
+}
+
+std::string TestGoldenPath(const std::string& name) {
+    return std::string(TVX_GOLDEN_DIR) + "/" + name;
+}
+
+void ExpectGoldenPicture(const std::string& name, const std::vector<uint32_t>& rgb, TVxUns32 width,
+                         TVxUns32 height) {
+    const std::string golden = TestGoldenPath(name + ".png");
+    if (TestUpdatingGolden()) {
+        ASSERT_TRUE(PlatWriteRgbPng(golden, rgb.data(), int(width), int(height)));
+    }
+    std::vector<uint32_t> expected;
+    int w = 0, h = 0;
+    ASSERT_TRUE(PlatReadPng(golden, expected, w, h)) << golden;
+    ASSERT_EQ(w, int(width));
+    ASSERT_EQ(h, int(height));
+    size_t differing = 0;
+    for (size_t i = 0; i < rgb.size(); ++i) {
+        differing += rgb[i] != expected[i] ? 1 : 0;
+    }
+    if (differing != 0) {
+        PlatWriteRgbPng(name + ".actual.png", rgb.data(), int(width), int(height));
+    }
+    EXPECT_EQ(differing, 0u) << "see " << name << ".actual.png in the test folder";
+}
+
+std::vector<uint32_t> TestRegionRgb(TVxXDevicePixelType type, const void* pixels, size_t count) {
+    std::vector<uint32_t> rgb(count);
+    if (type == kVxXDevicePixelTypeRGB16 || type == kVxXDevicePixelTypeARGB16 ||
+        type == kVxXDevicePixelTypeRGB16_565) {
+        const auto* p = static_cast<const uint16_t*>(pixels);
+        const PlatPixelFormat format =
+            type == kVxXDevicePixelTypeRGB16_565 ? PlatPixelFormat::RGB565 : PlatPixelFormat::RGB555;
+        for (size_t i = 0; i < count; ++i) {
+            rgb[i] = PlatPixelToRgb(p[i], format);
+        }
+    } else {
+        const auto* p = static_cast<const uint32_t*>(pixels);
+        for (size_t i = 0; i < count; ++i) {
+            rgb[i] = p[i] & 0xFFFFFF;
+        }
+    }
+    return rgb;
+}
+
+std::vector<SpyCall> TestSubmitFrame(const std::function<void(Object*)>& submit) {
+    SpyEngines::AcceptMemory(0);
+    TestRegionsContext context({TestRegion{.scaleX = 64, .scaleY = 64, .width = 64, .height = 64}});
+    TestIRView view(context.Handle());
+    SpyEngines::ClearCalls();
+    EXPECT_EQ(VxView_StartRendering(view.Handle()), kVxSuccess);
+    TVxViewStatus status = kVxViewStatusDone;
+    do {
+        submit(view.Handle());
+        status = VxView_EndRendering(view.Handle());
+    } while (status == kVxViewStatusRetraverse);
+    return SpyEngines::calls;
+}
+
+std::vector<uint32_t> TestRenderFrame(TVxXDevicePixelType type, TVxUns32 bits, TVxUns32 size, Object* lights,
+                                      const std::function<void(Object*)>& submit) {
+    TestRegionsContext context({TestRegion{.scaleX = float(size),
+                                           .scaleY = float(size),
+                                           .pixelType = type,
+                                           .pixelSize = bits,
+                                           .width = size,
+                                           .height = size}});
+    TestIRView view(context.Handle());
+    EXPECT_EQ(VxView_SetLightGroup(view.Handle(), lights), kVxSuccess);
+    EXPECT_EQ(VxView_StartRendering(view.Handle()), kVxSuccess);
+    TVxViewStatus status = kVxViewStatusDone;
+    do {
+        submit(view.Handle());
+        status = VxView_EndRendering(view.Handle());
+    } while (status == kVxViewStatusRetraverse);
+    EXPECT_EQ(status, kVxViewStatusDone);
+    return status == kVxViewStatusDone ? TestRegionRgb(type, context.Pixels(0), size_t{size} * size)
+                                       : std::vector<uint32_t>{};
 }
 
 TVxStatus TestSubmitPoint(Object* view, TVxAttributeSet set) {

@@ -14,6 +14,9 @@
 
 #include <cstring>
 
+#include <functional>
+#include <string>
+
 #include <memory>
 #include <vector>
 
@@ -92,6 +95,56 @@ private:
     Object* view = nullptr;
     Object* renderer = nullptr;
 };
+
+// One frame of a view rendering with the interactive renderer into a spy
+// region of 64 x 64 pixels (spy 0), its passes making the given submits;
+// the spy's calls of that frame.
+std::vector<SpyCall> TestSubmitFrame(const std::function<void(Object*)>& submit);
+
+// One frame of a view with the light group into a region of size x size
+// pixels of the type, its passes making the submits: the region's pixels
+// as 0x00RRGGBB words (empty when the frame did not end done).
+std::vector<uint32_t> TestRenderFrame(TVxXDevicePixelType type, TVxUns32 bits, TVxUns32 size, Object* lights,
+                                      const std::function<void(Object*)>& submit);
+
+// Attribute sets of one standard attribute each, released at the end of a test.
+class TestSets {
+public:
+    TVxAttributeSet With(TVxAttributeType type, const void* value) {
+        Object* set = VxAttributeSet_New();
+        EXPECT_EQ(VxAttributeSet_Add(set, type, value), kVxSuccess);
+        sets.push_back(set);
+        return set;
+    }
+    TVxAttributeSet Diffuse(const ColorRGB& c) { return With(kVxAttributeTypeDiffuseColor, &c); }
+    TVxAttributeSet UV(float u, float v) {
+        const Param2D uv = {u, v};
+        return With(kVxAttributeTypeSurfaceUV, &uv);
+    }
+    TestSets() = default;
+    TestSets(const TestSets&) = delete;
+    TestSets& operator=(const TestSets&) = delete;
+    ~TestSets() {
+        for (Object* set : sets) {
+            VxObject_Dispose(set);
+        }
+    }
+
+private:
+    std::vector<Object*> sets;
+};
+
+// Stored pictures and texts of the tests (TVX_GOLDEN_DIR), written afresh
+// when TVX_UPDATE_GOLDEN is set.
+bool TestUpdatingGolden();
+std::string TestGoldenPath(const std::string& name);
+// Compares 0x00RRGGBB words with the stored picture NAME.png; a differing
+// picture is written beside the test as NAME.actual.png.
+void ExpectGoldenPicture(const std::string& name, const std::vector<uint32_t>& rgb, TVxUns32 width,
+                         TVxUns32 height);
+// The 0x00RRGGBB words of a region's pixels of a 16-bit (5-5-5 or 5-6-5)
+// or 32-bit type.
+std::vector<uint32_t> TestRegionRgb(TVxXDevicePixelType type, const void* pixels, size_t count);
 
 // Submits one point (with the attribute set or none) in a running loop.
 TVxStatus TestSubmitPoint(Object* view, TVxAttributeSet set = nullptr);

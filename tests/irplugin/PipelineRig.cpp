@@ -14,13 +14,30 @@ constexpr Matrix4x4 kIdentity = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 
 } // namespace
 
 PipelineRig::PipelineRig(int32_t width, int32_t height, uint32_t features)
+    : PipelineRig(width, height, features, 0) {}
+
+std::unique_ptr<PipelineRig> PipelineRig::Software(int32_t width, int32_t height, uint32_t pixelType) {
+    std::unique_ptr<PipelineRig> rig(new PipelineRig(width, height, 0x1E003, pixelType));
+    if (rig->context != nullptr) {
+        rig->context->beginFrame(rig->context, nullptr, nullptr);
+    }
+    return rig;
+}
+
+// Pixel type 0: the spy engine's 32-bit pixels.
+PipelineRig::PipelineRig(int32_t width, int32_t height, uint32_t features, uint32_t pixelType)
     : state(std::make_unique<IRRendererState>()), pixels(size_t(width) * height) {
-    SpyEngines::AcceptMemory(0);
+    const bool spy = pixelType == 0;
+    if (spy) {
+        SpyEngines::AcceptMemory(0);
+    }
+    const int32_t bytes = spy || pixelType == kAxPixel_RGB32 || pixelType == kAxPixel_ARGB32 ? 4 : 2;
     TAxDevice device{};
     device.kind = kAxDevice_Memory;
-    device.memory = {width * 4, kAxPixel_ARGB32, width, height, pixels.data()};
+    device.memory = {width * bytes, spy ? kAxPixel_ARGB32 : pixelType, width, height, pixels.data()};
     const TAxRect rect{0, width, 0, height};
-    EXPECT_EQ(AxDrawContextNew(&device, &rect, nullptr, SpyEngines::Engine(0), 0, &context), kAxErr_None);
+    TAxEngine* engine = spy ? SpyEngines::Engine(0) : AxDeviceGetFirstEngine(&device);
+    EXPECT_EQ(AxDrawContextNew(&device, &rect, nullptr, engine, 0, &context), kAxErr_None);
     SpyEngines::ClearCalls();
     IRScene_New(state.get());
     region = {context, (float(width) - 0.01f) * 0.5f, (float(height) - 0.01f) * -0.5f, features};

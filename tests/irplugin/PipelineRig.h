@@ -13,12 +13,17 @@
 class PipelineRig {
 public:
     explicit PipelineRig(int32_t width = 100, int32_t height = 100, uint32_t features = 0x1E003);
+    // A rig drawing into the software engine's pixels of a pixel type
+    // (16 or 32 bits) with a depth buffer, its frame begun.
+    static std::unique_ptr<PipelineRig> Software(int32_t width, int32_t height, uint32_t pixelType);
     ~PipelineRig();
     PipelineRig(const PipelineRig&) = delete;
     PipelineRig& operator=(const PipelineRig&) = delete;
 
     IRRendererState* State() const { return state.get(); }
     TAxDrawContext* Context() const { return context; }
+    // The colour buffer (rows of width pixels of the pixel type).
+    const std::vector<uint32_t>& Pixels() const { return pixels; }
 
     // The mesh of these points and triangles becomes the current mesh, with
     // every per-point and per-triangle array reserved for it (the emit and
@@ -43,6 +48,7 @@ public:
     void SetLights(const std::vector<IRLightRecord>& lights, ColorRGB ambient = {0, 0, 0});
 
 private:
+    PipelineRig(int32_t width, int32_t height, uint32_t features, uint32_t pixelType);
     struct Attribute {
         TVxAttributeType type;
         std::vector<unsigned char> bytes;

@@ -135,26 +135,6 @@ TEST_F(PolygonTest, LambertWithoutLightsGivesTheAmbientTerm) {
     EXPECT_EQ(v.alpha, 0.0f); // the engine does not blend
 }
 
-// Attribute sets with SurfaceUV, released at the end of a test.
-class UVSets {
-public:
-    TVxAttributeSet Set(float u, float v) {
-        Object* set = VxAttributeSet_New();
-        const Param2D uv = {u, v};
-        EXPECT_EQ(VxAttributeSet_Add(set, kVxAttributeTypeSurfaceUV, &uv), kVxSuccess);
-        sets.push_back(set);
-        return set;
-    }
-    ~UVSets() {
-        for (Object* set : sets) {
-            VxObject_Dispose(set);
-        }
-    }
-
-private:
-    std::vector<Object*> sets;
-};
-
 IRTextureEntry ClampedTexture() {
     IRTextureEntry entry{};
     entry.uBoundary = entry.vBoundary = kVxShaderUVBoundaryClamp;
@@ -201,10 +181,10 @@ TEST_F(PolygonTest, TexturingNeedsABoundTextureCoordinatesOnEveryVertexAndNoHigh
         IRTextureEntry entry = ClampedTexture();
         rig.State()->currentTexture = &entry;
         rig.State()->highlightState = c.highlightState;
-        UVSets sets;
+        TestSets sets;
         std::vector<TVxAttributeSet> vertexSets;
         for (const auto& [u, v] : c.uv) {
-            vertexSets.push_back(u < 0 ? nullptr : sets.Set(u, v));
+            vertexSets.push_back(u < 0 ? nullptr : sets.UV(u, v));
         }
         Draw(rig, Vertices({{0, 0}, {0.5f, 0}, {0.5f, 0.5f}, {0, 0.5f}}, vertexSets));
         EXPECT_EQ(TriangleSlots(), c.slots) << c.name;
@@ -228,19 +208,9 @@ TEST_F(PolygonTest, EdgesDrawEveryEdgeAndPointsOnlyTheInsideVertices) {
     EXPECT_TRUE(SpyTriangles().empty());
 }
 
-// Submits through a view rendering with the interactive renderer into a
-// spy region of 64 x 64 pixels.
+// The triangles of one frame's submits.
 std::vector<SpyCall> SubmitFrame(const std::function<void(Object*)>& submit) {
-    SpyEngines::AcceptMemory(0);
-    TestRegionsContext context({TestRegion{.scaleX = 64, .scaleY = 64, .width = 64, .height = 64}});
-    TestIRView view(context.Handle());
-    SpyEngines::ClearCalls();
-    EXPECT_EQ(VxView_StartRendering(view.Handle()), kVxSuccess);
-    TVxViewStatus status = kVxViewStatusDone;
-    do {
-        submit(view.Handle());
-        status = VxView_EndRendering(view.Handle());
-    } while (status == kVxViewStatusRetraverse);
+    TestSubmitFrame(submit);
     return SpyTriangles();
 }
 

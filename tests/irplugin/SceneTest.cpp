@@ -18,39 +18,9 @@ namespace {
 
 constexpr TVxUns32 kSize = 80;
 
-bool Updating() {
-    return std::getenv("TVX_UPDATE_GOLDEN") != nullptr;
-}
-
-std::string GoldenPath(const std::string& name) {
-    return std::string(TVX_GOLDEN_DIR) + "/" + name;
-}
-
-// Compares 0x00RRGGBB words with the stored picture of that name; a
-// differing picture is written beside the test as NAME.actual.png.
-void ExpectGoldenPicture(const std::string& name, const std::vector<uint32_t>& rgb) {
-    const std::string golden = GoldenPath(name + ".png");
-    if (Updating()) {
-        ASSERT_TRUE(PlatWriteRgbPng(golden, rgb.data(), kSize, kSize));
-    }
-    std::vector<uint32_t> expected;
-    int width = 0, height = 0;
-    ASSERT_TRUE(PlatReadPng(golden, expected, width, height)) << golden;
-    ASSERT_EQ(width, int{kSize});
-    ASSERT_EQ(height, int{kSize});
-    size_t differing = 0;
-    for (size_t i = 0; i < rgb.size(); ++i) {
-        differing += rgb[i] != expected[i] ? 1 : 0;
-    }
-    if (differing != 0) {
-        PlatWriteRgbPng(name + ".actual.png", rgb.data(), kSize, kSize);
-    }
-    EXPECT_EQ(differing, 0u) << "see " << name << ".actual.png in the test folder";
-}
-
 void ExpectGoldenText(const std::string& name, const std::string& text) {
-    const std::string golden = GoldenPath(name);
-    if (Updating()) {
+    const std::string golden = TestGoldenPath(name);
+    if (TestUpdatingGolden()) {
         std::ofstream(golden, std::ios::binary) << text;
     }
     std::ifstream in(golden, std::ios::binary);
@@ -175,47 +145,18 @@ private:
 class SceneTest : public IRTest {
 protected:
     // One frame of the scene into a region of the given pixels.
-    void Render(TVxXDevicePixelType type, TVxUns32 bits, const std::function<void(const void*)>& read) {
-        TestRegionsContext context({TestRegion{.scaleX = float(kSize),
-                                               .scaleY = float(kSize),
-                                               .pixelType = type,
-                                               .pixelSize = bits,
-                                               .width = kSize,
-                                               .height = kSize}});
-        TestIRView view(context.Handle());
+    static std::vector<uint32_t> Render(TVxXDevicePixelType type, TVxUns32 bits) {
         Scene scene;
-        ASSERT_EQ(VxView_SetLightGroup(view.Handle(), scene.Lights()), kVxSuccess);
-        ASSERT_EQ(VxView_StartRendering(view.Handle()), kVxSuccess);
-        TVxViewStatus status = kVxViewStatusDone;
-        do {
-            scene.Submit(view.Handle());
-            status = VxView_EndRendering(view.Handle());
-        } while (status == kVxViewStatusRetraverse);
-        ASSERT_EQ(status, kVxViewStatusDone);
-        read(context.Pixels(0));
+        return TestRenderFrame(type, bits, kSize, scene.Lights(), [&](Object* view) { scene.Submit(view); });
     }
 };
 
 TEST_F(SceneTest, TheSoftwareEngineDrawsTheSceneInto565Pixels) {
-    Render(kVxXDevicePixelTypeRGB16_565, 16, [](const void* pixels) {
-        const auto* p = static_cast<const uint16_t*>(pixels);
-        std::vector<uint32_t> rgb(size_t{kSize} * kSize);
-        for (size_t i = 0; i < rgb.size(); ++i) {
-            rgb[i] = PlatPixelToRgb(p[i], PlatPixelFormat::RGB565);
-        }
-        ExpectGoldenPicture("scene-565", rgb);
-    });
+    ExpectGoldenPicture("scene-565", Render(kVxXDevicePixelTypeRGB16_565, 16), kSize, kSize);
 }
 
 TEST_F(SceneTest, TheSoftwareEngineDrawsTheSceneInto32BitPixels) {
-    Render(kVxXDevicePixelTypeARGB32, 32, [](const void* pixels) {
-        const auto* p = static_cast<const uint32_t*>(pixels);
-        std::vector<uint32_t> rgb(p, p + size_t{kSize} * kSize);
-        for (uint32_t& word : rgb) {
-            word &= 0xFFFFFF;
-        }
-        ExpectGoldenPicture("scene-32", rgb);
-    });
+    ExpectGoldenPicture("scene-32", Render(kVxXDevicePixelTypeARGB32, 32), kSize, kSize);
 }
 
 // The calls of the scene's frame, every value written out exactly (the
@@ -243,7 +184,7 @@ std::string CallLog() {
 
 TEST_F(SceneTest, TheSpyEngineReceivesTheStoredCalls) {
     SpyEngines::AcceptMemory(0);
-    Render(kVxXDevicePixelTypeARGB32, 32, [](const void*) {});
+    Render(kVxXDevicePixelTypeARGB32, 32);
     const std::string log = CallLog();
     // The drawing reaches every triangle slot and both facings.
     EXPECT_NE(log.find("slot 8 tag 0 value 1"), std::string::npos);

@@ -11,6 +11,7 @@
 std::vector<SpyCall> SpyEngines::calls;
 std::vector<SpyContextRecord*> SpyEngines::contexts;
 std::vector<SpyTextureRecord*> SpyEngines::textures;
+std::vector<SpyBitmapRecord*> SpyEngines::bitmaps;
 
 namespace {
 
@@ -85,8 +86,9 @@ void iTexturedList(TAxDrawContext* c, uint32_t count, uint32_t mode, const TAxTe
                    const uint32_t*) {
     iLog(c, kAxSlot_DrawTexturedVertexList, static_cast<int32_t>(count), mode, 0, v);
 }
-void iBlit(TAxDrawContext* c, const TAxShadedVertex*, TAxBitmap bitmap) {
-    iLog(c, kAxSlot_BlitBitmap, 0, 0, 0, bitmap);
+void iBlit(TAxDrawContext* c, const TAxShadedVertex* at, TAxBitmap bitmap) {
+    iLogVertices(c, kAxSlot_BlitBitmap, 0, {at});
+    SpyEngines::calls.back().pointer = bitmap;
 }
 TAxErr iBeginFrame(TAxDrawContext* c, const TAxRect* dirty, TAxDrawContext* initial) {
     iLog(c, kAxSlot_BeginFrame, 0, 0, 0, initial != nullptr ? static_cast<const void*>(initial) : dirty);
@@ -271,13 +273,22 @@ TAxErr iTextureDetach(TAxTexture) {
 void iTextureDelete(TAxTexture texture) {
     reinterpret_cast<SpyTextureRecord*>(texture)->deleted = true;
 }
-TAxErr iBitmapNew(uint32_t, uint32_t, const TAxImage*, TAxBitmap*) {
-    return kAxErr_Unsupported;
+TAxErr iBitmapNew(uint32_t, uint32_t pixelType, const TAxImage* image, TAxBitmap* bitmap) {
+    auto* record = new SpyBitmapRecord{pixelType, *image, {}, false};
+    if (image->pixels != nullptr && image->height > 0 && image->rowBytes > 0) {
+        const auto* bytes = static_cast<const uint8_t*>(image->pixels);
+        record->pixels.assign(bytes, bytes + size_t(image->height) * size_t(image->rowBytes));
+    }
+    SpyEngines::bitmaps.push_back(record);
+    *bitmap = reinterpret_cast<TAxBitmap>(record);
+    return kAxErr_None;
 }
 TAxErr iBitmapDetach(TAxBitmap) {
     return kAxErr_None;
 }
-void iBitmapDelete(TAxBitmap) {}
+void iBitmapDelete(TAxBitmap bitmap) {
+    reinterpret_cast<SpyBitmapRecord*>(bitmap)->deleted = true;
+}
 
 template <uint32_t I> TAxErr iGetter(uint32_t index, TAxMethod* function) {
     const TAxMethod methods[] = {
@@ -315,6 +326,10 @@ void SpyEngines::Reset() {
         delete record;
     }
     textures.clear();
+    for (SpyBitmapRecord* record : bitmaps) {
+        delete record;
+    }
+    bitmaps.clear();
 }
 
 SpyEngineSetup& SpyEngines::Setup(uint32_t spy) {

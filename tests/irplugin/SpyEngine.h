@@ -19,7 +19,7 @@ struct SpyCall {
     uint32_t value = 0;
     float number = 0;
     const void* pointer = nullptr;
-    // Copies of the vertices handed to the point, line and triangle slots
+    // Copies of the vertices handed to the point, line, triangle and bitmap slots
     // (a shaded vertex fills the leading fields).
     std::vector<TAxTexturedVertex> vertices;
 };
@@ -44,6 +44,14 @@ struct SpyTextureRecord {
     int32_t height;
     uint64_t bytes;
     uint32_t checksum; // of every texel the levels describe
+    bool deleted;
+};
+
+// A bitmap the spies were asked to make, with a copy of its rows.
+struct SpyBitmapRecord {
+    uint32_t pixelType;
+    TAxImage image;
+    std::vector<uint8_t> pixels; // height x row bytes
     bool deleted;
 };
 
@@ -74,6 +82,7 @@ public:
     static std::vector<SpyCall> calls;
     static std::vector<SpyContextRecord*> contexts; // in creation order; kept after deletion
     static std::vector<SpyTextureRecord*> textures;
+    static std::vector<SpyBitmapRecord*> bitmaps; // in creation order; kept after deletion
 
     // The calls of one slot, in order (any context).
     static std::vector<SpyCall> Calls(int32_t slot);

@@ -320,6 +320,17 @@ TvxModelSource TvxItemModel(int32_t id) {
         iBoxPart(model, 2, 0, -1, 8, -1, 1, 14, 1, kTexBrown);
         iBoxPart(model, 3, 0, -1, 13, -5, 1, 14, 5, kTexGold);
         break;
+    case 800: // the spell bolt: a small white diamond (part 0 spins)
+        iBoxPart(model, 1, 0, -2, -2, -2, 2, 2, 2, kTexWhite);
+        break;
+    case 820: // a cluster's member: a flame
+        iBoxPart(model, 1, 0, -1, -1, 0, 1, 1, 3, kTexGold);
+        break;
+    case 712: // the fire flask
+    case 230: // a thrown stone
+    case 246: // a breakable jar
+        iBoxPart(model, 1, 0, -3, -3, 0, 3, 3, id == 712 ? 8.0f : 5.0f, id == 230 ? kTexGrey : kTexBrown);
+        break;
     default: // 201, 221: a short sword, grip at the hand, blade up
         iBoxPart(model, 1, 0, -0.5f, 14, -1.5f, 0.5f, id == 201 ? 40.0f : 46.0f, 1.5f, kTexGrey);
         iBoxPart(model, 2, 0, -1, 8, -1, 1, 14, 1, kTexBrown);
@@ -382,6 +393,9 @@ bool TvxSampleModelResources(std::vector<TvxResourceItem>& items, std::string& e
     }
     for (int32_t item : kTvxHeldModels) {
         models.push_back(TvxItemModel(item));
+    }
+    for (int32_t effect : kTvxEffectModels) {
+        models.push_back(TvxItemModel(effect));
     }
     models.push_back(TvxQuadModel());
     models.push_back(TvxTriangleModel());

@@ -17,6 +17,9 @@ inline constexpr int32_t kTvxBodyParts = 23;
 // in the hero's hands.
 inline constexpr int32_t kTvxItemModels[] = {201, 291};
 inline constexpr int32_t kTvxHeldModels[] = {202, 210, 221, 223, 337};
+// The spell bolt, the cluster's member, the fire flask and two thrown items
+// (101130, and the breakable 101146).
+inline constexpr int32_t kTvxEffectModels[] = {800, 820, 712, 230, 246};
 // A 20 x 20 square (two triangles) and a right triangle with 10-unit legs,
 // both in the plane z = 0 facing -z, with a 64 x 64 texture whose texel in
 // column c is colour index c (u scale 64, v scale 64).

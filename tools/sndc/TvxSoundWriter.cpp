@@ -210,5 +210,20 @@ std::vector<TvxResourceItem> TvxSampleSounds() {
         }
         items.push_back(iSound(t.number, music));
     }
+    // The effects' and the spells' sounds: short tones, each at a pitch of
+    // its own; the two that loop (the fire and the ball of bolts) are whole
+    // cycles long.
+    for (const int32_t number :
+         {60032, 60067, 60885, 60774, 60314, 60377, 60304, 60052, 60053, 60054, 60060, 60061,
+          60062, 60063, 60064, 60981, 60982, 60306, 60935, 60046, 60875, 60500, 60548, 60771,
+          60547, 60308, 60770, 60218, 60780, 60781, 60545, 60779, 60546, 60785, 60783, 60311,
+          60786, 60784, 60549, 60034, 60731, 60795, 60732, 60867, 60227, 60753, 60754, 60743}) {
+        const double pitch = 300.0 + (number % 97) * 12.0;
+        items.push_back(iSound(number, TvxTone(1, 16, 22050, 120, {{pitch, 0.25}}, {}, 3, 60)));
+    }
+    for (const int32_t number : {60030, 60310}) {
+        items.push_back(
+            iSound(number, TvxTone(1, 16, 22050, 1000, {{110.0, 0.15}, {165.0, 0.08}}, {}, 0, 0)));
+    }
     return items;
 }

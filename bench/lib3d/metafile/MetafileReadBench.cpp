@@ -1,7 +1,8 @@
 // Reading 100 MB of float triples from a Memory storage, in binary and in
-// text; and reading and writing a scene of 10,000 TriMeshes of 200
-// triangles, each with an attribute set, in 100 display groups, in both
-// byte orders (reading) and in text.
+// text; reading and writing a scene of 10,000 TriMeshes of 200 triangles,
+// each with an attribute set, in 100 display groups, in both byte orders
+// (reading) and in text; and reading one TriMesh of 1,000,000 triangles
+// with vertex normals and UVs in AttributeArray objects, in every form.
 #include "lib3d/metafile/File.h"
 #include "lib3d/metafile/Primitives.h"
 #include "lib3d/metafile/Storage.h"
@@ -248,5 +249,116 @@ void BM_WriteSceneText(benchmark::State& state) {
 
 BENCHMARK(BM_WriteSceneBigEndian)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteSceneText)->Unit(benchmark::kMillisecond);
+
+// One strip of a million triangles with a normal and a UV at every point.
+constexpr int kBigTriangles = 1000000;
+constexpr int kBigPoints = kBigTriangles + 2;
+
+std::string BigMeshBinary(bool little) {
+    const MfBytes order{little, {}};
+    MfBytes data = order.Data();
+    data.U32(kBigTriangles).U32(0).U32(0).U32(0).U32(kBigPoints).U32(2);
+    data.bytes.reserve(size_t(kBigTriangles) * 12 + size_t(kBigPoints) * 12 + 64);
+    for (int t = 0; t < kBigTriangles; ++t)
+        data.U32(t).U32(t + 1).U32(t + 2);
+    for (int p = 0; p < kBigPoints; ++p)
+        data.Floats({float(p / 2), float(p % 2), 0});
+    data.Floats({0, 0, 0, float(kBigPoints / 2), 1, 0}).U32(0);
+    MfBytes normals = order.Data();
+    normals.U32(kVxAttributeTypeNormal).U32(0).U32(2).U32(0).U32(0);
+    for (int p = 0; p < kBigPoints; ++p)
+        normals.Floats({0, 0, 1});
+    MfBytes uvs = order.Data();
+    uvs.U32(kVxAttributeTypeSurfaceUV).U32(0).U32(2).U32(1).U32(0);
+    for (int p = 0; p < kBigPoints; ++p)
+        uvs.Floats({float(p / 2) / float(kBigPoints), float(p % 2)});
+    MfBytes file = order.Data();
+    file.Header().Object("cntr",
+                         order.Data().Object("tmsh", data).Object("atar", normals).Object("atar", uvs));
+    return file.bytes;
+}
+
+// The same mesh written by the library in text.
+std::string BigMeshText() {
+    const std::string binary = BigMeshBinary(false);
+    TVxStorageObject source =
+        VxMemoryStorage_NewBuffer(reinterpret_cast<unsigned char*>(const_cast<char*>(binary.data())),
+                                  TVxUns32(binary.size()), TVxUns32(binary.size()));
+    TVxFileObject in = VxFile_New();
+    VxFile_SetStorage(in, source);
+    VxObject_Dispose(source);
+    TVxObject mesh = VxFile_OpenRead(in, nullptr) == 1 ? VxFile_ReadObject(in) : nullptr;
+    VxFile_Close(in);
+    VxObject_Dispose(in);
+    std::string text;
+    if (mesh == nullptr)
+        return text;
+    TVxStorageObject storage = VxMemoryStorage_New(nullptr, 0);
+    TVxFileObject out = VxFile_New();
+    VxFile_SetStorage(out, storage);
+    TVxViewObject view = VxView_New();
+    if (VxFile_OpenWrite(out, kVxFileModeText) == 1 && VxView_StartWriting(view, out) == 1) {
+        do {
+            VxObject_Submit(mesh, view);
+        } while (VxView_EndWriting(view) == kVxViewStatusRetraverse);
+    }
+    VxFile_Close(out);
+    unsigned char* block = nullptr;
+    TVxUns32 size = 0;
+    VxMemoryStorage_GetBuffer(storage, &block, &size, nullptr);
+    text.assign(reinterpret_cast<const char*>(block), size);
+    VxObject_Dispose(view);
+    VxObject_Dispose(out);
+    VxObject_Dispose(storage);
+    VxObject_Dispose(mesh);
+    return text;
+}
+
+void ReadBigMesh(benchmark::State& state, int form) {
+    VxInitialize();
+    const std::string bytes = form == 0   ? BigMeshBinary(false)
+                              : form == 1 ? BigMeshBinary(true)
+                                          : BigMeshText();
+    for (auto _ : state) {
+        TVxStorageObject storage =
+            VxMemoryStorage_NewBuffer(reinterpret_cast<unsigned char*>(const_cast<char*>(bytes.data())),
+                                      TVxUns32(bytes.size()), TVxUns32(bytes.size()));
+        TVxFileObject file = VxFile_New();
+        VxFile_SetStorage(file, storage);
+        VxObject_Dispose(storage);
+        TVxObject mesh = VxFile_OpenRead(file, nullptr) == 1 ? VxFile_ReadObject(file) : nullptr;
+        TVxTriMeshData data{};
+        const bool whole = mesh != nullptr && VxTriMesh_GetData(mesh, &data) == 1 &&
+                           data.numTriangles == TVxUns32(kBigTriangles) && data.numVertexAttributeTypes == 2;
+        if (mesh != nullptr) {
+            VxTriMesh_EmptyData(&data);
+            VxObject_Dispose(mesh);
+        }
+        VxFile_Close(file);
+        VxObject_Dispose(file);
+        if (!whole) {
+            state.SkipWithError("the mesh did not read");
+            break;
+        }
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
+    state.counters["triangles/s"] =
+        benchmark::Counter(double(kBigTriangles) * double(state.iterations()), benchmark::Counter::kIsRate);
+    VxExit();
+}
+
+void BM_ReadBigMeshBigEndian(benchmark::State& state) {
+    ReadBigMesh(state, 0);
+}
+void BM_ReadBigMeshLittleEndian(benchmark::State& state) {
+    ReadBigMesh(state, 1);
+}
+void BM_ReadBigMeshText(benchmark::State& state) {
+    ReadBigMesh(state, 2);
+}
+
+BENCHMARK(BM_ReadBigMeshBigEndian)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadBigMeshLittleEndian)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadBigMeshText)->Unit(benchmark::kMillisecond);
 
 } // namespace

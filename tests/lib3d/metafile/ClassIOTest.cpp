@@ -113,9 +113,12 @@ TEST_F(ClassIO, AClassServesFilesUpToItsVersionAndOfItsMajorVersion) {
         ASSERT_NE(thing, nullptr);
         ASSERT_NE(Open(FileOfVersion(c.major, c.minor)), nullptr);
         const std::vector<TVxObject> read = ReadAll();
-        EXPECT_EQ(read.size(), c.read ? 1u : 0u) << c.classVersion << " " << c.major << "." << c.minor;
-        if (!read.empty()) {
+        // An object the class cannot read comes back as an unknown object.
+        ASSERT_EQ(read.size(), 1u) << c.classVersion << " " << c.major << "." << c.minor;
+        if (c.read) {
             EXPECT_EQ(*static_cast<const TVxUns32*>(EiObject_GetPrivate(read[0], thing)), 42u);
+        } else {
+            EXPECT_EQ(VxObject_GetLeafType(read[0]), VxFourCC("ukbn"));
         }
         Release();
         EXPECT_EQ(VxObjectClass_Unregister(thing), 1);

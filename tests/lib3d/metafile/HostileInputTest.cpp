@@ -130,13 +130,22 @@ TEST_F(HostileInput, AGroupLeftOpenAtTheEndOfTheFileEndsReading) {
 }
 
 TEST_F(HostileInput, ReadingFailsCleanlyWhenAllocationsFail) {
-    const std::vector<MfFixture> corpus = MetafileCorpus();
-    for (const MfFixture& fixture : {corpus[0], corpus[corpus.size() - 2]}) {
+    std::vector<MfFixture> sweep;
+    for (const MfFixture& fixture : MetafileCorpus())
+        if (fixture.name == std::string("scene-be") || fixture.name == std::string("scene-text") ||
+            fixture.name == std::string("classes-be") || fixture.name == std::string("shared-le") ||
+            fixture.name == std::string("shared-text"))
+            sweep.push_back(fixture);
+    ASSERT_EQ(sweep.size(), 5u);
+    for (const MfFixture& fixture : sweep) {
+        ASSERT_NE(Open(fixture.bytes), nullptr);
+        const size_t expected = ReadAll().size();
+        Release();
         TestSweepAllocationFailures([&] {
             const bool opened = Open(fixture.bytes) != nullptr;
             const size_t count = opened ? ReadAll().size() : 0;
             Release();
-            return opened && count == 2;
+            return opened && count == expected;
         });
     }
 }

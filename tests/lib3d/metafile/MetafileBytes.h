@@ -93,6 +93,107 @@ inline MfBytes MfGroupOfThree(const MfBytes& order) {
     return bytes.Object("endg");
 }
 
+// A container of an object and its children.
+inline MfBytes MfWrapped(const MfBytes& order, const MfBytes& object,
+                         std::initializer_list<MfBytes> children) {
+    MfBytes body = order.Data().Raw(object.bytes);
+    for (const MfBytes& child : children)
+        body.Raw(child.bytes);
+    return order.Data().Object("cntr", body);
+}
+
+// A header, then one object of nearly every class the formats know, with
+// their part lists, caps, shared parts and image elements.
+inline MfBytes MfClasses(const MfBytes& o) {
+    const MfBytes d = o.Data();
+    const MfBytes set =
+        d.Data().Object("cntr", d.Data().Object("attr").Object("kdif", d.Data().Floats({1, 0, 0})));
+    MfBytes file = o.Data();
+    file.Header();
+    file.Object("pnt ", d.Data().Floats({1, 2, 3}));
+    file.Raw(MfWrapped(o, d.Data().Object("trng", d.Data().Floats({0, 0, 0, 1, 0, 0, 0, 1, 0})),
+                       {d.Data().Object("vasl", d.Data().U32(3).U32(1).U32(1).U32(2)), set, set})
+                 .bytes);
+    file.Object("plyl", d.Data().U32(2).Floats({0, 0, 0, 1, 1, 1}));
+    file.Raw(MfWrapped(o, d.Data().Object("gpgn", d.Data().U32(1).U32(3).Floats({0, 0, 0, 1, 0, 0, 0, 1, 0})),
+                       {d.Data().Object("gplh", d.Data().U32(2))})
+                 .bytes);
+    file.Object("plhd", d.Data()
+                            .U32(3)
+                            .U32(1)
+                            .U32(1)
+                            .Floats({0, 0, 0, 1, 0, 0, 0, 1, 0})
+                            .U32(0)
+                            .U32(1)
+                            .U32(0)
+                            .U32(0xFFFFFFFFu)
+                            .U32(0)
+                            .U32(1)
+                            .U32(2)
+                            .U32(7));
+    file.Object("box ");
+    file.Raw(
+        MfWrapped(o,
+                  d.Data().Object("cyln", d.Data().Floats({0, 0, 1, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 1})),
+                  {d.Data().Object("caps", d.Data().U32(3)), MfWrapped(o, d.Data().Object("icas"), {set})})
+            .bytes);
+    file.Object("elps", d.Data().Floats({1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0.5f}));
+    file.Raw(MfWrapped(o, d.Data().Object("pntl", d.Data().Floats({1, 2, 3, 1, 0, 0}).U32(1)),
+                       {d.Data().Object("lght", d.Data().U32(1).Floats({0.5f, 1, 1, 1}))})
+                 .bytes);
+    file.Object("spot", d.Data().Floats({0, 0, 5, 0, 0, -1}).U32(0).Floats({0, 1, 0, 0.5f, 0.75f}).U32(3));
+    file.Raw(MfWrapped(o, d.Data().Object("vana", d.Data().Floats({1, 1.5f})),
+                       {d.Data().Object("cmrg", d.Data().Floats({0.01f, 100}))})
+                 .bytes);
+    file.Raw(MfWrapped(o, d.Data().Object("phil"), {d.Data().Object("shdr", d.Data().U32(1).U32(0))}).bytes);
+    MfBytes pixmap = d.Data();
+    pixmap.U32(2).U32(1).U32(8).U32(32).U32(0).U32(0).U32(0).U32(0x01020304u).U32(0x05060708u);
+    file.Raw(MfWrapped(o, d.Data().Object("txsu"), {d.Data().Object("txpm", pixmap)}).bytes);
+    MfBytes mipmap = d.Data();
+    mipmap.U32(1).U32(0).U32(0).U32(0).U32(2).U32(1).U32(8).U32(0).U32(1).U32(1).U32(4).U32(8);
+    mipmap.U32(1).U32(2).U32(3);
+    file.Object("txmm", mipmap);
+    file.Object("nrbc", d.Data().U32(2).U32(2).Floats({0, 0, 0, 1, 1, 0, 0, 1, 0, 0, 1, 1}));
+    file.Raw(MfWrapped(o, d.Data().Object("vwhn"),
+                       {d.Data().Object("ambn"), d.Data().Object("imdm", d.Data().U32(64).U32(48)),
+                        d.Data().Object("imcc", d.Data().Floats({1, 0, 0, 0}))})
+                 .bytes);
+    MfBytes mesh = d.Data();
+    mesh.U32(1).U32(0).U32(0).U32(0).U32(3).U32(1).U8(0).U8(1).U8(2).U8(0);
+    mesh.Floats({0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 1, 1, 0}).U32(0);
+    file.Raw(
+        MfWrapped(o, d.Data().Object("tmsh", mesh),
+                  {d.Data().Object("atar", d.Data().U32(4).U32(0).U32(2).U32(0).U32(0).Floats({1, 2, 3}))})
+            .bytes);
+    file.Object("zzzz", d.Data().U32(5));
+    return file;
+}
+
+// One attribute set shared by two meshes through a table of contents.
+// A file pointer (64 bits) in a byte order.
+inline MfBytes MfPointer(const MfBytes& o, uint32_t position) {
+    return o.little ? o.Data().U32(position).U32(0) : o.Data().U32(0).U32(position);
+}
+
+inline MfBytes MfShared(const MfBytes& o) {
+    const MfBytes d = o.Data();
+    const std::string mesh = MfMesh(o, 3, 1, false).bytes;
+    const MfBytes set =
+        d.Data().Object("cntr", d.Data().Object("attr").Object("kdif", d.Data().Floats({1, 0, 0})));
+    MfBytes body = o.Data();
+    body.Object("cntr", d.Data().Raw(mesh).Raw(set.bytes));
+    body.Object("cntr", d.Data().Raw(mesh).Object("rfrn", d.Data().U32(1)));
+    const uint32_t setAt = 24 + 8 + uint32_t(mesh.size());
+    MfBytes file = o.Data();
+    file.Object("3DMF",
+                d.Data().U16(1).U16(5).U32(0).Raw(MfPointer(o, 24 + uint32_t(body.bytes.size())).bytes));
+    file.Raw(body.bytes);
+    MfBytes table = d.Data();
+    table.U32(0).U32(0).U32(2).U32(0xFFFFFFFFu).U32(1).U32(16).U32(1);
+    table.U32(1).Raw(MfPointer(o, setAt).bytes).Type("attr");
+    return file.Object("toc ", table);
+}
+
 struct MfFixture {
     const char* name;
     std::string bytes;
@@ -138,7 +239,16 @@ inline std::vector<MfFixture> MetafileCorpus() {
         polygonal.Header().Object("cntr", d.Data().Object("trig", grid).Raw(set.bytes));
         polygonal.Object("mrkr", bitmap).Object("mrkp", pixmap);
         corpus.push_back({order.little ? "polygonal-le" : "polygonal-be", polygonal.bytes});
+        corpus.push_back({order.little ? "classes-le" : "classes-be", MfClasses(order).bytes});
+        corpus.push_back({order.little ? "shared-le" : "shared-be", MfShared(order).bytes});
     }
+    corpus.push_back({"shared-text",
+                      "3DMetafile ( 1 5 Normal toc> )\n"
+                      "Container ( TriMesh ( 1 0 0 0 3 0 0 1 2 0 0 0 1 0 0 2 0 0 0 0 0 2 0 0 False )\n"
+                      " Reference ( 1 ) )\n"
+                      "set1:\nContainer ( AttributeSet ( ) DiffuseColor ( 0 1 0 ) )\n"
+                      "Gadget ( 1 ( 2 \"x\" ) )\n"
+                      "toc:\nTableOfContents ( next> 2 -1 1 16 1 1 SET1> AttributeSet )\n"});
     corpus.push_back({"scene-text",
                       "3DMetafile ( 1 5 Normal tableofcontents0> )\n"
                       "BeginGroup ( DisplayGroup ( ) DisplayGroupState ( Inline | DoNotPick ) )\n"

@@ -234,15 +234,16 @@ TEST_F(Structure, AFileOfDeclarationsOnlyReadsAsEmpty) {
     EXPECT_TRUE(ReadAll().empty());
 }
 
-TEST_F(Structure, JunkAndUnknownObjectsArePassedOver) {
+TEST_F(Structure, JunkIsPassedOverAndUnknownObjectsAreKept) {
     MfBytes bytes = BigEndian();
     bytes.Header().Object("junk", bytes.Data().U32(1)).Object("zzzz", bytes.Data().U32(2));
     bytes.Object("rset");
     ASSERT_NE(Open(bytes.bytes), nullptr);
     EXPECT_EQ(VxFile_GetNextObjectType(file), VxFourCC("zzzz"));
     const std::vector<TVxObject> read = ReadAll();
-    ASSERT_EQ(read.size(), 1u);
-    EXPECT_EQ(VxObject_GetLeafType(read[0]), kVxTransformTypeReset);
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_EQ(VxObject_GetLeafType(read[0]), VxFourCC("ukbn"));
+    EXPECT_EQ(VxObject_GetLeafType(read[1]), kVxTransformTypeReset);
 }
 
 TEST_F(Structure, SkippingABeginGroupSkipsTheWholeGroup) {

@@ -24,11 +24,12 @@ TEST_F(TextForm, ObjectsReadAsTheirSyntaxAllows) {
         {"name and parenthesis together", "FillStyle(Edges)", kVxStyleTypeFill, 0},
         {"name, comment and parenthesis", "FillStyle # the style\n( Edges )", 0, kVxErrorTextParse},
         {"label definition on its own line", "here:\nFillStyle ( Edges )", kVxStyleTypeFill, 0},
-        {"label definition before the name", "here: FillStyle ( Edges )\nReset ( )", kVxTransformTypeReset,
-         0},
-        {"parenthesis in a skipped string", "Thing ( \"x ) Reset ( )\" )\nFillStyle ( Edges )",
-         kVxStyleTypeFill, 0},
-        {"parenthesis in a skipped comment", "Thing ( # note )\nReset ( )", kVxTransformTypeReset, 0},
+        // Objects of unknown classes are kept: their bodies run to the
+        // parenthesis that closes them, past strings and comments.
+        {"label definition before the name", "here: FillStyle ( Edges )\nReset ( )", VxFourCC("uktx"), 0},
+        {"parenthesis in a string of an unknown object", "Thing ( \"x ) Reset ( )\" )\nFillStyle ( Edges )",
+         VxFourCC("uktx"), 0},
+        {"parenthesis in a comment of an unknown object", "Thing ( # note )\nReset ( )", 0, 0},
         {"a class name of 1025 characters", longName + " ( )", 0, kVxErrorTextParse},
         {"no parenthesis", "FillStyle\nEdges )", 0, kVxErrorNoFileHeader},
     };

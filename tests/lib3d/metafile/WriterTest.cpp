@@ -62,9 +62,8 @@ TEST_F(Writer, AGroupIsWrappedInABeginGroupAndClosedByAnEndGroup) {
     EXPECT_EQ(WriteObjects([&](TVxViewObject v) { return VxObject_Submit(empty, v); }),
               Be().Object("bgng", Be().Object("dspg")).Object("endg").bytes);
     TVxObject group = Keep(VxGroup_New());
-    TVxObject member = Keep(VxTriMesh_New(&mesh.data));
-    VxGroup_AddObject(group, member);
-    VxGroup_AddObject(group, member);
+    VxGroup_AddObject(group, Keep(VxTriMesh_New(&mesh.data)));
+    VxGroup_AddObject(group, Keep(VxTriMesh_New(&mesh.data)));
     const std::string meshBytes = MfMesh(Be(), 3, 1, false).bytes;
     EXPECT_EQ(WriteObjects([&](TVxViewObject v) { return VxObject_Submit(group, v); }),
               Be().Object("bgng", Be().Object("grup")).Raw(meshBytes).Raw(meshBytes).Object("endg").bytes);
@@ -252,7 +251,9 @@ TEST_F(CustomClass, OneTypeDeclarationComesBeforeTheFirstObjectOfTheClass) {
     // Read back, the declaration maps the file's type to the class of that name.
     ASSERT_NE(Open(BigEndian().Header().bytes + expected.bytes), nullptr);
     const std::vector<TVxObject> read = ReadAll();
-    EXPECT_EQ(read.size(), 0u); // the class reads nothing: its objects are passed over
+    // The class reads nothing: its objects are kept as unknown objects.
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_EQ(VxObject_GetLeafType(read[0]), VxFourCC("ukbn"));
 }
 
 TEST_F(CustomClass, AClassThatDeclaresNoDataIsNotWritten) {

@@ -385,15 +385,11 @@ TEST_F(KzServicesInGame, OperationsStillWithoutAServiceSaySoAndFail) {
     static std::vector<std::string> notes;
     notes.clear();
     services->debugText = [](const char* text) { notes.push_back(text); };
-    EXPECT_EQ(services->CreateOverlayEffect(1), nullptr);
     EXPECT_EQ(services->IsAmbiencePlaying(), 0);
     EXPECT_EQ(services->OpenStage280Page(), 0);
-    EXPECT_EQ(services->CreateTintFlashEffect(KzVector{1, 1, 1}, 100), nullptr);
     const std::vector<std::string> want = {
-        "KzRoomServices::CreateOverlayEffect is not available yet\n",
         "KzRoomServices::IsAmbiencePlaying is not available yet\n",
         "KzRoomServices::OpenStage280Page is not available yet\n",
-        "KzRoomServices::CreateTintFlashEffect is not available yet\n",
     };
     EXPECT_EQ(notes, want);
 }

@@ -95,6 +95,12 @@ void iCallSlot(KzRoomServices* s, KzTestRequest& r) {
     case 1:
         r.result = reinterpret_cast<intptr_t>(s->FindRoomObject(word(1)));
         break;
+    case 3:
+        s->StartFadeSteps(word(1), reinterpret_cast<KzCallbackFn>(r.a[2]), r.a[3]);
+        break;
+    case 4:
+        s->StartFade(word(1), reinterpret_cast<KzCallbackFn>(r.a[2]), r.a[3]);
+        break;
     case 8:
         r.result = s->SoftBlockRegion(word(1));
         break;
@@ -161,6 +167,9 @@ void iCallSlot(KzRoomServices* s, KzTestRequest& r) {
     case 114:
         r.result = s->ZeroMemory(buffer(1), static_cast<uint32_t>(r.a[2]));
         break;
+    case 115:
+        r.result = reinterpret_cast<intptr_t>(s->AllocateParticle(word(1)));
+        break;
     case 118:
         r.result = s->PayMoney(word(1), word(2), word(3));
         break;
@@ -179,8 +188,58 @@ void iCallSlot(KzRoomServices* s, KzTestRequest& r) {
     case 123:
         r.resultD = s->Distance(r.v[0], r.v[1]);
         break;
+    // The effects: colours and points in v, doubles in d.
+    case 127:
+        r.result = reinterpret_cast<intptr_t>(s->CreateOverlayEffect(word(1)));
+        break;
+    case 128:
+        r.result =
+            reinterpret_cast<intptr_t>(s->CreateSpriteEffect(word(1), r.d[0], r.d[1], r.v[0].x, r.v[0].y));
+        break;
+    case 129:
+        r.result =
+            s->StartParticleEmitter(KzEmitterSpec{word(1), word(2), word(3), word(4), word(5), r.v[0]});
+        break;
+    case 130:
+        r.result = reinterpret_cast<intptr_t>(s->CreateBoltEffect(
+            r.v[0], r.v[1], *reinterpret_cast<const KzVector*>(r.a[1]), word(2), r.d[0], r.d[1], 0.8));
+        break;
+    case 131:
+        r.result = reinterpret_cast<intptr_t>(s->CreateLightEffect(r.v[0], r.v[1], r.d[0]));
+        break;
+    case 132:
+        r.result = reinterpret_cast<intptr_t>(s->CreateMoveToEffect(object(1), word(2)));
+        break;
+    case 133:
+        r.result = reinterpret_cast<intptr_t>(s->CreateRippleEffect(object(1)));
+        break;
+    case 134:
+        r.result = reinterpret_cast<intptr_t>(s->CreateHeroEmitterEffect(r.v[0], word(1)));
+        break;
+    case 135:
+        r.result = reinterpret_cast<intptr_t>(
+            s->CreateActorGlowEffect(reinterpret_cast<KzCharacter*>(r.a[1]), r.v[0], word(2)));
+        break;
+    case 136:
+        r.result = reinterpret_cast<intptr_t>(s->CreateObjectGlowEffect(object(1), r.v[0], word(2)));
+        break;
+    case 137:
+        r.result = reinterpret_cast<intptr_t>(
+            s->CreateParticleEffectAt(*reinterpret_cast<const KzParticleEffectSpec*>(r.a[1])));
+        break;
+    case 138:
+        r.result = reinterpret_cast<intptr_t>(
+            s->CreateParticleEffect(*reinterpret_cast<const KzParticleEffectSpec*>(r.a[1])));
+        break;
     case 159:
         s->OpenMessageListPage(word(1));
+        break;
+    case 161:
+        r.result = reinterpret_cast<intptr_t>(s->AddPartTint(object(1), r.v[0], word(2), r.d[0], r.d[1],
+                                                             r.v[1].x, static_cast<uint32_t>(r.a[3])));
+        break;
+    case 162:
+        r.result = reinterpret_cast<intptr_t>(s->CreateTintFlashEffect(r.v[0], word(1)));
         break;
     default:
         r.result = -1;

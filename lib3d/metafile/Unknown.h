@@ -1,0 +1,55 @@
+// Objects of classes this library does not know, kept as they stood in the
+// file so that writing the scene again reproduces them: UnknownBinary holds
+// the raw bytes of a binary object, UnknownText the captured body of a text
+// object. Unknown children of a set or a shape are kept in element 32.
+#pragma once
+
+#include "lib3d/metafile/Framing.h"
+
+enum : TVxObjectType {
+    kEiTypeUnknown = VxFourCC("unkn"),
+    kEiTypeUnknownText = VxFourCC("uktx"),
+    kEiTypeUnknownBinary = VxFourCC("ukbn"),
+    kEiTypeUnknownBinaryType = VxFourCC("ukbt"),
+    kEiTypeUnknownElement = VxFourCC("unke"),
+};
+constexpr TVxElementType kEiElementTypeUnknown = 32;
+
+struct TVxUnknownTextData {
+    char* objectName;
+    char* contents; // right after the name's NUL in one block, or none
+};
+
+struct TVxUnknownBinaryData {
+    TVxInt32 objectType;
+    TVxUns32 size;
+    TVxUns32 byteOrder; // 0 big-endian, 1 little-endian: the order of the file it came from
+    char* contents;     // size bytes, present exactly when size is not 0
+};
+
+ObjectClass* EiUnknownBinary_GetClass();
+ObjectClass* EiUnknownText_GetClass();
+// The unknown object for the data of an object whose class cannot read it:
+// the object has been entered and its data is read here (binary: the bytes
+// left; text: the body up to its closing parenthesis, which stays unread).
+Object* EiUnknown_ReadData(TVxFileObject file, const EiObjectHeader& header);
+// The reader's last resort for a child its parent's class does not take.
+TVxStatus EiUnknown_Attach(Object* child, Object* parent);
+// For the writer: the type an UnknownBinary goes under, and the name that
+// declares a negative one ("Unknown12Bin" for -12 without a name of its own).
+TVxInt32 EiUnknownBinary_GetObjectType(const void* data);
+char* EiUnknownBinary_TypeName(Object* unknown);
+// "Unknown", the magnitude of the type and "Bin", in a new block.
+char* EiUnknownBinary_MakeTypeName(TVxInt32 type);
+// The class name an UnknownText is written under in text.
+const char* EiUnknownText_GetName(const void* data);
+
+VX_API TVxObjectType VxUnknown_GetType(TVxObject unknown);
+VX_API TVxStatus VxUnknown_GetDirtyState(TVxObject unknown, TVxBoolean* state);
+VX_API TVxStatus VxUnknown_SetDirtyState(TVxObject unknown, TVxBoolean state);
+VX_API TVxStatus VxUnknownText_GetData(TVxObject unknown, TVxUnknownTextData* data);
+VX_API TVxStatus VxUnknownText_EmptyData(TVxUnknownTextData* data);
+VX_API TVxStatus VxUnknownBinary_GetData(TVxObject unknown, TVxUnknownBinaryData* data);
+VX_API TVxStatus VxUnknownBinary_EmptyData(TVxUnknownBinaryData* data);
+VX_API TVxStatus VxUnknownBinary_GetTypeString(TVxObject unknown, char** typeString);
+VX_API TVxStatus VxUnknownBinary_EmptyTypeString(char** typeString);

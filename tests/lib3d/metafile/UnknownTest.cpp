@@ -1,0 +1,148 @@
+// Objects of classes the library does not know: kept when read, written
+// back in the file's form, and gathered on their parents as element 32.
+#include "MetafileWriteFixture.h"
+
+#include "lib3d/core/EiSet.h"
+#include "lib3d/metafile/Unknown.h"
+
+namespace {
+
+MfBytes Be() {
+    return BigEndian();
+}
+
+class Unknowns : public MetafileWrite {
+public:
+    // The objects of a file written again in a mode.
+    std::string Rewrite(const std::string& bytes, TVxUns32 mode = kVxFileModeNormal) {
+        EXPECT_NE(Open(bytes), nullptr);
+        const std::vector<TVxObject> objects = ReadAll();
+        return Write(mode, [&](TVxViewObject v) {
+            for (TVxObject object : objects)
+                if (!VxObject_Submit(object, v))
+                    return 0;
+            return 1;
+        });
+    }
+};
+
+TEST_F(Unknowns, ObjectsOfUnknownTypesSurviveReadingAndWriting) {
+    const MfBytes five = Be().Raw(std::string("\x01\x02\x03\x04\x05\0\0\0", 8));
+    MfBytes file = Be();
+    file.Header();
+    file.Object("type", Be().U32(uint32_t(-7)).Raw(std::string("Gizmo\0\0\0", 8)));
+    file.U32(uint32_t(-7)).U32(8).Raw(five.bytes);
+    file.Object("zzzz", Be().U32(1).U32(2));
+    file.U32(uint32_t(-12)).U32(4).U32(9);
+    const std::string written = Rewrite(file.bytes);
+    // The undeclared type goes out under a declaration of its own.
+    MfBytes expected = Be();
+    expected.Header();
+    expected.Object("type", Be().U32(uint32_t(-7)).Raw(std::string("Gizmo\0\0\0", 8)));
+    expected.U32(uint32_t(-7)).U32(8).Raw(five.bytes);
+    expected.Object("zzzz", Be().U32(1).U32(2));
+    expected.Object("type", Be().U32(uint32_t(-12)).Raw(std::string("Unknown12Bin\0\0\0\0", 16)));
+    expected.U32(uint32_t(-12)).U32(4).U32(9);
+    EXPECT_EQ(written, expected.bytes);
+
+    ASSERT_NE(Open(file.bytes), nullptr);
+    const std::vector<TVxObject> read = ReadAll();
+    ASSERT_EQ(read.size(), 3u);
+    EXPECT_EQ(VxUnknown_GetType(read[0]), kEiTypeUnknownBinary);
+    char* name = nullptr;
+    EXPECT_EQ(VxUnknownBinary_GetTypeString(read[0], &name), 1);
+    EXPECT_STREQ(name, "Gizmo");
+    VxUnknownBinary_EmptyTypeString(&name);
+    EXPECT_EQ(name, nullptr);
+    TVxUnknownBinaryData data{};
+    ASSERT_EQ(VxUnknownBinary_GetData(read[1], &data), 1);
+    EXPECT_EQ(data.objectType, VxFourCC("zzzz"));
+    EXPECT_EQ(data.size, 8u);
+    EXPECT_EQ(data.byteOrder, 0u);
+    EXPECT_EQ(VxUnknownBinary_EmptyData(&data), 1);
+    EXPECT_EQ(data.contents, nullptr);
+    TVxBoolean dirty = 0;
+    EXPECT_EQ(VxUnknown_GetDirtyState(read[2], &dirty), 1);
+    EXPECT_EQ(dirty, 1);
+}
+
+TEST_F(Unknowns, BytesReadLittleEndianGoOutUnchangedUnderTheirOrder) {
+    MfBytes file = LittleEndian();
+    file.Header().Object("zzzz", LittleEndian().Raw(std::string("\x01\x02\x03\x04\x05", 5)));
+    const std::string big = Rewrite(file.bytes);
+    EXPECT_EQ(big.substr(24),
+              Be().Object("zzzz", Be().Raw(std::string("\x01\x02\x03\x04\x05\0\0\0", 8))).bytes);
+    // In text the type, size and order come first: 12 + 8 bytes.
+    const std::string text = Rewrite(file.bytes, kVxFileModeText);
+    EXPECT_NE(text.find("UnknownBinary ( 2054847098 5 LittleEndian # byteOrder\n\t\t0x0102030405\n"),
+              std::string::npos)
+        << text;
+    ASSERT_NE(Open(text), nullptr);
+    const std::vector<TVxObject> read = ReadAll();
+    ASSERT_EQ(read.size(), 1u);
+    TVxUnknownBinaryData data{};
+    ASSERT_EQ(VxUnknownBinary_GetData(read[0], &data), 1);
+    EXPECT_EQ(data.byteOrder, 1u);
+    EXPECT_EQ(std::string(data.contents, data.size), std::string("\x01\x02\x03\x04\x05", 5));
+    VxUnknownBinary_EmptyData(&data);
+    EXPECT_EQ(Rewrite(text).substr(24), big.substr(24));
+}
+
+TEST_F(Unknowns, UnknownTextClassesKeepTheirBodies) {
+    const std::string text = "3DMetafile ( 1 5 Normal toc> )\n"
+                             "Gadget ( \"a ) b\" 1 2 ( 3 ( \"x\\\"y\" ) ) # note\n 4 )\n";
+    const std::string written = Rewrite(text, kVxFileModeText);
+    EXPECT_NE(written.find("Gadget (\n\t\t\"a ) b\" 1 2 ( 3 ( \"x\\\"y\" ) ) 4 )"), std::string::npos)
+        << written;
+    ASSERT_NE(Open(written), nullptr);
+    const std::vector<TVxObject> read = ReadAll();
+    ASSERT_EQ(read.size(), 1u);
+    TVxUnknownTextData data{};
+    ASSERT_EQ(VxUnknownText_GetData(read[0], &data), 1);
+    EXPECT_STREQ(data.objectName, "Gadget");
+    EXPECT_STREQ(data.contents, "\"a ) b\" 1 2 ( 3 ( \"x\\\"y\" ) ) 4");
+    TVxUnknownTextData foreign{data.objectName, strdup("x")};
+    EXPECT_EQ(VxUnknownText_EmptyData(&foreign), 0);
+    free(foreign.contents);
+    EXPECT_EQ(VxUnknownText_EmptyData(&data), 1);
+    // In binary the name and text are strings of an UnknownText object.
+    const std::string binary = Rewrite(text);
+    EXPECT_NE(binary.find("uktx"), std::string::npos);
+    ASSERT_NE(Open(binary), nullptr);
+    EXPECT_EQ(ReadAll().size(), 1u);
+}
+
+TEST_F(Unknowns, UnknownChildrenOfAShapeAreGatheredInElement32) {
+    MfBytes file = Be();
+    file.Header().Object("cntr", Be().Object("rset").Object("zzz1", Be().U32(1)).Object("zzz2", Be().U32(2)));
+    ASSERT_NE(Open(file.bytes), nullptr);
+    const std::vector<TVxObject> read = ReadAll();
+    ASSERT_EQ(read.size(), 1u);
+    TVxObject held = nullptr;
+    ASSERT_EQ(EiSet_Get(read[0], kEiElementTypeUnknown, &held), 1);
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(VxObject_GetLeafType(held), VxFourCC("grup"));
+    TVxUns32 count = 0;
+    VxGroup_CountObjects(held, &count);
+    EXPECT_EQ(count, 2u);
+    VxObject_Dispose(held);
+}
+
+TEST_F(Unknowns, AnObjectClaimingMoreBytesThanTheFileHoldsIsRefusedAtOnce) {
+    MfBytes bytes = Be();
+    bytes.Header().Type("zzzz").U32(0xFFFFFFF0u).U32(1).U32(2);
+    ASSERT_NE(Open(bytes.bytes), nullptr);
+    EXPECT_EQ(VxFile_ReadObject(file), nullptr);
+    EXPECT_EQ(VxError_Get(nullptr), kVxErrorReadBeyondObjectData);
+}
+
+TEST_F(Unknowns, AFileOfAnotherMajorVersionReadsAsUnknownObjects) {
+    MfBytes file = Be();
+    file.Object("3DMF", Be().U16(2).U16(0).U32(0).U32(0).U32(0)).Object("rset");
+    ASSERT_NE(Open(file.bytes), nullptr);
+    const std::vector<TVxObject> read = ReadAll();
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(VxObject_GetLeafType(read[0]), kEiTypeUnknownBinary);
+}
+
+} // namespace
