@@ -27,7 +27,6 @@ namespace AxSwSse2 {
 
 struct Vec {
     using I = __m128i;
-    using F = __m128;
     static constexpr int kLanes = 4;
     static constexpr int kGroup = 8;
 
@@ -57,7 +56,6 @@ struct Vec {
         return _mm_unpacklo_epi32(_mm_shuffle_epi32(even, 0x08), _mm_shuffle_epi32(odd, 0x08));
     }
 
-    static I Add16(I a, I b) { return _mm_add_epi16(a, b); }
     static I AddSat16(I a, I b) { return _mm_adds_epi16(a, b); }
     static I SubSatU16(I a, I b) { return _mm_subs_epu16(a, b); }
     static I Max16(I a, I b) { return _mm_max_epi16(a, b); }
@@ -86,17 +84,6 @@ struct Vec {
         first = lo;
         second = hi;
     }
-    static F LoadF(const float* p) { return _mm_loadu_ps(p); }
-    static F SetF(float v) { return _mm_set1_ps(v); }
-    static F DivF(F a, F b) { return _mm_div_ps(a, b); }
-    static F MulF(F a, F b) { return _mm_mul_ps(a, b); }
-    // Truncation toward zero of lanes below 2^31 in size; whether all are.
-    static I Truncate(F a) { return _mm_cvttps_epi32(a); }
-    static bool AllSmall(F a) {
-        const F size = _mm_and_ps(a, _mm_castsi128_ps(Set32(0x7FFFFFFF)));
-        return _mm_movemask_ps(_mm_cmplt_ps(size, SetF(2147483648.0f))) == 0xF;
-    }
-    static I Sll32(I a, int k) { return _mm_sll_epi32(a, _mm_cvtsi32_si128(k)); }
     // Four vectors of four lanes transposed: lane j of vector k becomes lane
     // k of vector j.
     static void Transpose(I& a, I& b, I& c, I& d) {
@@ -134,7 +121,6 @@ namespace AxSwAvx2 {
 
 struct Vec {
     using I = __m256i;
-    using F = __m256;
     static constexpr int kLanes = 8;
     static constexpr int kGroup = 16;
 
@@ -159,7 +145,6 @@ struct Vec {
     static I CmpEq32(I a, I b) { return _mm256_cmpeq_epi32(a, b); }
     static I MulLo32(I a, I b) { return _mm256_mullo_epi32(a, b); }
 
-    static I Add16(I a, I b) { return _mm256_add_epi16(a, b); }
     static I AddSat16(I a, I b) { return _mm256_adds_epi16(a, b); }
     static I SubSatU16(I a, I b) { return _mm256_subs_epu16(a, b); }
     static I Max16(I a, I b) { return _mm256_max_epi16(a, b); }
@@ -183,16 +168,6 @@ struct Vec {
         first = _mm256_permute2x128_si256(lo, hi, 0x20);
         second = _mm256_permute2x128_si256(lo, hi, 0x31);
     }
-    static F LoadF(const float* p) { return _mm256_loadu_ps(p); }
-    static F SetF(float v) { return _mm256_set1_ps(v); }
-    static F DivF(F a, F b) { return _mm256_div_ps(a, b); }
-    static F MulF(F a, F b) { return _mm256_mul_ps(a, b); }
-    static I Truncate(F a) { return _mm256_cvttps_epi32(a); }
-    static bool AllSmall(F a) {
-        const F size = _mm256_and_ps(a, _mm256_castsi256_ps(Set32(0x7FFFFFFF)));
-        return _mm256_movemask_ps(_mm256_cmp_ps(size, SetF(2147483648.0f), _CMP_LT_OQ)) == 0xFF;
-    }
-    static I Sll32(I a, int k) { return _mm256_sll_epi32(a, _mm_cvtsi32_si128(k)); }
     static I Reverse32(I a) {
         return _mm256_permutevar8x32_epi32(a, _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0));
     }
