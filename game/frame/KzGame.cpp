@@ -1,5 +1,6 @@
 #include "KzGame.h"
 
+#include "KzExceptions.h"
 #include "KzFile.h"
 #include "KzPixel.h"
 #include "KzStateSlots.h"
@@ -135,7 +136,19 @@ void KzGame::Run(const KzStartOptions& options) {
     // with the managers.
     ResetGame();
     frameClock.Restart();
-    if ((firstRun != 0 || autostart != 0) && hooks.openingMovie != nullptr) {
+    if (options.load != nullptr) {
+        // A saved game that does not load ends the run with its reason.
+        const std::string path = KzSaveGame::SavePath(options.load);
+        KzFile file;
+        if (file.Open(path.c_str(), 0, 0) != 0) {
+            KzFatal("Saved game not loaded.", path.c_str());
+        }
+        if (LoadGame(file) != 0) {
+            KzFatal("Saved game not loaded.", saves.LastError().c_str());
+        }
+    } else if (options.room.room >= 0 && hooks.newGameIn != nullptr) {
+        hooks.newGameIn(*this, options.room);
+    } else if ((firstRun != 0 || autostart != 0) && hooks.openingMovie != nullptr) {
         hooks.openingMovie(*this);
     } else {
         StartScreen(0);

@@ -39,6 +39,10 @@ enum : int32_t { kKzModePlay = 0, kKzModePage = 1, kKzModeMovie = 2 };
 struct KzStartOptions {
     const char* commandLine = ""; // the game's own command line
     int32_t maxFrames = 0;        // stop after this many frames; 0 no limit
+    // A new game in this room instead of the start screen (room -1: none).
+    KzRoomTarget room{-1, 0, 0};
+    // Or the saved game of this name ("Saved Games\NAME.SAV"); null none.
+    const char* load = nullptr;
 };
 
 // Not final: a final class lets the compiler call its operations directly,

@@ -42,6 +42,9 @@ struct KzGameHooks {
     Step trackMouse = nullptr;   // KzInterfaceMgr::TrackMouse, before every frame
     Step movieService = nullptr; // in game mode 2, instead of the frame
     Step openingMovie = nullptr; // first run or autostart; default: the start screen
+    // A new game straight into a room (the start option's room), in place
+    // of the start screen.
+    void (*newGameIn)(KzGame&, const KzRoomTarget& target) = nullptr;
 
     // Input. The interface handlers return non-zero when they used the event.
     PointHandler interfaceMouseDown = nullptr;

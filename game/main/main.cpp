@@ -12,6 +12,11 @@
 //                         ("KZ5_GAME", "KZ5_INSTALL"); may be given again
 //   --input FILE          play the timed key and mouse steps of an input
 //                         script (docs/formats/input-script.md); runs headless
+//   --room N[,VIEW[,ENTRY]]  a new game with the hero in room N (camera view
+//                         and entry point 0 unless given) instead of the
+//                         start screen
+//   --load NAME           the saved game "Saved Games\NAME.SAV" instead of
+//                         the start screen
 //
 // The platform's options come first; everything from the first other word
 // on is the game's own command line.
@@ -47,13 +52,38 @@ struct iOptions {
     PlatPixelFormat format = PlatPixelFormat::RGB565;
     std::vector<std::pair<std::string, std::string>> volumes;
     std::string input;
+    KzRoomTarget room{-1, 0, 0};
+    std::string load;
     std::string commandLine;
 };
+
+// "N", "N,V" or "N,V,E" with each number 0-9999.
+bool iParseRoom(const std::string& text, KzRoomTarget& out) {
+    int32_t values[3] = {0, 0, 0};
+    size_t at = 0;
+    for (int i = 0; i < 3; ++i) {
+        const size_t end = text.find(',', at);
+        const std::string part = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        char* stop = nullptr;
+        const long v = std::strtol(part.c_str(), &stop, 10);
+        if (part.empty() || *stop != '\0' || v < 0 || v > 9999) {
+            return false;
+        }
+        values[i] = static_cast<int32_t>(v);
+        if (end == std::string::npos) {
+            out = KzRoomTarget{values[0], values[1], values[2]};
+            return true;
+        }
+        at = end + 1;
+    }
+    return false;
+}
 
 int iUsage(const char* why) {
     std::fprintf(stderr,
                  "tvx5: %s\nusage: tvx5 [--headless] [--data DIR] [--frames N] [--dump-frame FILE.png] "
-                 "[--pixel-format 555|565] [--volume LABEL=DIR] [--input FILE] [game command line]\n",
+                 "[--pixel-format 555|565] [--volume LABEL=DIR] [--input FILE] [--room N[,VIEW[,ENTRY]]] "
+                 "[game command line]\n",
                  why);
     return 2;
 }
@@ -96,6 +126,12 @@ int iParse(int argc, char** argv, iOptions& options) {
                 return iUsage("--volume takes LABEL=DIR");
             }
             options.volumes.emplace_back(value.substr(0, eq), value.substr(eq + 1));
+        } else if (name == "--room") {
+            if (!iParseRoom(value, options.room)) {
+                return iUsage("--room takes ROOM[,VIEW[,ENTRY]]");
+            }
+        } else if (name == "--load") {
+            options.load = value;
         } else if (name == "--input") {
             options.input = value;
             options.headless = true;
@@ -205,6 +241,8 @@ int main(int argc, char** argv) {
     KzStartOptions start;
     start.commandLine = options.commandLine.c_str();
     start.maxFrames = static_cast<int32_t>(options.frames);
+    start.room = options.room;
+    start.load = options.load.empty() ? nullptr : options.load.c_str();
     const int status = KzMain(platform, KzGameWiring(), start);
 
     if (!options.dumpFrame.empty() &&

@@ -4,69 +4,9 @@
 
 // Cursor actions, ambience, the time of day and the room view.
 
-KzVector* KzRoomServices::GetAmbientLight(KzVector*) {
-    Unwired("KzRoomServices::GetAmbientLight");
-    return nullptr;
-}
-
 KzRect* KzRoomServices::ScreenToPanorama(KzRect*) {
     Unwired("KzRoomServices::ScreenToPanorama");
     return nullptr;
-}
-
-int32_t KzRoomServices::DoCursorAction(KzRoomEvent*) {
-    Unwired("KzRoomServices::DoCursorAction");
-    return 0;
-}
-
-void KzRoomServices::StartAmbience(int32_t, int32_t, int32_t) {
-    Unwired("KzRoomServices::StartAmbience");
-}
-
-void KzRoomServices::StopAmbience(int32_t) {
-    Unwired("KzRoomServices::StopAmbience");
-}
-
-int32_t KzRoomServices::IsAmbiencePlaying() {
-    Unwired("KzRoomServices::IsAmbiencePlaying");
-    return 0;
-}
-
-Sound** KzRoomServices::GetAmbienceSoundRef() {
-    Unwired("KzRoomServices::GetAmbienceSoundRef");
-    return nullptr;
-}
-
-int32_t KzRoomServices::CanUseItemHere(KzInventoryItem*) {
-    Unwired("KzRoomServices::CanUseItemHere");
-    return 0;
-}
-
-int32_t KzRoomServices::SetRoomMessages(KzMessageTree*, int32_t, const KzRoomTableEntry*, int32_t) {
-    Unwired("KzRoomServices::SetRoomMessages");
-    return 0;
-}
-
-const KzRoomTableEntry* KzRoomServices::FindRoomTableEntry(int32_t) {
-    Unwired("KzRoomServices::FindRoomTableEntry");
-    return nullptr;
-}
-
-KzHotSpotList* KzRoomServices::GetViewAnimation() {
-    Unwired("KzRoomServices::GetViewAnimation");
-    return nullptr;
-}
-
-void KzRoomServices::SetViewAnimationFrame(int32_t, int32_t) {
-    Unwired("KzRoomServices::SetViewAnimationFrame");
-}
-
-void KzRoomServices::GetTime(int32_t*, int32_t*, int32_t*, int32_t*) {
-    Unwired("KzRoomServices::GetTime");
-}
-
-void KzRoomServices::SetTime(int32_t, int32_t, int32_t, int32_t) {
-    Unwired("KzRoomServices::SetTime");
 }
 
 // Item and trade pages.
@@ -125,11 +65,6 @@ KzPage* KzRoomServices::OpenStage420Page() {
 
 // The room pages.
 
-KzPage* KzRoomServices::CreateSpecialPage() {
-    Unwired("KzRoomServices::CreateSpecialPage");
-    return nullptr;
-}
-
 void KzRoomServices::OpenStage220Page() {
     Unwired("KzRoomServices::OpenStage220Page");
 }
@@ -137,20 +72,6 @@ void KzRoomServices::OpenStage220Page() {
 KzPage* KzRoomServices::OpenCasinoMenu() {
     Unwired("KzRoomServices::OpenCasinoMenu");
     return nullptr;
-}
-
-void KzRoomServices::OpenStage720Page() {
-    Unwired("KzRoomServices::OpenStage720Page");
-}
-
-int32_t KzRoomServices::OpenStage280Page() {
-    Unwired("KzRoomServices::OpenStage280Page");
-    return 0;
-}
-
-int32_t KzRoomServices::OpenAmountPage(KzCallbackFn, KzMessageTree*, KzMessageTree*) {
-    Unwired("KzRoomServices::OpenAmountPage");
-    return 0;
 }
 
 void KzRoomServices::OpenStage380Page() {

@@ -1,6 +1,10 @@
 // The engine interface's pages and the element factories.
 #include "scenes/framework/KzRoomServices.h"
 
+#include "game/rooms/KzAccountPage.h"
+#include "game/rooms/KzBankPage.h"
+#include "game/rooms/KzBettingPage.h"
+#include "game/rooms/KzLaunchPage.h"
 #include "game/rooms/KzMessageListPage.h"
 #include "game/ui/KzButton.h"
 #include "game/ui/KzCharacterSheetPage.h"
@@ -49,6 +53,10 @@ void KzRoomServices::RemovePage(KzPage* page) {
 }
 
 // Made, not shown: the module shows them.
+KzPage* KzRoomServices::CreateSpecialPage() {
+    return new KzLaunchPage();
+}
+
 KzPage* KzRoomServices::CreateCharacterSheetPage() {
     return new KzCharacterSheetPage();
 }
@@ -59,6 +67,21 @@ KzPage* KzRoomServices::CreateCreditsPage() {
 
 void KzRoomServices::OpenMessageListPage(int32_t mode) {
     KzMessageListPage::Open(mode);
+}
+
+// The betting board; none opens while one is shown.
+void KzRoomServices::OpenStage720Page() {
+    KzBettingPage::Open();
+}
+
+// 1 when the weekly account page opened (none opens while one is shown).
+int32_t KzRoomServices::OpenStage280Page() {
+    return KzAccountPage::Open() != nullptr ? 1 : 0;
+}
+
+// 1 when the bank page opened (none opens while one is shown).
+int32_t KzRoomServices::OpenAmountPage(KzCallbackFn done, KzMessageTree* remarks, KzMessageTree* texts) {
+    return KzBankPage::Open(done, remarks, texts) != nullptr ? 1 : 0;
 }
 
 int32_t KzRoomServices::ResetInterface() {

@@ -8,24 +8,57 @@
 #include "game/ui/KzInterfaceMgr.h"
 #include "game/world/KzHero.h"
 #include "game/world/KzRoomHost.h"
+#include "game/world/KzNetMgr.h"
 #include "game/world/KzWorldMgr.h"
 #include "game/world/KzWorldWiring.h"
+#include "game/rooms/KzRoomBuild.h"
+#include "game/rooms/KzRoomSave.h"
+#include "game/rooms/KzRoomView.h"
+#include "game/rooms/KzPanoramaCache.h"
 #include "scenes/framework/KzRoomServices.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
-constexpr int32_t kOverlandMap = 900;
+// The body of a hero made without the start screens.
+constexpr int32_t kKzNewHeroClass = 10;
 
 } // namespace
 
 void KzWireRooms(KzGameHooks& hooks) {
+    hooks.factories[kKzPanoramaCache] = {KzCreatePanoramaCache, KzDestroyPanoramaCache};
     hooks.factories[kKzRoomServices] = {KzCreateRoomServices, KzDestroyRoomServices};
     hooks.changeRoom = KzRoomsChangeRoom;
+    hooks.roomView = KzRoomsRoomView;
+    hooks.setView = [](KzGame& game, int32_t view) {
+        if (game.roomHost != nullptr) {
+            game.roomHost->SetView(view);
+        }
+    };
+    hooks.newGameIn = KzNewGameIn;
+    hooks.gameTime = KzRoomsGameTime;
+    hooks.daylightTint = [](KzGame& game) {
+        KzRoomView* view = game.roomHost != nullptr ? game.roomHost->currentView : nullptr;
+        if (view != nullptr && view->Camera().autoTint != 0 && gKzRoomServices != nullptr) {
+            KzVector light;
+            view->SetLightColour(*gKzRoomServices->GetAmbientLight(&light));
+        }
+    };
+    hooks.cursorActionAt = [](KzGame&, const KzPoint& point) {
+        if (gKzRoomServices != nullptr) {
+            const int32_t at[2] = {point.x, point.y};
+            gKzRoomServices->DoCursorActionAt(at, nullptr);
+        }
+    };
 }
 
-void KzCreateRoomServices(KzGame&) {
+void KzCreateRoomServices(KzGame& game) {
     gKzRoomServices = new KzRoomServices;
     KzInstallRoomsActions();
+    KzInstallRoomHostParts();
+    game.saves.AddProvider(KzRoomStateProvider(&game));
     KzRoomsConnectSpells(gKzSpellMgr, true);
     // The world makes fires and clusters (types 6 and 7) through these.
     if (gKzWorldMgr != nullptr) {
@@ -42,21 +75,63 @@ void KzCreateRoomServices(KzGame&) {
     }
 }
 
-void KzDestroyRoomServices(KzGame&) {
+void KzDestroyRoomServices(KzGame& game) {
     KzRoomsConnectSpells(gKzSpellMgr, false);
+    game.saves.RemoveProvider("ROOM");
+    KzRemoveRoomHostParts();
     delete gKzRoomServices;
     gKzRoomServices = nullptr;
 }
 
-void KzRoomsChangeRoom(KzGame& game, KzRoomTarget* target, int32_t arrival, int32_t restored) {
-    if (KzRoomServices* services = gKzRoomServices) {
-        services->heroStats = game.hero != nullptr ? &game.hero->stats : nullptr;
-        const bool newHost =
-            target->room != kOverlandMap && (game.roomHost == nullptr || game.roomHost->room != target->room);
-        if (newHost) {
-            services->ResetForRoom();
-        }
-        services->currentView = target->view;
+void KzRoomsRoomView(KzGame& game) {
+    KzRoomHost* host = game.roomHost;
+    if (host == nullptr) {
+        return;
     }
-    KzWorldChangeRoom(game, target, arrival, restored);
+    // While the game menu holds the world, the room stands still beneath it
+    // and is not drawn over it.
+    if (game.paused != 0 && game.gameMode == kKzModePage) {
+        return;
+    }
+    if (host->currentView != nullptr) {
+        host->currentView->Update();
+    } else if (game.gameMode != kKzModePage || KzNetworkGame()) {
+        // A room without views (the world's own) still moves its objects.
+        host->UpdateObjects();
+    }
+}
+
+void KzRoomsGameTime(KzGame& game) {
+    // A game second passes every 13.88888 ms of play.
+    constexpr double kMsPerSecond = 13.88888;
+    constexpr double kDay = 86400.0;
+    GameStateBlock& state = *game.gameState;
+    if (game.roomHost == nullptr || !std::isfinite(state.timeOfDay)) {
+        return;
+    }
+    state.playTime += game.frameTimeD;
+    state.timeOfDay += game.frameTimeD / kMsPerSecond;
+    if (state.timeOfDay >= kDay) {
+        const double days = std::floor(state.timeOfDay / kDay);
+        state.timeOfDay -= days * kDay;
+        state.day += static_cast<int32_t>(std::min(days, 1.0e6));
+    }
+}
+
+void KzNewGameIn(KzGame& game, const KzRoomTarget& target) {
+    game.ResetGame();
+    if (gKzWorldMgr == nullptr) {
+        return;
+    }
+    auto* hero = new KzHero(gKzWorldMgr->TakeObjectId(), kKzNewHeroClass, "Hero");
+    hero->stats.SetClassFlags(kKzClassFighter);
+    for (int32_t a = 0; a < KzStats::kAttributeCount; ++a) {
+        hero->stats.SetAttribute(a, 50);
+    }
+    hero->stats.CompleteHero();
+    gKzWorldMgr->AddObject(target.room, hero, 0);
+    game.hero = hero;
+    game.playRunning = 1;
+    KzRoomTarget to = target;
+    game.ChangeRoom(&to, 0, 0);
 }

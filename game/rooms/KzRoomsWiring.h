@@ -14,7 +14,12 @@ void KzDestroyRoomServices(KzGame& game);
 void KzInstallRoomsActions();
 // Gives the spell manager the inventory's part of throws (or takes it back).
 void KzRoomsConnectSpells(class KzSpellMgr* spells, bool connect);
-// The room change of the world with the engine interface's part: for a new
-// room host, ResetForRoom and the view it will show; the hero's statistics
-// of the game's hero.
-void KzRoomsChangeRoom(KzGame& game, KzRoomTarget* target, int32_t arrival, int32_t restored);
+// The room view's work of the frame: the current view's update and
+// drawing, or the objects' update in a room without views.
+void KzRoomsRoomView(KzGame& game);
+// The clock of play while a room is shown: the time of day (a game second
+// every 13.88888 ms), the day number past midnight and the play time.
+void KzRoomsGameTime(KzGame& game);
+// A new game straight into a room: a hero of the first body with middling
+// attributes, standing at the target's entry point.
+void KzNewGameIn(KzGame& game, const KzRoomTarget& target);

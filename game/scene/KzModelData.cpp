@@ -29,7 +29,8 @@ bool iFits(uint64_t offset, uint64_t count, uint64_t stride, uint64_t size) {
 
 // A mask of the form 2^k - 1.
 bool iIsMask(int32_t mask) {
-    return mask >= 0 && (mask & (mask + 1)) == 0;
+    const auto bits = static_cast<uint32_t>(mask);
+    return mask >= 0 && (bits & (bits + 1)) == 0;
 }
 
 std::string iAt(const char* what, size_t index) {

@@ -11,6 +11,9 @@ KzHero::KzHero(int32_t id, int32_t code, const char* name, int32_t player)
     : KzPlayerCharacter(id, 0, name, player), stats(this), classCode(code) {
     modelNumber = code;
     typeCode = kHeroModel;
+    // The bodies are modelled at ten times the world's units (a hero stands
+    // 6 units high).
+    scale = kBodyScale;
 }
 
 KzHero::~KzHero() {

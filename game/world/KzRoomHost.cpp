@@ -16,8 +16,11 @@ constexpr int32_t kRoomSpellEffects[] = {101508, 101604};
 
 } // namespace
 
-KzRoomHost::KzRoomHost(int32_t room, int32_t view, int32_t)
-    : room(room), view(view), objects(gKzWorldMgr != nullptr ? &gKzWorldMgr->Objects(room) : nullptr) {
+KzRoomHostParts KzRoomHost::parts;
+
+KzRoomHost::KzRoomHost(int32_t room, int32_t view, int32_t restored)
+    : room(room), objects(gKzWorldMgr != nullptr ? &gKzWorldMgr->Objects(room) : nullptr), view(view),
+      restored(restored) {
     if (gKzGame != nullptr) {
         gKzGame->roomHost = this;
     }
@@ -33,12 +36,28 @@ KzRoomHost::KzRoomHost(int32_t room, int32_t view, int32_t)
     if (objects != nullptr) {
         KzForEach<KzWorldObject>(*objects, [this](KzWorldObject* object) { object->Activate(this, 0); });
     }
+    if (parts.build != nullptr) {
+        try {
+            parts.build(*this, view, restored);
+        } catch (...) {
+            // A room that cannot be built leaves nothing half made behind.
+            TearDown();
+            throw;
+        }
+    }
 }
 
 KzRoomHost::~KzRoomHost() {
+    TearDown();
+}
+
+void KzRoomHost::TearDown() {
     KzGame* game = gKzGame;
     if (game != nullptr) {
         KzDeleteScripts(game->scripts);
+    }
+    if (parts.shutdown != nullptr) {
+        parts.shutdown(*this);
     }
     if (gKzCombatMgr != nullptr) {
         gKzCombatMgr->ClearRoom(this);
@@ -64,7 +83,30 @@ KzRoomHost::~KzRoomHost() {
     if (gKzWorldMgr != nullptr && gKzWorldMgr->host == this) {
         gKzWorldMgr->host = nullptr;
     }
+    if (parts.release != nullptr) {
+        parts.release(*this);
+    }
     triggers.DeleteAll();
+    views.DeleteAll();
+}
+
+void KzRoomHost::SetLight(const KzVector* colour, int32_t flag) {
+    if (colour == nullptr) {
+        return;
+    }
+    ambient = colour->Multiply(0.6);
+    light = *colour;
+    if (parts.setLight != nullptr) {
+        parts.setLight(*this, *colour, flag);
+    }
+}
+
+void KzRoomHost::SetView(int32_t newView) {
+    if (parts.setView != nullptr) {
+        parts.setView(*this, newView);
+    } else {
+        view = newView;
+    }
 }
 
 KzProximityTrigger* KzRoomHost::AddProximityTrigger(KzProximityTrigger::CallbackFn callback,
@@ -76,6 +118,9 @@ KzProximityTrigger* KzRoomHost::AddProximityTrigger(KzProximityTrigger::Callback
 
 void KzRoomHost::Update() {
     KzForEach<KzProximityTrigger>(triggers, [](KzProximityTrigger* trigger) { trigger->Test(); });
+    if (parts.update != nullptr) {
+        parts.update(*this);
+    }
 }
 
 void KzRoomHost::UpdateObjects() {
@@ -108,8 +153,8 @@ void KzRoomHost::AddObject(KzWorldObject* object, int32_t arrival) {
 
 void KzRoomHost::RemoveObject(KzWorldObject*) {}
 
-KzWorldModel* KzRoomHost::CreateModel(int32_t) {
-    return nullptr;
+KzWorldModel* KzRoomHost::CreateModel(int32_t modelNumber) {
+    return parts.createModel != nullptr ? parts.createModel(modelNumber) : nullptr;
 }
 
 bool KzRoomHost::GetEntryPoint(int32_t entry, KzEntryPoint& out) const {
@@ -130,5 +175,7 @@ void KzRoomHost::PlaySoundAt(int32_t sound, const KzVector& position, int32_t de
         played->PlayAfter(delay, 0);
     } catch (const G2::TooManySounds&) {
     } catch (const KzNoSound&) {
+    } catch (const Kz::ResNotFound&) {
+        // A sound the data does not hold is not heard.
     }
 }

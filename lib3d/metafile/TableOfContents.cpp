@@ -68,6 +68,11 @@ struct EiTocState {
     TVxBoolean listing;   // external references are listed, not resolved
     TVxUns32 depth;
     TVxUns32 resolving[kMaxResolveDepth];
+    // Where tables were read, so that a chain of next-table pointers that
+    // comes back to one is not read again for ever.
+    TVxUns32* readAt;
+    TVxUns32 readCount;
+    TVxUns32 readCapacity;
 };
 
 namespace {
@@ -517,8 +522,21 @@ TVxObjectType iTypeAt(TVxFileObject file, TVxUns32 position) {
 
 // Reads a table of contents not read yet at a position.
 bool iReadTableAt(TVxFileObject file, TVxUns32 position) {
+    EiTocState* state = iState(file);
+    for (TVxUns32 i = 0; i < state->readCount; ++i) {
+        if (state->readAt[i] == position)
+            return false;
+    }
+    if (state->readCount == state->readCapacity) {
+        void* grown = state->readAt;
+        if (!EiArray_Resize(&grown, state->readCapacity + 8, sizeof(TVxUns32)))
+            return false;
+        state->readAt = static_cast<TVxUns32*>(grown);
+        state->readCapacity += 8;
+    }
     if (iTypeAt(file, position) != kEiTypeTableOfContents)
         return false;
+    state->readAt[state->readCount++] = position;
     Object* table = iReadOneThere(file);
     if (table == nullptr)
         return false;
@@ -959,6 +977,7 @@ void EiToc_Free(TVxFileData* data) {
     for (TVxUns32 t = 0; t < state->count; ++t)
         EiObject_Dispose(state->tables[t]);
     EiMem_Free(state->tables);
+    EiMem_Free(state->readAt);
     EiMem_Free(state);
 }
 

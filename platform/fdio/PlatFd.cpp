@@ -142,3 +142,7 @@ int PlatFd_OpenRegular(const char* path, bool write) {
     }
     return fd;
 }
+
+bool PlatFd_Close(int fd) {
+    return ::close(fd) == 0;
+}

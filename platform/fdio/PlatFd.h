@@ -17,6 +17,7 @@ bool PlatFd_RegularFileIdentity(const char* path, unsigned long long* device, un
 // Opens a regular file for reading, or for writing (created or truncated),
 // without blocking on a FIFO or a device; -1 for anything else.
 int PlatFd_OpenRegular(const char* path, bool write);
+bool PlatFd_Close(int fd);
 
 // The system's error number of the last failure on this thread.
 int PlatFd_LastError();

@@ -89,6 +89,10 @@ std::string PlatFileSystem::FindForRead(std::string_view dosPath) const {
     return found.empty() ? iResolveExisting(installRoot, dosPath) : found;
 }
 
+std::string PlatFileSystem::FindInInstall(std::string_view dosPath) const {
+    return iResolveExisting(installRoot, dosPath);
+}
+
 std::string PlatFileSystem::PathForWrite(std::string_view dosPath) const {
     std::vector<std::string> parts;
     const bool namesAFolder = !dosPath.empty() && (dosPath.back() == '\\' || dosPath.back() == '/');

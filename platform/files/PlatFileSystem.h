@@ -28,6 +28,9 @@ public:
 
     // Host path of an existing file or folder, user root first; empty if none.
     std::string FindForRead(std::string_view dosPath) const;
+    // Host path of an existing file or folder under the install root only
+    // (code is never loaded from the writable user root); empty if none.
+    std::string FindInInstall(std::string_view dosPath) const;
     // Host path under the user root for writing: the folders on the way are
     // created (existing ones matched without regard to case), the last
     // component keeps the case of an existing file. Empty when refused (also

@@ -8,6 +8,7 @@
 namespace {
 
 PlatFault gFaults[static_cast<size_t>(PlatGdiCall::Count)];
+uint64_t gWindowCopies = 0; // copies into windows' own device contexts
 
 bool iLayoutFromBits(int bits, uint32_t compression, const uint32_t* masks, PlatPixelLayout& layout) {
     switch (bits) {
@@ -171,6 +172,23 @@ bool PlatResizeWindowDC(PlatDC* dc, int32_t width, int32_t height) {
     dc->own->selectedInto = dc;
     dc->selected = dc->own.get();
     return true;
+}
+
+uint64_t PlatWindowCopyCount() {
+    return gWindowCopies;
+}
+
+PlatWindow* PlatWindowFromDC(PlatDC* dc) {
+    if (PlatGdiFaultFires(PlatGdiCall::WindowFromDC) || dc == nullptr) {
+        return nullptr;
+    }
+    return dc->window;
+}
+
+void PlatAttachWindowDC(PlatDC* dc, PlatWindow* window) {
+    if (dc != nullptr && dc->isWindow) {
+        dc->window = window;
+    }
 }
 
 PlatBitmap* PlatWindowBitmap(PlatDC* dc) {
@@ -350,8 +368,13 @@ int PlatSelectClipRgn(PlatDC* dc, const PlatRegion* region) {
 bool PlatBitBlt(PlatDC* dst, int32_t x, int32_t y, int32_t w, int32_t h, PlatDC* src, int32_t sx, int32_t sy,
                 uint32_t rop) {
     if (PlatGdiFaultFires(PlatGdiCall::BitBlt) || dst == nullptr || src == nullptr ||
-        rop != kPlatRop_SourceCopy || dst->selected == nullptr || src->selected == nullptr) {
+        (rop != kPlatRop_SourceCopy && rop != kPlatRop_SourceAnd) || dst->selected == nullptr ||
+        src->selected == nullptr) {
         return false;
+    }
+    const bool combine = rop == kPlatRop_SourceAnd;
+    if (dst->isWindow) {
+        ++gWindowCopies;
     }
     PlatBitmap& to = *dst->selected;
     PlatBitmap& from = *src->selected;
@@ -365,7 +388,7 @@ bool PlatBitBlt(PlatDC* dst, int32_t x, int32_t y, int32_t w, int32_t h, PlatDC*
         if (ty < 0 || ty >= to.Height() || fy < 0 || fy >= from.Height()) {
             continue;
         }
-        if (sameLayout && !dst->clip && first < last) {
+        if (sameLayout && !dst->clip && !combine && first < last) {
             std::memmove(to.Row(ty) + static_cast<size_t>(x + first) * pixelBytes,
                          from.Row(fy) + static_cast<size_t>(sx + first) * pixelBytes,
                          static_cast<size_t>(last - first) * pixelBytes);
@@ -376,7 +399,9 @@ bool PlatBitBlt(PlatDC* dst, int32_t x, int32_t y, int32_t w, int32_t h, PlatDC*
             if (dst->clip && !dst->clip->Contains(tx, ty)) {
                 continue;
             }
-            if (sameLayout) {
+            if (combine) {
+                to.SetRGB(tx, ty, to.GetRGB(tx, ty) & from.GetRGB(fx, fy));
+            } else if (sameLayout) {
                 std::memmove(to.Row(ty) + static_cast<size_t>(tx) * pixelBytes,
                              from.Row(fy) + static_cast<size_t>(fx) * pixelBytes, pixelBytes);
             } else {

@@ -2,7 +2,9 @@
 // memory bitmap of the display's format (the display back end shows it); memory
 // device contexts hold a selected bitmap, such as a device-independent section
 // whose pixels a caller writes directly. Bitmaps are copied between contexts
-// with PlatBitBlt, through the destination's clip region. Every call can be
+// with PlatBitBlt, through the destination's clip region. The device contexts
+// and the window system share their state across the process (a shared
+// library), so a planted fault reaches every library that draws. Every call can be
 // made to fail from a test (PlatGdiFailCall).
 #pragma once
 
@@ -19,7 +21,7 @@ enum : uint32_t {
 enum : uint32_t { kPlatDibColors_RGB = 0 };
 enum : uint32_t { kPlatCreateBitmap_Init = 4 };    // PlatCreateDIBitmap: fill from the given bits
 enum : int32_t { kPlatDeviceCaps_BitsPixel = 12 }; // PlatGetDeviceCaps index
-enum : uint32_t { kPlatRop_SourceCopy = 0x00CC0020 };
+enum : uint32_t { kPlatRop_SourceCopy = 0x00CC0020, kPlatRop_SourceAnd = 0x008800C6 };
 
 struct PlatBitmapInfoHeader {
     uint32_t size; // 40
@@ -109,6 +111,14 @@ private:
 PlatDC* PlatCreateWindowDC(int32_t width, int32_t height, PlatPixelLayout layout);
 // The bitmap a window's device context draws into (what its window shows).
 PlatBitmap* PlatWindowBitmap(PlatDC* dc);
+// Gives a window's device context a new bitmap of width x height (cleared);
+// false for a context that is not a window's or a side out of range.
+bool PlatResizeWindowDC(PlatDC* dc, int32_t width, int32_t height);
+// How many copies went into windows' own device contexts so far (a desktop
+// shows its windows again only when this or the messages moved on).
+uint64_t PlatWindowCopyCount();
+// Records the window whose own context dc is (PlatWindowFromDC gives it back).
+void PlatAttachWindowDC(PlatDC* dc, PlatWindow* window);
 
 int PlatGetDeviceCaps(PlatDC* dc, int32_t index);
 // A memory device context of dc's format, holding a 1 x 1 bitmap of its own until another is selected.
@@ -149,7 +159,8 @@ int PlatSelectClipRgn(PlatDC* dc, const PlatRegion* region);
 
 // Copies w x h pixels from (sx, sy) of src's bitmap to (x, y) of dst's,
 // clipped to both bitmaps and dst's clip region: byte for byte between
-// bitmaps of one layout, converting the colour between two layouts.
+// bitmaps of one layout, converting the colour between two layouts. With
+// kPlatRop_SourceAnd each destination colour is ANDed with the source's.
 bool PlatBitBlt(PlatDC* dst, int32_t x, int32_t y, int32_t w, int32_t h, PlatDC* src, int32_t sx, int32_t sy,
                 uint32_t rop);
 

@@ -22,7 +22,3 @@ public:
 
 // Whether a planted fault makes this call of `call` fail.
 bool PlatGdiFaultFires(PlatGdiCall call);
-
-// Gives a window's device context a new bitmap of width x height (cleared);
-// false for a context that is not a window's or a side out of range.
-bool PlatResizeWindowDC(PlatDC* dc, int32_t width, int32_t height);

@@ -475,6 +475,29 @@ public:
     KzMessageTree* roomMessageTree = nullptr;
     KzTimer* itemUseBlock = nullptr;
 
+    // A press in the play area at point (x, y of the play area), or a room's
+    // event replayed (source; point unused then): finds the target, asks the
+    // room or the character with the query, and turns or walks the hero
+    // there; the action ends in FinishCursorAction.
+    void DoCursorActionAt(const int32_t point[2], KzRoomEvent* source);
+    // The arrival of a cursor action (and the end of an immediate one): the
+    // reach, the room's or the character's answer, then the engine's own.
+    int32_t FinishCursorAction(int32_t ignored, KzRoomEvent* event);
+    // The pending action forgets its character and object (the room goes).
+    void DropPendingCursorAction();
+    // The procedural ambience's next sound (first: the start of a kind), and
+    // the completion of each of its sounds: the finished sound goes, the
+    // next is made.
+    void UpdateAmbience(int32_t first);
+    static void AmbienceDone(void* sound, KzCallbackArg services);
+    // The engine's answer to an event aimed at the hero himself.
+    int32_t HandleDefaultEvent(KzRoomEvent* event);
+    // 1 when the spell of that message key may be cast now (else the reason
+    // is said).
+    int32_t CheckItemUse(int16_t key);
+    // An event aimed at the hero by the icon-bar mode and the item in use.
+    void GetCursorState(KzRoomEvent* out);
+
     // The ends of what says a message (a speech sound, a talker, a timed
     // text or a message box) with the result of the step: the next message
     // of an in-order group, or the end of the message.

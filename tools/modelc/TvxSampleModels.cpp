@@ -296,6 +296,46 @@ TvxModelSource TvxHeroBody(int32_t classCode) {
     return model;
 }
 
+// A square ring of four boxes between the half sides r0 and r1 (r0 = 0: a
+// solid square), standing in the plane x0..x1 around the height zc, one
+// colour per side so that its turning shows.
+void iSquareRing(TvxModelSource& model, float r0, float r1, float x0, float x1, float zc) {
+    if (r0 <= 0.0f) {
+        iBoxPart(model, 1, 0, x0, -r1, zc - r1, x1, r1, zc + r1, kTexRed);
+        return;
+    }
+    iBoxPart(model, 1, 0, x0, -r1, zc + r0, x1, r1, zc + r1, kTexRed);
+    iBoxPart(model, 2, 0, x0, -r1, zc - r1, x1, r1, zc - r0, kTexBlue);
+    iBoxPart(model, 3, 0, x0, -r1, zc - r0, x1, -r0, zc + r0, kTexGreen);
+    iBoxPart(model, 4, 0, x0, r0, zc - r0, x1, r1, zc + r0, kTexGold);
+}
+
+TvxModelSource TvxCasinoModel(int32_t id) {
+    TvxModelSource model = iModel(id);
+    switch (id) {
+    case 659: // the outer ring (the board scales its rings by 5)
+        iSquareRing(model, 2.63f, 4.34f, 0.0f, 0.2f, 0.6f);
+        break;
+    case 658: // the middle ring
+        iSquareRing(model, 1.33f, 2.63f, 0.1f, 0.3f, 0.6f);
+        break;
+    case 649: // the inner ring
+        iSquareRing(model, 0.0f, 1.33f, 0.2f, 0.4f, 0.6f);
+        break;
+    case 650: // a piece in flight
+    case 651: // a piece stuck in the board
+        iBoxPart(model, 1, 0, -1.5f, -0.4f, -0.4f, 1.5f, 0.4f, 0.4f, id == 650 ? kTexWhite : kTexGold);
+        break;
+    default: // 655, the arm: the piece held (parts 0 and 1), the empty hand (2), the arm (3)
+        iBoxPart(model, 0, 0, -0.5f, -0.5f, 18, 0.5f, 0.5f, 21, kTexWhite);
+        iBoxPart(model, 1, 0, -1, -1, 17, 1, 1, 18, kTexGold);
+        iBoxPart(model, 2, 0, -1, -1, 16, 1, 1, 18, kTexSkin);
+        iBoxPart(model, 3, 0, -1.2f, -1.2f, 0, 1.2f, 1.2f, 16, kTexBrown);
+        break;
+    }
+    return model;
+}
+
 TvxModelSource TvxItemModel(int32_t id) {
     TvxModelSource model = iModel(id);
     switch (id) {
@@ -376,8 +416,11 @@ std::vector<TvxAnimationSource> TvxSampleAnimations(int32_t model) {
         }
         return out;
     }
+    const bool casino = std::find(std::begin(kTvxCasinoModels), std::end(kTvxCasinoModels), model) !=
+                        std::end(kTvxCasinoModels);
     const TvxModelSource source = model == kTvxQuadModel       ? TvxQuadModel()
                                   : model == kTvxTriangleModel ? TvxTriangleModel()
+                                  : casino                     ? TvxCasinoModel(model)
                                                                : TvxItemModel(model);
     out.push_back(iStillAnimation(model, iSlotCount(source)));
     return out;
@@ -393,6 +436,9 @@ bool TvxSampleModelResources(std::vector<TvxResourceItem>& items, std::string& e
     }
     for (int32_t item : kTvxHeldModels) {
         models.push_back(TvxItemModel(item));
+    }
+    for (int32_t casino : kTvxCasinoModels) {
+        models.push_back(TvxCasinoModel(casino));
     }
     for (int32_t effect : kTvxEffectModels) {
         models.push_back(TvxItemModel(effect));

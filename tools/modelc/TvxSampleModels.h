@@ -17,6 +17,9 @@ inline constexpr int32_t kTvxBodyParts = 23;
 // in the hero's hands.
 inline constexpr int32_t kTvxItemModels[] = {201, 291};
 inline constexpr int32_t kTvxHeldModels[] = {202, 210, 221, 223, 337};
+// The casino's rings (outer 659, middle 658, inner 649), its pieces in
+// flight (650) and landed (651), and its arm (655, parts 0-3).
+inline constexpr int32_t kTvxCasinoModels[] = {649, 650, 651, 655, 658, 659};
 // The spell bolt, the cluster's member, the fire flask and two thrown items
 // (101130, and the breakable 101146).
 inline constexpr int32_t kTvxEffectModels[] = {800, 820, 712, 230, 246};
@@ -33,6 +36,7 @@ constexpr int32_t TvxAnimationNumber(int32_t model, int32_t index) {
 
 TvxModelSource TvxHeroBody(int32_t classCode);
 TvxModelSource TvxItemModel(int32_t model);
+TvxModelSource TvxCasinoModel(int32_t model);
 TvxModelSource TvxQuadModel();
 TvxModelSource TvxTriangleModel();
 // The animations of a model made above (for a body, all of its animations).

@@ -1,9 +1,11 @@
 // The sample pictures of the pages before and around play, drawn in code:
 // the start screen (background, title, credits button), the heading strip
 // and the panels of hero creation, the key and file pages, the game menu,
-// the chat line, the message list and the options page.
+// the chat line, the message list, the options page, the bank, the betting
+// office and the weekly account.
 #include "tools/picc/TvxSamplePictures.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -147,6 +149,22 @@ std::vector<TvxCanvas> iCreditsFrames() {
 
 } // namespace
 
+// The bank's coin turning on its edge in eight frames.
+std::vector<TvxCanvas> iCoinFrames() {
+    std::vector<TvxCanvas> frames;
+    for (int frame = 0; frame < 8; ++frame) {
+        TvxCanvas c(40, 40);
+        const double half = std::max(2.0, 18.0 * std::abs(std::cos(frame * 3.14159265 / 8.0)));
+        c.Each([half](int32_t x, int32_t y, uint32_t p) {
+            const double dx = (x + 0.5 - 20.0) / half, dy = (y + 0.5 - 20.0) / 18.0;
+            const double r = dx * dx + dy * dy;
+            return r <= 1.0 ? (r > 0.7 ? kGold.Scaled(0.7) : kGold).Word() : p;
+        });
+        frames.push_back(std::move(c));
+    }
+    return frames;
+}
+
 bool TvxFrontPictures(std::vector<TvxResourceItem>& items, std::string& error) {
     // The game menu and the chat line stand over the view, which shows
     // through the menu.
@@ -166,5 +184,17 @@ bool TvxFrontPictures(std::vector<TvxResourceItem>& items, std::string& error) {
            TvxAddPicture(items, 120026, 2, {TvxCel(0, 0, {iParchmentPanel(428, 50, 3)})}, error) &&
            TvxAddPicture(items, 120035, 3, TvxScrollBarCels(16, 160, kParchment.Scaled(0.8)), error) &&
            TvxAddPicture(items, 120020, 2, {TvxCel(0, 0, {iWell(140, 26)})}, error) &&
-           TvxAddPicture(items, 120044, 2, {TvxCel(80, 80, {iParchmentPanel(480, 320, 6)})}, error);
+           TvxAddPicture(items, 120044, 2, {TvxCel(80, 80, {iParchmentPanel(480, 320, 6)})}, error) &&
+           // The bank page's coin well and its two panels.
+           TvxAddPicture(items, 120013, 2, {TvxCel(0, 0, {iWell(110, 110)})}, error) &&
+           TvxAddPicture(items, 120014, 2, {TvxCel(0, 0, {iParchmentPanel(256, 100, 3)})}, error) &&
+           TvxAddPicture(items, 101191, 3, {TvxCel(0, 0, iCoinFrames(), 80, 2)}, error) &&
+           // The weekly account's panel, its two row icons and the money frame.
+           TvxAddPicture(items, 120019, 2, {TvxCel(0, 0, {iParchmentPanel(466, 270, 3)})}, error) &&
+           TvxAddPicture(items, 120021, 2, {TvxCel(0, 0, {iWell(14, 24)})}, error) &&
+           TvxAddPicture(items, 120022, 2, {TvxCel(0, 0, {iWell(14, 24)})}, error) &&
+           TvxAddPicture(items, 120059, 2, {TvxCel(0, 0, {iWell(160, 26)})}, error) &&
+           // The bet page's side buttons and its small clear button.
+           TvxAddPicture(items, 120047, 3, {TvxCel(0, 0, TvxButtonFrames(172, 40, kParchment))}, error) &&
+           TvxAddPicture(items, 140035, 3, {TvxCel(0, 0, TvxButtonFrames(26, 26, kWood))}, error);
 }

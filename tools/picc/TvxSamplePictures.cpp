@@ -196,5 +196,5 @@ bool TvxSamplePictures(std::vector<TvxResourceItem>& items, std::string& error) 
     spots[0] = {1, 1, {{100, 120}, {180, 120}, {180, 300}, {100, 300}}};
     spots[1] = {2, 1, {{400, 80}, {480, 60}, {520, 140}, {430, 170}}};
     items.push_back(TvxResourceItem{kKzResHotSpots, kTvxSampleView, "", TvxWriteHotSpots(spots)});
-    return TvxPlayPictures(items, error) && TvxFrontPictures(items, error);
+    return TvxPlayPictures(items, error) && TvxFrontPictures(items, error) && TvxRoomPictures(items, error);
 }

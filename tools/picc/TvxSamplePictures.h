@@ -31,6 +31,9 @@ bool TvxPlayPictures(std::vector<TvxResourceItem>& items, std::string& error);
 // The pictures of the start screen, hero creation, the key and file pages,
 // the game menu and the chat line (TvxFrontPictures.cpp).
 bool TvxFrontPictures(std::vector<TvxResourceItem>& items, std::string& error);
+// The pictures of the rooms' pages: the picture page's picture and button
+// (TvxRoomPictures.cpp).
+bool TvxRoomPictures(std::vector<TvxResourceItem>& items, std::string& error);
 
 // The items that the sample icon picture (101002) draws an icon for.
 extern const int32_t kTvxSampleItems[];

@@ -6,7 +6,9 @@
 //                        their lip-sync tracks, the region map of the test
 //                        room 999, the points table, the interface, play and
 //                        demo pictures and the hot spots of view 9990, the
-//                        sample models and their animations
+//                        sample models and their animations, and the start
+//                        room 250 (record, cameras, panoramas, depth maps,
+//                        hot spots and region map)
 //   WDATA/Tvx5.PRF       a profile with the default keys and settings
 //   Imports/Wanderer.CH5 a character to import in hero creation
 //   Tvx5.CFG             the one-byte configuration
@@ -23,6 +25,7 @@
 #include "tools/modelc/TvxSampleModels.h"
 #include "tools/picc/TvxSamplePictures.h"
 #include "tools/formats/TvxPointsWriter.h"
+#include "tools/regiongen/TvxSampleRoom.h"
 #include "tools/regiongen/TvxTestRooms.h"
 #include "tools/sndc/TvxSoundWriter.h"
 
@@ -135,7 +138,8 @@ int Run(int argc, char** argv) {
         }
     }
     items.push_back(TvxResourceItem{kKzResRegionMap, kTvxTestRoom, "", TvxWriteRegionMap(TvxTestRoom())});
-    if (!TvxSamplePictures(items, error) || !TvxSampleModelResources(items, error)) {
+    if (!TvxSamplePictures(items, error) || !TvxSampleModelResources(items, error) ||
+        !TvxSampleRoomResources(items, error)) {
         return Fail(error);
     }
     std::vector<uint8_t> package;

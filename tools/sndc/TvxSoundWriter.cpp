@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 bool TvxWriteSound(const TvxPcm& pcm, std::vector<uint8_t>& out, std::string& error) {
     if ((pcm.channels != 1 && pcm.channels != 2) || (pcm.bits != 8 && pcm.bits != 16) ||
@@ -173,6 +174,17 @@ std::vector<TvxResourceItem> TvxSampleSounds() {
         tune.data.insert(tune.data.end(), n.data.begin(), n.data.end());
     }
     items.push_back(iSound(70000, tune));
+    // The rooms' day and night ambience: the morning and evening calls, and
+    // short sounds of its four pools and of the random variations, each of
+    // its own pitch.
+    items.push_back(iSound(70001, TvxTone(1, 16, 22050, 400, {{523, 0.2}, {784, 0.1}}, {}, 20, 200)));
+    items.push_back(iSound(70003, TvxTone(1, 16, 22050, 400, {{392, 0.2}, {262, 0.1}}, {}, 20, 200)));
+    for (const auto& [first, last] : {std::pair{70014, 70045}, std::pair{70211, 70219}}) {
+        for (int32_t n = first; n <= last; ++n) {
+            items.push_back(
+                iSound(n, TvxTone(1, 16, 22050, 200, {{200.0 + 15.0 * (n % 64), 0.12}}, {}, 10, 120)));
+        }
+    }
     // The start screen's menu entries, the icon bar's icons, an item taken
     // and the options page's rows: short clicks of their own pitch.
     const struct {

@@ -8,6 +8,7 @@
 #include "game/ui/KzButton.h"
 #include "game/ui/KzGameMenuPage.h"
 #include "game/ui/KzInterfaceMgr.h"
+#include "game/ui/KzInventoryMgr.h"
 #include "game/ui/KzLabel.h"
 #include "game/ui/KzNumberField.h"
 #include "game/ui/KzPage.h"
@@ -44,6 +45,13 @@ protected:
     KzGameMenuPage* OpenMenu() {
         Key(27);
         return Top<KzGameMenuPage>();
+    }
+    // The hero carries this much money (item 101191).
+    void SetPurse(int32_t purse) {
+        KzInventoryMgr* inventory = gKzInventoryMgr;
+        const KzInventoryItem* money = inventory->Find(KzInventoryMgr::kMoney, KzInventoryMgr::kHero);
+        inventory->Add(KzInventoryMgr::kMoney, purse - (money != nullptr ? money->count : 0),
+                       KzInventoryMgr::kHero);
     }
     // The interface text (n, 0, 0, 1).
     std::string UiText(int32_t n) { return gKzInterfaceMgr->UiText(n); }

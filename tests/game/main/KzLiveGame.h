@@ -1,9 +1,10 @@
 // The running game in the test's process: the game object with the same
 // factories and hooks as tvx5, headless on a manual clock, over a scratch
-// install folder that holds the sample data's loose resources and a region
-// map for the start room 250 (the layout of the sample test room). NewGame
-// does what the start screens will: a reset, a hero in the start room, the
-// room entered.
+// install folder that holds the sample data's loose resources and scene
+// modules, a region map for the start room 250 (the layout of the sample
+// test room) and a second room, 780, of the same yard and module but
+// without a region map. NewGame does what the start screens will: a reset, a
+// hero in the start room, the room entered.
 #pragma once
 
 #include "game/frame/KzGame.h"
@@ -12,6 +13,8 @@
 #include "game/world/KzWorldMgr.h"
 #include "tests/game/frame/KzGameFixture.h"
 #include "tools/formats/TvxByteWriter.h"
+#include "tools/formats/TvxPackageWriter.h"
+#include "tools/regiongen/TvxSampleRoom.h"
 #include "tools/regiongen/TvxTestRooms.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +26,7 @@
 class KzLiveGame : public ::testing::Test {
 protected:
     static constexpr int32_t kStartRoom = 250;
+    static constexpr int32_t kOtherRoom = 780;
 
     void SetUp() override {
         InstallData(host.dir / "install");
@@ -36,6 +40,15 @@ protected:
         std::filesystem::remove(root + "/DATA/SAMPLE.SPK");
         std::filesystem::create_directories(root + "/DATA/RGN");
         ASSERT_TRUE(TvxWriteFile(root + "/DATA/RGN/000250.RGN", TvxWriteRegionMap(TvxTestRoom())));
+        std::vector<TvxResourceItem> other;
+        std::string error;
+        ASSERT_TRUE(TvxSampleRoomResources(other, error, kOtherRoom, false)) << error;
+        ASSERT_TRUE(TvxWriteLooseFiles(root + "/DATA", other, error)) << error;
+        const std::string rooms = root + "/WDATA/ROOMS";
+        std::filesystem::create_directories(rooms);
+        std::filesystem::copy(std::string(TVX_SAMPLE_DATA_DIR) + "/WDATA/ROOMS/STAGE250.DLL",
+                              rooms + "/STAGE250.DLL");
+        std::filesystem::copy(rooms + "/STAGE250.DLL", rooms + "/STAGE780.DLL");
     }
 
     // The game with its managers, as tvx5 starts it.

@@ -69,9 +69,10 @@ TEST_F(KzLiveGame, EveryManagerWhoseClassExistsIsMadeInTheFixedOrderAndGoesInRev
     for (size_t i = 1; i < made.size(); ++i) {
         EXPECT_LT(made[i - 1], made[i]);
     }
-    for (const int index : {kKzModelLibrary, kKzStateSlots, kKzNetMgr, kKzSoundMgr, kKzResourceMgr,
-                            kKzInterfaceMgr, kKzInventoryMgr, kKzFontMgr, kKzFrameCommandTables, kKzCombatMgr,
-                            kKzRegionManager, kKzMoviePlayer, kKzWorldMgr, kKzRoomServices}) {
+    for (const int index :
+         {kKzModelLibrary, kKzStateSlots, kKzNetMgr, kKzSoundMgr, kKzResourceMgr, kKzInterfaceMgr,
+          kKzInventoryMgr, kKzFontMgr, kKzFrameCommandTables, kKzCombatMgr, kKzRegionManager, kKzMoviePlayer,
+          kKzWorldMgr, kKzRoomServices, kKzPanoramaCache}) {
         EXPECT_NE(std::find(made.begin(), made.end(), index), made.end()) << KzManagerName(index);
     }
     EXPECT_NE(gKzModelLibrary, nullptr);
@@ -96,7 +97,8 @@ TEST_F(KzLiveGame, EveryManagerWhoseClassExistsIsMadeInTheFixedOrderAndGoesInRev
     EXPECT_FALSE(rules->PointsTable().empty());
     EXPECT_EQ(game->saves.Sections(), KzSaveGame::SectionOf("GSTB") | KzSaveGame::SectionOf("SLOT") |
                                           KzSaveGame::SectionOf("INVT") | KzSaveGame::SectionOf("WRLD") |
-                                          KzSaveGame::SectionOf("HERO") | KzSaveGame::SectionOf("PLAY"));
+                                          KzSaveGame::SectionOf("HERO") | KzSaveGame::SectionOf("PLAY") |
+                                          KzSaveGame::SectionOf("ROOM"));
 
     game.reset();
     EXPECT_EQ(gKzModelLibrary, nullptr);
@@ -385,10 +387,10 @@ TEST_F(KzLiveGame, RoomChangesTearTheOldRoomDownAndBuildTheNew) {
     hero->stats.AddTimedEffect(101508, 60000);
 
     // The room shown, another view: only the view changes.
-    KzRoomTarget same{kStartRoom, 2, 1};
+    KzRoomTarget same{kStartRoom, 1, 1};
     game->ChangeRoom(&same, 0, 0);
     EXPECT_EQ(game->roomHost, first);
-    EXPECT_EQ(first->view, 2);
+    EXPECT_EQ(first->view, 1);
     EXPECT_FALSE(game->scripts.IsEmpty());
 
     // Another room: the old one goes with its scripts, timers and the room's

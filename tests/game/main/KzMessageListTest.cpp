@@ -273,6 +273,7 @@ TEST_F(KzMessageList, TreesThatReferToThemselvesStopAtTheListsSize) {
 }
 
 TEST_F(KzMessageList, OtherModesOpenFullyExpandedAndAMissingFileOpensNothing) {
+    std::filesystem::remove(host.dir / "install/DATA/MSG/000257.MSG"); // the sample's office texts
     EXPECT_EQ(KzMessageListPage::Open(1), nullptr) << "no file 257";
     EXPECT_EQ(Ui().currentPage, nullptr);
     WriteMessages("@file 257\n" + iLine(88, "Rules", {89}) + iLine(89, "Betting", {90}) +

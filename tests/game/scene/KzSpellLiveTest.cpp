@@ -253,13 +253,13 @@ TEST_F(KzSpellLive, ARoomTeardownTakesTheMovingEffectsWithIt) {
     KzObjectRef<KzSpellBolt> bolt(Launch(KzSpellBolt::kC, {25, 25, 5}, {0.01, 0, 0}));
     Run(2);
     EXPECT_EQ(spells->effects.Count(), 9) << "its light and eight bolts";
-    KzRoomTarget elsewhere{260, 0, 0};
+    KzRoomTarget elsewhere{kOtherRoom, 0, 0};
     game->ChangeRoom(&elsewhere, 0, 0);
-    ASSERT_NE(bolt.Get(), nullptr) << "out of the room, waiting to go";
-    EXPECT_EQ(bolt->Owner(), &spells->discarded);
-    spells->UpdateEffects();
+    // The room host's teardown deletes every effect of both lists.
     EXPECT_EQ(bolt.Get(), nullptr);
-    EXPECT_EQ(spells->effects.Count(), 1) << "the bolts went with it; its light fades";
+    EXPECT_TRUE(spells->effects.IsEmpty()) << "the bolts and their light went with the room";
+    spells->UpdateEffects();
+    EXPECT_TRUE(spells->discarded.IsEmpty());
 }
 
 TEST_F(KzSpellLive, AFireFlaskLeavesAFireBurning) {

@@ -68,16 +68,8 @@ protected:
     // n frames of 20 ms of the game with the room view's effect and particle work.
     void RunFrames(int n) {
         for (int i = 0; i < n; ++i) {
+            // The room view updates and draws the effects and particles.
             Frames(1);
-            game->frameTime = 20; // the effects' frame time fixed
-            game->frameTimeD = 20.0;
-            gKzSpellMgr->UpdateEffects();
-            gKzParticleSystem->Update();
-            game->surface.Lock();
-            gKzSpellMgr->DrawUnderlayEffects();
-            gKzSpellMgr->DrawEffects();
-            gKzParticleSystem->Draw();
-            game->surface.Unlock();
         }
     }
 

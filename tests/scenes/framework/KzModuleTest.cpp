@@ -116,7 +116,7 @@ TEST_F(KzModuleInGame, ConstructorGivesAZeroFilledRoomHoldingTheServices) {
     int32_t length = 0;
     room->GetStateBlock(&data, &length);
     EXPECT_EQ(data, reinterpret_cast<const void*>(m.Ask(kKzTestStateBlock).result));
-    EXPECT_EQ(length, 256);
+    EXPECT_EQ(length, 176);
     room->Init(0);
     m.Unload();
 }
@@ -137,10 +137,10 @@ TEST_F(KzModuleInGame, EveryCallOfTheGameReachesTheRoomInItsSlot) {
     room->OnNetCharacterCreated(nullptr);
     room->OnRoomLead();
     room->Shutdown();
-    EXPECT_EQ(m.Log(),
-              "Init(1);OnViewChanged(2);Update();OnCombatStart();OnCombatEnd(3);HandleEvent(12) -> 1;"
-              "OnObjectEvent(4);OnItemTaken(101191);OnMessage(101503);OnNetCharacterCreated(0);"
-              "OnRoomLead();Shutdown();");
+    EXPECT_EQ(m.Log(), "KzStage999Room();Init(1);OnViewChanged(2);Update();OnCombatStart();OnCombatEnd(3);"
+                       "HandleEvent(12) -> 1;"
+                       "OnObjectEvent(4);OnItemTaken(101191);OnMessage(101503);OnNetCharacterCreated(0);"
+                       "OnRoomLead();Shutdown();");
 }
 
 TEST_F(KzModuleInGame, ARoomOfOnlyItsStateAndInitLeavesTheRestToTheEngine) {
@@ -170,7 +170,7 @@ TEST_F(KzModuleInGame, ARoomOfOnlyItsStateAndInitLeavesTheRestToTheEngine) {
     plain->OnNetCharacterCreated(nullptr);
     plain->OnRoomLead();
     EXPECT_EQ(std::vector<uint8_t>(static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size), before);
-    EXPECT_EQ(m.Log(), "") << "the recording room heard none of it";
+    EXPECT_EQ(m.Log(), "KzStage999Room();") << "the recording room heard none of it";
     delete plain;
 }
 
@@ -184,7 +184,7 @@ TEST_F(KzModuleInGame, TheModulesGlobalsStartAfreshAtEveryLoad) {
     m.Load();
     m.Construct(services);
     EXPECT_EQ(m.Ask(kKzTestConstructed).result, 1) << "a module kept loaded would count 3";
-    EXPECT_EQ(m.Log(), "");
+    EXPECT_EQ(m.Log(), "KzStage999Room();") << "only the last room's";
 }
 
 TEST_F(KzModuleInGame, ExceptionsOfAModuleReachTheTopLevelAsTheGamesOwn) {

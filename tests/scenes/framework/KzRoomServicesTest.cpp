@@ -4,6 +4,10 @@
 #include "tests/scenes/framework/KzTestModule.h"
 
 #include "game/frame/KzTimer.h"
+#include "game/rooms/KzAccountPage.h"
+#include "game/rooms/KzBankPage.h"
+#include "game/rooms/KzBettingPage.h"
+#include "game/rooms/KzLaunchPage.h"
 #include "game/rooms/KzMessageListPage.h"
 #include "game/ui/KzCharacterSheetPage.h"
 #include "game/ui/KzCreditsPage.h"
@@ -64,10 +68,10 @@ TEST_F(KzServicesInGame, TheResetsReachTheGamesOneBlock) {
     EXPECT_EQ(services->itemUseBlock, nullptr);
     // A room change does it for every new room, and takes the view.
     services->savePermit = 0;
-    KzRoomTarget elsewhere{260, 2, 0};
+    KzRoomTarget elsewhere{kOtherRoom, 1, 0};
     game->ChangeRoom(&elsewhere, 0, 0);
     EXPECT_EQ(services->savePermit, 1);
-    EXPECT_EQ(services->currentView, 2);
+    EXPECT_EQ(services->currentView, 1);
     EXPECT_EQ(services->heroStats, &hero->stats);
 
     // The game's own reset is the same reset.
@@ -258,16 +262,16 @@ TEST_F(KzServicesInGame, FormatIntAndFormatTextReplaceTheFirstPlaceholder) {
 }
 
 TEST_F(KzServicesInGame, ARoomChangeIsOnlyRecorded) {
-    const KzRoomTarget target{260, 1, 3};
+    const KzRoomTarget target{kOtherRoom, 1, 3};
     m->Slot(14, {KzWord(&target), 1});
     EXPECT_EQ(game->roomHost->room, kStartRoom);
     EXPECT_EQ(game->roomChangePending, 1);
-    EXPECT_EQ(game->pendingTarget.room, 260);
+    EXPECT_EQ(game->pendingTarget.room, kOtherRoom);
     EXPECT_EQ(game->pendingTarget.entry, 3);
     EXPECT_EQ(game->arrivalCommand, 1);
     m.reset(); // the room goes before its module, as at a real change
     Frames(1);
-    EXPECT_EQ(game->roomHost->room, 260);
+    EXPECT_EQ(game->roomHost->room, kOtherRoom);
 }
 
 TEST_F(KzServicesInGame, ObjectsOfTheRoom) {
@@ -381,15 +385,50 @@ TEST_F(KzServicesInGame, TheSheetAndTheCreditsAreMadeUnshownAndTheMessageListOpe
     EXPECT_EQ(KzMessageListPage::open, nullptr);
 }
 
+TEST_F(KzServicesInGame, TheAmountSlotOpensTheBankPageWhichCallsBackWhenItCloses) {
+    EXPECT_EQ(m->Slot(151, {0, 0}).result, 1);
+    KzBankPage* page = KzBankPage::open;
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(gKzInterfaceMgr->currentPage, page);
+    EXPECT_EQ(m->Slot(151, {0, 0}).result, 0) << "one at a time";
+    m->Ask(kKzTestClearLog);
+    page->OnKey(27);
+    EXPECT_EQ(KzBankPage::open, nullptr);
+    EXPECT_EQ(m->Log(), "BankDone(0);");
+}
+
+TEST_F(KzServicesInGame, TheBettingSlotOpensTheBoard) {
+    m->Slot(149, {});
+    ASSERT_NE(KzBettingPage::open, nullptr);
+    EXPECT_EQ(gKzInterfaceMgr->currentPage, KzBettingPage::open);
+    KzBettingPage::open->OnKey(27);
+    EXPECT_EQ(KzBettingPage::open, nullptr);
+}
+
+TEST_F(KzServicesInGame, TheAccountSlotOpensTheWeeklyAccount) {
+    EXPECT_EQ(m->Slot(150, {}).result, 1);
+    ASSERT_NE(KzAccountPage::open, nullptr);
+    EXPECT_EQ(gKzInterfaceMgr->currentPage, KzAccountPage::open);
+    EXPECT_EQ(m->Slot(150, {}).result, 0) << "one at a time";
+    KzAccountPage::open->OnKey(27);
+    EXPECT_EQ(KzAccountPage::open, nullptr);
+}
+
+TEST_F(KzServicesInGame, TheSpecialSlotMakesAnUnshownLaunchPage) {
+    auto* page = dynamic_cast<KzLaunchPage*>(reinterpret_cast<KzPage*>(m->Slot(29, {}).result));
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(gKzInterfaceMgr->IsOnStack(page), 0);
+    EXPECT_EQ(page->choice, 1);
+    delete page;
+}
+
 TEST_F(KzServicesInGame, OperationsStillWithoutAServiceSaySoAndFail) {
     static std::vector<std::string> notes;
     notes.clear();
     services->debugText = [](const char* text) { notes.push_back(text); };
-    EXPECT_EQ(services->IsAmbiencePlaying(), 0);
-    EXPECT_EQ(services->OpenStage280Page(), 0);
+    EXPECT_EQ(services->OpenStage390Page(), 0);
     const std::vector<std::string> want = {
-        "KzRoomServices::IsAmbiencePlaying is not available yet\n",
-        "KzRoomServices::OpenStage280Page is not available yet\n",
+        "KzRoomServices::OpenStage390Page is not available yet\n",
     };
     EXPECT_EQ(notes, want);
 }

@@ -19,14 +19,23 @@ int32_t gConstructed = 0;
 char gLog[4096] = "";
 int32_t gLastCommand = 0;
 
+// Each line also goes to the engine interface's debug text, so that a test
+// sees the calls of a room whose module is gone again.
 void iLog(const char* format, int32_t a = 0, int32_t b = 0) {
     const size_t used = std::strlen(gLog);
     std::snprintf(gLog + used, sizeof gLog - used, format, a, b);
+    if (gKzServices != nullptr && gKzServices->debugText != nullptr) {
+        gKzServices->debugText(gLog + used);
+    }
 }
 
 int32_t iSaid(int32_t result, KzCallbackArg) {
     iLog("Said(%d);", result);
     return 0;
+}
+
+void iBankDone(void*, KzCallbackArg argument) {
+    iLog("BankDone(%d);", static_cast<int32_t>(argument));
 }
 
 void iKitCommand(int32_t element) {
@@ -35,6 +44,34 @@ void iKitCommand(int32_t element) {
 }
 
 int32_t gNumber = 1234567;
+
+// Hooks that log when the game calls them.
+int32_t iNotify(KzCharacter*, int32_t type, KzRoomEvent*) {
+    iLog("Notify(%d);", type);
+    return 1;
+}
+int32_t iAttack(KzCharacter*, KzAttackRecord*, int32_t*) {
+    iLog("Attack();");
+    return 1;
+}
+int32_t iInput(KzHero*) {
+    iLog("Input();");
+    return 0;
+}
+int32_t iKeys(const char*) {
+    iLog("Keys();");
+    return 0;
+}
+void iArrival(KzHero*, intptr_t) {
+    iLog("Arrival();");
+}
+void iMusic(int32_t phase, int32_t) {
+    iLog("Music(%d);", phase);
+}
+void iSoundDone(void*, KzCallbackArg) {
+    iLog("SoundDone();");
+}
+const KzRoomTableEntry gTable[] = {{1, 11}, {-1, 12}};
 KzMessageTree* gInterfaceTree = nullptr;
 
 // The kit page: a title, a button under it, a number, a check box, a slider,
@@ -188,6 +225,19 @@ void iCallSlot(KzRoomServices* s, KzTestRequest& r) {
     case 123:
         r.resultD = s->Distance(r.v[0], r.v[1]);
         break;
+    case 29:
+        r.result = reinterpret_cast<intptr_t>(s->CreateSpecialPage());
+        break;
+    case 149:
+        s->OpenStage720Page();
+        break;
+    case 150:
+        r.result = s->OpenStage280Page();
+        break;
+    case 151:
+        r.result = s->OpenAmountPage(iBankDone, reinterpret_cast<KzMessageTree*>(r.a[1]),
+                                     reinterpret_cast<KzMessageTree*>(r.a[2]));
+        break;
     // The effects: colours and points in v, doubles in d.
     case 127:
         r.result = reinterpret_cast<intptr_t>(s->CreateOverlayEffect(word(1)));
@@ -265,7 +315,10 @@ private:
 
 class KzStage999Room : public KzRoom {
 public:
-    explicit KzStage999Room(KzRoomServices* services) : KzRoom(services) { ++gConstructed; }
+    explicit KzStage999Room(KzRoomServices* services) : KzRoom(services) {
+        ++gConstructed;
+        iLog("KzStage999Room();");
+    }
     ~KzStage999Room() override {
         delete gInterfaceTree;
         gInterfaceTree = nullptr;
@@ -383,6 +436,21 @@ private:
             r.result = reinterpret_cast<intptr_t>(KzConstructRoom<KzPlainRoom>(services));
             gKzRoom = this;
             break;
+        case kKzTestHooks: {
+            KzHero* hero = services->game->hero;
+            hero->notifyHook = iNotify;
+            hero->attackCallback = iAttack;
+            hero->inputHook = iInput;
+            hero->keyboardHook = iKeys;
+            hero->SetArrivalCallback(iArrival, 0);
+            services->combat->musicHook = iMusic;
+            services->SetRoomMessages(reinterpret_cast<KzMessageTree*>(r.a[0]), 2, gTable, 0);
+            Sound* sound = services->CreateSound(static_cast<int32_t>(r.a[1]), 0);
+            sound->Set(iSoundDone, 0);
+            sound->Play();
+            r.result = reinterpret_cast<intptr_t>(sound);
+            break;
+        }
         case kKzTestStateBlock:
             r.result = reinterpret_cast<intptr_t>(block);
             r.a[0] = sizeof block;
@@ -394,7 +462,7 @@ private:
     }
 
     // Left as Constructor gave it: the framework clears the whole object.
-    uint8_t block[256];
+    uint8_t block[176];
 };
 
 } // namespace

@@ -25,6 +25,8 @@ enum KzTestCommand : int32_t {
     kKzTestLastCommand,  // result: the element number the kit page's handler got last
     kKzTestStateBlock,   // result: the address of the state block; a0 its size
     kKzTestPlainRoom,    // result: a second room, of a class with only GetStateBlock and Init
+    kKzTestHooks,        // the module's functions as every hook of the hero and the fight, the room's
+                         // messages registered (a0 a tree) and a sound (a0 its number) whose end calls in
 };
 
 struct KzTestRequest {

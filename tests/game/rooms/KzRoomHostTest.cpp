@@ -1,0 +1,333 @@
+// The room host in the running game: module numbers and paths, the order in
+// which a visit calls its room, view switches, requests, network message 9
+// and the room changes that are refused before anything is torn down. The
+// test scene module stands in for rooms 250 and 780 and reports every call
+// through the engine interface's debug text.
+#include "game/frame/KzByteWriter.h"
+#include "game/frame/KzExceptions.h"
+#include "game/rooms/KzRoomBuild.h"
+#include "game/rooms/KzRoomModule.h"
+#include "game/rooms/KzRoomView.h"
+#include "game/world/KzCombatMgr.h"
+#include "game/world/KzNetMgr.h"
+#include "game/world/KzRoomHost.h"
+#include "scenes/framework/KzRoomServices.h"
+#include "tests/game/main/KzLiveGame.h"
+#include "tests/scenes/framework/KzTestRoomProtocol.h"
+#include "scenes/framework/KzRoom.h"
+#include "game/frame/KzFile.h"
+#include "game/frame/KzSaveGame.h"
+#include "platform/files/PlatFile.h"
+#include "platform/files/PlatFileSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string* gCalls = nullptr;
+
+// The room's calls: the lines of the test room's log ("Init(0);").
+void iRecord(const char* text) {
+    if (gCalls != nullptr && std::strchr(text, ';') != nullptr) {
+        *gCalls += text;
+    }
+}
+
+class KzRoomsInGame : public KzLiveGame {
+protected:
+    void SetUp() override {
+        KzLiveGame::SetUp();
+        for (const char* file : {"STAGE250.DLL", "STAGE780.DLL"}) {
+            std::filesystem::copy_file(TVX_TEST_MODULE, (host.dir / "install/WDATA/ROOMS") + "/" + file,
+                                       std::filesystem::copy_options::overwrite_existing);
+        }
+        Start();
+        gKzRoomServices->debugText = iRecord;
+        gCalls = &calls;
+    }
+    void TearDown() override {
+        gCalls = nullptr;
+        game.reset();
+    }
+    // The calls since the last look.
+    std::string Calls() {
+        std::string seen;
+        seen.swap(calls);
+        // A frame's Update may come several times; the tests count them.
+        return seen;
+    }
+
+    std::string calls;
+};
+
+TEST(KzRoomModule, RoomsShareModulesRecordsAndRegionMaps) {
+    struct Case {
+        int32_t room, module, host, regions;
+    };
+    const Case cases[] = {
+        {705, 700, 702, 702}, {704, 700, 700, 700}, {701, 700, 701, 701}, {703, 700, 703, 703},
+        {681, 680, 681, 680}, {691, 690, 691, 690}, {581, 581, 581, 581}, {589, 581, 589, 589},
+        {260, 260, 260, 260}, {263, 260, 260, 260}, {269, 260, 260, 260}, {800, 790, 790, 790},
+        {806, 795, 795, 795}, {765, 760, 760, 760}, {767, 762, 762, 762}, {250, 250, 250, 250},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(KzModuleRoom(c.room), c.module) << c.room;
+        EXPECT_EQ(KzHostRoom(c.room), c.host) << c.room;
+        EXPECT_EQ(KzRegionRoom(c.room), c.regions) << c.room;
+    }
+}
+
+TEST(KzRoomModule, OnlyTheGamesModulesGetAPathOfThreeDigits) {
+    EXPECT_EQ(KzRoomModulePath(250), "WDATA\\ROOMS\\STAGE250.DLL");
+    EXPECT_EQ(KzRoomModulePath(705), "WDATA\\ROOMS\\STAGE700.DLL");
+    EXPECT_EQ(KzRoomModulePath(586), "WDATA\\ROOMS\\STAGE581.DLL");
+    for (const int32_t room : {200, 791, 999, 0, -1, -250, 1000, 2500, 100000, INT32_MIN, INT32_MAX}) {
+        EXPECT_EQ(KzRoomModulePath(room), "") << room;
+        EXPECT_FALSE(KzHasSceneModule(room)) << room;
+    }
+}
+
+TEST_F(KzRoomsInGame, AVisitCallsItsRoomInOrderAndTheModuleGoesAfterIt) {
+    NewGame(0);
+    EXPECT_EQ(Calls(), "KzStage999Room();Init(0);OnViewChanged(0);");
+    ASSERT_NE(game->roomHost->module, nullptr);
+    EXPECT_TRUE(game->roomHost->module->IsLoaded());
+    Frames(3);
+    EXPECT_EQ(Calls(), "Update();Update();Update();");
+
+    KzRoomTarget next{kOtherRoom, 1, 0};
+    game->ChangeRoom(&next, 0, 0);
+    EXPECT_EQ(Calls(), "Shutdown();~KzStage999Room();KzStage999Room();Init(0);OnViewChanged(1);");
+    EXPECT_EQ(game->previousRoom, kStartRoom);
+    ASSERT_NE(game->roomHost->currentView, nullptr);
+    EXPECT_EQ(game->roomHost->currentView->Number(), kOtherRoom * 10 + 1);
+}
+
+TEST_F(KzRoomsInGame, TheRoomShownChangesOnlyItsView) {
+    NewGame(0);
+    Calls();
+    KzRoomHost* shown = game->roomHost;
+    KzRoomTarget same{kStartRoom, 0, 0};
+    game->ChangeRoom(&same, 0, 0);
+    EXPECT_EQ(Calls(), "");
+    KzRoomTarget other{kStartRoom, 1, 0};
+    game->ChangeRoom(&other, 0, 0);
+    EXPECT_EQ(Calls(), "OnViewChanged(1);");
+    EXPECT_EQ(game->roomHost, shown);
+    EXPECT_EQ(shown->view, 1);
+}
+
+TEST_F(KzRoomsInGame, TwoRequestsInAFrameMakeOneChangeToTheSecond) {
+    NewGame(0);
+    Calls();
+    const KzRoomTarget first{kOtherRoom, 0, 0};
+    const KzRoomTarget second{kOtherRoom, 1, 0};
+    gKzRoomServices->RequestRoomChange(&first, 0);
+    gKzRoomServices->RequestRoomChange(&second, 0);
+    Frames(1);
+    const std::string seen = Calls();
+    EXPECT_EQ(seen.find("Init(0);"), seen.rfind("Init(0);")) << seen;
+    EXPECT_NE(seen.find("OnViewChanged(1);"), std::string::npos) << seen;
+    EXPECT_EQ(game->roomHost->room, kOtherRoom);
+    EXPECT_EQ(game->roomHost->view, 1);
+}
+
+TEST_F(KzRoomsInGame, RoomsWithoutAModuleAreRefusedAndTheRoomStays) {
+    NewGame(0);
+    KzRoomHost* shown = game->roomHost;
+    std::vector<std::string> texts;
+    for (const int32_t room : {200, 791}) {
+        Calls();
+        KzRoomTarget target{room, 0, 0};
+        game->ChangeRoom(&target, 0, 0);
+        EXPECT_EQ(game->roomHost, shown) << room;
+        EXPECT_EQ(Calls(), "") << "nothing of the room was called";
+        Frames(1);
+        EXPECT_EQ(Calls(), "Update();");
+    }
+}
+
+// The network manager of a session: what it was asked to send.
+class iRecordingNet : public KzNetMgr {
+public:
+    int32_t Send(int32_t to, int32_t type, int32_t reliable, const void* body, int32_t length) override {
+        const auto* bytes = static_cast<const uint8_t*>(body);
+        sent.push_back({to, type, reliable, std::vector<uint8_t>(bytes, bytes + length)});
+        return 0;
+    }
+    int32_t LocalPlayer() const override { return 3; }
+    struct Message {
+        int32_t to, type, reliable;
+        std::vector<uint8_t> body;
+    };
+    std::vector<Message> sent;
+};
+
+TEST_F(KzRoomsInGame, AChangeTellsEveryPlayerWithMessageNine) {
+    KzHero* hero = NewGame(0);
+    iRecordingNet net;
+    KzNetMgr* own = gKzNetMgr;
+    gKzNetMgr = &net;
+    KzByteWriter state;
+    hero->Save(state);
+    KzRoomTarget next{kOtherRoom, 0, 0};
+    game->ChangeRoom(&next, 0, 0);
+    gKzNetMgr = own;
+    ASSERT_EQ(net.sent.size(), 1u);
+    const auto& m = net.sent[0];
+    EXPECT_EQ(m.to, 0);
+    EXPECT_EQ(m.type, 9);
+    EXPECT_EQ(m.reliable, 1);
+    ASSERT_EQ(m.body.size(), 12u + static_cast<size_t>(hero->GetSaveSize()));
+    const uint8_t head[12] = {
+        9, 0, 0, 0, 780 & 0xFF, 780 >> 8, static_cast<uint8_t>(hero->id), static_cast<uint8_t>(hero->id >> 8),
+        0, 0, 0, 0};
+    EXPECT_EQ(std::vector<uint8_t>(m.body.begin(), m.body.begin() + 12),
+              std::vector<uint8_t>(head, head + 12));
+    EXPECT_EQ(std::vector<uint8_t>(m.body.begin() + 12, m.body.end()), state.Data());
+}
+
+TEST_F(KzRoomsInGame, TheBedroomIsThePlayersOwnAndTheBusyCounterStartsAfresh) {
+    KzHero* hero = NewGame(0);
+    hero->BlockInput();
+    hero->BlockInput();
+    iRecordingNet net;
+    KzNetMgr* own = gKzNetMgr;
+    gKzNetMgr = &net;
+    KzRoomTarget bedroom{260, 0, 0};
+    EXPECT_THROW(game->ChangeRoom(&bedroom, 0, 0), Kz::ResNotFound) << "the sample data has no bedroom";
+    gKzNetMgr = own;
+    ASSERT_EQ(net.sent.size(), 1u);
+    EXPECT_EQ(net.sent[0].body[4] | net.sent[0].body[5] << 8, 263) << "260 + the player's slot";
+    EXPECT_EQ(hero->busy, 0);
+}
+
+} // namespace
+
+namespace {
+
+// The test room's state block, through its request.
+uint8_t* iStateBlockOf(KzRoom* room) {
+    KzTestRequest request;
+    request.command = kKzTestStateBlock;
+    room->OnMessage(kKzTestRequest, &request);
+    return reinterpret_cast<uint8_t*>(request.result);
+}
+
+std::vector<uint8_t> iSaved(KzGame& game) {
+    KzReplaceFile("Saved Games\\Test.SAV", [&game](KzFile& file) { return game.SaveGame(file); });
+    std::vector<uint8_t> bytes;
+    PlatReadWholeFile(PlatFileSystem::Current().FindForRead("Saved Games\\Test.SAV"), bytes);
+    return bytes;
+}
+
+int32_t iLoad(KzGame& game, const std::vector<uint8_t>& bytes) {
+    const std::string path = PlatFileSystem::Current().PathForWrite("Saved Games\\Test.SAV");
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    KzFile file;
+    return file.Open("Saved Games\\Test.SAV", 0, 0) != 0 ? -1 : game.LoadGame(file);
+}
+
+TEST_F(KzRoomsInGame, ASavedGameComesBackInItsRoomWithTheRoomsStateAndView) {
+    KzHero* hero = NewGame(0);
+    KzRoomTarget side{kStartRoom, 1, 0};
+    game->ChangeRoom(&side, 0, 0);
+    ASSERT_EQ(hero->MoveToLocation(1), 1);
+    Frames(60);
+    const KzVector stood = hero->position;
+    iStateBlockOf(game->roomHost->roomObject)[5] = 0x5A;
+    const std::vector<uint8_t> saved = iSaved(*game);
+    ASSERT_FALSE(saved.empty());
+
+    iStateBlockOf(game->roomHost->roomObject)[5] = 0;
+    hero->position = KzVector{1.0, 1.0, 0.0};
+    Calls();
+    ASSERT_EQ(iLoad(*game, saved), 0) << game->saves.LastError();
+    const std::string seen = Calls();
+    EXPECT_NE(seen.find("KzStage999Room();GetStateBlock();Init(1);OnViewChanged(1);"), std::string::npos)
+        << seen;
+    EXPECT_EQ(seen.find("Init(0);"), std::string::npos) << seen;
+    ASSERT_NE(game->roomHost, nullptr);
+    EXPECT_EQ(iStateBlockOf(game->roomHost->roomObject)[5], 0x5A);
+    ASSERT_NE(game->roomHost->currentView, nullptr);
+    EXPECT_EQ(game->roomHost->currentView->CameraIndex(), 1);
+    ASSERT_NE(game->hero, nullptr);
+    EXPECT_EQ(game->hero->position, stood);
+}
+
+TEST_F(KzRoomsInGame, ASavedGameOfAnotherRoomOrAnotherStateLengthIsRefused) {
+    NewGame(0);
+    const std::vector<uint8_t> saved = iSaved(*game);
+    KzSaveImage image;
+    std::string error;
+    ASSERT_TRUE(KzSaveGame::Decode(saved.data(), saved.size(), image, error)) << error;
+    KzRoomHost* shown = game->roomHost;
+    KzHero* hero = game->hero;
+
+    KzSaveImage badRoom = image;
+    badRoom.place.room = 9999;
+    KzSaveImage noModule = image;
+    noModule.place.room = 200;
+    KzSaveImage shortState = image;
+    shortState.roomState.resize(100);
+    KzSaveImage otherModule = image;
+    otherModule.place.room = kOtherRoom;
+    otherModule.roomState.resize(12);
+    for (const KzSaveImage* bad : {&badRoom, &noModule, &shortState, &otherModule}) {
+        Calls();
+        EXPECT_NE(iLoad(*game, KzSaveGame::Encode(*bad)), 0);
+        EXPECT_FALSE(game->saves.LastError().empty());
+        EXPECT_EQ(game->roomHost, shown) << game->saves.LastError();
+        EXPECT_EQ(game->hero, hero);
+        Frames(1);
+        EXPECT_EQ(Calls(), "Update();") << "the game runs on";
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(KzRoomsInGame, NothingCallsIntoAModuleOnceItsRoomIsLeft) {
+    KzHero* hero = NewGame(0);
+    KzTestRequest request;
+    request.command = kKzTestHooks;
+    request.a[0] = reinterpret_cast<intptr_t>(gKzRoomServices->GetDefaultMessageTree());
+    request.a[1] = 60346; // 40 ms
+    game->roomHost->roomObject->OnMessage(kKzTestRequest, &request);
+    ASSERT_NE(hero->notifyHook, nullptr);
+    ASSERT_NE(gKzRoomServices->FindRoomTableEntry(11), nullptr);
+
+    KzRoomTarget next{kOtherRoom, 0, 0};
+    game->ChangeRoom(&next, 0, 0);
+    EXPECT_EQ(hero->notifyHook, nullptr);
+    EXPECT_EQ(hero->attackCallback, nullptr);
+    EXPECT_EQ(hero->inputHook, nullptr);
+    EXPECT_EQ(hero->keyboardHook, nullptr);
+    EXPECT_EQ(hero->arrival, nullptr);
+    EXPECT_EQ(gKzCombatMgr->musicHook, nullptr);
+    EXPECT_EQ(gKzRoomServices->FindRoomTableEntry(11), nullptr);
+    EXPECT_EQ(gKzRoomServices->roomMessageTree, nullptr);
+
+    // Frames while the sound ends, a walk with its arrival, and clicks.
+    Calls();
+    Frames(20);
+    const int32_t point[2] = {320, 380};
+    gKzRoomServices->DoCursorActionAt(point, nullptr);
+    Frames(200);
+    gKzRoomServices->DoCursorActionAt(point, nullptr);
+    Frames(5);
+    const std::string seen = Calls();
+    for (const char* hook : {"Notify", "Attack", "Input", "Keys", "Arrival", "Music", "SoundDone"}) {
+        EXPECT_EQ(seen.find(hook), std::string::npos) << hook << " in " << seen;
+    }
+}
+
+} // namespace

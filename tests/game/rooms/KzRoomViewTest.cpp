@@ -1,0 +1,366 @@
+// The room view of the start room in the running game: its tables, its
+// projection both ways, the spans it restores, how it follows the hero, and
+// the resources it refuses.
+#include "game/frame/KzExceptions.h"
+#include "game/rooms/KzPanoramaView.h"
+#include "game/rooms/KzRoomView.h"
+#include "game/ui/KzInterfaceMgr.h"
+#include "game/ui/KzPage.h"
+#include "game/world/KzRoomHost.h"
+#include "platform/display/PlatDisplay.h"
+#include "tests/game/KzGolden.h"
+#include "tests/game/main/KzLiveGame.h"
+#include "game/frame/KzByteWriter.h"
+#include "tools/formats/TvxPackageWriter.h"
+#include "tools/formats/TvxPictureWriter.h"
+#include "tools/regiongen/TvxSampleRoom.h"
+#include "tools/formats/TvxRoomWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+class iEmptyPage : public KzPage {
+public:
+    int32_t OnCommand(KzElement*) override { return 0; }
+};
+
+class KzViewInGame : public KzLiveGame {
+protected:
+    void SetUp() override {
+        KzLiveGame::SetUp();
+        Start();
+        hero = NewGame(0);
+        view = game->roomHost->currentView;
+        ASSERT_NE(view, nullptr);
+    }
+    void TearDown() override { game.reset(); }
+
+    KzHero* hero = nullptr;
+    KzRoomView* view = nullptr;
+};
+
+TEST(KzRoomViewTables, PalettesPackIntoBothPixelFormats) {
+    uint8_t palette[256][4] = {};
+    const uint8_t colours[4][3] = {{255, 255, 255}, {255, 0, 0}, {8, 132, 7}, {0, 4, 248}};
+    for (int i = 0; i < 4; ++i) {
+        std::copy(colours[i], colours[i] + 3, palette[i]);
+    }
+    uint16_t p555[256];
+    uint16_t p565[256];
+    KzPackPalette(palette, 1, p555);
+    KzPackPalette(palette, 0, p565);
+    const uint16_t want555[4] = {0x7FFF, 0x7C00, (1 << 10) | (16 << 5) | 0, 31};
+    const uint16_t want565[4] = {0xFFFF, 0xF800, (1 << 11) | (33 << 5) | 0, (1 << 5) | 31};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(p555[i], want555[i]) << i;
+        EXPECT_EQ(p565[i], want565[i]) << i;
+    }
+}
+
+TEST(KzRoomViewTables, TheTintTableScalesEachChannelRoundingToNearest) {
+    struct Case {
+        uint16_t pixel;
+        KzVector colour;
+        int32_t is555;
+        uint16_t want;
+    };
+    const Case cases[] = {
+        {0x7FFF, {1.0, 1.0, 1.0}, 1, 0x7FFF},
+        {0x7FFF, {0.5, 0.5, 0.5}, 1, (16 << 10) | (16 << 5) | 16}, // 15.5 rounds up
+        {(10 << 10) | (3 << 5) | 1, {2.0, 0.5, 0.0}, 1, (20 << 10) | (2 << 5) | 0},
+        {(20 << 10), {2.0, 1.0, 1.0}, 1, (31 << 10)}, // held at 31
+        // 5-6-5: green by its upper five bits, the lowest bit cleared.
+        {0xFFFF, {1.0, 1.0, 1.0}, 0, 0xFFDF},
+        {(31 << 11) | (63 << 5) | 31, {0.5, 0.5, 0.5}, 0, (16 << 11) | (16 << 6) | 16},
+        {(4 << 11) | (9 << 5) | 2, {1.0, 1.0, 1.0}, 0, (4 << 11) | (4 << 6) | 2},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(KzTintPixel(c.pixel, c.colour, c.is555), c.want) << std::hex << c.pixel;
+    }
+}
+
+TEST_F(KzViewInGame, PicturePointsGoToTheWorldAndBack) {
+    const KzPanoramaPicture& picture = view->Picture();
+    for (const int32_t row : {150, 210, 300, 400}) {
+        for (const int32_t column : {10, 300, 576, 1000}) {
+            const int32_t point[2] = {row, column};
+            KzVector world;
+            view->ScreenToWorldByDepth(world, point);
+            int32_t back[2] = {0, 0};
+            view->WorldToScreen(back, world);
+            EXPECT_NEAR(back[0], column, 1) << row << ", " << column;
+            EXPECT_NEAR(back[1], row, 1) << row << ", " << column;
+        }
+    }
+    // A point on the floor lies at height 0 to within the depth's resolution.
+    const int32_t floor[2] = {picture.rows - 20, 576};
+    KzVector world;
+    view->ScreenToWorldByDepth(world, floor);
+    EXPECT_NEAR(world.z, 0.0, 0.3);
+}
+
+TEST_F(KzViewInGame, RedrawnRectanglesAreWidenedToMultiplesOfFour) {
+    view->RestoreBackground();
+    EXPECT_EQ(view->RedrawRect(KzRect{100, 13, 103, 31}), 31);
+    view->RedrawRect(KzRect{102, 5, 104, 6});
+    int32_t top = 0;
+    int32_t bottom = 0;
+    ASSERT_TRUE(view->ColumnSpan(100, top, bottom));
+    EXPECT_EQ(top, 12);
+    EXPECT_EQ(bottom, 32);
+    ASSERT_TRUE(view->ColumnSpan(102, top, bottom));
+    EXPECT_EQ(top, 4) << "merged with the second";
+    EXPECT_EQ(bottom, 32);
+    ASSERT_TRUE(view->ColumnSpan(103, top, bottom));
+    EXPECT_EQ(top, 4);
+    EXPECT_EQ(bottom, 8);
+    EXPECT_FALSE(view->ColumnSpan(104, top, bottom));
+    EXPECT_FALSE(view->ColumnSpan(99, top, bottom));
+    view->RestoreBackground();
+    EXPECT_FALSE(view->ColumnSpan(100, top, bottom));
+}
+
+TEST_F(KzViewInGame, TheZoomFollowsTheHerosDistanceWithinItsLimits) {
+    const KzCameraRecord& camera = view->Camera();
+    struct Case {
+        double distance;
+        double zoom;
+    };
+    // Straight ahead of the camera, at the hero's own height.
+    for (const Case c : {Case{camera.nearDistance, 1.01}, Case{camera.farDistance, 1.5},
+                         Case{(camera.nearDistance + camera.farDistance) / 2, 1.25}}) {
+        hero->position = camera.position.Add(KzVector{0.0, c.distance, 0.0});
+        view->Activate();
+        Frames(1);
+        EXPECT_NEAR(view->Panorama().Zoom(), c.zoom, 1e-9) << c.distance;
+    }
+}
+
+TEST_F(KzViewInGame, TheFirstFrameJumpsAndThenThePanMovesAColumnAMillisecond) {
+    const KzCameraRecord& camera = view->Camera();
+    const KzPanoramaPicture& picture = view->Picture();
+    const auto panFor = [&](double angle) {
+        return (picture.upper - angle) * picture.ColumnsPerRadian() * 65536.0;
+    };
+    hero->position = camera.position.Add(KzVector{-20.0, 80.0, 0.0});
+    view->Activate();
+    Frames(1);
+    const double first = std::atan2(80.0, -20.0);
+    EXPECT_NEAR(view->Panorama().Pan(), panFor(first), 65536.0 * 0.01);
+    hero->position = camera.position.Add(KzVector{25.0, 80.0, 0.0});
+    const int32_t before = view->Panorama().Pan();
+    Frames(1);
+    EXPECT_EQ(view->Panorama().Pan() - before, KzGame::kFrameTime * 65536) << "one column per ms";
+    for (int i = 0; i < 100; ++i) {
+        Frames(1);
+    }
+    EXPECT_NEAR(view->Panorama().Pan(), panFor(std::atan2(80.0, 25.0)), 65536.0);
+}
+
+TEST_F(KzViewInGame, ATintOfWhiteTurnsItselfOff) {
+    view->SetLightColour(KzVector{0.5, 0.7, 1.0});
+    EXPECT_TRUE(view->Tinted());
+    view->SetLightColour(KzVector{1.0, 1.0, 1.0});
+    EXPECT_FALSE(view->Tinted());
+    view->Deactivate();
+    view->SetLightColour(KzVector{1.0, 1.0, 1.0});
+    EXPECT_FALSE(view->Tinted());
+}
+
+TEST_F(KzViewInGame, APageOverTheViewHoldsTheRoomStillAndUndrawn) {
+    Frames(2);
+    gKzInterfaceMgr->ShowPage(new iEmptyPage(), 1);
+    ASSERT_NE(gKzInterfaceMgr->IsViewCovered(), 0);
+    hero->MoveToLocation(1);
+    const KzVector stood = hero->position;
+    EXPECT_EQ(view->Update(), 0);
+    EXPECT_EQ(hero->position, stood) << "no object moves under a page";
+    gKzInterfaceMgr->CloseTopPage();
+    EXPECT_EQ(view->Update(), 1);
+    EXPECT_NE(hero->position, stood);
+}
+
+TEST(KzRoomViewFormats, CameraRecordsThatDoNotFitAreRefused) {
+    TvxCameraDesc good;
+    good.farDistance = 50.0;
+    const std::vector<uint8_t> bytes = TvxWriteCameraRecord(good);
+    KzCameraRecord record;
+    std::string error;
+    ASSERT_TRUE(KzParseCameraRecord(bytes.data(), bytes.size(), record, error)) << error;
+    const auto changed = [&](size_t at, std::vector<uint8_t> with) {
+        std::vector<uint8_t> b = bytes;
+        std::copy(with.begin(), with.end(), b.begin() + static_cast<ptrdiff_t>(at));
+        return b;
+    };
+    const double nan = std::nan("");
+    std::vector<uint8_t> nanBytes(8);
+    std::memcpy(nanBytes.data(), &nan, 8);
+    const std::vector<std::vector<uint8_t>> bad = {
+        std::vector<uint8_t>(bytes.begin(), bytes.end() - 1), // short
+        {},
+        changed(0, {'X'}),                        // magic
+        changed(4, {2}),                          // version
+        changed(96, {65}),                        // too many graphics
+        changed(96, {0xFF, 0xFF, 0xFF, 0xFF}),    // negative
+        changed(120, nanBytes),                   // position
+        changed(144, std::vector<uint8_t>(8, 0)), // depth scale 0
+        changed(160, std::vector<uint8_t>(8, 0)), // far not above near
+    };
+    for (size_t i = 0; i < bad.size(); ++i) {
+        EXPECT_FALSE(KzParseCameraRecord(bad[i].data(), bad[i].size(), record, error)) << i;
+    }
+}
+
+TEST(KzRoomViewFormats, PanoramasAndDepthMapsThatDoNotFitAreRefused) {
+    TvxPanoramaDesc desc;
+    desc.columns = 8;
+    desc.rows = 4;
+    desc.upper = 1.0;
+    desc.lower = 0.0;
+    desc.indices.assign(32, 1);
+    std::vector<uint8_t> bytes;
+    std::string error;
+    ASSERT_TRUE(TvxWritePanorama(desc, bytes, error));
+    const uint16_t palette[256] = {0, 0x1234};
+    KzPanoramaPicture picture;
+    ASSERT_TRUE(KzDecodePanorama(bytes.data(), bytes.size(), palette, picture, error)) << error;
+    EXPECT_EQ(picture.background[31], 0x1234);
+
+    auto withWord = [&](size_t at, uint32_t v) {
+        std::vector<uint8_t> b = bytes;
+        for (int i = 0; i < 4; ++i) {
+            b[at + i] = static_cast<uint8_t>(v >> (8 * i));
+        }
+        return b;
+    };
+    const std::vector<std::vector<uint8_t>> bad = {
+        std::vector<uint8_t>(bytes.begin(), bytes.begin() + 39),
+        std::vector<uint8_t>(bytes.begin(), bytes.end() - 2), // the last column ends early
+        withWord(8, 0),
+        withWord(8, 9000),
+        withWord(12, 5000),
+        withWord(32, 4), // unknown flag
+        withWord(36, 8), // origin outside
+        withWord(20, 0), // upper 0 below lower? (high word of 1.0)
+    };
+    for (size_t i = 0; i < bad.size(); ++i) {
+        KzPanoramaPicture kept;
+        EXPECT_FALSE(KzDecodePanorama(bad[i].data(), bad[i].size(), palette, kept, error)) << i;
+        EXPECT_EQ(kept.columns, 0) << "nothing taken over";
+    }
+
+    // The depth map must cover exactly the picture.
+    const std::vector<uint8_t> full = TvxWriteDepthColumns(std::vector<uint8_t>(32, 7), 8, 4);
+    EXPECT_TRUE(KzDecodePanoramaDepth(full.data(), full.size(), picture, error)) << error;
+    EXPECT_EQ(picture.depth[5], 7 * 257);
+    const std::vector<uint8_t> smaller = TvxWriteDepthColumns(std::vector<uint8_t>(28, 7), 7, 4);
+    EXPECT_FALSE(KzDecodePanoramaDepth(smaller.data(), smaller.size(), picture, error));
+    const std::vector<uint8_t> cut(full.begin(), full.begin() + 1);
+    EXPECT_FALSE(KzDecodePanoramaDepth(cut.data(), cut.size(), picture, error));
+}
+
+} // namespace
+
+namespace {
+
+// The start room's frames in both pixel formats: the first view with the
+// hero, the rippling second view, a tint and a shake.
+class KzRoomPicture : public KzLiveGame, public ::testing::WithParamInterface<PlatPixelFormat> {
+protected:
+    void SetUp() override {
+        KzLiveGame::SetUp();
+        host.display = PlatOpenHeadlessDisplay(GetParam());
+        host.platform.display = host.display.get();
+        Start();
+        NewGame(0);
+    }
+    void TearDown() override { game.reset(); }
+    void Expect(const std::string& name) {
+        KzExpectGolden("room-" + name + (GetParam() == PlatPixelFormat::RGB555 ? "-555" : "-565"),
+                       host.display->Frame(), 640, 480, 1280, GetParam());
+    }
+};
+
+TEST_P(KzRoomPicture, TheViewsDrawTheRoomWithTheHero) {
+    Frames(3);
+    Expect("view0");
+    KzRoomTarget side{kStartRoom, 1, 0};
+    game->ChangeRoom(&side, 0, 0);
+    Frames(3);
+    Expect("view1-wave");
+}
+
+TEST_P(KzRoomPicture, ATintAndAShakeChangeTheView) {
+    Frames(2);
+    game->roomHost->currentView->SetLightColour(KzVector{0.9, 0.6, 0.4});
+    Frames(2);
+    Expect("tint");
+    game->roomHost->currentView->SetLightColour(KzVector{1.0, 1.0, 1.0});
+    game->roomHost->currentView->Shake(1000, 0.5);
+    Frames(5);
+    EXPECT_TRUE(game->roomHost->currentView->Shaking());
+    Expect("shake");
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, KzRoomPicture,
+                         ::testing::Values(PlatPixelFormat::RGB555, PlatPixelFormat::RGB565));
+
+} // namespace
+
+namespace {
+
+// Views of room 200, whose first view is one of those with twinkling
+// points, built beside the running room.
+class KzTwinkleView : public KzLiveGame {
+protected:
+    void SetUp() override {
+        KzLiveGame::SetUp();
+        std::vector<TvxResourceItem> items;
+        std::string error;
+        ASSERT_TRUE(TvxSampleRoomResources(items, error, 200, false)) << error;
+        ASSERT_TRUE(TvxWriteLooseFiles(host.dir / "install/DATA", items, error)) << error;
+        Start();
+        NewGame(0);
+    }
+    void TearDown() override { game.reset(); }
+    void WriteTwinkles(const std::vector<int32_t>& words) {
+        KzByteWriter out;
+        for (const int32_t w : words) {
+            out.I32(w);
+        }
+        std::string error;
+        ASSERT_TRUE(TvxWriteLooseFiles(host.dir / "install/DATA", {TvxResourceItem{13, 2000, "", out.Data()}},
+                                       error));
+    }
+};
+
+TEST_F(KzTwinkleView, TwinklePointsComeOnlyForTheirViewsAndOnlyWhenTheyFit) {
+    WriteTwinkles({2, 10, 20, 1000, 400});
+    {
+        KzRoomView view(game->roomHost, 2000);
+        EXPECT_EQ(view.Twinkles(), (std::vector<int32_t>{10, 20, 1000, 400}));
+        view.RestoreBackground(); // the points are drawn, brightened or not
+    }
+    {
+        KzRoomView other(game->roomHost, 2001);
+        EXPECT_TRUE(other.Twinkles().empty()) << "a view without twinkles loads none";
+    }
+    const std::vector<std::vector<int32_t>> bad = {
+        {3, 10, 20, 30, 40}, // fewer points than counted
+        {-1},                // a negative count
+        {1, 10, 20, 30},     // more than counted
+        {1, 1152, 20},       // a column outside the picture
+        {1, 10, 416},        // a row outside
+        {1, -1, 0},
+    };
+    for (const auto& words : bad) {
+        WriteTwinkles(words);
+        EXPECT_THROW(KzRoomView(game->roomHost, 2000), Kz::Fatal) << words.size();
+    }
+}
+
+} // namespace
