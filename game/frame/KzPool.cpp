@@ -2,11 +2,17 @@
 
 #include "game/frame/KzExceptions.h"
 
+#include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <limits>
+#include <new>
+#include <mutex>
+#include <thread>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
@@ -22,10 +28,8 @@ struct alignas(16) KzPoolPage {
     KzPool* pool;         // null once the pool has closed and cut it loose
     KzPoolPage* previous; // the pool's page list
     KzPoolPage* next;
-    KzBlockHeader* first;      // lowest block of the ring
-    KzBlockHeader* firstFree;  // lowest free block, null when none
-    std::uint32_t largestFree; // no free block is larger (exact after a failed search)
-    std::uint32_t used;        // blocks in use
+    KzBlockHeader* first; // lowest block of the ring
+    std::uint32_t used;   // blocks in use
 };
 
 namespace {
@@ -48,22 +52,23 @@ void Seal(KzBlockHeader* h) {
     KZ_POISON(h, kHeader);
 }
 
-// A copy of a header read without opening it. Another thread's merge may open
-// and seal a neighbour's header under its pool's lock at any moment, so a
-// release must not change the poisoning before it holds that lock; the fields
-// it reads first belong to the released block alone while it is in use.
+// What a release reads of its block's header before it holds any lock: the
+// fields that belong to the block alone while it is in use. Another thread's
+// merge may open and seal a neighbour's header under its pool's lock at any
+// moment, so under the sanitizer the release must not change the poisoning
+// before it holds that lock, and reads the fields without opening them.
+struct Seen {
+    std::int32_t inUse;
+    std::uint32_t ownFlags;
+    void* owner; // the page, or the system base of an own block
+};
 #if defined(__SANITIZE_ADDRESS__)
 __attribute__((no_sanitize("address")))
 #endif
-KzBlockHeader
+Seen
 Peek(const KzBlockHeader* h) {
-    KzBlockHeader copy;
-    const volatile unsigned char* from = reinterpret_cast<const volatile unsigned char*>(h);
-    unsigned char* to = reinterpret_cast<unsigned char*>(&copy);
-    for (std::uint32_t i = 0; i < kHeader; ++i) {
-        to[i] = from[i];
-    }
-    return copy;
+    const volatile KzBlockHeader* v = h;
+    return {v->inUse, v->ownFlags, v->systemBase};
 }
 
 // The payload a caller may touch is [0, size); the rest of the capacity and
@@ -116,6 +121,16 @@ void* SystemAlloc(std::size_t bytes, std::size_t alignment) {
 
 } // namespace
 
+void KzPoolLock::Wait() noexcept {
+    int spins = 0;
+    do {
+        while (held.load(std::memory_order_relaxed)) {
+            if (++spins > 64)
+                std::this_thread::yield();
+        }
+    } while (held.exchange(true, std::memory_order_acquire));
+}
+
 KzBlockHeader* KzBlockHeader::Of(void* block) {
     return static_cast<KzBlockHeader*>(block) - 1;
 }
@@ -131,7 +146,7 @@ void* KzPool::PoolAlloc(std::size_t size, bool zero) {
     const std::uint32_t need = size == 0 ? kMinimum : RoundUp16(size);
     void* block;
     {
-        const std::lock_guard<std::mutex> guard(lock);
+        const std::lock_guard<KzPoolLock> guard(lock);
         block = AllocInPages(need, size);
     }
     if (zero) {
@@ -140,94 +155,426 @@ void* KzPool::PoolAlloc(std::size_t size, bool zero) {
     return block;
 }
 
-void* KzPool::AllocInPages(std::uint32_t need, std::size_t size) {
-    for (KzPoolPage* page = firstPage;; page = page->next) {
-        if (page == nullptr) {
-            page = NewPage();
-        }
-        if (void* block = TakeFromPage(page, need, size)) {
-            return block;
-        }
+namespace {
+
+// The links of a hole, kept at the start of its free space: small holes in a
+// doubly linked list of their size, large ones as a node of the tree. Fields
+// are 8 bytes wide, each read and written on its own: the sanitizer opens and
+// seals exactly the field touched.
+struct SmallLinks {
+    KzBlockHeader* previous;
+    KzBlockHeader* next;
+};
+struct TreeNode {
+    KzBlockHeader* left; // lower addresses
+    KzBlockHeader* right;
+    KzBlockHeader* parent;
+    std::uint64_t capacity; // the hole's own
+    std::uint64_t largest;  // the largest capacity in this subtree
+    std::uint64_t priority; // no child's is higher
+};
+static_assert(sizeof(SmallLinks) <= kMinimum && sizeof(TreeNode) <= KzPool::kSmallHole);
+
+template <class Links> Links* LinksOf(KzBlockHeader* h) {
+    return std::launder(static_cast<Links*>(h->Data()));
+}
+template <class Links, class Field> Field Get(KzBlockHeader* h, Field Links::*field) {
+    Field* const at = &(LinksOf<Links>(h)->*field);
+    KZ_UNPOISON(at, sizeof(Field));
+    const Field value = *at;
+    KZ_POISON(at, sizeof(Field));
+    return value;
+}
+template <class Links, class Field> void Set(KzBlockHeader* h, Field Links::*field, Field value) {
+    Field* const at = &(LinksOf<Links>(h)->*field);
+    KZ_UNPOISON(at, sizeof(Field));
+    *at = value;
+    KZ_POISON(at, sizeof(Field));
+}
+template <class Links> void Make(KzBlockHeader* h, const Links& links) {
+    KZ_UNPOISON(h->Data(), sizeof(Links));
+    new (h->Data()) Links(links);
+    KZ_POISON(h->Data(), sizeof(Links));
+}
+
+int SmallIndex(std::uint32_t capacity) {
+    return static_cast<int>(capacity / 16) - 1;
+}
+
+// Tells block h (header closed) whether a neighbour is free.
+void Tell(KzBlockHeader* h, std::uint8_t KzBlockHeader::*side, bool free) {
+    Open(h)->*side = free ? 1 : 0;
+    Seal(h);
+}
+
+std::uint32_t CapacityOf(KzBlockHeader* h) {
+    const std::uint32_t capacity = Open(h)->capacity;
+    Seal(h);
+    return capacity;
+}
+
+// The tree of large holes is a treap: ordered by address, and a heap on a
+// priority hashed from the address a hole was first filed at, which keeps it
+// balanced with high probability whatever the order of releases. A hole that
+// shrinks from the front or grows keeps its node's priority and place, and
+// only the largest capacities above it that change are worked out again.
+std::uint64_t NewPriority(const KzBlockHeader* h) {
+    return (reinterpret_cast<std::uintptr_t>(h) >> 4) * 0x9E3779B97F4A7C15u;
+}
+std::uint64_t Largest(KzBlockHeader* h) {
+    return h == nullptr ? 0 : Get(h, &TreeNode::largest);
+}
+KzBlockHeader* Left(KzBlockHeader* h) {
+    return Get(h, &TreeNode::left);
+}
+KzBlockHeader* Right(KzBlockHeader* h) {
+    return Get(h, &TreeNode::right);
+}
+KzBlockHeader* Parent(KzBlockHeader* h) {
+    return Get(h, &TreeNode::parent);
+}
+// Makes child (or null) the left or right child of t.
+void Adopt(KzBlockHeader* t, KzBlockHeader* TreeNode::*side, KzBlockHeader* child) {
+    Set(t, side, child);
+    if (child != nullptr)
+        Set(child, &TreeNode::parent, t);
+}
+// h's largest capacity from its own and its children's.
+std::uint64_t LargestBelow(KzBlockHeader* h) {
+    return std::max({Get(h, &TreeNode::capacity), Largest(Left(h)), Largest(Right(h))});
+}
+void Update(KzBlockHeader* h) {
+    Set(h, &TreeNode::largest, LargestBelow(h));
+}
+// Works out the largest capacities from h up, as far as they change.
+void UpdateUpwards(KzBlockHeader* h) {
+    for (; h != nullptr; h = Parent(h)) {
+        const std::uint64_t largest = LargestBelow(h);
+        if (largest == Get(h, &TreeNode::largest))
+            return;
+        Set(h, &TreeNode::largest, largest);
+    }
+}
+// The same after a capacity at h grew to `capacity`: no sibling need be read.
+void RaiseUpwards(KzBlockHeader* h, std::uint64_t capacity) {
+    for (; h != nullptr && Get(h, &TreeNode::largest) < capacity; h = Parent(h))
+        Set(h, &TreeNode::largest, capacity);
+}
+
+// Splits tree t into the holes below `at` and the rest, each with no parent.
+void Split(KzBlockHeader* t, const KzBlockHeader* at, KzBlockHeader*& below, KzBlockHeader*& rest) {
+    if (t == nullptr) {
+        below = rest = nullptr;
+        return;
+    }
+    KzBlockHeader* part;
+    if (t < at) {
+        Split(Right(t), at, part, rest);
+        Adopt(t, &TreeNode::right, part);
+        below = t;
+    } else {
+        Split(Left(t), at, below, part);
+        Adopt(t, &TreeNode::left, part);
+        rest = t;
+    }
+    Set(t, &TreeNode::parent, static_cast<KzBlockHeader*>(nullptr));
+    Update(t);
+}
+
+// Joins two trees whose holes all lie below (low) and above (high) each other.
+KzBlockHeader* Join(KzBlockHeader* low, KzBlockHeader* high) {
+    if (low == nullptr || high == nullptr) {
+        return low != nullptr ? low : high;
+    }
+    if (Get(low, &TreeNode::priority) > Get(high, &TreeNode::priority)) {
+        Adopt(low, &TreeNode::right, Join(Right(low), high));
+        Update(low);
+        return low;
+    }
+    Adopt(high, &TreeNode::left, Join(low, Left(high)));
+    Update(high);
+    return high;
+}
+
+// Puts `to` in the place of `from` (itself, or a hole that no other hole in
+// the tree lies between) under from's parent.
+void Replace(KzBlockHeader*& root, KzBlockHeader* from, KzBlockHeader* to, KzBlockHeader* parent) {
+    if (parent == nullptr) {
+        root = to;
+    } else {
+        Set(parent, Left(parent) == from ? &TreeNode::left : &TreeNode::right, to);
+    }
+    if (to != nullptr)
+        Set(to, &TreeNode::parent, parent);
+}
+
+// Plants hole, whose node holds its capacity and priority and no children.
+KzBlockHeader* Insert(KzBlockHeader* t, KzBlockHeader* hole) {
+    if (t == nullptr || Get(hole, &TreeNode::priority) > Get(t, &TreeNode::priority)) {
+        KzBlockHeader *below, *rest;
+        Split(t, hole, below, rest);
+        Adopt(hole, &TreeNode::left, below);
+        Adopt(hole, &TreeNode::right, rest);
+        Update(hole);
+        return hole;
+    }
+    Adopt(t, hole < t ? &TreeNode::left : &TreeNode::right, Insert(hole < t ? Left(t) : Right(t), hole));
+    Set(t, &TreeNode::largest, std::max(Get(t, &TreeNode::largest), Get(hole, &TreeNode::capacity)));
+    return t;
+}
+
+void Erase(KzBlockHeader*& root, KzBlockHeader* hole) {
+    KzBlockHeader* const parent = Parent(hole);
+    Replace(root, hole, Join(Left(hole), Right(hole)), parent);
+    UpdateUpwards(parent);
+}
+
+// Moves the node of `from` to `to` with a new capacity.
+void Move(KzBlockHeader*& root, KzBlockHeader* from, KzBlockHeader* to, std::uint32_t capacity) {
+    KzBlockHeader* const left = Left(from);
+    KzBlockHeader* const right = Right(from);
+    KzBlockHeader* const parent = Parent(from);
+    const std::uint64_t largest = Get(from, &TreeNode::largest);
+    const bool grows = capacity > Get(from, &TreeNode::capacity);
+    Make(to, TreeNode{nullptr, nullptr, nullptr, capacity, largest, Get(from, &TreeNode::priority)});
+    Adopt(to, &TreeNode::left, left);
+    Adopt(to, &TreeNode::right, right);
+    Replace(root, from, to, parent);
+    if (grows) {
+        RaiseUpwards(to, capacity);
+    } else {
+        UpdateUpwards(to);
     }
 }
 
-namespace {
-
-// The lowest free block at or after from in the page, or null.
-KzBlockHeader* NextFree(KzPoolPage* page, KzBlockHeader* from) {
-    for (KzBlockHeader* h = from;;) {
-        Open(h);
-        KzBlockHeader* const following = h->next;
-        const bool free = h->inUse == 0;
-        Seal(h);
-        if (free)
-            return h;
-        if (following == page->first)
-            return nullptr;
-        h = following;
+// The lowest-addressed hole of at least need bytes, or null.
+KzBlockHeader* FirstFit(KzBlockHeader* t, std::uint32_t need) {
+    if (Largest(t) < need) {
+        return nullptr;
+    }
+    for (;;) {
+        KzBlockHeader* const left = Left(t);
+        if (Largest(left) >= need) {
+            t = left;
+        } else if (Get(t, &TreeNode::capacity) >= need) {
+            return t;
+        } else {
+            t = Right(t);
+        }
     }
 }
 
 } // namespace
 
-void* KzPool::TakeFromPage(KzPoolPage* page, std::uint32_t need, std::size_t size) {
-    if (page->largestFree < need) {
+void KzPool::SizeLists::Push(KzBlockHeader* block, std::uint32_t capacity) {
+    const int i = SmallIndex(capacity);
+    KzBlockHeader* const head = heads[i];
+    Make(block, SmallLinks{nullptr, head});
+    if (head != nullptr) {
+        Set(head, &SmallLinks::previous, block);
+    }
+    heads[i] = block;
+    listed |= std::uint64_t{1} << i;
+}
+
+void KzPool::SizeLists::Remove(KzBlockHeader* block, std::uint32_t capacity) {
+    const int i = SmallIndex(capacity);
+    KzBlockHeader* const previous = Get(block, &SmallLinks::previous);
+    KzBlockHeader* const next = Get(block, &SmallLinks::next);
+    if (previous != nullptr) {
+        Set(previous, &SmallLinks::next, next);
+    } else {
+        heads[i] = next;
+        if (next == nullptr) {
+            listed &= ~(std::uint64_t{1} << i);
+        }
+    }
+    if (next != nullptr) {
+        Set(next, &SmallLinks::previous, previous);
+    }
+}
+
+KzBlockHeader* KzPool::SizeLists::Fitting(std::uint32_t need) const {
+    const std::uint64_t fits = listed & (~std::uint64_t{0} << SmallIndex(need));
+    return fits != 0 ? heads[std::countr_zero(fits)] : nullptr;
+}
+
+void KzPool::File(KzBlockHeader* hole, std::uint32_t capacity) {
+    if (capacity > kSmallHole) {
+        Make(hole, TreeNode{nullptr, nullptr, nullptr, capacity, capacity, NewPriority(hole)});
+        largeHoles = Insert(largeHoles, hole);
+        Set(largeHoles, &TreeNode::parent, static_cast<KzBlockHeader*>(nullptr));
+    } else {
+        smallHoles.Push(hole, capacity);
+    }
+}
+
+void KzPool::Unfile(KzBlockHeader* hole, std::uint32_t capacity) {
+    if (hole == carve) {
+        carve = nullptr;
+    } else if (capacity > kSmallHole) {
+        Erase(largeHoles, hole);
+    } else {
+        smallHoles.Remove(hole, capacity);
+    }
+}
+
+void KzPool::Refile(KzBlockHeader* from, std::uint32_t fromCapacity, KzBlockHeader* to,
+                    std::uint32_t capacity) {
+    if (from == carve) {
+        carve = to;
+    } else if (capacity > kSmallHole && fromCapacity > kSmallHole) {
+        Move(largeHoles, from, to, capacity);
+    } else {
+        Unfile(from, fromCapacity);
+        File(to, capacity);
+    }
+}
+
+KzBlockHeader* KzPool::FindHole(std::uint32_t need) const {
+    const bool carveFits = carve != nullptr && CapacityOf(carve) >= need;
+    if (need <= kSmallHole) {
+        if (KzBlockHeader* const hole = smallHoles.Fitting(need)) {
+            return hole;
+        }
+        if (carveFits) {
+            return carve;
+        }
+    }
+    KzBlockHeader* const hole = FirstFit(largeHoles, need);
+    return carveFits && (hole == nullptr || carve < hole) ? carve : hole;
+}
+
+void* KzPool::AllocInPages(std::uint32_t need, std::size_t size) {
+    if (need <= kSmallHole) {
+        if (KzBlockHeader* const block = released.Fitting(need)) {
+            return Reuse(block, need, size);
+        }
+    }
+    KzBlockHeader* hole = FindHole(need);
+    if (hole == nullptr && released.listed != 0) {
+        MergeReleased();
+        hole = FindHole(need);
+    }
+    if (hole != nullptr) {
+        return Carve(hole, true, need, size);
+    }
+    return Carve(NewPage()->first, false, need, size);
+}
+
+namespace {
+
+// Hands out block h (header open) of a page: in use, its payload shown.
+void* HandOut(KzBlockHeader* h, std::size_t size) {
+    h->inUse = KzBlockHeader::kInUse;
+    h->size = static_cast<std::uint32_t>(size);
+    h->ownFlags = 0;
+    ++h->page->used;
+    ShowPayload(h);
+    Seal(h);
+    return h->Data();
+}
+
+// Cuts a block of need bytes from the front of h (header open) when the rest
+// can hold a block of its own: the rest's header is written after h's first
+// need bytes, its state given, and h keeps need bytes. Returns the rest or null.
+KzBlockHeader* SplitOff(KzBlockHeader* h, std::uint32_t need, std::int32_t restState) {
+    if (h->capacity - need < kHeader + kMinimum) {
         return nullptr;
     }
-    // First fit, starting at the page's lowest free block.
-    std::uint32_t largest = 0;
-    for (KzBlockHeader* h = page->firstFree; h != nullptr;) {
-        Open(h);
-        if (h->inUse == 0 && h->capacity > largest)
-            largest = h->capacity;
-        if (h->inUse == 0 && h->capacity >= need) {
-            if (h->capacity - need >= kHeader + kMinimum) {
-                // Split: the rest becomes a free block after this one.
-                auto* rest = reinterpret_cast<KzBlockHeader*>(static_cast<char*>(h->Data()) + need);
-                KZ_UNPOISON(rest, kHeader);
-                *rest = KzBlockHeader{};
-                rest->page = page;
-                rest->capacity = h->capacity - need - kHeader;
-                rest->previous = h;
-                rest->next = Open(h->next);
-                h->next->previous = rest;
-                if (h->next != h)
-                    Seal(h->next);
-                h->next = rest;
-                h->capacity = need;
-                Seal(rest);
-            }
-            h->inUse = 1;
-            h->size = static_cast<std::uint32_t>(size);
-            h->ownFlags = 0;
-            ++page->used;
-            ShowPayload(h);
-            KzBlockHeader* const following = h->next;
-            Seal(h);
-            if (page->firstFree == h) {
-                page->firstFree = following == page->first ? nullptr : NextFree(page, following);
-            }
-            return h->Data();
-        }
-        KzBlockHeader* const following = h->next;
-        Seal(h);
-        h = following == page->first ? nullptr : following;
+    auto* rest = reinterpret_cast<KzBlockHeader*>(static_cast<char*>(h->Data()) + need);
+    KZ_UNPOISON(rest, kHeader);
+    *rest = KzBlockHeader{};
+    rest->page = h->page;
+    rest->inUse = restState;
+    rest->capacity = h->capacity - need - kHeader;
+    rest->previous = h;
+    rest->next = Open(h->next);
+    h->next->previous = rest;
+    if (h->next != h)
+        Seal(h->next);
+    h->next = rest;
+    h->capacity = need;
+    return rest;
+}
+
+} // namespace
+
+// A released block (header closed) goes back into use; what it holds beyond
+// need waits as a released block of its own.
+void* KzPool::Reuse(KzBlockHeader* block, std::uint32_t need, std::size_t size) {
+    const std::uint32_t capacity = CapacityOf(block);
+    released.Remove(block, capacity);
+    Open(block);
+    if (KzBlockHeader* const rest = SplitOff(block, need, KzBlockHeader::kReleased)) {
+        // Released blocks count as used to their neighbours: only the flags move.
+        rest->nextFree = block->nextFree;
+        block->nextFree = 0;
+        const std::uint32_t restCapacity = rest->capacity;
+        Seal(rest);
+        released.Push(rest, restCapacity);
     }
-    page->largestFree = largest;
-    return nullptr;
+    return HandOut(block, size);
+}
+
+// Takes a block of need bytes from the front of a hole (header closed): one
+// filed, or a new page's only hole. The rest stays a hole, filed in the
+// hole's place before its header is written over the start of the hole's
+// links; a new page's rest is cut next, and the hole cut so far is filed.
+void* KzPool::Carve(KzBlockHeader* hole, bool filed, std::uint32_t need, std::size_t size) {
+    const std::uint32_t capacity = CapacityOf(hole);
+    const bool splits = capacity - need >= kHeader + kMinimum;
+    auto* const restAt = reinterpret_cast<KzBlockHeader*>(static_cast<char*>(hole->Data()) + need);
+    const std::uint32_t restCapacity = splits ? capacity - need - kHeader : 0;
+    if (!splits) {
+        if (filed)
+            Unfile(hole, capacity);
+    } else if (filed) {
+        Refile(hole, capacity, restAt, restCapacity);
+    } else {
+        if (carve != nullptr)
+            File(carve, CapacityOf(carve));
+        carve = restAt;
+    }
+    Open(hole);
+    KzPoolPage* const page = hole->page;
+    if (KzBlockHeader* const rest = SplitOff(hole, need, KzBlockHeader::kFree)) {
+        hole->nextFree = 1;
+        Seal(rest);
+    } else if (hole->next != page->first) {
+        Tell(hole->next, &KzBlockHeader::previousFree, false);
+    }
+    if (hole != page->first)
+        Tell(hole->previous, &KzBlockHeader::nextFree, false);
+    return HandOut(hole, size);
+}
+
+// Merges every released block that waits, so that their space can serve
+// requests no listed size fits.
+void KzPool::MergeReleased() {
+    while (released.listed != 0) {
+        KzBlockHeader* const block = released.heads[std::countr_zero(released.listed)];
+        released.Remove(block, CapacityOf(block));
+        Merge(Open(block));
+    }
 }
 
 KzPoolPage* KzPool::NewPage() {
-    void* memory = SystemAlloc(sizeof(KzPoolPage) + pageSize, 16);
-    auto* page = new (memory) KzPoolPage{this, lastPage, nullptr, nullptr, nullptr, pageSize - kHeader, 0};
+    void* memory = sparePages;
+    if (memory != nullptr) {
+        sparePages = sparePages->next;
+    } else {
+        memory = SystemAlloc(sizeof(KzPoolPage) + pageSize, 16);
+    }
+    auto* page = new (memory) KzPoolPage{this, lastPage, nullptr, nullptr, 0};
     auto* h = reinterpret_cast<KzBlockHeader*>(page + 1);
+    KZ_UNPOISON(h, kHeader); // a spare's first header is sealed
     *h = KzBlockHeader{};
     h->page = page;
     h->previous = h;
     h->next = h;
     h->capacity = pageSize - kHeader;
     page->first = h;
-    page->firstFree = h;
     HidePayload(h);
     Seal(h);
     (lastPage != nullptr ? lastPage->next : firstPage) = page;
@@ -277,36 +624,30 @@ void KzPool::PoolFree(void* block) noexcept {
         return;
     }
     KzBlockHeader* const h = KzBlockHeader::Of(block);
-    const KzBlockHeader seen = Peek(h);
-    if (seen.inUse != 1) {
+    const Seen seen = Peek(h);
+    if (seen.inUse != KzBlockHeader::kInUse) {
         Abort("block released twice or not from a pool");
     }
     if ((seen.ownFlags & KzBlockHeader::kOwnAllocation) != 0) {
         // Locking is advisory and never done, so there is nothing to unlock.
-        Open(h)->inUse = 0;
-        std::free(seen.systemBase);
+        Open(h)->inUse = KzBlockHeader::kFree;
+        std::free(seen.owner);
         return;
     }
     // Pages cut loose by their closed pool share one lock: blocks on them may
     // still be released from several threads.
-    KzPool* const pool = seen.page->pool;
+    KzPool* const pool = static_cast<KzPoolPage*>(seen.owner)->pool;
     if (pool == nullptr) {
-        static std::mutex loosePages;
-        const std::lock_guard<std::mutex> guard(loosePages);
+        static KzPoolLock loosePages;
+        const std::lock_guard<KzPoolLock> guard(loosePages);
         ReleaseInPage(Open(h));
         return;
     }
-    const std::lock_guard<std::mutex> guard(pool->lock);
+    const std::lock_guard<KzPoolLock> guard(pool->lock);
     ReleaseInPage(Open(h));
 }
 
 namespace {
-
-bool IsFree(KzBlockHeader* h) {
-    const bool free = Open(h)->inUse == 0;
-    Seal(h);
-    return free;
-}
 
 // low (free, header open) takes in its free successor high, whose header
 // becomes part of low's free space.
@@ -325,36 +666,95 @@ void Absorb(KzBlockHeader* low, KzBlockHeader* high) {
 
 } // namespace
 
+// A small block of a live pool waits unmerged; any other is merged at once.
 void KzPool::ReleaseInPage(KzBlockHeader* block) {
     KzPoolPage* const page = block->page;
-    block->inUse = 0;
-    HidePayload(block);
-    // Merge with the free neighbours in address order; the ring wraps at first.
-    if (block->next != page->first && IsFree(block->next)) {
-        Absorb(block, block->next);
+    KzPool* const pool = page->pool; // null on a page cut loose: its holes are filed nowhere
+    --page->used;
+    const std::uint32_t capacity = block->capacity;
+    if (pool != nullptr && capacity <= kSmallHole) {
+        block->inUse = KzBlockHeader::kReleased;
+        HidePayload(block);
+        Seal(block);
+        pool->released.Push(block, capacity);
+        if (page->used == 0)
+            pool->Reclaim(page);
+        return;
     }
-    if (block != page->first && IsFree(block->previous)) {
-        KzBlockHeader* const previous = Open(block->previous);
-        Absorb(previous, block);
-        block = previous;
-    }
-    if (block->capacity > page->largestFree) {
-        page->largestFree = block->capacity;
-    }
-    if (page->firstFree == nullptr || block < page->firstFree) {
-        page->firstFree = block;
-    }
-    Seal(block);
-    if (--page->used == 0) {
-        if (page->pool != nullptr) {
-            page->pool->DropPage(page);
+    Merge(block);
+}
+
+// A page of this pool with no block in use becomes a spare: its released
+// blocks and holes leave the lists, the tree and the hole being cut.
+void KzPool::Reclaim(KzPoolPage* page) {
+    KzBlockHeader* h = page->first;
+    do {
+        const KzBlockHeader seen = *Open(h);
+        Seal(h);
+        if (seen.inUse == KzBlockHeader::kReleased) {
+            released.Remove(h, seen.capacity);
+        } else {
+            Unfile(h, seen.capacity);
         }
-        std::free(page);
+        h = seen.next;
+    } while (h != page->first);
+    DropPage(page);
+    page->next = sparePages;
+    sparePages = page;
+}
+
+// Block (header open, no longer in use and filed nowhere) becomes free and
+// merges with the holes beside it; a page left with no block in use becomes a
+// spare, or, cut loose, goes back to the system.
+void KzPool::Merge(KzBlockHeader* block) {
+    KzPoolPage* const page = block->page;
+    KzPool* const pool = page->pool;
+    block->inUse = KzBlockHeader::kFree;
+    HidePayload(block);
+    // The block's header knows which neighbours are holes; the others are
+    // only told, never read.
+    KzBlockHeader* const next = block->nextFree != 0 ? block->next : nullptr;
+    KzBlockHeader* const previous = block->previousFree != 0 ? block->previous : nullptr;
+    const std::uint32_t nextCapacity = next != nullptr ? CapacityOf(next) : 0;
+    const std::uint32_t previousCapacity = previous != nullptr ? CapacityOf(previous) : 0;
+    if (next != nullptr) {
+        Absorb(block, next);
+    } else if (block->next != page->first) {
+        Tell(block->next, &KzBlockHeader::previousFree, true);
     }
+    if (previous == nullptr && block != page->first) {
+        Tell(block->previous, &KzBlockHeader::nextFree, true);
+    }
+    KzBlockHeader* hole = block;
+    if (previous != nullptr) {
+        Absorb(Open(previous), block);
+        hole = previous;
+    }
+    hole->previousFree = hole->nextFree = 0;
+    const std::uint32_t capacity = hole->capacity;
+    Seal(hole);
+    if (pool == nullptr) {
+        if (page->used == 0)
+            std::free(page);
+        return;
+    }
+    // The merged hole takes over the filing of a neighbour where it can: the
+    // previous hole keeps its place, the block takes the next one's.
+    if (previous != nullptr) {
+        if (next != nullptr)
+            pool->Unfile(next, nextCapacity);
+        pool->Refile(previous, previousCapacity, previous, capacity);
+    } else if (next != nullptr) {
+        pool->Refile(next, nextCapacity, block, capacity);
+    } else {
+        pool->File(block, capacity);
+    }
+    if (page->used == 0)
+        pool->Reclaim(page);
 }
 
 void KzPool::Close() noexcept {
-    const std::lock_guard<std::mutex> guard(lock);
+    const std::lock_guard<KzPoolLock> guard(lock);
     for (KzPoolPage* page = firstPage; page != nullptr;) {
         KzPoolPage* const following = page->next;
         page->previous = page->next = nullptr;
@@ -366,18 +766,27 @@ void KzPool::Close() noexcept {
         page = following;
     }
     firstPage = lastPage = nullptr;
+    while (sparePages != nullptr) {
+        KzPoolPage* const following = sparePages->next;
+        std::free(sparePages);
+        sparePages = following;
+    }
+    released = SizeLists{};
+    smallHoles = SizeLists{};
+    largeHoles = nullptr;
+    carve = nullptr;
 }
 
 std::uint32_t KzPool::PageCount() const {
-    const std::lock_guard<std::mutex> guard(lock);
+    const std::lock_guard<KzPoolLock> guard(lock);
     std::uint32_t n = 0;
     for (const KzPoolPage* page = firstPage; page != nullptr; page = page->next)
-        ++n;
+        n += page->used != 0;
     return n;
 }
 
 std::uint32_t KzPool::BlocksInUse() const {
-    const std::lock_guard<std::mutex> guard(lock);
+    const std::lock_guard<KzPoolLock> guard(lock);
     std::uint32_t n = 0;
     for (const KzPoolPage* page = firstPage; page != nullptr; page = page->next)
         n += page->used;
@@ -385,7 +794,7 @@ std::uint32_t KzPool::BlocksInUse() const {
 }
 
 bool KzPool::Owns(const void* block) const {
-    const std::lock_guard<std::mutex> guard(lock);
+    const std::lock_guard<KzPoolLock> guard(lock);
     const char* const p = static_cast<const char*>(block);
     for (const KzPoolPage* page = firstPage; page != nullptr; page = page->next) {
         const char* const start = reinterpret_cast<const char*>(page + 1);
@@ -393,4 +802,88 @@ bool KzPool::Owns(const void* block) const {
             return true;
     }
     return false;
+}
+
+namespace {
+
+std::int32_t StateOf(KzBlockHeader* h) {
+    const std::int32_t state = Open(h)->inUse;
+    Seal(h);
+    return state;
+}
+
+// Checks the tree below t: address order within (low, high), priorities,
+// parents, largest capacities and that each node is a large hole. Counts the
+// nodes into n; false on the first fault.
+bool TreeIsSound(KzBlockHeader* t, KzBlockHeader* parent, const KzBlockHeader* low, const KzBlockHeader* high,
+                 std::uint64_t& n) {
+    if (t == nullptr)
+        return true;
+    ++n;
+    KzBlockHeader* const left = Left(t);
+    KzBlockHeader* const right = Right(t);
+    const std::uint64_t priority = Get(t, &TreeNode::priority);
+    const bool sound = Parent(t) == parent && (low == nullptr || t > low) && (high == nullptr || t < high) &&
+                       Open(t)->inUse == KzBlockHeader::kFree && t->capacity == Get(t, &TreeNode::capacity) &&
+                       t->capacity > KzPool::kSmallHole && Get(t, &TreeNode::largest) == LargestBelow(t) &&
+                       (left == nullptr || Get(left, &TreeNode::priority) <= priority) &&
+                       (right == nullptr || Get(right, &TreeNode::priority) <= priority);
+    Seal(t);
+    return sound && TreeIsSound(left, t, low, t, n) && TreeIsSound(right, t, t, high, n);
+}
+
+} // namespace
+
+bool KzPool::FilingIsConsistent() const {
+    const std::lock_guard<KzPoolLock> guard(lock);
+    // What the pages hold: holes by kind, released blocks, blocks in use.
+    std::uint64_t smallHoleCount = 0, largeHoleCount = 0, releasedCount = 0;
+    bool carveFound = carve == nullptr;
+    for (const KzPoolPage* page = firstPage; page != nullptr; page = page->next) {
+        std::uint32_t used = 0;
+        KzBlockHeader* h = page->first;
+        do {
+            const KzBlockHeader seen = *Open(h);
+            Seal(h);
+            const bool previousHole = h != page->first && StateOf(seen.previous) == KzBlockHeader::kFree;
+            const bool nextHole = seen.next != page->first && StateOf(seen.next) == KzBlockHeader::kFree;
+            if (seen.page != page || seen.previousFree != previousHole || seen.nextFree != nextHole ||
+                (seen.inUse == KzBlockHeader::kFree && (previousHole || nextHole)))
+                return false;
+            used += seen.inUse == KzBlockHeader::kInUse;
+            releasedCount += seen.inUse == KzBlockHeader::kReleased;
+            if (seen.inUse == KzBlockHeader::kFree) {
+                if (h == carve)
+                    carveFound = true;
+                else
+                    ++(seen.capacity > kSmallHole ? largeHoleCount : smallHoleCount);
+            }
+            h = seen.next;
+        } while (h != page->first);
+        if (used != page->used)
+            return false;
+    }
+    // What the lists and the tree hold must be the same blocks.
+    auto listed = [](const SizeLists& lists, std::int32_t state, std::uint64_t& n) {
+        for (int i = 0; i < kSmallSizes; ++i) {
+            if (((lists.listed >> i) & 1) != (lists.heads[i] != nullptr))
+                return false;
+            KzBlockHeader* previous = nullptr;
+            for (KzBlockHeader* h = lists.heads[i]; h != nullptr; h = Get(h, &SmallLinks::next)) {
+                const bool sound = Get(h, &SmallLinks::previous) == previous && Open(h)->inUse == state &&
+                                   h->capacity == static_cast<std::uint32_t>(16 * (i + 1));
+                Seal(h);
+                if (!sound)
+                    return false;
+                ++n;
+                previous = h;
+            }
+        }
+        return true;
+    };
+    std::uint64_t smallListed = 0, largeListed = 0, releasedListed = 0;
+    return carveFound && listed(smallHoles, KzBlockHeader::kFree, smallListed) &&
+           listed(released, KzBlockHeader::kReleased, releasedListed) &&
+           TreeIsSound(largeHoles, nullptr, nullptr, nullptr, largeListed) && smallListed == smallHoleCount &&
+           largeListed == largeHoleCount && releasedListed == releasedCount;
 }

@@ -13,12 +13,27 @@
 // page gets its own system allocation. Exhaustion, or a request the system
 // refuses, throws Kz::MemoryException.
 //
+// The common small sizes stay out of any search. A released block of up to
+// kSmallHole bytes is not merged at once: it waits in a list of its exact
+// size, and a small request takes the latest released block of the smallest
+// listed size that fits, touching nothing but that block. Everything else is
+// merged with its free neighbours at once, into holes between blocks. Holes
+// of up to kSmallHole bytes sit in lists by size as well. One hole, the rest
+// of the newest page at first, is being cut from the front: a small request
+// that no listed block or hole serves takes its block from there. The other
+// holes sit in a tree ordered by address that knows the largest hole below
+// each node: any other request takes the lowest-addressed hole that fits (the
+// one being cut included), found in logarithmic time. Before a pool asks for
+// a new page it merges the released blocks still waiting and looks again.
+// Lists and tree keep their links in the blocks' own free space.
+//
+// A page with no block in use is kept as a spare for the next page the pool
+// needs, and a pool never holds more pages than at its busiest. When a pool is closed (its destructor, e.g.
+// when the scene module holding it is unloaded) those pages go back to the system and pages that still hold
+// blocks are cut loose: they are freed when their last block is released.
+//
 // Pools lock internally, so any thread may allocate and release; a pool must
 // not be closed while another thread still uses it.
-//
-// When a pool is closed (its destructor, e.g. when the scene module holding it
-// is unloaded) its empty pages go back to the system and pages that still hold
-// blocks are cut loose: they are freed when their last block is released.
 //
 // Under AddressSanitizer the pool poisons headers, free space and the slack
 // between a block's size and its capacity, so overruns and use after release
@@ -27,16 +42,53 @@
 // every build.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <mutex>
+#if __has_include(<sys/single_threaded.h>)
+#include <sys/single_threaded.h>
+#define KZ_KNOWS_SINGLE_THREADED 1
+#endif
 
 struct KzPoolPage;
+
+// The lock of a pool, held for a few dozen instructions at a time: one atomic
+// exchange takes it and a plain store releases it; a waiter spins briefly,
+// then yields its time slice between tries. While the process has a single
+// thread nothing can contend, and the lock is left alone: only that thread
+// can start a second one, and never while it holds the lock.
+class KzPoolLock {
+public:
+    void lock() noexcept {
+        if (!OnlyThread() && held.exchange(true, std::memory_order_acquire))
+            Wait();
+    }
+    void unlock() noexcept {
+        if (!OnlyThread())
+            held.store(false, std::memory_order_release);
+    }
+
+private:
+    static bool OnlyThread() noexcept {
+#if KZ_KNOWS_SINGLE_THREADED
+        return __libc_single_threaded != 0;
+#else
+        return false;
+#endif
+    }
+    void Wait() noexcept;
+    std::atomic<bool> held{false};
+};
 
 struct KzBlockHeader {
     enum : std::uint32_t {
         kOwnAllocation = 1, // the block has its own system allocation
         kLocked = 2,        // the block was asked to be locked in memory
+    };
+    enum : std::int32_t {
+        kFree = 0,     // a hole, or part of one
+        kInUse = 1,    // a caller's
+        kReleased = 2, // released, waiting unmerged in its pool's lists
     };
 
     union {
@@ -45,11 +97,16 @@ struct KzBlockHeader {
     };
     KzBlockHeader* previous; // ring of the page's blocks in address order
     KzBlockHeader* next;
-    std::int32_t inUse;     // 1 while in use, 0 once released
+    std::int32_t inUse;     // kInUse while a caller has it, else kFree or kReleased
     std::uint32_t size;     // size the caller asked for
     std::uint32_t capacity; // usable bytes after the header (pool blocks)
     std::uint32_t ownFlags; // kOwnAllocation, kLocked
-    std::uint64_t unused;
+    // Pool blocks: whether the neighbours in the page's address order are
+    // holes (0 where the ring wraps), so that a merge next to blocks in use
+    // need not read their headers.
+    std::uint8_t previousFree;
+    std::uint8_t nextFree;
+    std::uint8_t reserved[6];
 
     void* Data() { return this + 1; }
     // The header of a block handed out by a pool or AllocateOwnBlock.
@@ -82,8 +139,8 @@ public:
     // 4096. Throws Kz::MemoryException.
     static void* AllocateOwnBlock(std::size_t size, bool zero, bool lock, std::size_t alignment = 16);
 
-    // Returns empty pages to the system and cuts loose the pages that still
-    // hold blocks. The pool stays usable afterwards.
+    // Returns the spare pages to the system and cuts loose the pages that
+    // still hold blocks. The pool stays usable afterwards.
     void Close() noexcept;
 
     // Test seam: after n more successful system allocations (pages and own
@@ -98,24 +155,59 @@ public:
     std::uint32_t PageSize() const { return pageSize; }
     // Requests above this many bytes get their own allocation.
     std::uint32_t LargeBlockLimit() const { return pageSize / 4; }
-    // Pages currently held, and blocks in use in them (own blocks not counted).
+    // Pages holding blocks in use, and those blocks (own blocks not counted).
     std::uint32_t PageCount() const;
     std::uint32_t BlocksInUse() const;
     // Whether block lies in one of this pool's pages.
     bool Owns(const void* block) const;
+    // Test seam: whether every hole and every released block is filed once,
+    // where its size says; the tree keeps its order, priorities, parents and
+    // largest capacities; every block knows which neighbours are free; and
+    // the pages' counts of blocks in use are right.
+    bool FilingIsConsistent() const;
+
+    // Released blocks and holes up to this capacity are listed by size.
+    static constexpr std::uint32_t kSmallHole = 1024;
 
 private:
+    static constexpr int kSmallSizes = kSmallHole / 16;
+
+    // Blocks listed by exact capacity, 16 to kSmallHole, the latest first.
+    struct SizeLists {
+        KzBlockHeader* heads[kSmallSizes] = {}; // capacity 16 (i + 1)
+        std::uint64_t listed = 0;               // bit i: heads[i] is not empty
+        void Push(KzBlockHeader* block, std::uint32_t capacity);
+        void Remove(KzBlockHeader* block, std::uint32_t capacity);
+        // The latest block of the smallest listed capacity of at least need.
+        KzBlockHeader* Fitting(std::uint32_t need) const;
+    };
+
     void* AllocInPages(std::uint32_t need, std::size_t size);
-    static void* TakeFromPage(KzPoolPage* page, std::uint32_t need, std::size_t size);
+    void* Reuse(KzBlockHeader* block, std::uint32_t need, std::size_t size);
+    void* Carve(KzBlockHeader* hole, bool filed, std::uint32_t need, std::size_t size);
+    void MergeReleased();
+    // The filing of holes in the lists and the tree, by the capacity each was
+    // or is to be filed with.
+    KzBlockHeader* FindHole(std::uint32_t need) const;
+    void File(KzBlockHeader* hole, std::uint32_t capacity);
+    void Unfile(KzBlockHeader* hole, std::uint32_t capacity);
+    void Refile(KzBlockHeader* from, std::uint32_t fromCapacity, KzBlockHeader* to, std::uint32_t capacity);
     KzPoolPage* NewPage();
     static void ReleaseInPage(KzBlockHeader* header);
+    static void Merge(KzBlockHeader* header);
+    void Reclaim(KzPoolPage* page);
     void DropPage(KzPoolPage* page);
 
     const char* name;
     std::uint32_t pageSize;
     KzPoolPage* firstPage = nullptr;
     KzPoolPage* lastPage = nullptr;
-    mutable std::mutex lock;
+    KzPoolPage* sparePages = nullptr;    // emptied pages, linked through next
+    SizeLists released;                  // released small blocks, not merged yet
+    SizeLists smallHoles;                // holes of up to kSmallHole bytes
+    KzBlockHeader* largeHoles = nullptr; // root of the tree of larger holes
+    KzBlockHeader* carve = nullptr;      // the hole being cut, in neither
+    mutable KzPoolLock lock;
 };
 
 // The pool behind the global operators: "TheHeap", page 0x10000. This copy of

@@ -33,7 +33,7 @@ bool iView(const TAxDrawContext* context, AxSwRaster& r, AxSwTexView* tex) {
     r.palettised = sw->palettised;
     r.inverseMap = reinterpret_cast<const uint8_t*>(sw->inverseMap);
     const AxSwTexture* t = AxSwStateTexture(sw);
-    if (tex != nullptr && t != nullptr && t->levels != nullptr) {
+    if (tex != nullptr && t != nullptr && AxSwTextureIsLive(t) && t->levels != nullptr) {
         *tex = {t->flags, t->log2Width, t->log2Height, t->levelCount, static_cast<int32_t>(t->pixelType),
                 t,        iLevel};
         r.texture = tex;

@@ -36,6 +36,13 @@ template <typename T> bool iListed(T* head, const T* item) {
     return false;
 }
 
+// The texture last asked about by AxSwTextureIsLive and the answer, forgotten
+// whenever a texture is made or deleted.
+struct iTextureAnswer {
+    const AxSwTexture* texture;
+    bool live;
+} gLastAsked{nullptr, false};
+
 bool iIndexed(uint32_t pixelType) {
     return pixelType == kAxPixel_Indexed4 || pixelType == kAxPixel_Indexed8;
 }
@@ -211,6 +218,7 @@ TAxErr AxSwTextureNew(uint32_t flags, uint32_t pixelType, const TAxImage* levels
     }
     t->next = gTextures;
     gTextures = t;
+    gLastAsked = {};
     *texture = reinterpret_cast<TAxTexture>(t);
     if (pixelType >= kAxPixel_RGB555 && pixelType <= kAxPixel_ARGB32) {
         // The drawing routines address texels by shifts: padded rows, or levels
@@ -230,6 +238,13 @@ TAxErr AxSwTextureNew(uint32_t flags, uint32_t pixelType, const TAxImage* levels
         }
     }
     return kAxErr_None;
+}
+
+bool AxSwTextureIsLive(const AxSwTexture* t) {
+    if (t != gLastAsked.texture) {
+        gLastAsked = {t, iListed(gTextures, t)};
+    }
+    return gLastAsked.live;
 }
 
 TAxErr AxSwTextureDetach(TAxTexture texture) {
@@ -294,6 +309,7 @@ void AxSwTextureDelete(TAxTexture texture) {
     if (t == nullptr || !iUnlink(gTextures, t)) {
         return;
     }
+    gLastAsked = {};
     if (t->indexedLevels != nullptr) {
         if (t->ownsPixels != 0) {
             std::free(t->indexedLevels[0].pixels);

@@ -38,6 +38,12 @@ struct AxSwBitmap {
     uint32_t indexedPixelType; // 5 or 6 for an indexed bitmap
 };
 
+// Whether t is a texture of this engine that has not been deleted: the
+// texture state may hold anything a caller set. Asked for every textured
+// triangle, so the answer for the last texture asked is kept until a texture
+// is made or deleted.
+bool AxSwTextureIsLive(const AxSwTexture* t);
+
 inline AxSwTexture* AxSwTextureOf(TAxTexture texture) {
     return reinterpret_cast<AxSwTexture*>(texture);
 }

@@ -78,13 +78,17 @@ constexpr int32_t kAxSwPixel_Indexed8 = 6;
 constexpr int32_t kAxSwPixel_RGB565 = 7;
 constexpr int32_t kAxSwPixel_RGB24 = 8;
 
-// Conversion toward zero to 64 bits, low 32 bits kept. A value that has no
-// 64-bit integer (not a number, infinite, huge) gives 0, as the processor's
-// integer-indefinite result does in its low half.
-inline uint32_t AxSwTruncU(double v) {
+// Conversion toward zero to 64 bits, as a two's-complement pattern. A value
+// that has no 64-bit integer (not a number, infinite, huge) gives 0, as the
+// processor's integer-indefinite result does in its low half.
+inline uint64_t AxSwTrunc64(double v) {
     if (!(v > -9.2e18 && v < 9.2e18))
         return 0;
-    return static_cast<uint32_t>(static_cast<uint64_t>(static_cast<int64_t>(v)));
+    return static_cast<uint64_t>(static_cast<int64_t>(v));
+}
+// The same with the low 32 bits kept.
+inline uint32_t AxSwTruncU(double v) {
+    return static_cast<uint32_t>(AxSwTrunc64(v));
 }
 inline int32_t AxSwTrunc(double v) {
     return static_cast<int32_t>(AxSwTruncU(v));
@@ -141,10 +145,40 @@ inline uint8_t AxSwInverse(const uint8_t* map, uint32_t r, uint32_t g, uint32_t 
     return map[1024 + (((r >> 4) & 15) << 8 | ((g >> 4) & 15) << 4 | ((b >> 4) & 15))];
 }
 
-// Depth value of a vertex depth in the 32-bit unsigned range.
-constexpr double kAxSwDepthScale = 4294900736.0;
-constexpr double kAxSwColourScale = 16764109.0;
-constexpr float kAxSwColourBias = 6553.6f;
+// Fixed-point units of the values stepped across a triangle.
+//
+// Colours are 8.16: a channel c of 0 to 1 becomes (255.8 c + 0.1) x 2^16, so
+// vertex values run from 0.1 to 255.9 and a truncation inside the triangle
+// stays in 0 to 255. The scale is taken in single precision.
+constexpr double kAxSwChannelOne = 65536.0; // one step of a channel's integer part
+constexpr double kAxSwColourScale = static_cast<float>(255.8 * kAxSwChannelOne);
+constexpr float kAxSwColourBias = static_cast<float>(0.1 * kAxSwChannelOne);
+// The lit values, in the same units: a diffuse sum (capped at 6) of 3 gives
+// the factor 128 that leaves a texel unchanged, a highlight sum of 3 gives 255.
+constexpr double kAxSwDiffuseScale = static_cast<float>(255.8 * kAxSwChannelOne / 6);
+constexpr double kAxSwHighlightScale = static_cast<float>(255.8 * kAxSwChannelOne / 3);
+constexpr float kAxSwUnitDiffuse = static_cast<float>(128 * kAxSwChannelOne);
+//
+// Depths are 32-bit unsigned, a 2-byte buffer keeping the top half. A depth
+// z of 0 to 1 becomes z x scale + bias: the bias is 1024, and the depth-bias
+// flag pushes a triangle one stored step further (2^16 on a 2-byte buffer,
+// 2048 on a 4-byte one). The scale leaves room for the larger bias: z = 1,
+// flagged, on a 2-byte buffer reaches 2^32 exactly and is kept at the
+// farthest value below it.
+constexpr double kAxSwDepthBias = 1024.0;
+constexpr double kAxSwDepthBias2 = kAxSwDepthBias + 65536.0; // flagged, 2-byte buffer
+constexpr double kAxSwDepthBias4 = kAxSwDepthBias + 2048.0;  // flagged, 4-byte buffer
+constexpr double kAxSwDepthScale = 4294967296.0 - kAxSwDepthBias2;
+constexpr double kAxSwDepthFarthest = 4294967296.0 - 256.0; // the largest float below 2^32
+//
+// Overflow bound of the widest span: every per-row and per-pixel step is
+// truncated, so a value drifts from its exact one by less than one unit a
+// step taken; at the far corner of the largest context (32767 rows and a
+// 32767-pixel span) that is under 2^16, one step of a channel's integer part
+// or of a 2-byte depth. The biases absorb the drift at the low ends for 6553
+// steps (colour) and 1024 (depth); beyond that a channel near 0 saturates at
+// 0 and a depth near 0 can wrap to the far end. Exact values lie inside their
+// 32-bit ranges, so the sums never wrap within a triangle inside the area.
 
 inline float AxSwColourValue(float c) {
     return static_cast<float>(c * kAxSwColourScale + kAxSwColourBias);
@@ -152,5 +186,5 @@ inline float AxSwColourValue(float c) {
 // A biased depth of 1.0 on a 2-byte buffer would reach 2^32; it stays the
 // farthest value the range holds.
 inline float AxSwDepthValue(float z, double bias) {
-    return static_cast<float>(std::min(z * kAxSwDepthScale + bias, 4294967040.0));
+    return static_cast<float>(std::min(z * kAxSwDepthScale + bias, kAxSwDepthFarthest));
 }

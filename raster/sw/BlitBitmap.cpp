@@ -118,7 +118,7 @@ void AxSwRasterBlitBitmap(const AxSwRaster& ras, const AxSwVertexIn& at, const A
     if (!(at.x > -2147483648.0f && at.x < 2147483648.0f && at.y > -2147483648.0f && at.y < 2147483648.0f))
         return;
     const int64_t px = AxSwTrunc(at.x), py = AxSwTrunc(at.y);
-    const uint32_t z = AxSwTruncU(AxSwDepthValue(at.z, 1024.0));
+    const uint32_t z = AxSwTruncU(AxSwDepthValue(at.z, kAxSwDepthBias));
     const uint32_t maskWord = iMaskChannel(at.alpha) << 24 | iMaskChannel(at.red) << 16 |
                               iMaskChannel(at.green) << 8 | iMaskChannel(at.blue);
 

@@ -3,7 +3,7 @@
 // of its depth.
 #include "raster/sw/AxSwDrawRoutines16.h"
 #include "raster/sw/Store16.h"
-#include "raster/sw/TriangleFamilies.h"
+#include "raster/sw/TriangleMembers.h"
 
 #define AX_SW_CUTOUT16_MEMBER(name, store, depth)                                                            \
     AX_SW_MEMBER16(name, (AxSwTexturedTriangle<store, AxSwTexFamily::Cutout, depth, false>))

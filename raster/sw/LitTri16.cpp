@@ -5,7 +5,7 @@
 // members do.
 #include "raster/sw/AxSwDrawRoutines16.h"
 #include "raster/sw/Store16.h"
-#include "raster/sw/TriangleFamilies.h"
+#include "raster/sw/TriangleMembers.h"
 
 #define AX_SW_LIT16_MEMBER(name, store, depth, repeatedHalf)                                                 \
     AX_SW_MEMBER16(name, (AxSwTexturedTriangle<store, AxSwTexFamily::Lit, depth, repeatedHalf>))

@@ -107,7 +107,7 @@ void AxSwRasterPlotPoint(const AxSwRaster& ras, const AxSwVertexIn& v) {
         return;
     const int32_t x = AxSwTrunc(v.x), y = AxSwTrunc(v.y);
     if (ras.depthTest != 0 && ras.HasDepth()) {
-        const uint32_t z = AxSwTruncU(AxSwDepthValue(v.z, 1024.0));
+        const uint32_t z = AxSwTruncU(AxSwDepthValue(v.z, kAxSwDepthBias));
         uint8_t* zp = ras.DepthAt(x, y);
         // Only the state 1 tests; other non-zero states write without testing.
         if (ras.depthTest == 1) {
@@ -148,7 +148,7 @@ void AxSwRasterPlotLine(const AxSwRaster& ras, const AxSwVertexIn& a, const AxSw
         return;
     const float inv = 1.0f / length;
 
-    const float zs = AxSwDepthValue(s.v->z, 1024.0), ze = AxSwDepthValue(e.v->z, 1024.0);
+    const float zs = AxSwDepthValue(s.v->z, kAxSwDepthBias), ze = AxSwDepthValue(e.v->z, kAxSwDepthBias);
     const double dzf = (static_cast<double>(ze) - zs) * inv;
     uint32_t z = AxSwTruncU(zs + frac * dzf);
     const uint32_t dz = AxSwTruncU(dzf);

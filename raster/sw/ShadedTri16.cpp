@@ -2,7 +2,7 @@
 // with depth keep the dithered store for their always-pass loop.
 #include "raster/sw/AxSwDrawRoutines16.h"
 #include "raster/sw/Store16.h"
-#include "raster/sw/TriangleFamilies.h"
+#include "raster/sw/TriangleMembers.h"
 
 #define AX_SW_SHADED16_MEMBER(name, store, storeAlways, depth)                                               \
     AX_SW_MEMBER16(name, (AxSwShadedTriangle<store, storeAlways, depth>))

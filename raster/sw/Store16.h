@@ -44,18 +44,18 @@ struct AxSwLayout565 {
 // the lit channels of the four-pixel path take the ordered offset. The
 // per-pixel path dithers lit and cutout channels in either form and never
 // dithers a plain texel.
-template <class Layout, bool kDither> struct AxSwStore16 {
+template <class L, bool Dither> struct AxSwStore16 {
+    using Layout = L;
+    static constexpr bool kDither = Dither;
     static constexpr int kBytes = 2;
     static constexpr bool kLitOffsetInFour = kDither;
     static constexpr bool kShadedSaturates = kDither;
     explicit AxSwStore16(const AxSwRaster&) {}
     static bool Ready(const AxSwRaster&) { return true; }
 
-    // Channel plus offset, saturated at 255; a channel out of range (negative
-    // ones included) still gives a value of the channel's bits.
-    static uint32_t Sat(int32_t c) { return std::min(static_cast<uint32_t>(c), 255u); }
+    // Channel plus offset, saturated at 0 and 255 as the clamp table does.
     static void Dithered(uint8_t* p, int32_t r, int32_t g, int32_t b, int32_t d) {
-        AxSwPut16Pixel(p, Layout::Pack(Sat(r + d), Sat(g + d), Sat(b + d)));
+        AxSwPut16Pixel(p, Layout::Pack(AxSwSaturate(r + d), AxSwSaturate(g + d), AxSwSaturate(b + d)));
     }
 
     void Shaded(uint8_t* p, uint32_t r, uint32_t g, uint32_t b, int32_t d) const {

@@ -1,7 +1,7 @@
 // Plain, lit and cutout textured triangle members for 32-bit, 24-bit and
 // 8-bit indexed pixels.
 #include "raster/sw/AxSwDrawRoutines.h"
-#include "raster/sw/TriangleFamilies.h"
+#include "raster/sw/TriangleMembers.h"
 
 #define AX_SW_TEXTURED(name, store, family, depth)                                                           \
     void AxSwRaster##name(const AxSwRaster& r, const AxSwVertexIn& a, const AxSwVertexIn& b,                 \

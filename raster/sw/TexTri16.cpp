@@ -5,7 +5,7 @@
 // of its depth; the others test as the 32-bit members do.
 #include "raster/sw/AxSwDrawRoutines16.h"
 #include "raster/sw/Store16.h"
-#include "raster/sw/TriangleFamilies.h"
+#include "raster/sw/TriangleMembers.h"
 
 #define AX_SW_TEX16_MEMBER(name, store, depth, repeatedHalf)                                                 \
     AX_SW_MEMBER16(name, (AxSwTexturedTriangle<store, AxSwTexFamily::Plain, depth, repeatedHalf>))

@@ -9,8 +9,10 @@
 // Depth loops. Bytes 0 is no depth at all; kRepeat is the textured per-pixel
 // test, which from a span's second pixel on compares against the stored half
 // repeated in both halves of a word.
-template <int Bytes, bool kAlways = false, bool kRepeat = false> struct AxSwDepthOp {
+template <int Bytes, bool Always = false, bool Repeat = false> struct AxSwDepthOp {
     static constexpr int kBytes = Bytes;
+    static constexpr bool kAlways = Always;
+    static constexpr bool kRepeat = Repeat;
     static bool Test(const uint8_t* zp, uint32_t z, bool first) {
         if constexpr (Bytes == 0 || kAlways) {
             return true;
@@ -43,10 +45,10 @@ template <bool kRepeat, class Fn> inline void AxSwWithDepth(const AxSwRaster& ra
     return always ? fn(AxSwDepthOp<2, true>{}) : fn(AxSwDepthOp<2, false, kRepeat>{});
 }
 
-inline float AxSwBiasedDepth(const AxSwRaster& ras, uint32_t flags) {
+inline double AxSwBiasedDepth(const AxSwRaster& ras, uint32_t flags) {
     if (!(flags & kAxSwTriangle_DepthBias))
-        return 1024.0f;
-    return ras.depthBytes == 4 ? 3072.0f : 66560.0f;
+        return kAxSwDepthBias;
+    return ras.depthBytes == 4 ? kAxSwDepthBias4 : kAxSwDepthBias2;
 }
 
 // Walk state shared by every family: the addresses of a span's pixels and the
@@ -62,7 +64,7 @@ struct AxSwSpanCursor {
 };
 
 template <int PixelBytes, class Depth>
-inline AxSwSpanCursor AxSwStartSpan(const AxSwRaster& ras, const AxSwSpan& s) {
+[[gnu::always_inline]] inline AxSwSpanCursor AxSwStartSpan(const AxSwRaster& ras, const AxSwSpan& s) {
     AxSwSpanCursor c;
     c.p = ras.Row(s.y) + static_cast<int64_t>(s.x0) * PixelBytes;
     c.zp = Depth::kBytes ? ras.DepthAt(s.x0, s.y) : nullptr;
@@ -112,6 +114,10 @@ template <class Store, class Depth> struct AxSwShadedRows {
     Store store;
     AxSwLinear c[3];
     AxSwDepthWalk depth;
+
+    AxSwShadedRows(const AxSwRaster& ras, const AxSwTriangle&, const AxSwLinear (&colour)[3],
+                   const AxSwDepthWalk& depth)
+        : ras(ras), store(ras), c{colour[0], colour[1], colour[2]}, depth(depth) {}
 
     void SkipRows(uint32_t n) {
         for (auto& l : c)
@@ -182,11 +188,12 @@ inline AxSwLinear AxSwDepthLinear(const AxSwRaster& ras, const AxSwTriangle& t, 
                           AxSwDepthValue(t.bot->z, bias));
 }
 
-// A shaded member: Store for its tested (and depth-free) loops, StoreAlways
-// for the always-pass loop.
-template <class Store, class StoreAlways, bool kDepth>
-void AxSwShadedTriangle(const AxSwRaster& ras, const AxSwVertexIn& p0, const AxSwVertexIn& p1,
-                        const AxSwVertexIn& p2, uint32_t flags) {
+// The body of a shaded member: Store for its tested (and depth-free) loops,
+// StoreAlways for the always-pass loop; Rows<Store, Depth op> walks its spans.
+template <template <class, class> class Rows, class Store, class StoreAlways, bool kDepth>
+[[gnu::always_inline]] inline void AxSwDrawShaded(const AxSwRaster& ras, const AxSwVertexIn& p0,
+                                                  const AxSwVertexIn& p1, const AxSwVertexIn& p2,
+                                                  uint32_t flags) {
     AxSwTriangle t;
     if (!AxSwStoreFits<Store>(ras) || !AxSwSetUpTriangle(p0, p1, p2, t))
         return;
@@ -197,10 +204,10 @@ void AxSwShadedTriangle(const AxSwRaster& ras, const AxSwVertexIn& p0, const AxS
     AxSwWithDepth<false>(ras, useDepth, [&](auto op) {
         using Op = decltype(op);
         if constexpr (Op::kBytes != 0 && std::is_same_v<Op, AxSwDepthOp<Op::kBytes, true>>) {
-            AxSwShadedRows<StoreAlways, Op> rows{ras, StoreAlways(ras), {c[0], c[1], c[2]}, depth};
+            Rows<StoreAlways, Op> rows(ras, t, c, depth);
             AxSwWalkTriangle(ras, t, rows);
         } else {
-            AxSwShadedRows<Store, Op> rows{ras, Store(ras), {c[0], c[1], c[2]}, depth};
+            Rows<Store, Op> rows(ras, t, c, depth);
             AxSwWalkTriangle(ras, t, rows);
         }
     });
@@ -222,14 +229,14 @@ inline void AxSwLightLinears(const AxSwRaster& ras, const AxSwTriangle& t, AxSwL
     for (int i = 0; i < 3; ++i) {
         if (ras.textureMode & 1) {
             const double sum = static_cast<double>(v[i]->diffuseRed) + v[i]->diffuseGreen + v[i]->diffuseBlue;
-            d[i] = static_cast<float>(std::min(sum, 6.0) * 2794018.25 + kAxSwColourBias);
+            d[i] = static_cast<float>(std::min(sum, 6.0) * kAxSwDiffuseScale + kAxSwColourBias);
         } else {
-            d[i] = 8388608.0f;
+            d[i] = kAxSwUnitDiffuse;
         }
         if (ras.textureMode & 2) {
             const double sum =
                 static_cast<double>(v[i]->highlightRed) + v[i]->highlightGreen + v[i]->highlightBlue;
-            h[i] = static_cast<float>(sum * 5588036.5 + kAxSwColourBias);
+            h[i] = static_cast<float>(sum * kAxSwHighlightScale + kAxSwColourBias);
         } else {
             h[i] = kAxSwColourBias;
         }
@@ -243,6 +250,64 @@ inline uint32_t AxSwLit(uint32_t d, uint32_t h, uint32_t t, int32_t o) {
     return AxSwSaturate(o + AxSwHigh(h) + ((AxSwHigh(d) * static_cast<int32_t>(t)) >> 7));
 }
 
+// The texel coordinates along a span, stepped as the sampler defines them:
+// from the row's values carried to the first pixel's sample point, per pixel
+// on the per-pixel path, per group of four with coordinates in between on the
+// four-pixel path. Coordinates are in 1/32 texel.
+struct AxSwSpanTexels {
+    const AxSwTexSetup& tx;
+    float S, R, Q;
+
+    [[gnu::always_inline]] AxSwSpanTexels(const AxSwTexSetup& t, const AxSwSpan& s) : tx(t) {
+        // A distance of 32 takes the table's last entry.
+        const float tt = (static_cast<float>(std::min(s.f, 31u)) + 0.5f) / 128.0f;
+        S = tx.S + 4.0f * tx.dS * tt;
+        R = tx.R + 4.0f * tx.dR * tt;
+        Q = tx.Q + 4.0f * tx.dQ * tt;
+        if (s.skip) {
+            const float skip = static_cast<float>(s.skip);
+            S += skip * tx.dS;
+            R += skip * tx.dR;
+            Q += skip * tx.dQ;
+        }
+    }
+    // Per-pixel path: the texel of the pixel at hand, and the step to the next.
+    uint32_t Index() const {
+        const float iq = 1.0f / Q;
+        return tx.Index(AxSwTrunc(S * iq) >> 5, AxSwTrunc(R * iq) >> 5);
+    }
+    void Step() {
+        S += tx.dS;
+        R += tx.dR;
+        Q += tx.dQ;
+    }
+    // Four-pixel path: the exact coordinates at a group's first pixel, and
+    // the texels of the four pixels of the next group.
+    struct Four {
+        int32_t u0, v0;
+    };
+    Four StartFour() const {
+        const float iq = 1.0f / Q;
+        return {AxSwTrunc(S * iq), AxSwTrunc(R * iq)};
+    }
+    void StepFour() {
+        S += 4.0f * tx.dS;
+        R += 4.0f * tx.dR;
+        Q += 4.0f * tx.dQ;
+    }
+    void NextFour(Four& at, uint32_t (&index)[4]) {
+        StepFour();
+        const float iq = 1.0f / Q;
+        const int32_t u4 = AxSwTrunc(S * iq), v4 = AxSwTrunc(R * iq);
+        int32_t col[4], row[4];
+        AxSwFourPixelCoords(at.u0, u4, col);
+        AxSwFourPixelCoords(at.v0, v4, row);
+        for (int j = 0; j < 4; ++j)
+            index[j] = tx.Index(col[j], row[j]);
+        at = {u4, v4};
+    }
+};
+
 template <class Store, class Depth, AxSwTexFamily Fam, int Kind, bool kFour> struct AxSwTexRows {
     static constexpr bool kLight = Fam != AxSwTexFamily::Plain;
     static constexpr bool kColour = Fam == AxSwTexFamily::Cutout;
@@ -252,6 +317,10 @@ template <class Store, class Depth, AxSwTexFamily Fam, int Kind, bool kFour> str
     AxSwTexSetup tex;
     AxSwDepthWalk depth;
     AxSwLightWalk light;
+
+    AxSwTexRows(const AxSwRaster& ras, const AxSwTriangle&, const AxSwTexSetup& tex,
+                const AxSwDepthWalk& depth, const AxSwLightWalk& light)
+        : ras(ras), store(ras), tex(tex), depth(depth), light(light) {}
 
     void SkipRows(uint32_t n) {
         tex.SkipRows(n);
@@ -298,10 +367,8 @@ template <class Store, class Depth, AxSwTexFamily Fam, int Kind, bool kFour> str
                 px.c[k] += step.c[k];
     }
 
-    // The walk's values are copied for the span, as in the shaded family.
-    void Span(const AxSwSpan& s) {
-        const Store st = store;
-        const AxSwTexSetup tx = tex;
+    // The steps of a pixel's values along a span, and their values at its first pixel.
+    Pixel Steps() const {
         Pixel step{};
         step.z = depth.z.pixelStep;
         if constexpr (kLight) {
@@ -311,6 +378,9 @@ template <class Store, class Depth, AxSwTexFamily Fam, int Kind, bool kFour> str
         if constexpr (kColour)
             for (int k = 0; k < 3; ++k)
                 step.c[k] = light.c[k].pixelStep;
+        return step;
+    }
+    Pixel First(const AxSwSpan& s, const Pixel& step) const {
         Pixel px{};
         px.z = depth.SpanStart(s);
         if constexpr (kLight) {
@@ -320,37 +390,27 @@ template <class Store, class Depth, AxSwTexFamily Fam, int Kind, bool kFour> str
         if constexpr (kColour)
             for (int k = 0; k < 3; ++k)
                 px.c[k] = light.c[k].edge + s.skip * step.c[k];
-        // The row values carried from the long edge to the first pixel's sample
-        // point; a distance of 32 takes the table's last entry.
-        const float tt = (static_cast<float>(std::min(s.f, 31u)) + 0.5f) / 128.0f;
-        float S = tx.S + 4.0f * tx.dS * tt;
-        float R = tx.R + 4.0f * tx.dR * tt;
-        float Q = tx.Q + 4.0f * tx.dQ * tt;
-        if (s.skip) {
-            const float skip = static_cast<float>(s.skip);
-            S += skip * tx.dS;
-            R += skip * tx.dR;
-            Q += skip * tx.dQ;
-        }
+        return px;
+    }
+
+    // The walk's values are copied for the span, as in the shaded family.
+    void Span(const AxSwSpan& s) {
+        const Store st = store;
+        const AxSwTexSetup tx = tex;
+        const Pixel step = Steps();
+        Pixel px = First(s, step);
+        AxSwSpanTexels coords(tx, s);
         AxSwSpanCursor cur = AxSwStartSpan<Store::kBytes, Depth>(ras, s);
         AxSwTexel texel;
         if constexpr (kFour) {
-            const float dS4 = 4.0f * tx.dS, dR4 = 4.0f * tx.dR, dQ4 = 4.0f * tx.dQ;
-            float iq = 1.0f / Q;
-            int32_t u0 = AxSwTrunc(S * iq), v0 = AxSwTrunc(R * iq);
+            AxSwSpanTexels::Four at = coords.StartFour();
             for (int32_t i = 0; i < s.count; i += 4) {
-                S += dS4;
-                R += dR4;
-                Q += dQ4;
-                iq = 1.0f / Q;
-                const int32_t u4 = AxSwTrunc(S * iq), v4 = AxSwTrunc(R * iq);
-                int32_t col[4], row[4];
-                AxSwFourPixelCoords(u0, u4, col);
-                AxSwFourPixelCoords(v0, v4, row);
+                uint32_t index[4];
+                coords.NextFour(at, index);
                 const int32_t n = std::min(4, s.count - i);
                 for (int32_t j = 0; j < n; ++j) {
                     if (Depth::Test(cur.zp, px.z, i + j == 0)) {
-                        if (AxSwFetch<Kind>(tx.texels, tx.Index(col[j], row[j]), texel)) {
+                        if (AxSwFetch<Kind>(tx.texels, index[j], texel)) {
                             Depth::Write(cur.zp, px.z);
                             Put(st, cur, px, true, texel);
                         }
@@ -358,21 +418,15 @@ template <class Store, class Depth, AxSwTexFamily Fam, int Kind, bool kFour> str
                     Step(px, step);
                     AxSwAdvance<Depth>(cur);
                 }
-                u0 = u4;
-                v0 = v4;
             }
         } else {
             for (int32_t i = 0; i < s.count; ++i) {
                 if (Depth::Test(cur.zp, px.z, i == 0)) {
                     Depth::Write(cur.zp, px.z);
-                    const float iq = 1.0f / Q;
-                    const int32_t u = AxSwTrunc(S * iq), v = AxSwTrunc(R * iq);
-                    const bool opaque = AxSwFetch<Kind>(tx.texels, tx.Index(u >> 5, v >> 5), texel);
+                    const bool opaque = AxSwFetch<Kind>(tx.texels, coords.Index(), texel);
                     Put(st, cur, px, opaque, texel);
                 }
-                S += tx.dS;
-                R += tx.dR;
-                Q += tx.dQ;
+                coords.Step();
                 Step(px, step);
                 AxSwAdvance<Depth>(cur);
             }
@@ -380,13 +434,16 @@ template <class Store, class Depth, AxSwTexFamily Fam, int Kind, bool kFour> str
     }
 };
 
-// A textured member of family Fam with pixel store Store, with or without depth.
-// kRepeatedHalf: the per-pixel path tests 2-byte depth against the stored
-// half repeated in both halves of a word from a span's second pixel on;
-// without it every pixel compares the high half of its depth.
-template <class Store, AxSwTexFamily Fam, bool kDepth, bool kRepeatedHalf = true>
-void AxSwTexturedTriangle(const AxSwRaster& ras, const AxSwVertexIn& p0, const AxSwVertexIn& p1,
-                          const AxSwVertexIn& p2, uint32_t flags) {
+// The body of a textured member of family Fam with pixel store Store, with or
+// without depth; Rows<Store, Depth op, Fam, texel kind, four-pixel path> walks
+// its spans. kRepeatedHalf: the per-pixel path tests 2-byte depth against the
+// stored half repeated in both halves of a word from a span's second pixel
+// on; without it every pixel compares the high half of its depth.
+template <template <class, class, AxSwTexFamily, int, bool> class Rows, class Store, AxSwTexFamily Fam,
+          bool kDepth, bool kRepeatedHalf = true>
+[[gnu::always_inline]] inline void AxSwDrawTextured(const AxSwRaster& ras, const AxSwVertexIn& p0,
+                                                    const AxSwVertexIn& p1, const AxSwVertexIn& p2,
+                                                    uint32_t flags) {
     AxSwTriangle t;
     if (!AxSwStoreFits<Store>(ras) || !AxSwSetUpTriangle(p0, p1, p2, t))
         return;
@@ -408,7 +465,7 @@ void AxSwTexturedTriangle(const AxSwRaster& ras, const AxSwVertexIn& p0, const A
 
     auto run = [&]<int Kind, bool kFour>() {
         AxSwWithDepth<!kFour && kRepeatedHalf>(ras, useDepth, [&](auto op) {
-            AxSwTexRows<Store, decltype(op), Fam, Kind, kFour> rows{ras, Store(ras), tex, depth, light};
+            Rows<Store, decltype(op), Fam, Kind, kFour> rows(ras, t, tex, depth, light);
             AxSwWalkTriangle(ras, t, rows);
         });
     };

@@ -6,6 +6,21 @@
 
 #include "raster/sw/AxSwRaster.h"
 
+// Edge positions are 14.18 fixed point: pixel column = position >> 18,
+// rounding toward minus infinity. They are kept in 64 bits: a context may be
+// 32767 pixels wide, and 32767 x 2^18 is near 2^33; sums wrap harmlessly at
+// 2^64, far beyond any column a row is cut to.
+constexpr int kAxSwEdgeShift = 18;
+constexpr double kAxSwEdgeOne = 1 << kAxSwEdgeShift;
+constexpr uint64_t kAxSwEdgeFraction = (uint64_t{1} << kAxSwEdgeShift) - 1;
+// A pixel p is covered when xLeft < p + 0.75 <= xRight: the left edge moves
+// right by a quarter pixel, the right edge left by three quarters, once.
+constexpr uint64_t kAxSwLeftInset = uint64_t{1} << (kAxSwEdgeShift - 2);
+constexpr uint64_t kAxSwRightInset = 3 * kAxSwLeftInset;
+// A span's first pixel lies 0 to 32 thirty-seconds of a pixel from the long
+// edge: its distance index f is the edge fraction's top 5 bits.
+constexpr int kAxSwDistanceShift = kAxSwEdgeShift - 5;
+
 struct AxSwTriangle {
     const AxSwVertexIn* top;
     const AxSwVertexIn* mid;
@@ -16,9 +31,9 @@ struct AxSwTriangle {
     int32_t sign;           // +1: the long edge is the left side
     float fracT, fracM;
     int32_t firstRow, midRow, lastRow;
-    uint32_t longX, longStep;
-    uint32_t upperX, upperStep;
-    uint32_t lowerX, lowerStep;
+    uint64_t longX, longStep; // 14.18, two's complement in 64 bits
+    uint64_t upperX, upperStep;
+    uint64_t lowerX, lowerStep;
 
     // Change per pixel in the walking direction of a value given at T, M, B.
     double PlaneStep(double vT, double vM, double vB) const {
@@ -46,10 +61,11 @@ inline AxSwLinear AxSwMakeLinear(const AxSwTriangle& t, float vT, float vM, floa
     return l;
 }
 
-// Sorts the vertices, tests the area and works out the rows and edges.
-// False when the triangle draws nothing.
-inline bool AxSwSetUpTriangle(const AxSwVertexIn& p0, const AxSwVertexIn& p1, const AxSwVertexIn& p2,
-                              AxSwTriangle& t) {
+// Set-up stage 1, sort: T, M, B by ascending y, stable in the order P1, P0,
+// P2: P0 goes above P1 only when P1.y > P0.y, P2 above a vertex only when its
+// y is strictly smaller.
+inline void AxSwSortVertices(const AxSwVertexIn& p0, const AxSwVertexIn& p1, const AxSwVertexIn& p2,
+                             AxSwTriangle& t) {
     const AxSwVertexIn* upper = &p1;
     const AxSwVertexIn* lower = &p0;
     if (p1.y > p0.y)
@@ -61,6 +77,12 @@ inline bool AxSwSetUpTriangle(const AxSwVertexIn& p0, const AxSwVertexIn& p1, co
     } else {
         t.top = upper, t.mid = lower, t.bot = &p2;
     }
+}
+
+// Stage 2, area: A = (xM - xT)(yB - yT) - (xB - xT)(yM - yT); inv = |1 / A|,
+// and A > 0 puts M right of the long edge T->B, which is then the left side.
+// False for a zero or not-a-number area.
+inline bool AxSwTriangleArea(AxSwTriangle& t) {
     const float xT = t.top->x, yT = t.top->y, xM = t.mid->x, yM = t.mid->y, xB = t.bot->x, yB = t.bot->y;
     t.dyMB = yM - yB;
     t.dyBT = yB - yT;
@@ -72,10 +94,17 @@ inline bool AxSwSetUpTriangle(const AxSwVertexIn& p0, const AxSwVertexIn& p1, co
         static_cast<float>(static_cast<double>(t.dxMT) * t.dyBT - static_cast<double>(t.dxBT) * t.dyMT);
     if (area == 0.0f || area != area)
         return false;
-    float inv = static_cast<float>(1.0 / area);
+    const float inv = static_cast<float>(1.0 / area);
     t.sign = inv > 0.0f ? 1 : -1;
     t.inv = inv < 0.0f ? -inv : inv;
+    return true;
+}
 
+// Stage 3, rows: row r is drawn when yT < r + 0.5 <= yB, that is from
+// trunc(yT + 0.5) to trunc(yB - 0.5); frac is how far below a vertex the
+// centre of its first row lies. False when no row centre is covered.
+inline bool AxSwTriangleRows(AxSwTriangle& t) {
+    const float yT = t.top->y, yM = t.mid->y, yB = t.bot->y;
     t.firstRow = AxSwTrunc(yT + 0.5);
     t.fracT = static_cast<float>(t.firstRow + 0.5 - yT);
     t.midRow = AxSwTrunc(yM + 0.5);
@@ -83,27 +112,40 @@ inline bool AxSwSetUpTriangle(const AxSwVertexIn& p0, const AxSwVertexIn& p1, co
     if (!(yB - 0.5 >= 0.0))
         return false;
     t.lastRow = AxSwTrunc(yB - 0.5);
-    if (t.lastRow < t.firstRow)
-        return false;
+    return t.lastRow >= t.firstRow;
+}
 
-    auto edge = [](float xP, float dx, float dy, float frac, uint32_t& start, uint32_t& step) {
+// Stage 4, edges: an edge P->Q crosses its first row centre at
+// xP + frac * s and moves s = (xQ - xP) / (yQ - yP) a row, both in 14.18;
+// then the side insets.
+inline void AxSwTriangleEdges(AxSwTriangle& t) {
+    auto edge = [](float xP, float dx, float dy, float frac, uint64_t& start, uint64_t& step) {
         const double s = static_cast<double>(dx) / dy;
-        step = AxSwTruncU(s * 262144.0);
-        start = AxSwTruncU(xP * 262144.0 + frac * s * 262144.0);
+        step = AxSwTrunc64(s * kAxSwEdgeOne);
+        start = AxSwTrunc64(xP * kAxSwEdgeOne + frac * s * kAxSwEdgeOne);
     };
-    edge(xT, t.dxBT, t.dyBT, t.fracT, t.longX, t.longStep);
-    edge(xT, t.dxMT, t.dyMT, t.fracT, t.upperX, t.upperStep);
-    edge(xM, t.dxBM, yB - yM, t.fracM, t.lowerX, t.lowerStep);
-    // Left edges exclude a pixel whose point x + 0.75 they pass, right edges include it.
+    edge(t.top->x, t.dxBT, t.dyBT, t.fracT, t.longX, t.longStep);
+    edge(t.top->x, t.dxMT, t.dyMT, t.fracT, t.upperX, t.upperStep);
+    edge(t.mid->x, t.dxBM, t.bot->y - t.mid->y, t.fracM, t.lowerX, t.lowerStep);
     if (t.sign > 0) {
-        t.longX += 0x10000;
-        t.upperX -= 0x30000;
-        t.lowerX -= 0x30000;
+        t.longX += kAxSwLeftInset;
+        t.upperX -= kAxSwRightInset;
+        t.lowerX -= kAxSwRightInset;
     } else {
-        t.longX -= 0x30000;
-        t.upperX += 0x10000;
-        t.lowerX += 0x10000;
+        t.longX -= kAxSwRightInset;
+        t.upperX += kAxSwLeftInset;
+        t.lowerX += kAxSwLeftInset;
     }
+}
+
+// Sorts the vertices, tests the area and works out the rows and edges.
+// False when the triangle draws nothing.
+inline bool AxSwSetUpTriangle(const AxSwVertexIn& p0, const AxSwVertexIn& p1, const AxSwVertexIn& p2,
+                              AxSwTriangle& t) {
+    AxSwSortVertices(p0, p1, p2, t);
+    if (!AxSwTriangleArea(t) || !AxSwTriangleRows(t))
+        return false;
+    AxSwTriangleEdges(t);
     return true;
 }
 
@@ -122,18 +164,20 @@ struct AxSwSpan {
 // Walks the rows of a set-up triangle, cut to the draw area, and hands each
 // covered row to the family: fam.SkipRows(n) before the first drawn row,
 // fam.Span(span) per row with pixels, fam.NextRow() after every row.
-template <class Family> void AxSwWalkTriangle(const AxSwRaster& ras, const AxSwTriangle& t, Family& fam) {
+template <class Family>
+[[gnu::always_inline]] inline void AxSwWalkTriangle(const AxSwRaster& ras, const AxSwTriangle& t,
+                                                    Family& fam) {
     const int64_t first = t.firstRow;
     const int64_t last = std::min<int64_t>(t.lastRow, static_cast<int64_t>(ras.height) - 1);
     const int64_t start = std::max<int64_t>(first, 0);
     if (start > last)
         return;
     const uint32_t skipped = static_cast<uint32_t>(start - first);
-    uint32_t longX = t.longX + skipped * t.longStep;
-    uint32_t shortX = t.upperX + skipped * t.upperStep;
-    uint32_t shortStep = t.upperStep;
+    uint64_t longX = t.longX + skipped * t.longStep;
+    uint64_t shortX = t.upperX + skipped * t.upperStep;
+    uint64_t shortStep = t.upperStep;
     if (t.midRow >= first && t.midRow < start) {
-        shortX = t.lowerX + static_cast<uint32_t>(start - t.midRow) * t.lowerStep;
+        shortX = t.lowerX + static_cast<uint64_t>(start - t.midRow) * t.lowerStep;
         shortStep = t.lowerStep;
     }
     fam.SkipRows(skipped);
@@ -142,30 +186,29 @@ template <class Family> void AxSwWalkTriangle(const AxSwRaster& ras, const AxSwT
             shortX = t.lowerX;
             shortStep = t.lowerStep;
         }
-        const uint32_t left = t.sign > 0 ? longX : shortX;
-        const uint32_t right = t.sign > 0 ? shortX : longX;
-        const int32_t firstPx = static_cast<int32_t>(left) >> 18;
-        const int32_t lastPx = static_cast<int32_t>(right) >> 18;
-        if (lastPx >= firstPx) {
-            const int32_t lo = std::max(firstPx, 0);
-            const int32_t hi = std::min(lastPx, ras.width - 1);
-            if (lo <= hi) {
-                AxSwSpan s;
-                s.y = static_cast<int32_t>(r);
-                s.count = hi - lo + 1;
-                if (t.sign > 0) {
-                    s.dir = 1;
-                    s.x0 = lo;
-                    s.skip = static_cast<uint32_t>(lo - firstPx);
-                    s.f = ((static_cast<uint32_t>(firstPx + 1) << 18) - left) >> 13;
-                } else {
-                    s.dir = -1;
-                    s.x0 = hi;
-                    s.skip = static_cast<uint32_t>(lastPx - hi);
-                    s.f = (right & 0x3FFFFu) >> 13;
-                }
-                fam.Span(s);
+        const uint64_t left = t.sign > 0 ? longX : shortX;
+        const uint64_t right = t.sign > 0 ? shortX : longX;
+        const int64_t firstPx = static_cast<int64_t>(left) >> kAxSwEdgeShift;
+        const int64_t lastPx = static_cast<int64_t>(right) >> kAxSwEdgeShift;
+        const int64_t lo = std::max<int64_t>(firstPx, 0);
+        const int64_t hi = std::min<int64_t>(lastPx, ras.width - 1);
+        if (lastPx >= firstPx && lo <= hi) {
+            AxSwSpan s;
+            s.y = static_cast<int32_t>(r);
+            s.count = static_cast<int32_t>(hi - lo + 1);
+            if (t.sign > 0) {
+                s.dir = 1;
+                s.x0 = static_cast<int32_t>(lo);
+                s.skip = static_cast<uint32_t>(lo - firstPx);
+                s.f = static_cast<uint32_t>((static_cast<uint64_t>(firstPx + 1) << kAxSwEdgeShift) - left) >>
+                      kAxSwDistanceShift;
+            } else {
+                s.dir = -1;
+                s.x0 = static_cast<int32_t>(hi);
+                s.skip = static_cast<uint32_t>(lastPx - hi);
+                s.f = static_cast<uint32_t>((right & kAxSwEdgeFraction) >> kAxSwDistanceShift);
             }
+            fam.Span(s);
         }
         longX += t.longStep;
         shortX += shortStep;

@@ -51,57 +51,108 @@ TEST(KzPool, AllocatesAlignedBlocksInItsPages) {
     KzPool::PoolFree(a);
     KzPool::PoolFree(b);
     EXPECT_EQ(pool.BlocksInUse(), 0u);
-    EXPECT_EQ(pool.PageCount(), 0u) << "an empty page goes back to the system";
+    EXPECT_EQ(pool.PageCount(), 0u) << "no page holds a block in use";
 }
 
+// Sizes above KzPool::kSmallHole are searched first fit: the lowest-addressed
+// hole that fits, whatever page it lies in.
+constexpr std::size_t kSearched = KzPool::kSmallHole + 64;
+
 TEST(KzPool, FirstFitTakesTheEarliestHoleThatFits) {
-    KzPool pool("Test", 4096);
-    char* a = Alloc(pool, 64);
-    char* small = Alloc(pool, 32);
-    char* c = Alloc(pool, 64);
-    char* big = Alloc(pool, 128);
-    char* e = Alloc(pool, 64);
+    KzPool pool("Test", 0x10000);
+    char* a = Alloc(pool, 2 * kSearched);
+    char* small = Alloc(pool, kSearched);
+    char* c = Alloc(pool, 2 * kSearched);
+    char* big = Alloc(pool, 3 * kSearched);
+    char* e = Alloc(pool, 2 * kSearched);
     KzPool::PoolFree(small);
     KzPool::PoolFree(big);
-    EXPECT_EQ(Alloc(pool, 100), big) << "the small hole comes first but is too small";
-    EXPECT_EQ(Alloc(pool, 16), small);
+    EXPECT_EQ(Alloc(pool, 2 * kSearched + 100), big) << "the small hole comes first but is too small";
+    EXPECT_EQ(Alloc(pool, kSearched - 10), small);
     for (char* p : {a, small, c, big, e})
         KzPool::PoolFree(p);
     EXPECT_EQ(pool.PageCount(), 0u);
+    EXPECT_TRUE(pool.FilingIsConsistent());
 }
 
-TEST(KzPool, FirstFitPrefersEarlierPages) {
-    KzPool pool("Test", 1024);
-    std::vector<char*> first; // fills the first page with 208-byte slots
+TEST(KzPool, FirstFitTakesTheLowestHoleAcrossPages) {
+    KzPool pool("Test", 0x4000); // 16336 bytes of blocks a page
+    constexpr std::size_t kSlot = 3504, kStride = kSlot + sizeof(KzBlockHeader);
+    std::vector<char*> first; // four slots, then a tail too short for a fifth
     for (int i = 0; i < 4; ++i)
-        first.push_back(Alloc(pool, 160));
+        first.push_back(Alloc(pool, kSlot));
     char* tail = Alloc(pool, 16);
-    char* second = Alloc(pool, 160); // no room left: a second page
+    char* second = Alloc(pool, kSlot); // no room left: a second page
     ASSERT_EQ(pool.PageCount(), 2u);
+    auto lower = [](char* x, char* y) { return x < y ? x : y; };
     KzPool::PoolFree(first[1]);
-    EXPECT_EQ(Alloc(pool, 160), first[1]) << "the hole in the first page";
+    char* const refill = Alloc(pool, kSlot);
+    EXPECT_EQ(refill, lower(first[1], second + kStride)) << "the hole, or the second page's rest";
+    const bool firstPageLower = refill == first[1];
     KzPool::PoolFree(first[2]);
-    char* wide = Alloc(pool, 200); // too wide for the hole: the second page
-    EXPECT_NE(wide, first[2]);
+    // Too wide for the one slot: the second page's rest, or, when that page
+    // lies lower, its rest after the refill.
+    char* const wide = Alloc(pool, kSlot + 200);
+    EXPECT_EQ(wide, firstPageLower ? second + kStride : refill + kStride);
     KzPool::PoolFree(first[3]); // the hole widens
-    EXPECT_EQ(Alloc(pool, 200), first[2]);
-    for (char* p : {first[0], first[1], first[2], tail, second, wide})
+    char* const wider = Alloc(pool, kSlot + 200);
+    EXPECT_EQ(wider, lower(firstPageLower ? first[2] : first[1], wide + kSlot + 208 + sizeof(KzBlockHeader)));
+    EXPECT_TRUE(pool.FilingIsConsistent());
+    for (char* p : {first[0], tail, second, refill, wide, wider})
         KzPool::PoolFree(p);
     EXPECT_EQ(pool.PageCount(), 0u);
 }
 
 TEST(KzPool, ReleasedNeighboursMergeIntoOneHole) {
-    KzPool pool("Test", 4096);
-    char* a = Alloc(pool, 96);
-    char* b = Alloc(pool, 96);
-    char* c = Alloc(pool, 96);
+    KzPool pool("Test", 0x10000);
+    char* a = Alloc(pool, kSearched);
+    char* b = Alloc(pool, kSearched);
+    char* c = Alloc(pool, kSearched);
     char* keep = Alloc(pool, 16);
     KzPool::PoolFree(a);
     KzPool::PoolFree(c);
     KzPool::PoolFree(b); // joins both sides
-    EXPECT_EQ(Alloc(pool, 3 * 96 + 2 * sizeof(KzBlockHeader)), a);
+    EXPECT_TRUE(pool.FilingIsConsistent());
+    EXPECT_EQ(Alloc(pool, 3 * kSearched + 2 * sizeof(KzBlockHeader)), a);
     KzPool::PoolFree(a);
     KzPool::PoolFree(keep);
+}
+
+// Small blocks are released into lists by size and wait there unmerged: the
+// next request of their size takes the latest released one, touching nothing
+// else; a request no waiting block fits merges them first, before it would
+// ask the system for a page.
+TEST(KzPool, ReleasedSmallBlocksServeTheirSizeAndMergeBeforeANewPage) {
+    KzPool pool("Test", 1024);
+    char* blocks[4];
+    for (char*& b : blocks)
+        b = Alloc(pool, 160);
+    char* tail = Alloc(pool, 96); // takes the page's last 144 bytes
+    KzPool::PoolFree(blocks[1]);
+    KzPool::PoolFree(blocks[2]);
+    EXPECT_EQ(Alloc(pool, 150), blocks[2]) << "the latest released block of the size";
+    KzPool::PoolFree(blocks[2]);
+    EXPECT_TRUE(pool.FilingIsConsistent());
+    {
+        SystemRefuses refuses;
+        EXPECT_EQ(Alloc(pool, 200), blocks[1]) << "the two released blocks, merged";
+    }
+    EXPECT_EQ(pool.PageCount(), 1u);
+    EXPECT_TRUE(pool.FilingIsConsistent());
+    for (char* p : {blocks[0], blocks[1], blocks[3], tail})
+        KzPool::PoolFree(p);
+}
+
+TEST(KzPool, PagesWithoutBlocksAreKeptForReuse) {
+    for (std::size_t size : {std::size_t{40}, kSearched}) {
+        KzPool pool("Test", 0x10000);
+        KzPool::PoolFree(Alloc(pool, size));
+        EXPECT_EQ(pool.PageCount(), 0u);
+        SystemRefuses refuses;
+        char* again = Alloc(pool, size);
+        EXPECT_TRUE(pool.Owns(again)) << size;
+        KzPool::PoolFree(again);
+    }
 }
 
 TEST(KzPool, LargeBlockGetsItsOwnAllocation) {
@@ -165,6 +216,34 @@ TEST(KzPool, RandomTrafficKeepsBlocksApart) {
         KzPool::PoolFree(l.block);
     }
     EXPECT_EQ(pool.BlocksInUse(), 0u);
+    EXPECT_EQ(pool.PageCount(), 0u);
+    EXPECT_TRUE(pool.FilingIsConsistent());
+}
+
+// Traffic of small and searched sizes, with the filing checked after every
+// step: released blocks, holes in lists and tree, neighbour marks and counts.
+TEST(KzPool, RandomTrafficKeepsTheFilingConsistent) {
+    KzPool pool("Test", 0x4000);
+    KzRandom random(47);
+    std::vector<char*> live;
+    for (int step = 0; step < 6000; ++step) {
+        if (live.size() < 200 && (live.empty() || random.Random(100) < 52)) {
+            const std::int32_t kind = random.Random(4);
+            const auto size = static_cast<std::size_t>(kind == 0   ? random.RandomInclusive(4096)
+                                                       : kind == 1 ? KzPool::kSmallHole + random.Random(600)
+                                                                   : random.RandomInclusive(300));
+            live.push_back(Alloc(pool, size));
+        } else {
+            const auto at = static_cast<std::size_t>(random.Random(static_cast<std::int32_t>(live.size())));
+            KzPool::PoolFree(live[at]);
+            live[at] = live.back();
+            live.pop_back();
+        }
+        ASSERT_TRUE(pool.FilingIsConsistent()) << "step " << step;
+    }
+    for (char* p : live)
+        KzPool::PoolFree(p);
+    EXPECT_TRUE(pool.FilingIsConsistent());
     EXPECT_EQ(pool.PageCount(), 0u);
 }
 

@@ -85,6 +85,34 @@ TEST(AxSwDrawMethods, LitTextureDrawsThroughTheTextureSlot) {
     AxTextureDelete(m.engine, texture);
 }
 
+// The texture state may name a texture deleted while current, or a value the
+// engine never handed out: textured triangles then draw nothing.
+TEST(AxSwDrawMethods, UnknownCurrentTextureDrawsNothing) {
+    MemoryContext m(kAxPixel_ARGB32, 4, 0);
+    ASSERT_NE(m.ctx, nullptr);
+    m.ctx->setIntState(m.ctx, kAxState_DepthTest, 0);
+    std::vector<uint16_t> texels(16, 0x7FFF);
+    const TAxImage level{4, 4, 8, texels.data()};
+    TAxTexture texture = nullptr;
+    ASSERT_EQ(AxTextureNew(m.engine, 0, kAxPixel_RGB555, &level, &texture), kAxErr_None);
+    const TAxTexturedVertex a = TV(0, 0, 0, 0), b = TV(16, 0, 1, 0), c = TV(0, 16, 0, 1);
+    m.ctx->setPointerState(m.ctx, kAxState_Texture, texture);
+    m.ctx->fillTexturedTriangle(m.ctx, &a, &b, &c, 0);
+    EXPECT_EQ(m.At32(2, 2), 0xFFFFFFFFu) << "a live texture draws";
+    m.pixels.assign(m.pixels.size(), 0);
+    AxTextureDelete(m.engine, texture); // still current
+    m.ctx->fillTexturedTriangle(m.ctx, &a, &b, &c, 0);
+    EXPECT_EQ(m.At32(2, 2), 0u) << "a deleted texture";
+    // Addresses the engine never issued: one into the caller's texels, and the
+    // bits of a float given through the float setter.
+    m.ctx->setPointerState(m.ctx, kAxState_Texture, texels.data());
+    m.ctx->fillTexturedTriangle(m.ctx, &a, &b, &c, 0);
+    m.ctx->setFloatState(m.ctx, kAxState_Texture, 1.5f);
+    m.ctx->fillTexturedTriangle(m.ctx, &a, &b, &c, 0);
+    EXPECT_EQ(m.At32(2, 2), 0u) << "values never issued";
+    m.ctx->setPointerState(m.ctx, kAxState_Texture, nullptr);
+}
+
 TEST(AxSwDrawMethods, PointsLinesAndBitmapsDrawThroughTheirSlots) {
     MemoryContext m(kAxPixel_ARGB32, 4, 0);
     ASSERT_NE(m.ctx, nullptr);

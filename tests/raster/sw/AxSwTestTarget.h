@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 #include <limits>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "raster/sw/AxSwRaster.h"
@@ -95,6 +97,26 @@ struct TestTarget {
             s += '\n';
         }
         return s;
+    }
+};
+
+// The name of a parameterised case, from its description: the letters and
+// digits of each word, the words capitalised ("5-5-5 opaque texel" gives
+// "555OpaqueTexel").
+struct AxSwCaseName {
+    template <class Info> std::string operator()(const Info& info) const {
+        std::string name;
+        bool wordStart = true;
+        for (const char* c = info.param.name; *c != '\0'; ++c) {
+            const unsigned char ch = static_cast<unsigned char>(*c);
+            if (std::isalnum(ch) == 0) {
+                wordStart = wordStart || ch == ' ';
+                continue;
+            }
+            name += wordStart ? static_cast<char>(std::toupper(ch)) : static_cast<char>(ch);
+            wordStart = false;
+        }
+        return name;
     }
 };
 

@@ -219,7 +219,7 @@ INSTANTIATE_TEST_SUITE_P(AxSwLitTexTri, LitTexel,
                                                    0x4210,
                                                    {},
                                                    {0x848484, 0x8A8A8A, 0x888888, 0x868686}}),
-                         [](const auto& info) { return "case" + std::to_string(info.index); });
+                         AxSwCaseName{});
 
 INSTANTIATE_TEST_SUITE_P(AxSwCutoutTexTri, LitTexel,
                          ::testing::Values(LitCase{"opaque texel raised by the offsets",
@@ -332,7 +332,7 @@ INSTANTIATE_TEST_SUITE_P(AxSwCutoutTexTri, LitTexel,
                                                    0x4210,
                                                    {},
                                                    {0x888, 0x999, 0x999, 0x888}}),
-                         [](const auto& info) { return "case" + std::to_string(info.index); });
+                         AxSwCaseName{});
 
 TEST(AxSwCutoutTexTri, TransparentTexelsWriteDepth) {
     TestTarget t(8, 8, kAxSwPixel_RGB32, 4);

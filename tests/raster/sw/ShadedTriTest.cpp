@@ -42,7 +42,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "........\n........\n........\n........\n........\n........\n........\n........\n"},
         CoverageCase{"not a number", V(0, 0), V(8, 0), V(NAN, 8),
                      "........\n........\n........\n........\n........\n........\n........\n........\n"}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+    AxSwCaseName{});
 
 TEST(AxSwShadedTri, WhiteAndBlackGiveFullChannelsAndAnOpaqueTopByte) {
     TestTarget t(8, 8, kAxSwPixel_RGB32);
@@ -193,6 +193,28 @@ TEST(AxSwShadedTri, DepthMemberWithoutADepthBufferDrawsWithoutDepth) {
     AxSwRasterShadedTri32Z(t.ras, V(0, 0), V(8, 0), V(0, 8), kAxSwTriangle_DepthBias);
     AxSwRasterShadedTri32Z(t.ras, V(0, 0, 0, 0, 1), V(8, 0, 0, 0, 1), V(0, 8, 0, 0, 1), 0);
     EXPECT_EQ(t.Get(0, 0), 0xFF0000FFu);
+}
+
+// Columns past 8191 lie beyond what 32-bit 14.18 positions hold; a context
+// may be up to 32767 pixels wide, and draws there as it does near column 0.
+TEST(AxSwShadedTri, WideContextDrawsPastColumn8191) {
+    constexpr int32_t kWide = 9000, kNear = 500, kFar = 8500;
+    for (int depthBytes : {0, 2}) {
+        TestTarget t(kWide, 5, kAxSwPixel_RGB32, depthBytes);
+        for (int32_t x : {kNear, kFar}) {
+            const float fx = static_cast<float>(x);
+            AxSwRasterShadedTri32Z(t.ras, V(fx, 0), V(fx + 10, 0), V(fx, 4), 0);
+        }
+        int covered = 0;
+        for (int32_t y = 0; y < 5; ++y)
+            for (int32_t dx = -2; dx < 14; ++dx) {
+                const bool near = t.Get(kNear + dx, y) != kBlack;
+                covered += near;
+                EXPECT_EQ(t.Get(kFar + dx, y) != kBlack, near) << dx << "," << y;
+            }
+        EXPECT_GT(covered, 0);
+        EXPECT_TRUE(t.GuardsIntact());
+    }
 }
 
 TEST(AxSwShadedTri, MemberWithoutDepthLeavesTheDepthBuffer) {

@@ -83,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
         TexelCase{"24-bit no depth", AxSwRasterTexTri24NoZ, 8, 0, 0, kAxSwPixel_ARGB32, 0x80112233, 0x112233},
         TexelCase{"x-8-8-8 top byte set", AxSwRasterTexTri32Z, 4, 4, 1, kAxSwPixel_RGB32, 0x00445566,
                   0xFF445566}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+    AxSwCaseName{});
 
 TEST(AxSwTexTri, TransparentTexelsWriteDepthOnlyOnThePerPixelPath) {
     for (auto [kind, texel] :
@@ -298,7 +298,7 @@ INSTANTIATE_TEST_SUITE_P(
                   kAxSwPixel_RGB555,
                   0x4210,
                   {0x888, 0x999, 0x999, 0x888}}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+    AxSwCaseName{});
 
 TEST(AxSwTexTri8, TransparentTexelKeepsTheOldIndex) {
     TestTarget t(8, 8, kAxSwPixel_Indexed8, 2, 0x5A);

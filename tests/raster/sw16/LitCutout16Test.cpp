@@ -60,13 +60,16 @@ INSTANTIATE_TEST_SUITE_P(
                  kT32, 0x848484, kUnlit, AX_SW_565_DITHER16},
         WordCase{"5-6-5 with diffuse and full highlight", AxSwRasterLitTexTri565Z, k565, 2, 1, 3, kT555,
                  0x4210, {0, 0, 0, 1.0f, 1.0f}, AX_SW_FLAT(0xFFFF)}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+    AxSwCaseName{});
 // clang-format on
 
 // Diffuse 0.5 at every vertex: factor 64 halves a texel channel of 132 to 66.
 const Shade kHalf{0, 0, 0, 0.5f, 0};
 // A vertex colour of integer part 125 behind transparent texels.
 const Shade k125{Level(125), Level(125), Level(125), 0, 0};
+// A vertex colour of 0.25 (64) under a highlight of -0.5 a channel (-128):
+// below 0 under every offset.
+const Shade kDimmed{0.25f, 0.25f, 0.25f, 0, -0.5f};
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(
@@ -99,8 +102,12 @@ INSTANTIATE_TEST_SUITE_P(
         WordCase{"full highlight saturates transparent texels", AxSwRasterCutoutTexTri555Z, k555, 2, 1, 6,
                  kT1555, 0, {0.2f, 0.5f, 0, 0, 1.0f}, AX_SW_FLAT(0xFFFF)},
         WordCase{"full highlight saturates opaque texels", AxSwRasterCutoutTexTri565NdNoZ, k565, 0, 0, 6,
-                 kT555, 0, {0.2f, 0.5f, 0, 0, 1.0f}, AX_SW_FLAT(0xFFFF)}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+                 kT555, 0, {0.2f, 0.5f, 0, 0, 1.0f}, AX_SW_FLAT(0xFFFF)},
+        WordCase{"a negative highlight darkens transparent texels to black, 5-5-5", AxSwRasterCutoutTexTri555Z,
+                 k555, 2, 1, 6, kT1555, 0, kDimmed, AX_SW_FLAT(0x8000)},
+        WordCase{"a negative highlight darkens transparent texels to black, 5-6-5",
+                 AxSwRasterCutoutTexTri565NdNoZ, k565, 0, 0, 6, kT1555, 0, kDimmed, AX_SW_FLAT(0x0000)}),
+    AxSwCaseName{});
 // clang-format on
 
 #undef AX_SW_FLAT

@@ -52,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
                  k555, 2, 7, 0, 0, 0, k125, {0xBDEF, 0xC210, 0xC210, 0xBDEF}},
         WordCase{"undithered 5-6-5 with depth dithers when every pixel passes", AxSwRasterShadedTri565NdZ,
                  k565, 4, 7, 0, 0, 0, k125, {0x7BEF, 0x8410, 0x8410, 0x7BEF}}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+    AxSwCaseName{});
 // clang-format on
 
 TEST(AxSwShadedTri16, DitherStaysWithTheTargetWhenTheTriangleMoves) {

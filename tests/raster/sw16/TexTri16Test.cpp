@@ -47,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF}},
         WordCase{"kind-1 texel by the per-pixel path", AxSwRasterTexTri565Z, k565, 2, 7, 0, kT555, 0x4210, {},
                  {0x8430, 0x8430, 0x8430, 0x8430}}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+    AxSwCaseName{});
 // clang-format on
 
 // Every member, depth mode and path: 16-bit texels convert by shifts alone.

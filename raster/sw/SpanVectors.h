@@ -1,0 +1,183 @@
+// The vectors the span loops of the triangle members are written in: one set
+// of small operations for SSE2 (namespace AxSwSse2) and one for AVX2
+// (namespace AxSwAvx2, compiled for AVX2 and run only where the processor has
+// it). A step of a span loop takes Vec::kGroup pixels: each value as two
+// vectors of 32-bit lanes, `lo` and `hi`, which pack into one vector of 16-bit
+// lanes in pixel order.
+#pragma once
+
+#if defined(__x86_64__)
+#define AX_SW_VECTORS 1
+
+#include <cstdint>
+#include <cstring>
+#include <immintrin.h>
+
+// Opens and closes a stretch of code compiled for AVX2.
+#if defined(__clang__)
+#define AX_SW_AVX2_BEGIN                                                                                     \
+    _Pragma("clang attribute push(__attribute__((target(\"avx2\"))), apply_to = function)")
+#define AX_SW_AVX2_END _Pragma("clang attribute pop")
+#else
+#define AX_SW_AVX2_BEGIN _Pragma("GCC push_options") _Pragma("GCC target(\"avx2\")")
+#define AX_SW_AVX2_END _Pragma("GCC pop_options")
+#endif
+
+namespace AxSwSse2 {
+
+struct Vec {
+    using I = __m128i;
+    static constexpr int kLanes = 4;
+    static constexpr int kGroup = 8;
+
+    static I Zero() { return _mm_setzero_si128(); }
+    static I Set32(uint32_t v) { return _mm_set1_epi32(static_cast<int32_t>(v)); }
+    static I Set16(uint32_t v) { return _mm_set1_epi16(static_cast<int16_t>(v)); }
+    static I Load(const void* p) { return _mm_loadu_si128(static_cast<const __m128i*>(p)); }
+    static void Store(void* p, I v) { _mm_storeu_si128(static_cast<__m128i*>(p), v); }
+
+    static I And(I a, I b) { return _mm_and_si128(a, b); }
+    static I Or(I a, I b) { return _mm_or_si128(a, b); }
+    static I Xor(I a, I b) { return _mm_xor_si128(a, b); }
+    static I AndNot(I a, I b) { return _mm_andnot_si128(a, b); } // ~a & b
+    // Lanes of a where mask is set, else of b.
+    static I Select(I mask, I a, I b) { return Or(And(mask, a), AndNot(mask, b)); }
+
+    static I Add32(I a, I b) { return _mm_add_epi32(a, b); }
+    static I Sub32(I a, I b) { return _mm_sub_epi32(a, b); }
+    template <int k> static I Srl32(I a) { return _mm_srli_epi32(a, k); }
+    template <int k> static I Sra32(I a) { return _mm_srai_epi32(a, k); }
+    template <int k> static I Sll32(I a) { return _mm_slli_epi32(a, k); }
+    static I CmpGt32(I a, I b) { return _mm_cmpgt_epi32(a, b); }
+    static I CmpEq32(I a, I b) { return _mm_cmpeq_epi32(a, b); }
+    static I MulLo32(I a, I b) {
+        const I even = _mm_mul_epu32(a, b);
+        const I odd = _mm_mul_epu32(_mm_srli_epi64(a, 32), _mm_srli_epi64(b, 32));
+        return _mm_unpacklo_epi32(_mm_shuffle_epi32(even, 0x08), _mm_shuffle_epi32(odd, 0x08));
+    }
+
+    static I AddSat16(I a, I b) { return _mm_adds_epi16(a, b); }
+    static I SubSatU16(I a, I b) { return _mm_subs_epu16(a, b); }
+    static I Max16(I a, I b) { return _mm_max_epi16(a, b); }
+    static I Min16(I a, I b) { return _mm_min_epi16(a, b); }
+    static I CmpEq16(I a, I b) { return _mm_cmpeq_epi16(a, b); }
+    static I CmpGt16(I a, I b) { return _mm_cmpgt_epi16(a, b); }
+    template <int k> static I Srl16(I a) { return _mm_srli_epi16(a, k); }
+    template <int k> static I Sll16(I a) { return _mm_slli_epi16(a, k); }
+
+    // 32-bit lanes to 16-bit lanes in pixel order: signed with saturation,
+    // and exact for values of 0 to 65535.
+    static I PackS16(I lo, I hi) { return _mm_packs_epi32(lo, hi); }
+    static I PackU16(I lo, I hi) {
+        const I bias = Set32(0x8000);
+        return Xor(PackS16(Sub32(lo, bias), Sub32(hi, bias)), Set16(0x8000));
+    }
+    // 16-bit lanes sign-extended back into the lo and hi arrangement.
+    static I WidenLo16(I v) { return Sra32<16>(_mm_unpacklo_epi16(v, v)); }
+    static I WidenHi16(I v) { return Sra32<16>(_mm_unpackhi_epi16(v, v)); }
+    // The pixel of each lane: in lo and hi, and in 16-bit lanes.
+    static I PixelsLo() { return _mm_setr_epi32(0, 1, 2, 3); }
+    static I PixelsHi() { return _mm_setr_epi32(4, 5, 6, 7); }
+    static I Pixels16() { return _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7); }
+    // lo and hi to and from two vectors in pixel order (32-bit pixels).
+    static void Ordered(I lo, I hi, I& first, I& second) {
+        first = lo;
+        second = hi;
+    }
+    // Four vectors of four lanes transposed: lane j of vector k becomes lane
+    // k of vector j.
+    static void Transpose(I& a, I& b, I& c, I& d) {
+        const I ab0 = _mm_unpacklo_epi32(a, b), ab1 = _mm_unpackhi_epi32(a, b);
+        const I cd0 = _mm_unpacklo_epi32(c, d), cd1 = _mm_unpackhi_epi32(c, d);
+        a = _mm_unpacklo_epi64(ab0, cd0);
+        b = _mm_unpackhi_epi64(ab0, cd0);
+        c = _mm_unpacklo_epi64(ab1, cd1);
+        d = _mm_unpackhi_epi64(ab1, cd1);
+    }
+    // Stores four transposed vectors of four groups' four values each in order.
+    static void StoreGroups(uint32_t* out, I a, I b, I c, I d) {
+        Store(out, a);
+        Store(out + 4, b);
+        Store(out + 8, c);
+        Store(out + 12, d);
+    }
+    // The lanes in reverse order.
+    static I Reverse32(I a) { return _mm_shuffle_epi32(a, 0x1B); }
+
+    // The 32-bit words at element indices idx of base.
+    static I Gather32(const uint8_t* base, I idx) {
+        alignas(16) uint32_t at[4], words[4];
+        Store(at, idx);
+        for (int k = 0; k < 4; ++k)
+            std::memcpy(&words[k], base + static_cast<size_t>(at[k]) * 4, 4);
+        return Load(words);
+    }
+};
+
+} // namespace AxSwSse2
+
+AX_SW_AVX2_BEGIN
+namespace AxSwAvx2 {
+
+struct Vec {
+    using I = __m256i;
+    static constexpr int kLanes = 8;
+    static constexpr int kGroup = 16;
+
+    static I Zero() { return _mm256_setzero_si256(); }
+    static I Set32(uint32_t v) { return _mm256_set1_epi32(static_cast<int32_t>(v)); }
+    static I Set16(uint32_t v) { return _mm256_set1_epi16(static_cast<int16_t>(v)); }
+    static I Load(const void* p) { return _mm256_loadu_si256(static_cast<const __m256i*>(p)); }
+    static void Store(void* p, I v) { _mm256_storeu_si256(static_cast<__m256i*>(p), v); }
+
+    static I And(I a, I b) { return _mm256_and_si256(a, b); }
+    static I Or(I a, I b) { return _mm256_or_si256(a, b); }
+    static I Xor(I a, I b) { return _mm256_xor_si256(a, b); }
+    static I AndNot(I a, I b) { return _mm256_andnot_si256(a, b); }
+    static I Select(I mask, I a, I b) { return _mm256_blendv_epi8(b, a, mask); }
+
+    static I Add32(I a, I b) { return _mm256_add_epi32(a, b); }
+    static I Sub32(I a, I b) { return _mm256_sub_epi32(a, b); }
+    template <int k> static I Srl32(I a) { return _mm256_srli_epi32(a, k); }
+    template <int k> static I Sra32(I a) { return _mm256_srai_epi32(a, k); }
+    template <int k> static I Sll32(I a) { return _mm256_slli_epi32(a, k); }
+    static I CmpGt32(I a, I b) { return _mm256_cmpgt_epi32(a, b); }
+    static I CmpEq32(I a, I b) { return _mm256_cmpeq_epi32(a, b); }
+    static I MulLo32(I a, I b) { return _mm256_mullo_epi32(a, b); }
+
+    static I AddSat16(I a, I b) { return _mm256_adds_epi16(a, b); }
+    static I SubSatU16(I a, I b) { return _mm256_subs_epu16(a, b); }
+    static I Max16(I a, I b) { return _mm256_max_epi16(a, b); }
+    static I Min16(I a, I b) { return _mm256_min_epi16(a, b); }
+    static I CmpEq16(I a, I b) { return _mm256_cmpeq_epi16(a, b); }
+    static I CmpGt16(I a, I b) { return _mm256_cmpgt_epi16(a, b); }
+    template <int k> static I Srl16(I a) { return _mm256_srli_epi16(a, k); }
+    template <int k> static I Sll16(I a) { return _mm256_slli_epi16(a, k); }
+
+    // Packing works within each 128-bit half, so lo holds pixels 0-3 and 8-11,
+    // hi pixels 4-7 and 12-15: packed, they come out in pixel order.
+    static I PackS16(I lo, I hi) { return _mm256_packs_epi32(lo, hi); }
+    static I PackU16(I lo, I hi) { return _mm256_packus_epi32(lo, hi); }
+    static I WidenLo16(I v) { return Sra32<16>(_mm256_unpacklo_epi16(v, v)); }
+    static I WidenHi16(I v) { return Sra32<16>(_mm256_unpackhi_epi16(v, v)); }
+    static I PixelsLo() { return _mm256_setr_epi32(0, 1, 2, 3, 8, 9, 10, 11); }
+    static I PixelsHi() { return _mm256_setr_epi32(4, 5, 6, 7, 12, 13, 14, 15); }
+    static I Pixels16() { return _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15); }
+    // The same exchange of halves turns lo and hi into pixel order and back.
+    static void Ordered(I lo, I hi, I& first, I& second) {
+        first = _mm256_permute2x128_si256(lo, hi, 0x20);
+        second = _mm256_permute2x128_si256(lo, hi, 0x31);
+    }
+    static I Reverse32(I a) {
+        return _mm256_permutevar8x32_epi32(a, _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0));
+    }
+
+    static I Gather32(const uint8_t* base, I idx) {
+        return _mm256_i32gather_epi32(reinterpret_cast<const int*>(base), idx, 4);
+    }
+};
+
+} // namespace AxSwAvx2
+AX_SW_AVX2_END
+
+#endif
