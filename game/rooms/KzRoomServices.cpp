@@ -249,7 +249,7 @@ KzNpc* KzRoomServices::CreateNpc(int32_t kind, const char* name, int32_t entry,
     return static_cast<KzNpc*>(PlaceCharacter(new KzNpc(-1, kind, name != nullptr ? name : ""), entry, hook));
 }
 
-KzMonster* KzRoomServices::FindOrCreateMonster(KzMonsterSpec monster) {
+KzMonster* KzRoomServices::FindOrCreateMonster(KzMonsterSetup monster) {
     if (world == nullptr || CurrentRoom() < 0) {
         return nullptr;
     }
@@ -269,7 +269,7 @@ KzMonster* KzRoomServices::CreateMonster(int32_t kind, const char* name, int32_t
     if (world == nullptr || CurrentRoom() < 0) {
         return nullptr;
     }
-    return FindOrCreateMonster(KzMonsterSpec{world->TakeObjectId(), kind, name, entry, hook});
+    return FindOrCreateMonster(KzMonsterSetup{world->TakeObjectId(), kind, name, entry, hook});
 }
 
 int32_t KzRoomServices::SendCreateCharacter(int32_t kind, const char* name, int32_t entry, int32_t) {

@@ -100,7 +100,7 @@ KzEffect* KzRoomServices::CreateSpriteEffect(int32_t graphic, double a, double b
 // The burst of emitter slot 2 at the entry point plus the offset: a, b and
 // c are the colour's red, green and blue in hundredths, d the amount, at a
 // power of 1. An entry point the room does not have emits nothing.
-int32_t KzRoomServices::StartParticleEmitter(KzEmitterSpec emitter) {
+int32_t KzRoomServices::StartParticleEmitter(KzEmitterSetup emitter) {
     KzVector at;
     double heading = 0.0;
     int32_t region = 0;
@@ -145,20 +145,21 @@ KzEffect* KzRoomServices::CreateObjectGlowEffect(KzWorldObject* object, const Kz
     return object != nullptr ? iMain<KzObjectGlowEffect>(spells, object, colour, lifetime) : nullptr;
 }
 
-KzEffect* KzRoomServices::CreateParticleEffectAt(const KzParticleEffectSpec& spec) {
-    if (spec.where == nullptr || spec.colour == nullptr) {
+KzEffect* KzRoomServices::CreateParticleEffectAt(const KzParticleEffectSetup& setup) {
+    if (setup.where == nullptr || setup.colour == nullptr) {
         return nullptr;
     }
-    return iMain<KzParticleEffect>(spells, *static_cast<const KzVector*>(spec.where), *spec.colour, spec.size,
-                                   spec.low, spec.high, spec.rate);
+    return iMain<KzParticleEffect>(spells, *static_cast<const KzVector*>(setup.where), *setup.colour,
+                                   setup.size, setup.low, setup.high, setup.rate);
 }
 
-KzEffect* KzRoomServices::CreateParticleEffect(const KzParticleEffectSpec& spec) {
-    if (spec.where == nullptr || spec.colour == nullptr) {
+KzEffect* KzRoomServices::CreateParticleEffect(const KzParticleEffectSetup& setup) {
+    if (setup.where == nullptr || setup.colour == nullptr) {
         return nullptr;
     }
-    auto* object = const_cast<KzWorldObject*>(static_cast<const KzWorldObject*>(spec.where));
-    return iMain<KzParticleEffect>(spells, object, *spec.colour, spec.size, spec.low, spec.high, spec.rate);
+    auto* object = const_cast<KzWorldObject*>(static_cast<const KzWorldObject*>(setup.where));
+    return iMain<KzParticleEffect>(spells, object, *setup.colour, setup.size, setup.low, setup.high,
+                                   setup.rate);
 }
 
 KzPartTint* KzRoomServices::AddPartTint(KzWorldObject* object, const KzVector& colour, int32_t part,

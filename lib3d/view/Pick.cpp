@@ -435,6 +435,19 @@ template <typename F> TVxStatus iKindCall(Object* pick, ObjectClass* kind, const
     });
 }
 
+// The Pick level's three values, as the exports exchange them.
+TVxPickData iPickDataOf(Object* pick) {
+    const EiPickData* own = EiPick_GetData(pick);
+    return {own->sort, own->mask, own->numHitsToKeep};
+}
+
+void iSetPickData(Object* pick, const TVxPickData& data) {
+    EiPickData* own = EiPick_GetData(pick);
+    own->sort = data.sort;
+    own->mask = data.mask;
+    own->numHitsToKeep = data.numHitsToKeep;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -584,18 +597,14 @@ VX_API TVxObjectType VxPick_GetType(TVxPickObject pick) {
 
 VX_API TVxStatus VxPick_GetData(TVxPickObject pick, TVxPickData* data) {
     return iWithPick<TVxStatus>(kVxFailure, pick, data, [&] {
-        const EiPickData* own = EiPick_GetData(pick);
-        *data = TVxPickData{own->sort, own->mask, own->numHitsToKeep};
+        *data = iPickDataOf(pick);
         return kVxSuccess;
     });
 }
 
 VX_API TVxStatus VxPick_SetData(TVxPickObject pick, const TVxPickData* data) {
     return iWithPick<TVxStatus>(kVxFailure, pick, data, [&] {
-        EiPickData* own = EiPick_GetData(pick);
-        own->sort = data->sort;
-        own->mask = data->mask;
-        own->numHitsToKeep = data->numHitsToKeep;
+        iSetPickData(pick, *data);
         return kVxSuccess;
     });
 }
@@ -648,11 +657,8 @@ VX_API TVxStatus VxWindowPointPick_SetPoint(TVxPickObject pick, const Point2D* p
 
 VX_API TVxStatus VxWindowPointPick_GetData(TVxPickObject pick, TVxWindowPointPickData* data) {
     return iKindCall(pick, gWindowPointClass, data, [&] {
-        const EiPickData* own = EiPick_GetData(pick);
         const EiWindowPointPickData* point = iPointData(pick);
-        *data = TVxWindowPointPickData{{own->sort, own->mask, own->numHitsToKeep},
-                                       point->point,
-                                       point->vertexTolerance,
+        *data = TVxWindowPointPickData{iPickDataOf(pick), point->point, point->vertexTolerance,
                                        point->edgeTolerance};
         return kVxSuccess;
     });
@@ -664,10 +670,7 @@ VX_API TVxStatus VxWindowPointPick_SetData(TVxPickObject pick, const TVxWindowPo
         point->point = data->point;
         point->vertexTolerance = data->vertexTolerance;
         point->edgeTolerance = data->edgeTolerance;
-        EiPickData* own = EiPick_GetData(pick);
-        own->sort = data->data.sort;
-        own->mask = data->data.mask;
-        own->numHitsToKeep = data->data.numHitsToKeep;
+        iSetPickData(pick, data->data);
         return kVxSuccess;
     });
 }
@@ -700,8 +703,7 @@ VX_API TVxStatus VxWindowRectPick_SetRect(TVxPickObject pick, const Area* rect) 
 
 VX_API TVxStatus VxWindowRectPick_GetData(TVxPickObject pick, TVxWindowRectPickData* data) {
     return iKindCall(pick, gWindowRectClass, data, [&] {
-        const EiPickData* own = EiPick_GetData(pick);
-        *data = TVxWindowRectPickData{{own->sort, own->mask, own->numHitsToKeep}, iRectData(pick)->rect};
+        *data = TVxWindowRectPickData{iPickDataOf(pick), iRectData(pick)->rect};
         return kVxSuccess;
     });
 }
@@ -709,10 +711,7 @@ VX_API TVxStatus VxWindowRectPick_GetData(TVxPickObject pick, TVxWindowRectPickD
 VX_API TVxStatus VxWindowRectPick_SetData(TVxPickObject pick, const TVxWindowRectPickData* data) {
     return iKindCall(pick, gWindowRectClass, data, [&] {
         iRectData(pick)->rect = data->rect;
-        EiPickData* own = EiPick_GetData(pick);
-        own->sort = data->data.sort;
-        own->mask = data->data.mask;
-        own->numHitsToKeep = data->data.numHitsToKeep;
+        iSetPickData(pick, data->data);
         return kVxSuccess;
     });
 }

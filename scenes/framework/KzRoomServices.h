@@ -96,7 +96,7 @@ struct KzRoomTableEntry {
 };
 
 // The monster FindOrCreateMonster finds by id or makes.
-struct KzMonsterSpec {
+struct KzMonsterSetup {
     int32_t id;
     int32_t kind;
     const char* name;
@@ -127,7 +127,7 @@ struct KzTableDistance {
 
 // StartParticleEmitter's emitter: at an entry point's position plus the
 // offset, a burst of d particles whose colour is (a, b, c) in hundredths.
-struct KzEmitterSpec {
+struct KzEmitterSetup {
     int32_t entry;
     int32_t a, b, c, d;
     KzVector offset;
@@ -136,7 +136,7 @@ struct KzEmitterSpec {
 // What CreateParticleEffect and CreateParticleEffectAt make a particle effect
 // of: where it is (a point, or an object it follows), its colour, its size,
 // and the swing of its size between low and high at rate per ms.
-struct KzParticleEffectSpec {
+struct KzParticleEffectSetup {
     const void* where; // a KzVector point, or a KzWorldObject the effect follows
     const KzVector* colour;
     double size;
@@ -257,8 +257,8 @@ public:
     // Characters, items and the world manager's senders (each sender applies
     // its message at once outside a network game).
     virtual KzNpc* CreateNpc(int32_t kind, const char* name, int32_t entry,
-                             KzCharacter::NotifyHookFn hook);      // 53
-    virtual KzMonster* FindOrCreateMonster(KzMonsterSpec monster); // 54
+                             KzCharacter::NotifyHookFn hook);       // 53
+    virtual KzMonster* FindOrCreateMonster(KzMonsterSetup monster); // 54
     virtual KzMonster* CreateMonster(int32_t kind, const char* name, int32_t entry,
                                      KzCharacter::NotifyHookFn hook); // 55: with the world's next id
     virtual int32_t SendCreateCharacterWithId(int32_t id, const char* name, int32_t kind, int32_t entry,
@@ -387,7 +387,7 @@ public:
     // Effects and particles.
     virtual KzEffect* CreateOverlayEffect(int32_t graphic);                                        // 127
     virtual KzEffect* CreateSpriteEffect(int32_t graphic, double a, double b, double c, double d); // 128
-    virtual int32_t StartParticleEmitter(KzEmitterSpec emitter);                                   // 129
+    virtual int32_t StartParticleEmitter(KzEmitterSetup emitter);                                  // 129
     virtual KzEffect* CreateBoltEffect(const KzVector& from, const KzVector& to, const KzVector& light,
                                        int32_t a, double b, double c, double d); // 130
     virtual KzEffect* CreateLightEffect(const KzVector& position, const KzVector& colour,
@@ -397,9 +397,9 @@ public:
     virtual KzEffect* CreateHeroEmitterEffect(const KzVector& colour, int32_t lifetime);            // 134
     virtual KzEffect* CreateActorGlowEffect(KzCharacter* actor, const KzVector& colour, int32_t a); // 135
     virtual KzEffect* CreateObjectGlowEffect(KzWorldObject* object, const KzVector& colour,
-                                             int32_t lifetime);                 // 136
-    virtual KzEffect* CreateParticleEffectAt(const KzParticleEffectSpec& spec); // 137
-    virtual KzEffect* CreateParticleEffect(const KzParticleEffectSpec& spec);   // 138
+                                             int32_t lifetime);                   // 136
+    virtual KzEffect* CreateParticleEffectAt(const KzParticleEffectSetup& setup); // 137
+    virtual KzEffect* CreateParticleEffect(const KzParticleEffectSetup& setup);   // 138
     virtual KzClusterObject* CreateClusterObject(const KzVector& position, double heading, int32_t v,
                                                  int32_t w, int32_t a, int32_t b, int32_t c); // 139
     virtual KzClusterObject* CreateClusterObjectAt(int32_t entry, int32_t v, int32_t w, int32_t a, int32_t b,

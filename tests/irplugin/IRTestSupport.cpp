@@ -109,7 +109,7 @@ IRTestLibrary::~IRTestLibrary() {
     EiMem_FailAllocationAfter(-1);
 }
 
-TestRegionsContext::TestRegionsContext(const std::vector<TestRegion>& specs,
+TestRegionsContext::TestRegionsContext(const std::vector<TestRegion>& layouts,
                                        TVxDrawContextClearImageMethod clearMethod) {
     PixmapDrawContextData data{};
     data.drawContextData.clearImageMethod = clearMethod;
@@ -119,30 +119,30 @@ TestRegionsContext::TestRegionsContext(const std::vector<TestRegion>& specs,
         ADD_FAILURE() << "no test draw context";
         return;
     }
-    memory.resize(specs.size());
+    memory.resize(layouts.size());
     VxXDrawRegion** link = &EiDrawContext_GetData(drawContext)->regions;
-    for (size_t i = 0; i < specs.size(); ++i) {
-        const TestRegion& spec = specs[i];
-        const TVxUns32 rowBytes = spec.width * ((spec.pixelSize + 7) / 8);
-        memory[i].assign(size_t{rowBytes} * spec.height, 0xA5);
+    for (size_t i = 0; i < layouts.size(); ++i) {
+        const TestRegion& layout = layouts[i];
+        const TVxUns32 rowBytes = layout.width * ((layout.pixelSize + 7) / 8);
+        memory[i].assign(size_t{rowBytes} * layout.height, 0xA5);
         VxXDrawRegion* region = EiDrawRegion_New(drawContext);
         if (region == nullptr) {
             ADD_FAILURE() << "no test draw region";
             return;
         }
-        region->isActive = spec.active;
-        region->clipFlags = spec.clipFlags;
-        region->deviceOffsetX = spec.offsetX;
-        region->deviceOffsetY = spec.offsetY;
-        region->deviceScaleX = region->windowScaleX = spec.scaleX;
-        region->deviceScaleY = region->windowScaleY = spec.scaleY;
+        region->isActive = layout.active;
+        region->clipFlags = layout.clipFlags;
+        region->deviceOffsetX = layout.offsetX;
+        region->deviceOffsetY = layout.offsetY;
+        region->deviceScaleX = region->windowScaleX = layout.scaleX;
+        region->deviceScaleY = region->windowScaleY = layout.scaleY;
         region->image = memory[i].data();
         region->clearHook = iKeepClear;
-        region->descriptor.width = spec.width;
-        region->descriptor.height = spec.height;
+        region->descriptor.width = layout.width;
+        region->descriptor.height = layout.height;
         region->descriptor.rowBytes = rowBytes;
-        region->descriptor.pixelSize = spec.pixelSize;
-        region->descriptor.pixelType = spec.pixelType;
+        region->descriptor.pixelSize = layout.pixelSize;
+        region->descriptor.pixelType = layout.pixelType;
         *link = region;
         link = &region->next;
         regions.push_back(region);

@@ -85,8 +85,8 @@ TEST_F(KzEffectServices, EveryEffectIsMadeThroughItsSlotAndRuns) {
     auto* stone = new KzFreeModel(gKzWorldMgr->TakeObjectId(), 990, 0, 0);
     stone->position = {60, 10, 30};
     gKzWorldMgr->AddObject(game->roomHost->room, stone, 0);
-    const KzParticleEffectSpec atPoint{&stone->position, &colour, 2.0, 0.5, 1.0, 0.001};
-    const KzParticleEffectSpec onObject{stone, &colour, 2.0, 0.5, 1.0, 0.001};
+    const KzParticleEffectSetup atPoint{&stone->position, &colour, 2.0, 0.5, 1.0, 0.001};
+    const KzParticleEffectSetup onObject{stone, &colour, 2.0, 0.5, 1.0, 0.001};
 
     struct Made {
         const char* name;

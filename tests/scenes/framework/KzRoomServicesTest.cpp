@@ -305,9 +305,9 @@ TEST_F(KzServicesInGame, ObjectsOfTheRoom) {
     KzMonster* monster = services->CreateMonster(3, "Rat", 0, nullptr);
     ASSERT_NE(monster, nullptr);
     EXPECT_EQ(monster->id, next);
-    EXPECT_EQ(services->FindOrCreateMonster(KzMonsterSpec{next, 3, "Rat", 0, hook}), monster);
+    EXPECT_EQ(services->FindOrCreateMonster(KzMonsterSetup{next, 3, "Rat", 0, hook}), monster);
     EXPECT_EQ(monster->notifyHook, hook) << "the found one gets the hook";
-    KzMonster* fixed = services->FindOrCreateMonster(KzMonsterSpec{40, 4, "Bat", 1, nullptr});
+    KzMonster* fixed = services->FindOrCreateMonster(KzMonsterSetup{40, 4, "Bat", 1, nullptr});
     ASSERT_NE(fixed, nullptr);
     EXPECT_EQ(fixed->id, 40);
 

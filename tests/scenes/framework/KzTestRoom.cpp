@@ -261,7 +261,7 @@ void iCallSlot(KzRoomServices* s, KzTestRequest& r) {
         break;
     case 129:
         r.result =
-            s->StartParticleEmitter(KzEmitterSpec{word(1), word(2), word(3), word(4), word(5), r.v[0]});
+            s->StartParticleEmitter(KzEmitterSetup{word(1), word(2), word(3), word(4), word(5), r.v[0]});
         break;
     case 130:
         r.result = reinterpret_cast<intptr_t>(s->CreateBoltEffect(
@@ -288,11 +288,11 @@ void iCallSlot(KzRoomServices* s, KzTestRequest& r) {
         break;
     case 137:
         r.result = reinterpret_cast<intptr_t>(
-            s->CreateParticleEffectAt(*reinterpret_cast<const KzParticleEffectSpec*>(r.a[1])));
+            s->CreateParticleEffectAt(*reinterpret_cast<const KzParticleEffectSetup*>(r.a[1])));
         break;
     case 138:
         r.result = reinterpret_cast<intptr_t>(
-            s->CreateParticleEffect(*reinterpret_cast<const KzParticleEffectSpec*>(r.a[1])));
+            s->CreateParticleEffect(*reinterpret_cast<const KzParticleEffectSetup*>(r.a[1])));
         break;
     case 147:
         s->OpenStage220Page();
