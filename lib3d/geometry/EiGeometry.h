@@ -240,6 +240,9 @@ TVxStatus EiPixmapMarker_EmptyData(TVxPixmapMarkerData* data);
 // rowBytes bytes ("Texture image isn't big enough." otherwise), rows wide
 // enough for its pixels, known pixel type and orders; 0 after posting why.
 TVxStatus EiPixmapMarker_CheckPixmap(const StoragePixmap* pixmap);
+// The pixel bytes of a pixmap: a live Memory storage whose valid bytes hold
+// every row of rows wide enough for its pixels; none otherwise.
+const TVxUns8* EiStoragePixmap_GetBytes(const StoragePixmap* pixmap, TVxUns32 bytesPerPixel);
 // The 'mrkr' and 'mrkp' layouts' 'read', 'trvs' and 'writ'.
 TVxFunctionPointer EiMarkerFormat_GetMethod(TVxMethodType method);
 TVxFunctionPointer EiPixmapMarkerFormat_GetMethod(TVxMethodType method);

@@ -70,6 +70,26 @@ TVxStatus iCheckPixmap(const StoragePixmap& pixmap) {
     return kVxSuccess;
 }
 
+} // namespace
+
+const TVxUns8* EiStoragePixmap_GetBytes(const StoragePixmap* pixmap, TVxUns32 bytesPerPixel) {
+    Object* storage = pixmap->image;
+    if (storage == nullptr || !EiObject_IsLive(storage) ||
+        !EiObjectClass_IsType(storage->theClass, VxFourCC("mems"))) {
+        return nullptr;
+    }
+    unsigned char* block = nullptr;
+    TVxUns32 validSize = 0;
+    EiMemoryStorage_GetBuffer(storage, &block, &validSize, nullptr);
+    if (block == nullptr || TVxUns64{pixmap->rowBytes} < TVxUns64{pixmap->width} * bytesPerPixel ||
+        TVxUns64{pixmap->height} * pixmap->rowBytes > validSize) {
+        return nullptr;
+    }
+    return block;
+}
+
+namespace {
+
 // Both records: the anchor, the offsets, the image and the set; the image
 // is checked, copied and emptied by the functions of its record.
 template <typename D, typename I, Point3D D::*kPlace, I D::*kImage, Object* D::*kSet,

@@ -10,7 +10,6 @@
 #include "lib3d/core/EiSet.h"
 #include "lib3d/core/math/EiMath.h"
 #include "lib3d/geometry/EiFullDecomp.h"
-#include "lib3d/metafile/StorageKinds.h"
 #include "lib3d/view/EiPick.h"
 
 #include <algorithm>
@@ -1094,23 +1093,8 @@ TVxStatus iMarker_PickWindowRect(Object*, const void* data, Object* view) {
                        [&bitmap](TVxUns32 column, TVxUns32 row) { return iBitSet(bitmap, column, row); });
 }
 
-// The pixel bytes of a pixmap marker: a live Memory storage that holds every
-// row; none otherwise, and then the marker is tested by its box alone.
-const TVxUns8* iPixmapBytes(const StoragePixmap& pixmap, TVxUns32 bytesPerPixel) {
-    Object* storage = pixmap.image;
-    if (storage == nullptr || !EiObject_IsLive(storage) || !EiObject_IsType(storage, kVxStorageTypeMemory)) {
-        return nullptr;
-    }
-    unsigned char* block = nullptr;
-    TVxUns32 validSize = 0;
-    EiMemoryStorage_GetBuffer(storage, &block, &validSize, nullptr);
-    if (block == nullptr || TVxUns64{pixmap.rowBytes} < TVxUns64{pixmap.width} * bytesPerPixel ||
-        TVxUns64{pixmap.height} * pixmap.rowBytes > validSize) {
-        return nullptr;
-    }
-    return block;
-}
-
+// A pixmap marker whose bytes cannot be read (no live Memory storage that
+// holds every row) is tested by its box alone.
 // Whether a pixel of the marker is opaque by its pixel type.
 struct iPixmapOpacity {
     const StoragePixmap* pixmap;
@@ -1134,7 +1118,7 @@ struct iPixmapOpacity {
 iPixmapOpacity iOpacityOf(const TVxPixmapMarkerData* marker) {
     const TVxPixelType type = marker->pixmap.pixelType;
     const TVxUns32 bytesPerPixel = type == kVxPixelTypeRGB32 || type == kVxPixelTypeARGB32 ? 4 : 2;
-    return {&marker->pixmap, iPixmapBytes(marker->pixmap, bytesPerPixel), bytesPerPixel};
+    return {&marker->pixmap, EiStoragePixmap_GetBytes(&marker->pixmap, bytesPerPixel), bytesPerPixel};
 }
 
 TVxStatus iPixmapMarker_PickWindowPoint(Object*, const void* data, Object* view) {

@@ -4,7 +4,7 @@
 // colour) copied row by row to the region, over the pixel cursors of
 // RasterPixels.h, plain or through the clip mask.
 #include "lib3d/core/EiObject.h"
-#include "lib3d/metafile/StorageKinds.h"
+#include "lib3d/geometry/EiGeometry.h"
 #include "lib3d/wireframe/EiWireFrameRaster.h"
 #include "lib3d/wireframe/RasterPixels.h"
 
@@ -140,23 +140,6 @@ TVxUns32 iHighlight32(const ColorRGB* color) {
     return channel(color->r) << 16 | channel(color->g) << 8 | channel(color->b);
 }
 
-// The pixel bytes of a pixmap: a Memory storage whose valid bytes hold
-// every row; none otherwise.
-const TVxUns8* iPixmapBytes(const StoragePixmap* pixmap, TVxUns32 bytesPerPixel) {
-    Object* storage = pixmap->image;
-    if (storage == nullptr || !EiObject_IsLive(storage) || !EiObject_IsType(storage, kVxStorageTypeMemory)) {
-        return nullptr;
-    }
-    unsigned char* block = nullptr;
-    TVxUns32 validSize = 0;
-    EiMemoryStorage_GetBuffer(storage, &block, &validSize, nullptr);
-    if (block == nullptr || TVxUns64{pixmap->rowBytes} < TVxUns64{pixmap->width} * bytesPerPixel ||
-        TVxUns64{pixmap->height} * pixmap->rowBytes > validSize) {
-        return nullptr;
-    }
-    return block;
-}
-
 template <class Cursor, class Mask, TVxPixelType Type>
 void iPixmapMarker(TVxWireFrameState* state, const RationalPoint4D* position,
                    const TVxWireFrameMarkerClip* clip, const ColorRGB* highlight) {
@@ -167,7 +150,7 @@ void iPixmapMarker(TVxWireFrameState* state, const RationalPoint4D* position,
         return;
     }
     using Source = iSource<Type>;
-    const TVxUns8* block = iPixmapBytes(pixmap, Source::kBytes);
+    const TVxUns8* block = EiStoragePixmap_GetBytes(pixmap, Source::kBytes);
     if (block == nullptr) {
         return;
     }
