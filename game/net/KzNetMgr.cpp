@@ -64,6 +64,14 @@ KzNetMgr::~KzNetMgr() {
         }
         carrier.reset();
     }
+    // Records that no room list holds were made here for other players and
+    // are deleted with the manager; the rest belong to the world.
+    ForEachPlayer([](KzPlayerCharacter* record) {
+        if (record->Owner() == nullptr && (gKzGame == nullptr || record != gKzGame->hero) &&
+            dynamic_cast<KzRemoteHero*>(record) != nullptr) {
+            delete record;
+        }
+    });
     players.UnlinkAll();
     KzForEach<KzNetListener>(listeners, [](KzNetListener* listener) { delete listener; });
 }

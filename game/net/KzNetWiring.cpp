@@ -1,6 +1,7 @@
 #include "game/net/KzNetWiring.h"
 
 #include "game/frame/KzGame.h"
+#include "game/net/KzNetHostPage.h"
 #include "game/net/KzNetMgr.h"
 #include "game/net/KzSessionPage.h"
 #include "game/ui/KzInterfaceMgr.h"
@@ -8,6 +9,8 @@
 #include "platform/carrier/PlatCarrier.h"
 
 namespace {
+
+uint16_t gCarrierPort = kPlatCarrierDefaultPort;
 
 void iCreate(KzGame&) {
     gKzNetMgr = new KzNetMgr;
@@ -20,7 +23,15 @@ void iCreate(KzGame&) {
         }
         EnterGameWorld(0);
     };
-    front.makeCarrier = [] { return PlatMakeNetworkCarrier(); };
+    front.makeCarrier = [] { return PlatMakeNetworkCarrier(gCarrierPort); };
+    front.showSessionPage = [](int32_t mode) {
+        if (mode == 1) {
+            gKzInterfaceMgr->ShowPage(new KzNetHostPage(), 0);
+        } else if (mode == 2) {
+            gKzInterfaceMgr->ShowPage(new KzNetJoinPage(), 0);
+        }
+        return mode == 1 || mode == 2 ? 1 : 0;
+    };
 }
 
 void iDestroy(KzGame&) {
@@ -32,4 +43,8 @@ void iDestroy(KzGame&) {
 
 void KzWireNet(KzGameHooks& hooks) {
     hooks.factories[kKzNetMgr] = {iCreate, iDestroy};
+}
+
+void KzSetCarrierPort(uint16_t port) {
+    gCarrierPort = port;
 }

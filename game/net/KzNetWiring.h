@@ -5,3 +5,5 @@
 #include "game/frame/KzGameHooks.h"
 
 void KzWireNet(KzGameHooks& hooks);
+// The UDP port on which hosts listen and joiners ask (a default otherwise).
+void KzSetCarrierPort(uint16_t port);

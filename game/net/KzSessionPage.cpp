@@ -237,6 +237,8 @@ KzJoinSessionPage::KzJoinSessionPage() : KzSessionPage(kJoinTitle) {
         gKzGame->hero->transferCounter = 0;
     }
     AddRow(gKzGame->hero);
+    // Those already in the session (the host first) are listed too.
+    net.ForEachPlayer([this](KzPlayerCharacter* record) { AddRow(record); });
 }
 
 KzJoinSessionPage::~KzJoinSessionPage() {

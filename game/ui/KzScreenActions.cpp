@@ -55,9 +55,11 @@ void KzInterfaceMgr::ScreenAction(int32_t action) {
         KzShowHeroCreation(action);
         break;
     case 3:
-        if (net == nullptr || net->StartLobbyGame() == 0) {
+        // 3: a lobby session runs and hero creation is open; anything else
+        // goes back to the first start screen.
+        if (net == nullptr) {
             game.quit = 1;
-        } else {
+        } else if (net->StartLobbyGame() != 3) {
             SwitchScreen(0);
         }
         break;
