@@ -42,8 +42,8 @@ void KzLobby::Bind() {
     if (!module.Open(path)) {
         KzFatal("Could not load NEXA dll.", "");
     }
-    const char* const carriers[] = {"SendUDPMessage", "SendUDPPointMessage", "RecvUDPMessage", "SendTCPMessage",
-                                    "SendTCPPointMessage"};
+    const char* const carriers[] = {"SendUDPMessage", "SendUDPPointMessage", "RecvUDPMessage",
+                                    "SendTCPMessage", "SendTCPPointMessage"};
     for (const char* name : carriers) {
         if (module.Symbol(name) == nullptr) {
             KzFatal("Could not locate Send/Receive functions in NEXA.", "");

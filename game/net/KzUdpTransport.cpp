@@ -65,8 +65,9 @@ constexpr iErrorRow kErrorRows[] = {
     {PlatUdpCode::kFault, {"WSAEFAULT", "IP name fault."}},
     {PlatUdpCode::kInvalid, {"WSAEINVAL", "Invalid parameters passed to a networking function."}},
     {PlatUdpCode::kTooManyFiles,
-     {"WSAEMFILE", "No additional network \"channels\" available.  Please shut down all other currently running "
-                   "programs and try again."}},
+     {"WSAEMFILE",
+      "No additional network \"channels\" available.  Please shut down all other currently running "
+      "programs and try again."}},
     {PlatUdpCode::kInProgress, {"WSAEINPROGRESS", "This game attempted to do too much at one time."}},
     {PlatUdpCode::kNotSocket, {"WSAENOTSOCK", "The specified socket is not really a socket"}},
     {PlatUdpCode::kDestinationRequired,
@@ -80,21 +81,25 @@ constexpr iErrorRow kErrorRows[] = {
      {"WSAEOPNOTSUPP", "Out of bound data option set, but that option is not currently available."}},
     {PlatUdpCode::kAddressInUse,
      {"WSAEADDRINUSE", "Can not establish a listen socket, because the address/port is in use."}},
-    {PlatUdpCode::kAddressNotAvailable, {"WSAEADDRNOTAVAIL", "This computer can not communicate with a remote player."}},
+    {PlatUdpCode::kAddressNotAvailable,
+     {"WSAEADDRNOTAVAIL", "This computer can not communicate with a remote player."}},
     {PlatUdpCode::kNetworkDown, {"WSAENETDOWN", "Your network connection appears to be down."}},
     {PlatUdpCode::kNetworkUnreachable,
-     {"WSAENETUNREACH", "Couldn't reach the Internet at this time.  Make sure that you are connected to the Internet "
-                        "properly and try again."}},
+     {"WSAENETUNREACH",
+      "Couldn't reach the Internet at this time.  Make sure that you are connected to the Internet "
+      "properly and try again."}},
     {PlatUdpCode::kNetworkReset, {"WSAENETRESET", "Connection reset by remote machine."}},
     {PlatUdpCode::kConnectionAborted, {"WSAECONNABORTED", "The connection was aborted by remote player."}},
     {PlatUdpCode::kConnectionReset, {"WSAECONNRESET", "The connection was reset by a remote player."}},
     {PlatUdpCode::kNoBuffers,
-     {"WSAENOBUFS", "No buffer space available for network \"channels\".  Please shut down all other currently "
-                    "running programs and try again."}},
+     {"WSAENOBUFS",
+      "No buffer space available for network \"channels\".  Please shut down all other currently "
+      "running programs and try again."}},
     {PlatUdpCode::kNotConnected, {"WSAENOTCONN", "Network socket not connected."}},
     {PlatUdpCode::kShutDown, {"WSAESHUTDOWN", "Data sent to socket after it has been shut down."}},
     {PlatUdpCode::kTimedOut, {"WSAETIMEDOUT", "Connection timed out."}},
-    {PlatUdpCode::kHostUnreachable, {"WSAEHOSTUNREACH", "Remote player's machine is currently not reachable."}},
+    {PlatUdpCode::kHostUnreachable,
+     {"WSAEHOSTUNREACH", "Remote player's machine is currently not reachable."}},
     {PlatUdpCode::kNotInitialised, {"WSANOTINITIALISED", "This game did not set up networking properly."}},
 };
 
@@ -255,7 +260,8 @@ void KzUdpTransport::RemoveAllPeers() {
 int32_t KzUdpTransport::SendTo(KzUdpPeer* peer, int32_t sequenced, const void* data, int32_t length,
                                uint16_t resend, int32_t control) {
     const int32_t size = control != 0 ? length : length + 2;
-    if (peer == nullptr || length < 0 || (data == nullptr && length > 0) || size < 2 || size > kMostDatagram) {
+    if (peer == nullptr || length < 0 || (data == nullptr && length > 0) || size < 2 ||
+        size > kMostDatagram) {
         return 0;
     }
     std::array<uint8_t, kMostDatagram> datagram;
@@ -593,8 +599,8 @@ void KzUdpTransport::ShowDeferredReport() {
 
 void KzUdpTransport::ShowReport(int code, const char* call) const {
     const ErrorText text = DescribeError(code);
-    const std::string first =
-        std::string("Internet Messaging Error: ") + text.name + "   Winsock Call: " + (call != nullptr ? call : "");
+    const std::string first = std::string("Internet Messaging Error: ") + text.name +
+                              "   Winsock Call: " + (call != nullptr ? call : "");
     const std::string second = std::string("In Plain English: ") + text.explanation;
     narrate(first.c_str(), KzVector{1.0, 0.0, 0.0});
     narrate(second.c_str(), KzVector{1.0, 1.0, 0.0});

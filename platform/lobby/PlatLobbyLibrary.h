@@ -35,7 +35,8 @@ typedef void (*PlatLobbyChatFn)(const char* text);
 PLAT_LOBBY_ENTRY int32_t InitializeNEXA(int32_t session1, int32_t session2, void* window, int32_t reserved);
 /* Each registers a callback when the first argument is 1, and withdraws it
  * when every argument is 0. */
-PLAT_LOBBY_ENTRY int32_t TellMeUDPReceived(int32_t on, PlatLobbyMessageFn callback, int32_t, int32_t, int32_t);
+PLAT_LOBBY_ENTRY int32_t TellMeUDPReceived(int32_t on, PlatLobbyMessageFn callback, int32_t, int32_t,
+                                           int32_t);
 PLAT_LOBBY_ENTRY int32_t TellMePlayerJoined(int32_t on, PlatLobbyNotifyFn callback, int32_t, int32_t);
 PLAT_LOBBY_ENTRY int32_t TellMePlayerLeftGame(int32_t on, PlatLobbyPlayerFn callback, int32_t, int32_t);
 PLAT_LOBBY_ENTRY int32_t TellMeGameMessReceived(int32_t on, PlatLobbyMessageFn callback, int32_t, int32_t);

@@ -199,8 +199,8 @@ int PlatUdpSocket::Receive(void* buffer, int size, PlatUdpAddress* from, int wai
     }
     sockaddr_in source{};
     socklen_t sourceLength = sizeof source;
-    const ssize_t got = recvfrom(fd, buffer, static_cast<size_t>(size), MSG_TRUNC, reinterpret_cast<sockaddr*>(&source),
-                                 &sourceLength);
+    const ssize_t got = recvfrom(fd, buffer, static_cast<size_t>(size), MSG_TRUNC,
+                                 reinterpret_cast<sockaddr*>(&source), &sourceLength);
     if (got < 0) {
         return iFail();
     }

@@ -18,7 +18,8 @@ namespace {
 // The test lobby library's own entries, for the test to drive it.
 struct iTestLobby {
     iTestLobby() {
-        EXPECT_TRUE(module.Open(std::string(KZ_TEST_LOBBY_DIR) + "/" + PLAT_LOBBY_FILE)) << module.LastError();
+        EXPECT_TRUE(module.Open(std::string(KZ_TEST_LOBBY_DIR) + "/" + PLAT_LOBBY_FILE))
+            << module.LastError();
         script = module.Function<void (*)(const char*)>("TestLobby_Script");
         join = module.Function<void (*)(const char*, const char*)>("TestLobby_Join");
         leave = module.Function<void (*)(int32_t)>("TestLobby_Leave");

@@ -86,7 +86,8 @@ void iParse(const char* text) {
                 const size_t at = one.find('@');
                 player.name = one.substr(0, at);
                 in_addr address{};
-                if (at != std::string::npos && inet_pton(AF_INET, one.substr(at + 1).c_str(), &address) == 1) {
+                if (at != std::string::npos &&
+                    inet_pton(AF_INET, one.substr(at + 1).c_str(), &address) == 1) {
                     player.ip = address.s_addr;
                 }
                 gLobby.players.push_back(player);
@@ -264,7 +265,8 @@ int32_t GetPlayerXName(char name[kPlatLobbyNameBytes], int32_t number) {
     }
     name[0] = '\0';
     if (number >= 0 && number < static_cast<int32_t>(gLobby.players.size())) {
-        std::snprintf(name, kPlatLobbyNameBytes, "%s", gLobby.players[static_cast<size_t>(number)].name.c_str());
+        std::snprintf(name, kPlatLobbyNameBytes, "%s",
+                      gLobby.players[static_cast<size_t>(number)].name.c_str());
     }
     return 1;
 }

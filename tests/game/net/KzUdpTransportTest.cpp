@@ -99,14 +99,30 @@ TEST(KzUdpSequence, ClassifiesAgainstTheLastDeliveredNumber) {
         Fate fate;
     };
     const Case cases[] = {
-        {200, 201, Fate::Deliver}, {200, 202, Fate::Hold},    {200, 203, Fate::Hold},   {200, 199, Fate::Drop},
-        {200, 200, Fate::Drop},    {65500, 65501, Fate::Deliver}, {65500, 8, Fate::Hold}, {65500, 65535, Fate::Hold},
-        {65500, 40000, Fate::Drop}, {65500, 65499, Fate::Drop}, {65500, 32769, Fate::Hold},
+        {200, 201, Fate::Deliver},
+        {200, 202, Fate::Hold},
+        {200, 203, Fate::Hold},
+        {200, 199, Fate::Drop},
+        {200, 200, Fate::Drop},
+        {65500, 65501, Fate::Deliver},
+        {65500, 8, Fate::Hold},
+        {65500, 65535, Fate::Hold},
+        {65500, 40000, Fate::Drop},
+        {65500, 65499, Fate::Drop},
+        {65500, 32769, Fate::Hold},
         // The boundary itself is half a cycle away either way: dropped, never
         // delivered out of order.
-        {65500, 32770, Fate::Drop}, {100, 40000, Fate::Drop}, {100, 90, Fate::Drop}, {100, 101, Fate::Deliver},
-        {100, 32770, Fate::Hold},  {100, 32771, Fate::Drop},  {6, 7, Fate::Deliver},   {6, 6, Fate::Drop},
-        {65534, 65535, Fate::Deliver}, {65534, 7, Fate::Hold}, {500, 6, Fate::Drop},
+        {65500, 32770, Fate::Drop},
+        {100, 40000, Fate::Drop},
+        {100, 90, Fate::Drop},
+        {100, 101, Fate::Deliver},
+        {100, 32770, Fate::Hold},
+        {100, 32771, Fate::Drop},
+        {6, 7, Fate::Deliver},
+        {6, 6, Fate::Drop},
+        {65534, 65535, Fate::Deliver},
+        {65534, 7, Fate::Hold},
+        {500, 6, Fate::Drop},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(KzUdpTransport::Classify(c.last, c.number), c.fate) << c.last << " " << c.number;
@@ -361,9 +377,10 @@ TEST(KzUdpTransportReport, NamesEachMappedErrorInPlainEnglish) {
     }
     EXPECT_STREQ(KzUdpTransport::DescribeError(PlatUdp_CodeOf(EAFNOSUPPORT)).explanation,
                  "Internet support does not appear to be available on this machine.");
-    EXPECT_STREQ(KzUdpTransport::DescribeError(PlatUdp_CodeOf(ENETUNREACH)).explanation,
-                 "Couldn't reach the Internet at this time.  Make sure that you are connected to the Internet "
-                 "properly and try again.");
+    EXPECT_STREQ(
+        KzUdpTransport::DescribeError(PlatUdp_CodeOf(ENETUNREACH)).explanation,
+        "Couldn't reach the Internet at this time.  Make sure that you are connected to the Internet "
+        "properly and try again.");
     EXPECT_STREQ(KzUdpTransport::DescribeError(10093).name, "WSANOTINITIALISED");
 }
 
