@@ -184,7 +184,11 @@ KzLobbyPlayer* KzLobby::FindPlayer(int32_t playerId) const {
 void KzLobby::AddPeer(KzLobbyPlayer* player) {
     int32_t values[kPlatLobbyPlayerValues] = {};
     iCall(entry.playerData, 0, LobbyNumberOf(player->playerId), values);
-    player->peer = transport.AddPeer(static_cast<uint32_t>(values[0]), player->playerId);
+    // Without an address the player gets nothing (address 0 would be this
+    // machine).
+    if (values[0] != 0) {
+        player->peer = transport.AddPeer(static_cast<uint32_t>(values[0]), player->playerId);
+    }
 }
 
 void KzLobby::ClearPlayers() {
@@ -278,7 +282,7 @@ int32_t KzLobby::Receive(int32_t& sender, void* buffer, int32_t size, int32_t* l
 void KzLobby::Send(int32_t to, int32_t sequenced, const void* buffer, int32_t length, int32_t) {
     const std::lock_guard<std::recursive_mutex> hold(lock);
     if (to != 0) {
-        if (KzLobbyPlayer* player = FindPlayer(to)) {
+        if (const KzLobbyPlayer* player = FindPlayer(to)) {
             transport.SendTo(player->peer, sequenced, buffer, length, 0, 0);
         }
         return;

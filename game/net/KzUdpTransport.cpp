@@ -151,6 +151,7 @@ int32_t KzUdpTransport::Start() {
     datagramsSent = 0;
     stop = 0;
     running = 0;
+    threadUp = false;
     if (!socket.Open()) {
         ReportError("socket()");
         return 0;
@@ -161,7 +162,7 @@ int32_t KzUdpTransport::Start() {
     if (!socket.Bind(PlatUdpAddress{ownIp, port})) {
         ReportError("bind()");
     } else if (thread.Start(&KzUdpTransport::ReceiveEntry, this)) {
-        while (running.load() == 0) {
+        while (!threadUp.load()) {
             std::this_thread::yield();
         }
     }
@@ -190,6 +191,8 @@ void KzUdpTransport::ReceiveEntry(void* self) {
 }
 
 void KzUdpTransport::ReceiveLoop() {
+    running = 1;
+    threadUp = true;
     for (;;) {
         running = 1;
         PlatUdpAddress from;

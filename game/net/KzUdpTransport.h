@@ -152,6 +152,7 @@ private:
     PlatThread thread;
     std::atomic<int32_t> stop{0};
     std::atomic<int32_t> running{0};
+    std::atomic<bool> threadUp{false}; // the receive thread has begun
     PlatUdpSocket socket;
     uint32_t ownIp = 0;
     int32_t bytesSent = 0;

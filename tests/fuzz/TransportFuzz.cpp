@@ -32,8 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             std::abort(); // no socket: nothing is sent
         }
         if (peer->holdCount > KzUdpTransport::kMostHeld || peer->holdCount != peer->hold.Count() ||
-            peer->historyCount > KzUdpTransport::kMostHistory || peer->historyCount != peer->history.Count() ||
-            peer->lastDelivered == 65535) {
+            peer->historyCount > KzUdpTransport::kMostHistory ||
+            peer->historyCount != peer->history.Count() || peer->lastDelivered == 65535) {
             std::abort();
         }
     }

@@ -184,13 +184,17 @@ TEST_F(KzLobbyTest, TheHostQueuesItsPlayersAheadOfWhatWaitsAndAsksOnlyForListedN
 }
 
 TEST_F(KzLobbyTest, AClientQueuesNothingButHasAPeerForTheHost) {
-    ASSERT_EQ(StartWith("me=1;players=Host@127.0.0.1,Brin@127.0.0.2"), KzLobby::kConnected);
+    ASSERT_EQ(StartWith("me=1;players=Host@127.0.0.1,Brin@127.0.0.2,Nemo"), KzLobby::kConnected);
     EXPECT_EQ(isHost, 0);
     const std::vector<KzLobby::Player> players = lobby.Players();
-    ASSERT_EQ(players.size(), 1u);
+    ASSERT_EQ(players.size(), 2u);
     EXPECT_EQ(players[0].playerId, 1);
+    EXPECT_EQ(players[1].playerId, 12);
     iNotice notice;
     EXPECT_FALSE(Take(notice));
+    // A player the lobby gives no address gets no peer.
+    EXPECT_EQ(lobby.Transport().Peers().Count(), 1);
+    lobby.Send(12, 1, "x", 1, 0);
     const auto* peer = static_cast<const KzUdpPeer*>(lobby.Transport().Peers().First());
     ASSERT_NE(peer, nullptr);
     EXPECT_EQ(peer->address.ip, kKzLoopback1);

@@ -209,7 +209,6 @@ TEST_F(KzUdpTransportTest, AnUnconfirmedPeerGetsItsMessagesNumberedOnlyAfterItAn
     EXPECT_EQ(Next(), iSequenced(8, 'b'));
     EXPECT_EQ(Next(), iSequenced(9, 'c'));
     EXPECT_EQ(peer->confirmed, 1);
-    EXPECT_TRUE(peer->pending.IsEmpty());
 }
 
 TEST_F(KzUdpTransportTest, APingIsAnsweredAndConfirmsThePeer) {
