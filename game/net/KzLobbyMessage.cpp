@@ -2,11 +2,8 @@
 
 #include <cstring>
 
-KzLobbyMessage::KzLobbyMessage(int32_t kind, size_t size, int32_t playerId) : bytes(size, 0) {
-    std::memcpy(bytes.data() + kKindAt, &kind, sizeof kind);
-    if (size >= kPlayerAt + sizeof playerId) {
-        std::memcpy(bytes.data() + kPlayerAt, &playerId, sizeof playerId);
-    }
+template <typename Record> KzLobbyMessage::KzLobbyMessage(const Record& record) : bytes(sizeof record) {
+    std::memcpy(bytes.data(), &record, sizeof record);
 }
 
 KzLobbyMessage::~KzLobbyMessage() {
@@ -14,16 +11,20 @@ KzLobbyMessage::~KzLobbyMessage() {
 }
 
 KzLobbyMessage* KzLobbyMessage::CreatePlayer(int32_t playerId, char* playerName) {
-    auto* message = new KzLobbyMessage(kCreatePlayer, kCreateSize, playerId);
+    KzLobbyCreatePlayer record;
+    record.playerId = playerId;
+    record.name.shortName = playerName;
+    auto* message = new KzLobbyMessage(record);
     message->name = playerName;
-    std::memcpy(message->bytes.data() + kNameAt, &playerName, sizeof playerName);
     return message;
 }
 
 KzLobbyMessage* KzLobbyMessage::DestroyPlayer(int32_t playerId) {
-    return new KzLobbyMessage(kDestroyPlayer, kDestroySize, playerId);
+    KzLobbyDestroyPlayer record;
+    record.playerId = playerId;
+    return new KzLobbyMessage(record);
 }
 
 KzLobbyMessage* KzLobbyMessage::SessionLost() {
-    return new KzLobbyMessage(kSessionLost, kLostSize, 0);
+    return new KzLobbyMessage(KzLobbySessionLost{});
 }

@@ -1,6 +1,8 @@
 // A message waiting in the lobby glue's queue for KzLobby::Receive: one of the
 // system notifications it builds from the lobby's player news (sender 0), in
-// the record layout the session manager reads for either carrier.
+// the records the session carrier gives for its own system messages, so the
+// session manager reads both carriers alike. The records keep the carrier's
+// field order and meaning; their pointers are pointer-sized.
 #pragma once
 
 #include "game/frame/KzList.h"
@@ -9,23 +11,51 @@
 #include <cstdint>
 #include <vector>
 
+struct KzLobbyPlayerName {
+    uint32_t size = sizeof(KzLobbyPlayerName);
+    uint32_t flags = 0;
+    char* shortName = nullptr; // a buffer of KzLobbyMessage::kNameBytes; the receiver frees it
+    char* longName = nullptr;
+};
+
+struct KzLobbyCreatePlayer {
+    int32_t kind = 3;
+    int32_t playerType = 0;
+    int32_t playerId = 0;
+    int32_t currentPlayers = 0;
+    const void* data = nullptr;
+    uint32_t dataSize = 0;
+    KzLobbyPlayerName name;
+    int32_t parentId = 0;
+    uint32_t playerFlags = 0;
+};
+
+struct KzLobbyDestroyPlayer {
+    int32_t kind = 5;
+    int32_t playerType = 0;
+    int32_t playerId = 0;
+    const void* localData = nullptr;
+    uint32_t localDataSize = 0;
+    const void* remoteData = nullptr;
+    uint32_t remoteDataSize = 0;
+    KzLobbyPlayerName name;
+    int32_t parentId = 0;
+    uint32_t playerFlags = 0;
+};
+
+struct KzLobbySessionLost {
+    int32_t kind = 49;
+};
+
+static_assert(offsetof(KzLobbyCreatePlayer, playerId) == 8 && offsetof(KzLobbyDestroyPlayer, playerId) == 8,
+              "the player id stands where the session manager reads it for either carrier");
+
 class KzLobbyMessage : public KzListNode {
 public:
-    // Kinds and layouts of the notifications: the kind at byte 0, the game
-    // player id at byte 8, and for a created player a pointer to its name
-    // (a buffer of kNameBytes that the receiver frees with KzLobby::FreeName)
-    // at byte 32.
     static constexpr int32_t kCreatePlayer = 3;
     static constexpr int32_t kDestroyPlayer = 5;
     static constexpr int32_t kSessionLost = 49;
-    static constexpr size_t kKindAt = 0;
-    static constexpr size_t kPlayerAt = 8;
-    static constexpr size_t kNameAt = 32;
-    static constexpr size_t kCreateSize = 48;
-    static constexpr size_t kDestroySize = 52;
-    static constexpr size_t kLostSize = 4;
     static constexpr size_t kNameBytes = 100;
-    static_assert(kNameAt + sizeof(char*) <= kCreateSize, "the name pointer fits the record");
 
     // A created player: takes the name buffer (allocated with new[]).
     static KzLobbyMessage* CreatePlayer(int32_t playerId, char* name);
@@ -41,6 +71,6 @@ public:
     int32_t sender = 0; // 0: a system notification
 
 private:
-    KzLobbyMessage(int32_t kind, size_t size, int32_t playerId);
+    template <typename Record> explicit KzLobbyMessage(const Record& record);
     char* name = nullptr;
 };

@@ -77,15 +77,17 @@ protected:
             return false;
         }
         notice.sender = sender;
-        std::memcpy(&notice.kind, buffer + KzLobbyMessage::kKindAt, 4);
-        if (notice.length >= 12) {
-            std::memcpy(&notice.playerId, buffer + KzLobbyMessage::kPlayerAt, 4);
-        }
+        std::memcpy(&notice.kind, buffer, sizeof notice.kind);
         if (sender == 0 && notice.kind == KzLobbyMessage::kCreatePlayer) {
-            char* name = nullptr;
-            std::memcpy(&name, buffer + KzLobbyMessage::kNameAt, sizeof name);
-            notice.name = name;
-            KzLobby::FreeName(name);
+            KzLobbyCreatePlayer record;
+            std::memcpy(&record, buffer, sizeof record);
+            notice.playerId = record.playerId;
+            notice.name = record.name.shortName;
+            KzLobby::FreeName(record.name.shortName);
+        } else if (sender == 0 && notice.kind == KzLobbyMessage::kDestroyPlayer) {
+            KzLobbyDestroyPlayer record;
+            std::memcpy(&record, buffer, sizeof record);
+            notice.playerId = record.playerId;
         }
         return true;
     }
@@ -168,7 +170,7 @@ TEST_F(KzLobbyTest, TheHostQueuesItsPlayersAheadOfWhatWaitsAndAsksOnlyForListedN
     EXPECT_EQ(notice.kind, 3);
     EXPECT_EQ(notice.playerId, 11);
     EXPECT_EQ(notice.name, "Brin");
-    EXPECT_EQ(notice.length, 48);
+    EXPECT_EQ(notice.length, static_cast<int32_t>(sizeof(KzLobbyCreatePlayer)));
     ASSERT_TRUE(Take(notice));
     EXPECT_EQ(notice.playerId, 13);
     EXPECT_EQ(notice.name, "Dara");
@@ -229,7 +231,7 @@ TEST_F(KzLobbyTest, PlayerNewsFromTheLibrarysThreadBecomesNotifications) {
     ASSERT_TRUE(Take(notice));
     EXPECT_EQ(notice.kind, 5);
     EXPECT_EQ(notice.playerId, 11);
-    EXPECT_EQ(notice.length, 52);
+    EXPECT_EQ(notice.length, static_cast<int32_t>(sizeof(KzLobbyDestroyPlayer)));
     EXPECT_EQ(lobby.Transport().Peers().Count(), 1);
 
     double_.leave(7); // nobody: only the notification
