@@ -489,6 +489,10 @@ void KzUdpTransport::OnResendRequest(KzUdpPeer* peer, uint16_t number) {
 }
 
 void KzUdpTransport::OnAcknowledge(KzUdpPeer* peer, uint16_t number) {
+    // A peer that has just taken 65535 stores it as 6.
+    if (number == KzUdpPeer::kNothingYet) {
+        number = kLastSequence;
+    }
     const std::lock_guard<std::recursive_mutex> b(lockB);
     KzListNode* found = peer->history.First();
     while (found != nullptr && static_cast<KzUdpPacket*>(found)->sequence != number) {

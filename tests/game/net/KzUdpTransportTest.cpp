@@ -241,6 +241,18 @@ TEST_F(KzUdpTransportTest, HistoryKeepsTheNewest120AndAnswersResendRequests) {
     EXPECT_EQ(peer->historyCount, 27);
 }
 
+TEST_F(KzUdpTransportTest, AnAcknowledgementOfSixAfterTheWrapTakesBackTheLastNumber) {
+    Confirm();
+    peer->lastSent = 65533;
+    for (int i = 0; i < 3; ++i) {
+        Send(0);
+        Next();
+    }
+    From(iControl(1, 6));
+    ASSERT_EQ(peer->historyCount, 1);
+    EXPECT_EQ(static_cast<KzUdpPacket*>(peer->history.First())->sequence, 7);
+}
+
 TEST_F(KzUdpTransportTest, AShortHistoryAnswersAResendWithItsOldest) {
     Confirm();
     peer->lastSent = 30;
