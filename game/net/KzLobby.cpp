@@ -102,7 +102,8 @@ int32_t KzLobby::Start(int32_t& isHost) {
 
 int32_t KzLobby::EndGame(int32_t& isHost) {
     StopTransport();
-    if (iCall(entry.gameClose, 0) == 0) {
+    // Only a library that was started has a game to end.
+    if (entry.checkConnect == nullptr || iCall(entry.gameClose, 0) == 0) {
         return kFailed;
     }
     if (WaitForGame() < 0) {

@@ -303,6 +303,11 @@ TEST_F(KzLobbyTest, EndGameClosesThisGameAndWaitsForTheNext) {
     EXPECT_TRUE(lobby.Transport().Peers().IsEmpty());
 }
 
+TEST_F(KzLobbyTest, EndGameWithoutAStartedLibraryFails) {
+    EXPECT_EQ(lobby.EndGame(isHost), KzLobby::kFailed);
+    EXPECT_EQ(isHost, -1);
+}
+
 TEST_F(KzLobbyTest, EndGameFailsWhenTheLobbyCannotCloseTheGame) {
     ASSERT_EQ(StartWith("me=1;close=0;players=Host@127.0.0.1,Brin@127.0.0.2"), KzLobby::kConnected);
     EXPECT_EQ(lobby.EndGame(isHost), KzLobby::kFailed);
