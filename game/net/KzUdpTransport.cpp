@@ -2,7 +2,6 @@
 
 #include "game/frame/KzExceptions.h"
 #include "game/frame/KzGame.h"
-#include "game/ui/KzInterfaceMgr.h"
 #include "platform/clock/PlatClock.h"
 
 #include <cstring>
@@ -44,12 +43,6 @@ uint16_t iStored(uint16_t number) {
 
 KzUdpPacket* iFirst(const KzList& list) {
     return static_cast<KzUdpPacket*>(list.First());
-}
-
-void iShowNarration(const char* text, const KzVector& colour) {
-    if (gKzInterfaceMgr != nullptr) {
-        gKzInterfaceMgr->ShowNarration(text, colour);
-    }
 }
 
 struct iErrorRow {
@@ -106,7 +99,7 @@ constexpr iErrorRow kErrorRows[] = {
 } // namespace
 
 KzUdpTransport::KzUdpTransport(PlatClock& clock)
-    : narrate(&iShowNarration), clock(clock), mainThread(std::this_thread::get_id()) {}
+    : clock(clock), mainThread(std::this_thread::get_id()) {}
 
 KzUdpTransport::~KzUdpTransport() {
     Stop();
@@ -609,6 +602,8 @@ void KzUdpTransport::ShowReport(int code, const char* call) const {
     const std::string first = std::string("Internet Messaging Error: ") + text.name +
                               "   Winsock Call: " + (call != nullptr ? call : "");
     const std::string second = std::string("In Plain English: ") + text.explanation;
-    narrate(first.c_str(), KzVector{1.0, 0.0, 0.0});
-    narrate(second.c_str(), KzVector{1.0, 1.0, 0.0});
+    if (narrate != nullptr) {
+        narrate(first.c_str(), KzVector{1.0, 0.0, 0.0});
+        narrate(second.c_str(), KzVector{1.0, 1.0, 0.0});
+    }
 }

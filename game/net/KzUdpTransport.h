@@ -125,7 +125,9 @@ public:
     int32_t BytesSent() const { return bytesSent; }
     int32_t DatagramsSent() const { return datagramsSent; }
 
-    Narrate narrate; // ShowNarration of the interface by default
+    // Shows the report's lines (the interface's ShowNarration, set by the
+    // wiring; null shows nothing).
+    Narrate narrate = nullptr;
 
 private:
     // Ends the receive thread and closes the socket.

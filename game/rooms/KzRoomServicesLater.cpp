@@ -69,10 +69,3 @@ KzPage* KzRoomServices::OpenCasinoMenu() {
     Unwired("KzRoomServices::OpenCasinoMenu");
     return nullptr;
 }
-
-// Network play.
-
-int32_t KzRoomServices::SendCreateCharacterWithId(int32_t, const char*, int32_t, int32_t, int32_t) {
-    Unwired("KzRoomServices::SendCreateCharacterWithId");
-    return 0;
-}

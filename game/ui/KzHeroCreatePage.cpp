@@ -21,7 +21,7 @@
 #include "game/ui/KzScreenPage.h"
 #include "game/ui/KzTextField.h"
 #include "game/world/KzHero.h"
-#include "game/world/KzNetMgr.h"
+#include "game/net/KzNetMgr.h"
 #include "game/world/KzWorldMgr.h"
 
 #include <algorithm>
@@ -666,7 +666,7 @@ void KzHeroCreatePage::Finish() {
         gKzWorldMgr->SetUpNewGame();
     }
     const int32_t id = gKzWorldMgr != nullptr ? gKzWorldMgr->TakeObjectId() : 0;
-    const int32_t player = gKzNetMgr != nullptr ? gKzNetMgr->playerId : 0;
+    const int32_t player = gKzNetMgr != nullptr ? gKzNetMgr->ownPlayerId : 0;
     auto* hero = new KzHero(id, game.heroModel, nameField->text, player);
     game.hero = hero;
     KzHeroStats& stats = hero->stats;

@@ -17,7 +17,7 @@
 #include "game/ui/KzModelView.h"
 #include "game/ui/KzScreenPage.h"
 #include "game/ui/KzTextField.h"
-#include "game/world/KzNetMgr.h"
+#include "game/net/KzNetMgr.h"
 #include "game/world/KzRoomHost.h"
 
 #include "platform/files/PlatFile.h"
@@ -26,12 +26,6 @@
 #include <vector>
 
 namespace {
-
-// A network manager that says a session runs.
-class iSession : public KzNetMgr {
-public:
-    bool IsNetworkGame() const override { return true; }
-};
 
 class KzHeroCreation : public KzFrontEnd {
 protected:
@@ -52,7 +46,8 @@ protected:
     }
     void WithSession() {
         standIn = gKzNetMgr;
-        session.openHeroCreation = standIn->openHeroCreation;
+        session.front = standIn->front;
+        session.sessionRunning = 1;
         gKzNetMgr = &session;
     }
     std::string Remark(int32_t n) { return defaults->GetText(1, 8, n, 1); }
@@ -66,7 +61,7 @@ protected:
     }
 
     std::unique_ptr<KzMessageTree> defaults;
-    iSession session;
+    KzNetMgr session; // a session runs once WithSession installs it
     KzNetMgr* standIn = nullptr;
 };
 
@@ -145,6 +140,9 @@ TEST_F(KzHeroCreation, TheClassArrowsOfferTheClassesOfTheSituation) {
         }
         KzHeroCreatePage* page = Open();
         ASSERT_NE(page, nullptr);
+        // Opened as a single game's, which ends any session; the page of a
+        // network game is the same page with the session running.
+        session.sessionRunning = c.session ? 1 : 0;
         page->importStatus = c.importStatus;
         std::vector<int32_t> shown;
         for (size_t i = 0; i < c.classes.size(); ++i) {
