@@ -25,11 +25,12 @@ void KzInterfaceMgr::SwitchScreen(int32_t screen) {
     gKzGame->WaitFrame();
     SetCursor(kKzCursorDefault);
     if (gKzGame->lobby != 0) {
+        // Cleared first: a lobby game that cannot start comes back here.
+        gKzGame->lobby = 0;
         ScreenAction(3);
         if (currentPage != nullptr) {
             currentPage->Draw();
         }
-        gKzGame->lobby = 0;
     }
 }
 
