@@ -10,20 +10,32 @@
 
 #include "platform/geometry/PlatRect.h"
 
+// The records, handles and constants below are C as well as C++; the calls
+// and classes after them are C++. Constants are anonymous enums of the given
+// type in C++ (PLAT_ENUM) and plain int enums in C, with the same values.
+#ifdef __cplusplus
 #include <cstddef>
 #include <cstdint>
 #include <vector>
+#define PLAT_ENUM_TYPE(type) : type
+#else
+#include <assert.h>
+#include <stdbool.h>
+#include <stddef.h>
+#include <stdint.h>
+#define PLAT_ENUM_TYPE(type)
+#endif
 
-enum : uint32_t {
+enum PLAT_ENUM_TYPE(uint32_t) {
     kPlatCompression_RGB = 0,
     kPlatCompression_BitFields = 3, // 16- and 32-bit pixels with the masks after the header
 };
-enum : uint32_t { kPlatDibColors_RGB = 0 };
-enum : uint32_t { kPlatCreateBitmap_Init = 4 };    // PlatCreateDIBitmap: fill from the given bits
-enum : int32_t { kPlatDeviceCaps_BitsPixel = 12 }; // PlatGetDeviceCaps index
-enum : uint32_t { kPlatRop_SourceCopy = 0x00CC0020, kPlatRop_SourceAnd = 0x008800C6 };
+enum PLAT_ENUM_TYPE(uint32_t) { kPlatDibColors_RGB = 0 };
+enum PLAT_ENUM_TYPE(uint32_t) { kPlatCreateBitmap_Init = 4 }; // PlatCreateDIBitmap: fill from the given bits
+enum PLAT_ENUM_TYPE(int32_t) { kPlatDeviceCaps_BitsPixel = 12 }; // PlatGetDeviceCaps index
+enum PLAT_ENUM_TYPE(uint32_t) { kPlatRop_SourceCopy = 0x00CC0020, kPlatRop_SourceAnd = 0x008800C6 };
 
-struct PlatBitmapInfoHeader {
+typedef struct PlatBitmapInfoHeader {
     uint32_t size; // 40
     int32_t width;
     int32_t height; // negative: rows run top-down
@@ -35,15 +47,36 @@ struct PlatBitmapInfoHeader {
     int32_t yPelsPerMeter;
     uint32_t colorsUsed;
     uint32_t colorsImportant;
-};
-static_assert(sizeof(PlatBitmapInfoHeader) == 40);
+} PlatBitmapInfoHeader;
+static_assert(sizeof(PlatBitmapInfoHeader) == 40, "fixed layout");
 
 // A header with the red, green and blue masks that follow it for kPlatCompression_BitFields.
-struct PlatBitmapInfo {
+typedef struct PlatBitmapInfo {
     PlatBitmapInfoHeader header;
     uint32_t masks[3];
-};
+} PlatBitmapInfo;
 
+typedef struct PlatBitmapObject {
+    int32_t type;
+    int32_t width;
+    int32_t height;
+    int32_t widthBytes;
+    uint16_t planes;
+    uint16_t bitsPixel;
+    void* bits;
+} PlatBitmapObject;
+
+// A colour as device contexts take and give it: red in bits 0-7, green 8-15,
+// blue 16-23.
+typedef uint32_t PlatColorRef;
+#define kPlatColor_Invalid ((PlatColorRef)0xFFFFFFFFu)
+
+typedef struct PlatDC PlatDC;
+typedef struct PlatWindow PlatWindow;
+typedef struct PlatBitmap PlatBitmap;
+typedef struct PlatRegion PlatRegion;
+
+#ifdef __cplusplus
 // How a bitmap's pixels are laid out.
 enum class PlatPixelLayout : uint8_t {
     Indexed8, // the 3-3-2 colour cube: red bits 5-7, green 2-4, blue 0-1
@@ -54,9 +87,6 @@ enum class PlatPixelLayout : uint8_t {
 };
 
 int PlatLayoutBits(PlatPixelLayout layout);
-
-class PlatDC;
-class PlatWindow;
 
 class PlatBitmap {
 public:
@@ -140,15 +170,6 @@ PlatBitmap* PlatSelectBitmap(PlatDC* dc, PlatBitmap* bitmap);
 // Fails while the bitmap is selected into a device context.
 bool PlatDeleteObject(PlatBitmap* bitmap);
 
-struct PlatBitmapObject {
-    int32_t type;
-    int32_t width;
-    int32_t height;
-    int32_t widthBytes;
-    uint16_t planes;
-    uint16_t bitsPixel;
-    void* bits;
-};
 // Fills *object and returns the bytes written (0 on failure).
 int PlatGetObject(PlatBitmap* bitmap, int32_t size, PlatBitmapObject* object);
 // Copies up to count bytes of the bitmap's rows, top row first; returns the bytes copied.
@@ -164,10 +185,6 @@ int PlatSelectClipRgn(PlatDC* dc, const PlatRegion* region);
 bool PlatBitBlt(PlatDC* dst, int32_t x, int32_t y, int32_t w, int32_t h, PlatDC* src, int32_t sx, int32_t sy,
                 uint32_t rop);
 
-// A colour as device contexts take and give it: red in bits 0-7, green 8-15,
-// blue 16-23.
-using PlatColorRef = uint32_t;
-enum : PlatColorRef { kPlatColor_Invalid = 0xFFFFFFFFu };
 inline PlatColorRef PlatRgbToColorRef(uint32_t rgb) {
     return (rgb & 0xFF) << 16 | (rgb & 0xFF00) | (rgb >> 16 & 0xFF);
 }
@@ -219,3 +236,4 @@ enum class PlatGdiCall : uint8_t {
 // call fails on bad arguments (a negative count: every later call).
 void PlatGdiFailCall(PlatGdiCall call, int32_t skip = 0, int32_t count = 1);
 void PlatGdiClearFaults();
+#endif

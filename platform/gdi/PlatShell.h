@@ -12,18 +12,21 @@
 #include "platform/cursors/PlatCursors.h"
 #include "platform/gdi/PlatWindow.h"
 
+#ifdef __cplusplus
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
-
-class PlatClock;
+#endif
 
 // ---------------------------------------------------------------------------
 // Popup menus.
 
-enum : uint32_t { kPlatMf_String = 0x0, kPlatMf_Grayed = 0x1, kPlatMf_Separator = 0x800 };
-enum : uint32_t { kPlatTpm_RightButton = 0x2 };
+enum PLAT_ENUM_TYPE(uint32_t) { kPlatMf_String = 0x0, kPlatMf_Grayed = 0x1, kPlatMf_Separator = 0x800 };
+enum PLAT_ENUM_TYPE(uint32_t) { kPlatTpm_RightButton = 0x2 };
+
+#ifdef __cplusplus
+class PlatClock;
 
 struct PlatMenuItem {
     uint32_t flags;
@@ -121,3 +124,4 @@ int32_t PlatCursorSetCount();
 uint32_t PlatGetTickCount();
 // The clock PlatGetTickCount reads from now on; null: the host's steady clock.
 void PlatSetTickClock(PlatClock* clock);
+#endif
