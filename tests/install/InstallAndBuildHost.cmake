@@ -11,7 +11,7 @@ function(run)
 endfunction()
 run(${CMAKE_COMMAND} --install ${BUILD} --prefix ${WORK}/prefix)
 file(GLOB pc_files ${WORK}/prefix/lib*/pkgconfig ${WORK}/prefix/lib/*/pkgconfig)
-# Every public header that was installed, each on its own and all together.
+# Every public header that was installed, all together in a C++ and in a C file.
 file(GLOB_RECURSE public RELATIVE ${WORK}/prefix/include/vexel3d ${WORK}/prefix/include/vexel3d/*/Vx*.h
     ${WORK}/prefix/include/vexel3d/raster/Ax.h ${WORK}/prefix/include/vexel3d/platform/*.h
     ${WORK}/prefix/include/vexel3d/viewer/*.h)
@@ -20,6 +20,7 @@ foreach(header IN LISTS public)
     string(APPEND all "#include \"${header}\"\n")
 endforeach()
 file(WRITE ${WORK}/host-src/AllHeaders.cpp "${all}")
+file(WRITE ${WORK}/host-src/AllHeaders.c "${all}")
 file(COPY ${SOURCE}/host/ DESTINATION ${WORK}/host-src)
 run(${CMAKE_COMMAND} -S ${WORK}/host-src -B ${WORK}/host -G Ninja -DCMAKE_PREFIX_PATH=${WORK}/prefix
     "-DCMAKE_CXX_FLAGS=${FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${FLAGS}")
