@@ -7,7 +7,7 @@
 // 32-bit address words are pointer-sized here.
 //
 // The header is C as well as C++. Constants are anonymous enums of the given
-// type in C++ (AX_ENUM) and plain int enums in C, with the same values.
+// type in C++ (AX_ENUM_TYPE) and plain int enums in C, with the same values.
 #pragma once
 
 #ifdef __cplusplus

@@ -6,7 +6,7 @@
 //
 // The public headers are C as well as C++: a C host sees the same records,
 // constants and functions. Constants are anonymous enums of the given type
-// in C++ (VX_ENUM) and plain int enums in C, with the same values.
+// in C++ (VX_ENUM_TYPE) and plain int enums in C, with the same values.
 #pragma once
 
 #ifdef __cplusplus

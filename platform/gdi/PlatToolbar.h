@@ -71,7 +71,7 @@ typedef struct PlatToolbarButtonInfo {
     char* text;
 } PlatToolbarButtonInfo;
 
-#ifdef __cplusplus
+PLAT_EXTERN_C_BEGIN
 // Makes the strip as a child of parent with the buttons (copied) and the
 // strip bitmap (imageCount images of imageWidth x imageHeight side by side,
 // 0x00RRGGBB, copied). Null when the window cannot be made.
@@ -81,4 +81,4 @@ PlatWindow* PlatCreateToolbar(PlatWindow* parent, uint32_t style, int32_t id, in
 // The text the strip shows for the button under the mouse; "" for none, and
 // for a window that is no strip.
 const char* PlatToolbarTipText(PlatWindow* strip);
-#endif
+PLAT_EXTERN_C_END

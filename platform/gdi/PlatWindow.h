@@ -10,6 +10,9 @@
 // Windows and classes are process-wide, like the system's own window manager:
 // the host and every library that makes windows share one registry and one
 // message queue, so this service is a shared library.
+//
+// Everything here is C as well as C++ but PlatCreateWindow, which takes a
+// pixel layout of the device contexts.
 #pragma once
 
 #include "platform/cursors/PlatCursors.h"
@@ -149,17 +152,17 @@ typedef struct PlatWindowClassInfo {
     const PlatCursorImage* icon; // the class's icon (kept by the caller), or null
 } PlatWindowClassInfo;
 
-#ifdef __cplusplus
+PLAT_EXTERN_C_BEGIN
+
 // Packs and unpacks the signed 16-bit coordinates of mouse messages.
-inline PlatLParam PlatMakePoint(int32_t x, int32_t y) {
-    return static_cast<PlatLParam>((static_cast<uint32_t>(y) & 0xFFFF) << 16 |
-                                   (static_cast<uint32_t>(x) & 0xFFFF));
+PLAT_INLINE PlatLParam PlatMakePoint(int32_t x, int32_t y) {
+    return (PlatLParam)(((uint32_t)y & 0xFFFF) << 16 | ((uint32_t)x & 0xFFFF));
 }
-inline int32_t PlatPointX(PlatLParam l) {
-    return static_cast<int16_t>(static_cast<uint32_t>(l) & 0xFFFF);
+PLAT_INLINE int32_t PlatPointX(PlatLParam l) {
+    return (int16_t)((uint32_t)l & 0xFFFF);
 }
-inline int32_t PlatPointY(PlatLParam l) {
-    return static_cast<int16_t>(static_cast<uint32_t>(l) >> 16 & 0xFFFF);
+PLAT_INLINE int32_t PlatPointY(PlatLParam l) {
+    return (int16_t)((uint32_t)l >> 16 & 0xFFFF);
 }
 
 // Registers a window class by name (compared without case); false when a
@@ -178,8 +181,6 @@ bool PlatUnregisterClass(const char* name);
 PlatWindow* PlatCreateWindowEx(uint32_t exStyle, const char* className, const char* title, uint32_t style,
                                int32_t x, int32_t y, int32_t width, int32_t height, PlatWindow* parent,
                                int32_t id, void* createParams);
-// A top-level window without a style on a display of `display` layout.
-PlatWindow* PlatCreateWindow(const char* className, int32_t width, int32_t height, PlatPixelLayout display);
 // Sends kPlatMsg_Destroy, then destroys the children, then frees the window;
 // false for a window that is not alive.
 bool PlatDestroyWindow(PlatWindow* window);
@@ -239,12 +240,12 @@ bool PlatPostMessage(PlatWindow* window, uint32_t message, PlatWParam wParam, Pl
 bool PlatPeekMessage(PlatMessage* message);
 PlatLResult PlatDispatchMessage(const PlatMessage* message);
 // Dispatches messages until none is left; the number dispatched.
-int32_t PlatPumpMessages();
+int32_t PlatPumpMessages(void);
 // How many messages were dispatched so far.
-uint64_t PlatDispatchedCount();
+uint64_t PlatDispatchedCount(void);
 // Ends the host's message loop: PlatQuitRequested answers true from now on.
-void PlatPostQuitMessage();
-bool PlatQuitRequested();
+void PlatPostQuitMessage(void);
+bool PlatQuitRequested(void);
 
 // Painting: invalidation marks the window for a kPlatMsg_Paint; begin and end
 // of paint validate it (the erase fills the class background first).
@@ -259,10 +260,10 @@ uint32_t PlatGetSysColor(int32_t index);
 
 // Focus, capture and the keys held now.
 PlatWindow* PlatSetFocus(PlatWindow* window);
-PlatWindow* PlatGetFocus();
+PlatWindow* PlatGetFocus(void);
 PlatWindow* PlatSetCapture(PlatWindow* window);
-bool PlatReleaseCapture();
-PlatWindow* PlatGetCapture();
+bool PlatReleaseCapture(void);
+PlatWindow* PlatGetCapture(void);
 // Negative (bit 15 set) while the key of the virtual-key number is held.
 int16_t PlatGetAsyncKeyState(int32_t vk);
 // Headless tests, and the screen back end, say which keys are held.
@@ -270,4 +271,10 @@ void PlatSetAsyncKeyState(int32_t vk, bool down);
 
 // The top-level windows that exist, in creation order (for the screen back end).
 int32_t PlatTopLevelWindows(PlatWindow** windows, int32_t capacity);
+
+PLAT_EXTERN_C_END
+
+#ifdef __cplusplus
+// A top-level window without a style on a display of `display` layout.
+PlatWindow* PlatCreateWindow(const char* className, int32_t width, int32_t height, PlatPixelLayout display);
 #endif
