@@ -1,6 +1,6 @@
 # Installs the build into a fresh prefix, builds the host program against it
-# twice (as a CMake package and through pkg-config) and runs both; the host
-# also compiles every installed public header.
+# twice (as a CMake package and through pkg-config) and a C host once, and runs
+# them; the hosts also compile every installed public header, in C++ and in C.
 #   cmake -DBUILD=... -DSOURCE=... -DWORK=... -DFLAGS=... -P InstallAndBuildHost.cmake
 file(REMOVE_RECURSE ${WORK})
 function(run)
@@ -23,9 +23,10 @@ file(WRITE ${WORK}/host-src/AllHeaders.cpp "${all}")
 file(WRITE ${WORK}/host-src/AllHeaders.c "${all}")
 file(COPY ${SOURCE}/host/ DESTINATION ${WORK}/host-src)
 run(${CMAKE_COMMAND} -S ${WORK}/host-src -B ${WORK}/host -G Ninja -DCMAKE_PREFIX_PATH=${WORK}/prefix
-    "-DCMAKE_CXX_FLAGS=${FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${FLAGS}")
+    "-DCMAKE_CXX_FLAGS=${FLAGS}" "-DCMAKE_C_FLAGS=${FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${FLAGS}")
 run(${CMAKE_COMMAND} --build ${WORK}/host)
 run(${WORK}/host/vexel_host)
+run(${WORK}/host/vexel_host_c)
 set(ENV{PKG_CONFIG_PATH} "${pc_files}")
 execute_process(COMMAND pkg-config --cflags --libs vexel3d OUTPUT_VARIABLE pc RESULT_VARIABLE status
     OUTPUT_STRIP_TRAILING_WHITESPACE)
