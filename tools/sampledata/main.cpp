@@ -8,7 +8,8 @@
 //                        demo pictures and the hot spots of view 9990, the
 //                        sample models and their animations, and the start
 //                        room 250 (record, cameras, panoramas, depth maps,
-//                        hot spots and region map)
+//                        hot spots and region map) and the same yard as each
+//                        of the players' bedrooms 260-267 of network play
 //   WDATA/Tvx5.PRF       a profile with the default keys and settings
 //   Imports/Wanderer.CH5 a character to import in hero creation
 //   Tvx5.CFG             the one-byte configuration
@@ -141,6 +142,11 @@ int Run(int argc, char** argv) {
     if (!TvxSamplePictures(items, error) || !TvxSampleModelResources(items, error) ||
         !TvxSampleRoomResources(items, error)) {
         return Fail(error);
+    }
+    for (int32_t bedroom = 260; bedroom < 268; ++bedroom) {
+        if (!TvxSampleRoomResources(items, error, bedroom)) {
+            return Fail(error);
+        }
     }
     std::vector<uint8_t> package;
     if (!TvxWriteLooseFiles(root + "/DATA", items, error) || !TvxWritePackage(items, package, error)) {

@@ -1,5 +1,5 @@
-// The start room with nothing of its own: no state beyond an empty block,
-// every event left to the engine.
+// A room with nothing of its own (the start room, the players' bedrooms): no
+// state beyond an empty block, every event left to the engine.
 #include "scenes/framework/KzModule.h"
 
 class KzStage250Room : public KzRoom {
