@@ -19,6 +19,8 @@
 //                         the start screen
 //   --net-port N          the UDP port on which network games are hosted
 //                         and asked for (default 24912)
+//   --network-menu        the start screen opens on its network sub-menu
+//                         (lobby, host, join), whose entry is hidden
 //
 // The platform's options come first; everything from the first other word
 // on is the game's own command line.
@@ -26,6 +28,7 @@
 
 #include "game/frame/KzTopLevel.h"
 #include "game/net/KzNetWiring.h"
+#include "game/ui/KzScreenPage.h"
 
 #include "platform/audio/PlatAudio.h"
 #include "platform/clock/PlatClock.h"
@@ -86,7 +89,7 @@ int iUsage(const char* why) {
     std::fprintf(stderr,
                  "tvx5: %s\nusage: tvx5 [--headless] [--data DIR] [--frames N] [--dump-frame FILE.png] "
                  "[--pixel-format 555|565] [--volume LABEL=DIR] [--input FILE] [--room N[,VIEW[,ENTRY]]] "
-                 "[--net-port N] "
+                 "[--net-port N] [--network-menu] "
                  "[game command line]\n",
                  why);
     return 2;
@@ -103,6 +106,10 @@ int iParse(int argc, char** argv, iOptions& options) {
         }
         if (name == "--headless") {
             options.headless = true;
+            continue;
+        }
+        if (name == "--network-menu") {
+            KzScreenPage::openOnNetworkMenu = true;
             continue;
         }
         if (i + 1 >= argc) {

@@ -82,7 +82,11 @@ KzScreenPage::KzScreenPage(int32_t screen) {
     StartMusic(screen);
     fill = 1;
     std::fill(std::begin(frameTimes), std::end(frameTimes), 20);
-    BuildMainMenu();
+    if (openOnNetworkMenu) {
+        BuildSubMenu();
+    } else {
+        BuildMainMenu();
+    }
 }
 
 KzScreenPage::~KzScreenPage() {

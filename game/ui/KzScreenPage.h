@@ -49,6 +49,10 @@ public:
     void BuildMainMenu();
     void BuildSubMenu();
 
+    // Set by the program's --network-menu: every start screen opens on the
+    // network sub-menu, since the main menu's entry to it is hidden.
+    static inline bool openOnNetworkMenu = false;
+
     KzButton* menu[kMainEntries] = {};
     KzButton* subMenu[kSubEntries] = {};
     KzPicture* title = nullptr;

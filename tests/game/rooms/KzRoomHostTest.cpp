@@ -187,7 +187,7 @@ TEST_F(KzRoomsInGame, TheBedroomIsThePlayersOwnAndTheBusyCounterStartsAfresh) {
     session.net.ownSlot = 3;
     KzRemoteHero other(7);
     KzRoomTarget bedroom{260, 0, 0};
-    EXPECT_THROW(game->ChangeRoom(&bedroom, 0, 0), Kz::ResNotFound) << "the sample data has no bedroom";
+    EXPECT_THROW(game->ChangeRoom(&bedroom, 0, 0), Kz::Fatal) << "this install has no module of the bedroom";
     ASSERT_EQ(session.carrier->sent.size(), 1u);
     const auto& sent = session.carrier->sent[0].bytes;
     EXPECT_EQ(sent[4] | sent[5] << 8, 263) << "260 + the player's slot";
