@@ -246,8 +246,8 @@ TEST_F(KzNetPages, ACharacterWithAnIdIsMadeAloneOrAskedOfTheHost) {
     EXPECT_EQ(gKzWorldMgr->FindObject(kStartRoom, 1700), nullptr);
 }
 
-// The host's session screen with a joiner half way through the world, in
-// both pixel formats.
+// The session screens in both pixel formats: the host's with a joiner half
+// way through the world, and a joiner's with the host's count and line.
 class KzSessionScreenPicture : public KzNetPages, public ::testing::WithParamInterface<PlatPixelFormat> {
 protected:
     void SetUp() override {
@@ -267,6 +267,22 @@ TEST_P(KzSessionScreenPicture, ShowsThePlayersTheirProgressAndTheirLines) {
     Frames(7); // rooms 0-240 are empty; two frames of four piles in 250
     EXPECT_EQ(Net().FindPlayer(2)->transferCounter, 8);
     KzExpectGolden(std::string("host-session-") + (GetParam() == PlatPixelFormat::RGB555 ? "555" : "565"),
+                   host.display->Frame(), 640, 480, 1280, GetParam());
+}
+
+TEST_P(KzSessionScreenPicture, ShowsTheJoinersScreenWithTheHostsCountAndLine) {
+    NetworkHero();
+    Net().SetHost(0);
+    gSessions = {{PlatGuid{{2}}, "Evening", 1, 4}};
+    Ui().ShowPage(new KzNetJoinPage(), 0);
+    Key(13);
+    ASSERT_NE(Top<KzJoinSessionPage>(), nullptr);
+    const uint8_t count[8] = {7, 0, 0, 0, 10, 0, 0, 0};
+    gCarrier->QueueMessage(1, count, sizeof count);
+    const uint8_t hello[10] = {3, 0, 0, 0, 'h', 'e', 'l', 'l', 'o', 0};
+    gCarrier->QueueMessage(1, hello, sizeof hello);
+    Frames(2);
+    KzExpectGolden(std::string("join-session-") + (GetParam() == PlatPixelFormat::RGB555 ? "555" : "565"),
                    host.display->Frame(), 640, 480, 1280, GetParam());
 }
 
