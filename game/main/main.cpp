@@ -19,6 +19,8 @@
 //                         the start screen
 //   --net-port N          the UDP port on which network games are hosted
 //                         and asked for (default 24912)
+//   --lobby-port N        the UDP port of every player of a lobby game
+//                         (default 4000)
 //   --network-menu        the start screen opens on its network sub-menu
 //                         (lobby, host, join), whose entry is hidden
 //
@@ -89,7 +91,7 @@ int iUsage(const char* why) {
     std::fprintf(stderr,
                  "tvx5: %s\nusage: tvx5 [--headless] [--data DIR] [--frames N] [--dump-frame FILE.png] "
                  "[--pixel-format 555|565] [--volume LABEL=DIR] [--input FILE] [--room N[,VIEW[,ENTRY]]] "
-                 "[--net-port N] [--network-menu] "
+                 "[--net-port N] [--lobby-port N] [--network-menu] "
                  "[game command line]\n",
                  why);
     return 2;
@@ -146,13 +148,13 @@ int iParse(int argc, char** argv, iOptions& options) {
         } else if (name == "--input") {
             options.input = value;
             options.headless = true;
-        } else if (name == "--net-port") {
+        } else if (name == "--net-port" || name == "--lobby-port") {
             char* end = nullptr;
             const long port = std::strtol(value.c_str(), &end, 10);
             if (end == value.c_str() || *end != '\0' || port < 1 || port > 65535) {
-                return iUsage("--net-port takes a port number");
+                return iUsage((name + " takes a port number").c_str());
             }
-            KzSetCarrierPort(static_cast<uint16_t>(port));
+            (name == "--net-port" ? KzSetCarrierPort : KzSetLobbyPort)(static_cast<uint16_t>(port));
         } else {
             return iUsage(("unknown option " + name).c_str());
         }

@@ -14,11 +14,13 @@
 namespace {
 
 uint16_t gCarrierPort = kPlatCarrierDefaultPort;
+uint16_t gLobbyPort = KzUdpTransport::kDefaultPort;
 
 // The lobby's glue as the manager drives it.
 class iLobbyLink final : public KzNetLobbyLink {
 public:
     explicit iLobbyLink(PlatClock& clock) : lobby(clock) {
+        lobby.Transport().SetPort(gLobbyPort);
         lobby.showChatLine = [](const char* text) {
             if (gKzNetMgr != nullptr) {
                 gKzNetMgr->ShowChatLine(nullptr, text);
@@ -72,11 +74,17 @@ void iCreate(KzGame&) {
         }
         return std::make_unique<iLobbyLink>(*clock);
     };
+    // A lobby game has its session and players from the lobby already, so
+    // its heroes go straight to the session screens; otherwise the host and
+    // join pages open or find a session on the carrier first.
     front.showSessionPage = [](int32_t mode) {
+        const bool lobby = gKzNetMgr->lobbyMode != 0;
         if (mode == 1) {
-            gKzInterfaceMgr->ShowPage(new KzNetHostPage(), 0);
+            gKzInterfaceMgr->ShowPage(
+                lobby ? static_cast<KzPage*>(new KzHostSessionPage()) : new KzNetHostPage(), 0);
         } else if (mode == 2) {
-            gKzInterfaceMgr->ShowPage(new KzNetJoinPage(), 0);
+            gKzInterfaceMgr->ShowPage(
+                lobby ? static_cast<KzPage*>(new KzJoinSessionPage()) : new KzNetJoinPage(), 0);
         }
         return mode == 1 || mode == 2 ? 1 : 0;
     };
@@ -95,4 +103,8 @@ void KzWireNet(KzGameHooks& hooks) {
 
 void KzSetCarrierPort(uint16_t port) {
     gCarrierPort = port;
+}
+
+void KzSetLobbyPort(uint16_t port) {
+    gLobbyPort = port;
 }

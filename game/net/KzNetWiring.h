@@ -7,3 +7,6 @@
 void KzWireNet(KzGameHooks& hooks);
 // The UDP port on which hosts listen and joiners ask (a default otherwise).
 void KzSetCarrierPort(uint16_t port);
+// The UDP port of every player of a lobby game (the transport's default
+// otherwise).
+void KzSetLobbyPort(uint16_t port);

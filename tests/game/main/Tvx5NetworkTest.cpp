@@ -69,26 +69,25 @@ constexpr int kJoinEntryY = 300;
 // The host plays this many frames and then quits; the joiners play on until
 // the host-left page's OK ends them.
 constexpr int32_t kHostFrames = 700;
+// A lobby game: the lobby connects at its first poll, a second into the run,
+// and hero creation opens.
+constexpr int32_t kLobbyHeroFrame = 100;
+constexpr int32_t kLobbyFrames = 800;
 
 class Tvx5NetworkTest : public ::testing::Test {
 protected:
-    // Runs one player; the result comes when it has ended.
-    std::future<TestRun> Start(const std::string& name, const iScript& script, int32_t frames) {
+    // Runs one player; the result comes when it has ended. Extra words go
+    // before the game's command line, the environment entries with it.
+    std::future<TestRun> Start(const std::string& name, const iScript& script, int32_t frames,
+                               std::vector<std::string> argv = {TestProgram("tvx5"), "--network-menu"},
+                               std::vector<std::string> env = {}) {
         const std::filesystem::path root = dir / name;
         std::filesystem::create_directories(root);
         std::ofstream(root / "input.txt") << script.Text();
-        const std::vector<std::string> argv = {TestProgram("tvx5"),
-                                               "--headless",
-                                               "--data",
-                                               TVX_SAMPLE_DATA_DIR,
-                                               "--network-menu",
-                                               "--net-port",
-                                               std::to_string(port),
-                                               "--input",
-                                               (root / "input.txt").string(),
-                                               "--frames",
-                                               std::to_string(frames)};
-        const std::vector<std::string> env = {"XDG_DATA_HOME=" + (root / "xdg").string()};
+        argv.insert(argv.begin() + 1,
+                    {"--headless", "--data", TVX_SAMPLE_DATA_DIR, "--net-port", std::to_string(port),
+                     "--input", (root / "input.txt").string(), "--frames", std::to_string(frames)});
+        env.push_back("XDG_DATA_HOME=" + (root / "xdg").string());
         return std::async(std::launch::async, [argv, env] { return RunTestProgram(argv, -1, env); });
     }
     bool EnteredPlay(const std::string& name) const {
@@ -108,7 +107,7 @@ TEST_F(Tvx5NetworkTest, AHostAndTwoJoinersPlayUntilTheHostQuits) {
     host.Click(64, 460, 114);
     host.Key(68, "E");
     host.Key(70, "Enter");
-    for (int32_t frame = 300; frame < 500; frame += 10) {
+    for (int32_t frame = 400; frame < 600; frame += 10) {
         host.Click(frame, 580, 455);
     }
     // A joiner asks loopback (the empty address) for games and joins the
@@ -130,6 +129,46 @@ TEST_F(Tvx5NetworkTest, AHostAndTwoJoinersPlayUntilTheHostQuits) {
     // Start went only once every joiner had the world, and message 6 took
     // the joiners from their session screens into play.
     for (const char* name : {"host", "first", "second"}) {
+        EXPECT_TRUE(EnteredPlay(name)) << name;
+    }
+}
+
+TEST_F(Tvx5NetworkTest, TwoLobbyPlayersOnTwoLoopbackAddressesMakeHeroesAndPlay) {
+    ASSERT_NE(port, 0);
+    // The program beside the test lobby library, which it loads from its own
+    // folder.
+    const std::filesystem::path bin = dir / "bin";
+    std::filesystem::create_directories(bin);
+    std::filesystem::copy_file(std::string(KZ_TEST_LOBBY_DIR) + "/HalcorNW.DLL", bin / "HalcorNW.DLL");
+    std::error_code linked;
+    std::filesystem::create_hard_link(TestProgram("tvx5"), bin / "tvx5", linked);
+    if (linked) {
+        std::filesystem::copy_file(TestProgram("tvx5"), bin / "tvx5");
+    }
+    const std::string players = ";connect=1;players=Ann@127.0.0.1,Bob@127.0.0.2";
+    // Lobby player 0 hosts: hero creation in mode 1, its session screen and
+    // Start once the world has reached player 1 (mode 2).
+    iScript lobbyHost;
+    lobbyHost.Click(kLobbyHeroFrame, 487, 383);
+    lobbyHost.Click(kLobbyHeroFrame + 10, 325, 289);
+    for (int32_t frame = kLobbyHeroFrame + 200; frame < kLobbyHeroFrame + 400; frame += 10) {
+        lobbyHost.Click(frame, 580, 455);
+    }
+    iScript lobbyJoiner;
+    lobbyJoiner.Click(kLobbyHeroFrame, 487, 383);
+    lobbyJoiner.Click(kLobbyHeroFrame + 10, 325, 289);
+    const std::string lobbyPort = std::to_string(port);
+    auto hosting =
+        Start("ann", lobbyHost, kLobbyFrames, {(bin / "tvx5").string(), "--lobby-port", lobbyPort, "nexa"},
+              {"TVX_TEST_LOBBY=me=0" + players});
+    auto joining =
+        Start("bob", lobbyJoiner, kLobbyFrames, {(bin / "tvx5").string(), "--lobby-port", lobbyPort, "nexa"},
+              {"TVX_TEST_LOBBY=me=1" + players});
+    const TestRun runs[2] = {hosting.get(), joining.get()};
+    for (const TestRun& run : runs) {
+        EXPECT_EQ(run.status, 0) << run.output;
+    }
+    for (const char* name : {"ann", "bob"}) {
         EXPECT_TRUE(EnteredPlay(name)) << name;
     }
 }
