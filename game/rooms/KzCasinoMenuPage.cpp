@@ -32,12 +32,19 @@ constexpr int32_t kEscape = 27;
 constexpr int32_t kStakeValues[4] = {KzCasinoMenuPage::kNormalStake, 50, KzCasinoMenuPage::kSecondStake, 500};
 
 KzKitElement iLiteral(int32_t type, int32_t x, int32_t y, const char* text, int32_t visible) {
-    return KzKitElement{
-        .type = type, .placed = 1, .x = x, .y = y, .visible = visible, .text = {text}, .style = 1, .alignment = 1};
+    return KzKitElement{.type = type,
+                        .placed = 1,
+                        .x = x,
+                        .y = y,
+                        .visible = visible,
+                        .text = {text},
+                        .style = 1,
+                        .alignment = 1};
 }
 
 KzKitElement iPicture(int32_t x, int32_t y, int32_t picture, int32_t visible) {
-    return KzKitElement{.type = kKzKitPicture, .placed = 1, .x = x, .y = y, .visible = visible, .picture = picture};
+    return KzKitElement{
+        .type = kKzKitPicture, .placed = 1, .x = x, .y = y, .visible = visible, .picture = picture};
 }
 
 KzKitElement iButton(int32_t x, int32_t y, const char* text, int32_t visible, int32_t* number) {

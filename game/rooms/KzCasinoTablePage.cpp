@@ -109,8 +109,8 @@ public:
 
 KzCasinoTablePage::KzCasinoTablePage(int32_t gameMode)
     : mode(gameMode != 0 ? 1 : 0), colourBuffer(kAreaWidth * kAreaHeight),
-      depthBuffer(kAreaWidth * kAreaHeight, 0xFFFF),
-      colourTarget{colourBuffer.data(), kAreaWidth * 2, kAreaWidth, kAreaHeight},
+      depthBuffer(kAreaWidth * kAreaHeight, 0xFFFF), colourTarget{colourBuffer.data(), kAreaWidth * 2,
+                                                                  kAreaWidth, kAreaHeight},
       depthTarget{depthBuffer.data(), kAreaWidth * 2, kAreaWidth, kAreaHeight}, services(*gKzRoomServices) {
     rect = KzRect{0, 0, KzGame::kScreenWidth, KzGame::kScreenHeight};
     KzGraphic* back = LoadBackground(kBackground);
@@ -218,8 +218,8 @@ void KzCasinoTablePage::PlayHost(int32_t index, int32_t flags) {
 void KzCasinoTablePage::StartGame(bool pay) {
     if (pay && !KzPayStake(services, Stake(), texts.get())) {
         const char* text = texts->GetText(kTextNoun, kVerb, kCannotPay, 1);
-        services.ShowMessageBox3(text != nullptr ? text : "", gKzInterfaceMgr->UiText(kOkText), nullptr, nullptr,
-                                 nullptr, 0);
+        services.ShowMessageBox3(text != nullptr ? text : "", gKzInterfaceMgr->UiText(kOkText), nullptr,
+                                 nullptr, nullptr, 0);
         leave = 1;
         return;
     }
@@ -374,7 +374,8 @@ void KzCasinoTablePage::Throw() {
     piece.SetHeading(psi);
     const double turned = psi > -kPi / 2 ? 2.0 * kPi - psi : -psi;
     const KzVector hand = arm.model->position;
-    const KzVector start{hand.x + 8.0 * std::cos(turned), hand.y + 8.0 * std::sin(turned) + 1.5, hand.z + 16.0};
+    const KzVector start{hand.x + 8.0 * std::cos(turned), hand.y + 8.0 * std::sin(turned) + 1.5,
+                         hand.z + 16.0};
     const double d = std::hypot(target.x - start.x, target.y - start.y);
     piece.Launch(start, target, kBallistic, kUniform, static_cast<int32_t>(d), static_cast<int32_t>(2.0 * d),
                  power, iRandom(59));
@@ -553,11 +554,13 @@ void KzCasinoTablePage::Draw() {
     const int32_t w = kPlayArea.right - kPlayArea.left;
     const int32_t h = kPlayArea.bottom - kPlayArea.top;
     uint8_t* frame = reinterpret_cast<uint8_t*>(surface.pixels);
-    const bool fits = frame != nullptr && surface.width >= kPlayArea.right && surface.height >= kPlayArea.bottom;
+    const bool fits =
+        frame != nullptr && surface.width >= kPlayArea.right && surface.height >= kPlayArea.bottom;
     if (fits) {
         for (int32_t y = 0; y < h; ++y) {
             std::memcpy(&colourBuffer[static_cast<size_t>(y) * kAreaWidth],
-                        frame + static_cast<ptrdiff_t>(kPlayArea.top + y) * surface.pitch + 2 * kPlayArea.left,
+                        frame + static_cast<ptrdiff_t>(kPlayArea.top + y) * surface.pitch +
+                            2 * kPlayArea.left,
                         2 * static_cast<size_t>(w));
         }
     }
@@ -569,7 +572,8 @@ void KzCasinoTablePage::Draw() {
     arm.model->Render();
     if (fits) {
         for (int32_t y = 0; y < h; ++y) {
-            std::memcpy(frame + static_cast<ptrdiff_t>(kPlayArea.top + y) * surface.pitch + 2 * kPlayArea.left,
+            std::memcpy(frame + static_cast<ptrdiff_t>(kPlayArea.top + y) * surface.pitch +
+                            2 * kPlayArea.left,
                         &colourBuffer[static_cast<size_t>(y) * kAreaWidth], 2 * static_cast<size_t>(w));
         }
     }
@@ -590,9 +594,9 @@ void KzCasinoTablePage::Update() {
         return;
     }
     const KzPoint mouse = gKzInterfaceMgr->mousePos;
-    const int32_t cursor = state == kFlight || state == kReturning ? kKzCursorBusy
+    const int32_t cursor = state == kFlight || state == kReturning   ? kKzCursorBusy
                            : state != kChoosing && InPlayArea(mouse) ? kKzCursorCross
-                                                                      : kKzCursorDefault;
+                                                                     : kKzCursorDefault;
     if (cursor != gKzInterfaceMgr->cursorShown) {
         gKzGame->SetCursor(cursor);
         gKzInterfaceMgr->cursorShown = cursor;

@@ -19,7 +19,8 @@ constexpr int32_t kHostWidth = 100, kHostHeight = 170;
 TvxCanvas iRoom() {
     TvxCanvas c(640, 400, 0);
     c.Each([](int32_t x, int32_t y, uint32_t) {
-        const TvxRgb body = y < 250 ? kWall.Scaled(x % 64 < 2 ? 0.7 : 1.0) : kFelt.Scaled(1.0 - (y - 250) / 600.0);
+        const TvxRgb body =
+            y < 250 ? kWall.Scaled(x % 64 < 2 ? 0.7 : 1.0) : kFelt.Scaled(1.0 - (y - 250) / 600.0);
         return body.Word();
     });
     c.Bevel(0, 230, 130, 330, kWood, true);
@@ -87,5 +88,6 @@ bool TvxCasinoPictures(std::vector<TvxResourceItem>& items, std::string& error) 
            TvxAddPicture(items, 199910, 3, {TvxCel(0, 0, iMotion(10, 0, 0, 3))}, error) &&
            TvxAddPicture(items, 120049, 2, {TvxCel(0, 0, iGauge(), 100, 0x02)}, error) &&
            TvxAddPicture(items, 120051, 3, {TvxCel(0, 0, {iGaugeFrame()})}, error) &&
-           TvxAddPicture(items, 120018, 3, {TvxCel(0, 0, TvxButtonFrames(40, 40, TvxRgb{90, 70, 50}))}, error);
+           TvxAddPicture(items, 120018, 3, {TvxCel(0, 0, TvxButtonFrames(40, 40, TvxRgb{90, 70, 50}))},
+                         error);
 }

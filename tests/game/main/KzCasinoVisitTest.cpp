@@ -104,7 +104,8 @@ protected:
         EXPECT_EQ(table->state, KzCasinoTablePage::kGauge);
         Frames(4);
         game->OnMouseUp(at);
-        return FramesUntil([&] { return table->thrown > before && table->state != KzCasinoTablePage::kFlight; });
+        return FramesUntil(
+            [&] { return table->thrown > before && table->state != KzCasinoTablePage::kFlight; });
     }
 
     KzRoomServices* services = nullptr;
@@ -151,7 +152,8 @@ TEST_F(KzCasinoVisitTexts, AWonGameAnotherLostOneAndLeaving) {
     EXPECT_EQ(table->wins, 1);
     EXPECT_EQ(services->GetMoney(), 65) << "the prize of 50";
     EXPECT_EQ(services->state.casino1484, 3);
-    EXPECT_TRUE(services->state.Flag(KzCasinoTablePage::kUnlockFlag)) << "the third win opens the second game";
+    EXPECT_TRUE(services->state.Flag(KzCasinoTablePage::kUnlockFlag))
+        << "the third win opens the second game";
     EXPECT_DOUBLE_EQ(table->normalSpeed, 1.1);
     ASSERT_FALSE(gRemarks.empty());
     EXPECT_EQ(gRemarks.back(), 183);
@@ -172,6 +174,11 @@ TEST_F(KzCasinoVisitTexts, AWonGameAnotherLostOneAndLeaving) {
         SCOPED_TRACE(k);
         ASSERT_TRUE(ThrowAt(table, KzPoint{550, 90}));
         EXPECT_EQ(table->pieces[k].onRing, 0);
+        if (k == 0) {
+            EXPECT_EQ(table->speaking, 1);
+            Key(' ');
+            EXPECT_EQ(table->speaking, 0) << "Space ends the host's remark";
+        }
     }
     ASSERT_TRUE(FramesUntil([&] { return table->ended != 0; }));
     EXPECT_EQ(table->losses, 1);
@@ -257,7 +264,8 @@ TEST_F(KzCasinoVisitTexts, EscapeAsksAndLeaves) {
 
 // The table in both pixel formats: the host, one piece landed on the
 // middle ring and the next in flight from the arm.
-class KzCasinoTablePicture : public KzCasinoVisitTexts, public ::testing::WithParamInterface<PlatPixelFormat> {
+class KzCasinoTablePicture : public KzCasinoVisitTexts,
+                             public ::testing::WithParamInterface<PlatPixelFormat> {
 protected:
     void StartHeadless() override {
         host.display = PlatOpenHeadlessDisplay(GetParam());
@@ -272,6 +280,9 @@ TEST_P(KzCasinoTablePicture, TheTableWithItsBoardAndPieces) {
     KzCasinoTablePage* table = OpenTable();
     ASSERT_NE(table, nullptr);
     ASSERT_TRUE(ThrowAt(table, AimAt(10.0, 60.0)));
+    ASSERT_EQ(table->pieces[0].onRing, 1);
+    EXPECT_FALSE(table->board.Spinning(table->pieces[0].ring)) << "the ring it landed on stops";
+    EXPECT_EQ(table->board.Spinning(0) + table->board.Spinning(1) + table->board.Spinning(2), 2);
     ASSERT_TRUE(FramesUntil([&] { return table->state == KzCasinoTablePage::kInHand; }));
     const KzPoint at = AimAt(17.0, 300.0);
     Ui().SetMousePos(at);
