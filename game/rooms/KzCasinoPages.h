@@ -166,6 +166,8 @@ public:
     static KzCasinoTablePage* open;
 
 private:
+    // Text n (1, 8, n) of the casino's file; "" when it has none.
+    const char* Text(int32_t n) const;
     // The host's graphic of that index from its first frame.
     void PlayHost(int32_t index, int32_t flags);
     void FollowMouse();

@@ -181,6 +181,11 @@ void KzCasinoTablePage::Begin() {
     gKzInterfaceMgr->StopSpeech(0);
 }
 
+const char* KzCasinoTablePage::Text(int32_t n) const {
+    const char* text = texts->GetText(kTextNoun, kVerb, n, 1);
+    return text != nullptr ? text : "";
+}
+
 int32_t KzCasinoTablePage::Stake() const {
     return mode == 1 ? KzCasinoMenuPage::kSecondStake : KzCasinoMenuPage::kNormalStake;
 }
@@ -217,9 +222,8 @@ void KzCasinoTablePage::PlayHost(int32_t index, int32_t flags) {
 
 void KzCasinoTablePage::StartGame(bool pay) {
     if (pay && !KzPayStake(services, Stake(), texts.get())) {
-        const char* text = texts->GetText(kTextNoun, kVerb, kCannotPay, 1);
-        services.ShowMessageBox3(text != nullptr ? text : "", gKzInterfaceMgr->UiText(kOkText), nullptr,
-                                 nullptr, nullptr, 0);
+        services.ShowMessageBox3(Text(kCannotPay), gKzInterfaceMgr->UiText(kOkText), nullptr, nullptr,
+                                 nullptr, 0);
         leave = 1;
         return;
     }
@@ -238,6 +242,7 @@ void KzCasinoTablePage::StartGame(bool pay) {
     } else {
         arm.Rest();
         state = kReturning;
+        current = 0;
     }
     const double s = SpeedFactor();
     for (int32_t r = 0; r < 3; ++r) {
@@ -247,9 +252,6 @@ void KzCasinoTablePage::StartGame(bool pay) {
         loop->Play();
     }
     thrown = 0;
-    if (state != kInHand) {
-        current = 0;
-    }
     ended = 0;
     landedOnRing = missed = 0;
 }
@@ -305,11 +307,8 @@ void KzCasinoTablePage::OnKey(int32_t key) {
             return;
         }
         gKzGame->SetCursor(kKzCursorDefault);
-        {
-            auto text = [&](int32_t n) { return texts->GetText(kTextNoun, kVerb, n, 1); };
-            services.ShowMessageBox3(text(kQuitQuestion) != nullptr ? text(kQuitQuestion) : "", text(kNo),
-                                     text(kYes), nullptr, OnQuitAnswer, 0);
-        }
+        services.ShowMessageBox3(Text(kQuitQuestion), texts->GetText(kTextNoun, kVerb, kNo, 1),
+                                 texts->GetText(kTextNoun, kVerb, kYes, 1), nullptr, OnQuitAnswer, 0);
         return;
     case kSpace:
         EndSpeech();
