@@ -170,8 +170,9 @@ void KzCasinoMenuPage::OnStakeAnswer(void* box, KzCallbackArg) {
     } catch (const Kz::Fatal&) {
         return;
     }
-    const int32_t stake = menu->mode == 1 ? kSecondStake : kNormalStake;
-    if (!KzPayStake(services, stake, menu->tree)) {
+    // A credit payment is said from the table's texts: the menu's go with
+    // it.
+    if (!KzPayStake(services, table->Stake(), table->texts.get())) {
         menu->kit.ShowMessageChoice(menu->tree, kNoun, kCannotPay, kOk, 0, 0, nullptr, 0);
         return;
     }

@@ -160,6 +160,20 @@ KzCasinoTablePage::~KzCasinoTablePage() {
     if (open == this) {
         open = nullptr;
     }
+    // A remark or text of the table's files still being said ends while the
+    // files are there.
+    KzCurrentMessage& said = services.currentMessage;
+    if (said.tree != nullptr && (said.tree == remarks.get() || said.tree == texts.get())) {
+        if (gKzInterfaceMgr != nullptr) {
+            gKzInterfaceMgr->StopSpeech(0);
+        }
+        if (said.tree == remarks.get() || said.tree == texts.get()) {
+            said = KzCurrentMessage{nullptr, nullptr};
+            if (gKzInterfaceMgr != nullptr) {
+                gKzInterfaceMgr->SetUtterance(nullptr, nullptr);
+            }
+        }
+    }
     if (gKzInterfaceMgr != nullptr) {
         gKzInterfaceMgr->quickSlotsFrozen = 0;
     }

@@ -245,6 +245,27 @@ TEST_F(KzCasinoVisitTexts, TheSecondGameAtTheHardestLevelHasPiecesChosenAndAGaug
     EXPECT_EQ(table->thrown, 1);
 }
 
+TEST_F(KzCasinoVisitTexts, AStakeFromTheCreditIsSaidAndTheVisitEndsCleanly) {
+    SetPurse(5);
+    services->state.deposit = 10;
+    KzCasinoTablePage* table = OpenTable();
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(services->GetMoney(), 5);
+    EXPECT_EQ(services->state.deposit, 0);
+    Frames(2);
+    // Another game paid from the credit, and the table left while its text
+    // is still shown.
+    services->state.deposit = 10;
+    table->StartGame(true);
+    EXPECT_EQ(services->state.deposit, 0);
+    EXPECT_NE(services->currentMessage.tree, nullptr);
+    table->leave = 1;
+    Frames(1);
+    EXPECT_EQ(KzCasinoTablePage::open, nullptr);
+    EXPECT_EQ(services->currentMessage.tree, nullptr) << "nothing is said from the closed table's texts";
+    Frames(100);
+}
+
 TEST_F(KzCasinoVisitTexts, EscapeAsksAndLeaves) {
     SetPurse(10);
     KzCasinoTablePage* table = OpenTable();
