@@ -8,6 +8,7 @@
 
 #include "game/frame/KzMessageTree.h"
 #include "game/rooms/KzCasinoPages.h"
+#include "game/rooms/KzMessageListPage.h"
 #include "game/ui/KzMessageBoxPage.h"
 #include "scenes/framework/KzRoomServices.h"
 #include "tests/game/KzGolden.h"
@@ -264,6 +265,27 @@ TEST_F(KzCasinoVisitTexts, AStakeFromTheCreditIsSaidAndTheVisitEndsCleanly) {
     EXPECT_EQ(KzCasinoTablePage::open, nullptr);
     EXPECT_EQ(services->currentMessage.tree, nullptr) << "nothing is said from the closed table's texts";
     Frames(100);
+}
+
+TEST_F(KzCasinoVisitTexts, AThrowIntoACornerZoneIsCalledOutAndTheRulesOpen) {
+    SetPurse(10);
+    KzCasinoTablePage* table = OpenTable();
+    ASSERT_NE(table, nullptr);
+    // Beside the board on the left, its height snapped to the zone's top.
+    ASSERT_TRUE(ThrowAt(table, Aim(-28.0, 5.0)));
+    EXPECT_EQ(table->pieces[0].onRing, 0);
+    EXPECT_NEAR(table->pieces[0].Position().z, 12.0, 1e-9);
+    EXPECT_EQ(table->specialThrows, 0) << "the remark ends the special throws";
+    ASSERT_FALSE(gRemarks.empty());
+    EXPECT_NE(gRemarks.back(), 176) << "one of the remarks for the corner";
+    EXPECT_GE(gRemarks.back(), 175);
+    EXPECT_LE(gRemarks.back(), 182);
+    table->leave = 1;
+    Frames(1);
+    auto* menu = dynamic_cast<KzCasinoMenuPage*>(services->OpenCasinoMenu());
+    ASSERT_NE(menu, nullptr);
+    Click(static_cast<KzButton*>(Element(menu, menu->rulesButton)));
+    EXPECT_NE(Top<KzMessageListPage>(), nullptr);
 }
 
 TEST_F(KzCasinoVisitTexts, EscapeAsksAndLeaves) {
