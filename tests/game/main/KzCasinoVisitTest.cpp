@@ -14,6 +14,7 @@
 #include "tests/game/KzGolden.h"
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,7 @@ protected:
         NewGame();
         services = gKzRoomServices;
         services->state.difficulty = 0; // five pieces, taken in order
+        texts.reset(services->CreateMessageTree(257));
         gRemarks.clear();
         services->sayTrace = [](int32_t file, int32_t noun, int32_t verb, int32_t condition, int32_t) {
             if (file == 250 && noun == 15 && verb == 8) {
@@ -110,20 +112,10 @@ protected:
     }
 
     KzRoomServices* services = nullptr;
-    KzMessageTree* texts = nullptr;
+    std::unique_ptr<KzMessageTree> texts; // the casino's
 };
 
-class KzCasinoVisitTexts : public KzCasinoVisit {
-protected:
-    void SetUp() override {
-        KzCasinoVisit::SetUp();
-        tree.reset(services->CreateMessageTree(257));
-        texts = tree.get();
-    }
-    std::unique_ptr<KzMessageTree> tree;
-};
-
-TEST_F(KzCasinoVisitTexts, AWonGameAnotherLostOneAndLeaving) {
+TEST_F(KzCasinoVisit, AWonGameAnotherLostOneAndLeaving) {
     SetPurse(25);
     services->state.deposit = 0;
     services->state.casino1484 = 2; // this visit's win is the third
@@ -199,7 +191,7 @@ TEST_F(KzCasinoVisitTexts, AWonGameAnotherLostOneAndLeaving) {
     EXPECT_EQ(services->GetMoney(), 55);
 }
 
-TEST_F(KzCasinoVisitTexts, AStakeThatCannotBePaidOpensNothing) {
+TEST_F(KzCasinoVisit, AStakeThatCannotBePaidOpensNothing) {
     SetPurse(5);
     services->state.deposit = 3;
     auto* menu = dynamic_cast<KzCasinoMenuPage*>(services->OpenCasinoMenu());
@@ -217,7 +209,7 @@ TEST_F(KzCasinoVisitTexts, AStakeThatCannotBePaidOpensNothing) {
     EXPECT_EQ(Top<KzCasinoMenuPage>(), menu) << "the menu stays";
 }
 
-TEST_F(KzCasinoVisitTexts, TheSecondGameAtTheHardestLevelHasPiecesChosenAndAGaugeThatThrowsByItself) {
+TEST_F(KzCasinoVisit, TheSecondGameAtTheHardestLevelHasPiecesChosenAndAGaugeThatThrowsByItself) {
     SetPurse(100);
     services->state.SetFlag(KzCasinoTablePage::kUnlockFlag, true);
     services->state.casino1488 = 2;
@@ -246,7 +238,7 @@ TEST_F(KzCasinoVisitTexts, TheSecondGameAtTheHardestLevelHasPiecesChosenAndAGaug
     EXPECT_EQ(table->thrown, 1);
 }
 
-TEST_F(KzCasinoVisitTexts, AStakeFromTheCreditIsSaidAndTheVisitEndsCleanly) {
+TEST_F(KzCasinoVisit, AStakeFromTheCreditIsSaidAndTheVisitEndsCleanly) {
     SetPurse(5);
     services->state.deposit = 10;
     KzCasinoTablePage* table = OpenTable();
@@ -267,7 +259,7 @@ TEST_F(KzCasinoVisitTexts, AStakeFromTheCreditIsSaidAndTheVisitEndsCleanly) {
     Frames(100);
 }
 
-TEST_F(KzCasinoVisitTexts, AThrowIntoACornerZoneIsCalledOutAndTheRulesOpen) {
+TEST_F(KzCasinoVisit, AThrowIntoACornerZoneIsCalledOutAndTheRulesOpen) {
     SetPurse(10);
     KzCasinoTablePage* table = OpenTable();
     ASSERT_NE(table, nullptr);
@@ -288,7 +280,7 @@ TEST_F(KzCasinoVisitTexts, AThrowIntoACornerZoneIsCalledOutAndTheRulesOpen) {
     EXPECT_NE(Top<KzMessageListPage>(), nullptr);
 }
 
-TEST_F(KzCasinoVisitTexts, EscapeAsksAndLeaves) {
+TEST_F(KzCasinoVisit, EscapeAsksAndLeaves) {
     SetPurse(10);
     KzCasinoTablePage* table = OpenTable();
     ASSERT_NE(table, nullptr);
@@ -307,8 +299,7 @@ TEST_F(KzCasinoVisitTexts, EscapeAsksAndLeaves) {
 
 // The table in both pixel formats: the host, one piece landed on the
 // middle ring and the next in flight from the arm.
-class KzCasinoTablePicture : public KzCasinoVisitTexts,
-                             public ::testing::WithParamInterface<PlatPixelFormat> {
+class KzCasinoTablePicture : public KzCasinoVisit, public ::testing::WithParamInterface<PlatPixelFormat> {
 protected:
     void StartHeadless() override {
         host.display = PlatOpenHeadlessDisplay(GetParam());
