@@ -28,8 +28,9 @@ constexpr int32_t kNo = 23, kOk = 24, kYes = 26;
 constexpr int32_t kRulesList = 1;
 constexpr int32_t kEscape = 27;
 
-// What the menu shows beside the stakes and prizes.
-constexpr int32_t kStakeValues[4] = {KzCasinoMenuPage::kNormalStake, 50, KzCasinoMenuPage::kSecondStake, 500};
+// The stake and the prize of each game, as the menu shows them.
+constexpr int32_t kMenuNumbers[4] = {KzCasinoMenuPage::kNormalStake, KzCasinoMenuPage::kNormalPrize,
+                                     KzCasinoMenuPage::kSecondStake, KzCasinoMenuPage::kSecondPrize};
 
 KzKitElement iLiteral(int32_t type, int32_t x, int32_t y, const char* text, int32_t visible) {
     return KzKitElement{.type = type,
@@ -110,17 +111,17 @@ void KzCasinoMenuPage::MakeElements() {
         iButton(156, 190, ui.UiText(161), 1, &normalButton),
         iLiteral(kKzKitLabel, 200, 250, ui.UiText(173), 1),
         iPicture(156, 255, 120012, 1),
-        iNumber(&kStakeValues[0], 1),
+        iNumber(&kMenuNumbers[0], 1),
         iLiteral(kKzKitLabel, 200, 320, ui.UiText(174), 1),
         iPicture(156, 325, 120012, 1),
-        iNumber(&kStakeValues[1], 1),
+        iNumber(&kMenuNumbers[1], 1),
         iButton(275, 190, ui.UiText(162), second, &secondButton),
         iLiteral(kKzKitLabel, 319, 250, ui.UiText(173), second),
         iPicture(275, 255, 120012, second),
-        iNumber(&kStakeValues[2], second),
+        iNumber(&kMenuNumbers[2], second),
         iLiteral(kKzKitLabel, 319, 320, ui.UiText(174), second),
         iPicture(275, 325, 120012, second),
-        iNumber(&kStakeValues[3], second),
+        iNumber(&kMenuNumbers[3], second),
         iButton(394, 190, ui.UiText(163), 1, &rulesButton),
         iButton(394, 325, ui.UiText(164), 1, &leaveButton),
         KzKitElement{.type = kKzKitEnd},

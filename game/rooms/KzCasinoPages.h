@@ -31,8 +31,8 @@ class Sound;
 
 class KzCasinoMenuPage : public KzRoomPage {
 public:
-    static constexpr int32_t kNormalStake = 10;
-    static constexpr int32_t kSecondStake = 50;
+    static constexpr int32_t kNormalStake = 10, kNormalPrize = 50;
+    static constexpr int32_t kSecondStake = 50, kSecondPrize = 500;
 
     // Builds and shows the menu; none while it or the table is open, without
     // the engine interface, or when its texts are missing.

@@ -45,7 +45,6 @@ constexpr int16_t kRemarkNoun = 15, kTextNoun = 1, kVerb = 8;
 constexpr int32_t kCannotPay = 87, kQuitQuestion = 137, kNo = 23, kYes = 26, kOkText = 1;
 constexpr int32_t kMissRemark = 176, kWinRemark = 183, kLoseRemark = 184;
 constexpr int32_t kSpecialRemarks[7] = {175, 177, 178, 179, 180, 181, 182};
-constexpr int32_t kNormalPrize = 50, kSecondPrize = 500;
 constexpr int32_t kThrowSkill = 11, kThrowPractice = 350;
 constexpr int32_t kSpoken = 0;
 constexpr int32_t kEscape = 27, kSpace = 32;
@@ -511,12 +510,12 @@ void KzCasinoTablePage::Win() {
     gameOver = 1;
     ++wins;
     GameStateBlock& game = services.state;
-    int32_t prize = kNormalPrize;
+    int32_t prize = KzCasinoMenuPage::kNormalPrize;
     if (mode == 1) {
         game.SetFlag(kWinFlag, true);
         game.casino1488 = KzSaturate32(int64_t{game.casino1488} + 1);
         secondSpeed += 0.15;
-        prize = kSecondPrize;
+        prize = KzCasinoMenuPage::kSecondPrize;
     } else {
         game.casino1484 = KzSaturate32(int64_t{game.casino1484} + 1);
         if (game.casino1484 % 3 == 0) {
