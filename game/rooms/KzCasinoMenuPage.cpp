@@ -107,7 +107,7 @@ void KzCasinoMenuPage::MakeElements() {
     KzKitElement table[] = {
         KzKitElement{.picture = kBackground},
         iPicture(87, 79, 120019, 1),
-        TextRecord(kKzKitLabel, 233, 45, 1, 1, 1, 0, kTitle),
+        TextRecord(kKzKitLabel, 233, 45, 0, 1, 1, 0, kTitle), // centred over the picture before it
         iButton(156, 190, ui.UiText(161), 1, &normalButton),
         iLiteral(kKzKitLabel, 200, 250, ui.UiText(173), 1),
         iPicture(156, 255, 120012, 1),
