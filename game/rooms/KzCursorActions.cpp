@@ -16,6 +16,8 @@
 #include "game/world/KzHero.h"
 #include "game/world/KzItemObject.h"
 #include "game/world/KzRoomHost.h"
+#include "game/world/KzScript.h"
+#include "game/world/KzScriptAtom.h"
 #include "game/world/KzWorldMgr.h"
 #include "scenes/framework/KzRoomEvent.h"
 #include "scenes/framework/KzRoomServices.h"
@@ -45,6 +47,13 @@ constexpr int32_t kBlockedEffect = 101512;
 constexpr int32_t kBindSpell = 101528;
 constexpr int32_t kFetchSpell = 101501;
 constexpr double kThrowLift = 5.0;
+// The verbs of practising with a character and of praying at a place, the
+// hero's animation for both and the prayer's sound.
+constexpr int32_t kSparVerb = 97;
+constexpr int32_t kPrayVerb = 49;
+constexpr int32_t kPracticeAnimation = 48;
+constexpr int32_t kPraySound = 60467;
+constexpr int16_t kPotionKind = 8;
 // Spells that may be cast at a character; others are cast at no one.
 constexpr int32_t kCharacterSpells[] = {101501, 101502, 101503, 101504, 101506, 101527, 101528,
                                         101600, 101603, 101605, 101706, 101707, 101511};
@@ -478,12 +487,38 @@ int32_t KzRoomServices::FinishCursorAction(int32_t, KzRoomEvent* event) {
         const int32_t a = character->team == 0 ? 3 : 7;
         if (kind == kKzEventAct) {
             say(tree, event->noun, event->verb, event->condition);
-        } else if (kind == kKzEventLook) {
+            return 0;
+        }
+        if (kind == kKzEventLook) {
             say(tree, event->noun, event->verb, event->condition) || say(defaults, a, 1, 0);
-        } else if (kind == kKzEventUseItem) {
+            return 0;
+        }
+        if (!iCanFight(character, hero)) {
+            return 0;
+        }
+        if (event->verb == kSparVerb && tree != nullptr &&
+            tree->Find(event->noun, kSparVerb, 0, 1) != nullptr) {
+            // A bout of practice with the character.
+            hero->stats.TrainSkill(14, 200);
+            if (KzScript* script = CreateScript(10)) {
+                script->AddBlockInput(kKzFromStart, 0);
+                script->AddAnimate(kKzAfterPrevious, 250, hero, kPracticeAnimation, 0);
+                script->AddUnblockInput(kKzAfterPrevious, 0, 1);
+                script->AddSay(kKzAfterPrevious, 0, tree, event->noun, kSparVerb, event->condition, nullptr);
+                script->Start();
+            }
+            return 0;
+        }
+        if (kind == kKzEventUseItem) {
+            KzInventoryItem* item = interfaceMgr != nullptr ? interfaceMgr->SelectedItem() : nullptr;
+            const KzItemRecord* record =
+                item != nullptr && inventory != nullptr && KzInventoryMgr::IsItem(item->item)
+                    ? inventory->ItemInfo(item->item)
+                    : nullptr;
+            const int32_t b = record != nullptr && record->kind == kPotionKind ? 16 : 18;
             say(tree, event->noun, event->verb, event->condition) ||
-                say(tree, event->noun, 18, event->condition) || say(defaults, a, event->verb, 0) ||
-                say(defaults, a, 18, 0);
+                say(tree, event->noun, b, event->condition) || say(defaults, a, event->verb, 0) ||
+                say(defaults, a, b, 0);
         } else if (kind == kKzEventAttack) {
             say(tree, event->noun, event->verb, event->condition) ||
                 say(tree, event->noun, 37, event->condition) || say(defaults, a, 37, 0);
@@ -516,6 +551,24 @@ int32_t KzRoomServices::FinishCursorAction(int32_t, KzRoomEvent* event) {
         return 0;
     }
     if (room == nullptr || KzRoomHandleEvent(room, kind, event) == 0) {
+        return 0;
+    }
+    if (event->verb == kPrayVerb && tree != nullptr && tree->Find(event->noun, kPrayVerb, 0, 1) != nullptr) {
+        hero->stats.TrainSkill(13, 100);
+        if (KzScript* script = CreateScript(10)) {
+            const int32_t motion = hero->motion.mode;
+            uint32_t sayWhen = kKzFromStart;
+            if (motion != 4 && motion != 5 && motion != 6) {
+                script->AddBlockInput(kKzFromStart, 0);
+                script->AddPreloadSound(kKzAfterPrevious, 0, kPraySound);
+                script->AddAnimate(kKzAfterPrevious, 0, hero, kPracticeAnimation, 0);
+                script->AddPlaySample(kKzWithPrevious, 0, kPraySound, 1.0, 0);
+                script->AddUnblockInput(kKzAfterPrevious, 0, 1);
+                sayWhen = kKzAfterPrevious;
+            }
+            script->AddSay(sayWhen, 0, tree, event->noun, kPrayVerb, event->condition, nullptr);
+            script->Start();
+        }
         return 0;
     }
     switch (kind) {

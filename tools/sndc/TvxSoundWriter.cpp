@@ -200,10 +200,10 @@ std::vector<TvxResourceItem> TvxSampleSounds() {
             iSound(click.number, TvxTone(1, 16, 22050, 60, {{click.frequency, 0.35}}, {}, 2, 40)));
     }
     // Items used on the hero (drinks, potions, tonics, the torch, the crystal),
-    // a cast refused while blocked, the ticket's journey and equipment put on:
+    // a cast refused while blocked, the ticket's journey, a prayer and equipment put on:
     // short tones of their own pitch.
     for (const int32_t number :
-         {60886, 60998, 60999, 61008, 60873, 60919, 60048, 60744, 60745, 60746, 60747, 60748, 60939}) {
+         {60886, 60998, 60999, 61008, 60873, 60919, 60048, 60467, 60744, 60745, 60746, 60747, 60748, 60939}) {
         const double pitch = 400.0 + (number % 89) * 10.0;
         items.push_back(iSound(number, TvxTone(1, 16, 22050, 80, {{pitch, 0.3}}, {}, 2, 40)));
     }

@@ -246,6 +246,23 @@ TEST_F(KzDefaultsInGame, ASpellCastOnOneselfAimsAheadAndBlocksTheNextForAMoment)
     gKzInterfaceMgr->chosenItem = nullptr;
 }
 
+TEST_F(KzDefaultsInGame, PrayingAtAPlaceTrainsAndSaysItsLineAfterTheHerosBow) {
+    KzRoomEvent event;
+    event.kind = kKzEventAct;
+    event.verb = 49;
+    event.noun = 5;
+    event.messageTree = services->GetDefaultMessageTree();
+    event.target = hero->position;
+    const int32_t skill = hero->stats.GetRaw(13);
+    services->FinishCursorAction(0, &event);
+    EXPECT_EQ(hero->stats.GetRaw(13), skill + 100);
+    EXPECT_EQ(hero->busy, 1) << "input is held while he bows";
+    Frames(150);
+    EXPECT_EQ(hero->busy, 0);
+    ASSERT_FALSE(said.empty());
+    EXPECT_EQ(said.back(), "0:5,49,0");
+}
+
 TEST_F(KzDefaultsInGame, ARoomsCaptionIsShownToAPaladinUnderItsFlag) {
     KzMessageTree* tree = services->CreateMessageTree(250);
     ASSERT_NE(tree, nullptr);
