@@ -6,7 +6,9 @@
 #include "game/ui/KzHotSpot.h"
 #include "game/ui/KzInterfaceMgr.h"
 #include "game/world/KzHero.h"
+#include "game/world/KzItemObject.h"
 #include "game/world/KzRoomHost.h"
+#include "game/world/KzWorldMgr.h"
 #include "scenes/framework/KzRoom.h"
 #include "scenes/framework/KzRoomEvent.h"
 #include "scenes/framework/KzRoomServices.h"
@@ -71,7 +73,9 @@ protected:
         seen.swap(calls);
         return seen;
     }
-    int32_t Said(const std::string& line) const { return static_cast<int32_t>(std::count(said.begin(), said.end(), line)); }
+    int32_t Said(const std::string& line) const {
+        return static_cast<int32_t>(std::count(said.begin(), said.end(), line));
+    }
     // A point of the play area on the hot spot of that key.
     KzPoint SpotPoint(int32_t key) {
         KzRoomView* view = game->roomHost->currentView;
@@ -169,6 +173,29 @@ TEST_F(KzCursorInRoom, ADoubleClickDuringAWalkOnlyRuns) {
     EXPECT_EQ(hero->running, 1);
     EXPECT_EQ(hero->motion.mode, 2);
     EXPECT_EQ(Calls(), "") << "the room hears nothing of it";
+}
+
+TEST_F(KzCursorInRoom, AnItemAtTheHerosFeetIsTakenOnceHeHasBentAndAHigherOneAtOnce) {
+    gKzInterfaceMgr->SetMoveMode(1);
+    const auto pick = [&](double height) {
+        KzItemObject* pile =
+            gKzWorldMgr->CreateItemAt(kTvxSampleRoom, gKzWorldMgr->TakeObjectId(), 101110,
+                                      hero->position.Add(KzVector{2.0, 0.0, height}), 0.0, 0.0, 0.0, 1, 0);
+        KzRoomEvent event;
+        event.approach = 0;
+        event.itemObjectId = pile->id;
+        event.target = pile->position;
+        const int32_t id = pile->id;
+        services->DoCursorAction(&event);
+        return id;
+    };
+    const int32_t high = pick(2.0);
+    EXPECT_EQ(gKzWorldMgr->FindObject(kTvxSampleRoom, high), nullptr) << "taken at once";
+    const int32_t low = pick(0.0);
+    EXPECT_EQ(hero->RunningCommand(), 27) << "he bends";
+    EXPECT_NE(gKzWorldMgr->FindObject(kTvxSampleRoom, low), nullptr) << "still there while he bends";
+    Frames(150);
+    EXPECT_EQ(gKzWorldMgr->FindObject(kTvxSampleRoom, low), nullptr);
 }
 
 } // namespace
