@@ -389,10 +389,9 @@ void KzRoomView::AnimateGraphics(const KzRect& visible) {
         auto* graphic = static_cast<KzGraphic*>(node);
         const KzRect r = GraphicRect(*graphic);
         if (meets(r, 0) || (picture->Wraps() && (meets(r, w) || meets(r, -w)))) {
-            // An animation that ends leaves its list; one that tells nobody
-            // stays the view's, showing its last frame.
-            // The completion may delete the graphic: nothing of a told one
-            // is read after its draw.
+            // An animation that ends leaves its list: one that tells nobody
+            // stays the view's, showing its last frame; one that tells its
+            // owner may be deleted by it, so nothing of it is read after.
             const bool told = graphic->IsSet();
             const int32_t drawn = graphic->Draw(0);
             if (!told && graphic->Owner() == nullptr) {
