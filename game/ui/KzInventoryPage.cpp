@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <initializer_list>
 
 int32_t KzInventoryPage::lastItemId = 0;
@@ -41,6 +42,7 @@ constexpr int32_t kEquipmentPicture = 120062;
 constexpr int32_t kGaugePicture = 101003;
 constexpr int32_t kScrollPicture = 120009;
 constexpr int32_t kCloseSound = 60266;
+constexpr int32_t kPlayOnce = 0x01; // the inventory icon's animation flags
 constexpr int32_t kEnchantSound = 60028;
 constexpr int32_t kSoundFade = 250;
 constexpr int32_t kStaffClass = 20;
@@ -252,8 +254,11 @@ KzInventoryPage::~KzInventoryPage() {
     KzFadeMusic(1.0);
     if (HeroPage() && gKzInterfaceMgr != nullptr) {
         KzInterfaceMgr& ui = *gKzInterfaceMgr;
+        // The bag closes: the icon plays on from frame 8, once, without the
+        // end callback that opens the page.
         if (ui.inventoryIcon != nullptr) {
-            ui.inventoryIcon->framePos = 8;
+            ui.inventoryIcon->framePos = 8 << 16;
+            ui.inventoryIcon->flags = kPlayOnce;
             ui.iconAnimations.Append(ui.inventoryIcon);
         }
         KzElement::PlaySound(kCloseSound);
@@ -509,10 +514,14 @@ void KzInventoryPage::DrawLoadGauge() {
     const int32_t pct = static_cast<int32_t>(std::min<int64_t>(100, int64_t{load} * 100 / maximum));
     const KzVector& colour = pct < 75 ? kGreen : pct < 95 ? kYellow : kRed;
     const int32_t text = pct < 75 ? 54 : pct < 95 ? 55 : 56;
-    static char hover[256];
-    std::snprintf(hover, sizeof hover, "%s\n\n%d / %d", iUiText(148, 0, text), load, maximum);
-    loadGauge->hoverText = hover;
-    loadGauge->SetText(hover, KzPoint{100, 294}, 1, 0);
+    // The hover text changes with the load only (setting it hides a box
+    // that shows).
+    char now[sizeof gaugeText];
+    std::snprintf(now, sizeof now, "%s\n\n%d / %d", iUiText(148, 0, text), load, maximum);
+    if (std::strcmp(now, gaugeText) != 0 || loadGauge->hoverText == nullptr) {
+        std::memcpy(gaugeText, now, sizeof gaugeText);
+        loadGauge->SetText(gaugeText, KzPoint{100, 294}, 1, 0);
+    }
     const KzRect r = loadGauge->graphic->GetRect();
     const int32_t span = (r.bottom - 8) - (r.top + 8);
     const int32_t top = r.bottom - 8 - span * pct / 100;

@@ -152,6 +152,7 @@ public:
     KzInventoryElement* quickElements[KzInterfaceMgr::kQuickSlots] = {};
     KzRect equipArea{};
     KzRect listArea{254, 126, 524, 350};
+    char gaugeText[256] = {}; // the load gauge's hover text
 
 private:
     bool HeroPage() const { return owner == 0; }

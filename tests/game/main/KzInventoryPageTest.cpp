@@ -5,6 +5,7 @@
 #include "tests/game/main/KzFrontEnd.h"
 
 #include "game/ui/KzInventoryPage.h"
+#include "game/ui/KzGraphic.h"
 #include "game/ui/KzItemInfoPage.h"
 #include "game/ui/KzKeyboard.h"
 #include "game/ui/KzPicture.h"
@@ -299,6 +300,24 @@ TEST_F(KzInventoryPages, ADoubleClickOpensTheInformationPage) {
     ASSERT_NE(info, nullptr);
     EXPECT_EQ(info->entry, sword);
     EXPECT_EQ(info->quickSlot, Ui().QuickSlotOf(sword)) << "the quick slot that holds it";
+}
+
+TEST_F(KzInventoryPages, TheIconOpensTheHerosInventoryWhenItsBagHasOpened) {
+    const KzPoint icon = Centre(Ui().inventoryIcon->GetRect());
+    ClickAt(icon);
+    EXPECT_EQ(Ui().currentPage, nullptr) << "the icon's animation plays first";
+    Frames(40);
+    auto* page = Top<KzInventoryPage>();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->owner, 0);
+    ClickAt(icon);
+    EXPECT_EQ(Ui().currentPage, nullptr);
+    Frames(40);
+    EXPECT_EQ(Ui().currentPage, nullptr) << "the closing bag opens nothing";
+    // A holder's page stays when the icon is clicked.
+    Ui().ShowPage(gKzRoomServices->CreateInventoryPage(1, 0), 1);
+    ClickAt(icon);
+    EXPECT_NE(Top<KzInventoryPage>(), nullptr);
 }
 
 TEST_F(KzInventoryPages, AHoldersPageHandsItsItemsOver) {
