@@ -10,6 +10,7 @@
 #include "game/world/KzModelObject.h"
 
 #include <cstdio>
+#include <initializer_list>
 
 namespace {
 
@@ -43,6 +44,20 @@ void iMakeLoot(KzModelObject& holder, iLoot& loot) {
         }
     };
     const auto few = [&](int32_t id) { stack(id, iRandom(5) + 1); };
+    // One of several finds, drawn at random: an extra item, or a few of an
+    // item (extra 0).
+    struct Find {
+        int32_t extra;
+        int32_t few;
+    };
+    const auto oneOf = [&](std::initializer_list<Find> finds) {
+        const Find& found = finds.begin()[iRandom(static_cast<int32_t>(finds.size()))];
+        if (found.extra != 0) {
+            loot.extra1 = found.extra;
+        } else {
+            few(found.few);
+        }
+    };
     int32_t r = 0;
     switch (model) {
     case 31:
@@ -85,8 +100,7 @@ void iMakeLoot(KzModelObject& holder, iLoot& loot) {
         break;
     case 79:
         loot.coins = iRandom(31) + 20;
-        r = iRandom(3);
-        r == 0 ? void(loot.extra1 = 101126) : r == 1 ? void(loot.extra1 = 101135) : few(101132);
+        oneOf({{101126, 0}, {101135, 0}, {0, 101132}});
         break;
     case 86:
         loot.coins = iRandom(31) + 30;
@@ -106,42 +120,38 @@ void iMakeLoot(KzModelObject& holder, iLoot& loot) {
         break;
     case 90:
         loot.coins = iRandom(16) + 15;
-        r = iRandom(3);
-        r == 0 ? void(loot.extra1 = 101117) : r == 1 ? few(101212) : few(101131);
+        oneOf({{101117, 0}, {0, 101212}, {0, 101131}});
         break;
     case 91:
         loot.coins = iRandom(11) + 25;
-        r = iRandom(3);
-        r == 0 ? void(loot.extra1 = 101106) : r == 1 ? few(101212) : few(101129);
+        oneOf({{101106, 0}, {0, 101212}, {0, 101129}});
         break;
     case 92:
         loot.coins = iRandom(11) + 30;
-        iRandom(2) == 0 ? few(101212) : few(101131);
+        oneOf({{0, 101212}, {0, 101131}});
         break;
     case 93:
         loot.coins = iRandom(11) + 35;
-        r = iRandom(4);
-        r == 0   ? void(loot.extra1 = 101117)
-        : r == 1 ? void(loot.extra1 = 101106)
-        : r == 2 ? few(101131)
-                 : few(101129);
+        oneOf({{101117, 0}, {101106, 0}, {0, 101131}, {0, 101129}});
         break;
     case 94:
         loot.coins = iRandom(11) + 40;
-        r = iRandom(3);
-        loot.extra1 = r == 0 ? 101104 : r == 1 ? 101133 : 101134;
+        oneOf({{101104, 0}, {101133, 0}, {101134, 0}});
         break;
     case 95:
         loot.coins = iRandom(16) + 35;
         break;
     case 97:
         r = iRandom(3);
-        r == 0 ? void(loot.coins = iRandom(21) + 20) : void(loot.extra1 = r == 1 ? 101133 : 101134);
+        if (r == 0) {
+            loot.coins = iRandom(21) + 20;
+        } else {
+            loot.extra1 = r == 1 ? 101133 : 101134;
+        }
         break;
     case 102:
         loot.coins = iRandom(21) + 60;
-        r = iRandom(3);
-        loot.extra1 = r == 0 ? 101105 : r == 1 ? 101133 : 101134;
+        oneOf({{101105, 0}, {101133, 0}, {101134, 0}});
         break;
     case 114:
         loot.coins = iRandom(31) + 20;
