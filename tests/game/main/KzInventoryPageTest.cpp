@@ -320,6 +320,31 @@ TEST_F(KzInventoryPages, TheIconOpensTheHerosInventoryWhenItsBagHasOpened) {
     EXPECT_NE(Top<KzInventoryPage>(), nullptr);
 }
 
+TEST_F(KzInventoryPages, AQuickSlotItemGoesIntoTheChestButNotToOtherHolders) {
+    KzInventoryItem* sword = Give(101110);
+    const int32_t slot = Ui().QuickSlotOf(sword);
+    ASSERT_GE(slot, 0);
+    for (const int32_t owner : {8, 1}) {
+        SCOPED_TRACE(owner);
+        auto* page = new KzInventoryPage(owner, 0, 1);
+        Ui().ShowPage(page, 1);
+        ASSERT_NE(page->quickElements[slot], nullptr);
+        const int32_t result = page->Drop(page->quickElements[slot], KzPoint{300, 200});
+        if (owner == 8) {
+            EXPECT_EQ(result, 1) << "nothing happens";
+            EXPECT_EQ(sword->owner, 0);
+            EXPECT_EQ(Ui().quickSlots[slot], sword);
+        } else {
+            EXPECT_EQ(result, 0);
+            EXPECT_EQ(Ui().quickSlots[slot], nullptr);
+            EXPECT_EQ(page->quickElements[slot], nullptr);
+            EXPECT_NE(gKzInventoryMgr->Find(101110, 1), nullptr);
+            EXPECT_EQ(page->itemList.Count(), 1);
+        }
+        Ui().CloseAllPages();
+    }
+}
+
 TEST_F(KzInventoryPages, AHoldersPageHandsItsItemsOver) {
     Give(101110, 1, 1);
     Give(101191, 30, 1);

@@ -108,6 +108,57 @@ TEST_F(KzItemPages, TheActionButtonFollowsKindFlagsAndRoom) {
     }
 }
 
+struct iItemEvent {
+    int32_t kind = 0;
+    int32_t verb = 0;
+    int32_t value = 0;
+    KzInventoryItem* chosen = nullptr;
+};
+iItemEvent gEvent;
+
+TEST_F(KzItemPages, TheActionButtonActsWhenTheHeroIsIdleAndClosesThePage) {
+    KzInventoryItem* sword = Give(101110, 1);
+    KzInventoryItem* spell = Give(101500, 1);
+    KzInventoryItem* coins = Purse(20);
+    auto* const runItemEvent = Ui().runItemEvent;
+    Ui().runItemEvent = [](int32_t kind, int32_t verb, int32_t value, int32_t) {
+        gEvent = iItemEvent{kind, verb, value, gKzInterfaceMgr->chosenItem};
+    };
+    Ui().checkItemUse = [](int32_t) { return 1; };
+    // Equip, then take off.
+    Click(OpenInfo(sword)->actionButton);
+    EXPECT_EQ(Ui().currentPage, nullptr);
+    EXPECT_EQ(gKzInventoryMgr->EquippedId(0), 101110);
+    KzItemInfoPage* page = OpenInfo(sword);
+    EXPECT_EQ(page->action, KzItemInfoPage::kTakeOff);
+    Click(page->actionButton);
+    EXPECT_EQ(gKzInventoryMgr->EquippedId(0), 0);
+    // Use: an event of kind 14 with the item's verb, the entry chosen for it.
+    gEvent = iItemEvent{};
+    Click(OpenInfo(coins)->actionButton);
+    EXPECT_EQ(gEvent.kind, 14);
+    EXPECT_EQ(gEvent.verb, KzInventoryMgr::Record(101191).textNumber);
+    EXPECT_EQ(gEvent.chosen, coins);
+    EXPECT_EQ(Ui().chosenItem, nullptr) << "only while the event runs";
+    // Cast: only a spell the hero knows.
+    gEvent = iItemEvent{};
+    hero->stats.SetSpellValue(0, 0);
+    Click(OpenInfo(spell)->actionButton);
+    EXPECT_EQ(gEvent.kind, 0);
+    hero->stats.SetSpellValue(0, 40);
+    Click(OpenInfo(spell)->actionButton);
+    EXPECT_EQ(gEvent.kind, 15);
+    EXPECT_EQ(gEvent.value, 40);
+    // A busy hero does nothing, but the page still closes.
+    gEvent = iItemEvent{};
+    hero->BlockInput();
+    Click(OpenInfo(coins)->actionButton);
+    EXPECT_EQ(gEvent.kind, 0);
+    EXPECT_EQ(Ui().currentPage, nullptr);
+    hero->UnblockInput(0);
+    Ui().runItemEvent = runItemEvent;
+}
+
 TEST_F(KzItemPages, DropsAreRefusedInTheNoDropRoomsForTheKeyAndInAView) {
     KzInventoryItem* sword = Give(101110, 1);
     KzInventoryItem* key = Give(101103, 1);
