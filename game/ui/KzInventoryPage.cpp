@@ -680,8 +680,10 @@ int32_t KzInventoryPage::OnCommand(KzElement* element) {
 
 void KzInventoryPage::Refill() {
     Fill();
-    if (selectedId != 0) {
-        SelectFirstOr(selectedId);
+    // The selection stays; its element is highlighted again.
+    for (KzListNode* node = itemList.First(); node != nullptr; node = node->Next()) {
+        KzInventoryElement* element = KzInventoryElement::OfLink(node);
+        element->highlighted = selectedId != 0 && element->entry->item == selectedId ? 1 : 0;
     }
 }
 
@@ -737,7 +739,7 @@ int32_t KzInventoryPage::Drop(KzInventoryElement* element, KzPoint p) {
             std::min((p.x - row.left) / KzInterfaceMgr::kSlotWidth, KzInterfaceMgr::kQuickSlots - 1);
         inventory.PlayItemSound(e->item);
         const bool wasSelected = e->item == selectedId;
-        if (!HeroPage()) {
+        if (e->owner != KzInventoryMgr::kHero) {
             const int32_t id = e->item;
             inventory.Transfer(e, KzInventoryMgr::kHero); // e may be merged away
             e = inventory.Find(id, KzInventoryMgr::kHero);

@@ -345,6 +345,25 @@ TEST_F(KzInventoryPages, AQuickSlotItemGoesIntoTheChestButNotToOtherHolders) {
     }
 }
 
+TEST_F(KzInventoryPages, AHoldersItemDraggedToAQuickSlotGoesToTheHero) {
+    Give(101110, 1, 1);
+    Give(101104, 1, 1);
+    Give(101110, 2, 0);
+    auto* page = new KzInventoryPage(1, 0, 1);
+    Ui().ShowPage(page, 1);
+    ASSERT_EQ(page->selectedId, 101110) << "the first is selected";
+    EXPECT_EQ(page->Drop(Listed(page, 101110), QuickSlot(6)), 0);
+    const KzInventoryItem* held = gKzInventoryMgr->Find(101110, 0);
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(held->count, 3) << "joined with the hero's own";
+    EXPECT_EQ(Ui().quickSlots[6], held);
+    EXPECT_EQ(gKzInventoryMgr->Find(101110, 1), nullptr);
+    EXPECT_NE(page->takeButton->held, 0) << "the holder has none of the selected item left";
+    EXPECT_EQ(page->itemList.Count(), 1);
+    ASSERT_NE(page->quickElements[6], nullptr);
+    EXPECT_EQ(page->quickElements[6]->entry, held);
+}
+
 TEST_F(KzInventoryPages, AHoldersPageHandsItsItemsOver) {
     Give(101110, 1, 1);
     Give(101191, 30, 1);
