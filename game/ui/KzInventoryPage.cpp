@@ -277,11 +277,11 @@ KzInventoryItem* KzInventoryPage::SelectedEntry() const {
 }
 
 bool KzInventoryPage::InItemList(const KzInventoryElement* element) const {
-    return element != nullptr && const_cast<KzInventoryElement*>(element)->Link()->Owner() == &itemList;
+    return element != nullptr && element->List() == &itemList;
 }
 
 bool KzInventoryPage::InEquippedList(const KzInventoryElement* element) const {
-    return element != nullptr && const_cast<KzInventoryElement*>(element)->Link()->Owner() == &equippedList;
+    return element != nullptr && element->List() == &equippedList;
 }
 
 int32_t KzInventoryPage::QuickSlotOfElement(const KzInventoryElement* element) const {

@@ -50,8 +50,6 @@ public:
 
     void Draw() override;
     int32_t HitTest(const KzPoint& point) override;
-    void SetFocus(int32_t) override {}
-    void OnKey(int32_t) override {}
     void MouseDown(const KzPoint& point, int32_t hit) override;
     // The drop rules; 1 (a click) when none applies.
     int32_t MouseUp(const KzPoint& point) override;
@@ -63,6 +61,7 @@ public:
     void MoveTo(const KzPoint& at) { position = at; }
     // The list link of an element, and the element of a list link.
     KzListNode* Link() { return static_cast<KzInventoryLink*>(this); }
+    KzList* List() const { return static_cast<const KzInventoryLink*>(this)->Owner(); }
     static KzInventoryElement* OfLink(KzListNode* node) {
         return static_cast<KzInventoryElement*>(static_cast<KzInventoryLink*>(node));
     }

@@ -229,12 +229,16 @@ std::vector<TvxResourceItem> TvxSampleSounds() {
     // its own; the two that loop (the fire and the ball of bolts) are whole
     // cycles long.
     for (const int32_t number :
-         {60032, 60067, 60885, 60774, 60314, 60377, 60304, 60052, 60053, 60054, 60060, 60061, 60062, 60063,
-          60064, 60981, 60982, 60306, 60935, 60046, 60875, 60500, 60548, 60771, 60547, 60308, 60770, 60218,
-          60780, 60781, 60545, 60779, 60546, 60785, 60783, 60311, 60786, 60784, 60549, 60034, 60731, 60795,
-          60732, 60867, 60227, 60753, 60754, 60743,
-          // the item pages: handling and equip sounds, shown sounds, the enchanting and the closing
-          60744, 60745, 60746, 60747, 60748, 60920, 60080, 60170, 60028, 60266}) {
+         {60032, 60067, 60885, 60774, 60314, 60377, 60304, 60052, 60053, 60054, 60060, 60061,
+          60062, 60063, 60064, 60981, 60982, 60306, 60935, 60046, 60875, 60500, 60548, 60771,
+          60547, 60308, 60770, 60218, 60780, 60781, 60545, 60779, 60546, 60785, 60783, 60311,
+          60786, 60784, 60549, 60034, 60731, 60795, 60732, 60867, 60227, 60753, 60754, 60743}) {
+        const double pitch = 300.0 + (number % 97) * 12.0;
+        items.push_back(iSound(number, TvxTone(1, 16, 22050, 120, {{pitch, 0.25}}, {}, 3, 60)));
+    }
+    // The item pages': handling and equip sounds, shown sounds, the enchanting
+    // and the closing bag.
+    for (const int32_t number : {60744, 60745, 60746, 60747, 60748, 60920, 60080, 60170, 60028, 60266}) {
         const double pitch = 300.0 + (number % 97) * 12.0;
         items.push_back(iSound(number, TvxTone(1, 16, 22050, 120, {{pitch, 0.25}}, {}, 3, 60)));
     }
