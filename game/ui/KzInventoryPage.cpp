@@ -251,7 +251,7 @@ KzInventoryPage::KzInventoryPage(int32_t pageOwner, int32_t startView, int32_t s
 KzInventoryPage::~KzInventoryPage() {
     lastView = spellsView != 0 ? kSpellsView : equipmentView;
     StopShownSound();
-    KzFadeMusic(1.0);
+    KzFadeMusicChannel(1.0);
     if (HeroPage() && gKzInterfaceMgr != nullptr) {
         KzInterfaceMgr& ui = *gKzInterfaceMgr;
         // The bag closes: the icon plays on from frame 8, once, without the
@@ -468,7 +468,7 @@ void KzInventoryPage::ShowItemDetails(int32_t id) {
         StopShownSound();
     }
     if (quiet == 0) {
-        KzFadeMusic(gKzInterfaceMgr->speechMusicLevel);
+        KzFadeMusicChannel(gKzInterfaceMgr->speechMusicLevel);
     }
 }
 

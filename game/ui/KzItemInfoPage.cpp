@@ -144,7 +144,7 @@ KzItemInfoPage::~KzItemInfoPage() {
         }
         itemSound = nullptr;
     }
-    KzFadeMusic(1.0);
+    KzFadeMusicChannel(1.0);
 }
 
 void KzItemInfoPage::AddHeader() {
@@ -160,7 +160,7 @@ void KzItemInfoPage::AddItemPicture(double soundLevel) {
         AddElement(itemPicture);
     }
     if (r.shownSound != 0) {
-        KzFadeMusic(gKzInterfaceMgr->speechMusicLevel);
+        KzFadeMusicChannel(gKzInterfaceMgr->speechMusicLevel);
         const bool loops = itemPicture != nullptr && itemPicture->graphic->flags == 2;
         itemSound = KzStartHeldSound(r.shownSound, 0, loops ? -1 : 0, 0);
         if (itemSound != nullptr) {
