@@ -225,6 +225,7 @@ void KzItemInfoPage::AddActionButton() {
     const KzHero* hero = iHero();
     int32_t text = 0;
     if (iRoom() != nullptr) {
+        // What cannot be worn now (or by this class) is offered for use.
         const bool wearable = (r.kind >= kKzItemWeapon && r.kind <= kKzItemAccessory) ||
                               (r.kind == kKzItemStaff && hero != nullptr && hero->classCode == kStaffClass);
         if (wearable && (!iInMotion(hero) || (r.flags & kEquipInMotion) != 0)) {
@@ -237,8 +238,6 @@ void KzItemInfoPage::AddActionButton() {
             }
             action = equipSlot >= 0 ? kTakeOff : kEquip;
             text = equipSlot >= 0 ? kTakeOffText : kEquipText;
-        } else if (wearable) {
-            return;
         } else if (r.kind == kKzItemSpell) {
             action = kCast, text = kCastText;
         } else if (itemId == kOpenedBox) {

@@ -78,8 +78,9 @@ TEST_F(KzItemPages, TheActionButtonFollowsKindFlagsAndRoom) {
         {101110, false, 0, true, KzItemInfoPage::kEquip, 99}, // a weapon
         {101110, true, 0, true, KzItemInfoPage::kTakeOff, 181},
         {101110, false, 5, true, KzItemInfoPage::kEquip, 99}, // flag 0x20: also in motion 5
-        {101104, false, 5, true, KzItemInfoPage::kNone, 0},   // armour without it
+        {101104, false, 5, true, KzItemInfoPage::kUse, 13},   // armour without it: offered for use
         {101104, false, 3, true, KzItemInfoPage::kEquip, 99},
+        {101114, false, 0, true, KzItemInfoPage::kUse, 13},  // a staff, for class 20 only
         {101500, false, 0, true, KzItemInfoPage::kCast, 14}, // a spell
         {101201, false, 0, true, KzItemInfoPage::kOpen, 208},
         {101191, false, 0, true, KzItemInfoPage::kUse, 13},
