@@ -116,6 +116,9 @@ public:
     const std::vector<int32_t>& Twinkles() const { return twinkles; }
     KzHotSpotList* HotSpots() const { return hotSpots.get(); }
     const uint16_t* Palette() const { return palette; }
+    // Set while items may not be dropped in this view (the item page holds
+    // its drop button).
+    int32_t noDrop = 0;
     // Whether a picture column waits for restoring, and its span of rows.
     bool ColumnSpan(int32_t column, int32_t& top, int32_t& bottom) const {
         if (column < 0 || column >= static_cast<int32_t>(columnDirty.size()) || columnDirty[column] == 0) {

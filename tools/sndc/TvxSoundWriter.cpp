@@ -248,6 +248,12 @@ std::vector<TvxResourceItem> TvxSampleSounds() {
         const double pitch = 300.0 + (number % 97) * 12.0;
         items.push_back(iSound(number, TvxTone(1, 16, 22050, 120, {{pitch, 0.25}}, {}, 3, 60)));
     }
+    // The item pages': handling and equip sounds, shown sounds, the enchanting
+    // and the closing bag.
+    for (const int32_t number : {60744, 60745, 60746, 60747, 60748, 60920, 60080, 60170, 60028, 60266}) {
+        const double pitch = 300.0 + (number % 97) * 12.0;
+        items.push_back(iSound(number, TvxTone(1, 16, 22050, 120, {{pitch, 0.25}}, {}, 3, 60)));
+    }
     for (const int32_t number : {60030, 60310}) {
         items.push_back(
             iSound(number, TvxTone(1, 16, 22050, 1000, {{110.0, 0.15}, {165.0, 0.08}}, {}, 0, 0)));

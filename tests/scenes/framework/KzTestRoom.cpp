@@ -172,6 +172,16 @@ void iCallSlot(KzRoomServices* s, KzTestRequest& r) {
     case 31:
         r.result = reinterpret_cast<intptr_t>(s->CreateCreditsPage());
         break;
+    // The item pages.
+    case 27:
+        r.result = reinterpret_cast<intptr_t>(s->OpenItemListPage(object(1)));
+        break;
+    case 28:
+        r.result = reinterpret_cast<intptr_t>(s->CreateInventoryPage(word(1), word(2)));
+        break;
+    case 146:
+        r.result = reinterpret_cast<intptr_t>(s->OpenCountPage(reinterpret_cast<KzInventoryItem*>(r.a[1])));
+        break;
     case 59:
         r.result = s->IsFirstEquippedSpecial();
         break;
