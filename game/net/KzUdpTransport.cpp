@@ -98,8 +98,7 @@ constexpr iErrorRow kErrorRows[] = {
 
 } // namespace
 
-KzUdpTransport::KzUdpTransport(PlatClock& clock)
-    : clock(clock), mainThread(std::this_thread::get_id()) {}
+KzUdpTransport::KzUdpTransport(PlatClock& clock) : clock(clock), mainThread(std::this_thread::get_id()) {}
 
 KzUdpTransport::~KzUdpTransport() {
     Stop();
