@@ -64,13 +64,17 @@ KzNetMgr::~KzNetMgr() {
         }
         carrier.reset();
     }
-    // Records that no room list holds were made here for other players and
-    // are deleted with the manager; the rest belong to the world.
+    // Records that a room list holds belong to the world. The others are
+    // the heroes of players that never entered a room here (and a hero made
+    // for a session that never began play): they go with the manager.
     ForEachPlayer([](KzPlayerCharacter* record) {
-        if (record->Owner() == nullptr && (gKzGame == nullptr || record != gKzGame->hero) &&
-            dynamic_cast<KzRemoteHero*>(record) != nullptr) {
-            delete record;
+        if (record->Owner() != nullptr) {
+            return;
         }
+        if (gKzGame != nullptr && record == gKzGame->hero) {
+            gKzGame->hero = nullptr;
+        }
+        delete record;
     });
     players.UnlinkAll();
     KzForEach<KzNetListener>(listeners, [](KzNetListener* listener) { delete listener; });
@@ -134,16 +138,37 @@ void KzNetMgr::SetHost(int32_t host) {
     }
 }
 
+namespace {
+// The lobby library's own windows show over a cleared screen; the game's
+// display comes back black afterwards.
+template <typename F> int32_t iWithLobbyWindows(F&& call) {
+    if (gKzGame != nullptr) {
+        gKzGame->ClearAndFlip();
+    }
+    const int32_t result = call();
+    if (gKzGame != nullptr) {
+        gKzGame->RestoreDisplay();
+        gKzGame->ClearRect(KzRect{0, 0, 640, 480});
+        gKzGame->UpdateDisplay();
+    }
+    return result;
+}
+} // namespace
+
 int32_t KzNetMgr::StartLobbyGame() {
-    if (front.lobbyStart == nullptr) {
+    if (lobby == nullptr && front.makeLobby != nullptr) {
+        lobby = front.makeLobby();
+    }
+    if (lobby == nullptr) {
         return 2;
     }
     int32_t host = 0;
-    const int32_t result = front.lobbyStart(&host);
-    if (result == 3) {
-        BeginLobbySession(host);
+    const int32_t result = iWithLobbyWindows([this, &host] { return lobby->Start(host); });
+    if (result != 3) {
+        return 2;
     }
-    return result == 3 ? 3 : 2;
+    BeginLobbySession(host);
+    return 3;
 }
 
 void KzNetMgr::BeginLobbySession(int32_t host) {
@@ -151,7 +176,22 @@ void KzNetMgr::BeginLobbySession(int32_t host) {
     lobbyMode = 1;
     isHost = host;
     SetHost(host);
+    std::string name;
+    lobby->GetOwnPlayer(ownPlayerId, name);
     hostPlayerId = kHostPlayer;
+    if (KzHero* hero = gKzGame != nullptr ? gKzGame->hero : nullptr) {
+        hero->playerId = ownPlayerId;
+    }
+    const std::vector<KzNetLobbyLink::Player> others = lobby->Players();
+    if (host == 0) {
+        for (const KzNetLobbyLink::Player& other : others) {
+            if (other.id != ownPlayerId && FindPlayer(other.id) == nullptr) {
+                auto* remote = new KzRemoteHero(other.id);
+                remote->name.assign(other.name, 0, kNameMax);
+                AddPlayer(remote);
+            }
+        }
+    }
     if (front.showHeroCreation != nullptr) {
         front.showHeroCreation(host != 0 ? 1 : 2);
     }
@@ -163,7 +203,13 @@ int32_t KzNetMgr::ShowSessionPage(int32_t mode) {
 
 void KzNetMgr::EndSession() {
     sessionRunning = 0;
-    if (carrier != nullptr) {
+    if (lobbyMode != 0 && lobby != nullptr) {
+        int32_t host = 0;
+        if (iWithLobbyWindows([this, &host] { return lobby->EndGame(host); }) == 3) {
+            BeginLobbySession(host);
+            return;
+        }
+    } else if (carrier != nullptr) {
         carrier->Close();
     }
     if (front.switchScreen != nullptr) {
@@ -285,8 +331,14 @@ void KzNetMgr::Send(int32_t to, int32_t type, int32_t reliable, uint8_t* buffer,
 
 void KzNetMgr::Deliver(int32_t to, int32_t type, int32_t reliable, uint8_t* buffer, int32_t length) {
     KzPut32(buffer, 0, type);
-    if (lobbyMode != 0 || carrier == nullptr) {
-        return; // the lobby's transport is wired by the lobby glue
+    if (lobbyMode != 0) {
+        if (lobby != nullptr) {
+            lobby->Send(to, reliable, buffer, length);
+        }
+        return;
+    }
+    if (carrier == nullptr) {
+        return;
     }
     carrier->Send(ownPlayerId, to, reliable != 0 ? kPlatSendGuaranteed : 0u, buffer,
                   static_cast<uint32_t>(length));
@@ -301,16 +353,36 @@ void KzNetMgr::SendToOthers(int32_t type, uint8_t* buffer, int32_t length) {
     }
 }
 
+bool KzNetMgr::ReceiveNext(int32_t& from, uint8_t* buffer, uint32_t& size) {
+    for (;;) {
+        if (lobbyMode != 0) {
+            int32_t length = 0;
+            if (lobby == nullptr || lobby->Receive(from, buffer, static_cast<int32_t>(size), length) == 0) {
+                return false;
+            }
+            size = static_cast<uint32_t>(length);
+            return true;
+        }
+        if (carrier == nullptr) {
+            return false;
+        }
+        const int32_t result = carrier->Receive(&from, nullptr, kPlatReceiveAll, buffer, &size);
+        if (result == kPlatCarrierOk) {
+            return true;
+        }
+        if (result != kPlatCarrierDropped) {
+            return false;
+        }
+        size = kBufferSize; // longer than any game message: not one of ours
+    }
+}
+
 void KzNetMgr::Poll() {
     uint8_t buffer[kBufferSize];
-    while (carrier != nullptr && lobbyMode == 0) {
+    for (;;) {
         int32_t from = 0;
         uint32_t size = sizeof buffer;
-        const int32_t result = carrier->Receive(&from, nullptr, kPlatReceiveAll, buffer, &size);
-        if (result == kPlatCarrierDropped) {
-            continue; // longer than any game message: not one of ours
-        }
-        if (result != kPlatCarrierOk) {
+        if (!ReceiveNext(from, buffer, size)) {
             break;
         }
         if (from != kPlatSystemPlayer) {
@@ -324,6 +396,9 @@ void KzNetMgr::Poll() {
         if (stop) {
             return;
         }
+    }
+    if (lobbyMode != 0 && lobby != nullptr) {
+        lobby->Service();
     }
     if (sessionRunning == 0) {
         return;
@@ -352,12 +427,16 @@ void KzNetMgr::SystemMessage(const uint8_t* buffer, uint32_t size, bool& stop) {
     if (kind == kPlatSysCreatePlayer && size >= sizeof(PlatSysCreatePlayer)) {
         PlatSysCreatePlayer record;
         std::memcpy(&record, buffer, sizeof record);
+        const char* given = record.name.shortName != nullptr ? record.name.shortName : "";
+        const std::string name(given, strnlen(given, kNameMax));
+        if (lobbyMode != 0 && lobby != nullptr && record.name.shortName != nullptr) {
+            lobby->FreeName(record.name.shortName); // the lobby's glue made it for us
+        }
         if (record.playerId == ownPlayerId || FindPlayer(record.playerId) != nullptr) {
             return;
         }
         auto* hero = new KzRemoteHero(record.playerId);
-        const char* name = record.name.shortName != nullptr ? record.name.shortName : "";
-        hero->name.assign(name, strnlen(name, kNameMax));
+        hero->name = name;
         AddPlayer(hero);
     } else if (kind == kPlatSysDestroyPlayer && size >= sizeof(PlatSysDestroyPlayer)) {
         PlatSysDestroyPlayer record;

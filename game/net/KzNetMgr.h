@@ -17,6 +17,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 class KzWorldObject;
 class KzItemObject;
@@ -49,6 +51,30 @@ public:
     virtual void SetTotalObjects(int32_t total) = 0;
 };
 
+// The online lobby's glue, as the manager drives a session the lobby
+// started: its messages, its players, and the end of its game.
+class KzNetLobbyLink {
+public:
+    struct Player {
+        int32_t id;
+        std::string name;
+    };
+    virtual ~KzNetLobbyLink() = default;
+    // 3 when the lobby has a game (isHost set), else 2.
+    virtual int32_t Start(int32_t& isHost) = 0;
+    virtual int32_t EndGame(int32_t& isHost) = 0;
+    virtual void GetOwnPlayer(int32_t& id, std::string& name) = 0;
+    // The other players; the host is told of them by notifications as well.
+    virtual std::vector<Player> Players() = 0;
+    // 1 with the next message (sender 0: a notification in the carrier's
+    // records), 0 when nothing waits.
+    virtual int32_t Receive(int32_t& sender, uint8_t* buffer, int32_t size, int32_t& length) = 0;
+    // Frees the name of a create-player notification that Receive gave.
+    virtual void FreeName(const char* name) = 0;
+    virtual void Send(int32_t to, int32_t reliable, const uint8_t* buffer, int32_t length) = 0;
+    virtual void Service() = 0;
+};
+
 // What the manager needs of the interface and the rooms, filled in by them;
 // a null entry is skipped.
 struct KzNetFront {
@@ -77,8 +103,8 @@ struct KzNetFront {
     void (*lowCommand)(KzWorldObject* object, int32_t code, int32_t argument) = nullptr;
     // Builds a carrier for a host or join page (tests hand in their own).
     std::unique_ptr<PlatCarrier> (*makeCarrier)() = nullptr;
-    // The lobby session's glue, when the program was started by the lobby.
-    int32_t (*lobbyStart)(int32_t* isHost) = nullptr;
+    // The lobby's glue, made when the program was started by the lobby.
+    std::unique_ptr<KzNetLobbyLink> (*makeLobby)() = nullptr;
 };
 
 class KzNetMgr final {
@@ -162,7 +188,8 @@ public:
     static int32_t CurrentRoom();
 
     // Fields, in the order of the system.
-    std::unique_ptr<PlatCarrier> carrier; // none until a host or join page makes one
+    std::unique_ptr<PlatCarrier> carrier;  // none until a host or join page makes one
+    std::unique_ptr<KzNetLobbyLink> lobby; // in lobby mode, in place of the carrier
     int32_t sessionRunning = 0;
     int32_t lobbyMode = 0;
     uint8_t slotTaken[kSlots] = {};
@@ -188,6 +215,9 @@ private:
     void InstallReceivers();
     void Deliver(int32_t to, int32_t type, int32_t reliable, uint8_t* buffer, int32_t length);
     void SystemMessage(const uint8_t* buffer, uint32_t size, bool& stop);
+    // The next message from the carrier or the lobby into buffer (size in
+    // and out); false when nothing waits.
+    bool ReceiveNext(int32_t& from, uint8_t* buffer, uint32_t& size);
     void TransferWorld(KzPlayerCharacter& record);
     // Message 10 of an object (false when its state would not fit a message).
     bool SendObject(int32_t to, int32_t room, KzWorldObject& object, int32_t arrival);

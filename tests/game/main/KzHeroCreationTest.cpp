@@ -17,6 +17,7 @@
 #include "game/ui/KzModelView.h"
 #include "game/ui/KzScreenPage.h"
 #include "game/ui/KzTextField.h"
+#include "game/net/KzNetHostPage.h"
 #include "game/net/KzNetMgr.h"
 #include "game/world/KzRoomHost.h"
 
@@ -353,7 +354,7 @@ TEST_F(KzHeroCreation, AFileTheImportRefusesChangesNothing) {
     EXPECT_EQ(page->importStatus, 0);
 }
 
-TEST_F(KzHeroCreation, CancelGoesBackAndAJoinWithoutASessionPagePlaysAlone) {
+TEST_F(KzHeroCreation, CancelGoesBackAndAJoinGoesOnToTheJoinPage) {
     Open();
     Key(27);
     EXPECT_NE(Top<KzScreenPage>(), nullptr);
@@ -365,9 +366,8 @@ TEST_F(KzHeroCreation, CancelGoesBackAndAJoinWithoutASessionPagePlaysAlone) {
     page->pointsField->SetValue(0);
     Key(13);
     ASSERT_NE(game->hero, nullptr);
-    ASSERT_NE(game->roomHost, nullptr);
-    EXPECT_EQ(game->roomHost->room, game->start.room);
-    EXPECT_EQ(gKzWorldMgr->FindObject(-1, game->hero->id), game->hero);
+    EXPECT_NE(Top<KzNetJoinPage>(), nullptr);
+    EXPECT_EQ(game->roomHost, nullptr) << "play waits for the session";
 }
 
 } // namespace

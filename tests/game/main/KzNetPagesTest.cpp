@@ -1,5 +1,7 @@
 #include "tests/game/main/KzFrontEnd.h"
 
+#include "tests/game/KzGolden.h"
+
 #include "game/net/KzNetHostPage.h"
 #include "game/net/KzNetMessages.h"
 #include "game/net/KzNetMgr.h"
@@ -9,7 +11,10 @@
 #include "game/ui/KzScreenPage.h"
 #include "game/ui/KzTextBox.h"
 #include "game/ui/KzTextField.h"
+#include "game/world/KzCharacter.h"
 #include "game/world/KzHero.h"
+#include "game/world/KzWorldMgr.h"
+#include "scenes/framework/KzRoomServices.h"
 #include "platform/carrier/PlatCarrier.h"
 
 #include <memory>
@@ -49,9 +54,20 @@ protected:
         }
         return out;
     }
-    // A host's session with its screen open, as the host page leaves it.
-    KzHostSessionPage* Hosting() {
-        NewGame();
+    // A hero just made for a network game: in no room until play begins.
+    KzHero* NetworkHero() {
+        game->ResetGame();
+        auto* hero = new KzHero(gKzWorldMgr->TakeObjectId(), 10, "Tester");
+        game->hero = hero;
+        return hero;
+    }
+    // A host's session with its screen open, as the host page leaves it,
+    // over a world of piles in the start room.
+    KzHostSessionPage* Hosting(int32_t piles = 0) {
+        NetworkHero();
+        for (int32_t i = 0; i < piles; ++i) {
+            gKzWorldMgr->CreateItem(kStartRoom, gKzWorldMgr->TakeObjectId(), 101191, 0, 1, 0);
+        }
         Net().SetHost(1);
         Ui().ShowPage(new KzNetHostPage(), 0);
         Type("Evening");
@@ -209,5 +225,52 @@ TEST_F(KzNetPages, TheHostLeavingShowsItsPageWhoseOkQuits) {
     Key(13);
     EXPECT_EQ(game->quit, 1);
 }
+
+TEST_F(KzNetPages, ACharacterWithAnIdIsMadeAloneOrAskedOfTheHost) {
+    NewGame();
+    KzRoomServices& services = *gKzRoomServices;
+    EXPECT_EQ(services.SendCreateCharacterWithId(1600, "Guard", 3, 0, 0), 1);
+    auto* made = dynamic_cast<KzCharacter*>(gKzWorldMgr->FindObject(kStartRoom, 1600));
+    ASSERT_NE(made, nullptr) << "alone, this machine is the host";
+    EXPECT_EQ(made->name, "Guard");
+    EXPECT_EQ(services.SendCreateCharacterWithId(1600, "Other", 3, 0, 0), 1);
+    EXPECT_EQ(dynamic_cast<KzCharacter*>(gKzWorldMgr->FindObject(kStartRoom, 1600))->name, "Guard");
+
+    Net().SetHost(0);
+    gSessions = {{PlatGuid{{2}}, "Open", 1, 4}};
+    Ui().ShowPage(new KzNetJoinPage(), 0);
+    Key(13);
+    ASSERT_NE(Top<KzJoinSessionPage>(), nullptr);
+    EXPECT_EQ(services.SendCreateCharacterWithId(1700, "Guard", 3, 2, 1), 1);
+    EXPECT_EQ(SentTo(kKzMsgCreateCharacterWithId), (std::vector<int32_t>{1})) << "a client asks the host";
+    EXPECT_EQ(gKzWorldMgr->FindObject(kStartRoom, 1700), nullptr);
+}
+
+// The host's session screen with a joiner half way through the world, in
+// both pixel formats.
+class KzSessionScreenPicture : public KzNetPages, public ::testing::WithParamInterface<PlatPixelFormat> {
+protected:
+    void SetUp() override {
+        host.display = PlatOpenHeadlessDisplay(GetParam());
+        host.platform.display = host.display.get();
+        KzNetPages::SetUp();
+    }
+};
+
+TEST_P(KzSessionScreenPicture, ShowsThePlayersTheirProgressAndTheirLines) {
+    KzHostSessionPage* screen = Hosting(12);
+    ASSERT_NE(screen, nullptr);
+    gCarrier->QueuePlayerCreated(2, "Ana");
+    Frames(1);
+    const uint8_t hello[10] = {3, 0, 0, 0, 'h', 'e', 'l', 'l', 'o', 0};
+    gCarrier->QueueMessage(2, hello, sizeof hello);
+    Frames(7); // rooms 0-240 are empty; two frames of four piles in 250
+    EXPECT_EQ(Net().FindPlayer(2)->transferCounter, 8);
+    KzExpectGolden(std::string("host-session-") + (GetParam() == PlatPixelFormat::RGB555 ? "555" : "565"),
+                   host.display->Frame(), 640, 480, 1280, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, KzSessionScreenPicture,
+                         ::testing::Values(PlatPixelFormat::RGB555, PlatPixelFormat::RGB565));
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "game/world/KzItemObject.h"
 
+#include <cstring>
 #include <string>
 
 namespace {
@@ -214,6 +215,114 @@ TEST_F(KzNetRouting, APingMeasuresTheRoundTrip) {
     carrier->QueueMessage(2, answer, sizeof answer);
     net.Poll();
     EXPECT_EQ(net.FindPlayer(2)->pingTime, 42);
+}
+
+// A lobby that hands out what the test queues and keeps what is sent.
+class iLobby : public KzNetLobbyLink {
+public:
+    int32_t Start(int32_t& isHost) override {
+        isHost = host;
+        return result;
+    }
+    int32_t EndGame(int32_t& isHost) override {
+        ++ended;
+        isHost = host;
+        return 2;
+    }
+    void GetOwnPlayer(int32_t& id, std::string& name) override {
+        id = ownId;
+        name = "Me";
+    }
+    std::vector<Player> Players() override { return others; }
+    int32_t Receive(int32_t& sender, uint8_t* buffer, int32_t size, int32_t& length) override {
+        if (waiting.empty()) {
+            return 0;
+        }
+        auto [from, bytes] = waiting.front();
+        waiting.erase(waiting.begin());
+        if (static_cast<int32_t>(bytes.size()) > size) {
+            return 0;
+        }
+        std::memcpy(buffer, bytes.data(), bytes.size());
+        sender = from;
+        length = static_cast<int32_t>(bytes.size());
+        return 1;
+    }
+    void FreeName(const char* name) override { freed.push_back(name); }
+    void Send(int32_t to, int32_t reliable, const uint8_t* buffer, int32_t length) override {
+        sent.push_back({to, reliable, std::vector<uint8_t>(buffer, buffer + length)});
+    }
+    void Service() override { ++services; }
+
+    struct Sent {
+        int32_t to, reliable;
+        std::vector<uint8_t> bytes;
+    };
+    int32_t host = 0, result = 3, ownId = 11, ended = 0, services = 0;
+    std::vector<Player> others;
+    std::vector<std::pair<int32_t, std::vector<uint8_t>>> waiting;
+    std::vector<const char*> freed;
+    std::vector<Sent> sent;
+};
+
+TEST_F(KzNetRouting, ALobbyGameRunsItsMessagesThroughTheLobby) {
+    static iLobby* made = nullptr;
+    static int32_t creation = -1;
+    net.front.makeLobby = [] {
+        auto lobby = std::make_unique<iLobby>();
+        lobby->others = {{1, "Host"}, {12, std::string(80, 'x')}};
+        made = lobby.get();
+        return std::unique_ptr<KzNetLobbyLink>(std::move(lobby));
+    };
+    net.front.showHeroCreation = [](int32_t mode) { creation = mode; };
+    Session(0, 11, 250);
+    net.sessionRunning = 0;
+    ASSERT_EQ(net.StartLobbyGame(), 3);
+    EXPECT_EQ(net.lobbyMode, 1);
+    EXPECT_EQ(net.ownPlayerId, 11);
+    EXPECT_EQ(creation, 2) << "a joining player's hero creation";
+    ASSERT_NE(net.FindPlayer(1), nullptr);
+    ASSERT_NE(net.FindPlayer(12), nullptr);
+    EXPECT_EQ(net.FindPlayer(12)->name.size(), 63u);
+
+    uint8_t message[4] = {};
+    net.Send(KzNetMgr::kToHost, 4096, 1, message, sizeof message);
+    ASSERT_EQ(made->sent.size(), 1u);
+    EXPECT_EQ(made->sent[0].to, 1);
+    EXPECT_TRUE(carrier->sent.empty()) << "nothing on the carrier in a lobby game";
+
+    // A notification's name is the lobby's to free; a ping is answered.
+    static char name[] = "Newcomer";
+    PlatSysCreatePlayer created;
+    created.playerId = 13;
+    created.name.shortName = name;
+    std::vector<uint8_t> record(sizeof created);
+    std::memcpy(record.data(), &created, sizeof created);
+    made->waiting.push_back({0, record});
+    made->waiting.push_back({1, {0, 0, 0, 0}});
+    net.Poll();
+    ASSERT_NE(net.FindPlayer(13), nullptr);
+    EXPECT_EQ(net.FindPlayer(13)->name, "Newcomer");
+    EXPECT_EQ(made->freed, (std::vector<const char*>{name}));
+    EXPECT_EQ(made->sent.back().to, 1);
+    EXPECT_EQ(made->sent.back().bytes[0], kKzMsgPingAnswer);
+    EXPECT_EQ(made->services, 1);
+
+    // Ending goes back to the lobby, and to the start screen when it has no
+    // next game.
+    static int32_t screen = -1;
+    net.front.switchScreen = [](int32_t n) { screen = n; };
+    net.EndSession();
+    EXPECT_EQ(made->ended, 1);
+    EXPECT_EQ(screen, 0);
+    for (int32_t id : {1, 12, 13}) {
+        delete net.FindPlayer(id);
+    }
+}
+
+TEST_F(KzNetRouting, WithoutALobbyTheLobbyEntryFails) {
+    EXPECT_EQ(net.StartLobbyGame(), 2);
+    EXPECT_EQ(net.lobbyMode, 0);
 }
 
 } // namespace
