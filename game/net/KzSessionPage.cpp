@@ -53,10 +53,10 @@ void iUsable(KzButton* button, bool usable) {
 } // namespace
 
 void KzStartNetworkMusic() {
-    if (gKzNetMgr == nullptr) {
+    // The music of the page before goes on (host page, then host screen).
+    if (gKzNetMgr == nullptr || gKzNetMgr->music != nullptr) {
         return;
     }
-    KzStopNetworkMusic();
     try {
         auto* music = new Sound(kMusic, 1);
         music->Channel().keep = 1;

@@ -15,7 +15,8 @@ class KzProgressBar;
 class KzTextBox;
 
 // The network music (70101), kept in the manager while the network pages
-// replace one another: started faded in, or faded out and let go.
+// replace one another: started faded in (unless it plays already), or
+// faded out and let go.
 void KzStartNetworkMusic();
 void KzStopNetworkMusic();
 

@@ -667,6 +667,11 @@ void KzHeroCreatePage::Finish() {
     }
     const int32_t id = gKzWorldMgr != nullptr ? gKzWorldMgr->TakeObjectId() : 0;
     const int32_t player = gKzNetMgr != nullptr ? gKzNetMgr->ownPlayerId : 0;
+    // The network manager knows the hero by its id; a joiner's comes with the
+    // host's welcome.
+    if (gKzNetMgr != nullptr && mode != 2) {
+        gKzNetMgr->ownHeroId = id;
+    }
     auto* hero = new KzHero(id, game.heroModel, nameField->text, player);
     game.hero = hero;
     KzHeroStats& stats = hero->stats;
@@ -695,6 +700,9 @@ void KzHeroCreatePage::Finish() {
     if (!newWorld && gKzWorldMgr != nullptr) {
         gKzWorldMgr->SetUpNewGame();
         hero->id = gKzWorldMgr->TakeObjectId();
+        if (gKzNetMgr != nullptr) {
+            gKzNetMgr->ownHeroId = hero->id;
+        }
     }
     EnterGameWorld(0);
 }
