@@ -223,7 +223,8 @@ EiMeshPrivate* EiMesh_GetPrivate(Object* mesh);
 EiMeshElement* EiMesh_NewElement(EiMeshComponent* component, TVxUns32 kind);
 void EiMesh_DeleteElement(EiMeshElement* element);
 void EiMesh_ComponentAddElement(EiMeshComponent* component, EiMeshElement* element);
-void EiMesh_ComponentInsertElementAfter(EiMeshComponent* component, EiMeshElement* after, EiMeshElement* element);
+void EiMesh_ComponentInsertElementAfter(EiMeshComponent* component, EiMeshElement* after,
+                                        EiMeshElement* element);
 // Both unlink the element; a component left with no element and no open
 // ring is deleted (true then).
 bool EiMesh_ComponentPopElement(EiMeshComponent* component);

@@ -127,7 +127,8 @@ bool iDuplicateInto(EiMeshPrivate* source, EiMeshPrivate* copy) {
     std::vector<EiMeshElement*> vertices(source->numVertices, nullptr);
     std::vector<EiMeshElement*> faces(source->numFaces, nullptr);
     TVxMeshIterator it;
-    for (EiMeshElement* v = EiMesh_FirstMeshVertex(source, &it); v != nullptr; v = EiMesh_NextMeshVertex(&it)) {
+    for (EiMeshElement* v = EiMesh_FirstMeshVertex(source, &it); v != nullptr;
+         v = EiMesh_NextMeshVertex(&it)) {
         TVxMeshVertexData data{v->coordinates, nullptr};
         if (!iDuplicateSet(v->attributeSet, &data.attributeSet)) {
             return false;
@@ -244,7 +245,8 @@ TVxFunctionPointer iMesh_MetaHandler(TVxMethodType method) {
 // The guard of every export that names a mesh: the library must be
 // initialised and the object a Mesh.
 template <typename R, typename F> R iWithMesh(R failure, TVxGeometryObject mesh, F body) {
-    return EiAPI_WithObject<R>(failure, mesh, kVxGeometryTypeMesh, [&] { return body(EiMesh_GetPrivate(mesh)); });
+    return EiAPI_WithObject<R>(failure, mesh, kVxGeometryTypeMesh,
+                               [&] { return body(EiMesh_GetPrivate(mesh)); });
 }
 
 // The same where the result goes through an out pointer that must be there.
@@ -312,17 +314,19 @@ VX_API TVxMeshVertex VxMesh_VertexNew(TVxGeometryObject mesh, const TVxMeshVerte
 VX_API TVxMeshFace VxMesh_FaceNew(TVxGeometryObject mesh, TVxUns32 numVertices, const TVxMeshVertex* vertices,
                                   TVxAttributeSet attributeSet) {
     return iWithMesh<TVxMeshFace>(nullptr, mesh, [&](EiMeshPrivate* m) {
-        return iToF(EiMesh_FaceNew(m, numVertices, reinterpret_cast<EiMeshElement* const*>(vertices),
-                                   attributeSet));
+        return iToF(
+            EiMesh_FaceNew(m, numVertices, reinterpret_cast<EiMeshElement* const*>(vertices), attributeSet));
     });
 }
 
 VX_API TVxStatus VxMesh_VertexDelete(TVxGeometryObject mesh, TVxMeshVertex vertex) {
-    return iWithMesh<TVxStatus>(kVxFailure, mesh, [&](EiMeshPrivate* m) { return EiMesh_VertexDelete(m, iV(vertex)); });
+    return iWithMesh<TVxStatus>(kVxFailure, mesh,
+                                [&](EiMeshPrivate* m) { return EiMesh_VertexDelete(m, iV(vertex)); });
 }
 
 VX_API TVxStatus VxMesh_FaceDelete(TVxGeometryObject mesh, TVxMeshFace face) {
-    return iWithMesh<TVxStatus>(kVxFailure, mesh, [&](EiMeshPrivate* m) { return EiMesh_FaceDelete(m, iF(face)); });
+    return iWithMesh<TVxStatus>(kVxFailure, mesh,
+                                [&](EiMeshPrivate* m) { return EiMesh_FaceDelete(m, iF(face)); });
 }
 
 VX_API TVxStatus VxMesh_DelayUpdates(TVxGeometryObject mesh) {
@@ -333,15 +337,16 @@ VX_API TVxStatus VxMesh_ResumeUpdates(TVxGeometryObject mesh) {
     return iWithMesh<TVxStatus>(kVxFailure, mesh, [&](EiMeshPrivate* m) { return EiMesh_ResumeUpdates(m); });
 }
 
-VX_API TVxMeshContour VxMesh_FaceToContour(TVxGeometryObject mesh, TVxMeshFace containerFace, TVxMeshFace face) {
+VX_API TVxMeshContour VxMesh_FaceToContour(TVxGeometryObject mesh, TVxMeshFace containerFace,
+                                           TVxMeshFace face) {
     return iWithMesh<TVxMeshContour>(nullptr, mesh, [&](EiMeshPrivate* m) {
         return iToR(EiMesh_FaceToContour(m, iF(containerFace), iF(face)));
     });
 }
 
 VX_API TVxMeshFace VxMesh_ContourToFace(TVxGeometryObject mesh, TVxMeshContour contour) {
-    return iWithMesh<TVxMeshFace>(nullptr, mesh,
-                                  [&](EiMeshPrivate* m) { return iToF(EiMesh_ContourToFace(m, iR(contour))); });
+    return iWithMesh<TVxMeshFace>(
+        nullptr, mesh, [&](EiMeshPrivate* m) { return iToF(EiMesh_ContourToFace(m, iR(contour))); });
 }
 
 VX_API TVxStatus VxMesh_GetNumComponents(TVxGeometryObject mesh, TVxUns32* numComponents) {
@@ -418,7 +423,8 @@ VX_API TVxStatus VxMesh_GetComponentOrientable(TVxGeometryObject mesh, TVxMeshCo
     });
 }
 
-VX_API TVxStatus VxMesh_GetVertexCoordinates(TVxGeometryObject mesh, TVxMeshVertex vertex, Point3D* coordinates) {
+VX_API TVxStatus VxMesh_GetVertexCoordinates(TVxGeometryObject mesh, TVxMeshVertex vertex,
+                                             Point3D* coordinates) {
     return iQuery(mesh, coordinates, [&](EiMeshPrivate*, Point3D* out) {
         *out = iV(vertex)->coordinates;
         return kVxSuccess;
@@ -432,7 +438,8 @@ VX_API TVxStatus VxMesh_GetVertexIndex(TVxGeometryObject mesh, TVxMeshVertex ver
     });
 }
 
-VX_API TVxStatus VxMesh_GetVertexOnBoundary(TVxGeometryObject mesh, TVxMeshVertex vertex, TVxBoolean* onBoundary) {
+VX_API TVxStatus VxMesh_GetVertexOnBoundary(TVxGeometryObject mesh, TVxMeshVertex vertex,
+                                            TVxBoolean* onBoundary) {
     return iQuery(mesh, onBoundary, [&](EiMeshPrivate*, TVxBoolean* out) {
         *out = EiMesh_GetVertexOnBoundary(iV(vertex));
         return kVxSuccess;
@@ -498,7 +505,8 @@ VX_API TVxStatus VxMesh_GetFaceIndex(TVxGeometryObject mesh, TVxMeshFace face, T
     });
 }
 
-VX_API TVxStatus VxMesh_GetFaceComponent(TVxGeometryObject mesh, TVxMeshFace face, TVxMeshComponent* component) {
+VX_API TVxStatus VxMesh_GetFaceComponent(TVxGeometryObject mesh, TVxMeshFace face,
+                                         TVxMeshComponent* component) {
     return iQuery(mesh, component, [&](EiMeshPrivate*, TVxMeshComponent* out) {
         *out = iToC(EiMesh_GetFaceComponent(iF(face)));
         return kVxSuccess;
@@ -548,13 +556,15 @@ VX_API TVxStatus VxMesh_GetEdgeFaces(TVxGeometryObject mesh, TVxMeshEdge edge, T
 
 VX_API TVxStatus VxMesh_GetEdgeOnBoundary(TVxGeometryObject mesh, TVxMeshEdge edge, TVxBoolean* onBoundary) {
     return iQuery(mesh, onBoundary, [&](EiMeshPrivate*, TVxBoolean* out) {
-        *out = !EiMesh_IsReal(iE(edge)->rings[1]->owner) || !EiMesh_IsReal(iE(edge)->rings[3]->owner) ? kVxTrue
-                                                                                                      : kVxFalse;
+        *out = !EiMesh_IsReal(iE(edge)->rings[1]->owner) || !EiMesh_IsReal(iE(edge)->rings[3]->owner)
+                   ? kVxTrue
+                   : kVxFalse;
         return kVxSuccess;
     });
 }
 
-VX_API TVxStatus VxMesh_GetEdgeComponent(TVxGeometryObject mesh, TVxMeshEdge edge, TVxMeshComponent* component) {
+VX_API TVxStatus VxMesh_GetEdgeComponent(TVxGeometryObject mesh, TVxMeshEdge edge,
+                                         TVxMeshComponent* component) {
     return iQuery(mesh, component, [&](EiMeshPrivate*, TVxMeshComponent* out) {
         *out = iToC(iE(edge)->rings[0]->owner->component);
         return kVxSuccess;
@@ -571,8 +581,9 @@ VX_API TVxStatus VxMesh_GetEdgeAttributeSet(TVxGeometryObject mesh, TVxMeshEdge 
 
 VX_API TVxStatus VxMesh_SetEdgeAttributeSet(TVxGeometryObject mesh, TVxMeshEdge edge,
                                             TVxAttributeSet attributeSet) {
-    return iWithMesh<TVxStatus>(kVxFailure, mesh,
-                                [&](EiMeshPrivate* m) { return EiMesh_SetEdgeAttributeSet(m, iE(edge), attributeSet); });
+    return iWithMesh<TVxStatus>(kVxFailure, mesh, [&](EiMeshPrivate* m) {
+        return EiMesh_SetEdgeAttributeSet(m, iE(edge), attributeSet);
+    });
 }
 
 VX_API TVxStatus VxMesh_GetContourFace(TVxGeometryObject mesh, TVxMeshContour contour, TVxMeshFace* face) {
@@ -614,21 +625,22 @@ VX_API TVxMeshComponent VxMesh_NextMeshComponent(TVxMeshIterator* iterator) {
     return iGuarded<TVxMeshComponent>(nullptr, [&] { return iToC(EiMesh_NextMeshComponent(iterator)); });
 }
 VX_API TVxMeshVertex VxMesh_FirstComponentVertex(TVxMeshComponent component, TVxMeshIterator* iterator) {
-    return iGuarded<TVxMeshVertex>(nullptr,
-                                   [&] { return iToV(EiMesh_FirstComponentVertex(iC(component), iterator)); });
+    return iGuarded<TVxMeshVertex>(
+        nullptr, [&] { return iToV(EiMesh_FirstComponentVertex(iC(component), iterator)); });
 }
 VX_API TVxMeshVertex VxMesh_NextComponentVertex(TVxMeshIterator* iterator) {
     return iGuarded<TVxMeshVertex>(nullptr, [&] { return iToV(EiMesh_NextComponentVertex(iterator)); });
 }
 VX_API TVxMeshEdge VxMesh_FirstComponentEdge(TVxMeshComponent component, TVxMeshIterator* iterator) {
-    return iGuarded<TVxMeshEdge>(nullptr, [&] { return iToE(EiMesh_FirstComponentEdge(iC(component), iterator)); });
+    return iGuarded<TVxMeshEdge>(nullptr,
+                                 [&] { return iToE(EiMesh_FirstComponentEdge(iC(component), iterator)); });
 }
 VX_API TVxMeshEdge VxMesh_NextComponentEdge(TVxMeshIterator* iterator) {
     return iGuarded<TVxMeshEdge>(nullptr, [&] { return iToE(EiMesh_NextComponentEdge(iterator)); });
 }
 VX_API TVxMeshVertex VxMesh_FirstMeshVertex(TVxGeometryObject mesh, TVxMeshIterator* iterator) {
-    return iWithMesh<TVxMeshVertex>(nullptr, mesh,
-                                    [&](EiMeshPrivate* m) { return iToV(EiMesh_FirstMeshVertex(m, iterator)); });
+    return iWithMesh<TVxMeshVertex>(
+        nullptr, mesh, [&](EiMeshPrivate* m) { return iToV(EiMesh_FirstMeshVertex(m, iterator)); });
 }
 VX_API TVxMeshVertex VxMesh_NextMeshVertex(TVxMeshIterator* iterator) {
     return iGuarded<TVxMeshVertex>(nullptr, [&] { return iToV(EiMesh_NextMeshVertex(iterator)); });
@@ -654,7 +666,8 @@ VX_API TVxMeshEdge VxMesh_NextVertexEdge(TVxMeshIterator* iterator) {
     return iGuarded<TVxMeshEdge>(nullptr, [&] { return iToE(EiMesh_NextVertexEdge(iterator)); });
 }
 VX_API TVxMeshVertex VxMesh_FirstVertexVertex(TVxMeshVertex vertex, TVxMeshIterator* iterator) {
-    return iGuarded<TVxMeshVertex>(nullptr, [&] { return iToV(EiMesh_FirstVertexVertex(iV(vertex), iterator)); });
+    return iGuarded<TVxMeshVertex>(nullptr,
+                                   [&] { return iToV(EiMesh_FirstVertexVertex(iV(vertex), iterator)); });
 }
 VX_API TVxMeshVertex VxMesh_NextVertexVertex(TVxMeshIterator* iterator) {
     return iGuarded<TVxMeshVertex>(nullptr, [&] { return iToV(EiMesh_NextVertexVertex(iterator)); });
@@ -684,13 +697,15 @@ VX_API TVxMeshFace VxMesh_NextFaceFace(TVxMeshIterator* iterator) {
     return iGuarded<TVxMeshFace>(nullptr, [&] { return iToF(EiMesh_NextFaceFace(iterator)); });
 }
 VX_API TVxMeshContour VxMesh_FirstFaceContour(TVxMeshFace face, TVxMeshIterator* iterator) {
-    return iGuarded<TVxMeshContour>(nullptr, [&] { return iToR(EiMesh_FirstFaceContour(iF(face), iterator)); });
+    return iGuarded<TVxMeshContour>(nullptr,
+                                    [&] { return iToR(EiMesh_FirstFaceContour(iF(face), iterator)); });
 }
 VX_API TVxMeshContour VxMesh_NextFaceContour(TVxMeshIterator* iterator) {
     return iGuarded<TVxMeshContour>(nullptr, [&] { return iToR(EiMesh_NextFaceContour(iterator)); });
 }
 VX_API TVxMeshEdge VxMesh_FirstContourEdge(TVxMeshContour contour, TVxMeshIterator* iterator) {
-    return iGuarded<TVxMeshEdge>(nullptr, [&] { return iToE(EiMesh_FirstContourEdge(iR(contour), iterator)); });
+    return iGuarded<TVxMeshEdge>(nullptr,
+                                 [&] { return iToE(EiMesh_FirstContourEdge(iR(contour), iterator)); });
 }
 VX_API TVxMeshEdge VxMesh_NextContourEdge(TVxMeshIterator* iterator) {
     return iGuarded<TVxMeshEdge>(nullptr, [&] { return iToE(EiMesh_NextContourEdge(iterator)); });
@@ -703,7 +718,8 @@ VX_API TVxMeshVertex VxMesh_NextContourVertex(TVxMeshIterator* iterator) {
     return iGuarded<TVxMeshVertex>(nullptr, [&] { return iToV(EiMesh_NextContourVertex(iterator)); });
 }
 VX_API TVxMeshFace VxMesh_FirstContourFace(TVxMeshContour contour, TVxMeshIterator* iterator) {
-    return iGuarded<TVxMeshFace>(nullptr, [&] { return iToF(EiMesh_FirstContourFace(iR(contour), iterator)); });
+    return iGuarded<TVxMeshFace>(nullptr,
+                                 [&] { return iToF(EiMesh_FirstContourFace(iR(contour), iterator)); });
 }
 VX_API TVxMeshFace VxMesh_NextContourFace(TVxMeshIterator* iterator) {
     return iGuarded<TVxMeshFace>(nullptr, [&] { return iToF(EiMesh_NextContourFace(iterator)); });

@@ -168,7 +168,8 @@ iFacePlan iPlanFace(EiMeshElement** v, TVxUns32 n, EiMeshRef* refs, bool* existi
     for (TVxUns32 j = 0; j < n; ++j) {
         const TVxUns32 i = (start + j) % n;
         EiMeshRef e;
-        const bool have = iFindFaceEdge(v[i], v[(i + 1) % n], previousDest, j == n - 1 ? startOrg : nullptr, &e);
+        const bool have =
+            iFindFaceEdge(v[i], v[(i + 1) % n], previousDest, j == n - 1 ? startOrg : nullptr, &e);
         previousDest = nullptr;
         if (!have) {
             continue;
@@ -409,7 +410,8 @@ TVxStatus EiMesh_FaceDelete(EiMeshPrivate* mesh, EiMeshElement* face) {
     auto* gone = static_cast<bool*>(EiMem_AllocateClear(sizeof(bool) * (size_t(m) + 1)));
     // A new open ring per contour; per edge end, a split splice and the
     // two detachings of a deletion.
-    if (primal == nullptr || edges == nullptr || gone == nullptr || !EiMesh_Reserve(mesh, contours + 6 * m, 0)) {
+    if (primal == nullptr || edges == nullptr || gone == nullptr ||
+        !EiMesh_Reserve(mesh, contours + 6 * m, 0)) {
         EiMem_Free(primal);
         EiMem_Free(edges);
         EiMem_Free(gone);
@@ -538,6 +540,7 @@ EiMeshRing* EiMesh_FaceToContour(EiMeshPrivate* mesh, EiMeshElement* container, 
     EiMesh_MakeDirty(container->component);
     EiMesh_MakeDirty(face->component);
     EiMesh_DeleteElement(face);
+    EiMesh_UpdateFaceConvexity(container);
     EiMesh_DisposeDecomposition(mesh);
     mesh->flags |= kEiMeshIndicesStale;
     return EiMesh_ResumeUpdates(mesh) ? first : nullptr;

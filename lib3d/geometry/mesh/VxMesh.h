@@ -54,7 +54,8 @@ VX_API TVxStatus VxMesh_FaceDelete(TVxGeometryObject mesh, TVxMeshFace face);
 VX_API TVxStatus VxMesh_DelayUpdates(TVxGeometryObject mesh);
 VX_API TVxStatus VxMesh_ResumeUpdates(TVxGeometryObject mesh);
 // Turns the face into holes of the container; its first contour, or null.
-VX_API TVxMeshContour VxMesh_FaceToContour(TVxGeometryObject mesh, TVxMeshFace containerFace, TVxMeshFace face);
+VX_API TVxMeshContour VxMesh_FaceToContour(TVxGeometryObject mesh, TVxMeshFace containerFace,
+                                           TVxMeshFace face);
 VX_API TVxMeshFace VxMesh_ContourToFace(TVxGeometryObject mesh, TVxMeshContour contour);
 
 VX_API TVxStatus VxMesh_GetNumComponents(TVxGeometryObject mesh, TVxUns32* numComponents);
@@ -74,10 +75,12 @@ VX_API TVxStatus VxMesh_GetComponentBoundingBox(TVxGeometryObject mesh, TVxMeshC
 VX_API TVxStatus VxMesh_GetComponentOrientable(TVxGeometryObject mesh, TVxMeshComponent component,
                                                TVxBoolean* orientable);
 
-VX_API TVxStatus VxMesh_GetVertexCoordinates(TVxGeometryObject mesh, TVxMeshVertex vertex, Point3D* coordinates);
+VX_API TVxStatus VxMesh_GetVertexCoordinates(TVxGeometryObject mesh, TVxMeshVertex vertex,
+                                             Point3D* coordinates);
 // Indices are dense (0, 1, 2, ... in walk order) whenever they are reported.
 VX_API TVxStatus VxMesh_GetVertexIndex(TVxGeometryObject mesh, TVxMeshVertex vertex, TVxUns32* index);
-VX_API TVxStatus VxMesh_GetVertexOnBoundary(TVxGeometryObject mesh, TVxMeshVertex vertex, TVxBoolean* onBoundary);
+VX_API TVxStatus VxMesh_GetVertexOnBoundary(TVxGeometryObject mesh, TVxMeshVertex vertex,
+                                            TVxBoolean* onBoundary);
 VX_API TVxStatus VxMesh_GetVertexComponent(TVxGeometryObject mesh, TVxMeshVertex vertex,
                                            TVxMeshComponent* component);
 VX_API TVxStatus VxMesh_GetVertexAttributeSet(TVxGeometryObject mesh, TVxMeshVertex vertex,
@@ -92,7 +95,8 @@ VX_API TVxStatus VxMesh_GetFacePlaneEquation(TVxGeometryObject mesh, TVxMeshFace
                                              TVxPlaneEquation* planeEquation);
 VX_API TVxStatus VxMesh_GetFaceNumContours(TVxGeometryObject mesh, TVxMeshFace face, TVxUns32* numContours);
 VX_API TVxStatus VxMesh_GetFaceIndex(TVxGeometryObject mesh, TVxMeshFace face, TVxUns32* index);
-VX_API TVxStatus VxMesh_GetFaceComponent(TVxGeometryObject mesh, TVxMeshFace face, TVxMeshComponent* component);
+VX_API TVxStatus VxMesh_GetFaceComponent(TVxGeometryObject mesh, TVxMeshFace face,
+                                         TVxMeshComponent* component);
 VX_API TVxStatus VxMesh_GetFaceAttributeSet(TVxGeometryObject mesh, TVxMeshFace face,
                                             TVxAttributeSet* attributeSet);
 VX_API TVxStatus VxMesh_SetFaceAttributeSet(TVxGeometryObject mesh, TVxMeshFace face,
@@ -104,7 +108,8 @@ VX_API TVxStatus VxMesh_GetEdgeVertices(TVxGeometryObject mesh, TVxMeshEdge edge
 VX_API TVxStatus VxMesh_GetEdgeFaces(TVxGeometryObject mesh, TVxMeshEdge edge, TVxMeshFace* face1,
                                      TVxMeshFace* face2);
 VX_API TVxStatus VxMesh_GetEdgeOnBoundary(TVxGeometryObject mesh, TVxMeshEdge edge, TVxBoolean* onBoundary);
-VX_API TVxStatus VxMesh_GetEdgeComponent(TVxGeometryObject mesh, TVxMeshEdge edge, TVxMeshComponent* component);
+VX_API TVxStatus VxMesh_GetEdgeComponent(TVxGeometryObject mesh, TVxMeshEdge edge,
+                                         TVxMeshComponent* component);
 VX_API TVxStatus VxMesh_GetEdgeAttributeSet(TVxGeometryObject mesh, TVxMeshEdge edge,
                                             TVxAttributeSet* attributeSet);
 VX_API TVxStatus VxMesh_SetEdgeAttributeSet(TVxGeometryObject mesh, TVxMeshEdge edge,

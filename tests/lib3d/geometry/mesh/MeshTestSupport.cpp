@@ -98,8 +98,8 @@ private:
                     slots.insert({e.edge, e.r});
                     e = EiMesh_Onext(e);
                 } while (!(e == EiMesh_Anchor(ring)));
-                if (EiMesh_Kind(element) == kEiMeshKindFace && ring->next == nullptr && ring == element->rings &&
-                    EiMesh_FaceVertexCount(element) != length) {
+                if (EiMesh_Kind(element) == kEiMeshKindFace && ring->next == nullptr &&
+                    ring == element->rings && EiMesh_FaceVertexCount(element) != length) {
                     Fail() << "face counts " << EiMesh_FaceVertexCount(element) << " vertices, contour has "
                            << length;
                 }
