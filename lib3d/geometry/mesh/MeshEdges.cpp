@@ -39,14 +39,27 @@ EiMeshEdge* EiMesh_MakeEdge(EiMeshElement* voidElement) {
     return edge;
 }
 
+namespace {
+
+void iStore(EiMeshRef x, EiMeshRef y) {
+    x.edge->links[x.r] = y.edge;
+    x.edge->bytes[x.r] = TVxUns8(y.r + 4 * y.f);
+}
+
+} // namespace
+
+// Only unflipped views store their Onext; a flipped view's is read through
+// the next rotation (Onext(X, r, 1) = Flip(Rot(Onext(X, r + 1, 0)))), so
+// setting it stores there. Setting Onext(x) = y for a flipped y also fixes
+// Onext(Flip(y)) = Flip(x), which the algebra implies.
 void EiMesh_SetOnext(EiMeshRef x, EiMeshRef y) {
     if (x.f == 0) {
-        x.edge->links[x.r] = y.edge;
-        x.edge->bytes[x.r] = TVxUns8(y.r + 4 * y.f);
-        if (y.f == 1) {
-            y.edge->links[y.r] = x.edge;
-            y.edge->bytes[y.r] = TVxUns8(x.r + 4 * (1 - x.f));
-        }
+        iStore(x, y);
+    } else {
+        iStore(EiMesh_MakeRef(x.edge, x.r + 1, 0), EiMesh_InvRot(EiMesh_Flip(y)));
+    }
+    if (y.f == 1) {
+        iStore(EiMesh_Flip(y), EiMesh_Flip(x));
     }
 }
 

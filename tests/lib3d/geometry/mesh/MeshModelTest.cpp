@@ -629,3 +629,52 @@ TEST_F(MeshModel, TheContourFacesOfAFaceWithOneNeighbourIsThatNeighbour) {
 }
 
 } // namespace
+
+namespace {
+
+bool AlgebraHolds(EiMeshEdge* edge) {
+    for (TVxUns32 r = 0; r < 4; ++r) {
+        for (TVxUns32 f = 0; f < 2; ++f) {
+            const EiMeshRef e = EiMesh_MakeRef(edge, r, f);
+            if (!(EiMesh_Rot(EiMesh_Onext(EiMesh_Rot(EiMesh_Onext(e)))) == e) ||
+                !(EiMesh_Flip(EiMesh_Onext(EiMesh_Flip(EiMesh_Onext(e)))) == e)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+TEST_F(MeshModel, SplicesOfEveryRotationAndFlipKeepTheEdgeAlgebra) {
+    TestMesh mesh;
+    EiMeshComponent* component = EiMesh_NewComponent(mesh.Private(), kEiMeshKindFace);
+    ASSERT_NE(component, nullptr);
+    // A real owner for the rings, so that the component is not deleted.
+    EiMeshElement* face = EiMesh_NewElement(component, kEiMeshKindFace);
+    for (TVxUns32 r1 = 0; r1 < 4; ++r1) {
+        for (TVxUns32 f1 = 0; f1 < 2; ++f1) {
+            for (TVxUns32 r2 = r1 % 2; r2 < 4; r2 += 2) {
+                for (TVxUns32 f2 = 0; f2 < 2; ++f2) {
+                    EiMeshEdge* e1 = EiMesh_MakeEdge(component->voidElement);
+                    EiMeshEdge* e2 = EiMesh_MakeEdge(component->voidElement);
+                    const EiMeshRef a = EiMesh_MakeRef(e1, r1, f1);
+                    const EiMeshRef b = EiMesh_MakeRef(e2, r2, f2);
+                    const EiMeshRef oa = EiMesh_Onext(a);
+                    const EiMeshRef ob = EiMesh_Onext(b);
+                    ASSERT_EQ(EiMesh_Splice(a, b), kVxSuccess);
+                    EXPECT_TRUE(AlgebraHolds(e1) && AlgebraHolds(e2))
+                        << "r1 " << r1 << " f1 " << f1 << " r2 " << r2 << " f2 " << f2;
+                    EXPECT_TRUE(EiMesh_Onext(a) == ob && EiMesh_Onext(b) == oa);
+                    ASSERT_EQ(EiMesh_Splice(a, b), kVxSuccess);
+                    EXPECT_TRUE(AlgebraHolds(e1) && AlgebraHolds(e2));
+                    EXPECT_TRUE(EiMesh_Onext(a) == oa && EiMesh_Onext(b) == ob);
+                    EiMesh_DeleteEdge(a);
+                    EiMesh_DeleteEdge(b);
+                }
+            }
+        }
+    }
+    EiMesh_DeleteElement(face);
+}
+
+} // namespace
