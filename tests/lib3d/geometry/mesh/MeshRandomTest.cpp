@@ -88,8 +88,8 @@ void RunRandomEdits(TVxUns32 seed, int operations, bool inject) {
             for (size_t k = 0; k < count; ++k) {
                 list.push_back(vs[pick(4) == 0 ? pick(vs.size()) : (start + k) % vs.size()]);
             }
-            faces += VxMesh_FaceNew(m, TVxUns32(list.size()), list.data(), pick(2) ? sets[pick(3)] : nullptr) !=
-                             nullptr
+            faces += VxMesh_FaceNew(m, TVxUns32(list.size()), list.data(),
+                                    pick(2) ? sets[pick(3)] : nullptr) != nullptr
                          ? 1
                          : 0;
             break;
@@ -188,7 +188,8 @@ TEST_F(MeshRandom, EveryFailedAllocationOfAnEditLeavesASoundMesh) {
             mesh.Vertex(5, 5);
             TVxMeshFace f = mesh.Face({2, 5, 9});
             TVxMeshIterator it;
-            const bool deleted = VxMesh_FaceDelete(mesh.Handle(), VxMesh_FirstMeshFace(mesh.Handle(), &it)) != 0;
+            const bool deleted =
+                VxMesh_FaceDelete(mesh.Handle(), VxMesh_FirstMeshFace(mesh.Handle(), &it)) != 0;
             const bool vertexDeleted = VxMesh_VertexDelete(mesh.Handle(), mesh[4]) != 0;
             problems = TestCheckMesh(mesh.Handle());
             return f != nullptr && deleted && vertexDeleted && problems.empty();
