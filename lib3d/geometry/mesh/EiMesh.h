@@ -43,6 +43,8 @@ enum : TVxUns32 {
     kEiMeshComponentDirty = 0x4,
     kEiMeshComponentOrientable = 0x8,
     kEiMeshComponentMoved = 0x10,
+    // Made or put back by the rebuild running now (cleared when it ends).
+    kEiMeshComponentRebuilt = 0x20,
 };
 
 enum : TVxUns32 {
@@ -131,6 +133,8 @@ struct EiMeshPrivate {
     Object* parkedDecomposition;
     TVxInt32* savedIndices[3];
     EiMeshReserve reserve;
+    // The vertex and face sets by index while the mesh is being written.
+    Object** writeSets[2];
 };
 
 // ---------------------------------------------------------------------------

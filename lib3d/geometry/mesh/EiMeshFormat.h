@@ -5,6 +5,8 @@
 
 // The class's metafile methods ('read', 'trvs', 'writ'), or null.
 TVxFunctionPointer EiMeshFormat_GetMethod(TVxMethodType method);
+// Frees what a read left (when the mesh goes before its container ends).
+void EiMesh_FreeReadContext(EiMeshPrivate* mesh);
 // Registers MeshCorners and MeshEdges.
 TVxStatus EiMesh_RegisterMetafileClasses();
 

@@ -5,6 +5,9 @@
 #include "lib3d/core/EiSet.h"
 #include "lib3d/core/math/EiMath.h"
 #include "lib3d/geometry/mesh/EiMesh.h"
+#include "lib3d/geometry/mesh/EiMeshFormat.h"
+
+#include <cstdint>
 
 EiMeshEdge* EiMesh_MakeEdge(EiMeshElement* voidElement) {
     EiMeshPrivate* mesh = voidElement->component != nullptr ? voidElement->component->owner : nullptr;
@@ -292,6 +295,81 @@ void iToggleContours(EiMeshComponent* component, bool marked) {
     }
 }
 
+// Merge sort of a singly linked list by a key.
+template <typename T, typename Next, typename Key> T* iSortList(T* list, Next next, Key key) {
+    if (list == nullptr || next(list) == nullptr) {
+        return list;
+    }
+    T* slow = list;
+    for (T* fast = next(list); fast != nullptr && next(fast) != nullptr; fast = next(next(fast))) {
+        slow = next(slow);
+    }
+    T* second = next(slow);
+    next(slow) = nullptr;
+    T* a = iSortList(list, next, key);
+    T* b = iSortList(second, next, key);
+    T* head = nullptr;
+    T** tail = &head;
+    while (a != nullptr && b != nullptr) {
+        T*& taken = key(b) < key(a) ? b : a;
+        *tail = taken;
+        tail = &next(taken);
+        taken = next(taken);
+    }
+    *tail = a != nullptr ? a : b;
+    return head;
+}
+
+TVxInt64 iFirstIndex(const EiMeshComponent* c) {
+    return c->elements != nullptr ? c->elements->index : TVxInt64(INT32_MAX) + 1;
+}
+
+// A rebuilt part lists its elements in their former order, so that walks
+// (and what is written) keep the order elements were made in.
+void iSortElements(EiMeshComponent* component) {
+    component->elements = iSortList(
+        component->elements, [](EiMeshElement* e) -> EiMeshElement*& { return e->next; },
+        [](const EiMeshElement* e) { return e->index; });
+    EiMeshElement* previous = nullptr;
+    for (EiMeshElement* e = component->elements; e != nullptr; e = e->next) {
+        e->previous = previous;
+        previous = e;
+    }
+}
+
+// The components the rebuild made go among the others by their first
+// element, the others keeping their order.
+void iPlaceRebuilt(EiMeshComponent** list) {
+    EiMeshComponent* rebuilt = nullptr;
+    EiMeshComponent* kept = nullptr;
+    EiMeshComponent** keptTail = &kept;
+    for (EiMeshComponent* c = *list; c != nullptr;) {
+        EiMeshComponent* next = c->next;
+        if ((c->flags & kEiMeshComponentRebuilt) != 0) {
+            c->flags &= ~kEiMeshComponentRebuilt;
+            c->next = rebuilt;
+            rebuilt = c;
+        } else {
+            c->next = nullptr;
+            *keptTail = c;
+            keptTail = &c->next;
+        }
+        c = next;
+    }
+    rebuilt = iSortList(
+        rebuilt, [](EiMeshComponent* c) -> EiMeshComponent*& { return c->next; }, iFirstIndex);
+    EiMeshComponent** tail = list;
+    while (rebuilt != nullptr || kept != nullptr) {
+        EiMeshComponent*& taken =
+            kept == nullptr || (rebuilt != nullptr && iFirstIndex(rebuilt) < iFirstIndex(kept)) ? rebuilt
+                                                                                                : kept;
+        *tail = taken;
+        tail = &taken->next;
+        taken = taken->next;
+    }
+    *tail = nullptr;
+}
+
 // Splits a dirty component into its connected parts. The parts are new
 // components; old is deleted when it ends with no element and no open ring.
 TVxStatus iSplitComponent(EiMeshPrivate* mesh, EiMeshComponent* old) {
@@ -353,6 +431,8 @@ TVxStatus iSplitComponent(EiMeshPrivate* mesh, EiMeshComponent* old) {
         if (kind == kEiMeshKindFace) {
             iToggleContours(part, marked < unmarked);
         }
+        iSortElements(part);
+        part->flags |= kEiMeshComponentRebuilt;
     }
     return kVxSuccess;
 }
@@ -390,6 +470,7 @@ TVxStatus iRebuildComponents(EiMeshPrivate* mesh, TVxUns32 kind, bool* didSometh
         return kVxSuccess;
     }
     *didSomething = true;
+    kept->flags |= kEiMeshComponentRebuilt;
     EiMeshComponent** held = kind == kEiMeshKindFace ? &holder.faceComponents : &holder.vertexComponents;
     TVxStatus status = kVxSuccess;
     for (EiMeshComponent* component = kept; component != nullptr;) {
@@ -407,14 +488,16 @@ TVxStatus iRebuildComponents(EiMeshPrivate* mesh, TVxUns32 kind, bool* didSometh
         if (component != nullptr) {
             EiMesh_MeshRemoveComponent(component);
             EiMesh_MeshAddComponent(mesh, component);
+            component->flags |= kEiMeshComponentRebuilt;
         }
     }
     while (EiMeshComponent* component = *held) {
         EiMesh_MeshRemoveComponent(component);
-        component->flags |= kEiMeshComponentDirty;
+        component->flags |= kEiMeshComponentDirty | kEiMeshComponentRebuilt;
         EiMesh_MeshAddComponent(mesh, component);
     }
     iDeleteEmpties(mesh, kind);
+    iPlaceRebuilt(list);
     return status;
 }
 
@@ -515,4 +598,9 @@ void EiMesh_DeleteData(EiMeshPrivate* mesh) {
         saved = nullptr;
     }
     EiMesh_ReleaseReserve(mesh);
+    for (Object**& sets : mesh->writeSets) {
+        EiMem_Free(sets);
+        sets = nullptr;
+    }
+    EiMesh_FreeReadContext(mesh);
 }

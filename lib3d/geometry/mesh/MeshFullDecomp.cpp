@@ -67,8 +67,9 @@ TVxStatus EiMesh_GetDecomposition(EiMeshPrivate* mesh, Object** slot) {
             return kVxFailure;
         }
     }
-    const TVxFullDecompCounts counts{triangles.Count(), V + C + newPoints.Count(), newPoints.Count(),
-                                     edges.Count(),     withTriangles,            newSets.Count()};
+    const TVxFullDecompCounts counts{triangles.Count(), V + C + newPoints.Count(),
+                                     newPoints.Count(), edges.Count(),
+                                     withTriangles,     newSets.Count()};
     Object* object = EiFullDecomp_New(&counts);
     if (object == nullptr) {
         return kVxFailure;

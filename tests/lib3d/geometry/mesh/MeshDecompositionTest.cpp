@@ -62,7 +62,8 @@ TEST_F(MeshDecomposition, ACornerWithItsOwnColourAddsAPointOnlyThatFaceUses) {
     TwoQuads(mesh);
     TVxMeshIterator it;
     std::vector<TVxMeshFace> faces;
-    for (TVxMeshFace f = VxMesh_FirstMeshFace(mesh.Handle(), &it); f != nullptr; f = VxMesh_NextMeshFace(&it)) {
+    for (TVxMeshFace f = VxMesh_FirstMeshFace(mesh.Handle(), &it); f != nullptr;
+         f = VxMesh_NextMeshFace(&it)) {
         faces.push_back(f);
     }
     ASSERT_EQ(faces.size(), 2u);
