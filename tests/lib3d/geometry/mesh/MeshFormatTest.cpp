@@ -17,10 +17,12 @@
 namespace {
 
 MfBytes Set(const MfBytes& order, float r, float g, float b) {
-    return order.Data().Object("cntr", order.Data().Object("attr").Object("kdif", order.Data().Floats({r, g, b})));
+    return order.Data().Object("cntr",
+                               order.Data().Object("attr").Object("kdif", order.Data().Floats({r, g, b})));
 }
 
-MfBytes List(const MfBytes& order, uint32_t entries, uint32_t packing, std::initializer_list<uint32_t> indices) {
+MfBytes List(const MfBytes& order, uint32_t entries, uint32_t packing,
+             std::initializer_list<uint32_t> indices) {
     MfBytes data = order.Data();
     data.U32(entries).U32(packing).U32(uint32_t(indices.size()));
     for (uint32_t i : indices) {
@@ -48,13 +50,13 @@ MfBytes SquareData(const MfBytes& order, std::initializer_list<int32_t> faces = 
 // The square with a red vertex 1 (include list), a face list excluding face
 // 1 (face 0 green), a corner of vertex 0 in face 1 (blue), the edge 0-2
 // (grey) and the mesh's own set.
-MfBytes FullSquare(const MfBytes& order) {
+MfBytes FullSquare(const MfBytes& order, uint32_t facePacking = 1) {
     MfBytes body = order.Data();
     body.Object("mesh", SquareData(order));
     body.Object("vasl", List(order, 4, 0, {1})).Raw(Set(order, 1, 0, 0).bytes);
-    body.Object("fasl", List(order, 2, 1, {1})).Raw(Set(order, 0, 1, 0).bytes);
+    body.Object("fasl", List(order, 2, facePacking, {facePacking})).Raw(Set(order, 0, 1, 0).bytes);
     body.Object("crnr", order.Data().U32(1).U32(0).U32(1).U32(1)).Raw(Set(order, 0, 0, 1).bytes);
-    body.Object("edge", order.Data().U32(1).U32(0).U32(2)).Raw(Set(order, 0.5f, 0.5f, 0.5f).bytes);
+    body.Object("edge", order.Data().U32(1).U32(2).U32(0)).Raw(Set(order, 0.5f, 0.5f, 0.5f).bytes);
     body.Raw(Set(order, 1, 1, 1).bytes);
     return order.Data().Object("cntr", body);
 }
@@ -110,7 +112,8 @@ std::string Describe(Object* mesh) {
     for (TVxMeshFace f = VxMesh_FirstMeshFace(mesh, &it); f != nullptr; f = VxMesh_NextMeshFace(&it)) {
         out << "f";
         TVxMeshIterator around;
-        for (TVxMeshVertex v = VxMesh_FirstFaceVertex(f, &around); v != nullptr; v = VxMesh_NextFaceVertex(&around)) {
+        for (TVxMeshVertex v = VxMesh_FirstFaceVertex(f, &around); v != nullptr;
+             v = VxMesh_NextFaceVertex(&around)) {
             out << " " << index[v];
             Object* corner = nullptr;
             if (VxMesh_GetCornerAttributeSet(mesh, v, f, &corner) && corner != nullptr) {
@@ -195,6 +198,43 @@ TEST_F(MeshFormat, WritingAndReadingBackKeepsEveryAssignmentAndIsStable) {
     EXPECT_EQ(Describe(fromText), described);
 }
 
+TEST_F(MeshFormat, AFullSquareIsWrittenBackByteForByte) {
+    for (const MfBytes& order : {BigEndian(), LittleEndian()}) {
+        const std::string original = File(order, {FullSquare(order, 0)}).bytes;
+        Object* mesh = ReadOne(original);
+        ASSERT_NE(mesh, nullptr) << errorText;
+        const std::string written = WriteOne(mesh);
+        const std::string big = File(BigEndian(), {FullSquare(BigEndian(), 0)}).bytes;
+        EXPECT_EQ(written, big);
+        if (written != big) {
+            std::ostringstream dump;
+            for (unsigned char ch : written) {
+                dump << std::hex << int(ch) << " ";
+            }
+            ADD_FAILURE() << dump.str();
+        }
+    }
+}
+
+TEST_F(MeshFormat, TheCorpusMeshReadsAndIsWrittenBackByteForByte) {
+    const std::string original = [] {
+        MfBytes file = BigEndian();
+        file.Header().Raw(MfEditableMesh(BigEndian()).bytes);
+        return file.bytes;
+    }();
+    Object* mesh = ReadOne(original);
+    ASSERT_NE(mesh, nullptr) << errorText;
+    EXPECT_EQ(error, 0) << errorText;
+    EXPECT_EQ(warning, 0) << WarningText();
+    EXPECT_EQ(TestCheckMesh(mesh), "");
+    TVxUns32 faces = 0, vertices = 0;
+    VxMesh_GetNumFaces(mesh, &faces);
+    VxMesh_GetNumVertices(mesh, &vertices);
+    EXPECT_EQ(faces, 3u);
+    EXPECT_EQ(vertices, 11u);
+    EXPECT_EQ(WriteOne(mesh), original);
+}
+
 TEST_F(MeshFormat, AFaceWithTwoHolesIsWrittenWithNegativeHoleCountsAndCommented) {
     TestMesh mesh;
     mesh.Vertex(0, 0), mesh.Vertex(9, 0), mesh.Vertex(9, 9), mesh.Vertex(0, 9);
@@ -220,7 +260,8 @@ TEST_F(MeshFormat, AFaceWithTwoHolesIsWrittenWithNegativeHoleCountsAndCommented)
 
 TEST_F(MeshFormat, AFirstFaceThatIsAHoleIsPostedAndStillRead) {
     const MfBytes order = BigEndian();
-    Object* mesh = ReadOne(File(order, {order.Data().Object("mesh", SquareData(order, {-3, 0, 1, 2, 3, 0, 2, 3}))}).bytes);
+    Object* mesh = ReadOne(
+        File(order, {order.Data().Object("mesh", SquareData(order, {-3, 0, 1, 2, 3, 0, 2, 3}))}).bytes);
     EXPECT_EQ(error, kVxErrorInvalidFileData);
     EXPECT_EQ(errorText, "First face in Mesh is a hole");
     ASSERT_NE(mesh, nullptr);
