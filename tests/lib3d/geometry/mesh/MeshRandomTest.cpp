@@ -154,6 +154,16 @@ void RunRandomEdits(TVxUns32 seed, int operations, bool inject) {
             vertices = mesh.NumVertices();
             faces = mesh.NumFaces();
         }
+        // Every walk of every face ends.
+        for (TVxMeshFace f : Faces(m)) {
+            TVxMeshIterator it;
+            int steps = 0;
+            for (TVxMeshFace g = VxMesh_FirstFaceFace(f, &it); g != nullptr && steps < 100000;
+                 g = VxMesh_NextFaceFace(&it)) {
+                ++steps;
+            }
+            ASSERT_LT(steps, 100000) << "seed " << seed << " step " << step;
+        }
         const std::string problems = TestCheckMesh(m);
         ASSERT_EQ(problems, "") << "seed " << seed << " step " << step << " operation " << op;
         ASSERT_EQ(mesh.NumVertices(), vertices) << "step " << step << " operation " << op;
