@@ -56,7 +56,7 @@ struct iAttributeArrays {
         }
         TVxAttributeType type = kVxAttributeTypeNone;
         while (EiAttributeSet_GetNextAttributeType(set, &type) && type != kVxAttributeTypeNone) {
-            if (type < kFirstStandard || type > kLastStandard) {
+            if (type < TVxAttributeType(kFirstStandard) || type > TVxAttributeType(kLastStandard)) {
                 return false;
             }
             iAttributeArray& a = types[type];
@@ -253,8 +253,8 @@ TVxStatus EiMesh_TriangulateFace(const EiMeshPrivate* mesh, const EiMeshElement*
 namespace {
 
 struct iConversion {
-    EiMeshPrivate* mesh;
-    Object* view;
+    EiMeshPrivate* mesh = nullptr;
+    Object* view = nullptr;
     TVxUns32 V = 0, C = 0, E = 0;
     EiMeshArray<Point3D> points;
     EiMeshArray<TVxTriMeshTriangleData> triangles;
@@ -458,13 +458,14 @@ struct iConversion {
         TVxUns32 nt = 0, ne = 0, np = 0;
         for (TVxUns32 type = kFirstStandard; type <= kLastStandard; ++type) {
             if (triangleTypes.types[type].listed) {
-                triangleData[nt++] = {type, triangleTypes.types[type].values.Data(), nullptr};
+                triangleData[nt++] = {TVxAttributeType(type), triangleTypes.types[type].values.Data(),
+                                      nullptr};
             }
             if (edgeTypes.types[type].listed) {
-                edgeData[ne++] = {type, edgeTypes.types[type].values.Data(), nullptr};
+                edgeData[ne++] = {TVxAttributeType(type), edgeTypes.types[type].values.Data(), nullptr};
             }
             if (pointTypes.types[type].listed) {
-                pointData[np++] = {type, pointTypes.types[type].values.Data(), nullptr};
+                pointData[np++] = {TVxAttributeType(type), pointTypes.types[type].values.Data(), nullptr};
             }
         }
         EiMeshArray<Vector3D> normals;
@@ -513,7 +514,9 @@ TVxStatus EiMesh_ConvertToTriMesh(EiMeshPrivate* mesh, TVxBoolean build, Object*
     }
     EiMesh_RenumberAll(mesh);
     mesh->flags &= ~kEiMeshUsedViewState;
-    iConversion conversion{mesh, view};
+    iConversion conversion{};
+    conversion.mesh = mesh;
+    conversion.view = view;
     conversion.V = mesh->numVertices;
     conversion.C = mesh->numCorners;
     Object* made = nullptr;
