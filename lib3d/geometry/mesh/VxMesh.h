@@ -29,7 +29,7 @@ typedef struct VxMeshContourRecord* TVxMeshContour;
 typedef TVxVertex3D TVxMeshVertexData;
 
 // The position of a walk; filled by the First functions.
-struct TVxMeshIterator {
+typedef struct TVxMeshIterator {
     void* component;
     void* element;
     void* ring;
@@ -38,7 +38,7 @@ struct TVxMeshIterator {
         TVxUns8 rotation;
         TVxUns8 flip;
     } edgeRef;
-};
+} TVxMeshIterator;
 
 VX_API TVxGeometryObject VxMesh_New(void);
 VX_API TVxMeshVertex VxMesh_VertexNew(TVxGeometryObject mesh, const TVxMeshVertexData* vertex);
