@@ -17,7 +17,10 @@
 // edge walks over one component at a time disturb each other. Getters of
 // attribute sets hand out a new reference (or null) that the caller
 // releases; setters take their own reference.
-#pragma once
+#include "lib3d/geometry/VxGeometry.h" // when read first, the parent reads this header in its place
+
+#ifndef VX_MESH_H
+#define VX_MESH_H
 
 typedef struct VxMeshComponentRecord* TVxMeshComponent;
 typedef struct VxMeshFaceRecord* TVxMeshFace;
@@ -159,3 +162,5 @@ VX_API TVxMeshVertex VxMesh_FirstContourVertex(TVxMeshContour contour, TVxMeshIt
 VX_API TVxMeshVertex VxMesh_NextContourVertex(TVxMeshIterator* iterator);
 VX_API TVxMeshFace VxMesh_FirstContourFace(TVxMeshContour contour, TVxMeshIterator* iterator);
 VX_API TVxMeshFace VxMesh_NextContourFace(TVxMeshIterator* iterator);
+
+#endif
