@@ -26,6 +26,12 @@ public:
                 gKzNetMgr->ShowChatLine(nullptr, text);
             }
         };
+        // The transport's reports of failed socket calls.
+        lobby.Transport().narrate = [](const char* text, const KzVector& colour) {
+            if (gKzInterfaceMgr != nullptr) {
+                gKzInterfaceMgr->ShowNarration(text, colour);
+            }
+        };
     }
     int32_t Start(int32_t& isHost) override { return lobby.Start(isHost); }
     int32_t EndGame(int32_t& isHost) override { return lobby.EndGame(isHost); }
