@@ -21,16 +21,6 @@ KzPage* KzRoomServices::CreateInventoryPage(int32_t, int32_t) {
     return nullptr;
 }
 
-KzTradeController* KzRoomServices::CreateTradeController(KzWorldObject*, int32_t) {
-    Unwired("KzRoomServices::CreateTradeController");
-    return nullptr;
-}
-
-KzPage* KzRoomServices::CreateItemPage(KzTradeController*) {
-    Unwired("KzRoomServices::CreateItemPage");
-    return nullptr;
-}
-
 KzPage* KzRoomServices::OpenCountPage(KzInventoryItem*) {
     Unwired("KzRoomServices::OpenCountPage");
     return nullptr;

@@ -11,6 +11,7 @@
 #include "game/ui/KzCheckBox.h"
 #include "game/ui/KzCreditsPage.h"
 #include "game/ui/KzInterfaceMgr.h"
+#include "game/rooms/KzItemPage.h"
 #include "game/ui/KzKitPage.h"
 #include "game/ui/KzLabel.h"
 #include "game/ui/KzNumberField.h"
@@ -19,6 +20,7 @@
 #include "game/ui/KzSlider.h"
 #include "game/ui/KzTextBox.h"
 #include "game/ui/KzTextField.h"
+#include "game/rooms/KzTradeController.h"
 
 namespace {
 
@@ -82,6 +84,17 @@ int32_t KzRoomServices::OpenStage280Page() {
 // 1 when the bank page opened (none opens while one is shown).
 int32_t KzRoomServices::OpenAmountPage(KzCallbackFn done, KzMessageTree* remarks, KzMessageTree* texts) {
     return KzBankPage::Open(done, remarks, texts) != nullptr ? 1 : 0;
+}
+
+// A shop: mode 1 the merchant sells, 0 he buys. Not started.
+KzTradeController* KzRoomServices::CreateTradeController(KzWorldObject* merchant, int32_t mode) {
+    return new KzTradeController(mode != 0 ? 1 : 0, merchant, this);
+}
+
+// The buy page of a controller, not shown; one not started becomes a trade
+// of this page alone (fixed prices).
+KzPage* KzRoomServices::CreateItemPage(KzTradeController* controller) {
+    return controller != nullptr ? new KzBuyPage(controller) : nullptr;
 }
 
 int32_t KzRoomServices::ResetInterface() {

@@ -282,6 +282,9 @@ public:
     void (*openOptions)() = nullptr;
     void (*openScore)() = nullptr; // the score page in its plain mode
     void (*stopAmbience)(int32_t fadeOut) = nullptr;
+    // A press on the first talker's portrait while a goods or trade page
+    // (kind 4) is current: the shop's conversation (the rooms set it).
+    void (*itemPortraitClicked)(KzPage* page) = nullptr;
 
 private:
     // Deletes the sprites and the message tree (also of a construction that
