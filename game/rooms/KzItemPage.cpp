@@ -128,7 +128,8 @@ int32_t KzItemElement::HitTest(const KzPoint& point) {
 }
 
 void KzItemElement::Update() {
-    if (visible == 0 || goods->available == 0 || gKzInterfaceMgr == nullptr || gKzInterfaceMgr->capture != 0) {
+    if (visible == 0 || goods->available == 0 || gKzInterfaceMgr == nullptr ||
+        gKzInterfaceMgr->capture != 0) {
         return;
     }
     if (HitTest(gKzInterfaceMgr->mousePos) != 0) {
@@ -211,13 +212,16 @@ void KzItemElement::DrawPriceBox() const {
                      KzPoint{(box.left + box.right) / 2, box.top + 10}, kBlack, 1);
     char value[32];
     int32_t row = 0;
-    auto next = [&](const char* label, const char* shown) { iRow(box, box.top + 30 + row++ * h, label, shown); };
+    auto next = [&](const char* label, const char* shown) {
+        iRow(box, box.top + 30 + row++ * h, label, shown);
+    };
     iNumberWithUnit(value, sizeof value, goods->price, " d");
     next(KzItemPage::Text(kPriceLabel), value);
     if (spell) {
         if (id <= kLastSpell) {
             const KzHero* hero = gKzGame->hero;
-            std::snprintf(value, sizeof value, "%d", hero != nullptr ? hero->stats.GetSpellValue(id - kSpellItems) : 0);
+            std::snprintf(value, sizeof value, "%d",
+                          hero != nullptr ? hero->stats.GetSpellValue(id - kSpellItems) : 0);
             next(iItemText(2, 28, 11), value);
         }
         return;
@@ -373,8 +377,9 @@ void KzItemPage::ScrollChanged(KzSlider* slider) {
 }
 
 int32_t KzItemPage::Coins() const {
-    const KzInventoryItem* money =
-        gKzInventoryMgr != nullptr ? gKzInventoryMgr->Find(KzInventoryMgr::kMoney, KzInventoryMgr::kHero) : nullptr;
+    const KzInventoryItem* money = gKzInventoryMgr != nullptr
+                                       ? gKzInventoryMgr->Find(KzInventoryMgr::kMoney, KzInventoryMgr::kHero)
+                                       : nullptr;
     return money != nullptr ? std::max(money->count, 0) : 0;
 }
 
@@ -402,8 +407,8 @@ const char* KzItemPage::ItemText(int32_t noun, int32_t verb, int32_t condition) 
 }
 
 int32_t KzItemPage::Saturated(int64_t value) {
-    return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
-                                                    std::numeric_limits<int32_t>::max()));
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 // The buy page: the goods still in stock.

@@ -62,7 +62,8 @@ KzTradeController::~KzTradeController() {
         services->sayCallback.argument == reinterpret_cast<KzCallbackArg>(this)) {
         services->sayCallback = {nullptr, 0};
     }
-    if (conversation != nullptr && gKzInterfaceMgr != nullptr && gKzInterfaceMgr->IsOnStack(conversation) != 0 &&
+    if (conversation != nullptr && gKzInterfaceMgr != nullptr &&
+        gKzInterfaceMgr->IsOnStack(conversation) != 0 &&
         conversation->completion.Argument() == reinterpret_cast<KzCallbackArg>(this)) {
         conversation->completion.Set(nullptr, 0);
     }
@@ -88,8 +89,8 @@ void KzTradeController::SetCounterLines(KzMessage* first, KzMessage* second, KzM
     counterLines[2] = third;
 }
 
-void KzTradeController::SetDealLines(KzMessage* final, KzMessage* deal, KzMessage* greeting, KzMessage* haggledDeal,
-                                     KzMessage* loweredOffer) {
+void KzTradeController::SetDealLines(KzMessage* final, KzMessage* deal, KzMessage* greeting,
+                                     KzMessage* haggledDeal, KzMessage* loweredOffer) {
     finalLine = final;
     dealLine = deal;
     greetingLine = greeting;
@@ -97,7 +98,8 @@ void KzTradeController::SetDealLines(KzMessage* final, KzMessage* deal, KzMessag
     loweredOfferLine = loweredOffer;
 }
 
-void KzTradeController::SetInsultLines(KzMessage* first, KzMessage* second, KzMessage* third, KzMessage* walkAway) {
+void KzTradeController::SetInsultLines(KzMessage* first, KzMessage* second, KzMessage* third,
+                                       KzMessage* walkAway) {
     insultLines[0] = first;
     insultLines[1] = second;
     insultLines[2] = third;
@@ -261,7 +263,8 @@ void KzTradeController::SayText(int32_t n, int32_t textCondition) {
 
 KzCharacter* KzTradeController::Merchant() const {
     KzWorldObject* object = merchant.Get();
-    return object != nullptr && object->type == kKzCharacterType ? static_cast<KzCharacter*>(object) : nullptr;
+    return object != nullptr && object->type == kKzCharacterType ? static_cast<KzCharacter*>(object)
+                                                                 : nullptr;
 }
 
 void KzTradeController::EnsureTalker() {

@@ -37,9 +37,9 @@ struct KzTradeGoods : public KzListNode {
     static constexpr int32_t kNoFlag = -1;
 
     int32_t item;
-    int32_t price;     // per item
-    int32_t count;     // kUnlimited, or what is left
-    int32_t flag;      // the game flag a trade of it sets, or kNoFlag
+    int32_t price;         // per item
+    int32_t count;         // kUnlimited, or what is left
+    int32_t flag;          // the game flag a trade of it sets, or kNoFlag
     int32_t available = 1; // 0: shown dimmed, not to be picked
     int32_t equipped = 0;  // the sell list found one of them equipped
 };
@@ -59,13 +59,13 @@ public:
     ~KzTradeController() override;
     // Slot 1 is KzCallback::Set (the end function and its argument).
 
-    virtual void SetHaggling(int32_t generous, int32_t temper);                                // 2
-    virtual void SetMessageTree(KzMessageTree* tree);                                          // 3
-    virtual void SetCounterLines(KzMessage* first, KzMessage* second, KzMessage* third);       // 4
+    virtual void SetHaggling(int32_t generous, int32_t temper);                          // 2
+    virtual void SetMessageTree(KzMessageTree* tree);                                    // 3
+    virtual void SetCounterLines(KzMessage* first, KzMessage* second, KzMessage* third); // 4
     virtual void SetDealLines(KzMessage* final, KzMessage* deal, KzMessage* greeting, KzMessage* haggledDeal,
-                              KzMessage* loweredOffer);                                        // 5
+                              KzMessage* loweredOffer); // 5
     virtual void SetInsultLines(KzMessage* first, KzMessage* second, KzMessage* third,
-                                KzMessage* walkAway);                                          // 6
+                                KzMessage* walkAway);                                                     // 6
     virtual void SetConversation(int32_t noun, int32_t verb, int32_t condition, KzConversationHook hook); // 7
     // Appends an offer; one whose item is not in the item table is refused.
     virtual void AddGoods(int32_t item, int32_t price, int32_t count, int32_t flag); // 8
@@ -120,8 +120,8 @@ public:
     KzConversationHook hook = nullptr;
     KzObjectRef<KzWorldObject> merchant;
     KzRoomServices* services;
-    KzTradePage* tradePage = nullptr;              // the trade page open now
-    KzConversationPage* conversation = nullptr;    // the one a portrait click opened
+    KzTradePage* tradePage = nullptr;           // the trade page open now
+    KzConversationPage* conversation = nullptr; // the one a portrait click opened
 
 private:
     // A fresh goods page after a trade page (or the end of the trade when

@@ -148,7 +148,8 @@ KzTradePage::KzTradePage(KzTradeController* tradeController, KzTradeGoods* trade
 
     // The merchant's row, then the hero's (buy: merchant above); the
     // hero's price is an entry, added after the row.
-    auto row = [&](int32_t y, int32_t label, KzNumberField** field, KzNumberField*& total, int32_t totalSlot) {
+    auto row = [&](int32_t y, int32_t label, KzNumberField** field, KzNumberField*& total,
+                   int32_t totalSlot) {
         AddElement(new KzLabel(KzPoint{278, y + 17}, Text(label), kLabelStyle, kBlack, 0));
         AddElement(new KzPicture(KzPoint{278, y + 25}, kBoxPicture));
         totals[totalSlot] = new KzPicture(KzPoint{418, y + 25}, kBoxPicture);
@@ -168,8 +169,8 @@ KzTradePage::KzTradePage(KzTradeController* tradeController, KzTradeGoods* trade
     if (haggling != 0) {
         const int32_t heroRow = buy != 0 ? 205 : 125;
         row(heroRow, buy != 0 ? kHeroBuyText : kHeroSellText, nullptr, offerTotal, 2);
-        offerEntry = new KzTextField(KzRect{287, heroRow + 31, 356, heroRow + 48}, kEntryLength, 1, kFieldStyle,
-                                     kGrey6);
+        offerEntry = new KzTextField(KzRect{287, heroRow + 31, 356, heroRow + 48}, kEntryLength, 1,
+                                     kFieldStyle, kGrey6);
         AddElement(offerEntry);
         offerDown = new KzButton(KzPoint{250, heroRow + 29}, nullptr, kArrowDown, 0, kButtonStyle);
         offerUp = new KzButton(KzPoint{366, heroRow + 29}, nullptr, kArrowUp, 0, kButtonStyle);
@@ -335,8 +336,9 @@ int32_t KzTradePage::OnCommand(KzElement* element) {
     if (element == offerButton) {
         if (Offer() == 1) {
             offerButton->Hold();
-            for (KzElement* arrow : {static_cast<KzElement*>(offerUp), static_cast<KzElement*>(offerDown),
-                                     static_cast<KzElement*>(quantityUp), static_cast<KzElement*>(quantityDown)}) {
+            for (KzElement* arrow :
+                 {static_cast<KzElement*>(offerUp), static_cast<KzElement*>(offerDown),
+                  static_cast<KzElement*>(quantityUp), static_cast<KzElement*>(quantityDown)}) {
                 if (arrow != nullptr) {
                     arrow->visible = 0;
                 }
@@ -559,7 +561,8 @@ void KzTradePage::ShowItemDetails(int32_t id) {
                 gKzInterfaceMgr->DebugText("KzTradePage: no picture of the item");
             }
         }
-        itemName = new KzLabel(KzPoint{180, 272}, iItemText(noun, record.textNumber, 1), kLabelStyle, kBlack, 1);
+        itemName =
+            new KzLabel(KzPoint{180, 272}, iItemText(noun, record.textNumber, 1), kLabelStyle, kBlack, 1);
         itemDescription =
             new KzTextBox(KzRect{120, 282, 346, 344}, description.c_str(), kLabelStyle, kBlack, 0);
         AddElement(itemName);

@@ -36,7 +36,7 @@ public:
     static constexpr int32_t kSpellTitleText = 192;
     static constexpr int32_t kShortText = 116;
     static constexpr int32_t kSeveralCondition = 109;
-    static constexpr int32_t kSpareCoins = 50;   // spent only after the credit
+    static constexpr int32_t kSpareCoins = 50; // spent only after the credit
     static constexpr int32_t kCoinSound = 60300;
     static constexpr int32_t kDescriptionFlag = 126;
     static constexpr int32_t kWalkAwayStanding = -20;

@@ -70,9 +70,15 @@ TEST(KzTradeRules, ThePurchaseSpendsTheLastFiftyCoinsAfterTheCredit) {
         int32_t fromCoins, fromCredit;
     };
     const Case cases[] = {
-        {30, 60, 20, true, 10, 20},  {5, 60, 20, true, 5, 0},   {40, 60, 20, true, 20, 20},
-        {80, 60, 20, true, 60, 20},  {81, 60, 20, false, 0, 0}, {30, 20, 100, true, 0, 30},
-        {-1, 60, 20, false, 0, 0},   {0, 0, 0, true, 0, 0},     {4294967296, 65535, 2147483647, false, 0, 0},
+        {30, 60, 20, true, 10, 20},
+        {5, 60, 20, true, 5, 0},
+        {40, 60, 20, true, 20, 20},
+        {80, 60, 20, true, 60, 20},
+        {81, 60, 20, false, 0, 0},
+        {30, 20, 100, true, 0, 30},
+        {-1, 60, 20, false, 0, 0},
+        {0, 0, 0, true, 0, 0},
+        {4294967296, 65535, 2147483647, false, 0, 0},
         {100, 200, -50, true, 100, 0}, // a credit below 0 pays nothing and costs nothing
     };
     for (const Case& c : cases) {
@@ -135,7 +141,9 @@ protected:
         tree.reset();
     }
 
-    KzMessage* Line(int32_t noun, int32_t verb, int32_t condition) { return tree->Find(noun, verb, condition, 1); }
+    KzMessage* Line(int32_t noun, int32_t verb, int32_t condition) {
+        return tree->Find(noun, verb, condition, 1);
+    }
     intptr_t Op(KzTradeController* c, int32_t op, std::initializer_list<intptr_t> words = {}) {
         KzTestRequest request;
         request.command = kKzTestTradeOp;
@@ -149,16 +157,19 @@ protected:
     }
     // A controller through slot 32 with the sample merchant's lines.
     KzTradeController* Merchant(int32_t mode, int32_t temper = 2, KzWorldObject* who = nullptr) {
-        auto* c = reinterpret_cast<KzTradeController*>(m->Slot(32, {KzWord(who != nullptr ? who : merchant), mode}).result);
+        auto* c = reinterpret_cast<KzTradeController*>(
+            m->Slot(32, {KzWord(who != nullptr ? who : merchant), mode}).result);
         EXPECT_NE(c, nullptr);
         Op(c, 1, {7});
         Op(c, 2, {0, temper});
         Op(c, 3, {KzWord(tree.get())});
         Op(c, 4, {KzWord(Line(2, 29, 106)), KzWord(Line(2, 29, 107)), KzWord(Line(2, 29, 108))});
-        Op(c, 5, {KzWord(Line(2, 29, 114)), KzWord(Line(1, 8, 140)), KzWord(Line(2, 29, 113)),
-                  KzWord(Line(2, 29, 115)), KzWord(Line(2, 29, 116))});
-        Op(c, 6, {KzWord(Line(2, 29, 117)), KzWord(Line(2, 29, 118)), KzWord(Line(2, 29, 119)),
-                  KzWord(Line(2, 29, 120))});
+        Op(c, 5,
+           {KzWord(Line(2, 29, 114)), KzWord(Line(1, 8, 140)), KzWord(Line(2, 29, 113)),
+            KzWord(Line(2, 29, 115)), KzWord(Line(2, 29, 116))});
+        Op(c, 6,
+           {KzWord(Line(2, 29, 117)), KzWord(Line(2, 29, 118)), KzWord(Line(2, 29, 119)),
+            KzWord(Line(2, 29, 120))});
         Op(c, 7, {1, 8, 151});
         return c;
     }
@@ -345,7 +356,7 @@ TEST_F(KzShop, TwentyFiveOffersScrollByOneRow) {
     for (int32_t i = 0; i < 25; ++i) {
         Goods(c, 101101 + i, 5, -1);
     }
-    Goods(c, 99, 5, -1);     // no such item: refused
+    Goods(c, 99, 5, -1);    // no such item: refused
     Goods(c, 101130, 5, 0); // none left: not listed
     Op(c, 9);
     auto* goods = Top<KzBuyPage>();
@@ -359,6 +370,13 @@ TEST_F(KzShop, TwentyFiveOffersScrollByOneRow) {
     EXPECT_EQ(goods->offers[24]->visible, 1);
     EXPECT_EQ(goods->offers[24]->position.x, 110 + 54 * 0);
     EXPECT_EQ(goods->offers[24]->position.y, 180 + 60 * 2);
+    // The price box stays within the page: moved right to 80, up to end at 400.
+    EXPECT_EQ(goods->offers[0]->PriceBox().left, 80);
+    goods->scrollBar->SetValue(0);
+    goods->Layout();
+    const KzRect low = goods->offers[16]->PriceBox();
+    EXPECT_EQ(low.bottom, 400);
+    EXPECT_LT(low.top, goods->offers[16]->position.y + 42);
     Op(c, 0); // the module ends the trade itself: its page goes with it
     EXPECT_EQ(gKzInterfaceMgr->currentPage, nullptr);
     EXPECT_TRUE(Ended());
@@ -504,6 +522,48 @@ TEST_F(KzShop, APortraitClickOpensTheMerchantsConversation) {
     Key(27); // its close button
     EXPECT_EQ(c->conversation, nullptr);
     EXPECT_NE(Top<KzBuyPage>(), nullptr);
+
+    // The module may end the trade while a trade page is open.
+    ASSERT_NE(Pick(0), nullptr);
+    Op(c, 0);
+    EXPECT_EQ(gKzInterfaceMgr->currentPage, nullptr);
+    EXPECT_TRUE(Ended());
+}
+
+TEST_F(KzShop, ABoughtSpellIsLearnedAndAKnownOneIsNotOffered) {
+    constexpr int32_t kDart = 101500;
+    constexpr int32_t kWard = 101501;
+    KzTradeController* c = Merchant(1);
+    Goods(c, kWard, 50, 1);
+    Op(c, 9);
+    KzTradePage* trade = Pick(0);
+    ASSERT_NE(trade, nullptr);
+    EXPECT_EQ(trade->quantityEntry, nullptr) << "one spell at a time";
+    Offer(trade, "52");
+    EXPECT_EQ(Held(kWard), 1);
+    EXPECT_EQ(hero->stats.GetSpellValue(1), 200);
+    Click(trade->doneButton);
+    EXPECT_TRUE(Top<KzBuyPage>()->offers.empty()) << "the only one was sold";
+    Key(27);
+
+    // Spells the hero knows: one whose flag is set is not bought back; a
+    // sold spell stays with the hero.
+    gKzInventoryMgr->Add(kDart, 1, KzInventoryMgr::kHero);
+    services->state.SetFlag(400, true);
+    c = Merchant(0);
+    Goods(c, kDart, 20, -1, 400);
+    Goods(c, kWard, 20, -1, 401);
+    Op(c, 9);
+    auto* selling = Top<KzSellPage>();
+    ASSERT_NE(selling, nullptr);
+    ASSERT_EQ(selling->offers.size(), 1u);
+    EXPECT_EQ(selling->offers[0]->goods->item, kWard);
+    trade = Pick(0);
+    ASSERT_NE(trade, nullptr);
+    Offer(trade, "19");
+    EXPECT_EQ(Held(kWard), 1);
+    EXPECT_EQ(Held(KzInventoryMgr::kMoney), 1000 - 52 + 19);
+    EXPECT_TRUE(services->state.Flag(401));
 }
 
 // The pages as the player sees them: the buy page with the price box over
@@ -513,8 +573,8 @@ protected:
     PlatPixelFormat Format() const override { return GetParam(); }
     void Expect(const std::string& name) {
         Frames(2);
-        KzExpectGolden(name + (GetParam() == PlatPixelFormat::RGB555 ? "-555" : "-565"), host.display->Frame(),
-                       640, 480, 1280, GetParam());
+        KzExpectGolden(name + (GetParam() == PlatPixelFormat::RGB555 ? "-555" : "-565"),
+                       host.display->Frame(), 640, 480, 1280, GetParam());
     }
 };
 
@@ -541,6 +601,7 @@ TEST_P(KzShopPicture, ShowsTheGoodsAndTheTradePage) {
     Expect("trade-haggle");
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, KzShopPicture, ::testing::Values(PlatPixelFormat::RGB555, PlatPixelFormat::RGB565));
+INSTANTIATE_TEST_SUITE_P(Formats, KzShopPicture,
+                         ::testing::Values(PlatPixelFormat::RGB555, PlatPixelFormat::RGB565));
 
 } // namespace
