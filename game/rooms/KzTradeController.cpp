@@ -31,6 +31,20 @@ void iShow(KzPage* page) {
     }
 }
 
+// Whether a page we remember is still open; compared by address only, since
+// a page the stack deleted (a room change) is gone.
+bool iOpen(const KzPage* page) {
+    if (page == nullptr || gKzInterfaceMgr == nullptr) {
+        return false;
+    }
+    for (const KzListNode* node = gKzInterfaceMgr->pageStack.First(); node != nullptr; node = node->Next()) {
+        if (node == page) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void iDebug(const char* text) {
     if (gKzInterfaceMgr != nullptr) {
         gKzInterfaceMgr->DebugText(text);
@@ -62,9 +76,7 @@ KzTradeController::~KzTradeController() {
         services->sayCallback.argument == reinterpret_cast<KzCallbackArg>(this)) {
         services->sayCallback = {nullptr, 0};
     }
-    if (conversation != nullptr && gKzInterfaceMgr != nullptr &&
-        gKzInterfaceMgr->IsOnStack(conversation) != 0 &&
-        conversation->completion.Argument() == reinterpret_cast<KzCallbackArg>(this)) {
+    if (iOpen(conversation) && conversation->completion.Argument() == reinterpret_cast<KzCallbackArg>(this)) {
         conversation->completion.Set(nullptr, 0);
     }
     if (gKzInterfaceMgr != nullptr) {

@@ -351,6 +351,19 @@ TEST_F(KzShop, LeavingATradePageWithoutADealBringsTheGreeting) {
     EXPECT_EQ(Held(kPotion), 2);
 }
 
+TEST_F(KzShop, PagesTornDownByARoomChangeEndTheTrade) {
+    KzTradeController* c = Merchant(1);
+    Goods(c, kPotion, 10, -1);
+    Op(c, 9);
+    ASSERT_NE(Pick(0), nullptr);
+    const int32_t made = KzPage::pagesMade;
+    gKzInterfaceMgr->CloseAllPages(); // what a room change does
+    EXPECT_EQ(KzPage::pagesMade, made) << "no goods page made while the pages went";
+    EXPECT_EQ(gKzInterfaceMgr->pageStack.First(), nullptr);
+    EXPECT_EQ(gKzInterfaceMgr->currentPage, nullptr);
+    EXPECT_TRUE(Ended());
+}
+
 TEST_F(KzShop, TwentyFiveOffersScrollByOneRow) {
     KzTradeController* c = Merchant(1);
     for (int32_t i = 0; i < 25; ++i) {
