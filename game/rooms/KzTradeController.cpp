@@ -134,6 +134,9 @@ void KzTradeController::AddGoods(int32_t item, int32_t price, int32_t count, int
 }
 
 void KzTradeController::Start() {
+    if (direct == 0 && (page != nullptr || tradePage != nullptr)) {
+        return; // started again while its pages are open
+    }
     if (direct == 0) {
         started = 1;
         KzItemPage* made = nullptr;

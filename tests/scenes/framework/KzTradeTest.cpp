@@ -372,6 +372,9 @@ TEST_F(KzShop, TwentyFiveOffersScrollByOneRow) {
     Goods(c, 99, 5, -1);    // no such item: refused
     Goods(c, 101130, 5, 0); // none left: not listed
     Op(c, 9);
+    const int32_t made = KzPage::pagesMade;
+    Op(c, 9); // a second start while the page is open makes nothing
+    EXPECT_EQ(KzPage::pagesMade, made);
     auto* goods = Top<KzBuyPage>();
     ASSERT_NE(goods, nullptr);
     ASSERT_EQ(goods->offers.size(), 25u);
