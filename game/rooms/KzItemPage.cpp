@@ -4,6 +4,8 @@
 #include "game/frame/KzGame.h"
 #include "game/frame/KzMessageTree.h"
 #include "game/frame/KzSurface.h"
+#include "game/rooms/KzTradeController.h"
+#include "game/rooms/KzTradePage.h"
 #include "game/ui/KzButton.h"
 #include "game/ui/KzGraphic.h"
 #include "game/ui/KzHeldSound.h"
@@ -13,8 +15,6 @@
 #include "game/ui/KzNumberField.h"
 #include "game/ui/KzPicture.h"
 #include "game/ui/KzScrollBar.h"
-#include "game/rooms/KzTradeController.h"
-#include "game/rooms/KzTradePage.h"
 #include "game/world/KzHero.h"
 #include "scenes/framework/KzRoomServices.h"
 
@@ -40,8 +40,7 @@ constexpr int32_t kRowStyle = 5;
 const KzVector kBoxColour{0.7, 0.5, 0.3};
 const KzVector kBlack{0.0, 0.0, 0.0};
 
-// The sell list: the hero's entries in inventory order that the merchant
-// takes, the equipped one held back.
+// Whether one of the hero's five equipment slots holds the item.
 bool iEquipped(int32_t item) {
     for (int32_t slot = 0; slot < KzInventoryMgr::kEquipSlots; ++slot) {
         if (gKzInventoryMgr->EquippedId(slot) == item) {
@@ -51,6 +50,7 @@ bool iEquipped(int32_t item) {
     return false;
 }
 
+// The first of the merchant's goods of an item, or none.
 KzTradeGoods* iFirstGoods(KzTradeController* controller, int32_t item) {
     for (KzListNode* node = controller->goods.First(); node != nullptr; node = node->Next()) {
         auto* goods = static_cast<KzTradeGoods*>(node);

@@ -1,10 +1,10 @@
 #include "game/rooms/KzTradeController.h"
 
 #include "game/frame/KzMessageTree.h"
-#include "game/ui/KzInterfaceMgr.h"
-#include "game/ui/KzInventoryMgr.h"
 #include "game/rooms/KzItemPage.h"
 #include "game/rooms/KzTradePage.h"
+#include "game/ui/KzInterfaceMgr.h"
+#include "game/ui/KzInventoryMgr.h"
 #include "game/world/KzCharacter.h"
 #include "scenes/framework/KzRoomServices.h"
 

@@ -2,8 +2,8 @@
 
 #include "game/frame/KzExceptions.h"
 #include "game/frame/KzGame.h"
-#include "game/frame/KzMessageTree.h"
 #include "game/frame/KzText.h"
+#include "game/rooms/KzTradeController.h"
 #include "game/ui/KzButton.h"
 #include "game/ui/KzGraphic.h"
 #include "game/ui/KzHeldSound.h"
@@ -14,7 +14,6 @@
 #include "game/ui/KzPicture.h"
 #include "game/ui/KzTextBox.h"
 #include "game/ui/KzTextField.h"
-#include "game/rooms/KzTradeController.h"
 #include "game/world/KzHero.h"
 #include "scenes/framework/KzRoomServices.h"
 
