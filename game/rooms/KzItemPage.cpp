@@ -318,6 +318,9 @@ int32_t KzItemPage::OnCommand(KzElement* element) {
         Close();
         return 1;
     }
+    if (element == nullptr || element == KzNoElement()) {
+        return 0; // a press on no element
+    }
     auto* offer = dynamic_cast<KzItemElement*>(element);
     if (offer == nullptr || offer->goods->available == 0) {
         return 0;

@@ -221,6 +221,9 @@ TEST_F(KzShop, AVisitBuysAndSellsThroughTheModule) {
     auto* goods = Top<KzBuyPage>();
     ASSERT_NE(goods, nullptr);
     EXPECT_EQ(goods->PageType(), kKzPageItem);
+    ClickAt(KzPoint{300, 330}); // on no element: nothing
+    ClickAt(Centre(goods->moneyField->rect));
+    ASSERT_EQ(Top<KzBuyPage>(), goods);
     ASSERT_EQ(goods->offers.size(), 2u);
     EXPECT_EQ(goods->moneyField->value, 1000);
     ASSERT_NE(merchant->talker, nullptr) << "the merchant speaks from a portrait";
