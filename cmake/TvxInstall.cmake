@@ -27,6 +27,7 @@ function(tvx_header_closure out)
     set(${out} ${done} PARENT_SCOPE)
 endfunction()
 
+# tvx_headers: every installed header (tests/install compiles each as C and C++).
 file(GLOB_RECURSE tvx_public RELATIVE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/lib3d/Vx*.h)
 list(APPEND tvx_public raster/Ax.h viewer/VxWinViewer.h platform/gdi/PlatScreen.h platform/gdi/PlatShell.h
     platform/gdi/PlatToolbar.h)

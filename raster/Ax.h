@@ -5,24 +5,35 @@
 // Records without pointers keep their exact sizes (vertices, rectangles,
 // indexed triangles). Records with pointers keep their field order; their
 // 32-bit address words are pointer-sized here.
+//
+// The header is C as well as C++. Constants are anonymous enums of the given
+// type in C++ (AX_ENUM_TYPE) and plain int enums in C, with the same values.
 #pragma once
 
+#ifdef __cplusplus
 #include <cstddef>
 #include <cstdint>
-
 #define AX_API extern "C" __attribute__((visibility("default")))
+#define AX_ENUM_TYPE(type) : type
+#else
+#include <assert.h>
+#include <stddef.h>
+#include <stdint.h>
+#define AX_API extern __attribute__((visibility("default")))
+#define AX_ENUM_TYPE(type)
+#endif
 
 // Platform objects a caller hands in for window and surface targets.
-class PlatDC;
-class PlatRegion;
-class PlatSurface;
-class PlatDirectDraw;
+typedef struct PlatDC PlatDC;
+typedef struct PlatRegion PlatRegion;
+typedef struct PlatSurface PlatSurface;
+typedef struct PlatDirectDraw PlatDirectDraw;
 
 // ---------------------------------------------------------------- results
 
-using TAxErr = int32_t;
+typedef int32_t TAxErr;
 
-enum : TAxErr {
+enum AX_ENUM_TYPE(TAxErr) {
     kAxErr_None = 0,
     kAxErr_Failed = 1, // no engine with the given ids
     kAxErr_NoMemory = 2,
@@ -35,7 +46,7 @@ enum : TAxErr {
 
 // ---------------------------------------------------------------- pixels
 
-enum : uint32_t {
+enum AX_ENUM_TYPE(uint32_t) {
     kAxPixel_Mask1 = 0, // 1 bit a pixel, bitmaps only; bit 7 is the leftmost pixel
     kAxPixel_RGB555 = 1,
     kAxPixel_ARGB1555 = 2,
@@ -49,17 +60,17 @@ enum : uint32_t {
 
 // ---------------------------------------------------------------- geometry records
 
-struct TAxRect {
+typedef struct TAxRect {
     int32_t left;
     int32_t right;
     int32_t top;
     int32_t bottom;
-};
-static_assert(sizeof(TAxRect) == 16);
+} TAxRect;
+static_assert(sizeof(TAxRect) == 16, "fixed layout");
 
 // x, y in pixels relative to the context's rectangle (rows grow downwards),
 // z depth 0 near to 1 far, colours 0 to 1.
-struct TAxShadedVertex {
+typedef struct TAxShadedVertex {
     float x;
     float y;
     float z;
@@ -68,11 +79,11 @@ struct TAxShadedVertex {
     float green;
     float blue;
     float alpha;
-};
-static_assert(sizeof(TAxShadedVertex) == 32);
+} TAxShadedVertex;
+static_assert(sizeof(TAxShadedVertex) == 32, "fixed layout");
 
 // Its first 32 bytes are a TAxShadedVertex, so a pointer to it serves the shaded slots.
-struct TAxTexturedVertex {
+typedef struct TAxTexturedVertex {
     float x;
     float y;
     float z;
@@ -89,22 +100,22 @@ struct TAxTexturedVertex {
     float highlightRed;
     float highlightGreen;
     float highlightBlue;
-};
-static_assert(sizeof(TAxTexturedVertex) == 64);
+} TAxTexturedVertex;
+static_assert(sizeof(TAxTexturedVertex) == 64, "fixed layout");
 
-struct TAxIndexedTriangle {
+typedef struct TAxIndexedTriangle {
     uint32_t triangleFlags;
     uint32_t index0;
     uint32_t index1;
     uint32_t index2;
-};
-static_assert(sizeof(TAxIndexedTriangle) == 16);
+} TAxIndexedTriangle;
+static_assert(sizeof(TAxIndexedTriangle) == 16, "fixed layout");
 
-enum : uint32_t {
+enum AX_ENUM_TYPE(uint32_t) {
     kAxTriangle_DepthBias = 0x1, // moves the triangle's depth back by one step
 };
 
-enum : uint32_t {
+enum AX_ENUM_TYPE(uint32_t) {
     kAxVertexMode_Points = 0,
     kAxVertexMode_Lines = 1,
     kAxVertexMode_Polyline = 2,
@@ -114,61 +125,61 @@ enum : uint32_t {
 };
 
 // One image, or one mip level of a texture (an array holds level after level).
-struct TAxImage {
+typedef struct TAxImage {
     int32_t width;
     int32_t height;
     int32_t rowBytes;
     void* pixels; // top-left pixel
-};
+} TAxImage;
 
 // ---------------------------------------------------------------- devices
 
-enum : uint32_t {
+enum AX_ENUM_TYPE(uint32_t) {
     kAxDevice_Memory = 0,
     kAxDevice_Kind1 = 1,
     kAxDevice_Win32DC = 2,
     kAxDevice_DirectDrawSurface = 3,
 };
 
-struct TAxMemoryDevice {
+typedef struct TAxMemoryDevice {
     int32_t rowBytes;
     uint32_t pixelType;
     int32_t width;
     int32_t height;
     void* baseAddress; // first pixel of the pixmap
-};
+} TAxMemoryDevice;
 
-struct TAxDCDevice {
+typedef struct TAxDCDevice {
     PlatDC* deviceContext;
-};
+} TAxDCDevice;
 
-struct TAxSurfaceDevice {
+typedef struct TAxSurfaceDevice {
     int32_t objectKind; // 1 or 2
     PlatDirectDraw* directDraw;
     int32_t surfaceKind; // 1 or 2
     PlatSurface* surface;
-};
+} TAxSurfaceDevice;
 
-struct TAxDevice {
+typedef struct TAxDevice {
     uint32_t kind;
     union {
         TAxMemoryDevice memory;
         TAxDCDevice dc;
         TAxSurfaceDevice surface;
     };
-};
+} TAxDevice;
 
-enum : uint32_t {
+enum AX_ENUM_TYPE(uint32_t) {
     kAxClip_Region = 1, // the only clip kind
 };
 
-struct TAxClip {
+typedef struct TAxClip {
     uint32_t kind;
     PlatRegion* region;
-};
+} TAxClip;
 
 // Context flags of AxDrawContextNew, handed to the engine unchanged.
-enum : uint32_t {
+enum AX_ENUM_TYPE(uint32_t) {
     kAxContext_NoDepthBuffer = 0x1,
     kAxContext_WideDepth = 0x2, // 4-byte depth elements
     kAxContext_DoubleBuffer = 0x4,
@@ -178,17 +189,17 @@ enum : uint32_t {
 
 // ---------------------------------------------------------------- handles
 
-struct TAxEngine; // the layer's record of one registered engine, opaque to callers
-struct TAxTextureObject;
-struct TAxBitmapObject;
-struct TAxColorTableObject;
-using TAxTexture = TAxTextureObject*;
-using TAxBitmap = TAxBitmapObject*;
-using TAxColorTable = TAxColorTableObject*;
+typedef struct TAxEngine TAxEngine; // the layer's record of one registered engine, opaque to callers
+typedef struct TAxTextureObject TAxTextureObject;
+typedef struct TAxBitmapObject TAxBitmapObject;
+typedef struct TAxColorTableObject TAxColorTableObject;
+typedef TAxTextureObject* TAxTexture;
+typedef TAxBitmapObject* TAxBitmap;
+typedef TAxColorTableObject* TAxColorTable;
 
 // ---------------------------------------------------------------- states and notices
 
-enum : int32_t {
+enum AX_ENUM_TYPE(int32_t) {
     kAxState_DepthTest = 0,
     kAxState_BackgroundAlpha = 1,
     kAxState_BackgroundRed = 2,
@@ -208,17 +219,17 @@ enum : int32_t {
 };
 
 // Depth-test value that lets every pixel pass (others test less-than).
-enum : uint32_t { kAxDepthTest_Always = 7 };
+enum AX_ENUM_TYPE(uint32_t) { kAxDepthTest_Always = 7 };
 
 // Texture-mode bits.
-enum : uint32_t {
+enum AX_ENUM_TYPE(uint32_t) {
     kAxTextureMode_Diffuse = 0x1,
     kAxTextureMode_Highlight = 0x2,
     kAxTextureMode_Cutout = 0x4,
     kAxTextureMode_Inset = 0x8,
 };
 
-enum : int32_t {
+enum AX_ENUM_TYPE(int32_t) {
     kAxNotice_FrameDone = 0,
     kAxNotice_Rebuild1 = 1,
     kAxNotice_Rebuild2 = 2,
@@ -226,53 +237,50 @@ enum : int32_t {
     kAxNotice_BufferFinish = 4,
 };
 
-struct TAxDrawContext;
+typedef struct TAxDrawContext TAxDrawContext;
 
 // A notice is stored as a generic function address; it is called with the
 // form of its number: notices 0 to 2 as TAxContextNotice, 3 and 4 as
 // TAxBufferNotice (the buffer description is a memory device). Results are ignored.
-using TAxNoticeMethod = void (*)();
-using TAxContextNotice = TAxErr (*)(TAxDrawContext* context, void* userData);
-using TAxBufferNotice = TAxErr (*)(TAxDrawContext* context, const TAxDevice* buffer, const TAxRect* dirty,
-                                   void* userData);
+typedef void (*TAxNoticeMethod)(void);
+typedef TAxErr (*TAxContextNotice)(TAxDrawContext* context, void* userData);
+typedef TAxErr (*TAxBufferNotice)(TAxDrawContext* context, const TAxDevice* buffer, const TAxRect* dirty,
+                                  void* userData);
 
 // ---------------------------------------------------------------- draw context
 
-using TAxMethod = void (*)(); // a slot's function address before it is given its type
+typedef void (*TAxMethod)(void); // a slot's function address before it is given its type
 
-using TAxSetFloatStateMethod = void (*)(TAxDrawContext*, int32_t tag, float value);
-using TAxSetIntStateMethod = void (*)(TAxDrawContext*, int32_t tag, uint32_t value);
-using TAxSetPointerStateMethod = void (*)(TAxDrawContext*, int32_t tag, void* value);
-using TAxGetFloatStateMethod = float (*)(TAxDrawContext*, int32_t tag);
-using TAxGetIntStateMethod = uint32_t (*)(TAxDrawContext*, int32_t tag);
-using TAxGetPointerStateMethod = void* (*)(TAxDrawContext*, int32_t tag);
-using TAxPlotPointMethod = void (*)(TAxDrawContext*, const TAxShadedVertex*);
-using TAxPlotLineMethod = void (*)(TAxDrawContext*, const TAxShadedVertex*, const TAxShadedVertex*);
-using TAxShadedTriangleMethod = void (*)(TAxDrawContext*, const TAxShadedVertex*, const TAxShadedVertex*,
-                                         const TAxShadedVertex*, uint32_t triangleFlags);
-using TAxTexturedTriangleMethod = void (*)(TAxDrawContext*, const TAxTexturedVertex*,
-                                           const TAxTexturedVertex*, const TAxTexturedVertex*,
-                                           uint32_t triangleFlags);
-using TAxShadedVertexListMethod = void (*)(TAxDrawContext*, uint32_t count, uint32_t mode,
-                                           const TAxShadedVertex* vertices, const uint32_t* triangleFlags);
-using TAxTexturedVertexListMethod = void (*)(TAxDrawContext*, uint32_t count, uint32_t mode,
-                                             const TAxTexturedVertex* vertices,
-                                             const uint32_t* triangleFlags);
-using TAxBlitBitmapMethod = void (*)(TAxDrawContext*, const TAxShadedVertex* position, TAxBitmap bitmap);
-using TAxBeginFrameMethod = TAxErr (*)(TAxDrawContext*, const TAxRect* dirty, TAxDrawContext* initial);
-using TAxFinishFrameMethod = TAxErr (*)(TAxDrawContext*, const TAxRect* dirty);
-using TAxFrameMethod = TAxErr (*)(TAxDrawContext*); // abandonFrame, presentNow, waitIdle
-using TAxBindShadedVerticesMethod = void (*)(TAxDrawContext*, uint32_t count,
-                                             const TAxShadedVertex* vertices);
-using TAxBindTexturedVerticesMethod = void (*)(TAxDrawContext*, uint32_t count,
-                                               const TAxTexturedVertex* vertices);
-using TAxMeshMethod = void (*)(TAxDrawContext*, uint32_t count, const TAxIndexedTriangle* triangles);
-using TAxSetNoticeMethod = TAxErr (*)(TAxDrawContext*, int32_t notice, TAxNoticeMethod callback,
-                                      void* userData);
-using TAxGetNoticeMethod = TAxErr (*)(TAxDrawContext*, int32_t notice, TAxNoticeMethod* callback,
-                                      void** userData);
+typedef void (*TAxSetFloatStateMethod)(TAxDrawContext*, int32_t tag, float value);
+typedef void (*TAxSetIntStateMethod)(TAxDrawContext*, int32_t tag, uint32_t value);
+typedef void (*TAxSetPointerStateMethod)(TAxDrawContext*, int32_t tag, void* value);
+typedef float (*TAxGetFloatStateMethod)(TAxDrawContext*, int32_t tag);
+typedef uint32_t (*TAxGetIntStateMethod)(TAxDrawContext*, int32_t tag);
+typedef void* (*TAxGetPointerStateMethod)(TAxDrawContext*, int32_t tag);
+typedef void (*TAxPlotPointMethod)(TAxDrawContext*, const TAxShadedVertex*);
+typedef void (*TAxPlotLineMethod)(TAxDrawContext*, const TAxShadedVertex*, const TAxShadedVertex*);
+typedef void (*TAxShadedTriangleMethod)(TAxDrawContext*, const TAxShadedVertex*, const TAxShadedVertex*,
+                                        const TAxShadedVertex*, uint32_t triangleFlags);
+typedef void (*TAxTexturedTriangleMethod)(TAxDrawContext*, const TAxTexturedVertex*, const TAxTexturedVertex*,
+                                          const TAxTexturedVertex*, uint32_t triangleFlags);
+typedef void (*TAxShadedVertexListMethod)(TAxDrawContext*, uint32_t count, uint32_t mode,
+                                          const TAxShadedVertex* vertices, const uint32_t* triangleFlags);
+typedef void (*TAxTexturedVertexListMethod)(TAxDrawContext*, uint32_t count, uint32_t mode,
+                                            const TAxTexturedVertex* vertices, const uint32_t* triangleFlags);
+typedef void (*TAxBlitBitmapMethod)(TAxDrawContext*, const TAxShadedVertex* position, TAxBitmap bitmap);
+typedef TAxErr (*TAxBeginFrameMethod)(TAxDrawContext*, const TAxRect* dirty, TAxDrawContext* initial);
+typedef TAxErr (*TAxFinishFrameMethod)(TAxDrawContext*, const TAxRect* dirty);
+typedef TAxErr (*TAxFrameMethod)(TAxDrawContext*); // abandonFrame, presentNow, waitIdle
+typedef void (*TAxBindShadedVerticesMethod)(TAxDrawContext*, uint32_t count, const TAxShadedVertex* vertices);
+typedef void (*TAxBindTexturedVerticesMethod)(TAxDrawContext*, uint32_t count,
+                                              const TAxTexturedVertex* vertices);
+typedef void (*TAxMeshMethod)(TAxDrawContext*, uint32_t count, const TAxIndexedTriangle* triangles);
+typedef TAxErr (*TAxSetNoticeMethod)(TAxDrawContext*, int32_t notice, TAxNoticeMethod callback,
+                                     void* userData);
+typedef TAxErr (*TAxGetNoticeMethod)(TAxDrawContext*, int32_t notice, TAxNoticeMethod* callback,
+                                     void** userData);
 
-enum : int32_t {
+enum AX_ENUM_TYPE(int32_t) {
     kAxSlot_SetFloatState = 0,
     kAxSlot_SetIntState = 1,
     kAxSlot_SetPointerState = 2,
@@ -300,9 +308,9 @@ enum : int32_t {
     kAxSlotCount = 24,
 };
 
-enum : uint32_t { kAxDrawContextVersion = 3 };
+enum AX_ENUM_TYPE(uint32_t) { kAxDrawContextVersion = 3 };
 
-struct TAxDrawContext {
+typedef struct TAxDrawContext {
     void* engineContext; // the engine's private record
     uint32_t version;    // 3
     TAxSetFloatStateMethod setFloatState;
@@ -333,16 +341,18 @@ struct TAxDrawContext {
     TAxEngine* engine;    // the engine that made the context
     const TAxShadedVertex* shadedVertexBase;
     const TAxTexturedVertex* texturedVertexBase;
-};
+} TAxDrawContext;
 // The 24 slots lie one after another, so slot i sits at setFloatState + i words.
 static_assert(offsetof(TAxDrawContext, getNotice) ==
-              offsetof(TAxDrawContext, setFloatState) + (kAxSlotCount - 1) * sizeof(TAxMethod));
+                  offsetof(TAxDrawContext, setFloatState) + (kAxSlotCount - 1) * sizeof(TAxMethod),
+              "fixed layout");
 static_assert(offsetof(TAxDrawContext, next) ==
-              offsetof(TAxDrawContext, setFloatState) + kAxSlotCount * sizeof(TAxMethod));
+                  offsetof(TAxDrawContext, setFloatState) + kAxSlotCount * sizeof(TAxMethod),
+              "fixed layout");
 
 // ---------------------------------------------------------------- engines
 
-enum : uint32_t {
+enum AX_ENUM_TYPE(uint32_t) {
     kAxEngineMethod_DrawContextNew = 0,
     kAxEngineMethod_DrawContextDelete = 1,
     kAxEngineMethod_CheckDevice = 2,
@@ -361,29 +371,29 @@ enum : uint32_t {
 };
 
 // An engine's one entry point: writes the address of method `index` and returns 0, or returns an error.
-using TAxEngineMethodGetter = TAxErr (*)(uint32_t index, TAxMethod* function);
+typedef TAxErr (*TAxEngineMethodGetter)(uint32_t index, TAxMethod* function);
 
-using TAxDrawContextNewMethod = TAxErr (*)(TAxDrawContext* context, const TAxDevice* device,
-                                           const TAxRect* rect, const TAxClip* clip, uint32_t flags);
-using TAxDrawContextDeleteMethod = TAxErr (*)(void* engineContext);
-using TAxCheckDeviceMethod = TAxErr (*)(const TAxDevice* device); // 0 accepts
-using TAxGestaltMethod = TAxErr (*)(uint32_t selector, void* response);
-using TAxTextureNewMethod = TAxErr (*)(uint32_t flags, uint32_t pixelType, const TAxImage* levels,
-                                       TAxTexture* texture);
-using TAxTextureDetachMethod = TAxErr (*)(TAxTexture texture);
-using TAxTextureDeleteMethod = void (*)(TAxTexture texture);
-using TAxBitmapNewMethod = TAxErr (*)(uint32_t flags, uint32_t pixelType, const TAxImage* image,
-                                      TAxBitmap* bitmap);
-using TAxBitmapDetachMethod = TAxErr (*)(TAxBitmap bitmap);
-using TAxBitmapDeleteMethod = void (*)(TAxBitmap bitmap);
-using TAxColorTableNewMethod = TAxErr (*)(uint32_t kind, const uint32_t* entries, int32_t transparentFirst,
-                                          TAxColorTable* table);
-using TAxColorTableDeleteMethod = void (*)(TAxColorTable table);
-using TAxTextureBindColorTableMethod = TAxErr (*)(TAxTexture texture, TAxColorTable table);
-using TAxBitmapBindColorTableMethod = TAxErr (*)(TAxBitmap bitmap, TAxColorTable table);
+typedef TAxErr (*TAxDrawContextNewMethod)(TAxDrawContext* context, const TAxDevice* device,
+                                          const TAxRect* rect, const TAxClip* clip, uint32_t flags);
+typedef TAxErr (*TAxDrawContextDeleteMethod)(void* engineContext);
+typedef TAxErr (*TAxCheckDeviceMethod)(const TAxDevice* device); // 0 accepts
+typedef TAxErr (*TAxGestaltMethod)(uint32_t selector, void* response);
+typedef TAxErr (*TAxTextureNewMethod)(uint32_t flags, uint32_t pixelType, const TAxImage* levels,
+                                      TAxTexture* texture);
+typedef TAxErr (*TAxTextureDetachMethod)(TAxTexture texture);
+typedef void (*TAxTextureDeleteMethod)(TAxTexture texture);
+typedef TAxErr (*TAxBitmapNewMethod)(uint32_t flags, uint32_t pixelType, const TAxImage* image,
+                                     TAxBitmap* bitmap);
+typedef TAxErr (*TAxBitmapDetachMethod)(TAxBitmap bitmap);
+typedef void (*TAxBitmapDeleteMethod)(TAxBitmap bitmap);
+typedef TAxErr (*TAxColorTableNewMethod)(uint32_t kind, const uint32_t* entries, int32_t transparentFirst,
+                                         TAxColorTable* table);
+typedef void (*TAxColorTableDeleteMethod)(TAxColorTable table);
+typedef TAxErr (*TAxTextureBindColorTableMethod)(TAxTexture texture, TAxColorTable table);
+typedef TAxErr (*TAxBitmapBindColorTableMethod)(TAxBitmap bitmap, TAxColorTable table);
 
 // Gestalt selectors; each answer is one 32-bit word unless said otherwise.
-enum : uint32_t {
+enum AX_ENUM_TYPE(uint32_t) {
     kAxQuery_OptionalFeatures = 0,
     kAxQuery_FastFeatures = 1,
     kAxQuery_VendorId = 2,
@@ -395,18 +405,18 @@ enum : uint32_t {
     kAxQuery_Selector8 = 8,
 };
 
-enum : uint32_t {
+enum AX_ENUM_TYPE(uint32_t) {
     kAxFeature_ImmediateForKind1 = 0x1000, // the immediate choice for a device of kind 1
     kAxFeature_NoDither = 0x10000,         // honours kAxContext_NoDither
 };
 
 // ---------------------------------------------------------------- images
 
-enum : uint32_t {
+enum AX_ENUM_TYPE(uint32_t) {
     kAxTexture_MipLevels = 0x2,
 };
 
-enum : uint32_t {
+enum AX_ENUM_TYPE(uint32_t) {
     kAxColorTable_Indexed8 = 0, // 256 entries
     kAxColorTable_Indexed4 = 1, // 16 entries
 };

@@ -21,7 +21,7 @@
 typedef struct VxWinViewerObject* TVxWinViewerObject;
 
 // Viewer flags: the low 16 bits of the viewer window's style.
-enum : TVxUns32 {
+enum VX_ENUM_TYPE(TVxUns32) {
     kVxWinViewerFlagBadge = 0x0001,        // the badge is drawn; a click on it shows the strip
     kVxWinViewerFlagActive = 0x0002,       // takes presses, drags and key steps; buttons enabled
     kVxWinViewerFlagStrip = 0x0004,        // the control strip is shown
@@ -37,7 +37,7 @@ enum : TVxUns32 {
 };
 
 // Notification codes sent to the parent window with kPlatMsg_Notify.
-enum : TVxInt32 {
+enum VX_ENUM_TYPE(TVxInt32) {
     kVxWinViewerNotifyFileDropped = 20480, // extra value: the drop handle
     kVxWinViewerNotifyUndoSaved = 20481,
     kVxWinViewerNotifyDrawn = 20482,
@@ -49,10 +49,10 @@ enum : TVxInt32 {
 
 // The record of a notification: the header, then one value for some codes
 // (wide enough for the drop handle).
-struct TVxWinViewerNotice {
+typedef struct TVxWinViewerNotice {
     struct PlatNotifyHeader header;
     uintptr_t value;
-};
+} TVxWinViewerNotice;
 
 VXV_API TVxStatus VxWinViewerGetVersion(TVxUns32* major, TVxUns32* minor);
 VXV_API TVxStatus VxWinViewerGetReleaseVersion(TVxUns32* release);

@@ -3,13 +3,27 @@
 // functions of the core (errors, start-up, class queries, objects, shared
 // objects). Plain functions over opaque handles; every exported function
 // returns 1/0, a value, or an object that is null on failure.
+//
+// The public headers are C as well as C++: a C host sees the same records,
+// constants and functions. Constants are anonymous enums of the given type
+// in C++ (VX_ENUM_TYPE) and plain int enums in C, with the same values.
 #pragma once
 
+#ifdef __cplusplus
 #include <cstddef>
 #include <cstdint>
+#define VX_EXTERN_C extern "C"
+#define VX_ENUM_TYPE(type) : type
+#else
+#include <assert.h>
+#include <stddef.h>
+#include <stdint.h>
+#define VX_EXTERN_C extern
+#define VX_ENUM_TYPE(type)
+#endif
 
 #define VX_EXPORT __attribute__((visibility("default")))
-#define VX_API extern "C" VX_EXPORT
+#define VX_API VX_EXTERN_C VX_EXPORT
 
 // ---------------------------------------------------------------------------
 // Basic types
@@ -27,10 +41,10 @@ typedef double TVxFloat64;
 
 // Status results: 1 success, 0 failure.
 typedef TVxInt32 TVxStatus;
-enum : TVxInt32 { kVxFailure = 0, kVxSuccess = 1 };
+enum VX_ENUM_TYPE(TVxInt32) { kVxFailure = 0, kVxSuccess = 1 };
 
 typedef TVxInt32 TVxBoolean;
-enum : TVxInt32 { kVxFalse = 0, kVxTrue = 1 };
+enum VX_ENUM_TYPE(TVxInt32) { kVxFalse = 0, kVxTrue = 1 };
 
 // Class types and method codes: four characters, the first in the most
 // significant byte; classes registered by extensions get negative types.
@@ -38,35 +52,37 @@ typedef TVxInt32 TVxObjectType;
 typedef TVxInt32 TVxMethodType;
 typedef TVxInt32 TVxElementType;
 
-constexpr TVxInt32 VxFourCC(const char (&code)[5]) {
-    return static_cast<TVxInt32>((static_cast<TVxUns32>(static_cast<TVxUns8>(code[0])) << 24) |
-                                 (static_cast<TVxUns32>(static_cast<TVxUns8>(code[1])) << 16) |
-                                 (static_cast<TVxUns32>(static_cast<TVxUns8>(code[2])) << 8) |
-                                 static_cast<TVxUns32>(static_cast<TVxUns8>(code[3])));
-}
+#define VX_FOURCC(a, b, c, d)                                                                                \
+    ((TVxInt32)(((TVxUns32)(TVxUns8)(a) << 24) | ((TVxUns32)(TVxUns8)(b) << 16) |                            \
+                ((TVxUns32)(TVxUns8)(c) << 8) | (TVxUns32)(TVxUns8)(d)))
 
-enum : TVxObjectType {
+#ifdef __cplusplus
+// The same code from a four-character string: VxFourCC("grup").
+constexpr TVxInt32 VxFourCC(const char (&code)[5]) {
+    return VX_FOURCC(code[0], code[1], code[2], code[3]);
+}
+#endif
+
+enum VX_ENUM_TYPE(TVxObjectType) {
     kVxObjectTypeInvalid = 0,
-    kVxObjectTypeElement = VxFourCC("elmn"),
-    kVxObjectTypeMetafileData = VxFourCC("mtfl"),
-    kVxObjectTypePick = VxFourCC("pick"),
-    kVxObjectTypeShared = VxFourCC("shrd"),
-    kVxObjectTypeView = VxFourCC("view"),
+    kVxObjectTypeElement = VX_FOURCC('e', 'l', 'm', 'n'),
+    kVxObjectTypeMetafileData = VX_FOURCC('m', 't', 'f', 'l'),
+    kVxObjectTypePick = VX_FOURCC('p', 'i', 'c', 'k'),
+    kVxObjectTypeShared = VX_FOURCC('s', 'h', 'r', 'd'),
+    kVxObjectTypeView = VX_FOURCC('v', 'i', 'e', 'w'),
 };
 
 // Opaque handles. An Object is one block: its class pointer followed by the
 // instance data of every level of its class path.
-struct Object;
-struct ObjectClass;
-typedef Object* TVxObject;
-typedef ObjectClass* TVxObjectClass;
+typedef struct Object* TVxObject;
+typedef struct ObjectClass* TVxObjectClass;
 typedef TVxObject TVxSharedObject;
 
 // ---------------------------------------------------------------------------
 // Error, warning and notice codes
 
 typedef TVxInt32 TVxError;
-enum : TVxError {
+enum VX_ENUM_TYPE(TVxError) {
     kVxErrorNone = 0,
     kVxErrorInternalError = -28500,
     kVxErrorUnsupportedCase = -28499,
@@ -147,7 +163,7 @@ enum : TVxError {
 };
 
 typedef TVxInt32 TVxWarning;
-enum : TVxWarning {
+enum VX_ENUM_TYPE(TVxWarning) {
     kVxWarningNone = 0,
     kVxWarningInternalInconsistency = -28300,
     kVxWarningNoDuplicateMethod = -28299,
@@ -182,7 +198,7 @@ enum : TVxWarning {
 
 // No notice codes exist; the type keeps the channel's interface complete.
 typedef TVxInt32 TVxNotice;
-enum : TVxNotice { kVxNoticeNone = 0 };
+enum VX_ENUM_TYPE(TVxNotice) { kVxNoticeNone = 0 };
 
 // A handler hears (first code, last code, handler data) once per outermost
 // call in which its channel received a post.
@@ -215,12 +231,12 @@ VX_API TVxStatus VxGetReleaseVersion(TVxUns32* releaseVersion);
 // Class hierarchy queries
 
 // The class names of the library are at most this long.
-enum : TVxUns32 { kVxClassNameMaxLength = 1024 };
+enum VX_ENUM_TYPE(TVxUns32) { kVxClassNameMaxLength = 1024 };
 
-struct TVxSubClassData {
+typedef struct TVxSubClassData {
     TVxUns32 numClasses;
     TVxObjectType* classTypes;
-};
+} TVxSubClassData;
 
 VX_API TVxBoolean VxObjectHierarchy_IsTypeRegistered(TVxObjectType type);
 VX_API TVxBoolean VxObjectHierarchy_IsNameRegistered(const char* name);

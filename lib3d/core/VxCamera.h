@@ -8,63 +8,63 @@
 
 typedef TVxSharedObject TVxCameraObject;
 
-enum : TVxObjectType {
-    kVxShapeTypeCamera = VxFourCC("cmra"),
-    kVxCameraTypeOrthographic = VxFourCC("orth"),
-    kVxCameraTypeViewPlane = VxFourCC("vwpl"),
-    kVxCameraTypeViewAngleAspect = VxFourCC("vana"),
+enum VX_ENUM_TYPE(TVxObjectType) {
+    kVxShapeTypeCamera = VX_FOURCC('c', 'm', 'r', 'a'),
+    kVxCameraTypeOrthographic = VX_FOURCC('o', 'r', 't', 'h'),
+    kVxCameraTypeViewPlane = VX_FOURCC('v', 'w', 'p', 'l'),
+    kVxCameraTypeViewAngleAspect = VX_FOURCC('v', 'a', 'n', 'a'),
 };
 
-struct TVxCameraPlacement {
+typedef struct TVxCameraPlacement {
     Point3D cameraLocation;
     Point3D pointOfInterest;
     Vector3D upVector;
-};
+} TVxCameraPlacement;
 // Both distances are in front of the eye.
-struct TVxCameraRange {
+typedef struct TVxCameraRange {
     TVxFloat32 hither;
     TVxFloat32 yon;
-};
+} TVxCameraRange;
 // The part of the projected square shown; the whole square is origin
 // (-1, 1), width 2, height 2.
-struct TVxCameraViewPort {
+typedef struct TVxCameraViewPort {
     Point2D origin; // upper left corner
     TVxFloat32 width;
     TVxFloat32 height;
-};
-struct TVxCameraData {
+} TVxCameraViewPort;
+typedef struct TVxCameraData {
     TVxCameraPlacement placement;
     TVxCameraRange range;
     TVxCameraViewPort viewPort;
-};
+} TVxCameraData;
 // Sides of the visible box in view coordinates.
-struct TVxOrthographicCameraData {
+typedef struct TVxOrthographicCameraData {
     TVxCameraData cameraData;
     TVxFloat32 left;
     TVxFloat32 top;
     TVxFloat32 right;
     TVxFloat32 bottom;
-};
+} TVxOrthographicCameraData;
 // A window on the view plane at the given distance.
-struct TVxViewPlaneCameraData {
+typedef struct TVxViewPlaneCameraData {
     TVxCameraData cameraData;
     TVxFloat32 viewPlane;
     TVxFloat32 halfWidthAtViewPlane;
     TVxFloat32 halfHeightAtViewPlane;
     TVxFloat32 horizontalCenterAtViewPlane;
     TVxFloat32 verticalCenterAtViewPlane;
-};
+} TVxViewPlaneCameraData;
 // The field of view is vertical for an aspect ratio of 1 or more, else
 // horizontal.
-struct TVxViewAngleAspectCameraData {
+typedef struct TVxViewAngleAspectCameraData {
     TVxCameraData cameraData;
     TVxFloat32 fov; // radians
     TVxFloat32 aspectRatioXToY;
-};
-static_assert(sizeof(TVxCameraData) == 60);
-static_assert(sizeof(TVxOrthographicCameraData) == 76);
-static_assert(sizeof(TVxViewPlaneCameraData) == 80);
-static_assert(sizeof(TVxViewAngleAspectCameraData) == 68);
+} TVxViewAngleAspectCameraData;
+static_assert(sizeof(TVxCameraData) == 60, "fixed layout");
+static_assert(sizeof(TVxOrthographicCameraData) == 76, "fixed layout");
+static_assert(sizeof(TVxViewPlaneCameraData) == 80, "fixed layout");
+static_assert(sizeof(TVxViewAngleAspectCameraData) == 68, "fixed layout");
 
 // Every setter marks the matrices stale and the camera edited; no value is
 // checked.

@@ -2,29 +2,30 @@
 // position that belongs to the group. Display groups hold what views draw;
 // an ordered display group keeps its objects sorted by category; an IO proxy
 // shows a view only its first object that is not an unknown object.
-#pragma once
+#include "lib3d/core/Vx.h" // when read first, the parent reads this header in its place
 
-#include "lib3d/core/Vx.h"
+#ifndef VX_GROUP_H
+#define VX_GROUP_H
 
 typedef TVxSharedObject TVxGroupObject;
 typedef TVxObject TVxViewObject;
 
 // A position: valid until it is removed or its group is disposed.
-struct GroupPosition;
+typedef struct GroupPosition GroupPosition;
 typedef GroupPosition* TVxGroupPosition;
 
-enum : TVxObjectType {
-    kVxShapeTypeGroup = VxFourCC("grup"),
-    kVxGroupTypeDisplay = VxFourCC("dspg"),
-    kVxGroupTypeLight = VxFourCC("lghg"),
-    kVxGroupTypeInfo = VxFourCC("info"),
-    kVxDisplayGroupTypeOrdered = VxFourCC("ordg"),
-    kVxDisplayGroupTypeIOProxy = VxFourCC("iopx"),
+enum VX_ENUM_TYPE(TVxObjectType) {
+    kVxShapeTypeGroup = VX_FOURCC('g', 'r', 'u', 'p'),
+    kVxGroupTypeDisplay = VX_FOURCC('d', 's', 'p', 'g'),
+    kVxGroupTypeLight = VX_FOURCC('l', 'g', 'h', 'g'),
+    kVxGroupTypeInfo = VX_FOURCC('i', 'n', 'f', 'o'),
+    kVxDisplayGroupTypeOrdered = VX_FOURCC('o', 'r', 'd', 'g'),
+    kVxDisplayGroupTypeIOProxy = VX_FOURCC('i', 'o', 'p', 'x'),
 };
 
 // State word of a display group; a new one has every bit but inline (61).
 typedef TVxUns32 TVxDisplayGroupState;
-enum : TVxDisplayGroupState {
+enum VX_ENUM_TYPE(TVxDisplayGroupState) {
     kVxDisplayGroupStateNone = 0,
     kVxDisplayGroupStateMaskIsDrawn = 1,
     kVxDisplayGroupStateMaskIsInline = 2, // iterating neither pushes nor pops the view state
@@ -86,3 +87,5 @@ VX_API TVxStatus VxDisplayGroup_SetState(TVxGroupObject group, TVxDisplayGroupSt
 VX_API TVxStatus VxDisplayGroup_Submit(TVxGroupObject group, TVxViewObject view);
 VX_API TVxGroupObject VxOrderedDisplayGroup_New(void);
 VX_API TVxGroupObject VxIOProxyDisplayGroup_New(void);
+
+#endif

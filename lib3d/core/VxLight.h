@@ -6,47 +6,47 @@
 
 typedef TVxSharedObject TVxLightObject;
 
-enum : TVxObjectType {
-    kVxShapeTypeLight = VxFourCC("lght"),
-    kVxLightTypeAmbient = VxFourCC("ambn"),
-    kVxLightTypeDirectional = VxFourCC("drct"),
-    kVxLightTypePoint = VxFourCC("pntl"),
-    kVxLightTypeSpot = VxFourCC("spot"),
+enum VX_ENUM_TYPE(TVxObjectType) {
+    kVxShapeTypeLight = VX_FOURCC('l', 'g', 'h', 't'),
+    kVxLightTypeAmbient = VX_FOURCC('a', 'm', 'b', 'n'),
+    kVxLightTypeDirectional = VX_FOURCC('d', 'r', 'c', 't'),
+    kVxLightTypePoint = VX_FOURCC('p', 'n', 't', 'l'),
+    kVxLightTypeSpot = VX_FOURCC('s', 'p', 'o', 't'),
 };
 
 // Attenuation and fall-off codes are kept as given; renderers read them.
 typedef TVxUns32 TVxAttenuationType;
-enum : TVxAttenuationType {
+enum VX_ENUM_TYPE(TVxAttenuationType) {
     kVxAttenuationTypeNone = 0,
     kVxAttenuationTypeInverseDistance = 1,
     kVxAttenuationTypeInverseDistanceSquared = 2
 };
 typedef TVxUns32 TVxFallOffType;
-enum : TVxFallOffType {
+enum VX_ENUM_TYPE(TVxFallOffType) {
     kVxFallOffTypeNone = 0,
     kVxFallOffTypeLinear = 1,
     kVxFallOffTypeExponential = 2,
     kVxFallOffTypeCosine = 3
 };
 
-struct TVxLightData {
+typedef struct TVxLightData {
     TVxBoolean isOn;
     TVxFloat32 brightness;
     ColorRGB color;
-};
+} TVxLightData;
 // A direction is kept as given; it must be long enough to be normalised.
-struct TVxDirectionalLightData {
+typedef struct TVxDirectionalLightData {
     TVxLightData lightData;
     TVxBoolean castsShadows;
     Vector3D direction;
-};
-struct TVxPointLightData {
+} TVxDirectionalLightData;
+typedef struct TVxPointLightData {
     TVxLightData lightData;
     TVxBoolean castsShadows;
     TVxAttenuationType attenuation;
     Point3D location;
-};
-struct TVxSpotLightData {
+} TVxPointLightData;
+typedef struct TVxSpotLightData {
     TVxLightData lightData;
     TVxBoolean castsShadows;
     TVxAttenuationType attenuation;
@@ -55,11 +55,11 @@ struct TVxSpotLightData {
     TVxFloat32 hotAngle;   // radians
     TVxFloat32 outerAngle; // radians
     TVxFallOffType fallOff;
-};
-static_assert(sizeof(TVxLightData) == 20);
-static_assert(sizeof(TVxDirectionalLightData) == 36);
-static_assert(sizeof(TVxPointLightData) == 40);
-static_assert(sizeof(TVxSpotLightData) == 64);
+} TVxSpotLightData;
+static_assert(sizeof(TVxLightData) == 20, "fixed layout");
+static_assert(sizeof(TVxDirectionalLightData) == 36, "fixed layout");
+static_assert(sizeof(TVxPointLightData) == 40, "fixed layout");
+static_assert(sizeof(TVxSpotLightData) == 64, "fixed layout");
 
 // The light-data setters store without marking the light edited; every
 // setter of a directional, point or spot light marks it edited.

@@ -4,25 +4,25 @@
 
 #include "lib3d/core/Vx.h"
 
-enum : TVxObjectType {
-    kVxSharedTypeSet = VxFourCC("set "),
-    kVxSharedTypeShape = VxFourCC("shap"),
-    kVxSharedTypeString = VxFourCC("strn"),
-    kVxSetTypeAttribute = VxFourCC("attr"),
-    kVxStringTypeCString = VxFourCC("strc"),
-    kVxElementTypeAttribute = VxFourCC("eatt"),
+enum VX_ENUM_TYPE(TVxObjectType) {
+    kVxSharedTypeSet = VX_FOURCC('s', 'e', 't', ' '),
+    kVxSharedTypeShape = VX_FOURCC('s', 'h', 'a', 'p'),
+    kVxSharedTypeString = VX_FOURCC('s', 't', 'r', 'n'),
+    kVxSetTypeAttribute = VX_FOURCC('a', 't', 't', 'r'),
+    kVxStringTypeCString = VX_FOURCC('s', 't', 'r', 'c'),
+    kVxElementTypeAttribute = VX_FOURCC('e', 'a', 't', 't'),
 };
 
 // Element types of the library; other elements use four-character codes or
 // the (negative) types of extension classes.
-enum : TVxElementType {
+enum VX_ENUM_TYPE(TVxElementType) {
     kVxElementTypeNone = 0,
     kVxElementTypeUnknown = 32,
     kVxElementTypeSet = 33,
 };
 
 // The standard attributes; 1 to 10 are plain floats kept in fixed slots.
-enum : TVxAttributeType {
+enum VX_ENUM_TYPE(TVxAttributeType) {
     kVxAttributeTypeNone = 0,
     kVxAttributeTypeSurfaceUV = 1,          // Param2D
     kVxAttributeTypeShadingUV = 2,          // Param2D

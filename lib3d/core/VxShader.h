@@ -1,29 +1,31 @@
 // Public interface of shaders, textures and the image records (bitmap,
 // storage pixmap, mipmap) that textures, markers and draw contexts pass
 // around. Included by Vx.h.
-#pragma once
+#include "lib3d/core/Vx.h" // when read first, the parent reads this header in its place
 
-#include "lib3d/core/Vx.h"
-struct Matrix3x3;
+#ifndef VX_SHADER_H
+#define VX_SHADER_H
 
-enum : TVxObjectType {
-    kVxShapeTypeShader = VxFourCC("shdr"),
-    kVxShaderTypeIllumination = VxFourCC("ilsh"),
-    kVxShaderTypeSurface = VxFourCC("sush"),
-    kVxIlluminationTypePhong = VxFourCC("phil"),
-    kVxIlluminationTypeLambert = VxFourCC("lmil"),
-    kVxIlluminationTypeNULL = VxFourCC("nuil"),
-    kVxSurfaceShaderTypeTexture = VxFourCC("txsu"),
-    kVxSharedTypeTexture = VxFourCC("txtr"),
-    kVxTextureTypePixmap = VxFourCC("txpm"),
-    kVxTextureTypeMipmap = VxFourCC("txmm"),
+typedef struct Matrix3x3 Matrix3x3;
+
+enum VX_ENUM_TYPE(TVxObjectType) {
+    kVxShapeTypeShader = VX_FOURCC('s', 'h', 'd', 'r'),
+    kVxShaderTypeIllumination = VX_FOURCC('i', 'l', 's', 'h'),
+    kVxShaderTypeSurface = VX_FOURCC('s', 'u', 's', 'h'),
+    kVxIlluminationTypePhong = VX_FOURCC('p', 'h', 'i', 'l'),
+    kVxIlluminationTypeLambert = VX_FOURCC('l', 'm', 'i', 'l'),
+    kVxIlluminationTypeNULL = VX_FOURCC('n', 'u', 'i', 'l'),
+    kVxSurfaceShaderTypeTexture = VX_FOURCC('t', 'x', 's', 'u'),
+    kVxSharedTypeTexture = VX_FOURCC('t', 'x', 't', 'r'),
+    kVxTextureTypePixmap = VX_FOURCC('t', 'x', 'p', 'm'),
+    kVxTextureTypeMipmap = VX_FOURCC('t', 'x', 'm', 'm'),
 };
 
 typedef TVxUns32 TVxShaderUVBoundary;
-enum : TVxShaderUVBoundary { kVxShaderUVBoundaryWrap = 0, kVxShaderUVBoundaryClamp = 1 };
+enum VX_ENUM_TYPE(TVxShaderUVBoundary) { kVxShaderUVBoundaryWrap = 0, kVxShaderUVBoundaryClamp = 1 };
 
 typedef TVxUns32 TVxPixelType;
-enum : TVxPixelType {
+enum VX_ENUM_TYPE(TVxPixelType) {
     kVxPixelTypeRGB32 = 0,
     kVxPixelTypeARGB32 = 1,
     kVxPixelTypeRGB16 = 2,
@@ -31,7 +33,7 @@ enum : TVxPixelType {
 };
 
 typedef TVxUns32 TVxEndian;
-enum : TVxEndian { kVxEndianBig = 0, kVxEndianLittle = 1 };
+enum VX_ENUM_TYPE(TVxEndian) { kVxEndianBig = 0, kVxEndianLittle = 1 };
 
 // ---------------------------------------------------------------------------
 // Image records
@@ -39,16 +41,16 @@ enum : TVxEndian { kVxEndianBig = 0, kVxEndianLittle = 1 };
 // One bit per pixel. An image the library makes is one block of height rows
 // of (width + 7) / 8 bytes, rounded up to a multiple of 4, followed by the
 // guard word kVxBitmapGuard.
-struct Bitmap {
+typedef struct Bitmap {
     TVxUns8* image;
     TVxUns32 width;
     TVxUns32 height;
     TVxUns32 rowBytes;
     TVxEndian bitOrder;
-};
-enum : TVxUns32 { kVxBitmapGuard = 0x626D6170u };
+} Bitmap;
+enum VX_ENUM_TYPE(TVxUns32) { kVxBitmapGuard = 0x626D6170u };
 
-struct StoragePixmap {
+typedef struct StoragePixmap {
     TVxStorageObject image;
     TVxUns32 width;
     TVxUns32 height;
@@ -57,19 +59,19 @@ struct StoragePixmap {
     TVxPixelType pixelType;
     TVxEndian bitOrder;
     TVxEndian byteOrder;
-};
+} StoragePixmap;
 
-struct MipmapImage {
+typedef struct MipmapImage {
     TVxUns32 width;
     TVxUns32 height;
     TVxUns32 rowBytes;
     TVxUns32 offset; // of the level's first byte in the image
-};
+} MipmapImage;
 
-enum : TVxUns32 { kVxMipmapMaxLevels = 32 };
+enum VX_ENUM_TYPE(TVxUns32) { kVxMipmapMaxLevels = 32 };
 
 // Level 0 is the full-size image.
-struct Mipmap {
+typedef struct Mipmap {
     TVxStorageObject image;
     TVxBoolean useMipmapping;
     TVxPixelType pixelType;
@@ -77,7 +79,7 @@ struct Mipmap {
     TVxEndian byteOrder;
     TVxUns32 reserved;
     MipmapImage mipmaps[kVxMipmapMaxLevels];
-};
+} Mipmap;
 
 // Frees an image made by the library; an image without the guard word is the
 // caller's and is kept (warning -28275). 1.
@@ -124,3 +126,5 @@ VX_API TVxStatus VxPixmapTexture_SetPixmap(TVxTextureObject texture, const Stora
 VX_API TVxTextureObject VxMipmapTexture_New(const Mipmap* mipmap);
 VX_API TVxStatus VxMipmapTexture_GetMipmap(TVxTextureObject texture, Mipmap* mipmap);
 VX_API TVxStatus VxMipmapTexture_SetMipmap(TVxTextureObject texture, const Mipmap* mipmap);
+
+#endif

@@ -1,45 +1,49 @@
 // Public interface of the style classes: one small value each, made the
 // view's current value for its class when submitted. Included by Vx.h.
-#pragma once
+#include "lib3d/core/Vx.h" // when read first, the parent reads this header in its place
 
-#include "lib3d/core/Vx.h"
+#ifndef VX_STYLE_H
+#define VX_STYLE_H
 
-enum : TVxObjectType {
-    kVxShapeTypeStyle = VxFourCC("styl"),
-    kVxStyleTypeBackfacing = VxFourCC("bckf"),
-    kVxStyleTypeSubdivision = VxFourCC("sbdv"),
-    kVxStyleTypeHighlight = VxFourCC("high"),
-    kVxStyleTypePickID = VxFourCC("pkid"),
-    kVxStyleTypePickParts = VxFourCC("pkpt"),
-    kVxStyleTypeReceiveShadows = VxFourCC("rcsh"),
-    kVxStyleTypeFill = VxFourCC("fist"),
-    kVxStyleTypeInterpolation = VxFourCC("intp"),
-    kVxStyleTypeOrientation = VxFourCC("ofdr"),
-    kVxStyleTypeAntiAlias = VxFourCC("anti"),
+enum VX_ENUM_TYPE(TVxObjectType) {
+    kVxShapeTypeStyle = VX_FOURCC('s', 't', 'y', 'l'),
+    kVxStyleTypeBackfacing = VX_FOURCC('b', 'c', 'k', 'f'),
+    kVxStyleTypeSubdivision = VX_FOURCC('s', 'b', 'd', 'v'),
+    kVxStyleTypeHighlight = VX_FOURCC('h', 'i', 'g', 'h'),
+    kVxStyleTypePickID = VX_FOURCC('p', 'k', 'i', 'd'),
+    kVxStyleTypePickParts = VX_FOURCC('p', 'k', 'p', 't'),
+    kVxStyleTypeReceiveShadows = VX_FOURCC('r', 'c', 's', 'h'),
+    kVxStyleTypeFill = VX_FOURCC('f', 'i', 's', 't'),
+    kVxStyleTypeInterpolation = VX_FOURCC('i', 'n', 't', 'p'),
+    kVxStyleTypeOrientation = VX_FOURCC('o', 'f', 'd', 'r'),
+    kVxStyleTypeAntiAlias = VX_FOURCC('a', 'n', 't', 'i'),
 };
 
 typedef TVxUns32 TVxBackfacingStyle;
-enum : TVxBackfacingStyle {
+enum VX_ENUM_TYPE(TVxBackfacingStyle) {
     kVxBackfacingStyleBoth = 0,
     kVxBackfacingStyleCulled = 1,
     kVxBackfacingStyleFlipped = 2
 };
 
 typedef TVxUns32 TVxFillStyle;
-enum : TVxFillStyle { kVxFillStyleFilled = 0, kVxFillStyleEdges = 1, kVxFillStylePoints = 2 };
+enum VX_ENUM_TYPE(TVxFillStyle) { kVxFillStyleFilled = 0, kVxFillStyleEdges = 1, kVxFillStylePoints = 2 };
 
 typedef TVxUns32 TVxInterpolationStyle;
-enum : TVxInterpolationStyle {
+enum VX_ENUM_TYPE(TVxInterpolationStyle) {
     kVxInterpolationStyleNone = 0,
     kVxInterpolationStyleVertex = 1,
     kVxInterpolationStylePixel = 2,
 };
 
 typedef TVxUns32 TVxOrientationStyle;
-enum : TVxOrientationStyle { kVxOrientationStyleCounterClockwise = 0, kVxOrientationStyleClockwise = 1 };
+enum VX_ENUM_TYPE(TVxOrientationStyle) {
+    kVxOrientationStyleCounterClockwise = 0,
+    kVxOrientationStyleClockwise = 1
+};
 
 typedef TVxUns32 TVxPickParts;
-enum : TVxPickParts {
+enum VX_ENUM_TYPE(TVxPickParts) {
     kVxPickPartsObject = 0,
     kVxPickPartsMaskFace = 1,
     kVxPickPartsMaskEdge = 2,
@@ -47,26 +51,26 @@ enum : TVxPickParts {
 };
 
 typedef TVxUns32 TVxSubdivisionMethod;
-enum : TVxSubdivisionMethod {
+enum VX_ENUM_TYPE(TVxSubdivisionMethod) {
     kVxSubdivisionMethodConstant = 0,
     kVxSubdivisionMethodWorldSpace = 1,
     kVxSubdivisionMethodScreenSpace = 2,
 };
 
-struct SubdivisionStyleData {
+typedef struct SubdivisionStyleData {
     TVxSubdivisionMethod method;
     TVxFloat32 c1;
     TVxFloat32 c2;
-};
+} SubdivisionStyleData;
 
 typedef TVxUns32 TVxAntiAliasMode;
-enum : TVxAntiAliasMode { kVxAntiAliasModeMaskEdges = 1, kVxAntiAliasModeMaskFilled = 2 };
+enum VX_ENUM_TYPE(TVxAntiAliasMode) { kVxAntiAliasModeMaskEdges = 1, kVxAntiAliasModeMaskFilled = 2 };
 
-struct AntiAliasStyleData {
+typedef struct AntiAliasStyleData {
     TVxUns32 state; // 0 off, 1 on
     TVxAntiAliasMode mode;
     TVxFloat32 quality;
-};
+} AntiAliasStyleData;
 
 VX_API TVxObjectType VxStyle_GetType(TVxStyleObject style);
 
@@ -120,3 +124,5 @@ VX_API TVxStyleObject VxHighlightStyle_New(TVxAttributeSet highlight);
 VX_API TVxStatus VxHighlightStyle_Get(TVxStyleObject style, TVxAttributeSet* highlight);
 VX_API TVxStatus VxHighlightStyle_Set(TVxStyleObject style, TVxAttributeSet highlight);
 VX_API TVxStatus VxHighlightStyle_Submit(TVxAttributeSet highlight, TVxViewObject view);
+
+#endif

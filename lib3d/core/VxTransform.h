@@ -8,39 +8,39 @@
 typedef TVxSharedObject TVxTransformObject;
 typedef TVxObject TVxViewObject;
 
-enum : TVxObjectType {
-    kVxShapeTypeTransform = VxFourCC("xfrm"),
-    kVxTransformTypeMatrix = VxFourCC("mtrx"),
-    kVxTransformTypeRotate = VxFourCC("rott"),
-    kVxTransformTypeRotateAboutPoint = VxFourCC("rtap"),
-    kVxTransformTypeRotateAboutAxis = VxFourCC("rtaa"),
-    kVxTransformTypeScale = VxFourCC("scal"),
-    kVxTransformTypeTranslate = VxFourCC("trns"),
-    kVxTransformTypeQuaternion = VxFourCC("qtrn"),
-    kVxTransformTypeReset = VxFourCC("rset"),
+enum VX_ENUM_TYPE(TVxObjectType) {
+    kVxShapeTypeTransform = VX_FOURCC('x', 'f', 'r', 'm'),
+    kVxTransformTypeMatrix = VX_FOURCC('m', 't', 'r', 'x'),
+    kVxTransformTypeRotate = VX_FOURCC('r', 'o', 't', 't'),
+    kVxTransformTypeRotateAboutPoint = VX_FOURCC('r', 't', 'a', 'p'),
+    kVxTransformTypeRotateAboutAxis = VX_FOURCC('r', 't', 'a', 'a'),
+    kVxTransformTypeScale = VX_FOURCC('s', 'c', 'a', 'l'),
+    kVxTransformTypeTranslate = VX_FOURCC('t', 'r', 'n', 's'),
+    kVxTransformTypeQuaternion = VX_FOURCC('q', 't', 'r', 'n'),
+    kVxTransformTypeReset = VX_FOURCC('r', 's', 'e', 't'),
 };
 
 // Rotation axis; other values are kept and refused when the matrix is made.
 typedef TVxUns32 TVxAxis;
-enum : TVxAxis { kVxAxisX = 0, kVxAxisY = 1, kVxAxisZ = 2 };
+enum VX_ENUM_TYPE(TVxAxis) { kVxAxisX = 0, kVxAxisY = 1, kVxAxisZ = 2 };
 
-struct TVxRotateTransformData {
+typedef struct TVxRotateTransformData {
     TVxAxis axis;
     TVxFloat32 radians;
-};
-struct TVxRotateAboutPointTransformData {
+} TVxRotateTransformData;
+typedef struct TVxRotateAboutPointTransformData {
     TVxAxis axis;
     TVxFloat32 radians;
     Point3D about;
-};
-struct TVxRotateAboutAxisTransformData {
+} TVxRotateAboutPointTransformData;
+typedef struct TVxRotateAboutAxisTransformData {
     Point3D origin;
     Vector3D orientation; // used as given: a unit vector gives a rotation
     TVxFloat32 radians;
-};
-static_assert(sizeof(TVxRotateTransformData) == 8);
-static_assert(sizeof(TVxRotateAboutPointTransformData) == 20);
-static_assert(sizeof(TVxRotateAboutAxisTransformData) == 28);
+} TVxRotateAboutAxisTransformData;
+static_assert(sizeof(TVxRotateTransformData) == 8, "fixed layout");
+static_assert(sizeof(TVxRotateAboutPointTransformData) == 20, "fixed layout");
+static_assert(sizeof(TVxRotateAboutAxisTransformData) == 28, "fixed layout");
 
 // The setters store without marking the transform edited.
 VX_API TVxObjectType VxTransform_GetType(TVxTransformObject transform);

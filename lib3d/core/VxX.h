@@ -30,23 +30,23 @@ typedef TVxStatus (*TVxXObjectSubmitMethod)(TVxObject object, TVxObject view);
 typedef TVxStatus (*TVxXSharedEditedMethod)(TVxObject object);
 
 // Method codes of the object system.
-enum : TVxMethodType {
-    kVxXMethodTypeObjectClassVersion = VxFourCC("vrsn"),
-    kVxXMethodTypeObjectClassRegister = VxFourCC("rgst"),
-    kVxXMethodTypeObjectClassReplace = VxFourCC("rgrp"),
-    kVxXMethodTypeObjectClassUnregister = VxFourCC("unrg"),
-    kVxXMethodTypeObjectNew = VxFourCC("newo"),
-    kVxXMethodTypeObjectDelete = VxFourCC("dlte"),
-    kVxXMethodTypeObjectDispose = VxFourCC("disp"),
-    kVxXMethodTypeObjectCopy = VxFourCC("copy"),
-    kVxXMethodTypeObjectDuplicate = VxFourCC("dupl"),
-    kVxXMethodTypeObjectPeek = VxFourCC("peek"),
-    kVxXMethodTypeObjectSubmit = VxFourCC("subm"),
-    kVxXMethodTypeObjectIsDrawable = VxFourCC("isdr"),
-    kVxXMethodTypeSharedEdited = VxFourCC("obed"),
-    kVxXMethodTypeObjectRead = VxFourCC("read"),
-    kVxXMethodTypeObjectWrite = VxFourCC("writ"),
-    kVxXMethodTypeObjectTraverse = VxFourCC("trvs"),
+enum VX_ENUM_TYPE(TVxMethodType) {
+    kVxXMethodTypeObjectClassVersion = VX_FOURCC('v', 'r', 's', 'n'),
+    kVxXMethodTypeObjectClassRegister = VX_FOURCC('r', 'g', 's', 't'),
+    kVxXMethodTypeObjectClassReplace = VX_FOURCC('r', 'g', 'r', 'p'),
+    kVxXMethodTypeObjectClassUnregister = VX_FOURCC('u', 'n', 'r', 'g'),
+    kVxXMethodTypeObjectNew = VX_FOURCC('n', 'e', 'w', 'o'),
+    kVxXMethodTypeObjectDelete = VX_FOURCC('d', 'l', 't', 'e'),
+    kVxXMethodTypeObjectDispose = VX_FOURCC('d', 'i', 's', 'p'),
+    kVxXMethodTypeObjectCopy = VX_FOURCC('c', 'o', 'p', 'y'),
+    kVxXMethodTypeObjectDuplicate = VX_FOURCC('d', 'u', 'p', 'l'),
+    kVxXMethodTypeObjectPeek = VX_FOURCC('p', 'e', 'e', 'k'),
+    kVxXMethodTypeObjectSubmit = VX_FOURCC('s', 'u', 'b', 'm'),
+    kVxXMethodTypeObjectIsDrawable = VX_FOURCC('i', 's', 'd', 'r'),
+    kVxXMethodTypeSharedEdited = VX_FOURCC('o', 'b', 'e', 'd'),
+    kVxXMethodTypeObjectRead = VX_FOURCC('r', 'e', 'a', 'd'),
+    kVxXMethodTypeObjectWrite = VX_FOURCC('w', 'r', 'i', 't'),
+    kVxXMethodTypeObjectTraverse = VX_FOURCC('t', 'r', 'v', 's'),
 };
 
 // ---------------------------------------------------------------------------
@@ -88,12 +88,12 @@ VX_API TVxObject VxXObjectHierarchy_NewObject(TVxObjectClass objectClass, const 
 typedef uintptr_t TVxLibraryId;
 typedef TVxStatus (*TVxXSharedLibraryRegister)(void);
 
-struct TVxXSharedLibraryInfo {
+typedef struct TVxXSharedLibraryInfo {
     TVxXSharedLibraryRegister registerFunction;
     TVxLibraryId sharedLibrary;
-};
+} TVxXSharedLibraryInfo;
 
-enum : TVxUns32 { kVxXSharedLibraryMaxRegistrations = 255 };
+enum VX_ENUM_TYPE(TVxUns32) { kVxXSharedLibraryMaxRegistrations = 255 };
 
 VX_API TVxStatus VxXSharedLibrary_Register(const TVxXSharedLibraryInfo* info);
 VX_API TVxStatus VxXSharedLibrary_Unregister(TVxLibraryId sharedLibrary);

@@ -5,30 +5,31 @@
 #include "lib3d/core/VxGroup.h"
 #include "lib3d/core/VxX.h"
 
-enum : TVxMethodType {
-    kVxXMethodTypeGroupAcceptObject = VxFourCC("gaco"),
-    kVxXMethodTypeGroupAddObject = VxFourCC("gado"),
-    kVxXMethodTypeGroupAddObjectBefore = VxFourCC("gaob"),
-    kVxXMethodTypeGroupAddObjectAfter = VxFourCC("gaoa"),
-    kVxXMethodTypeGroupSetPositionObject = VxFourCC("gspo"),
-    kVxXMethodTypeGroupRemovePosition = VxFourCC("grmp"),
-    kVxXMethodTypeGroupPositionSize = VxFourCC("ggpz"), // value: bytes of the class's private block
-    kVxXMethodTypeGroupPositionNew = VxFourCC("ggpn"),
-    kVxXMethodTypeGroupPositionCopy = VxFourCC("ggpc"),
-    kVxXMethodTypeGroupPositionDelete = VxFourCC("ggpd"),
-    kVxXMethodTypeGroupGetFirstPositionOfType = VxFourCC("gfrt"),
-    kVxXMethodTypeGroupGetLastPositionOfType = VxFourCC("glst"),
-    kVxXMethodTypeGroupGetNextPositionOfType = VxFourCC("gnxt"),
-    kVxXMethodTypeGroupGetPrevPositionOfType = VxFourCC("gpvt"),
-    kVxXMethodTypeGroupCountObjectsOfType = VxFourCC("gcnt"),
-    kVxXMethodTypeGroupEmptyObjectsOfType = VxFourCC("geot"),
-    kVxXMethodTypeGroupGetFirstObjectPosition = VxFourCC("gfop"),
-    kVxXMethodTypeGroupGetLastObjectPosition = VxFourCC("glop"),
-    kVxXMethodTypeGroupGetNextObjectPosition = VxFourCC("gnop"),
-    kVxXMethodTypeGroupGetPrevObjectPosition = VxFourCC("gpop"),
-    kVxXMethodTypeGroupStartIterate = VxFourCC("gstd"),
-    kVxXMethodTypeGroupEndIterate = VxFourCC("gitd"),
-    kVxXMethodTypeGroupEndRead = VxFourCC("gerd"),
+enum VX_ENUM_TYPE(TVxMethodType) {
+    kVxXMethodTypeGroupAcceptObject = VX_FOURCC('g', 'a', 'c', 'o'),
+    kVxXMethodTypeGroupAddObject = VX_FOURCC('g', 'a', 'd', 'o'),
+    kVxXMethodTypeGroupAddObjectBefore = VX_FOURCC('g', 'a', 'o', 'b'),
+    kVxXMethodTypeGroupAddObjectAfter = VX_FOURCC('g', 'a', 'o', 'a'),
+    kVxXMethodTypeGroupSetPositionObject = VX_FOURCC('g', 's', 'p', 'o'),
+    kVxXMethodTypeGroupRemovePosition = VX_FOURCC('g', 'r', 'm', 'p'),
+    kVxXMethodTypeGroupPositionSize = VX_FOURCC('g', 'g', 'p',
+                                                'z'), // value: bytes of the class's private block
+    kVxXMethodTypeGroupPositionNew = VX_FOURCC('g', 'g', 'p', 'n'),
+    kVxXMethodTypeGroupPositionCopy = VX_FOURCC('g', 'g', 'p', 'c'),
+    kVxXMethodTypeGroupPositionDelete = VX_FOURCC('g', 'g', 'p', 'd'),
+    kVxXMethodTypeGroupGetFirstPositionOfType = VX_FOURCC('g', 'f', 'r', 't'),
+    kVxXMethodTypeGroupGetLastPositionOfType = VX_FOURCC('g', 'l', 's', 't'),
+    kVxXMethodTypeGroupGetNextPositionOfType = VX_FOURCC('g', 'n', 'x', 't'),
+    kVxXMethodTypeGroupGetPrevPositionOfType = VX_FOURCC('g', 'p', 'v', 't'),
+    kVxXMethodTypeGroupCountObjectsOfType = VX_FOURCC('g', 'c', 'n', 't'),
+    kVxXMethodTypeGroupEmptyObjectsOfType = VX_FOURCC('g', 'e', 'o', 't'),
+    kVxXMethodTypeGroupGetFirstObjectPosition = VX_FOURCC('g', 'f', 'o', 'p'),
+    kVxXMethodTypeGroupGetLastObjectPosition = VX_FOURCC('g', 'l', 'o', 'p'),
+    kVxXMethodTypeGroupGetNextObjectPosition = VX_FOURCC('g', 'n', 'o', 'p'),
+    kVxXMethodTypeGroupGetPrevObjectPosition = VX_FOURCC('g', 'p', 'o', 'p'),
+    kVxXMethodTypeGroupStartIterate = VX_FOURCC('g', 's', 't', 'd'),
+    kVxXMethodTypeGroupEndIterate = VX_FOURCC('g', 'i', 't', 'd'),
+    kVxXMethodTypeGroupEndRead = VX_FOURCC('g', 'e', 'r', 'd'),
 };
 
 typedef TVxBoolean (*TVxXGroupAcceptObjectMethod)(TVxGroupObject group, TVxObject object);

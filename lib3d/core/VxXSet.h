@@ -15,32 +15,32 @@ typedef TVxStatus (*TVxXElementDeleteMethod)(void* elementData);
 // Copy for inheritance (attribute classes).
 typedef TVxStatus (*TVxXAttributeCopyInheritMethod)(const void* source, void* newData);
 
-enum : TVxMethodType {
-    kVxXMethodTypeElementCopyAdd = VxFourCC("ecpa"),
-    kVxXMethodTypeElementCopyReplace = VxFourCC("ecpr"),
-    kVxXMethodTypeElementCopyGet = VxFourCC("ecpg"),
-    kVxXMethodTypeElementCopyDuplicate = VxFourCC("ecpd"),
-    kVxXMethodTypeElementDelete = VxFourCC("edel"),
-    kVxXMethodTypeElementAccessType = VxFourCC("elat"), // value: the element type
-    kVxXMethodTypeAttributeInherit = VxFourCC("inht"),  // value: non-zero when inheritable
-    kVxXMethodTypeAttributeCopyInherit = VxFourCC("acpi"),
+enum VX_ENUM_TYPE(TVxMethodType) {
+    kVxXMethodTypeElementCopyAdd = VX_FOURCC('e', 'c', 'p', 'a'),
+    kVxXMethodTypeElementCopyReplace = VX_FOURCC('e', 'c', 'p', 'r'),
+    kVxXMethodTypeElementCopyGet = VX_FOURCC('e', 'c', 'p', 'g'),
+    kVxXMethodTypeElementCopyDuplicate = VX_FOURCC('e', 'c', 'p', 'd'),
+    kVxXMethodTypeElementDelete = VX_FOURCC('e', 'd', 'e', 'l'),
+    kVxXMethodTypeElementAccessType = VX_FOURCC('e', 'l', 'a', 't'), // value: the element type
+    kVxXMethodTypeAttributeInherit = VX_FOURCC('i', 'n', 'h', 't'),  // value: non-zero when inheritable
+    kVxXMethodTypeAttributeCopyInherit = VX_FOURCC('a', 'c', 'p', 'i'),
     // Element methods of set and shape classes.
-    kVxXMethodTypeSetAdd = VxFourCC("sadd"),
-    kVxXMethodTypeSetGet = VxFourCC("sget"),
-    kVxXMethodTypeSetContains = VxFourCC("scnt"),
-    kVxXMethodTypeSetClear = VxFourCC("sclr"),
-    kVxXMethodTypeSetEmpty = VxFourCC("semt"),
-    kVxXMethodTypeSetGetPointer = VxFourCC("sgpt"),
-    kVxXMethodTypeSetGetNextType = VxFourCC("sgnt"),
+    kVxXMethodTypeSetAdd = VX_FOURCC('s', 'a', 'd', 'd'),
+    kVxXMethodTypeSetGet = VX_FOURCC('s', 'g', 'e', 't'),
+    kVxXMethodTypeSetContains = VX_FOURCC('s', 'c', 'n', 't'),
+    kVxXMethodTypeSetClear = VX_FOURCC('s', 'c', 'l', 'r'),
+    kVxXMethodTypeSetEmpty = VX_FOURCC('s', 'e', 'm', 't'),
+    kVxXMethodTypeSetGetPointer = VX_FOURCC('s', 'g', 'p', 't'),
+    kVxXMethodTypeSetGetNextType = VX_FOURCC('s', 'g', 'n', 't'),
     // View-state methods.
-    kVxXMethodTypeViewStateSize = VxFourCC("spss"), // value: bytes per state entry
-    kVxXMethodTypeViewStateInit = VxFourCC("spsi"),
-    kVxXMethodTypeViewStatePush = VxFourCC("spsh"),
-    kVxXMethodTypeViewStateSubmit = VxFourCC("spso"),
-    kVxXMethodTypeViewStateUpdate = VxFourCC("spsu"),
-    kVxXMethodTypeViewStateGet = VxFourCC("spsg"),
-    kVxXMethodTypeViewStatePop = VxFourCC("spsp"),
-    kVxXMethodTypeViewStateDelete = VxFourCC("spsd"),
+    kVxXMethodTypeViewStateSize = VX_FOURCC('s', 'p', 's', 's'), // value: bytes per state entry
+    kVxXMethodTypeViewStateInit = VX_FOURCC('s', 'p', 's', 'i'),
+    kVxXMethodTypeViewStatePush = VX_FOURCC('s', 'p', 's', 'h'),
+    kVxXMethodTypeViewStateSubmit = VX_FOURCC('s', 'p', 's', 'o'),
+    kVxXMethodTypeViewStateUpdate = VX_FOURCC('s', 'p', 's', 'u'),
+    kVxXMethodTypeViewStateGet = VX_FOURCC('s', 'p', 's', 'g'),
+    kVxXMethodTypeViewStatePop = VX_FOURCC('s', 'p', 's', 'p'),
+    kVxXMethodTypeViewStateDelete = VX_FOURCC('s', 'p', 's', 'd'),
 };
 
 typedef TVxStatus (*TVxXSetAddMethod)(TVxObject object, TVxElementType type, const void* data);

@@ -14,10 +14,13 @@
 // Polygons; an Ellipse as a PolyLine; the others as TriMeshes whose density
 // follows the view's SubdivisionStyle. The parameter ranges (uMin to vMax)
 // are kept and copied, but only the Ellipse draws a part of its curve.
-#pragma once
+#include "lib3d/geometry/VxGeometry.h" // when read first, the parent reads this header in its place
+
+#ifndef VX_CONIC_H
+#define VX_CONIC_H
 
 typedef TVxUns32 TVxCaps;
-enum : TVxCaps {
+enum VX_ENUM_TYPE(TVxCaps) {
     kVxCapsNone = 0,
     kVxCapsTop = 1,
     kVxCapsBottom = 2,
@@ -26,18 +29,18 @@ enum : TVxCaps {
 
 // A parallelepiped: a corner and three edge vectors. faceAttributeSet is
 // null or an array of six sets (each null or a set), faces 0 to 5.
-struct TVxBoxData {
+typedef struct TVxBoxData {
     Point3D origin;
     Vector3D orientation;
     Vector3D majorAxis;
     Vector3D minorAxis;
     TVxAttributeSet* faceAttributeSet;
     TVxAttributeSet boxAttributeSet;
-};
+} TVxBoxData;
 
 // An elliptic cone: the centre of its base, the axis to the apex and two
 // radius vectors of the base. Only the bottom cap is drawn.
-struct TVxConeData {
+typedef struct TVxConeData {
     Point3D origin;
     Vector3D orientation;
     Vector3D majorRadius;
@@ -48,11 +51,11 @@ struct TVxConeData {
     TVxAttributeSet faceAttributeSet;
     TVxAttributeSet bottomAttributeSet;
     TVxAttributeSet coneAttributeSet;
-};
+} TVxConeData;
 
 // An elliptic cylinder: the centre of the bottom ellipse, the axis to the
 // centre of the top one and two radius vectors.
-struct TVxCylinderData {
+typedef struct TVxCylinderData {
     Point3D origin;
     Vector3D orientation;
     Vector3D majorRadius;
@@ -64,31 +67,31 @@ struct TVxCylinderData {
     TVxAttributeSet faceAttributeSet;
     TVxAttributeSet bottomAttributeSet;
     TVxAttributeSet cylinderAttributeSet;
-};
+} TVxCylinderData;
 
 // A filled ellipse; its normal is majorRadius x minorRadius.
-struct TVxDiskData {
+typedef struct TVxDiskData {
     Point3D origin;
     Vector3D majorRadius;
     Vector3D minorRadius;
     TVxFloat32 uMin, uMax, vMin, vMax;
     TVxAttributeSet diskAttributeSet;
-};
+} TVxDiskData;
 
 // An elliptic curve, or the arc from uMin to uMax (in turns; an arc with
 // uMin >= uMax runs through parameter 1, which is 0). The point at u is
 // origin + majorRadius cos 2 pi u + minorRadius sin 2 pi u.
-struct TVxEllipseData {
+typedef struct TVxEllipseData {
     Point3D origin;
     Vector3D majorRadius;
     Vector3D minorRadius;
     TVxFloat32 uMin, uMax;
     TVxAttributeSet ellipseAttributeSet;
-};
+} TVxEllipseData;
 
 // An ellipsoid: the centre, the semi-axis to the north pole and two
 // equatorial semi-axes. The caps and the interior set are kept, not drawn.
-struct TVxEllipsoidData {
+typedef struct TVxEllipsoidData {
     Point3D origin;
     Vector3D orientation;
     Vector3D majorRadius;
@@ -97,13 +100,13 @@ struct TVxEllipsoidData {
     TVxCaps caps;
     TVxAttributeSet interiorAttributeSet;
     TVxAttributeSet ellipsoidAttributeSet;
-};
+} TVxEllipsoidData;
 
 // A ring: the centre, an axis whose length is the tube's half-thickness
 // along it, two radius vectors of the ring's centre line, and the tube's
 // radial half-width as a ratio of its half-thickness. The caps and the
 // interior set are kept, not drawn.
-struct TVxTorusData {
+typedef struct TVxTorusData {
     Point3D origin;
     Vector3D orientation;
     Vector3D majorRadius;
@@ -113,7 +116,7 @@ struct TVxTorusData {
     TVxCaps caps;
     TVxAttributeSet interiorAttributeSet;
     TVxAttributeSet torusAttributeSet;
-};
+} TVxTorusData;
 
 // ---------------------------------------------------------------------------
 // Box (face index 0 to 5)
@@ -254,3 +257,5 @@ VX_API TVxStatus VxTorus_SetMinorRadius(TVxGeometryObject torus, const Vector3D*
 VX_API TVxStatus VxTorus_GetMinorRadius(TVxGeometryObject torus, Vector3D* minorRadius);
 VX_API TVxStatus VxTorus_SetRatio(TVxGeometryObject torus, TVxFloat32 ratio);
 VX_API TVxStatus VxTorus_GetRatio(TVxGeometryObject torus, TVxFloat32* ratio);
+
+#endif

@@ -20,92 +20,92 @@
 
 typedef TVxSharedObject TVxGeometryObject;
 
-enum : TVxObjectType {
-    kVxShapeTypeGeometry = VxFourCC("gmtr"),
-    kVxGeometryTypeBox = VxFourCC("box "),
-    kVxGeometryTypeCone = VxFourCC("cone"),
-    kVxGeometryTypeCylinder = VxFourCC("cyln"),
-    kVxGeometryTypeDisk = VxFourCC("disk"),
-    kVxGeometryTypeEllipse = VxFourCC("elps"),
-    kVxGeometryTypeEllipsoid = VxFourCC("elpd"),
-    kVxGeometryTypeTorus = VxFourCC("tors"),
-    kVxGeometryTypeGeneralPolygon = VxFourCC("gpgn"),
-    kVxGeometryTypeLine = VxFourCC("line"),
-    kVxGeometryTypeMarker = VxFourCC("mrkr"),
-    kVxGeometryTypePixmapMarker = VxFourCC("mrkp"),
-    kVxGeometryTypePoint = VxFourCC("pnt "),
-    kVxGeometryTypePolygon = VxFourCC("plyg"),
-    kVxGeometryTypePolyhedron = VxFourCC("plhd"),
-    kVxGeometryTypePolyLine = VxFourCC("plyl"),
-    kVxGeometryTypeTriangle = VxFourCC("trng"),
-    kVxGeometryTypeTriGrid = VxFourCC("trig"),
-    kVxGeometryTypeTriMesh = VxFourCC("tmsh"),
-    kVxGeometryTypeNURBCurve = VxFourCC("nrbc"),
-    kVxGeometryTypeNURBPatch = VxFourCC("nrbp"),
-    kVxGeometryTypeMesh = VxFourCC("mesh"),
-    kVxGeometryTypeGeometryBundle = VxFourCC("gbdl"),
-    kVxGeometryTypeFullDecomp = VxFourCC("fldc"),
+enum VX_ENUM_TYPE(TVxObjectType) {
+    kVxShapeTypeGeometry = VX_FOURCC('g', 'm', 't', 'r'),
+    kVxGeometryTypeBox = VX_FOURCC('b', 'o', 'x', ' '),
+    kVxGeometryTypeCone = VX_FOURCC('c', 'o', 'n', 'e'),
+    kVxGeometryTypeCylinder = VX_FOURCC('c', 'y', 'l', 'n'),
+    kVxGeometryTypeDisk = VX_FOURCC('d', 'i', 's', 'k'),
+    kVxGeometryTypeEllipse = VX_FOURCC('e', 'l', 'p', 's'),
+    kVxGeometryTypeEllipsoid = VX_FOURCC('e', 'l', 'p', 'd'),
+    kVxGeometryTypeTorus = VX_FOURCC('t', 'o', 'r', 's'),
+    kVxGeometryTypeGeneralPolygon = VX_FOURCC('g', 'p', 'g', 'n'),
+    kVxGeometryTypeLine = VX_FOURCC('l', 'i', 'n', 'e'),
+    kVxGeometryTypeMarker = VX_FOURCC('m', 'r', 'k', 'r'),
+    kVxGeometryTypePixmapMarker = VX_FOURCC('m', 'r', 'k', 'p'),
+    kVxGeometryTypePoint = VX_FOURCC('p', 'n', 't', ' '),
+    kVxGeometryTypePolygon = VX_FOURCC('p', 'l', 'y', 'g'),
+    kVxGeometryTypePolyhedron = VX_FOURCC('p', 'l', 'h', 'd'),
+    kVxGeometryTypePolyLine = VX_FOURCC('p', 'l', 'y', 'l'),
+    kVxGeometryTypeTriangle = VX_FOURCC('t', 'r', 'n', 'g'),
+    kVxGeometryTypeTriGrid = VX_FOURCC('t', 'r', 'i', 'g'),
+    kVxGeometryTypeTriMesh = VX_FOURCC('t', 'm', 's', 'h'),
+    kVxGeometryTypeNURBCurve = VX_FOURCC('n', 'r', 'b', 'c'),
+    kVxGeometryTypeNURBPatch = VX_FOURCC('n', 'r', 'b', 'p'),
+    kVxGeometryTypeMesh = VX_FOURCC('m', 'e', 's', 'h'),
+    kVxGeometryTypeGeometryBundle = VX_FOURCC('g', 'b', 'd', 'l'),
+    kVxGeometryTypeFullDecomp = VX_FOURCC('f', 'l', 'd', 'c'),
 };
 
 // ---------------------------------------------------------------------------
 // Public data records
 
 // A position and its vertex attribute set (a counted reference, or null).
-struct TVxVertex3D {
+typedef struct TVxVertex3D {
     Point3D point;
     TVxAttributeSet attributeSet;
-};
+} TVxVertex3D;
 
-struct TVxPointData {
+typedef struct TVxPointData {
     Point3D point;
     TVxAttributeSet pointAttributeSet;
-};
+} TVxPointData;
 
-struct TVxLineData {
+typedef struct TVxLineData {
     TVxVertex3D vertices[2];
     TVxAttributeSet lineAttributeSet;
-};
+} TVxLineData;
 
-struct TVxTriangleData {
+typedef struct TVxTriangleData {
     TVxVertex3D vertices[3];
     TVxAttributeSet triangleAttributeSet;
-};
+} TVxTriangleData;
 
-struct TVxPolygonData {
+typedef struct TVxPolygonData {
     TVxUns32 numVertices;
     TVxVertex3D* vertices;
     TVxAttributeSet polygonAttributeSet;
-};
+} TVxPolygonData;
 
 // segmentAttributeSet holds numVertices - 1 entries, or is null.
-struct TVxPolyLineData {
+typedef struct TVxPolyLineData {
     TVxUns32 numVertices;
     TVxVertex3D* vertices;
     TVxAttributeSet* segmentAttributeSet;
     TVxAttributeSet polyLineAttributeSet;
-};
+} TVxPolyLineData;
 
-struct TVxTriMeshTriangleData {
+typedef struct TVxTriMeshTriangleData {
     TVxUns32 pointIndices[3];
-};
+} TVxTriMeshTriangleData;
 
 // A triangle index of -1 means no triangle on that side.
-struct TVxTriMeshEdgeData {
+typedef struct TVxTriMeshEdgeData {
     TVxUns32 pointIndices[2];
     TVxInt32 triangleIndices[2];
-};
+} TVxTriMeshEdgeData;
 
 // One attribute over every triangle, edge or point of a mesh: the values
 // (count of them, each of the attribute type's size) and the optional use
 // array (one byte per value, non-zero where the value is present; null when
 // all are present).
-struct TVxTriMeshAttributeData {
+typedef struct TVxTriMeshAttributeData {
     TVxAttributeType attributeType;
     void* data;
     char* attributeUseArray;
-};
+} TVxTriMeshAttributeData;
 
-struct TVxTriMeshData {
+typedef struct TVxTriMeshData {
     TVxAttributeSet triMeshAttributeSet;
     TVxUns32 numTriangles;
     TVxTriMeshTriangleData* triangles;
@@ -120,36 +120,36 @@ struct TVxTriMeshData {
     TVxUns32 numVertexAttributeTypes;
     TVxTriMeshAttributeData* vertexAttributeTypes;
     BoundingBox bBox;
-};
+} TVxTriMeshData;
 
 static_assert(sizeof(TVxTriMeshTriangleData) == 12, "three 32-bit point indices");
 static_assert(sizeof(TVxTriMeshEdgeData) == 16, "two point and two triangle indices");
 
 // One outline of a general polygon.
-struct TVxGeneralPolygonContourData {
+typedef struct TVxGeneralPolygonContourData {
     TVxUns32 numVertices;
     TVxVertex3D* vertices;
-};
+} TVxGeneralPolygonContourData;
 
 // Stored and written with the polygon; the triangulation never consults it.
 typedef TVxUns32 TVxGeneralPolygonShapeHint;
-enum : TVxGeneralPolygonShapeHint {
+enum VX_ENUM_TYPE(TVxGeneralPolygonShapeHint) {
     kVxGeneralPolygonShapeHintComplex = 0,
     kVxGeneralPolygonShapeHintConcave = 1,
     kVxGeneralPolygonShapeHintConvex = 2,
 };
 
 // Outer boundaries, holes and islands, which may cross or touch.
-struct TVxGeneralPolygonData {
+typedef struct TVxGeneralPolygonData {
     TVxUns32 numContours;
     TVxGeneralPolygonContourData* contours;
     TVxGeneralPolygonShapeHint shapeHint;
     TVxAttributeSet generalPolygonAttributeSet;
-};
+} TVxGeneralPolygonData;
 
 // The edges of a polyhedron triangle that are drawn as edges.
 typedef TVxUns32 TVxPolyhedronEdge;
-enum : TVxPolyhedronEdge {
+enum VX_ENUM_TYPE(TVxPolyhedronEdge) {
     kVxPolyhedronEdgeNone = 0,
     kVxPolyhedronEdge01 = 1,
     kVxPolyhedronEdge12 = 2,
@@ -158,20 +158,20 @@ enum : TVxPolyhedronEdge {
 };
 
 // A triangle index of -1 means no triangle on that side.
-struct TVxPolyhedronEdgeData {
+typedef struct TVxPolyhedronEdgeData {
     TVxUns32 vertexIndices[2];
     TVxInt32 triangleIndices[2];
     TVxAttributeSet edgeAttributeSet;
-};
+} TVxPolyhedronEdgeData;
 
-struct TVxPolyhedronTriangleData {
+typedef struct TVxPolyhedronTriangleData {
     TVxUns32 vertexIndices[3];
     TVxPolyhedronEdge edgeFlag;
     TVxAttributeSet triangleAttributeSet;
-};
+} TVxPolyhedronTriangleData;
 
 // An indexed triangle surface with an optional edge list (numEdges 0).
-struct TVxPolyhedronData {
+typedef struct TVxPolyhedronData {
     TVxUns32 numVertices;
     TVxVertex3D* vertices;
     TVxUns32 numEdges;
@@ -179,35 +179,35 @@ struct TVxPolyhedronData {
     TVxUns32 numTriangles;
     TVxPolyhedronTriangleData* triangles;
     TVxAttributeSet polyhedronAttributeSet;
-};
+} TVxPolyhedronData;
 
 // numRows x numColumns vertices, row-major (vertex (r, c) at c + r x
 // numColumns); facetAttributeSet holds 2 x (numRows - 1) x (numColumns - 1)
 // sets in triangle order, or is null.
-struct TVxTriGridData {
+typedef struct TVxTriGridData {
     TVxUns32 numRows;
     TVxUns32 numColumns;
     TVxVertex3D* vertices;
     TVxAttributeSet* facetAttributeSet;
     TVxAttributeSet triGridAttributeSet;
-};
+} TVxTriGridData;
 
 // A one-bit image drawn at the projected location, shifted by whole pixels.
-struct TVxMarkerData {
+typedef struct TVxMarkerData {
     Point3D location;
     TVxInt32 xOffset;
     TVxInt32 yOffset;
     Bitmap bitmap;
     TVxAttributeSet markerAttributeSet;
-};
+} TVxMarkerData;
 
-struct TVxPixmapMarkerData {
+typedef struct TVxPixmapMarkerData {
     Point3D position;
     TVxInt32 xOffset;
     TVxInt32 yOffset;
     StoragePixmap pixmap;
     TVxAttributeSet pixmapMarkerAttributeSet;
-};
+} TVxPixmapMarkerData;
 
 // ---------------------------------------------------------------------------
 // Geometry

@@ -16,7 +16,7 @@ typedef TVxObject TVxFileObject;
 typedef TVxStatus (*TVxFileIdleMethod)(TVxFileObject file, TVxUns32 idleData);
 
 // Mode bits: Normal 0 (binary), Stream 1, Database 2; Text 4.
-enum : TVxUns32 {
+enum VX_ENUM_TYPE(TVxUns32) {
     kVxFileModeNormal = 0,
     kVxFileModeStream = 1,
     kVxFileModeDatabase = 2,
@@ -25,7 +25,7 @@ enum : TVxUns32 {
 
 // Read-in-group settings: whole groups, or a group's objects one by one; 2
 // leaves the setting as it is. Getting adds 2 while a top-level group is open.
-enum : TVxUns32 {
+enum VX_ENUM_TYPE(TVxUns32) {
     kVxReadGroupWhole = 0,
     kVxReadGroupOneByOne = 1,
     kVxReadGroupKeep = 2,

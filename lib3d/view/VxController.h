@@ -22,16 +22,16 @@
 #ifndef VX_CONTROLLER_H
 #define VX_CONTROLLER_H
 
-enum : TVxObjectType {
-    kVxSharedTypeControllerState = VxFourCC("ctst"),
-    kVxSharedTypeTracker = VxFourCC("trkr"),
+enum VX_ENUM_TYPE(TVxObjectType) {
+    kVxSharedTypeControllerState = VX_FOURCC('c', 't', 's', 't'),
+    kVxSharedTypeTracker = VX_FOURCC('t', 'r', 'k', 'r'),
 };
 
 // A controller is a record of the library, not an object: it lives from
 // VxController_New to VxController_Decommission. Calls on a decommissioned
 // controller do nothing and answer 1 with empty results; calls with a handle
 // the library never made (or one freed at shut-down) are refused.
-struct CrController;
+typedef struct CrController CrController;
 typedef CrController* TVxControllerRef;
 typedef TVxSharedObject TVxTrackerObject;
 typedef TVxSharedObject TVxControllerStateObject;
@@ -45,13 +45,13 @@ typedef TVxStatus (*TVxChannelGetMethod)(TVxControllerRef controller, TVxUns32 c
 typedef TVxStatus (*TVxChannelSetMethod)(TVxControllerRef controller, TVxUns32 channel, const void* data,
                                          TVxUns32 dataSize);
 
-struct TVxControllerData {
+typedef struct TVxControllerData {
     const char* signature; // copied; none or empty: the controller has no signature
     TVxUns32 valueCount;
     TVxUns32 channelCount;
     TVxChannelGetMethod channelGetMethod; // none: channels read as empty
     TVxChannelSetMethod channelSetMethod; // none: channel settings are dropped
-};
+} TVxControllerData;
 
 // Called with the tracker's own object (none for the cursor tracker) and the
 // controller whose report changed the tracker; the result is not read. A

@@ -9,16 +9,16 @@
 #define VX_DEVICE_DRAW_CONTEXT_H 1
 
 // Platform objects a host hands in.
-class PlatDC;
-class PlatDirectDraw;
-class PlatSurface;
+typedef struct PlatDC PlatDC;
+typedef struct PlatDirectDraw PlatDirectDraw;
+typedef struct PlatSurface PlatSurface;
 
 // A window device-context context always double-buffers; the window's class
 // must give each window its own device context (kPlatClassStyle_OwnDC).
-struct Win32DCDrawContextData {
+typedef struct Win32DCDrawContextData {
     DrawContextData drawContextData;
     PlatDC* hdc;
-};
+} Win32DCDrawContextData;
 
 VX_API TVxDrawContextObject VxWin32DCDrawContext_New(const Win32DCDrawContextData* contextData);
 VX_API TVxStatus VxWin32DCDrawContext_SetDC(TVxDrawContextObject drawContext, PlatDC* hdc);
@@ -26,17 +26,17 @@ VX_API TVxStatus VxWin32DCDrawContext_GetDC(TVxDrawContextObject drawContext, Pl
 
 // The surface and the object that made it; the kinds are the host's and are
 // handed on as given (a rasteriser takes 1).
-struct DDSurfaceDescriptor {
+typedef struct DDSurfaceDescriptor {
     TVxUns32 objectKind;
     PlatDirectDraw* directDraw;
     TVxUns32 surfaceKind;
     PlatSurface* surface;
-};
+} DDSurfaceDescriptor;
 
-struct DDSurfaceDrawContextData {
+typedef struct DDSurfaceDrawContextData {
     DrawContextData drawContextData;
     DDSurfaceDescriptor ddSurfaceDescriptor;
-};
+} DDSurfaceDrawContextData;
 
 // A surface context presents nothing itself: the host presents its surface.
 VX_API TVxDrawContextObject VxDDSurfaceDrawContext_New(const DDSurfaceDrawContextData* contextData);

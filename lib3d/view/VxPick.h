@@ -24,24 +24,24 @@ typedef struct VxMeshFaceRecord* TVxMeshFace;
 typedef struct VxMeshEdgeRecord* TVxMeshEdge;
 typedef struct VxMeshVertexRecord* TVxMeshVertex;
 
-enum : TVxObjectType {
-    kVxPickTypeWindowPoint = VxFourCC("pkwp"),
-    kVxPickTypeWindowRect = VxFourCC("pkwr"),
-    kVxSharedTypeShapePart = VxFourCC("sprt"),
-    kVxShapePartTypeMeshShapePart = VxFourCC("spmh"),
-    kVxMeshPartTypeMeshFacePart = VxFourCC("mfac"),
-    kVxMeshPartTypeMeshEdgePart = VxFourCC("medg"),
-    kVxMeshPartTypeMeshVertexPart = VxFourCC("mvtx"),
+enum VX_ENUM_TYPE(TVxObjectType) {
+    kVxPickTypeWindowPoint = VX_FOURCC('p', 'k', 'w', 'p'),
+    kVxPickTypeWindowRect = VX_FOURCC('p', 'k', 'w', 'r'),
+    kVxSharedTypeShapePart = VX_FOURCC('s', 'p', 'r', 't'),
+    kVxShapePartTypeMeshShapePart = VX_FOURCC('s', 'p', 'm', 'h'),
+    kVxMeshPartTypeMeshFacePart = VX_FOURCC('m', 'f', 'a', 'c'),
+    kVxMeshPartTypeMeshEdgePart = VX_FOURCC('m', 'e', 'd', 'g'),
+    kVxMeshPartTypeMeshVertexPart = VX_FOURCC('m', 'v', 't', 'x'),
 };
 
 // The order of the hit list.
 typedef TVxUns32 TVxPickSort;
-enum : TVxPickSort { kVxPickSortNone = 0, kVxPickSortNearToFar = 1, kVxPickSortFarToNear = 2 };
+enum VX_ENUM_TYPE(TVxPickSort) { kVxPickSortNone = 0, kVxPickSortNearToFar = 1, kVxPickSortFarToNear = 2 };
 
 // Facts a hit carries: the pick asks with its detail mask, a hit says which
 // it holds with its valid mask.
 typedef TVxUns32 TVxPickDetail;
-enum : TVxPickDetail {
+enum VX_ENUM_TYPE(TVxPickDetail) {
     kVxPickDetailNone = 0,
     kVxPickDetailMaskPickID = 0x1,
     kVxPickDetailMaskPath = 0x2,
@@ -55,29 +55,29 @@ enum : TVxPickDetail {
     kVxPickDetailMaskUV = 0x200,
 };
 
-struct TVxPickData {
+typedef struct TVxPickData {
     TVxPickSort sort;
     TVxPickDetail mask;
     TVxUns32 numHitsToKeep; // 0 keeps every hit
-};
-struct TVxWindowPointPickData {
+} TVxPickData;
+typedef struct TVxWindowPointPickData {
     TVxPickData data;
     Point2D point; // window pixels
     TVxFloat32 vertexTolerance;
     TVxFloat32 edgeTolerance;
-};
-struct TVxWindowRectPickData {
+} TVxWindowPointPickData;
+typedef struct TVxWindowRectPickData {
     TVxPickData data;
     Area rect; // window pixels
-};
+} TVxWindowRectPickData;
 
 // The groups from the outermost one to the geometry's own.
-struct TVxHitPath {
+typedef struct TVxHitPath {
     TVxGroupObject rootGroup;
     TVxUns32 depth;
     TVxGroupPosition* positions;
-};
-struct TVxHitData {
+} TVxHitPath;
+typedef struct TVxHitData {
     TVxUns32 part;
     TVxPickDetail validMask;
     TVxUns32 pickID;
@@ -89,7 +89,7 @@ struct TVxHitData {
     Vector3D normal;
     TVxShapePartObject shapePart;
     Param2D uv;
-};
+} TVxHitData;
 
 // A pick belongs to no view; it is released with VxObject_Dispose.
 VX_API TVxObjectType VxPick_GetType(TVxPickObject pick);

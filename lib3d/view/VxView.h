@@ -17,20 +17,20 @@ typedef TVxSharedObject TVxDrawContextObject;
 typedef TVxSharedObject TVxCameraObject;
 typedef TVxSharedObject TVxGroupObject;
 
-enum : TVxObjectType {
-    kVxSharedTypeRenderer = VxFourCC("rddr"),
-    kVxSharedTypeDrawContext = VxFourCC("dctx"),
-    kVxRendererTypeWireFrame = VxFourCC("wrfr"),
-    kVxRendererTypeGeneric = VxFourCC("gnrr"),
-    kVxRendererTypeInteractive = VxFourCC("irnd"),
-    kVxDrawContextTypePixmap = VxFourCC("dpxp"),
-    kVxDrawContextTypeWin32DC = VxFourCC("dw32"),
-    kVxDrawContextTypeDDSurface = VxFourCC("ddds"),
+enum VX_ENUM_TYPE(TVxObjectType) {
+    kVxSharedTypeRenderer = VX_FOURCC('r', 'd', 'd', 'r'),
+    kVxSharedTypeDrawContext = VX_FOURCC('d', 'c', 't', 'x'),
+    kVxRendererTypeWireFrame = VX_FOURCC('w', 'r', 'f', 'r'),
+    kVxRendererTypeGeneric = VX_FOURCC('g', 'n', 'r', 'r'),
+    kVxRendererTypeInteractive = VX_FOURCC('i', 'r', 'n', 'd'),
+    kVxDrawContextTypePixmap = VX_FOURCC('d', 'p', 'x', 'p'),
+    kVxDrawContextTypeWin32DC = VX_FOURCC('d', 'w', '3', '2'),
+    kVxDrawContextTypeDDSurface = VX_FOURCC('d', 'd', 'd', 's'),
 };
 
 // What the end of a loop answers.
 typedef TVxInt32 TVxViewStatus;
-enum : TVxViewStatus {
+enum VX_ENUM_TYPE(TVxViewStatus) {
     kVxViewStatusDone = 0,
     kVxViewStatusRetraverse = 1,
     kVxViewStatusError = 2,
@@ -46,7 +46,7 @@ typedef void (*TVxViewEndFrameMethod)(TVxViewObject view, void* endFrameData);
 
 // Compute modes of the bounding loops.
 typedef TVxUns32 TVxComputeBounds;
-enum : TVxComputeBounds { kVxComputeBoundsExact = 0, kVxComputeBoundsApproximate = 1 };
+enum VX_ENUM_TYPE(TVxComputeBounds) { kVxComputeBoundsExact = 0, kVxComputeBoundsApproximate = 1 };
 
 // ---------------------------------------------------------------------------
 // Views and their loops
@@ -159,17 +159,17 @@ VX_API TVxStatus VxInteractiveRenderer_GetVeltContextHints(TVxRendererObject ren
 // Draw contexts
 
 // A rectangle in device pixels.
-struct Area {
+typedef struct Area {
     Point2D min;
     Point2D max;
-};
+} Area;
 
 typedef TVxUns32 TVxDrawContextClearImageMethod;
-enum : TVxDrawContextClearImageMethod { kVxClearMethodNone = 0, kVxClearMethodWithColor = 1 };
+enum VX_ENUM_TYPE(TVxDrawContextClearImageMethod) { kVxClearMethodNone = 0, kVxClearMethodWithColor = 1 };
 
 // The settings every draw context shares; the creation records of the
 // concrete kinds begin with one.
-struct DrawContextData {
+typedef struct DrawContextData {
     TVxDrawContextClearImageMethod clearImageMethod;
     ColorARGB clearImageColor;
     Area pane;
@@ -177,13 +177,13 @@ struct DrawContextData {
     Bitmap mask;
     TVxBoolean maskState;
     TVxBoolean doubleBufferState;
-};
+} DrawContextData;
 
 // Pixel types of a host pixmap beyond those of StoragePixmap (0 to 3).
-enum : TVxPixelType { kVxPixelTypeRGB16_565 = 4, kVxPixelTypeRGB24 = 5 };
+enum VX_ENUM_TYPE(TVxPixelType) { kVxPixelTypeRGB16_565 = 4, kVxPixelTypeRGB24 = 5 };
 
 // A pixmap in memory that the host owns.
-struct Pixmap {
+typedef struct Pixmap {
     void* image;
     TVxUns32 width;
     TVxUns32 height;
@@ -192,12 +192,12 @@ struct Pixmap {
     TVxPixelType pixelType;
     TVxEndian bitOrder;
     TVxEndian byteOrder;
-};
+} Pixmap;
 
-struct PixmapDrawContextData {
+typedef struct PixmapDrawContextData {
     DrawContextData drawContextData;
     Pixmap pixmap;
-};
+} PixmapDrawContextData;
 
 VX_API TVxObjectType VxDrawContext_GetType(TVxDrawContextObject drawContext);
 VX_API TVxStatus VxDrawContext_SetData(TVxDrawContextObject drawContext, const DrawContextData* contextData);

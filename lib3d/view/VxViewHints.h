@@ -9,7 +9,7 @@
 
 typedef TVxObject TVxViewHintsObject;
 
-enum : TVxObjectType { kVxSharedTypeViewHints = VxFourCC("vwhn") };
+enum VX_ENUM_TYPE(TVxObjectType) { kVxSharedTypeViewHints = VX_FOURCC('v', 'w', 'h', 'n') };
 
 // Hints filled from a view (its renderer, camera, lights, attribute set and
 // its draw context's size, clearing and mask), or empty ones (320 x 240,

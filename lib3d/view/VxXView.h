@@ -14,65 +14,65 @@
 #if defined(VX_MATH_RECORDS_DEFINED) && !defined(VX_XVIEW_H)
 #define VX_XVIEW_H 1
 
-enum : TVxMethodType {
+enum VX_ENUM_TYPE(TVxMethodType) {
     // Answered with a value: non-zero for an interactive renderer.
-    kVxXMethodTypeRendererIsInteractive = VxFourCC("isin"),
-    kVxXMethodTypeRendererModalConfigure = VxFourCC("rdmc"),
-    kVxXMethodTypeRendererGetConfigurationData = VxFourCC("rdgp"),
-    kVxXMethodTypeRendererSetConfigurationData = VxFourCC("rdsp"),
+    kVxXMethodTypeRendererIsInteractive = VX_FOURCC('i', 's', 'i', 'n'),
+    kVxXMethodTypeRendererModalConfigure = VX_FOURCC('r', 'd', 'm', 'c'),
+    kVxXMethodTypeRendererGetConfigurationData = VX_FOURCC('r', 'd', 'g', 'p'),
+    kVxXMethodTypeRendererSetConfigurationData = VX_FOURCC('r', 'd', 's', 'p'),
     // Required: frame start, pass start, pass end and cancel.
-    kVxXMethodTypeRendererStartFrame = VxFourCC("rdcl"),
-    kVxXMethodTypeRendererStartPass = VxFourCC("rdst"),
-    kVxXMethodTypeRendererFlushFrame = VxFourCC("rdfl"),
-    kVxXMethodTypeRendererEndPass = VxFourCC("rded"),
+    kVxXMethodTypeRendererStartFrame = VX_FOURCC('r', 'd', 'c', 'l'),
+    kVxXMethodTypeRendererStartPass = VX_FOURCC('r', 'd', 's', 't'),
+    kVxXMethodTypeRendererFlushFrame = VX_FOURCC('r', 'd', 'f', 'l'),
+    kVxXMethodTypeRendererEndPass = VX_FOURCC('r', 'd', 'e', 'd'),
     // Its presence means the renderer synchronises the draw context itself.
-    kVxXMethodTypeRendererSync = VxFourCC("rdsy"),
-    kVxXMethodTypeRendererCancel = VxFourCC("rdab"),
-    kVxXMethodTypeRendererPush = VxFourCC("rdps"),
-    kVxXMethodTypeRendererPop = VxFourCC("rdpo"),
-    kVxXMethodTypeRendererIsBoundingBoxVisible = VxFourCC("rdbx"),
-    kVxXMethodTypeRendererNickNameString = VxFourCC("rdns"),
-    kVxXMethodTypeRendererSubmitObject = VxFourCC("rdos"),
-    kVxXMethodTypeRendererBeginGroup = VxFourCC("rdbg"),
-    kVxXMethodTypeRendererEndGroup = VxFourCC("rdeg"),
-    kVxXMethodTypeRendererSubmitStyle = VxFourCC("rdys"),
-    kVxXMethodTypeRendererSubmitAttributeSet = VxFourCC("rdas"),
-    kVxXMethodTypeRendererSubmitShader = VxFourCC("rdss"),
-    kVxXMethodTypeRendererSubmitTransform = VxFourCC("rdxs"),
-    kVxXMethodTypeRendererSubmitCamera = VxFourCC("rdcs"),
-    kVxXMethodTypeRendererSubmitLight = VxFourCC("rdls"),
-    kVxXMethodTypeRendererSubmitGeometry = VxFourCC("rdgs"),
+    kVxXMethodTypeRendererSync = VX_FOURCC('r', 'd', 's', 'y'),
+    kVxXMethodTypeRendererCancel = VX_FOURCC('r', 'd', 'a', 'b'),
+    kVxXMethodTypeRendererPush = VX_FOURCC('r', 'd', 'p', 's'),
+    kVxXMethodTypeRendererPop = VX_FOURCC('r', 'd', 'p', 'o'),
+    kVxXMethodTypeRendererIsBoundingBoxVisible = VX_FOURCC('r', 'd', 'b', 'x'),
+    kVxXMethodTypeRendererNickNameString = VX_FOURCC('r', 'd', 'n', 's'),
+    kVxXMethodTypeRendererSubmitObject = VX_FOURCC('r', 'd', 'o', 's'),
+    kVxXMethodTypeRendererBeginGroup = VX_FOURCC('r', 'd', 'b', 'g'),
+    kVxXMethodTypeRendererEndGroup = VX_FOURCC('r', 'd', 'e', 'g'),
+    kVxXMethodTypeRendererSubmitStyle = VX_FOURCC('r', 'd', 'y', 's'),
+    kVxXMethodTypeRendererSubmitAttributeSet = VX_FOURCC('r', 'd', 'a', 's'),
+    kVxXMethodTypeRendererSubmitShader = VX_FOURCC('r', 'd', 's', 's'),
+    kVxXMethodTypeRendererSubmitTransform = VX_FOURCC('r', 'd', 'x', 's'),
+    kVxXMethodTypeRendererSubmitCamera = VX_FOURCC('r', 'd', 'c', 's'),
+    kVxXMethodTypeRendererSubmitLight = VX_FOURCC('r', 'd', 'l', 's'),
+    kVxXMethodTypeRendererSubmitGeometry = VX_FOURCC('r', 'd', 'g', 's'),
     // Metahandlers: a type (or matrix code) in, an update or draw method out.
-    kVxXMethodTypeRendererUpdateStyle = VxFourCC("rdyu"),
-    kVxXMethodTypeRendererUpdateShader = VxFourCC("rdsu"),
-    kVxXMethodTypeRendererUpdateAttribute = VxFourCC("rdau"),
-    kVxXMethodTypeRendererUpdateMatrix = VxFourCC("rdxu"),
-    kVxXMethodTypeRendererCameraMetaHandler = VxFourCC("rdcm"),
-    kVxXMethodTypeRendererLightMetaHandler = VxFourCC("rdlg"),
-    kVxXMethodTypeRendererGeometryMetaHandler = VxFourCC("rdgm"),
+    kVxXMethodTypeRendererUpdateStyle = VX_FOURCC('r', 'd', 'y', 'u'),
+    kVxXMethodTypeRendererUpdateShader = VX_FOURCC('r', 'd', 's', 'u'),
+    kVxXMethodTypeRendererUpdateAttribute = VX_FOURCC('r', 'd', 'a', 'u'),
+    kVxXMethodTypeRendererUpdateMatrix = VX_FOURCC('r', 'd', 'x', 'u'),
+    kVxXMethodTypeRendererCameraMetaHandler = VX_FOURCC('r', 'd', 'c', 'm'),
+    kVxXMethodTypeRendererLightMetaHandler = VX_FOURCC('r', 'd', 'l', 'g'),
+    kVxXMethodTypeRendererGeometryMetaHandler = VX_FOURCC('r', 'd', 'g', 'm'),
     // The settings of the interactive renderer, looked up at every call.
-    kVxXMethodTypeInteractiveSetPreferences = VxFourCC("irsp"),
-    kVxXMethodTypeInteractiveGetPreferences = VxFourCC("irgp"),
-    kVxXMethodTypeInteractiveSetDoubleBufferBypass = VxFourCC("irsd"),
-    kVxXMethodTypeInteractiveGetDoubleBufferBypass = VxFourCC("irgd"),
-    kVxXMethodTypeInteractiveSetCSGEquation = VxFourCC("irsc"),
-    kVxXMethodTypeInteractiveGetCSGEquation = VxFourCC("irgc"),
-    kVxXMethodTypeInteractiveSetVeltTextureFilter = VxFourCC("irst"),
-    kVxXMethodTypeInteractiveGetVeltTextureFilter = VxFourCC("irgt"),
-    kVxXMethodTypeInteractiveSetVeltContextHints = VxFourCC("irsh"),
-    kVxXMethodTypeInteractiveGetVeltContextHints = VxFourCC("irgh"),
+    kVxXMethodTypeInteractiveSetPreferences = VX_FOURCC('i', 'r', 's', 'p'),
+    kVxXMethodTypeInteractiveGetPreferences = VX_FOURCC('i', 'r', 'g', 'p'),
+    kVxXMethodTypeInteractiveSetDoubleBufferBypass = VX_FOURCC('i', 'r', 's', 'd'),
+    kVxXMethodTypeInteractiveGetDoubleBufferBypass = VX_FOURCC('i', 'r', 'g', 'd'),
+    kVxXMethodTypeInteractiveSetCSGEquation = VX_FOURCC('i', 'r', 's', 'c'),
+    kVxXMethodTypeInteractiveGetCSGEquation = VX_FOURCC('i', 'r', 'g', 'c'),
+    kVxXMethodTypeInteractiveSetVeltTextureFilter = VX_FOURCC('i', 'r', 's', 't'),
+    kVxXMethodTypeInteractiveGetVeltTextureFilter = VX_FOURCC('i', 'r', 'g', 't'),
+    kVxXMethodTypeInteractiveSetVeltContextHints = VX_FOURCC('i', 'r', 's', 'h'),
+    kVxXMethodTypeInteractiveGetVeltContextHints = VX_FOURCC('i', 'r', 'g', 'h'),
 };
 
 // The matrix codes 'rdxu' is asked with, and their matrix indices.
-enum : TVxMethodType {
-    kVxXMethodTypeUpdateLocalToWorld = VxFourCC("ulwx"),
-    kVxXMethodTypeUpdateLocalToWorldInverse = VxFourCC("ulwi"),
-    kVxXMethodTypeUpdateLocalToWorldInverseTranspose = VxFourCC("ulwt"),
-    kVxXMethodTypeUpdateLocalToCamera = VxFourCC("ulcx"),
-    kVxXMethodTypeUpdateLocalToFrustum = VxFourCC("ulfx"),
-    kVxXMethodTypeUpdateWorldToFrustum = VxFourCC("uwfx"),
+enum VX_ENUM_TYPE(TVxMethodType) {
+    kVxXMethodTypeUpdateLocalToWorld = VX_FOURCC('u', 'l', 'w', 'x'),
+    kVxXMethodTypeUpdateLocalToWorldInverse = VX_FOURCC('u', 'l', 'w', 'i'),
+    kVxXMethodTypeUpdateLocalToWorldInverseTranspose = VX_FOURCC('u', 'l', 'w', 't'),
+    kVxXMethodTypeUpdateLocalToCamera = VX_FOURCC('u', 'l', 'c', 'x'),
+    kVxXMethodTypeUpdateLocalToFrustum = VX_FOURCC('u', 'l', 'f', 'x'),
+    kVxXMethodTypeUpdateWorldToFrustum = VX_FOURCC('u', 'w', 'f', 'x'),
 };
-enum : TVxUns32 {
+enum VX_ENUM_TYPE(TVxUns32) {
     kVxMatrixIndexLocalToWorld = 0,
     kVxMatrixIndexLocalToWorldInverse = 1,
     kVxMatrixIndexLocalToWorldInverseTranspose = 2,
@@ -81,6 +81,7 @@ enum : TVxUns32 {
     kVxMatrixIndexWorldToFrustum = 5,
     kVxMatrixIndexCount = 6,
 };
+#ifdef __cplusplus
 // The matrix code of each matrix index.
 inline constexpr TVxMethodType kVxXMatrixUpdateCodes[kVxMatrixIndexCount] = {
     kVxXMethodTypeUpdateLocalToWorld,
@@ -90,6 +91,7 @@ inline constexpr TVxMethodType kVxXMatrixUpdateCodes[kVxMatrixIndexCount] = {
     kVxXMethodTypeUpdateLocalToFrustum,
     kVxXMethodTypeUpdateWorldToFrustum,
 };
+#endif
 
 // Renderer method signatures, by code.
 typedef TVxStatus (*TVxXRendererModalConfigureMethod)(TVxRendererObject renderer, void* dialogAnchor,
@@ -155,7 +157,7 @@ VX_API TVxStatus VxXView_EndFrame(TVxViewObject view);
 
 // Validation flags: what changed since the renderer last cleared them.
 typedef TVxUns32 TVxXDrawContextValidation;
-enum : TVxXDrawContextValidation {
+enum VX_ENUM_TYPE(TVxXDrawContextValidation) {
     kVxXDrawContextValidationDoubleBuffer = 0x1,
     kVxXDrawContextValidationClearMethod = 0x2,
     kVxXDrawContextValidationClearColor = 0x4,
@@ -163,12 +165,13 @@ enum : TVxXDrawContextValidation {
     kVxXDrawContextValidationMask = 0x40,
     kVxXDrawContextValidationDevice = 0x80,
     kVxXDrawContextValidationDeviceSize = 0x200,
-    kVxXDrawContextValidationAll = 0xFFFFFFFFu,
 };
+// Every bit (beyond the range of a C enum).
+#define kVxXDrawContextValidationAll ((TVxXDrawContextValidation)0xFFFFFFFFu)
 
 // The pixel types of a region's descriptor.
 typedef TVxUns32 TVxXDevicePixelType;
-enum : TVxXDevicePixelType {
+enum VX_ENUM_TYPE(TVxXDevicePixelType) {
     kVxXDevicePixelTypeRGB32 = 1,
     kVxXDevicePixelTypeARGB32 = 2,
     kVxXDevicePixelTypeRGB24 = 3,
@@ -182,16 +185,16 @@ enum : TVxXDevicePixelType {
 };
 
 // Flags of a region start.
-enum : TVxUns32 {
+enum VX_ENUM_TYPE(TVxUns32) {
     kVxXDrawRegionServicesClearBuffer = 0x1,
     kVxXDrawRegionServicesDontLockDDSurface = 0x2,
 };
 
 // A region's clip flags: 0 the whole region is drawn, 2 nothing of it (no
 // draw context has set it up); any other value draws through the clip mask.
-enum : TVxUns32 { kVxXDrawRegionClipNone = 0, kVxXDrawRegionClipAll = 2 };
+enum VX_ENUM_TYPE(TVxUns32) { kVxXDrawRegionClipNone = 0, kVxXDrawRegionClipAll = 2 };
 
-struct TVxXDrawRegionDescriptor {
+typedef struct TVxXDrawRegionDescriptor {
     TVxUns32 width;
     TVxUns32 height;
     TVxUns32 rowBytes;
@@ -201,9 +204,9 @@ struct TVxXDrawRegionDescriptor {
     TVxEndian bitOrder;
     TVxEndian byteOrder;
     Bitmap* clipMask;
-};
+} TVxXDrawRegionDescriptor;
 
-struct VxXDrawRegion;
+typedef struct VxXDrawRegion VxXDrawRegion;
 typedef VxXDrawRegion* TVxDrawRegion;
 typedef void (*TVxXDrawRegionRendererPrivateDeleteMethod)(void* rendererPrivate);
 

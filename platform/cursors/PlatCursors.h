@@ -3,6 +3,10 @@
 // action, 101 walk, 103 cross, 110 use an item, 118 talk).
 #pragma once
 
+// C sees the image as an opaque record.
+typedef struct PlatCursorImage PlatCursorImage;
+
+#ifdef __cplusplus
 #include <cstdint>
 #include <vector>
 
@@ -17,3 +21,4 @@ struct PlatCursorImage {
 
 // The image of a cursor resource; null for a number that has none.
 const PlatCursorImage* PlatLoadCursor(int resource);
+#endif

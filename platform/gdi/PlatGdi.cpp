@@ -1,4 +1,5 @@
 #include "PlatGdiObjects.h"
+#include "PlatWindow.h" // PlatWindowFromDC is declared with the window system
 
 #include "platform/system/PlatFault.h"
 

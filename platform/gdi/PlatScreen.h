@@ -9,6 +9,7 @@
 
 #include "platform/gdi/PlatWindow.h"
 
+#ifdef __cplusplus
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -23,3 +24,4 @@ bool PlatScreenIsOpen();
 bool PlatScreenPoll(int32_t timeoutMs);
 // What the desktop shows of a top-level window now, as 0x00RRGGBB rows top down.
 bool PlatScreenCapture(PlatWindow* window, std::vector<uint32_t>& rgb, int32_t& width, int32_t& height);
+#endif

@@ -9,34 +9,32 @@
 
 #include "platform/gdi/PlatWindow.h"
 
-#include <cstdint>
-
-enum : uint8_t {
+enum PLAT_ENUM_TYPE(uint8_t) {
     kPlatTbState_Checked = 0x1,
     kPlatTbState_Pressed = 0x2,
     kPlatTbState_Enabled = 0x4,
     kPlatTbState_Hidden = 0x8
 };
-enum : uint8_t {
+enum PLAT_ENUM_TYPE(uint8_t) {
     kPlatTbStyle_Button = 0x0,
     kPlatTbStyle_Sep = 0x1,
     kPlatTbStyle_Check = 0x2,
     kPlatTbStyle_Group = 0x4,
     kPlatTbStyle_CheckGroup = 0x6
 };
-enum : uint32_t { kPlatTbs_ToolTips = 0x100, kPlatCcs_Bottom = 0x3 };
+enum PLAT_ENUM_TYPE(uint32_t) { kPlatTbs_ToolTips = 0x100, kPlatCcs_Bottom = 0x3 };
 
-struct PlatToolbarButton {
+typedef struct PlatToolbarButton {
     int32_t image;
     int32_t command;
     uint8_t state;
     uint8_t style;
     uintptr_t data;
     intptr_t string;
-};
+} PlatToolbarButton;
 
 // Messages of the strip (wParam: the button's command unless stated).
-enum : uint32_t {
+enum PLAT_ENUM_TYPE(uint32_t) {
     kPlatTb_EnableButton = kPlatMsg_User + 1, // lParam: enable
     kPlatTb_CheckButton = kPlatMsg_User + 2,  // lParam: check
     kPlatTb_PressButton = kPlatMsg_User + 3,  // lParam: press
@@ -50,7 +48,7 @@ enum : uint32_t {
 };
 
 // Notification codes the strip and its tool tips send to the parent.
-enum : int32_t {
+enum PLAT_ENUM_TYPE(int32_t) {
     kPlatNotify_NeedText = -520,
     kPlatNotify_GetButtonInfo = -700,
     kPlatNotify_QueryInsert = -706,
@@ -58,21 +56,22 @@ enum : int32_t {
 };
 
 // The tool-tip request: the parent copies up to 79 bytes into text.
-struct PlatToolTipText {
+typedef struct PlatToolTipText {
     PlatNotifyHeader header; // id: the button's command
     const char* textPointer;
     char text[80];
-};
+} PlatToolTipText;
 
 // A customisation request for item `item`.
-struct PlatToolbarButtonInfo {
+typedef struct PlatToolbarButtonInfo {
     PlatNotifyHeader header;
     int32_t item;
     PlatToolbarButton button;
     int32_t textSize;
     char* text;
-};
+} PlatToolbarButtonInfo;
 
+PLAT_EXTERN_C_BEGIN
 // Makes the strip as a child of parent with the buttons (copied) and the
 // strip bitmap (imageCount images of imageWidth x imageHeight side by side,
 // 0x00RRGGBB, copied). Null when the window cannot be made.
@@ -82,3 +81,4 @@ PlatWindow* PlatCreateToolbar(PlatWindow* parent, uint32_t style, int32_t id, in
 // The text the strip shows for the button under the mouse; "" for none, and
 // for a window that is no strip.
 const char* PlatToolbarTipText(PlatWindow* strip);
+PLAT_EXTERN_C_END

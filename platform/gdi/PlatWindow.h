@@ -10,24 +10,25 @@
 // Windows and classes are process-wide, like the system's own window manager:
 // the host and every library that makes windows share one registry and one
 // message queue, so this service is a shared library.
+//
+// Everything here is C as well as C++ but PlatCreateWindow, which takes a
+// pixel layout of the device contexts.
 #pragma once
 
 #include "platform/cursors/PlatCursors.h"
 #include "platform/gdi/PlatGdi.h"
 
-#include <cstdint>
+enum PLAT_ENUM_TYPE(uint32_t) { kPlatClassStyle_OwnDC = 0x20 };
+enum PLAT_ENUM_TYPE(int32_t) { kPlatClassLong_Style = -26 }; // PlatGetClassLong index of the style word
 
-enum : uint32_t { kPlatClassStyle_OwnDC = 0x20 };
-enum : int32_t { kPlatClassLong_Style = -26 }; // PlatGetClassLong index of the style word
-
-using PlatWParam = uintptr_t;
-using PlatLParam = intptr_t;
-using PlatLResult = intptr_t;
-using PlatWndProc = PlatLResult (*)(PlatWindow* window, uint32_t message, PlatWParam wParam,
-                                    PlatLParam lParam);
+typedef uintptr_t PlatWParam;
+typedef intptr_t PlatLParam;
+typedef intptr_t PlatLResult;
+typedef PlatLResult (*PlatWndProc)(PlatWindow* window, uint32_t message, PlatWParam wParam,
+                                   PlatLParam lParam);
 
 // Messages, in the numbering the window procedures of the library set expect.
-enum : uint32_t {
+enum PLAT_ENUM_TYPE(uint32_t) {
     kPlatMsg_Null = 0x0000,
     kPlatMsg_Create = 0x0001,  // lParam: the PlatCreateStruct; a result of -1 fails the creation
     kPlatMsg_Destroy = 0x0002, // children are destroyed after their parent has seen this
@@ -60,21 +61,26 @@ enum : uint32_t {
 };
 
 // Key and button state bits in the wParam of mouse messages.
-enum : uint32_t { kPlatMk_LButton = 0x1, kPlatMk_RButton = 0x2, kPlatMk_Shift = 0x4, kPlatMk_Control = 0x8 };
+enum PLAT_ENUM_TYPE(uint32_t) {
+    kPlatMk_LButton = 0x1,
+    kPlatMk_RButton = 0x2,
+    kPlatMk_Shift = 0x4,
+    kPlatMk_Control = 0x8
+};
 
 // Window style bits (the high word; the low word belongs to the window's class).
-enum : uint32_t {
-    kPlatWs_Popup = 0x80000000,
+#define kPlatWs_Popup ((uint32_t)0x80000000u) // beyond the range of a C enum
+enum PLAT_ENUM_TYPE(uint32_t) {
     kPlatWs_Child = 0x40000000,
     kPlatWs_Visible = 0x10000000,
     kPlatWs_ClipSiblings = 0x04000000,
     kPlatWs_ClipChildren = 0x02000000,
     kPlatWs_OverlappedWindow = 0x00CF0000,
 };
-enum : uint32_t { kPlatWsEx_NoParentNotify = 0x4, kPlatWsEx_AcceptFiles = 0x10 };
+enum PLAT_ENUM_TYPE(uint32_t) { kPlatWsEx_NoParentNotify = 0x4, kPlatWsEx_AcceptFiles = 0x10 };
 
 // PlatGetWindowLong / PlatSetWindowLong indexes.
-enum : int32_t {
+enum PLAT_ENUM_TYPE(int32_t) {
     kPlatLong_WndProc = -4,
     kPlatLong_Id = -12,
     kPlatLong_Style = -16,
@@ -83,12 +89,12 @@ enum : int32_t {
 };
 
 // PlatWindowPos flags.
-enum : uint32_t { kPlatSwp_NoSize = 0x1, kPlatSwp_NoMove = 0x2 };
+enum PLAT_ENUM_TYPE(uint32_t) { kPlatSwp_NoSize = 0x1, kPlatSwp_NoMove = 0x2 };
 
 // System colour indexes.
-enum : int32_t { kPlatColor_Window = 5 };
+enum PLAT_ENUM_TYPE(int32_t) { kPlatColor_Window = 5 };
 
-struct PlatCreateStruct {
+typedef struct PlatCreateStruct {
     void* createParams;
     PlatWindow* parent;
     int32_t id;
@@ -100,62 +106,63 @@ struct PlatCreateStruct {
     const char* name;
     const char* className;
     uint32_t exStyle;
-};
+} PlatCreateStruct;
 
-struct PlatWindowPos {
+typedef struct PlatWindowPos {
     PlatWindow* window;
     int32_t x;
     int32_t y;
     int32_t cx;
     int32_t cy;
     uint32_t flags;
-};
+} PlatWindowPos;
 
-struct PlatStyleStruct {
+typedef struct PlatStyleStruct {
     uint32_t oldStyle;
     uint32_t newStyle;
-};
+} PlatStyleStruct;
 
 // The head of every kPlatMsg_Notify record.
-struct PlatNotifyHeader {
+typedef struct PlatNotifyHeader {
     PlatWindow* from;
     uintptr_t id;
     int32_t code;
-};
+} PlatNotifyHeader;
 
-struct PlatPaint {
+typedef struct PlatPaint {
     PlatDC* dc;
     bool erase;
     PlatRect area;
-};
+} PlatPaint;
 
 // A queued message.
-struct PlatMessage {
+typedef struct PlatMessage {
     PlatWindow* window;
     uint32_t message;
     PlatWParam wParam;
     PlatLParam lParam;
-};
+} PlatMessage;
 
-struct PlatWindowClassInfo {
+typedef struct PlatWindowClassInfo {
     const char* name;
     uint32_t style;
     PlatWndProc proc;            // null: PlatDefWindowProc
     int32_t windowExtra;         // bytes kept with each window (zeroed)
     int32_t backgroundColor;     // system colour index + 1 the default erase fills with; 0 none
     const PlatCursorImage* icon; // the class's icon (kept by the caller), or null
-};
+} PlatWindowClassInfo;
+
+PLAT_EXTERN_C_BEGIN
 
 // Packs and unpacks the signed 16-bit coordinates of mouse messages.
-inline PlatLParam PlatMakePoint(int32_t x, int32_t y) {
-    return static_cast<PlatLParam>((static_cast<uint32_t>(y) & 0xFFFF) << 16 |
-                                   (static_cast<uint32_t>(x) & 0xFFFF));
+PLAT_INLINE PlatLParam PlatMakePoint(int32_t x, int32_t y) {
+    return (PlatLParam)(((uint32_t)y & 0xFFFF) << 16 | ((uint32_t)x & 0xFFFF));
 }
-inline int32_t PlatPointX(PlatLParam l) {
-    return static_cast<int16_t>(static_cast<uint32_t>(l) & 0xFFFF);
+PLAT_INLINE int32_t PlatPointX(PlatLParam l) {
+    return (int16_t)((uint32_t)l & 0xFFFF);
 }
-inline int32_t PlatPointY(PlatLParam l) {
-    return static_cast<int16_t>(static_cast<uint32_t>(l) >> 16 & 0xFFFF);
+PLAT_INLINE int32_t PlatPointY(PlatLParam l) {
+    return (int16_t)((uint32_t)l >> 16 & 0xFFFF);
 }
 
 // Registers a window class by name (compared without case); false when a
@@ -174,8 +181,6 @@ bool PlatUnregisterClass(const char* name);
 PlatWindow* PlatCreateWindowEx(uint32_t exStyle, const char* className, const char* title, uint32_t style,
                                int32_t x, int32_t y, int32_t width, int32_t height, PlatWindow* parent,
                                int32_t id, void* createParams);
-// A top-level window without a style on a display of `display` layout.
-PlatWindow* PlatCreateWindow(const char* className, int32_t width, int32_t height, PlatPixelLayout display);
 // Sends kPlatMsg_Destroy, then destroys the children, then frees the window;
 // false for a window that is not alive.
 bool PlatDestroyWindow(PlatWindow* window);
@@ -235,12 +240,12 @@ bool PlatPostMessage(PlatWindow* window, uint32_t message, PlatWParam wParam, Pl
 bool PlatPeekMessage(PlatMessage* message);
 PlatLResult PlatDispatchMessage(const PlatMessage* message);
 // Dispatches messages until none is left; the number dispatched.
-int32_t PlatPumpMessages();
+int32_t PlatPumpMessages(void);
 // How many messages were dispatched so far.
-uint64_t PlatDispatchedCount();
+uint64_t PlatDispatchedCount(void);
 // Ends the host's message loop: PlatQuitRequested answers true from now on.
-void PlatPostQuitMessage();
-bool PlatQuitRequested();
+void PlatPostQuitMessage(void);
+bool PlatQuitRequested(void);
 
 // Painting: invalidation marks the window for a kPlatMsg_Paint; begin and end
 // of paint validate it (the erase fills the class background first).
@@ -255,10 +260,10 @@ uint32_t PlatGetSysColor(int32_t index);
 
 // Focus, capture and the keys held now.
 PlatWindow* PlatSetFocus(PlatWindow* window);
-PlatWindow* PlatGetFocus();
+PlatWindow* PlatGetFocus(void);
 PlatWindow* PlatSetCapture(PlatWindow* window);
-bool PlatReleaseCapture();
-PlatWindow* PlatGetCapture();
+bool PlatReleaseCapture(void);
+PlatWindow* PlatGetCapture(void);
 // Negative (bit 15 set) while the key of the virtual-key number is held.
 int16_t PlatGetAsyncKeyState(int32_t vk);
 // Headless tests, and the screen back end, say which keys are held.
@@ -266,3 +271,10 @@ void PlatSetAsyncKeyState(int32_t vk, bool down);
 
 // The top-level windows that exist, in creation order (for the screen back end).
 int32_t PlatTopLevelWindows(PlatWindow** windows, int32_t capacity);
+
+PLAT_EXTERN_C_END
+
+#ifdef __cplusplus
+// A top-level window without a style on a display of `display` layout.
+PlatWindow* PlatCreateWindow(const char* className, int32_t width, int32_t height, PlatPixelLayout display);
+#endif

@@ -15,97 +15,104 @@
 
 #include "lib3d/core/Vx.h"
 
-#include <cstddef>
-
 // ---------------------------------------------------------------------------
 // Records
 
-struct Point2D {
+typedef struct Point2D {
     TVxFloat32 x, y;
-};
-struct Param2D {
+} Point2D;
+typedef struct Param2D {
     TVxFloat32 u, v;
-};
-struct Point3D {
+} Param2D;
+typedef struct Point3D {
     TVxFloat32 x, y, z;
-};
-struct RationalPoint3D {
+} Point3D;
+typedef struct RationalPoint3D {
     TVxFloat32 x, y, w;
-};
-struct RationalPoint4D {
+} RationalPoint3D;
+typedef struct RationalPoint4D {
     TVxFloat32 x, y, z, w;
-};
-struct Vector2D {
+} RationalPoint4D;
+typedef struct Vector2D {
     TVxFloat32 x, y;
-};
-struct Vector3D {
+} Vector2D;
+typedef struct Vector3D {
     TVxFloat32 x, y, z;
-};
+} Vector3D;
 // Distance from the origin and angle from the +x axis.
-struct PolarPoint {
+typedef struct PolarPoint {
     TVxFloat32 r, theta;
-};
+} PolarPoint;
 // Distance from the origin, angle in the xy plane from +x, angle from +z.
-struct SphericalPoint {
+typedef struct SphericalPoint {
     TVxFloat32 rho, theta, phi;
-};
-struct ColorRGB {
+} SphericalPoint;
+typedef struct ColorRGB {
     TVxFloat32 r, g, b;
-};
-struct ColorARGB {
+} ColorRGB;
+typedef struct ColorARGB {
     TVxFloat32 a, r, g, b;
-};
+} ColorARGB;
 // value[row][column].
-struct Matrix3x3 {
+typedef struct Matrix3x3 {
     TVxFloat32 value[3][3];
-};
-struct Matrix4x4 {
+} Matrix3x3;
+typedef struct Matrix4x4 {
     TVxFloat32 value[4][4];
-};
+} Matrix4x4;
 // Scalar part first; a turn by angle t about the unit axis a is
 // (cos t/2, a sin t/2).
-struct Quaternion {
+typedef struct Quaternion {
     TVxFloat32 w, x, y, z;
-};
+} Quaternion;
 // An empty bound (isEmpty non-zero) contains nothing; its other fields are
 // meaningless.
-struct BoundingBox {
+typedef struct BoundingBox {
     Point3D min;
     Point3D max;
     TVxBoolean isEmpty;
-};
-struct BoundingSphere {
+} BoundingBox;
+typedef struct BoundingSphere {
     Point3D origin;
     TVxFloat32 radius;
     TVxBoolean isEmpty;
-};
+} BoundingSphere;
 // The plane a x + b y + c z + d = 0 with the unit normal (a, b, c).
-struct TVxPlaneEquation {
+typedef struct TVxPlaneEquation {
     Vector3D normal;
     TVxFloat32 constant;
-};
+} TVxPlaneEquation;
 
-static_assert(sizeof(Point2D) == 8 && offsetof(Point2D, y) == 4);
-static_assert(sizeof(Param2D) == 8 && offsetof(Param2D, v) == 4);
-static_assert(sizeof(Point3D) == 12 && offsetof(Point3D, y) == 4 && offsetof(Point3D, z) == 8);
-static_assert(sizeof(RationalPoint3D) == 12 && offsetof(RationalPoint3D, w) == 8);
+static_assert(sizeof(Point2D) == 8 && offsetof(Point2D, y) == 4, "fixed layout");
+static_assert(sizeof(Param2D) == 8 && offsetof(Param2D, v) == 4, "fixed layout");
+static_assert(sizeof(Point3D) == 12 && offsetof(Point3D, y) == 4 && offsetof(Point3D, z) == 8,
+              "fixed layout");
+static_assert(sizeof(RationalPoint3D) == 12 && offsetof(RationalPoint3D, w) == 8, "fixed layout");
 static_assert(sizeof(RationalPoint4D) == 16 && offsetof(RationalPoint4D, z) == 8 &&
-              offsetof(RationalPoint4D, w) == 12);
-static_assert(sizeof(Vector2D) == 8 && offsetof(Vector2D, y) == 4);
-static_assert(sizeof(Vector3D) == 12 && offsetof(Vector3D, y) == 4 && offsetof(Vector3D, z) == 8);
-static_assert(sizeof(PolarPoint) == 8 && offsetof(PolarPoint, theta) == 4);
+                  offsetof(RationalPoint4D, w) == 12,
+              "fixed layout");
+static_assert(sizeof(Vector2D) == 8 && offsetof(Vector2D, y) == 4, "fixed layout");
+static_assert(sizeof(Vector3D) == 12 && offsetof(Vector3D, y) == 4 && offsetof(Vector3D, z) == 8,
+              "fixed layout");
+static_assert(sizeof(PolarPoint) == 8 && offsetof(PolarPoint, theta) == 4, "fixed layout");
 static_assert(sizeof(SphericalPoint) == 12 && offsetof(SphericalPoint, theta) == 4 &&
-              offsetof(SphericalPoint, phi) == 8);
-static_assert(sizeof(ColorRGB) == 12 && offsetof(ColorRGB, g) == 4 && offsetof(ColorRGB, b) == 8);
-static_assert(sizeof(ColorARGB) == 16 && offsetof(ColorARGB, r) == 4 && offsetof(ColorARGB, b) == 12);
-static_assert(sizeof(Matrix3x3) == 36);
-static_assert(sizeof(Matrix4x4) == 64);
-static_assert(sizeof(Quaternion) == 16 && offsetof(Quaternion, x) == 4 && offsetof(Quaternion, z) == 12);
+                  offsetof(SphericalPoint, phi) == 8,
+              "fixed layout");
+static_assert(sizeof(ColorRGB) == 12 && offsetof(ColorRGB, g) == 4 && offsetof(ColorRGB, b) == 8,
+              "fixed layout");
+static_assert(sizeof(ColorARGB) == 16 && offsetof(ColorARGB, r) == 4 && offsetof(ColorARGB, b) == 12,
+              "fixed layout");
+static_assert(sizeof(Matrix3x3) == 36, "fixed layout");
+static_assert(sizeof(Matrix4x4) == 64, "fixed layout");
+static_assert(sizeof(Quaternion) == 16 && offsetof(Quaternion, x) == 4 && offsetof(Quaternion, z) == 12,
+              "fixed layout");
 static_assert(sizeof(BoundingBox) == 28 && offsetof(BoundingBox, max) == 12 &&
-              offsetof(BoundingBox, isEmpty) == 24);
+                  offsetof(BoundingBox, isEmpty) == 24,
+              "fixed layout");
 static_assert(sizeof(BoundingSphere) == 20 && offsetof(BoundingSphere, radius) == 12 &&
-              offsetof(BoundingSphere, isEmpty) == 16);
-static_assert(sizeof(TVxPlaneEquation) == 16 && offsetof(TVxPlaneEquation, constant) == 12);
+                  offsetof(BoundingSphere, isEmpty) == 16,
+              "fixed layout");
+static_assert(sizeof(TVxPlaneEquation) == 16 && offsetof(TVxPlaneEquation, constant) == 12, "fixed layout");
 
 // Headers whose records hold these types (such as the geometry data records)
 // test this: Vx.h, read from the top of this file, reaches them before the

@@ -23,19 +23,22 @@
 // every side of a patch cell, into 20 segments. The patch tessellation keeps
 // working state of its own for the whole library, so only one runs at a time
 // (as with the rest of the library, calls come from one thread).
-#pragma once
+#include "lib3d/geometry/VxGeometry.h" // when read first, the parent reads this header in its place
 
-struct TVxNURBCurveData {
+#ifndef VX_NURB_H
+#define VX_NURB_H
+
+typedef struct TVxNURBCurveData {
     TVxUns32 order;
     TVxUns32 numPoints;
     RationalPoint4D* controlPoints; // numPoints
     TVxFloat32* knots;              // order + numPoints
     TVxAttributeSet curveAttributeSet;
-};
+} TVxNURBCurveData;
 
 // Trimmed patches are not supported: numTrimLoops must be 0 and trimLoops
 // null (kVxErrorUnsupportedFunctionality otherwise).
-struct TVxNURBPatchData {
+typedef struct TVxNURBPatchData {
     TVxUns32 uOrder;
     TVxUns32 vOrder;
     TVxUns32 numRows;               // the v direction
@@ -46,7 +49,7 @@ struct TVxNURBPatchData {
     TVxUns32 numTrimLoops;
     void* trimLoops;
     TVxAttributeSet patchAttributeSet;
-};
+} TVxNURBPatchData;
 
 // ---------------------------------------------------------------------------
 // NURBCurve
@@ -81,3 +84,5 @@ VX_API TVxStatus VxNURBPatch_SetUKnot(TVxGeometryObject patch, TVxUns32 knotInde
 VX_API TVxStatus VxNURBPatch_SetVKnot(TVxGeometryObject patch, TVxUns32 knotIndex, TVxFloat32 knotValue);
 VX_API TVxStatus VxNURBPatch_GetUKnot(TVxGeometryObject patch, TVxUns32 knotIndex, TVxFloat32* knotValue);
 VX_API TVxStatus VxNURBPatch_GetVKnot(TVxGeometryObject patch, TVxUns32 knotIndex, TVxFloat32* knotValue);
+
+#endif
