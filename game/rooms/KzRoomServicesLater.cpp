@@ -53,13 +53,6 @@ KzPage* KzRoomServices::OpenStage420Page() {
     return nullptr;
 }
 
-// The room pages.
-
-KzPage* KzRoomServices::OpenCasinoMenu() {
-    Unwired("KzRoomServices::OpenCasinoMenu");
-    return nullptr;
-}
-
 // Network play.
 
 int32_t KzRoomServices::SendCreateCharacterWithId(int32_t, const char*, int32_t, int32_t, int32_t) {

@@ -4,14 +4,16 @@
 #include "game/rooms/KzAccountPage.h"
 #include "game/rooms/KzBankPage.h"
 #include "game/rooms/KzBettingPage.h"
+#include "game/rooms/KzCasinoPages.h"
+#include "game/rooms/KzItemPage.h"
 #include "game/rooms/KzLaunchPage.h"
 #include "game/rooms/KzMessageListPage.h"
+#include "game/rooms/KzTradeController.h"
 #include "game/ui/KzButton.h"
 #include "game/ui/KzCharacterSheetPage.h"
 #include "game/ui/KzCheckBox.h"
 #include "game/ui/KzCreditsPage.h"
 #include "game/ui/KzInterfaceMgr.h"
-#include "game/rooms/KzItemPage.h"
 #include "game/ui/KzKitPage.h"
 #include "game/ui/KzLabel.h"
 #include "game/ui/KzNumberField.h"
@@ -20,7 +22,6 @@
 #include "game/ui/KzSlider.h"
 #include "game/ui/KzTextBox.h"
 #include "game/ui/KzTextField.h"
-#include "game/rooms/KzTradeController.h"
 
 namespace {
 
@@ -79,6 +80,11 @@ void KzRoomServices::OpenStage720Page() {
 // 1 when the weekly account page opened (none opens while one is shown).
 int32_t KzRoomServices::OpenStage280Page() {
     return KzAccountPage::Open() != nullptr ? 1 : 0;
+}
+
+// The casino's menu; none opens while one is shown.
+KzPage* KzRoomServices::OpenCasinoMenu() {
+    return KzCasinoMenuPage::Open();
 }
 
 // 1 when the bank page opened (none opens while one is shown).

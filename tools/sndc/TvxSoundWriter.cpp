@@ -194,11 +194,15 @@ std::vector<TvxResourceItem> TvxSampleSounds() {
         double frequency;
     } clicks[] = {{60870, 330}, {60871, 247}, {60773, 523},  {60260, 392}, {60264, 440}, {60265, 294},
                   {60214, 698}, {60940, 587}, {60943, 466},  {60944, 622}, {60343, 554}, {60333, 659},
-                  {60989, 988}, {60988, 196}, {61007, 1047}, {60428, 175}};
+                  {60989, 988}, {60988, 196}, {61007, 1047}, {60428, 175}, {60324, 784}, {60649, 370},
+                  {60650, 415}, {60651, 311}, {61001, 880}};
     for (const auto& click : clicks) {
         items.push_back(
             iSound(click.number, TvxTone(1, 16, 22050, 60, {{click.frequency, 0.35}}, {}, 2, 40)));
     }
+    // The casino table's hum while its rings spin: whole cycles, so that it
+    // loops without a click.
+    items.push_back(iSound(60655, TvxTone(1, 16, 22050, 1000, {{110, 0.08}, {165, 0.04}}, {}, 0, 0)));
     // The other title tracks, the hero creation music and the credits music:
     // tunes of notes at the lower rate in 8 bits, the credits' repeated
     // long enough to carry a good part of the scroll.

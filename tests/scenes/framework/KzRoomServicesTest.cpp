@@ -7,6 +7,7 @@
 #include "game/rooms/KzAccountPage.h"
 #include "game/rooms/KzBankPage.h"
 #include "game/rooms/KzBettingPage.h"
+#include "game/rooms/KzCasinoPages.h"
 #include "game/rooms/KzLaunchPage.h"
 #include "game/rooms/KzKeypadPage.h"
 #include "game/rooms/KzMessageListPage.h"
@@ -440,6 +441,16 @@ TEST_F(KzServicesInGame, TheAmountSlotOpensTheBankPageWhichCallsBackWhenItCloses
     page->OnKey(27);
     EXPECT_EQ(KzBankPage::open, nullptr);
     EXPECT_EQ(m->Log(), "BankDone(0);");
+}
+
+TEST_F(KzServicesInGame, TheCasinoSlotOpensTheMenu) {
+    auto* menu = reinterpret_cast<KzPage*>(m->Slot(148, {}).result);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu, KzCasinoMenuPage::open);
+    EXPECT_EQ(gKzInterfaceMgr->currentPage, menu);
+    EXPECT_EQ(m->Slot(148, {}).result, 0) << "one at a time";
+    menu->OnKey(27);
+    EXPECT_EQ(KzCasinoMenuPage::open, nullptr);
 }
 
 TEST_F(KzServicesInGame, TheBettingSlotOpensTheBoard) {

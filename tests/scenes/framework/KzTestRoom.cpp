@@ -296,6 +296,9 @@ void iCallSlot(KzRoomServices* s, KzTestRequest& r) {
     case 29:
         r.result = reinterpret_cast<intptr_t>(s->CreateSpecialPage());
         break;
+    case 148:
+        r.result = reinterpret_cast<intptr_t>(s->OpenCasinoMenu());
+        break;
     case 149:
         s->OpenStage720Page();
         break;
