@@ -9,23 +9,6 @@ KzRect* KzRoomServices::ScreenToPanorama(KzRect*) {
     return nullptr;
 }
 
-// Item and trade pages.
-
-KzPage* KzRoomServices::OpenItemListPage(KzWorldObject*) {
-    Unwired("KzRoomServices::OpenItemListPage");
-    return nullptr;
-}
-
-KzPage* KzRoomServices::CreateInventoryPage(int32_t, int32_t) {
-    Unwired("KzRoomServices::CreateInventoryPage");
-    return nullptr;
-}
-
-KzPage* KzRoomServices::OpenCountPage(KzInventoryItem*) {
-    Unwired("KzRoomServices::OpenCountPage");
-    return nullptr;
-}
-
 // The overland map, room 420's page and the staged game.
 
 KzPage* KzRoomServices::CreateStagedGamePage() {
