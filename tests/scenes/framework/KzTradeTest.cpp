@@ -17,7 +17,6 @@
 #include "tests/game/KzVtableSlot.h"
 #include "tests/game/KzGolden.h"
 #include "tests/game/main/KzFrontEnd.h"
-#include "tools/picc/TvxSamplePictures.h"
 
 #include <memory>
 #include <string>
@@ -108,14 +107,6 @@ protected:
         KzFrontEnd::SetUp();
         host.display = PlatOpenHeadlessDisplay(Format());
         host.platform.display = host.display.get();
-        // The potion's large picture, the test's own.
-        std::vector<TvxResourceItem> items;
-        std::string error;
-        TvxCanvas potion(96, 96);
-        potion.Disc(48, 56, 30, TvxRgb{60, 170, 90}.Word());
-        potion.Fill(40, 10, 56, 30, TvxRgb{150, 110, 70}.Word());
-        ASSERT_TRUE(TvxAddPicture(items, kPotion, 3, {TvxCel(0, 0, {potion})}, error)) << error;
-        ASSERT_TRUE(TvxWriteLooseFiles(host.dir / "install/DATA", items, error)) << error;
         Start();
         services = gKzRoomServices;
         hero = NewGame();
