@@ -229,6 +229,7 @@ void iCallSlot(KzRoomServices* s, KzTestRequest& r) {
         break;
     case 146:
         r.result = reinterpret_cast<intptr_t>(s->OpenCountPage(reinterpret_cast<KzInventoryItem*>(r.a[1])));
+        break;
     case 32:
         r.result = reinterpret_cast<intptr_t>(s->CreateTradeController(object(1), word(2)));
         break;
@@ -566,6 +567,7 @@ private:
                 gAnswered |= 1u << r.a[0];
                 gAnswers[r.a[0]] = static_cast<int32_t>(r.a[1]);
             }
+            break;
         case kKzTestTradeOp:
             iTradeOp(r);
             break;
