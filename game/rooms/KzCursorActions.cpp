@@ -8,6 +8,7 @@
 #include "game/frame/KzResourceMgr.h"
 #include "game/rooms/KzRoomCalls.h"
 #include "game/rooms/KzRoomView.h"
+#include "game/scene/KzSpellMgr.h"
 #include "game/scene/KzSceneWorldModel.h"
 #include "game/ui/KzHotSpot.h"
 #include "game/ui/KzInterfaceMgr.h"
@@ -15,11 +16,15 @@
 #include "game/world/KzHero.h"
 #include "game/world/KzItemObject.h"
 #include "game/world/KzRoomHost.h"
+#include "game/world/KzScript.h"
+#include "game/world/KzScriptAtom.h"
 #include "game/world/KzWorldMgr.h"
 #include "scenes/framework/KzRoomEvent.h"
 #include "scenes/framework/KzRoomServices.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -37,6 +42,33 @@ constexpr int32_t kRunMotion = 2;
 constexpr int32_t kBendAnimation = 29;
 constexpr int32_t kNoItemKey = 72; // an item of this key is shot, not thrown
 constexpr double kBendHeight = 1.0;
+constexpr int32_t kCaptionFlag = 332;
+constexpr int32_t kBlockedEffect = 101512;
+constexpr int32_t kBindSpell = 101528;
+constexpr int32_t kFetchSpell = 101501;
+constexpr double kThrowLift = 5.0;
+// The verbs of practising with a character and of praying at a place, the
+// hero's animation for both and the prayer's sound.
+constexpr int32_t kSparVerb = 97;
+constexpr int32_t kPrayVerb = 49;
+constexpr int32_t kPracticeAnimation = 48;
+constexpr int32_t kPraySound = 60467;
+constexpr int16_t kPotionKind = 8;
+// Spells that may be cast at a character; others are cast at no one.
+constexpr int32_t kCharacterSpells[] = {101501, 101502, 101503, 101504, 101506, 101527, 101528,
+                                        101600, 101603, 101605, 101706, 101707, 101511};
+
+// Takes the item being picked up, when it is still there.
+void iTakeItem(void*, KzCallbackArg) {
+    const int32_t id = gPickingUp;
+    gPickingUp = 0;
+    KzGame* game = gKzGame;
+    if (id != 0 && game != nullptr && game->roomHost != nullptr && gKzRoomServices != nullptr &&
+        gKzRoomServices->world != nullptr) {
+        gKzRoomServices->world->SendDeleteObject(game->roomHost->room, id, 0);
+    }
+}
+KzCallback gTake{iTakeItem, 0};
 
 void iArrived(KzHero*, intptr_t) {
     if (gKzRoomServices != nullptr) {
@@ -81,6 +113,23 @@ bool iContains(const KzRect& r, const KzPoint& p) {
 
 bool iCanFight(const KzCharacter* character, const KzHero* hero) {
     return character != nullptr && character != hero && character->team != 0;
+}
+
+// Says a message of a tree when it has it; whether it was said.
+bool iSay(KzMessageTree* tree, int32_t noun, int32_t verb, int32_t condition) {
+    return tree != nullptr && gKzRoomServices != nullptr && tree->Find(noun, verb, condition, 1) != nullptr &&
+           gKzRoomServices->Say(tree, noun, verb, condition, nullptr, 0, nullptr, -1, nullptr) >= 0;
+}
+
+// The spell in use (an item of the spells' category), or null.
+KzInventoryItem* iSpellInUse(KzRoomServices& services) {
+    KzInventoryItem* item =
+        services.interfaceMgr != nullptr ? services.interfaceMgr->SelectedItem() : nullptr;
+    if (item == nullptr || services.inventory == nullptr || !KzInventoryMgr::IsItem(item->item)) {
+        return nullptr;
+    }
+    const KzItemRecord* record = services.inventory->ItemInfo(item->item);
+    return record != nullptr && record->kind == kKzItemSpell ? item : nullptr;
 }
 
 } // namespace
@@ -227,10 +276,21 @@ void KzRoomServices::DoCursorActionAt(const int32_t point[2], KzRoomEvent* sourc
         } else {
             event.verb = 4;
             query = iCanFight(event.character, hero) ? KzQueryOf(kKzEventAttack) : KzQueryOf(kKzEventAct);
-            if (item != nullptr) {
+            if (item != nullptr && hero->speaking <= 0) {
                 event.verb = record->textNumber;
-                if (CanUseItemHere(item) != 0 && (event.character == nullptr || event.character->team != 0)) {
+                if (record->kind == kKzItemSpell) {
+                    if (CheckItemUse(event.verb) == 0) {
+                        return;
+                    }
+                    query = KzQueryOf(kKzEventCastSpell);
+                } else if (CanUseItemHere(item) != 0 &&
+                           (event.character == nullptr || event.character->team != 0)) {
                     query = event.verb == kNoItemKey ? KzQueryOf(kKzEventShoot) : KzQueryOf(kKzEventThrow);
+                    // What is thrown leaves the hand first.
+                    if (inventory != nullptr && inventory->EquippedId(0) != 0) {
+                        inventory->SetEquipSlot(0, nullptr, 1);
+                        iSay(GetDefaultMessageTree(), 1, 8, 76);
+                    }
                 } else if (record->kind == kKzItemWeapon && iCanFight(event.character, hero)) {
                     query = KzQueryOf(kKzEventAttack);
                 } else {
@@ -253,10 +313,18 @@ void KzRoomServices::DoCursorActionAt(const int32_t point[2], KzRoomEvent* sourc
 
     KzRoomEvent& p = gPending;
     const auto arrive = [hero]() { hero->SetArrivalCallback(iArrived, 0); };
+    if (p.kind == kKzEventCastSpell && !PrepareCast(p, item)) {
+        return;
+    }
     switch (p.kind) {
+    case kKzEventCastSpell:
     case kKzEventLook:
     case kKzEventThrow:
     case kKzEventShoot:
+        if (hero->stats.HasEffect(kBlockedEffect) != 0) {
+            iSay(GetDefaultMessageTree(), 1, 8, 107);
+            return;
+        }
         if (p.approach == 0 || p.character == hero) {
             p.approach = 1;
             FinishCursorAction(0, &p);
@@ -301,6 +369,67 @@ void KzRoomServices::DoCursorActionAt(const int32_t point[2], KzRoomEvent* sourc
     }
 }
 
+bool KzRoomServices::PrepareCast(KzRoomEvent& event, KzInventoryItem* item) {
+    KzHero* hero = game->hero;
+    if (item == nullptr || CheckItemUse(event.verb) == 0) {
+        return false;
+    }
+    KzMessageTree* defaults = GetDefaultMessageTree();
+    const int32_t spell = item->item;
+    KzCharacter* character = event.character;
+    if (spell == kBindSpell) {
+        if (character == nullptr) {
+            iSay(defaults, 2, 188, 152);
+            return false;
+        }
+        if (character->team == 0 || !iCanFight(character, hero)) {
+            iSay(defaults, character->team == 0 ? 3 : 7, 188, 152);
+            return false;
+        }
+    }
+    if ((event.verb == 168 || event.verb == 169) && (character == nullptr || character->team != 0)) {
+        iSay(defaults, 1, 8, 119);
+        return false;
+    }
+    event.spellValue = 0;
+    const int32_t prepared = hero->stats.PrepareSpell(spell - KzHeroStats::kFirstSpell, &event.spellValue, 1);
+    if (prepared == 0) {
+        return false;
+    }
+    event.spellObject = reinterpret_cast<void*>(static_cast<intptr_t>(prepared));
+    if (character != nullptr && std::find(std::begin(kCharacterSpells), std::end(kCharacterSpells), spell) ==
+                                    std::end(kCharacterSpells)) {
+        event.character = nullptr;
+    }
+    StartItemUseBlock(spell);
+    return true;
+}
+
+void KzRoomServices::Throw(KzRoomEvent& event) {
+    KzHero* hero = game->hero;
+    hero->stats.UseSkill(11, 350, 0);
+    KzInventoryItem* item = interfaceMgr != nullptr ? interfaceMgr->SelectedItem() : nullptr;
+    if (item == nullptr || !KzInventoryMgr::IsItem(item->item)) {
+        iSay(event.messageTree, event.noun, event.verb, event.condition) ||
+            iSay(GetDefaultMessageTree(), 2, 4, 0);
+        return;
+    }
+    // Thrown from the hand's height, no farther than the hero can throw.
+    KzVector d = hero->cursorTarget.Subtract(hero->position);
+    d.z -= kThrowLift;
+    const double length = std::sqrt(d.Dot(d));
+    const double range = hero->stats.ThrowRange();
+    if (length > range && length > 0.0) {
+        d = d.Multiply(range / length);
+        hero->cursorTarget = hero->position.Add(d);
+        hero->cursorTarget.z += kThrowLift;
+    }
+    if (spells != nullptr) {
+        const double point[3] = {hero->cursorTarget.x, hero->cursorTarget.y, hero->cursorTarget.z};
+        spells->LaunchProjectile(hero, item->item, point, 0, 0);
+    }
+}
+
 int32_t KzRoomServices::FinishCursorAction(int32_t, KzRoomEvent* event) {
     KzHero* hero = game != nullptr ? game->hero : nullptr;
     if (event == nullptr || hero == nullptr) {
@@ -335,6 +464,20 @@ int32_t KzRoomServices::FinishCursorAction(int32_t, KzRoomEvent* event) {
             say(defaults, 1, 8, 70);
             return 0;
         }
+        if (kind == kKzEventCastSpell) {
+            if (KzInventoryItem* spell = iSpellInUse(*this)) {
+                if (spells != nullptr) {
+                    spells->SendCast(hero, spell->item, iCanFight(character, hero) ? character : nullptr,
+                                     event->spellValue,
+                                     static_cast<int32_t>(reinterpret_cast<intptr_t>(event->spellObject)));
+                }
+                return 0;
+            }
+            const int32_t a = character->team == 0 ? 3 : 7;
+            say(tree, event->noun, event->verb, 0) || say(tree, event->noun, 181, 0) ||
+                say(defaults, a, event->verb, 0) || say(defaults, a, 181, 0);
+            return 0;
+        }
         if (character == hero) {
             return HandleDefaultEvent(event);
         }
@@ -344,15 +487,43 @@ int32_t KzRoomServices::FinishCursorAction(int32_t, KzRoomEvent* event) {
         const int32_t a = character->team == 0 ? 3 : 7;
         if (kind == kKzEventAct) {
             say(tree, event->noun, event->verb, event->condition);
-        } else if (kind == kKzEventLook) {
+            return 0;
+        }
+        if (kind == kKzEventLook) {
             say(tree, event->noun, event->verb, event->condition) || say(defaults, a, 1, 0);
-        } else if (kind == kKzEventUseItem) {
+            return 0;
+        }
+        if (!iCanFight(character, hero)) {
+            return 0;
+        }
+        if (event->verb == kSparVerb && tree != nullptr &&
+            tree->Find(event->noun, kSparVerb, 0, 1) != nullptr) {
+            // A bout of practice with the character.
+            hero->stats.TrainSkill(14, 200);
+            if (KzScript* script = CreateScript(10)) {
+                script->AddBlockInput(kKzFromStart, 0);
+                script->AddAnimate(kKzAfterPrevious, 250, hero, kPracticeAnimation, 0);
+                script->AddUnblockInput(kKzAfterPrevious, 0, 1);
+                script->AddSay(kKzAfterPrevious, 0, tree, event->noun, kSparVerb, event->condition, nullptr);
+                script->Start();
+            }
+            return 0;
+        }
+        if (kind == kKzEventUseItem) {
+            KzInventoryItem* item = interfaceMgr != nullptr ? interfaceMgr->SelectedItem() : nullptr;
+            const KzItemRecord* record =
+                item != nullptr && inventory != nullptr && KzInventoryMgr::IsItem(item->item)
+                    ? inventory->ItemInfo(item->item)
+                    : nullptr;
+            const int32_t b = record != nullptr && record->kind == kPotionKind ? 16 : 18;
             say(tree, event->noun, event->verb, event->condition) ||
-                say(tree, event->noun, 18, event->condition) || say(defaults, a, event->verb, 0) ||
-                say(defaults, a, 18, 0);
+                say(tree, event->noun, b, event->condition) || say(defaults, a, event->verb, 0) ||
+                say(defaults, a, b, 0);
         } else if (kind == kKzEventAttack) {
             say(tree, event->noun, event->verb, event->condition) ||
                 say(tree, event->noun, 37, event->condition) || say(defaults, a, 37, 0);
+        } else if (kind == kKzEventThrow || kind == kKzEventShoot) {
+            Throw(*event);
         }
         return 0;
     }
@@ -365,10 +536,46 @@ int32_t KzRoomServices::FinishCursorAction(int32_t, KzRoomEvent* event) {
         say(defaults, 1, 8, 71);
         return 0;
     }
+    if (kind == kKzEventCastSpell) {
+        if (KzInventoryItem* spell = iSpellInUse(*this)) {
+            if (spell->item == kFetchSpell) {
+                event->spellValue = event->itemObjectId;
+            }
+            if (spells != nullptr) {
+                spells->SendCast(hero, spell->item, nullptr, event->spellValue,
+                                 static_cast<int32_t>(reinterpret_cast<intptr_t>(event->spellObject)));
+            }
+            return 0;
+        }
+        say(tree, event->noun, event->verb, event->condition) || say(defaults, 2, 181, 0);
+        return 0;
+    }
     if (room == nullptr || KzRoomHandleEvent(room, kind, event) == 0) {
         return 0;
     }
+    if (event->verb == kPrayVerb && tree != nullptr && tree->Find(event->noun, kPrayVerb, 0, 1) != nullptr) {
+        hero->stats.TrainSkill(13, 100);
+        if (KzScript* script = CreateScript(10)) {
+            const int32_t motion = hero->motion.mode;
+            uint32_t sayWhen = kKzFromStart;
+            if (motion != 4 && motion != 5 && motion != 6) {
+                script->AddBlockInput(kKzFromStart, 0);
+                script->AddPreloadSound(kKzAfterPrevious, 0, kPraySound);
+                script->AddAnimate(kKzAfterPrevious, 0, hero, kPracticeAnimation, 0);
+                script->AddPlaySample(kKzWithPrevious, 0, kPraySound, 1.0, 0);
+                script->AddUnblockInput(kKzAfterPrevious, 0, 1);
+                sayWhen = kKzAfterPrevious;
+            }
+            script->AddSay(sayWhen, 0, tree, event->noun, kPrayVerb, event->condition, nullptr);
+            script->Start();
+        }
+        return 0;
+    }
     switch (kind) {
+    case kKzEventThrow:
+    case kKzEventShoot:
+        Throw(*event);
+        return 0;
     case kKzEventAttack:
         say(tree, event->noun, event->verb, event->condition) || say(tree, event->noun, 37, 0) ||
             say(defaults, 2, 37, 0);
@@ -407,13 +614,15 @@ int32_t KzRoomServices::FinishCursorAction(int32_t, KzRoomEvent* event) {
             if (lying == nullptr) {
                 return 0;
             }
+            gPickingUp = lying->id;
+            // An item at the hero's feet is taken when he has bent down for it.
             if (std::fabs(lying->position.z - hero->position.z) < kBendHeight) {
-                gPickingUp = lying->id;
                 hero->ExecuteLowCommand(KzCommand{0, 0, 0, nullptr});
-                hero->PlayAnimation(kBendAnimation, 0);
+                if (hero->ExecuteCommand(KzCommand{27, kBendAnimation, 0, &gTake}, 0) != 0) {
+                    return 0;
+                }
             }
-            world->SendDeleteObject(iRoomNumber(), lying->id, 0);
-            gPickingUp = 0;
+            iTakeItem(nullptr, 0);
             return 0;
         }
         [[fallthrough]];
@@ -439,7 +648,18 @@ int32_t KzRoomServices::SetRoomMessages(KzMessageTree* tree, int32_t count, cons
     roomMessageTree = tree;
     roomMessageCount = table != nullptr && count > 0 ? count : 0;
     roomMessageTable = roomMessageCount > 0 ? table : nullptr;
-    return status;
+    if (status != 0) {
+        return status;
+    }
+    // A hero of the third class under flag 332 hears the room's caption.
+    KzHero* hero = game != nullptr ? game->hero : nullptr;
+    if (tree != nullptr && hero != nullptr && hero->stats.IsClass3() != 0 && state.Flag(kCaptionFlag) &&
+        interfaceMgr != nullptr) {
+        if (const char* text = tree->GetText(0, 209, 0, 1)) {
+            interfaceMgr->ShowCaption(text, KzVector{1.0, 1.0, 1.0});
+        }
+    }
+    return 0;
 }
 
 const KzRoomTableEntry* KzRoomServices::FindRoomTableEntry(int32_t key) {

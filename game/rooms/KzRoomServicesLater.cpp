@@ -9,17 +9,7 @@ KzRect* KzRoomServices::ScreenToPanorama(KzRect*) {
     return nullptr;
 }
 
-// Item and trade pages.
-
-KzPage* KzRoomServices::OpenItemListPage(KzWorldObject*) {
-    Unwired("KzRoomServices::OpenItemListPage");
-    return nullptr;
-}
-
-KzPage* KzRoomServices::CreateInventoryPage(int32_t, int32_t) {
-    Unwired("KzRoomServices::CreateInventoryPage");
-    return nullptr;
-}
+// The trade pages.
 
 KzTradeController* KzRoomServices::CreateTradeController(KzWorldObject*, int32_t) {
     Unwired("KzRoomServices::CreateTradeController");
@@ -28,11 +18,6 @@ KzTradeController* KzRoomServices::CreateTradeController(KzWorldObject*, int32_t
 
 KzPage* KzRoomServices::CreateItemPage(KzTradeController*) {
     Unwired("KzRoomServices::CreateItemPage");
-    return nullptr;
-}
-
-KzPage* KzRoomServices::OpenCountPage(KzInventoryItem*) {
-    Unwired("KzRoomServices::OpenCountPage");
     return nullptr;
 }
 
@@ -60,13 +45,6 @@ int32_t KzRoomServices::SendOverlandMessage4098(int32_t, int32_t) {
 
 KzPage* KzRoomServices::OpenStage420Page() {
     Unwired("KzRoomServices::OpenStage420Page");
-    return nullptr;
-}
-
-// The room pages.
-
-KzPage* KzRoomServices::OpenCasinoMenu() {
-    Unwired("KzRoomServices::OpenCasinoMenu");
     return nullptr;
 }
 

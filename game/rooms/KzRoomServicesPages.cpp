@@ -4,6 +4,7 @@
 #include "game/rooms/KzAccountPage.h"
 #include "game/rooms/KzBankPage.h"
 #include "game/rooms/KzBettingPage.h"
+#include "game/rooms/KzCasinoPages.h"
 #include "game/rooms/KzLaunchPage.h"
 #include "game/rooms/KzMessageListPage.h"
 #include "game/ui/KzButton.h"
@@ -77,6 +78,11 @@ void KzRoomServices::OpenStage720Page() {
 // 1 when the weekly account page opened (none opens while one is shown).
 int32_t KzRoomServices::OpenStage280Page() {
     return KzAccountPage::Open() != nullptr ? 1 : 0;
+}
+
+// The casino's menu; none opens while one is shown.
+KzPage* KzRoomServices::OpenCasinoMenu() {
+    return KzCasinoMenuPage::Open();
 }
 
 // 1 when the bank page opened (none opens while one is shown).

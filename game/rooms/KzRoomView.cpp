@@ -164,6 +164,12 @@ KzRoomView::KzRoomView(KzRoomHost* host, int32_t viewNumber) : host(host), numbe
 
     const int32_t w = picture->columns;
     const int32_t h = picture->rows;
+    pictureSurface.pixels = picture->background.data();
+    pictureSurface.pitch = h * 2;
+    pictureSurface.width = h;
+    pictureSurface.height = w;
+    pictureSurface.lockCount = 1;
+    depthPixels = picture->depth.data();
     columnDirty.assign(static_cast<size_t>(w), 0);
     spanTop.assign(static_cast<size_t>(w), 0);
     spanBottom.assign(static_cast<size_t>(w), 0);
@@ -214,7 +220,13 @@ KzRoomView::KzRoomView(KzRoomHost* host, int32_t viewNumber) : host(host), numbe
             }
             continue;
         }
-        AttachGraphic(new KzGraphic(graphic));
+        auto* shown = new KzGraphic(graphic, &pictureSurface, &depthPixels);
+        AttachGraphic(shown);
+        if (shown->Owner() != &graphics) {
+            delete shown;
+            continue;
+        }
+        shown->Draw(1);
     }
 }
 
@@ -339,9 +351,57 @@ int32_t KzRoomView::RedrawRect(const KzRect& rect) {
     return rect.bottom;
 }
 
+KzRect KzRoomView::GraphicRect(const KzGraphic& graphic) {
+    // On the turned surface x runs down a picture column and y across columns.
+    const KzRect r = graphic.GetRect();
+    return KzRect{r.top, r.left, r.bottom, r.right};
+}
+
 void KzRoomView::AttachGraphic(KzGraphic* graphic) {
-    if (graphic != nullptr && graphic->Owner() == nullptr) {
+    if (graphic == nullptr) {
+        return;
+    }
+    if (!graphic->TurnCels(picture->originColumn, picture->columns)) {
+        if (gKzInterfaceMgr != nullptr) {
+            gKzInterfaceMgr->DebugText("A graphic does not fit the turned picture of its view");
+        }
+        return;
+    }
+    graphic->SetPalette(palette);
+    graphic->target = &pictureSurface;
+    graphic->depth = &depthPixels;
+    // What lies beneath the cel, for the frames keyed against it.
+    graphic->SaveBackground();
+    if (graphic->Owner() != &graphics) {
+        graphic->Unlink();
         graphics.Append(graphic);
+    }
+}
+
+void KzRoomView::AnimateGraphics(const KzRect& visible) {
+    const int32_t w = picture->columns;
+    const auto meets = [&visible](const KzRect& r, int32_t shift) {
+        return r.left + shift < visible.right && r.right + shift > visible.left && r.top < visible.bottom &&
+               r.bottom > visible.top;
+    };
+    for (KzListNode* node = graphics.First(); node != nullptr;) {
+        KzListNode* const next = node->Next();
+        auto* graphic = static_cast<KzGraphic*>(node);
+        const KzRect r = GraphicRect(*graphic);
+        if (meets(r, 0) || (picture->Wraps() && (meets(r, w) || meets(r, -w)))) {
+            // An animation that ends leaves its list: one that tells nobody
+            // stays the view's, showing its last frame; one that tells its
+            // owner may be deleted by it, so nothing of it is read after.
+            const bool told = graphic->IsSet();
+            const int32_t drawn = graphic->Draw(0);
+            if (!told && graphic->Owner() == nullptr) {
+                graphics.Append(graphic);
+            }
+            if (drawn != 0) {
+                RedrawRect(r);
+            }
+        }
+        node = next;
     }
 }
 
@@ -573,6 +633,7 @@ int32_t KzRoomView::Update() {
     Orient();
     panorama->Advance(game->frameTime);
     const KzRect visible = panorama->VisibleImageRect();
+    AnimateGraphics(visible);
     const bool covered = gKzInterfaceMgr != nullptr && gKzInterfaceMgr->IsViewCovered() != 0;
     const bool network = KzNetworkGame();
     if (covered && !network) {
@@ -598,9 +659,18 @@ int32_t KzRoomView::Update() {
                        panorama->Pan() != drawnPan || panorama->Tilt() != drawnTilt ||
                        panorama->Zoom() != drawnZoom;
     MarkVisible(visible);
+    const KzRect& area = panorama->Rect();
+    // Screen columns whose picture column is restored this frame (a graphic
+    // or the room redrew it) are drawn whole while the picture stands still.
+    bool restored[kColumns] = {};
+    if (!whole) {
+        for (int32_t x = 0; x < std::min(area.Width(), kColumns); ++x) {
+            const int32_t c = panorama->PictureColumn(x);
+            restored[x] = c >= 0 && c < picture->columns && columnDirty[c] != 0;
+        }
+    }
     RestoreBackground();
     previousRect = visible;
-    const KzRect& area = panorama->Rect();
     for (int32_t x = 0; x < kColumns; ++x) {
         int32_t top = kNoSpan;
         int32_t bottom = 0;
@@ -612,6 +682,9 @@ int32_t KzRoomView::Update() {
         };
         if (dirtyTop[x] != kNoSpan) {
             widen(dirtyTop[x], dirtyBottom[x]);
+        }
+        if (restored[x]) {
+            widen(0, area.Height());
         }
         if (drawnWhole && modelTop[x] != kNoSpan) {
             widen(modelTop[x], modelBottom[x]);

@@ -10,6 +10,7 @@
 
 #include "game/frame/KzList.h"
 #include "game/frame/KzRect.h"
+#include "game/frame/KzSurface.h"
 #include "game/frame/KzValueAnimator.h"
 #include "game/frame/KzVector.h"
 #include "game/rooms/KzPanoramaView.h"
@@ -115,6 +116,9 @@ public:
     const std::vector<int32_t>& Twinkles() const { return twinkles; }
     KzHotSpotList* HotSpots() const { return hotSpots.get(); }
     const uint16_t* Palette() const { return palette; }
+    // Set while items may not be dropped in this view (the item page holds
+    // its drop button).
+    int32_t noDrop = 0;
     // Whether a picture column waits for restoring, and its span of rows.
     bool ColumnSpan(int32_t column, int32_t& top, int32_t& bottom) const {
         if (column < 0 || column >= static_cast<int32_t>(columnDirty.size()) || columnDirty[column] == 0) {
@@ -128,17 +132,28 @@ public:
     KzRoomHost* host;
     KzList graphics; // background graphics (KzGraphic), owned
 
+    // The picture rectangle (columns left to right, rows top to bottom) of a
+    // graphic drawn into the turned picture.
+    static KzRect GraphicRect(const KzGraphic& graphic);
+
 private:
     void Follow(const KzVector& target, bool first);
     void StepShake();
     void Orient();
     void MarkVisible(const KzRect& visible);
+    // Steps the graphics that the picture shows and marks what they redrew.
+    void AnimateGraphics(const KzRect& visible);
 
     int32_t number;
     KzCameraRecord record;
     double zoomFactor = 0.0;
     std::unique_ptr<KzPanoramaView> panorama;
     KzPanoramaPicture* picture = nullptr; // the cache's
+    // The background picture as the surface that graphics draw into: one
+    // surface row per picture column, held locked for the view's life; and
+    // the depth map's pixels, which depth-coded graphics write.
+    KzSurface pictureSurface;
+    uint16_t* depthPixels = nullptr;
     double heading = 0.0;
     double verticalScale = 1.0;
     KzRect visibleRect;

@@ -16,6 +16,7 @@
 #include "game/rooms/KzRoomSave.h"
 #include "game/rooms/KzRoomView.h"
 #include "game/rooms/KzPanoramaCache.h"
+#include "scenes/framework/KzRoomEvent.h"
 #include "scenes/framework/KzRoomServices.h"
 
 #include <algorithm>
@@ -73,6 +74,24 @@ void KzCreateRoomServices(KzGame& game) {
             if (gKzRoomServices != nullptr) {
                 gKzRoomServices->StopAmbience(fadeOut);
             }
+        };
+        gKzInterfaceMgr->checkItemUse = [](int32_t verb) {
+            return gKzRoomServices != nullptr ? gKzRoomServices->CheckItemUse(static_cast<int16_t>(verb)) : 0;
+        };
+        gKzInterfaceMgr->runItemEvent = [](int32_t kind, int32_t verb, int32_t value, int32_t flags) {
+            if (gKzRoomServices != nullptr) {
+                KzRoomEvent event;
+                gKzRoomServices->GetCursorState(&event);
+                event.kind = kind;
+                event.verb = static_cast<int16_t>(verb);
+                event.spellValue = value;
+                event.reserved = flags;
+                gKzRoomServices->HandleDefaultEvent(&event);
+            }
+        };
+        gKzInterfaceMgr->viewRefusesDrops = [] {
+            const KzRoomHost* host = gKzGame != nullptr ? gKzGame->roomHost : nullptr;
+            return host != nullptr && host->currentView != nullptr ? host->currentView->noDrop : 0;
         };
     }
 }

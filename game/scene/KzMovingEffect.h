@@ -145,6 +145,7 @@ public:
     void HitObject(KzVector&) override {}
 
     int32_t item;
+    int32_t count = 1; // of the pile it becomes
 };
 
 // Kind F: an item a character throws. It flies 10000 ms at most; what it

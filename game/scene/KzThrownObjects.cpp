@@ -46,9 +46,9 @@ void iSendRoomMessage(int32_t message, const KzVector& point) {
 
 // The item lies in the current room at a point, and its entry in flight
 // goes.
-void iPlaceItem(int32_t item, const KzVector& at, double heading, double pitch) {
+void iPlaceItem(int32_t item, const KzVector& at, double heading, double pitch, int32_t count = 1) {
     if (gKzWorldMgr != nullptr && iRoom() >= 0) {
-        gKzWorldMgr->SendCreateItemAt(iRoom(), item, at, heading, pitch, 0.0, 1, 0);
+        gKzWorldMgr->SendCreateItemAt(iRoom(), item, at, heading, pitch, 0.0, count, 0);
     }
     if (gKzSpellMgr != nullptr) {
         gKzSpellMgr->ThrownItemGone(item);
@@ -78,7 +78,7 @@ void KzThrownObject::Land(KzVector&, uint32_t, int32_t contact) {
     if (gKzParticleSystem != nullptr) {
         gKzParticleSystem->EmitDustPuff(&position, 32);
     }
-    iPlaceItem(item, position, heading, 0.0);
+    iPlaceItem(item, position, heading, 0.0, count);
     finished = 1;
 }
 

@@ -65,6 +65,7 @@ KzGraphic::KzGraphic(int32_t number, KzSurface* target, uint16_t* const* depth)
         }
     }
     picture = static_cast<const uint8_t*>(block.release());
+    pictureSize = static_cast<size_t>(size);
     format = KzReadI32(picture);
     SetCel(0, 0);
 }
@@ -95,6 +96,58 @@ void KzGraphic::SetCel(int32_t number, int32_t frame) {
     delay = view.Delay();
     flags = view.Flags();
     loopEnd = static_cast<int32_t>(static_cast<uint32_t>(view.FrameCount()) << 16);
+}
+
+bool KzGraphic::TurnCels(int32_t origin, int32_t columns) {
+    if (turned) {
+        return true;
+    }
+    if (columns <= 0) {
+        return false;
+    }
+    // The records are rewritten in a copy, which must pass the whole check
+    // before it replaces the picture: its frames are walked by the new sizes.
+    auto* copy = static_cast<uint8_t*>(::operator new(pictureSize));
+    std::memcpy(copy, picture, pictureSize);
+    const auto put = [](uint8_t* at, int64_t v) {
+        const auto word = static_cast<int32_t>(v);
+        std::memcpy(at, &word, 4);
+    };
+    bool fits = true;
+    for (int32_t n = 0; n < celCount && fits; ++n) {
+        uint8_t* record = copy + KzReadI32(copy + KzPictureLayout::kCelTable + 4 * static_cast<size_t>(n));
+        const KzCelView view(record);
+        int64_t shifted = int64_t{view.X()} - origin;
+        if (shifted < 0) {
+            shifted += columns;
+        }
+        const int64_t column = int64_t{columns} - (shifted + view.Width());
+        fits = column >= INT32_MIN && column <= INT32_MAX;
+        const int32_t w = view.Width();
+        put(record, view.Y());
+        put(record + 4, column);
+        put(record + 8, view.Height());
+        put(record + 12, w);
+    }
+    int32_t cels = 0;
+    std::string why;
+    if (!fits || !KzCheckPicture(copy, pictureSize, cels, why) || cels != celCount) {
+        ::operator delete(copy);
+        return false;
+    }
+    const int32_t frame = framePos;
+    const int32_t shownFlags = flags;
+    ::operator delete(const_cast<uint8_t*>(picture));
+    picture = copy;
+    turned = true;
+    SetCel(celNumber, 0);
+    framePos = frame;
+    flags = shownFlags;
+    return true;
+}
+
+void KzGraphic::SetPalette(const uint16_t palette[256]) {
+    std::memcpy(const_cast<uint8_t*>(picture) + KzPictureLayout::kPalette, palette, 512);
 }
 
 int32_t KzGraphic::FrameCount() const {

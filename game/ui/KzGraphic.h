@@ -96,6 +96,16 @@ public:
     int32_t CelWidth(int32_t cel) const;
     int32_t CelHeight(int32_t cel) const;
     int32_t CelCount() const { return celCount; }
+    // For a room view's pictures, which are stored turned by a quarter: every
+    // cel's place and size (x, y, w, h) of the unturned picture become (y,
+    // columns - (x' + w), h, w), x' being x - origin (plus columns when
+    // negative); the frames are stored turned already. The current cel's
+    // position follows. Done once; false, with nothing changed, when the
+    // frames do not hold together with the sides swapped.
+    bool TurnCels(int32_t origin, int32_t columns);
+    bool Turned() const { return turned; }
+    // Takes another palette, already in the display's format.
+    void SetPalette(const uint16_t palette[256]);
     int32_t FrameCount() const;
     int32_t Format() const { return format; }
 
@@ -129,6 +139,8 @@ private:
 
     int32_t celCount = 0;
     int32_t format = 0;
+    size_t pictureSize = 0;
+    bool turned = false;
     int32_t savedWidth = 0; // pixels per saved row (a multiple of 4)
     int32_t savedHeight = 0;
     int32_t savedCapacity = 0; // pixels the buffer holds

@@ -33,3 +33,11 @@ void KzFadeOutHeldSound(Sound* sound, int32_t ms) {
     sound->FadeTo(0.0, ms, 1);
     gKzSoundMgr->Release(sound); // a sound lives only while the manager does
 }
+
+void KzFadeMusicChannel(double level) {
+    constexpr int32_t kMusicChannel = 1;
+    constexpr int32_t kMusicFade = 500;
+    if (gKzSoundMgr != nullptr) {
+        gKzSoundMgr->FadeChannel(kMusicChannel, 0, level, kMusicFade);
+    }
+}

@@ -16,3 +16,7 @@ Sound* KzStartHeldSound(int32_t number, int32_t streamed, int32_t loops, int32_t
 // silence over ms, after which the sound manager deletes it. Nothing for
 // null.
 void KzFadeOutHeldSound(Sound* sound, int32_t ms);
+// The music and ambience (channel 1) alone to a level over 500 ms, so that
+// a page's own sound among the effects keeps its level; nothing without a
+// sound manager.
+void KzFadeMusicChannel(double level);

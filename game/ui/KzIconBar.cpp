@@ -14,6 +14,8 @@
 #include "game/ui/KzInterfaceMgr.h"
 #include "game/ui/KzCharacterSheetPage.h"
 #include "game/ui/KzInventoryMgr.h"
+#include "game/ui/KzInventoryPage.h"
+#include "game/ui/KzItemInfoPage.h"
 #include "game/ui/KzPage.h"
 #include "game/ui/KzTalker.h"
 #include "game/world/KzCharacter.h"
@@ -464,8 +466,9 @@ void KzInterfaceMgr::EraseCursorItem() {
 }
 
 void KzInterfaceMgr::OpenInventoryCallback(void*, intptr_t) {
-    // The inventory page joins with the item pages; until then the icon's
-    // animation only plays.
+    if (gKzInterfaceMgr != nullptr && gKzInterfaceMgr->currentPage == nullptr) {
+        gKzInterfaceMgr->ShowPage(new KzInventoryPage(KzInventoryMgr::kHero, -1, 0), 1);
+    }
 }
 
 void KzInterfaceMgr::IconBarClick(const KzPoint& point) {
@@ -498,7 +501,15 @@ void KzInterfaceMgr::QuickSlotClick(int32_t slot) {
         selectedSlot = slot;
         DrawQuickSlots();
     }
-    // The item information page for the slot joins with the item pages.
+    if (!iHeroIdle()) {
+        return;
+    }
+    if (currentPage != nullptr && currentPage->PageType() == kKzPageItemInfo) {
+        ClosePage(currentPage);
+    }
+    if (currentPage == nullptr) {
+        ShowPage(new KzItemInfoPage(slot, nullptr), 0);
+    }
 }
 
 void KzInterfaceMgr::InventoryIconClick() {
@@ -513,9 +524,14 @@ void KzInterfaceMgr::InventoryIconClick() {
         iconAnimations.Append(inventoryIcon);
         KzElement::PlaySound(kInventorySound);
     } else if (kind == kKzPageInventory) {
-        CloseTopPage();
+        // A holder's inventory stays.
+        const auto* inventory = dynamic_cast<const KzInventoryPage*>(currentPage);
+        if (inventory == nullptr || inventory->owner == KzInventoryMgr::kHero) {
+            CloseTopPage();
+        }
     } else if (kind == kKzPageCharacterSheet) {
         ClosePage(currentPage);
+        ShowPage(new KzInventoryPage(KzInventoryMgr::kHero, -1, 0), 1);
         inventoryIcon->framePos = 0;
         inventoryIcon->flags = kMovePlain;
         iconAnimations.Append(inventoryIcon);

@@ -282,6 +282,14 @@ public:
     void (*openOptions)() = nullptr;
     void (*openScore)() = nullptr; // the score page in its plain mode
     void (*stopAmbience)(int32_t fadeOut) = nullptr;
+    // The rooms' item rules for the item pages: whether the item of a verb
+    // may be used now, the hero's use (event kind 14) or cast (15) of the
+    // chosen entry run as a cursor event with the verb, value and flags, and
+    // whether the current view refuses dropped items. Without them nothing
+    // is used and drops are allowed.
+    int32_t (*checkItemUse)(int32_t verb) = nullptr;
+    void (*runItemEvent)(int32_t kind, int32_t verb, int32_t value, int32_t flags) = nullptr;
+    int32_t (*viewRefusesDrops)() = nullptr;
 
 private:
     // Deletes the sprites and the message tree (also of a construction that

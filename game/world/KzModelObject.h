@@ -3,6 +3,7 @@
 // pending entry point when it next enters the room.
 #pragma once
 
+#include "game/frame/KzList.h"
 #include "game/frame/KzRect.h"
 #include "game/frame/KzVector.h"
 #include "game/world/KzWorldObject.h"
@@ -47,6 +48,9 @@ public:
     double height = 0.0;
     int32_t region = -1;
     int32_t pendingEntry = -1;
+    // What the object holds for whoever searches it (a defeated creature, a
+    // container): inventory entries, owned; the loot page empties it.
+    KzOwnedList heldItems;
 
 protected:
     // Made at activation; free models start theirs.

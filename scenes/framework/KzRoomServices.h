@@ -485,6 +485,14 @@ public:
     int32_t FinishCursorAction(int32_t ignored, KzRoomEvent* event);
     // The pending action forgets its character and object (the room goes).
     void DropPendingCursorAction();
+    // No spell for a moment after a cast (250 ms; 2000 for 101526; 1000 for
+    // 101508, 101604 and 101607).
+    void StartItemUseBlock(int32_t spell);
+    // A cast at the event's target: the checks, the spell prepared into the
+    // event and the block started; false when the cast is refused.
+    bool PrepareCast(KzRoomEvent& event, KzInventoryItem* item);
+    // The item in use thrown toward the hero's cursor target, within reach.
+    void Throw(KzRoomEvent& event);
     // The procedural ambience's next sound (first: the start of a kind), and
     // the completion of each of its sounds: the finished sound goes, the
     // next is made.

@@ -3,6 +3,8 @@
 #include "tools/formats/TvxByteWriter.h"
 
 #include <algorithm>
+#include <cstring>
+#include <utility>
 
 namespace {
 
@@ -37,6 +39,51 @@ template <typename At> void iEncodeRuns(size_t count, At at, std::vector<uint8_t
 }
 
 } // namespace
+
+bool TvxWriteTurnedPicture(const TvxPictureDesc& picture, std::vector<uint8_t>& out, std::string& error) {
+    if (picture.format != 0 && picture.format != 1) {
+        error = "a turned picture has plain frames";
+        return false;
+    }
+    const size_t bytesPer = picture.format == 1 ? 2 : 1;
+    TvxPictureDesc turned = picture;
+    for (size_t n = 0; n < turned.cels.size(); ++n) {
+        TvxCelDesc& cel = turned.cels[n];
+        if (cel.width % 4 != 0 || cel.height % 4 != 0) {
+            error = "cel " + std::to_string(n) + ": the sides are not multiples of 4";
+            return false;
+        }
+        const auto w = static_cast<size_t>(cel.width);
+        const auto h = static_cast<size_t>(cel.height);
+        for (std::vector<uint8_t>& frame : cel.frames) {
+            if (frame.size() != w * h * bytesPer) {
+                break; // TvxWritePicture names the frame
+            }
+            std::vector<uint8_t> rows(frame.size());
+            for (size_t v = 0; v < w; ++v) {
+                for (size_t u = 0; u < h; ++u) {
+                    std::memcpy(&rows[(v * h + u) * bytesPer], &frame[(u * w + (w - 1 - v)) * bytesPer],
+                                bytesPer);
+                }
+            }
+            frame = std::move(rows);
+        }
+        std::swap(cel.width, cel.height);
+    }
+    if (!TvxWritePicture(turned, out, error)) {
+        return false;
+    }
+    // The records give the place and size of the unturned picture.
+    for (size_t n = 0; n < picture.cels.size(); ++n) {
+        uint32_t record = 0;
+        std::memcpy(&record, &out[kCelTable + 4 * n], 4);
+        const TvxCelDesc& cel = picture.cels[n];
+        for (const auto& [at, v] : {std::pair<size_t, int32_t>{8, cel.width}, {12, cel.height}}) {
+            std::memcpy(&out[record + at], &v, 4);
+        }
+    }
+    return true;
+}
 
 void TvxEncodeRleRow(const uint8_t* indices, size_t count, std::vector<uint8_t>& out) {
     iEncodeRuns(

@@ -33,6 +33,14 @@ struct TvxPictureDesc {
 // or a frame of the wrong size.
 bool TvxWritePicture(const TvxPictureDesc& picture, std::vector<uint8_t>& out, std::string& error);
 
+// A picture that a room view shows in its background, whose pictures are
+// stored turned by a quarter: the cels are given as they look (place, size
+// and frames of the unturned picture) and their frames are written turned
+// (row v holds what column width - 1 - v shows, top down), while the records
+// keep the unturned place and size. Plain formats (0, 1) with both sides
+// multiples of 4; false (with a reason) otherwise or as TvxWritePicture.
+bool TvxWriteTurnedPicture(const TvxPictureDesc& picture, std::vector<uint8_t>& out, std::string& error);
+
 // One run-length row of indices, ended by its 0 count.
 void TvxEncodeRleRow(const uint8_t* indices, size_t count, std::vector<uint8_t>& out);
 

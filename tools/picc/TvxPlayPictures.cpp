@@ -311,6 +311,29 @@ bool TvxPlayPictures(std::vector<TvxResourceItem>& items, std::string& error) {
             TvxCel(0, 0, {iItemIcon(kTvxSampleItems[i])});
     }
     ok = ok && TvxAddPicture(items, 101002, 3, icons, error);
+    // The large picture of each sample item (its picture number is the item
+    // id): the icon three times over; the coins have their own.
+    for (size_t i = 0; i < kTvxSampleItemCount; ++i) {
+        const int32_t item = kTvxSampleItems[i];
+        if (item == 101191) {
+            continue;
+        }
+        const TvxCanvas icon = iItemIcon(item);
+        TvxCanvas large(96, 96);
+        large.Each([&](int32_t x, int32_t y, uint32_t) {
+            return icon.pixels[static_cast<size_t>(y / 3) * 32 + static_cast<size_t>(x / 3)];
+        });
+        ok = ok && TvxAddPicture(items, item, 3, {TvxCel(0, 0, {large})}, error);
+    }
+    // The inventory page's frame around the hero's figure and its load gauge.
+    TvxCanvas figureFrame(124, 226, 0);
+    figureFrame.Bevel(0, 0, 124, 226, kWood, false);
+    figureFrame.Fill(6, 6, 118, 220, TvxRgb{24, 22, 30}.Word());
+    TvxCanvas gauge(30, 150, 0);
+    gauge.Bevel(0, 0, 30, 150, kStone, false);
+    gauge.Fill(7, 8, 23, 142, TvxRgb{16, 16, 16}.Word());
+    ok = ok && TvxAddPicture(items, 120062, 2, {TvxCel(0, 0, {figureFrame})}, error) &&
+         TvxAddPicture(items, 101003, 2, {TvxCel(0, 0, {gauge})}, error);
     // The game-over page.
     TvxCanvas dusk(480, 320, 0);
     dusk.Each([](int32_t, int32_t y, uint32_t) {

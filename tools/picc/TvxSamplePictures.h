@@ -37,6 +37,8 @@ bool TvxRoomPictures(std::vector<TvxResourceItem>& items, std::string& error);
 
 // The pictures of the pages that scene modules open (TvxRoomPagePictures.cpp).
 bool TvxRoomPagePictures(std::vector<TvxResourceItem>& items, std::string& error);
+// The pictures of the casino's table (TvxCasinoPictures.cpp).
+bool TvxCasinoPictures(std::vector<TvxResourceItem>& items, std::string& error);
 
 // The items that the sample icon picture (101002) draws an icon for.
 extern const int32_t kTvxSampleItems[];

@@ -141,6 +141,51 @@ TvxHotSpotDesc iWallSpot(const iCamera& cam, double upper, int32_t key, double l
     return spot;
 }
 
+// A background graphic over a rectangle of the back wall (x from lo to hi, z
+// from bottom to top): one cel whose frames light the surface's colour in
+// turn from one shade to the next, looping.
+bool iWallGraphic(const iCamera& cam, double upper, const std::array<std::array<uint8_t, 3>, 256>& palette,
+                  double lo, double hi, double bottom, double top, int surface,
+                  const std::vector<int>& shades, std::vector<uint8_t>& out, std::string& error) {
+    double left = 1e9, right = -1e9, high = 1e9, low = -1e9;
+    for (const double along : {lo, hi}) {
+        for (const double z : {bottom, top}) {
+            double column = 0.0;
+            double row = 0.0;
+            iProject(cam, upper, KzVector(along, kDepth, z), column, row);
+            const double x = cam.columns - column - 1;
+            left = std::min(left, x), right = std::max(right, x);
+            high = std::min(high, row), low = std::max(low, row);
+        }
+    }
+    TvxPictureDesc picture;
+    for (size_t i = 0; i < palette.size(); ++i) {
+        const auto& c = palette[i];
+        picture.palette[i] = static_cast<uint16_t>(((c[0] >> 3) << 10) | ((c[1] >> 3) << 5) | (c[2] >> 3));
+    }
+    TvxCelDesc cel;
+    cel.x = static_cast<int32_t>(std::lround(left));
+    cel.y = static_cast<int32_t>(std::lround(high));
+    cel.width = (static_cast<int32_t>(std::lround(right - left)) + 3) & ~3;
+    cel.height = (static_cast<int32_t>(std::lround(low - high)) + 3) & ~3;
+    cel.delay = 120;
+    cel.flags = 0x02;
+    for (const int shade : shades) {
+        std::vector<uint8_t> frame(static_cast<size_t>(cel.width) * cel.height);
+        for (int32_t y = 0; y < cel.height; ++y) {
+            for (int32_t x = 0; x < cel.width; ++x) {
+                // A frame of the darker shade round the lit middle.
+                const bool rim = x < 2 || y < 2 || x >= cel.width - 2 || y >= cel.height - 2;
+                frame[static_cast<size_t>(y) * cel.width + x] =
+                    static_cast<uint8_t>(surface * kTvxShades + (rim ? shade / 2 : shade));
+            }
+        }
+        cel.frames.push_back(std::move(frame));
+    }
+    picture.cels.push_back(std::move(cel));
+    return TvxWriteTurnedPicture(picture, out, error);
+}
+
 } // namespace
 
 TvxRegionMapDesc TvxSampleRoomMap() {
@@ -176,6 +221,9 @@ bool TvxSampleRoomResources(std::vector<TvxResourceItem>& items, std::string& er
         desc.nearDistance = cam.nearDistance;
         desc.farDistance = cam.farDistance;
         desc.palette = palette;
+        // The first view shows the window and the door lit in turn; its
+        // third graphic is missing.
+        desc.graphics = cam.camera == 0 ? 3 : 0;
         items.push_back(TvxResourceItem{kKzResCamera, view, "", TvxWriteCameraRecord(desc)});
 
         TvxPanoramaDesc pano;
@@ -213,6 +261,18 @@ bool TvxSampleRoomResources(std::vector<TvxResourceItem>& items, std::string& er
             spots.push_back(iWallSpot(cam, pano.upper, kTvxSampleWindowKey, 20.0, 26.0, 4.0, 8.0));
         }
         items.push_back(TvxResourceItem{kKzResHotSpots, view, "", TvxWriteHotSpots(spots)});
+        if (cam.camera == 0) {
+            TvxResourceItem window{kKzResSprite, view * 100, "", {}};
+            TvxResourceItem door{kKzResSprite, view * 100 + 1, "", {}};
+            if (!iWallGraphic(cam, pano.upper, palette, 20.0, 26.0, 4.0, 8.0, kWindow, {31, 24, 16, 24},
+                              window.bytes, error) ||
+                !iWallGraphic(cam, pano.upper, palette, 5.0, 9.0, 0.5, 7.5, kDoor, {31, 20}, door.bytes,
+                              error)) {
+                return false;
+            }
+            items.push_back(std::move(window));
+            items.push_back(std::move(door));
+        }
     }
     return true;
 }

@@ -28,7 +28,8 @@ constexpr int kTvxShades = 32;
 // north, 2 (3, 4) facing south.
 TvxRegionMapDesc TvxSampleRoomMap();
 
-// Every resource of the room (types 2, 3, 4, 5, 8 and, with a map, 10),
+// Every resource of the room (types 2, 3, 4, 5, 8, the first view's two
+// background graphics of type 6 (a third is missing) and, with a map, 10),
 // numbered for the given room (the same yard for any number).
 bool TvxSampleRoomResources(std::vector<TvxResourceItem>& items, std::string& error,
                             int32_t room = kTvxSampleRoom, bool withMap = true);

@@ -194,10 +194,22 @@ std::vector<TvxResourceItem> TvxSampleSounds() {
         double frequency;
     } clicks[] = {{60870, 330}, {60871, 247}, {60773, 523},  {60260, 392}, {60264, 440}, {60265, 294},
                   {60214, 698}, {60940, 587}, {60943, 466},  {60944, 622}, {60343, 554}, {60333, 659},
-                  {60989, 988}, {60988, 196}, {61007, 1047}, {60428, 175}};
+                  {60989, 988}, {60988, 196}, {61007, 1047}, {60428, 175}, {60324, 784}, {60649, 370},
+                  {60650, 415}, {60651, 311}, {61001, 880}};
     for (const auto& click : clicks) {
         items.push_back(
             iSound(click.number, TvxTone(1, 16, 22050, 60, {{click.frequency, 0.35}}, {}, 2, 40)));
+    }
+    // The casino table's hum while its rings spin: whole cycles, so that it
+    // loops without a click.
+    items.push_back(iSound(60655, TvxTone(1, 16, 22050, 1000, {{110, 0.08}, {165, 0.04}}, {}, 0, 0)));
+    // Items used on the hero (drinks, potions, tonics, the torch, the crystal),
+    // a cast refused while blocked, the ticket's journey, a prayer and equipment put on:
+    // short tones of their own pitch.
+    for (const int32_t number :
+         {60886, 60998, 60999, 61008, 60873, 60919, 60048, 60467, 60744, 60745, 60746, 60747, 60748, 60939}) {
+        const double pitch = 400.0 + (number % 89) * 10.0;
+        items.push_back(iSound(number, TvxTone(1, 16, 22050, 80, {{pitch, 0.3}}, {}, 2, 40)));
     }
     // The other title tracks, the hero creation music and the credits music:
     // tunes of notes at the lower rate in 8 bits, the credits' repeated
@@ -233,6 +245,12 @@ std::vector<TvxResourceItem> TvxSampleSounds() {
           60062, 60063, 60064, 60981, 60982, 60306, 60935, 60046, 60875, 60500, 60548, 60771,
           60547, 60308, 60770, 60218, 60780, 60781, 60545, 60779, 60546, 60785, 60783, 60311,
           60786, 60784, 60549, 60034, 60731, 60795, 60732, 60867, 60227, 60753, 60754, 60743}) {
+        const double pitch = 300.0 + (number % 97) * 12.0;
+        items.push_back(iSound(number, TvxTone(1, 16, 22050, 120, {{pitch, 0.25}}, {}, 3, 60)));
+    }
+    // The item pages': handling and equip sounds, shown sounds, the enchanting
+    // and the closing bag.
+    for (const int32_t number : {60744, 60745, 60746, 60747, 60748, 60920, 60080, 60170, 60028, 60266}) {
         const double pitch = 300.0 + (number % 97) * 12.0;
         items.push_back(iSound(number, TvxTone(1, 16, 22050, 120, {{pitch, 0.25}}, {}, 3, 60)));
     }

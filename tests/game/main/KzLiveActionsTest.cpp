@@ -34,16 +34,6 @@ const KzSoundChannel* iChannelOf(const Sound* sound) {
     return sound != nullptr ? &gKzSoundMgr->Mixer().Channel(sound->ChannelIndex()) : nullptr;
 }
 
-bool iSoundOf(int32_t number) {
-    for (int i = 0; i < KzSoundMixer::kChannelCount; ++i) {
-        const Sound* s = gKzSoundMgr->Mixer().Channel(i).sound;
-        if (s != nullptr && s->Number() == number) {
-            return true;
-        }
-    }
-    return false;
-}
-
 class KzLiveActions : public KzLiveGame {
 protected:
     void SetUp() override {
@@ -89,14 +79,14 @@ TEST_F(KzLiveActions, SoundsPlayAtTheirVolumeAndTheAtomWaitsForTheirEnd) {
     EXPECT_EQ(music->Streamed(), 1);
     EXPECT_EQ(iChannelOf(music)->keep, 1) << "the variable holds it";
     EXPECT_DOUBLE_EQ(iChannelOf(music)->volume.value, 0.5);
-    EXPECT_TRUE(iSoundOf(60300));
+    EXPECT_TRUE(SoundOf(60300));
     bool cached = false;
     for (KzListNode* n = gKzSoundMgr->Cache().First(); n != nullptr; n = n->Next()) {
         cached = cached || static_cast<KzSoundSample*>(n)->Number() == 60347;
     }
     EXPECT_TRUE(cached);
     Frames(20);
-    EXPECT_FALSE(iSoundOf(60300)) << "the sample played out and went";
+    EXPECT_FALSE(SoundOf(60300)) << "the sample played out and went";
     EXPECT_TRUE(Running(s)) << "the looping music holds its atom";
 
     // A fade to silence lets the music go; its atom and the first one end.
@@ -105,7 +95,7 @@ TEST_F(KzLiveActions, SoundsPlayAtTheirVolumeAndTheAtomWaitsForTheirEnd) {
     fade->Start();
     EXPECT_EQ(music, nullptr);
     Frames(15);
-    EXPECT_FALSE(iSoundOf(70000));
+    EXPECT_FALSE(SoundOf(70000));
     EXPECT_FALSE(Running(fade));
     EXPECT_FALSE(Running(s));
 }
@@ -121,7 +111,7 @@ TEST_F(KzLiveActions, AReplayedSoundPlaysAgainAndAFadeThatIsCancelledLetsItGo) {
     EXPECT_DOUBLE_EQ(iChannelOf(held)->volume.value, 0.75);
     Frames(20);
     EXPECT_FALSE(Running(s));
-    ASSERT_TRUE(iSoundOf(60300)) << "kept: it only stopped";
+    ASSERT_TRUE(SoundOf(60300)) << "kept: it only stopped";
 
     KzScript* fade = Script();
     fade->AddFadeSound(kKzFromStart, 0, reinterpret_cast<void**>(&held), 0.5, 5000);
@@ -130,7 +120,7 @@ TEST_F(KzLiveActions, AReplayedSoundPlaysAgainAndAFadeThatIsCancelledLetsItGo) {
     fade->CancelAll(0);
     EXPECT_EQ(iChannelOf(held)->keep, 0) << "let go";
     Frames(2);
-    EXPECT_FALSE(iSoundOf(60300));
+    EXPECT_FALSE(SoundOf(60300));
 }
 
 TEST_F(KzLiveActions, FlagsTheRoomHoldAndPreloads) {
@@ -171,7 +161,7 @@ TEST_F(KzLiveActions, A2DObjectAnimatesToItsFrameAndTheAtomWaits) {
     s->AddAnimateToFrame(kKzFromStart, 0, door, -1, 60300, 0);
     s->Start();
     EXPECT_EQ(door->targetFrame, -1);
-    EXPECT_TRUE(iSoundOf(60300)) << "the sound plays at the door";
+    EXPECT_TRUE(SoundOf(60300)) << "the sound plays at the door";
     Frames(5);
     EXPECT_GT(door->frame, 0);
     EXPECT_LT(door->frame, 4);

@@ -8,6 +8,8 @@
 #pragma once
 
 #include "game/frame/KzGame.h"
+#include "game/frame/KzSoundMgr.h"
+#include "game/frame/Sound.h"
 #include "game/main/KzGameWiring.h"
 #include "game/world/KzHero.h"
 #include "game/world/KzWorldMgr.h"
@@ -71,6 +73,17 @@ protected:
         KzRoomTarget start{kStartRoom, 0, entry};
         game->ChangeRoom(&start, 0, 0);
         return hero;
+    }
+
+    // Whether a sound of the number holds a mixer channel.
+    static bool SoundOf(int32_t number) {
+        for (int i = 0; i < KzSoundMixer::kChannelCount; ++i) {
+            const Sound* s = gKzSoundMgr->Mixer().Channel(i).sound;
+            if (s != nullptr && s->Number() == number) {
+                return true;
+            }
+        }
+        return false;
     }
 
     void Frames(int n) {

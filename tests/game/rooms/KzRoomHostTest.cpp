@@ -8,9 +8,13 @@
 #include "game/rooms/KzRoomBuild.h"
 #include "game/rooms/KzRoomModule.h"
 #include "game/rooms/KzRoomView.h"
+#include "game/ui/KzInterfaceMgr.h"
+#include "game/ui/KzInventoryMgr.h"
 #include "game/world/KzCombatMgr.h"
+#include "game/world/KzHero.h"
 #include "game/world/KzNetMgr.h"
 #include "game/world/KzRoomHost.h"
+#include "scenes/framework/KzRoomEvent.h"
 #include "scenes/framework/KzRoomServices.h"
 #include "tests/game/main/KzLiveGame.h"
 #include "tests/scenes/framework/KzTestRoomProtocol.h"
@@ -315,6 +319,28 @@ TEST_F(KzRoomsInGame, NothingCallsIntoAModuleOnceItsRoomIsLeft) {
     EXPECT_EQ(gKzCombatMgr->musicHook, nullptr);
     EXPECT_EQ(gKzRoomServices->FindRoomTableEntry(11), nullptr);
     EXPECT_EQ(gKzRoomServices->roomMessageTree, nullptr);
+
+    // A cast of 101511 and a throw at the floor ahead, finished at once.
+    gKzInterfaceMgr->SetMoveMode(1);
+    gKzInventoryMgr->SetEquipSlot(0, nullptr, 0);
+    hero->stats.SetSpellValue(11, 100);
+    const auto act = [&](int32_t item) {
+        gKzInterfaceMgr->chosenItem = gKzInventoryMgr->Add(item, 2, 0);
+        KzRoomEvent event;
+        event.approach = 0;
+        event.noun = 11; // a spot of the room, so not a walk
+        event.target = hero->position.Add(KzVector{6.0, 0.0, 0.0});
+        hero->cursorTarget = event.target;
+        gKzRoomServices->DoCursorAction(&event);
+        gKzInterfaceMgr->chosenItem = nullptr;
+    };
+    act(101511);
+    EXPECT_NE(gKzRoomServices->itemUseBlock, nullptr) << "cast";
+    const int32_t knives =
+        gKzInventoryMgr->Find(101110, 0) != nullptr ? gKzInventoryMgr->Find(101110, 0)->count : 0;
+    act(101110);
+    ASSERT_NE(gKzInventoryMgr->Find(101110, 0), nullptr);
+    EXPECT_EQ(gKzInventoryMgr->Find(101110, 0)->count, knives + 1) << "one of the two thrown";
 
     // Frames while the sound ends, a walk with its arrival, and clicks.
     Calls();

@@ -4,6 +4,8 @@
 #include "game/frame/KzExceptions.h"
 #include "game/rooms/KzPanoramaView.h"
 #include "game/rooms/KzRoomView.h"
+#include "game/ui/KzGraphic.h"
+#include "game/ui/KzHotSpot.h"
 #include "game/ui/KzInterfaceMgr.h"
 #include "game/ui/KzPage.h"
 #include "game/world/KzRoomHost.h"
@@ -169,6 +171,90 @@ TEST_F(KzViewInGame, ATintOfWhiteTurnsItselfOff) {
     view->Deactivate();
     view->SetLightColour(KzVector{1.0, 1.0, 1.0});
     EXPECT_FALSE(view->Tinted());
+}
+
+TEST_F(KzViewInGame, BackgroundGraphicsLieTurnedOverTheirWallAndAnimateInThePicture) {
+    // Two of the first view's three graphics exist: the window, the door.
+    ASSERT_EQ(view->graphics.Count(), 2);
+    auto* window = static_cast<KzGraphic*>(view->graphics.First());
+    ASSERT_TRUE(window->Turned());
+    KzHotSpot* spot = view->HotSpots()->Find(kTvxSampleWindowKey);
+    ASSERT_NE(spot, nullptr);
+    // Hot-spot boxes are (row, column) points; the graphic's rectangle
+    // gives columns across and rows down, both over the same wall.
+    const KzRect r = KzRoomView::GraphicRect(*window);
+    EXPECT_NEAR(r.left, spot->box.top, 4);
+    EXPECT_NEAR(r.right, spot->box.bottom, 4);
+    EXPECT_NEAR(r.top, spot->box.left, 4);
+    EXPECT_NEAR(r.bottom, spot->box.right, 4);
+
+    const KzPanoramaPicture& picture = view->Picture();
+    const size_t middle = static_cast<size_t>((r.left + r.right) / 2) * picture.rows + (r.top + r.bottom) / 2;
+    const uint16_t* palette = view->Palette();
+    // The window's frames light it with these shades in turn, 120 ms each.
+    constexpr int kWindowColours = 4 * kTvxShades;
+    constexpr int kShades[] = {31, 24, 16, 24};
+    hero->position = KzVector{23.0, 12.0, 0.0}; // the view turns to the window
+    Frames(2);
+    const int32_t first = window->framePos >> 16;
+    ASSERT_GE(first, 0);
+    ASSERT_LT(first, 4);
+    EXPECT_EQ(picture.working[middle], palette[kWindowColours + kShades[first]]);
+    Frames(6);
+    const int32_t next = window->framePos >> 16;
+    EXPECT_EQ(next, (first + 1) % 4);
+    EXPECT_EQ(picture.background[middle], palette[kWindowColours + kShades[next]]);
+    EXPECT_EQ(picture.working[middle], palette[kWindowColours + kShades[next]]) << "restored into the view";
+    // Turned once: taking it again changes nothing.
+    const KzRect before = KzRoomView::GraphicRect(*window);
+    view->AttachGraphic(window);
+    EXPECT_EQ(KzRoomView::GraphicRect(*window), before);
+    EXPECT_EQ(view->graphics.Count(), 2);
+}
+
+TEST_F(KzViewInGame, GraphicsAreTurnedFromTheOriginColumnOrRefused) {
+    const auto write = [this](int32_t number, int32_t format, int32_t x, int32_t w, int32_t h) {
+        TvxPictureDesc desc;
+        desc.format = format;
+        TvxCelDesc cel;
+        cel.x = x;
+        cel.y = 40;
+        cel.width = w;
+        cel.height = h;
+        cel.frames.push_back(std::vector<uint8_t>(static_cast<size_t>(w) * h, 7));
+        desc.cels.push_back(cel);
+        std::string error;
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(format <= 1 ? TvxWriteTurnedPicture(desc, bytes, error)
+                                : TvxWritePicture(desc, bytes, error))
+            << error;
+        ASSERT_TRUE(
+            TvxWriteLooseFiles(host.dir / "install/DATA", {TvxResourceItem{6, number, "", bytes}}, error));
+    };
+    struct Case {
+        int32_t origin;
+        int32_t x;
+        KzRect turned; // x, y of the turned surface
+    };
+    for (const Case c :
+         {Case{0, 100, {40, 1152 - 108, 52, 1152 - 100}}, Case{90, 100, {40, 1152 - 18, 52, 1152 - 10}},
+          Case{200, 100, {40, 100 - 8, 52, 100}}}) {
+        write(990001, 0, c.x, 8, 12);
+        KzGraphic graphic(990001);
+        ASSERT_TRUE(graphic.TurnCels(c.origin, 1152)) << c.origin;
+        EXPECT_EQ(graphic.GetRect(), c.turned) << c.origin;
+        EXPECT_TRUE(graphic.TurnCels(c.origin, 1152)) << "once only";
+        EXPECT_EQ(graphic.GetRect(), c.turned) << c.origin;
+    }
+    // Run-length rows of 16 cannot be read as rows of 8 with the sides swapped.
+    write(990002, 2, 100, 16, 8);
+    KzGraphic keyed(990002);
+    const KzRect unturned = keyed.GetRect();
+    EXPECT_FALSE(keyed.TurnCels(0, 1152));
+    EXPECT_FALSE(keyed.Turned());
+    EXPECT_EQ(keyed.GetRect(), unturned);
+    view->AttachGraphic(&keyed);
+    EXPECT_EQ(keyed.Owner(), nullptr) << "refused by the view";
 }
 
 TEST_F(KzViewInGame, APageOverTheViewHoldsTheRoomStillAndUndrawn) {

@@ -8,6 +8,7 @@
 #include "game/ui/KzGraphic.h"
 #include "game/ui/KzInterfaceMgr.h"
 #include "game/ui/KzInventoryMgr.h"
+#include "game/ui/KzItemInfoPage.h"
 #include "game/world/KzHero.h"
 
 #include "tools/picc/TvxSamplePictures.h"
@@ -197,9 +198,13 @@ TEST_F(KzIconBarTest, ClicksOnTheQuickSlotsSelectAndDeselectAndSlotsMoveWithTheS
     click(5, 1000); // an empty slot
     EXPECT_EQ(Mgr().selectedSlot, -1);
     click(0, 1000);
-    click(0, 100); // a double click keeps it selected
-    EXPECT_EQ(Mgr().doubleClick, 1);
+    click(0, 100); // a double click keeps it selected and shows the slot's item
     EXPECT_EQ(Mgr().selectedSlot, 0);
+    const auto* info = dynamic_cast<const KzItemInfoPage*>(Mgr().currentPage);
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->quickSlot, 0);
+    EXPECT_EQ(info->entry, coins);
+    Mgr().CloseTopPage();
 
     // The selected entry moves from slot 1 to slot 4, the selection with it.
     Mgr().selectedSlot = 1;

@@ -7,6 +7,7 @@
 #include "game/rooms/KzAccountPage.h"
 #include "game/rooms/KzBankPage.h"
 #include "game/rooms/KzBettingPage.h"
+#include "game/rooms/KzCasinoPages.h"
 #include "game/rooms/KzLaunchPage.h"
 #include "game/rooms/KzKeypadPage.h"
 #include "game/rooms/KzMessageListPage.h"
@@ -19,6 +20,10 @@
 #include "game/ui/KzCharacterSheetPage.h"
 #include "game/ui/KzCreditsPage.h"
 #include "game/ui/KzInterfaceMgr.h"
+#include "game/ui/KzInventoryMgr.h"
+#include "game/ui/KzInventoryPage.h"
+#include "game/ui/KzItemInfoPage.h"
+#include "game/ui/KzLootPage.h"
 #include "game/frame/KzValueAnimator.h"
 #include "game/world/KzFreeModel.h"
 #include "game/world/KzItemObject.h"
@@ -442,6 +447,16 @@ TEST_F(KzServicesInGame, TheAmountSlotOpensTheBankPageWhichCallsBackWhenItCloses
     EXPECT_EQ(m->Log(), "BankDone(0);");
 }
 
+TEST_F(KzServicesInGame, TheCasinoSlotOpensTheMenu) {
+    auto* menu = reinterpret_cast<KzPage*>(m->Slot(148, {}).result);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu, KzCasinoMenuPage::open);
+    EXPECT_EQ(gKzInterfaceMgr->currentPage, menu);
+    EXPECT_EQ(m->Slot(148, {}).result, 0) << "one at a time";
+    menu->OnKey(27);
+    EXPECT_EQ(KzCasinoMenuPage::open, nullptr);
+}
+
 TEST_F(KzServicesInGame, TheBettingSlotOpensTheBoard) {
     m->Slot(149, {});
     ASSERT_NE(KzBettingPage::open, nullptr);
@@ -465,6 +480,38 @@ TEST_F(KzServicesInGame, TheSpecialSlotMakesAnUnshownLaunchPage) {
     EXPECT_EQ(gKzInterfaceMgr->IsOnStack(page), 0);
     EXPECT_EQ(page->choice, 1);
     delete page;
+}
+
+TEST_F(KzServicesInGame, TheItemSlotsOpenTheLootInventoryAndAmountPages) {
+    KzInventoryMgr& inventory = *gKzInventoryMgr;
+    // 27: the loot of a holder, shown; its own entries go to the hero.
+    KzFreeModel chest(gKzWorldMgr->TakeObjectId(), 500, 0, 0);
+    chest.heldItems.Append(new KzInventoryItem(101110, 1, 0));
+    auto* loot = dynamic_cast<KzLootPage*>(reinterpret_cast<KzPage*>(m->Slot(27, {KzWord(&chest)}).result));
+    ASSERT_NE(loot, nullptr);
+    EXPECT_EQ(gKzInterfaceMgr->currentPage, loot);
+    EXPECT_EQ(loot->rowCount, 1);
+    EXPECT_TRUE(chest.heldItems.IsEmpty());
+    EXPECT_NE(inventory.Find(101110, 0), nullptr);
+    loot->OnKey(13);
+    EXPECT_EQ(gKzInterfaceMgr->currentPage, nullptr);
+    // 28: a holder's inventory page, not shown.
+    auto* holder = dynamic_cast<KzInventoryPage*>(reinterpret_cast<KzPage*>(m->Slot(28, {1, 1}).result));
+    ASSERT_NE(holder, nullptr);
+    EXPECT_EQ(holder->owner, 1);
+    EXPECT_EQ(holder->quiet, 1);
+    EXPECT_EQ(gKzInterfaceMgr->IsOnStack(holder), 0);
+    delete holder;
+    // 146: the amount chooser of an entry of the inventory, shown.
+    KzInventoryItem* coins = inventory.Add(KzInventoryMgr::kMoney, 40, 0);
+    auto* amount =
+        dynamic_cast<KzItemInfoPage*>(reinterpret_cast<KzPage*>(m->Slot(146, {KzWord(coins)}).result));
+    ASSERT_NE(amount, nullptr);
+    EXPECT_EQ(gKzInterfaceMgr->currentPage, amount);
+    EXPECT_EQ(amount->quickSlot, KzItemInfoPage::kAmountMode);
+    EXPECT_EQ(amount->entry, coins);
+    EXPECT_EQ(m->Slot(146, {0}).result, 0);
+    gKzInterfaceMgr->CloseAllPages();
 }
 
 TEST_F(KzServicesInGame, OperationsStillWithoutAServiceSaySoAndFail) {

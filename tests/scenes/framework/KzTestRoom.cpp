@@ -17,6 +17,9 @@ namespace {
 // Module globals start from these values at every load.
 int32_t gConstructed = 0;
 char gLog[4096] = "";
+// The answers the tests set for event types (bit t of gAnswered: type t).
+uint32_t gAnswered = 0;
+int32_t gAnswers[32] = {};
 int32_t gLastCommand = 0;
 
 // Each line also goes to the engine interface's debug text, so that a test
@@ -169,6 +172,16 @@ void iCallSlot(KzRoomServices* s, KzTestRequest& r) {
     case 31:
         r.result = reinterpret_cast<intptr_t>(s->CreateCreditsPage());
         break;
+    // The item pages.
+    case 27:
+        r.result = reinterpret_cast<intptr_t>(s->OpenItemListPage(object(1)));
+        break;
+    case 28:
+        r.result = reinterpret_cast<intptr_t>(s->CreateInventoryPage(word(1), word(2)));
+        break;
+    case 146:
+        r.result = reinterpret_cast<intptr_t>(s->OpenCountPage(reinterpret_cast<KzInventoryItem*>(r.a[1])));
+        break;
     case 59:
         r.result = s->IsFirstEquippedSpecial();
         break;
@@ -240,6 +253,9 @@ void iCallSlot(KzRoomServices* s, KzTestRequest& r) {
         break;
     case 29:
         r.result = reinterpret_cast<intptr_t>(s->CreateSpecialPage());
+        break;
+    case 148:
+        r.result = reinterpret_cast<intptr_t>(s->OpenCasinoMenu());
         break;
     case 149:
         s->OpenStage720Page();
@@ -389,7 +405,8 @@ public:
         KzRoom::Update();
     }
     int32_t HandleEvent(int32_t type, KzRoomEvent* event) override {
-        const int32_t result = KzRoom::HandleEvent(type, event);
+        const bool set = type >= 0 && type < 32 && (gAnswered >> type & 1) != 0;
+        const int32_t result = set ? gAnswers[type] : KzRoom::HandleEvent(type, event);
         iLog("HandleEvent(%d) -> %d;", type, result);
         return result;
     }
@@ -488,6 +505,14 @@ private:
             r.result = reinterpret_cast<intptr_t>(sound);
             break;
         }
+        case kKzTestAnswer:
+            if (r.a[0] < 0) {
+                gAnswered = 0;
+            } else if (r.a[0] < 32) {
+                gAnswered |= 1u << r.a[0];
+                gAnswers[r.a[0]] = static_cast<int32_t>(r.a[1]);
+            }
+            break;
         case kKzTestStateBlock:
             r.result = reinterpret_cast<intptr_t>(block);
             r.a[0] = sizeof block;

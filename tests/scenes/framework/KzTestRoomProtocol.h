@@ -27,6 +27,8 @@ enum KzTestCommand : int32_t {
     kKzTestPlainRoom,    // result: a second room, of a class with only GetStateBlock and Init
     kKzTestHooks,        // the module's functions as every hook of the hero and the fight, the room's
                          // messages registered (a0 a tree) and a sound (a0 its number) whose end calls in
+    kKzTestAnswer,       // HandleEvent answers a1 to event type a0 (0-31) from now on; a0 -1: as the
+                         // framework answers again, for every type
 };
 
 struct KzTestRequest {
