@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-packages=(cmake ninja-build g++ clang clang-format libclang-rt-dev python3 pkg-config libgtest-dev libgmock-dev libbenchmark-dev libsdl2-dev libpng-dev libfreetype-dev fonts-dejavu-core xvfb xauth)
+packages=(cmake ninja-build g++ clang clang-format libclang-rt-dev python3 pkg-config libgtest-dev libgmock-dev libbenchmark-dev libsdl2-dev libpng-dev libenet-dev libfreetype-dev fonts-dejavu-core xvfb xauth)
 
 install_missing() {
     local missing=()

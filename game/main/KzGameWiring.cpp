@@ -5,6 +5,7 @@
 #include "game/frame/KzMoviePlayer.h"
 #include "game/frame/KzResourceMgr.h"
 #include "game/frame/KzSoundMgr.h"
+#include "game/net/KzNetWiring.h"
 #include "game/rooms/KzRoomsWiring.h"
 #include "game/scene/KzModelLibrary.h"
 #include "game/scene/KzParticleSystem.h"
@@ -41,6 +42,8 @@ KzGameHooks KzGameWiring() {
     // The state slots, the network stand-in, the world with its rules and
     // saved games, the room host and the world's steps of each frame.
     KzWireWorld(hooks);
+    // The network manager with its pages.
+    KzWireNet(hooks);
     KzWireInterface(hooks);
     // The engine interface that scene modules call, and its part of the
     // room change.

@@ -17,12 +17,15 @@
 //                         start screen
 //   --load NAME           the saved game "Saved Games\NAME.SAV" instead of
 //                         the start screen
+//   --net-port N          the UDP port on which network games are hosted
+//                         and asked for (default 24912)
 //
 // The platform's options come first; everything from the first other word
 // on is the game's own command line.
 #include "KzGameWiring.h"
 
 #include "game/frame/KzTopLevel.h"
+#include "game/net/KzNetWiring.h"
 
 #include "platform/audio/PlatAudio.h"
 #include "platform/clock/PlatClock.h"
@@ -83,6 +86,7 @@ int iUsage(const char* why) {
     std::fprintf(stderr,
                  "tvx5: %s\nusage: tvx5 [--headless] [--data DIR] [--frames N] [--dump-frame FILE.png] "
                  "[--pixel-format 555|565] [--volume LABEL=DIR] [--input FILE] [--room N[,VIEW[,ENTRY]]] "
+                 "[--net-port N] "
                  "[game command line]\n",
                  why);
     return 2;
@@ -135,6 +139,13 @@ int iParse(int argc, char** argv, iOptions& options) {
         } else if (name == "--input") {
             options.input = value;
             options.headless = true;
+        } else if (name == "--net-port") {
+            char* end = nullptr;
+            const long port = std::strtol(value.c_str(), &end, 10);
+            if (end == value.c_str() || *end != '\0' || port < 1 || port > 65535) {
+                return iUsage("--net-port takes a port number");
+            }
+            KzSetCarrierPort(static_cast<uint16_t>(port));
         } else {
             return iUsage(("unknown option " + name).c_str());
         }

@@ -9,7 +9,7 @@
 #include "game/ui/KzLabel.h"
 #include "game/ui/KzSlider.h"
 #include "game/world/KzCombatMgr.h"
-#include "game/world/KzNetMgr.h"
+#include "game/net/KzNetMgr.h"
 #include "game/world/KzStateObject.h"
 #include "game/world/KzWorldMgr.h"
 #include "scenes/framework/KzRoomServices.h"

@@ -24,7 +24,7 @@
 #include "game/frame/Sound.h"
 #include "game/world/KzCombatMgr.h"
 #include "game/world/KzHero.h"
-#include "game/world/KzNetMgr.h"
+#include "game/net/KzNetMgr.h"
 #include "game/world/KzRegionManager.h"
 #include "game/world/KzRoomHost.h"
 #include "game/world/KzWorldMgr.h"
@@ -362,10 +362,10 @@ void KzRoomsChangeRoom(KzGame& game, KzRoomTarget* target, int32_t arrival, int3
     game.focus = hero;
     game.gameState->reachDistance = kReachDistance;
     if (room == kBedroom && gKzNetMgr != nullptr) {
-        room = kBedroom + gKzNetMgr->LocalPlayer();
+        room = kBedroom + gKzNetMgr->ownSlot;
     }
-    if (gKzNetMgr != nullptr) {
-        const std::vector<uint8_t> message = KzRoomChangeMessage(room, hero, restored);
+    if (KzNetworkGame()) {
+        std::vector<uint8_t> message = KzRoomChangeMessage(room, hero, restored);
         gKzNetMgr->Send(0, 9, 1, message.data(), static_cast<int32_t>(message.size()));
     }
     if (KzRoomHost* shown = game.roomHost; shown != nullptr && shown->room == room) {

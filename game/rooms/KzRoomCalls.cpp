@@ -31,3 +31,15 @@ KZ_ROOM_CALL int32_t KzRoomHandleEvent(KzRoom* room, int32_t type, KzRoomEvent* 
 KZ_ROOM_CALL void KzRoomStateBlock(KzRoom* room, void** data, int32_t* size) {
     room->GetStateBlock(data, size);
 }
+
+KZ_ROOM_CALL void KzRoomItemTaken(KzRoom* room, int32_t item) {
+    room->OnItemTaken(item);
+}
+
+KZ_ROOM_CALL void KzRoomNetCharacterCreated(KzRoom* room, KzCharacter* character) {
+    room->OnNetCharacterCreated(character);
+}
+
+KZ_ROOM_CALL void KzRoomLead(KzRoom* room) {
+    room->OnRoomLead();
+}

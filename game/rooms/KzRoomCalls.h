@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+class KzCharacter;
 class KzRoom;
 struct KzRoomEvent;
 
@@ -16,3 +17,6 @@ void KzRoomViewChanged(KzRoom* room, int32_t view);
 void KzRoomUpdate(KzRoom* room);
 int32_t KzRoomHandleEvent(KzRoom* room, int32_t type, KzRoomEvent* event);
 void KzRoomStateBlock(KzRoom* room, void** data, int32_t* size);
+void KzRoomItemTaken(KzRoom* room, int32_t item);
+void KzRoomNetCharacterCreated(KzRoom* room, KzCharacter* character);
+void KzRoomLead(KzRoom* room);

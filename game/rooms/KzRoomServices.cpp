@@ -23,12 +23,13 @@
 #include "game/world/KzHero.h"
 #include "game/world/KzItemObject.h"
 #include "game/world/KzMonster.h"
-#include "game/world/KzNetMgr.h"
+#include "game/net/KzNetMgr.h"
 #include "game/world/KzNpc.h"
 #include "game/world/KzRegionManager.h"
 #include "game/world/KzRoomHost.h"
 #include "game/world/KzScript.h"
 #include "game/world/KzWorldMgr.h"
+#include "game/rooms/KzRoomCalls.h"
 
 #include "platform/system/PlatSystem.h"
 
@@ -287,6 +288,25 @@ int32_t KzRoomServices::SendCreateItemAt(int32_t item, KzWorldObject* object, do
         return 0;
     }
     world->SendCreateItemAt(CurrentRoom(), item, at->position, heading, pitch, roll, 1, 0);
+    return 1;
+}
+
+int32_t KzRoomServices::SendCreateCharacterWithId(int32_t id, const char* name, int32_t kind, int32_t entry,
+                                                  int32_t arrival) {
+    if (world == nullptr || CurrentRoom() < 0) {
+        return 0;
+    }
+    if (KzNetworkGame()) {
+        gKzNetMgr->SendWorld14(id, CurrentRoom(), kind, name, entry, arrival);
+        return 1;
+    }
+    // Alone, this machine is the host and makes it at once.
+    if (world->FindObject(CurrentRoom(), id) == nullptr) {
+        KzWorldObject* made = world->CreateCharacter(CurrentRoom(), id, kind, name, entry, arrival);
+        if (gKzGame->roomHost != nullptr && gKzGame->roomHost->roomObject != nullptr) {
+            KzRoomNetCharacterCreated(gKzGame->roomHost->roomObject, dynamic_cast<KzCharacter*>(made));
+        }
+    }
     return 1;
 }
 

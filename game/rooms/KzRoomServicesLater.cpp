@@ -47,10 +47,3 @@ KzPage* KzRoomServices::OpenStage420Page() {
     Unwired("KzRoomServices::OpenStage420Page");
     return nullptr;
 }
-
-// Network play.
-
-int32_t KzRoomServices::SendCreateCharacterWithId(int32_t, const char*, int32_t, int32_t, int32_t) {
-    Unwired("KzRoomServices::SendCreateCharacterWithId");
-    return 0;
-}

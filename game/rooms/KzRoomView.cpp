@@ -15,7 +15,7 @@
 #include "game/ui/KzHotSpot.h"
 #include "game/ui/KzInterfaceMgr.h"
 #include "game/world/KzHero.h"
-#include "game/world/KzNetMgr.h"
+#include "game/net/KzNetMgr.h"
 #include "game/world/KzRoomHost.h"
 #include "game/world/KzWorldMgr.h"
 #include "game/world/KzWorldObject.h"

@@ -9,7 +9,7 @@
 #include "game/ui/KzInterfaceMgr.h"
 #include "game/world/KzHero.h"
 #include "game/world/KzRoomHost.h"
-#include "game/world/KzNetMgr.h"
+#include "game/net/KzNetMgr.h"
 #include "game/world/KzWorldMgr.h"
 #include "game/world/KzWorldWiring.h"
 #include "game/rooms/KzRoomBuild.h"
@@ -58,6 +58,9 @@ void KzWireRooms(KzGameHooks& hooks) {
 
 void KzCreateRoomServices(KzGame& game) {
     gKzRoomServices = new KzRoomServices;
+    if (gKzNetMgr != nullptr) {
+        KzRoomsConnectNet(*gKzNetMgr);
+    }
     KzInstallRoomsActions();
     KzInstallRoomHostParts();
     game.saves.AddProvider(KzRoomStateProvider(&game));

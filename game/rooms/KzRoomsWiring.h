@@ -5,11 +5,15 @@
 
 #include "game/frame/KzGameHooks.h"
 
+class KzNetMgr;
+
 void KzWireRooms(KzGameHooks& hooks);
 
 // The engine interface, with the script actions that say messages through
 // it (Say, TalkerSay and the end-of-game notice).
 void KzCreateRoomServices(KzGame& game);
+// What network messages ask of the rooms (KzRoomsNetFront.cpp).
+void KzRoomsConnectNet(KzNetMgr& net);
 void KzDestroyRoomServices(KzGame& game);
 void KzInstallRoomsActions();
 // Gives the spell manager the inventory's part of throws (or takes it back).

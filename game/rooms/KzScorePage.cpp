@@ -14,7 +14,7 @@
 #include "game/ui/KzScrollBar.h"
 #include "game/world/KzHero.h"
 #include "game/world/KzHeroStats.h"
-#include "game/world/KzNetMgr.h"
+#include "game/net/KzNetMgr.h"
 #include "game/world/KzPlayerCharacter.h"
 #include "scenes/framework/KzRoomServices.h"
 
@@ -236,7 +236,8 @@ void KzScorePage::MakeElements() {
 
     const bool network = KzNetworkGame();
     if (network) {
-        const auto& heroes = gKzNetMgr->remoteHeroes;
+        std::vector<const KzPlayerCharacter*> heroes;
+        gKzNetMgr->ForEachPlayer([&heroes](const KzPlayerCharacter* hero) { heroes.push_back(hero); });
         for (int32_t r = 0; r < kPlayerRows; ++r) {
             const bool named =
                 r < static_cast<int32_t>(heroes.size()) && heroes[static_cast<size_t>(r)] != nullptr;

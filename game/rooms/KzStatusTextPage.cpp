@@ -6,7 +6,7 @@
 #include "game/frame/KzMessageTree.h"
 #include "game/ui/KzInterfaceMgr.h"
 #include "game/ui/KzTextBox.h"
-#include "game/world/KzNetMgr.h"
+#include "game/net/KzNetMgr.h"
 #include "scenes/framework/KzRoomServices.h"
 
 #include <iterator>

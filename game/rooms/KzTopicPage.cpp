@@ -12,7 +12,7 @@
 #include "game/ui/KzPicture.h"
 #include "game/ui/KzTextBox.h"
 #include "game/world/KzHero.h"
-#include "game/world/KzNetMgr.h"
+#include "game/net/KzNetMgr.h"
 #include "scenes/framework/KzRoomServices.h"
 
 #include <algorithm>

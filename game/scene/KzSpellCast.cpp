@@ -14,7 +14,7 @@
 #include "game/scene/KzWorldView.h"
 #include "game/world/KzCharacter.h"
 #include "game/world/KzHero.h"
-#include "game/world/KzNetMgr.h"
+#include "game/net/KzNetMgr.h"
 #include "game/world/KzPlayerCharacter.h"
 #include "game/world/KzRoomHost.h"
 #include "game/world/KzScriptAtom.h"
@@ -418,7 +418,7 @@ void KzSpellMgr::ReceiveCastStart(int32_t sender, const uint8_t* message, int32_
     const KzVector second = iPoint(in);
     const double value = in.F32();
     const int32_t style = in.I16();
-    KzPlayerCharacter* hero = gKzNetMgr->PlayerHero(sender);
+    KzPlayerCharacter* hero = gKzNetMgr->FindPlayer(sender);
     if (!in.Ok() || !iFinite(first) || !iFinite(second) || !std::isfinite(value) || hero == nullptr ||
         hero->active == 0) {
         return;
@@ -430,7 +430,7 @@ void KzSpellMgr::ReceiveCastDrop(int32_t sender, const uint8_t* message, int32_t
     if (message == nullptr || length < kKzMsgCastDropLength || gKzNetMgr == nullptr) {
         return;
     }
-    if (KzPlayerCharacter* hero = gKzNetMgr->PlayerHero(sender)) {
+    if (KzPlayerCharacter* hero = gKzNetMgr->FindPlayer(sender)) {
         delete static_cast<KzEffect*>(hero->attachedEffect);
         hero->attachedEffect = nullptr;
     }

@@ -4,7 +4,7 @@
 #include "game/frame/KzGame.h"
 #include "game/frame/Sound.h"
 #include "game/scene/KzEffect.h"
-#include "game/world/KzNetMgr.h"
+#include "game/net/KzNetMgr.h"
 #include "game/world/KzRoomHost.h"
 
 KzSpellMgr* gKzSpellMgr = nullptr;

@@ -5,7 +5,7 @@
 #include "game/ui/KzInterfaceMgr.h"
 #include "game/ui/KzLabel.h"
 #include "game/ui/KzTextField.h"
-#include "game/world/KzNetMgr.h"
+#include "game/net/KzNetMgr.h"
 
 KzChatPage::KzChatPage() {
     KzGraphic* const picture = LoadBackground(120043);

@@ -13,7 +13,7 @@
 #include "game/ui/KzPlayersPage.h"
 #include "game/ui/KzScreenPage.h"
 #include "game/world/KzHero.h"
-#include "game/world/KzNetMgr.h"
+#include "game/net/KzNetMgr.h"
 
 namespace {
 

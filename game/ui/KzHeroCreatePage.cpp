@@ -21,7 +21,7 @@
 #include "game/ui/KzScreenPage.h"
 #include "game/ui/KzTextField.h"
 #include "game/world/KzHero.h"
-#include "game/world/KzNetMgr.h"
+#include "game/net/KzNetMgr.h"
 #include "game/world/KzWorldMgr.h"
 
 #include <algorithm>
@@ -666,7 +666,12 @@ void KzHeroCreatePage::Finish() {
         gKzWorldMgr->SetUpNewGame();
     }
     const int32_t id = gKzWorldMgr != nullptr ? gKzWorldMgr->TakeObjectId() : 0;
-    const int32_t player = gKzNetMgr != nullptr ? gKzNetMgr->playerId : 0;
+    const int32_t player = gKzNetMgr != nullptr ? gKzNetMgr->ownPlayerId : 0;
+    // The network manager knows the hero by its id; a joiner's comes with the
+    // host's welcome.
+    if (gKzNetMgr != nullptr && mode != 2) {
+        gKzNetMgr->ownHeroId = id;
+    }
     auto* hero = new KzHero(id, game.heroModel, nameField->text, player);
     game.hero = hero;
     KzHeroStats& stats = hero->stats;
@@ -695,6 +700,9 @@ void KzHeroCreatePage::Finish() {
     if (!newWorld && gKzWorldMgr != nullptr) {
         gKzWorldMgr->SetUpNewGame();
         hero->id = gKzWorldMgr->TakeObjectId();
+        if (gKzNetMgr != nullptr) {
+            gKzNetMgr->ownHeroId = hero->id;
+        }
     }
     EnterGameWorld(0);
 }

@@ -1,13 +1,16 @@
 #include "game/ui/KzInterfaceWiring.h"
 
+#include "game/frame/KzExceptions.h"
 #include "game/frame/KzGame.h"
+#include "game/ui/KzElement.h"
 #include "game/ui/KzGameMenuPage.h"
 #include "game/ui/KzGraphicAction.h"
 #include "game/ui/KzHeroCreatePage.h"
 #include "game/ui/KzInterfaceMgr.h"
 #include "game/ui/KzInventoryMgr.h"
+#include "game/ui/KzScreenPage.h"
 #include "game/ui/KzKeyboard.h"
-#include "game/world/KzNetMgr.h"
+#include "game/net/KzNetMgr.h"
 #include "game/world/KzStats.h"
 
 namespace {
@@ -154,7 +157,23 @@ void KzCreateInterfaceMgr(KzGame&) {
     KzInstallInterfaceActions();
     // The network manager (made before) opens hero creation through it.
     if (gKzNetMgr != nullptr) {
-        gKzNetMgr->openHeroCreation = KzShowHeroCreation;
+        KzNetFront& front = gKzNetMgr->front;
+        front.showHeroCreation = KzShowHeroCreation;
+        front.interfaceText = [](int32_t noun) { return gKzInterfaceMgr->UiText(noun); };
+        front.showCaption = [](const char* text, const KzVector& colour) {
+            gKzInterfaceMgr->ShowCaption(text, colour);
+        };
+        front.showNarration = [](const char* text, const KzVector& colour) {
+            gKzInterfaceMgr->ShowNarration(text, colour);
+        };
+        front.playSound = [](int32_t sound) {
+            try {
+                KzElement::PlaySound(sound);
+            } catch (const Kz::ResNotFound&) {
+                // A data set without the chat sound shows the line silently.
+            }
+        };
+        front.switchScreen = [](int32_t screen) { gKzInterfaceMgr->SwitchScreen(screen); };
     }
 }
 

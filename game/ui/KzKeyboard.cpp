@@ -4,7 +4,7 @@
 #include "game/ui/KzChatPage.h"
 #include "game/ui/KzInterfaceMgr.h"
 #include "game/ui/KzInventoryMgr.h"
-#include "game/world/KzNetMgr.h"
+#include "game/net/KzNetMgr.h"
 
 #include "platform/input/PlatInput.h"
 #include "platform/strings/PlatStrings.h"

@@ -8,7 +8,7 @@
 #include "game/ui/KzKeyBindingField.h"
 #include "game/ui/KzLabel.h"
 #include "game/ui/KzPicture.h"
-#include "game/world/KzNetMgr.h"
+#include "game/net/KzNetMgr.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "game/ui/KzGraphic.h"
 #include "game/ui/KzInterfaceMgr.h"
 #include "game/ui/KzLabel.h"
-#include "game/world/KzNetMgr.h"
+#include "game/net/KzNetMgr.h"
 #include "game/world/KzPlayerCharacter.h"
 
 namespace {
@@ -47,9 +47,9 @@ void KzPlayersPage::BuildRows() {
         nameLabels[row] = timeLabels[row] = nullptr;
     }
     int32_t row = 0;
-    for (const KzPlayerCharacter* player : gKzNetMgr->remoteHeroes) {
+    gKzNetMgr->ForEachPlayer([this, &row](const KzPlayerCharacter* player) {
         if (row >= kRows) {
-            break;
+            return;
         }
         const int32_t y = 210 + 13 * row;
         nameLabels[row] = new KzLabel(KzPoint{180, y}, player->name.c_str(), 5, kGreen, 0);
@@ -57,7 +57,7 @@ void KzPlayersPage::BuildRows() {
         AddElement(nameLabels[row]);
         AddElement(timeLabels[row]);
         ++row;
-    }
+    });
 }
 
 void KzPlayersPage::Update() {
@@ -68,8 +68,8 @@ void KzPlayersPage::Update() {
             lastPingTime = now;
         }
         int32_t row = 0;
-        for (KzPlayerCharacter* player : gKzNetMgr->remoteHeroes) {
-            if (player->playerId != gKzNetMgr->playerId) {
+        gKzNetMgr->ForEachPlayer([this, ping, &row](KzPlayerCharacter* player) {
+            if (player->playerId != gKzNetMgr->ownPlayerId) {
                 if (ping) {
                     gKzNetMgr->SendPing(player->playerId);
                 } else if (player->pingTime > 0) {
@@ -82,7 +82,7 @@ void KzPlayersPage::Update() {
                 }
             }
             ++row;
-        }
+        });
     }
     Draw();
     for (const KzRect& line : kHeaderLines) {

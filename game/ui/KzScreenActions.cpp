@@ -7,7 +7,7 @@
 #include "game/ui/KzHeroCreatePage.h"
 #include "game/ui/KzInterfaceMgr.h"
 #include "game/ui/KzScreenPage.h"
-#include "game/world/KzNetMgr.h"
+#include "game/net/KzNetMgr.h"
 
 void KzDrawTestPattern(KzGame& game);
 
@@ -25,11 +25,12 @@ void KzInterfaceMgr::SwitchScreen(int32_t screen) {
     gKzGame->WaitFrame();
     SetCursor(kKzCursorDefault);
     if (gKzGame->lobby != 0) {
+        // Cleared first: a lobby game that cannot start comes back here.
+        gKzGame->lobby = 0;
         ScreenAction(3);
         if (currentPage != nullptr) {
             currentPage->Draw();
         }
-        gKzGame->lobby = 0;
     }
 }
 
@@ -55,16 +56,15 @@ void KzInterfaceMgr::ScreenAction(int32_t action) {
         KzShowHeroCreation(action);
         break;
     case 3:
-        if (net == nullptr || net->StartLobbyGame() == 0) {
+        // 3: a lobby session runs and hero creation is open; anything else
+        // goes back to the first start screen.
+        if (net == nullptr) {
             game.quit = 1;
-        } else {
+        } else if (net->StartLobbyGame() != 3) {
             SwitchScreen(0);
         }
         break;
     case 4:
-        if (net != nullptr) {
-            net->single = 1;
-        }
         KzFilePage::Open(KzFilePage::kRestore, LoadGameCallback, 0);
         break;
     default:
@@ -92,7 +92,7 @@ void EnterGameWorld(int32_t loaded) {
             gKzNetMgr->BeginSingle(1);
         }
     } else if (KzNetworkGame()) {
-        KzRoomTarget bedroom{kBedrooms + gKzNetMgr->playerIndex, 0, 0};
+        KzRoomTarget bedroom{kBedrooms + gKzNetMgr->ownSlot, 0, 0};
         game.ChangeRoom(&bedroom, 0, 0);
     } else {
         game.ChangeRoom(&game.start, 0, 0);

@@ -6,6 +6,7 @@
 #include "game/frame/KzResourceMgr.h"
 #include "game/frame/KzResourceNames.h"
 #include "game/frame/Sound.h"
+#include "game/net/KzNetMgr.h"
 #include "game/world/KzPointsTable.h"
 
 #include "platform/system/PlatSystem.h"
@@ -107,4 +108,10 @@ void KzInstallGameRules(KzGame& game) {
 
 void KzRemoveGameRules() {
     delete dynamic_cast<KzGameRules*>(KzSetRules(nullptr));
+}
+
+void KzGameRules::SendStats() {
+    if (KzNetworkGame()) {
+        gKzNetMgr->SendStats();
+    }
 }

@@ -40,6 +40,8 @@ public:
     bool HasItem(int32_t item) override;
     bool ItemInUse(int32_t item) override;
     void AddItem(int32_t item, int32_t count, int32_t owner) override;
+    // A flag awarded in a session: message 28 to every player.
+    void SendStats() override;
 
     KzMessageTree& DefaultMessages() { return *messages; }
     const std::vector<KzScoreEntry>& PointsTable() const { return points; }

@@ -4,10 +4,20 @@
 
 #include "game/world/KzCombatant.h"
 
+class KzPlayerCharacter;
+
+// A player's place in the network manager's player list (the character's
+// own list node holds its place in its room's list).
+class KzNetLink : public KzListNode {
+public:
+    explicit KzNetLink(KzPlayerCharacter* player) : player(player) {}
+    KzPlayerCharacter* const player;
+};
+
 class KzPlayerCharacter : public KzCombatant {
 public:
-    KzPlayerCharacter(int32_t id, int32_t kind, const char* name, int32_t playerId)
-        : KzCombatant(id, kind, name), playerId(playerId) {}
+    // Links itself into the network manager's player list.
+    KzPlayerCharacter(int32_t id, int32_t kind, const char* name, int32_t playerId);
 
     // Shows or hides a spell's effect; hiding sends the effect mask
     // (property 256).
@@ -23,4 +33,5 @@ public:
     int32_t pingTime = 0;
     void* attachedEffect = nullptr;
     uint32_t effectMask = 0;
+    KzNetLink netLink{this};
 };

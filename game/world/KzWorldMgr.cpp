@@ -5,7 +5,7 @@
 #include "game/world/KzFreeModel.h"
 #include "game/world/KzItemObject.h"
 #include "game/world/KzMobileObject.h"
-#include "game/world/KzNetMgr.h"
+#include "game/net/KzNetMgr.h"
 #include "game/world/KzStateObject.h"
 #include "game/world/KzWorldHost.h"
 
@@ -212,8 +212,7 @@ int32_t KzWorldMgr::CountObjects() const {
 void KzWorldMgr::SendDeleteObject(int32_t room, int32_t id, int32_t kind) {
     RoomIndex(room);
     if (KzNetworkGame()) {
-        const int32_t words[3] = {room, id, kind};
-        gKzNetMgr->SendWorldMessage(12, sizeof words, words);
+        gKzNetMgr->SendWorld12(room, id, kind);
         return;
     }
     DeleteObject(FindObject(room, id), 0);
@@ -222,8 +221,7 @@ void KzWorldMgr::SendDeleteObject(int32_t room, int32_t id, int32_t kind) {
 void KzWorldMgr::SendCreateItem(int32_t room, int32_t item, int32_t entry, int32_t quantity) {
     RoomIndex(room);
     if (KzNetworkGame()) {
-        const int32_t words[4] = {room, item, entry, quantity};
-        gKzNetMgr->SendWorldMessage(15, sizeof words, words);
+        gKzNetMgr->SendWorld15(room, item, entry, quantity, 0);
         return;
     }
     CreateItem(room, TakeObjectId(), item, entry, quantity, 0);
@@ -232,8 +230,7 @@ void KzWorldMgr::SendCreateItem(int32_t room, int32_t item, int32_t entry, int32
 void KzWorldMgr::SendPlaceItem(int32_t room, int32_t id, int32_t item, int32_t entry, int32_t quantity) {
     RoomIndex(room);
     if (KzNetworkGame()) {
-        const int32_t words[5] = {room, id, item, entry, quantity};
-        gKzNetMgr->SendWorldMessage(17, sizeof words, words);
+        gKzNetMgr->SendWorld17(room, id, item, entry, quantity, 0);
         return;
     }
     CreateItem(room, id, item, entry, quantity, 0);
@@ -243,15 +240,7 @@ void KzWorldMgr::SendCreateItemAt(int32_t room, int32_t item, const KzVector& po
                                   double pitch, double roll, int32_t quantity, int32_t flag) {
     RoomIndex(room);
     if (KzNetworkGame()) {
-        KzByteWriter out;
-        out.I32(room);
-        out.I32(item);
-        for (const double v : {position.x, position.y, position.z, heading, pitch, roll}) {
-            out.F64(v);
-        }
-        out.I32(quantity);
-        out.I32(flag);
-        gKzNetMgr->SendWorldMessage(16, static_cast<int32_t>(out.Size()), out.Data().data());
+        gKzNetMgr->SendWorld16(room, item, position, heading, pitch, roll, quantity, flag);
         return;
     }
     CreateItemAt(room, TakeObjectId(), item, position, heading, pitch, roll, quantity, flag);
@@ -260,16 +249,7 @@ void KzWorldMgr::SendCreateItemAt(int32_t room, int32_t item, const KzVector& po
 void KzWorldMgr::SendCreateCharacter(int32_t room, int32_t kind, const char* name, int32_t entry) {
     RoomIndex(room);
     if (KzNetworkGame()) {
-        KzByteWriter out;
-        out.I32(room);
-        out.I32(kind);
-        out.I32(entry);
-        char text[32] = {};
-        if (name != nullptr) {
-            std::snprintf(text, sizeof text, "%s", name);
-        }
-        out.Bytes(text, sizeof text);
-        gKzNetMgr->SendWorldMessage(13, static_cast<int32_t>(out.Size()), out.Data().data());
+        gKzNetMgr->SendWorld13(room, kind, name, entry, 0);
         return;
     }
     CreateCharacter(room, TakeObjectId(), kind, name, entry, 0);
@@ -278,13 +258,7 @@ void KzWorldMgr::SendCreateCharacter(int32_t room, int32_t kind, const char* nam
 void KzWorldMgr::SendCreateEffectObject(int32_t room, const KzVector& position, int32_t value) {
     RoomIndex(room);
     if (KzNetworkGame()) {
-        KzByteWriter out;
-        out.I32(room);
-        for (const double v : {position.x, position.y, position.z}) {
-            out.F64(v);
-        }
-        out.I32(value);
-        gKzNetMgr->SendWorldMessage(18, static_cast<int32_t>(out.Size()), out.Data().data());
+        gKzNetMgr->SendWorld18(room, position, value);
         return;
     }
     CreateEffectObject(room, TakeObjectId(), position, value);

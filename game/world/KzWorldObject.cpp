@@ -1,6 +1,6 @@
 #include "game/world/KzWorldObject.h"
 
-#include "game/world/KzNetMgr.h"
+#include "game/net/KzNetMgr.h"
 #include "game/world/KzScript.h"
 
 #include <algorithm>

@@ -7,7 +7,7 @@
 #include "game/world/KzCombatMgr.h"
 #include "game/world/KzGameRules.h"
 #include "game/world/KzHero.h"
-#include "game/world/KzNetMgr.h"
+#include "game/net/KzNetMgr.h"
 #include "game/world/KzRoomHost.h"
 #include "game/world/KzScript.h"
 #include "game/world/KzWorldActions.h"
@@ -26,6 +26,11 @@ constexpr const char* kWorldSections[] = {"WRLD", "HERO", "PLAY"};
 void KzWireWorld(KzGameHooks& hooks) {
     hooks.factories[kKzStateSlots] = {KzCreateStateSlots, KzDestroyStateSlots};
     hooks.factories[kKzNetMgr] = {KzCreateNetMgr, KzDestroyNetMgr};
+    hooks.netPoll = [](KzGame&) {
+        if (gKzNetMgr != nullptr) {
+            gKzNetMgr->Poll();
+        }
+    };
     hooks.factories[kKzWorldMgr] = {KzCreateLiveWorld, KzDestroyLiveWorld};
     hooks.scripts = KzStepScripts;
     hooks.roomUpdate = KzUpdateRoom;

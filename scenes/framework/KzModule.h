@@ -53,7 +53,7 @@
 #include "game/world/KzHeroStats.h"
 #include "game/world/KzItemObject.h"
 #include "game/world/KzMonster.h"
-#include "game/world/KzNetMgr.h"
+#include "game/net/KzNetMgr.h"
 #include "game/world/KzNpc.h"
 #include "game/world/KzRegionManager.h"
 #include "game/world/KzScript.h"

@@ -171,6 +171,8 @@ bool TvxFrontPictures(std::vector<TvxResourceItem>& items, std::string& error) {
     TvxCanvas menu = iParchmentPanel(280, 250, 6);
     TvxCanvas chat = iParchmentPanel(340, 130, 5);
     return TvxAddPicture(items, 120075, 2, {TvxCel(0, 0, {iStartBackground()})}, error) &&
+           // The network pages and session screens stand on the same ground.
+           TvxAddPicture(items, 160000, 2, {TvxCel(0, 0, {iStartBackground()})}, error) &&
            TvxAddPicture(items, 120074, 3, {TvxCel(103, 81, {iTitle()})}, error) &&
            TvxAddPicture(items, 120066, 3, {TvxCel(0, 0, iCreditsFrames())}, error) &&
            TvxAddPicture(items, 120016, 2, {TvxCel(120, 81, {iParchmentPanel(400, 34, 3)})}, error) &&

@@ -204,10 +204,9 @@ std::vector<TvxResourceItem> TvxSampleSounds() {
     // loops without a click.
     items.push_back(iSound(60655, TvxTone(1, 16, 22050, 1000, {{110, 0.08}, {165, 0.04}}, {}, 0, 0)));
     // Items used on the hero (drinks, potions, tonics, the torch, the crystal),
-    // a cast refused while blocked, the ticket's journey, a prayer and equipment put on:
-    // short tones of their own pitch.
-    for (const int32_t number :
-         {60886, 60998, 60999, 61008, 60873, 60919, 60048, 60467, 60744, 60745, 60746, 60747, 60748, 60939}) {
+    // a cast refused while blocked, the ticket's journey and a prayer: short
+    // tones of their own pitch (equipment put on sounds with the item pages').
+    for (const int32_t number : {60886, 60998, 60999, 61008, 60873, 60919, 60048, 60467, 60939}) {
         const double pitch = 400.0 + (number % 89) * 10.0;
         items.push_back(iSound(number, TvxTone(1, 16, 22050, 80, {{pitch, 0.3}}, {}, 2, 40)));
     }

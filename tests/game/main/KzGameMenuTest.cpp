@@ -18,7 +18,8 @@
 #include "game/ui/KzPlayersPage.h"
 #include "game/ui/KzScreenPage.h"
 #include "game/ui/KzTextField.h"
-#include "game/world/KzNetMgr.h"
+#include "game/net/KzNetMgr.h"
+#include "tests/game/KzTestNet.h"
 #include "game/world/KzRemoteHero.h"
 #include "game/world/KzRoomHost.h"
 
@@ -32,18 +33,16 @@
 
 namespace {
 
-// Network play as the pages see it: a session, and what they send.
-class iNet : public KzNetMgr {
-public:
-    bool IsNetworkGame() const override { return true; }
-    void SendText(const char* text, int32_t player) override { texts.emplace_back(text, player); }
-    void SendPing(int32_t player) override { pings.push_back(player); }
-    void EndSession() override { ++ended; }
-
-    std::vector<std::pair<std::string, int32_t>> texts;
-    std::vector<int32_t> pings;
-    int32_t ended = 0;
-};
+// What went out in messages of a type: the addressee and the bytes.
+std::vector<PlatRecordingCarrier::Sent> iSentOfType(const PlatRecordingCarrier& carrier, uint8_t type) {
+    std::vector<PlatRecordingCarrier::Sent> out;
+    for (const auto& sent : carrier.sent) {
+        if (!sent.bytes.empty() && sent.bytes[0] == type) {
+            out.push_back(sent);
+        }
+    }
+    return out;
+}
 
 class KzGameMenu : public KzFrontEnd {
 protected:
@@ -52,15 +51,19 @@ protected:
         Start();
         standIn = gKzNetMgr;
     }
-    void TearDown() override { gKzNetMgr = standIn; }
-    void WithNetwork(int32_t host) {
-        net.isHost = host;
-        net.playerId = 1;
-        gKzNetMgr = &net;
+    void TearDown() override {
+        session.reset();
+        gKzNetMgr = standIn;
     }
+    // A session of this machine as host or client, with the hero its player.
+    void WithNetwork(int32_t host) {
+        session.reset();
+        session = std::make_unique<KzTestNet>(1, host);
+    }
+    KzNetMgr& Net() { return session->net; }
     static KzPoint At(const KzButton* button) { return KzPoint{button->graphic->x, button->graphic->y}; }
 
-    iNet net;
+    std::unique_ptr<KzTestNet> session;
     KzNetMgr* standIn = nullptr;
 };
 
@@ -110,7 +113,7 @@ TEST_F(KzGameMenu, ItsButtonsFollowTheGameThatRuns) {
             EXPECT_EQ(At(menu->tipsButton), (KzPoint{337, 253}));
         }
         Ui().CloseAllPages();
-        gKzNetMgr = standIn;
+        session.reset();
     }
 }
 
@@ -143,15 +146,15 @@ TEST_F(KzGameMenu, TheQuitQuestionLeavesPlaysOnOrGoesBackToTheStartScreen) {
         int32_t ended;
         bool startScreen;
         bool heroKept;
-    } cases[] = {{1, false, 1, 0, false, true},
-                 {1, true, 0, 1, false, true},
-                 {2, false, 0, 0, false, true},
-                 {3, false, 0, 0, true, false}};
+        int32_t fadeOut; // of the ambience, on the way back
+    } cases[] = {{1, false, 1, 0, false, true, 0},
+                 {1, true, 0, 1, true, true, 0}, // the session ends and the start screen shows
+                 {2, false, 0, 0, false, true, 0},
+                 {3, false, 0, 0, true, false, 1000}};
     static int32_t fadeOut = 0;
     Ui().stopAmbience = [](int32_t ms) { fadeOut = ms; };
     for (const auto& c : cases) {
         game->quit = 0;
-        net.ended = 0;
         fadeOut = 0;
         NewGame();
         if (c.network) {
@@ -164,12 +167,12 @@ TEST_F(KzGameMenu, TheQuitQuestionLeavesPlaysOnOrGoesBackToTheStartScreen) {
         EXPECT_STREQ(question->buttons[2]->name, "Start screen");
         Click(question->buttons[c.button - 1]);
         EXPECT_EQ(game->quit, c.quit) << c.button;
-        EXPECT_EQ(net.ended, c.ended) << c.button;
+        EXPECT_EQ(session != nullptr ? session->carrier->closed : 0, c.ended) << c.button;
         EXPECT_EQ(Top<KzScreenPage>() != nullptr, c.startScreen) << c.button;
         EXPECT_EQ(game->hero != nullptr, c.heroKept) << c.button;
-        EXPECT_EQ(fadeOut, c.startScreen ? 1000 : 0) << "the ambience fades out on the way back";
+        EXPECT_EQ(fadeOut, c.fadeOut) << c.button;
         Ui().CloseAllPages();
-        gKzNetMgr = standIn;
+        session.reset();
     }
 }
 
@@ -249,6 +252,7 @@ TEST_F(KzGameMenu, BuildPathKeepsOnlyAPlainNameInTheFolderOfTheMode) {
 TEST_F(KzGameMenu, TheChatLineGoesToEveryPlayerFromTheChatKey) {
     NewGame();
     WithNetwork(1);
+    KzRemoteHero other(2);
     host.input.SetKeyDown(13, true); // Enter: the chat action
     Frames(1);
     EXPECT_EQ(Ui().currentPage, nullptr) << "the page comes the frame after";
@@ -267,39 +271,47 @@ TEST_F(KzGameMenu, TheChatLineGoesToEveryPlayerFromTheChatKey) {
     Ui().ShowPage(new KzChatPage(), 0);
     Type(std::string(200, 'x'));
     Key(13);
-    ASSERT_EQ(net.texts.size(), 3u);
-    EXPECT_EQ(net.texts[0], (std::pair<std::string, int32_t>{"hello, all", 0}));
-    EXPECT_EQ(net.texts[1], (std::pair<std::string, int32_t>{"", 0}));
-    EXPECT_EQ(net.texts[2].first, std::string(128, 'x'));
+    const auto texts = iSentOfType(*session->carrier, 3);
+    ASSERT_EQ(texts.size(), 3u);
+    auto text = [](const PlatRecordingCarrier::Sent& sent) {
+        return std::string(reinterpret_cast<const char*>(sent.bytes.data() + 4));
+    };
+    EXPECT_EQ(text(texts[0]), "hello, all");
+    EXPECT_EQ(texts[0].to, 2) << "to every other player";
+    EXPECT_EQ(text(texts[1]), "");
+    EXPECT_EQ(text(texts[2]), std::string(128, 'x'));
 }
 
 TEST_F(KzGameMenu, ThePlayersPageShowsEachPlayersPingOnceItIsTimed) {
-    NewGame();
+    KzHero* self = NewGame();
     WithNetwork(1);
-    KzRemoteHero ann(2), ben(3), self(1);
+    KzRemoteHero ann(2), ben(3);
     ann.name = "Ann";
     ben.name = "Ben";
-    net.remoteHeroes = {&ann, &self, &ben};
+    Net().players.InsertAfter(&self->netLink, &ann.netLink); // Ann, this player, Ben
     Click(OpenMenu()->playersButton);
     auto* players = Top<KzPlayersPage>();
     ASSERT_NE(players, nullptr);
-    EXPECT_EQ(net.playersPage, 1);
+    EXPECT_EQ(Net().playersPage, 1);
     EXPECT_STREQ(players->nameLabels[0]->text, "Ann");
     EXPECT_STREQ(players->nameLabels[2]->text, "Ben");
     EXPECT_STREQ(players->timeLabels[0]->text, "--");
     EXPECT_STREQ(players->timeLabels[2]->text, "--");
-    for (int i = 0; i < 260 && net.pings.empty(); ++i) {
+    for (int i = 0; i < 260 && iSentOfType(*session->carrier, 0).empty(); ++i) {
         Frames(1);
     }
-    EXPECT_EQ(net.pings, (std::vector<int32_t>{2, 3})) << "every five seconds, not to this player";
+    std::vector<int32_t> pings;
+    for (const auto& sent : iSentOfType(*session->carrier, 0)) {
+        pings.push_back(sent.to);
+    }
+    EXPECT_EQ(pings, (std::vector<int32_t>{2, 3})) << "every five seconds, not to this player";
     ann.pingTime = 42;
     Frames(1);
     EXPECT_STREQ(players->timeLabels[0]->text, "42");
     EXPECT_EQ(ann.pingTime, 0);
     EXPECT_STREQ(players->timeLabels[2]->text, "--");
     Key(27);
-    EXPECT_EQ(net.playersPage, 0);
-    net.remoteHeroes.clear();
+    EXPECT_EQ(Net().playersPage, 0);
 }
 
 TEST_F(KzGameMenu, TheTipsGoRoundAfterTheEighth) {

@@ -17,7 +17,8 @@
 #include "game/ui/KzModelView.h"
 #include "game/ui/KzScreenPage.h"
 #include "game/ui/KzTextField.h"
-#include "game/world/KzNetMgr.h"
+#include "game/net/KzNetHostPage.h"
+#include "game/net/KzNetMgr.h"
 #include "game/world/KzRoomHost.h"
 
 #include "platform/files/PlatFile.h"
@@ -26,12 +27,6 @@
 #include <vector>
 
 namespace {
-
-// A network manager that says a session runs.
-class iSession : public KzNetMgr {
-public:
-    bool IsNetworkGame() const override { return true; }
-};
 
 class KzHeroCreation : public KzFrontEnd {
 protected:
@@ -52,7 +47,8 @@ protected:
     }
     void WithSession() {
         standIn = gKzNetMgr;
-        session.openHeroCreation = standIn->openHeroCreation;
+        session.front = standIn->front;
+        session.sessionRunning = 1;
         gKzNetMgr = &session;
     }
     std::string Remark(int32_t n) { return defaults->GetText(1, 8, n, 1); }
@@ -66,7 +62,7 @@ protected:
     }
 
     std::unique_ptr<KzMessageTree> defaults;
-    iSession session;
+    KzNetMgr session; // a session runs once WithSession installs it
     KzNetMgr* standIn = nullptr;
 };
 
@@ -145,6 +141,9 @@ TEST_F(KzHeroCreation, TheClassArrowsOfferTheClassesOfTheSituation) {
         }
         KzHeroCreatePage* page = Open();
         ASSERT_NE(page, nullptr);
+        // Opened as a single game's, which ends any session; the page of a
+        // network game is the same page with the session running.
+        session.sessionRunning = c.session ? 1 : 0;
         page->importStatus = c.importStatus;
         std::vector<int32_t> shown;
         for (size_t i = 0; i < c.classes.size(); ++i) {
@@ -355,7 +354,7 @@ TEST_F(KzHeroCreation, AFileTheImportRefusesChangesNothing) {
     EXPECT_EQ(page->importStatus, 0);
 }
 
-TEST_F(KzHeroCreation, CancelGoesBackAndAJoinWithoutASessionPagePlaysAlone) {
+TEST_F(KzHeroCreation, CancelGoesBackAndAJoinGoesOnToTheJoinPage) {
     Open();
     Key(27);
     EXPECT_NE(Top<KzScreenPage>(), nullptr);
@@ -367,9 +366,8 @@ TEST_F(KzHeroCreation, CancelGoesBackAndAJoinWithoutASessionPagePlaysAlone) {
     page->pointsField->SetValue(0);
     Key(13);
     ASSERT_NE(game->hero, nullptr);
-    ASSERT_NE(game->roomHost, nullptr);
-    EXPECT_EQ(game->roomHost->room, game->start.room);
-    EXPECT_EQ(gKzWorldMgr->FindObject(-1, game->hero->id), game->hero);
+    EXPECT_NE(Top<KzNetJoinPage>(), nullptr);
+    EXPECT_EQ(game->roomHost, nullptr) << "play waits for the session";
 }
 
 } // namespace

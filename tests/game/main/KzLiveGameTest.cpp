@@ -16,7 +16,7 @@
 #include "game/world/KzCombatMgr.h"
 #include "game/world/KzGameRules.h"
 #include "game/world/KzMonster.h"
-#include "game/world/KzNetMgr.h"
+#include "game/net/KzNetMgr.h"
 #include "game/world/KzRegionManager.h"
 #include "game/world/KzRoomHost.h"
 #include "game/world/KzScript.h"

@@ -9,7 +9,9 @@
 #include "game/ui/KzGameMenuPage.h"
 #include "game/ui/KzMessageBoxPage.h"
 #include "game/ui/KzSlider.h"
-#include "game/world/KzNetMgr.h"
+#include "game/net/KzNetMgr.h"
+#include "game/world/KzRemoteHero.h"
+#include "tests/game/KzTestNet.h"
 #include "game/world/KzStateObject.h"
 #include "game/world/KzWorldMgr.h"
 
@@ -19,19 +21,19 @@
 
 namespace {
 
-// A network game as the page sees it: the replicated values it sends.
-class iNet : public KzNetMgr {
-public:
-    bool IsNetworkGame() const override { return true; }
-    void SendObjectMessage(int32_t id, int32_t code, int32_t length, const void* data) override {
+// What left this machine as object messages: id, property code, value.
+std::vector<std::vector<int32_t>> iSentValues(const PlatRecordingCarrier& carrier) {
+    std::vector<std::vector<int32_t>> out;
+    for (const auto& sent : carrier.sent) {
+        const uint8_t* m = sent.bytes.data();
         int32_t v = 0;
-        if (length >= 4) {
-            std::memcpy(&v, data, 4);
+        if (sent.bytes.size() >= 16) {
+            std::memcpy(&v, m + 12, 4);
         }
-        sent.push_back({id, code, v});
+        out.push_back({static_cast<int16_t>(m[6] | m[7] << 8), m[8] | m[9] << 8, v});
     }
-    std::vector<std::vector<int32_t>> sent;
-};
+    return out;
+}
 
 class KzOptions : public KzFrontEnd {
 protected:
@@ -45,6 +47,8 @@ protected:
         if (gKzInterfaceMgr != nullptr) {
             gKzInterfaceMgr->CloseAllPages();
         }
+        other.reset();
+        session.reset();
         gKzNetMgr = standIn;
     }
     KzOptionsPage* OpenFromMenu() {
@@ -61,15 +65,19 @@ protected:
     // A network game of this machine as host or client, with the shared
     // difficulty object.
     KzStateObject* WithNetwork(int32_t host, int32_t difficulty) {
-        net.isHost = host;
-        gKzNetMgr = &net;
+        session = std::make_unique<KzTestNet>(1, host);
+        other = std::make_unique<KzRemoteHero>(host != 0 ? 2 : KzNetMgr::kHostPlayer);
         auto* shared = new KzStateObject(0, difficulty);
         gKzWorldMgr->AddObject(0, shared, 0);
         return shared;
     }
 
-    iNet net;
+    std::unique_ptr<KzTestNet> session;
+    std::unique_ptr<KzRemoteHero> other; // the other player of the session
     KzNetMgr* standIn = nullptr;
+    std::vector<std::vector<int32_t>> Sent() const {
+        return session != nullptr ? iSentValues(*session->carrier) : std::vector<std::vector<int32_t>>{};
+    }
 };
 
 TEST_F(KzOptions, CancelDropsEveryChangeAlsoThoseOfDefaults) {
@@ -148,7 +156,7 @@ TEST_F(KzOptions, ANetworkClientOpensOnRow2AndOnlyTheHostChangesTheDifficulty) {
     EXPECT_EQ(page->values[0], 70) << "Defaults leave it alone";
     Click(page->okButton);
     EXPECT_EQ(game->profile.settings[KzProfile::kDifficulty], 70);
-    EXPECT_TRUE(net.sent.empty());
+    EXPECT_TRUE(Sent().empty());
 }
 
 TEST_F(KzOptions, TheHostSendsTheDifficultyToEveryPlayer) {
@@ -159,7 +167,7 @@ TEST_F(KzOptions, TheHostSendsTheDifficultyToEveryPlayer) {
     page->sliders[0]->SetValue(20);
     page->sliders[0]->change(page->sliders[0]);
     Click(page->okButton);
-    EXPECT_EQ(net.sent, (std::vector<std::vector<int32_t>>{{0, 0, 20}}));
+    EXPECT_EQ(Sent(), (std::vector<std::vector<int32_t>>{{0, 0, 20}}));
     EXPECT_EQ(game->gameState->difficulty, 20);
 }
 

@@ -11,7 +11,7 @@
 #include "game/ui/KzPicture.h"
 #include "game/ui/KzScrollBar.h"
 #include "game/world/KzHero.h"
-#include "game/world/KzNetMgr.h"
+#include "game/net/KzNetMgr.h"
 #include "game/world/KzPlayerCharacter.h"
 #include "platform/files/PlatFileSystem.h"
 #include "scenes/framework/KzRoomServices.h"
@@ -51,11 +51,6 @@ std::vector<int32_t> gDone;
 void iDone(void*, KzCallbackArg score) {
     gDone.push_back(static_cast<int32_t>(score));
 }
-
-class iNetwork : public KzNetMgr {
-public:
-    bool IsNetworkGame() const override { return true; }
-};
 
 class KzScore : public KzFrontEnd {
 protected:
@@ -247,10 +242,10 @@ TEST_F(KzScore, TheEndOfTheGameOffersASaveThenReportsTheScore) {
 }
 
 TEST_F(KzScore, ANetworkGameNamesTheOtherPlayersWithoutFigures) {
-    iNetwork net;
-    KzPlayerCharacter other(900, 10, "Rowan", 2);
-    net.remoteHeroes.push_back(&other);
+    KzNetMgr net;
+    net.sessionRunning = 1;
     gKzNetMgr = &net;
+    KzPlayerCharacter other(900, 10, "Rowan", 2);
     KzScorePage* page = KzScorePage::Open(nullptr);
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->playersButton->visible, 1);

@@ -5,18 +5,13 @@
 #include "game/frame/GameStateBlock.h"
 #include "game/rooms/KzStatusTextPage.h"
 #include "game/ui/KzTextBox.h"
-#include "game/world/KzNetMgr.h"
+#include "game/net/KzNetMgr.h"
 #include "scenes/framework/KzRoomServices.h"
 
 #include <initializer_list>
 #include <string>
 
 namespace {
-
-class iNetwork : public KzNetMgr {
-public:
-    bool IsNetworkGame() const override { return true; }
-};
 
 GameStateBlock iState(std::initializer_list<int32_t> flags, double time = 43200.0, int32_t setting = 50) {
     GameStateBlock state{};
@@ -115,7 +110,8 @@ TEST_F(KzStatusText, ALeftAlignedTextAndANetworkGame) {
     Key(27);
     EXPECT_EQ(KzStatusTextPage::open, nullptr);
 
-    iNetwork net;
+    KzNetMgr net;
+    net.sessionRunning = 1;
     gKzNetMgr = &net;
     EXPECT_EQ(KzStatusTextPage::Open(), 0);
     ASSERT_NE(KzStatusTextPage::open, nullptr);

@@ -13,7 +13,7 @@
 #include "game/ui/KzPicture.h"
 #include "game/ui/KzTextBox.h"
 #include "game/world/KzHero.h"
-#include "game/world/KzNetMgr.h"
+#include "game/net/KzNetMgr.h"
 #include "scenes/framework/KzRoomServices.h"
 
 #include <initializer_list>
@@ -21,11 +21,6 @@
 #include <vector>
 
 namespace {
-
-class iNetwork : public KzNetMgr {
-public:
-    bool IsNetworkGame() const override { return true; }
-};
 
 GameStateBlock iFlags(std::initializer_list<int32_t> flags) {
     GameStateBlock state{};
@@ -264,7 +259,8 @@ TEST_F(KzTopics, ALongHeroNameFormatsWhole) {
 }
 
 TEST_F(KzTopics, ANetworkGameOffersEntryZero) {
-    iNetwork net;
+    KzNetMgr net;
+    net.sessionRunning = 1;
     gKzNetMgr = &net;
     KzTopicPage* page = KzTopicPage::Open();
     ASSERT_NE(page, nullptr);

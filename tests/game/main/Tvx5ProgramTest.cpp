@@ -73,6 +73,14 @@ TEST_F(Tvx5ProgramTest, SixtyHeadlessFramesLeaveTheDefaultProfileAndTheStartScre
     }
 }
 
+TEST_F(Tvx5ProgramTest, StartedByTheLobbyWithTheShippedLibraryItShowsTheStartScreen) {
+    // The shipped lobby library reports no lobby: the game goes on at start
+    // screen 0 instead of ending.
+    const std::string png = dir / "lobby.png";
+    ASSERT_EQ(Run("--frames 60 --pixel-format 565 --dump-frame '" + png + "' nexa"), 0) << Errors();
+    iExpectSameImage(png, std::string(TVX_TEST_DATA) + "/start565.png");
+}
+
 TEST_F(Tvx5ProgramTest, AScriptedPlayerMakesAHeroFromTheStartScreen) {
     // Enter on the start screen, the offered name replaced by a typed one,
     // a statistic raised and the next one refused its lowering.

@@ -11,8 +11,10 @@
 #include "game/ui/KzInterfaceMgr.h"
 #include "game/ui/KzInventoryMgr.h"
 #include "game/world/KzCombatMgr.h"
+#include "game/net/KzNetMgr.h"
 #include "game/world/KzHero.h"
-#include "game/world/KzNetMgr.h"
+#include "game/world/KzRemoteHero.h"
+#include "tests/game/KzTestNet.h"
 #include "game/world/KzRoomHost.h"
 #include "scenes/framework/KzRoomEvent.h"
 #include "scenes/framework/KzRoomServices.h"
@@ -157,58 +159,42 @@ TEST_F(KzRoomsInGame, RoomsWithoutAModuleAreRefusedAndTheRoomStays) {
     }
 }
 
-// The network manager of a session: what it was asked to send.
-class iRecordingNet : public KzNetMgr {
-public:
-    int32_t Send(int32_t to, int32_t type, int32_t reliable, const void* body, int32_t length) override {
-        const auto* bytes = static_cast<const uint8_t*>(body);
-        sent.push_back({to, type, reliable, std::vector<uint8_t>(bytes, bytes + length)});
-        return 0;
-    }
-    int32_t LocalPlayer() const override { return 3; }
-    struct Message {
-        int32_t to, type, reliable;
-        std::vector<uint8_t> body;
-    };
-    std::vector<Message> sent;
-};
-
 TEST_F(KzRoomsInGame, AChangeTellsEveryPlayerWithMessageNine) {
     KzHero* hero = NewGame(0);
-    iRecordingNet net;
-    KzNetMgr* own = gKzNetMgr;
-    gKzNetMgr = &net;
+    std::vector<uint8_t> body;
     KzByteWriter state;
     hero->Save(state);
-    KzRoomTarget next{kOtherRoom, 0, 0};
-    game->ChangeRoom(&next, 0, 0);
-    gKzNetMgr = own;
-    ASSERT_EQ(net.sent.size(), 1u);
-    const auto& m = net.sent[0];
-    EXPECT_EQ(m.to, 0);
-    EXPECT_EQ(m.type, 9);
-    EXPECT_EQ(m.reliable, 1);
-    ASSERT_EQ(m.body.size(), 12u + static_cast<size_t>(hero->GetSaveSize()));
+    {
+        KzTestNet session;
+        KzRemoteHero other(7);
+        KzRoomTarget next{kOtherRoom, 0, 0};
+        game->ChangeRoom(&next, 0, 0);
+        ASSERT_EQ(session.carrier->sent.size(), 1u);
+        EXPECT_EQ(session.carrier->sent[0].to, 7);
+        EXPECT_EQ(session.carrier->sent[0].flags, kPlatSendGuaranteed);
+        body = session.carrier->sent[0].bytes;
+    }
+    const auto& m = body;
+    ASSERT_EQ(m.size(), 12u + static_cast<size_t>(hero->GetSaveSize()));
     const uint8_t head[12] = {
         9, 0, 0, 0, 780 & 0xFF, 780 >> 8, static_cast<uint8_t>(hero->id), static_cast<uint8_t>(hero->id >> 8),
         0, 0, 0, 0};
-    EXPECT_EQ(std::vector<uint8_t>(m.body.begin(), m.body.begin() + 12),
-              std::vector<uint8_t>(head, head + 12));
-    EXPECT_EQ(std::vector<uint8_t>(m.body.begin() + 12, m.body.end()), state.Data());
+    EXPECT_EQ(std::vector<uint8_t>(m.begin(), m.begin() + 12), std::vector<uint8_t>(head, head + 12));
+    EXPECT_EQ(std::vector<uint8_t>(m.begin() + 12, m.end()), state.Data());
 }
 
 TEST_F(KzRoomsInGame, TheBedroomIsThePlayersOwnAndTheBusyCounterStartsAfresh) {
     KzHero* hero = NewGame(0);
     hero->BlockInput();
     hero->BlockInput();
-    iRecordingNet net;
-    KzNetMgr* own = gKzNetMgr;
-    gKzNetMgr = &net;
+    KzTestNet session;
+    session.net.ownSlot = 3;
+    KzRemoteHero other(7);
     KzRoomTarget bedroom{260, 0, 0};
     EXPECT_THROW(game->ChangeRoom(&bedroom, 0, 0), Kz::ResNotFound) << "the sample data has no bedroom";
-    gKzNetMgr = own;
-    ASSERT_EQ(net.sent.size(), 1u);
-    EXPECT_EQ(net.sent[0].body[4] | net.sent[0].body[5] << 8, 263) << "260 + the player's slot";
+    ASSERT_EQ(session.carrier->sent.size(), 1u);
+    const auto& sent = session.carrier->sent[0].bytes;
+    EXPECT_EQ(sent[4] | sent[5] << 8, 263) << "260 + the player's slot";
     EXPECT_EQ(hero->busy, 0);
 }
 

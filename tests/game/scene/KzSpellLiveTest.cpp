@@ -13,7 +13,9 @@
 #include "game/scene/KzWorldView.h"
 #include "game/ui/KzInventoryMgr.h"
 #include "game/world/KzItemObject.h"
-#include "game/world/KzNetMgr.h"
+#include "game/net/KzNetMgr.h"
+#include "game/world/KzRemoteHero.h"
+#include "tests/game/KzTestNet.h"
 #include "game/world/KzRoomHost.h"
 #include "tests/game/main/KzLiveGame.h"
 
@@ -26,17 +28,20 @@ namespace {
 
 std::vector<int32_t> gSounds;
 
-// A network manager that keeps what is sent and dispatches it as the
-// stand-in does.
-class KzRecordingNet : public KzNetMgr {
-public:
-    void Send(int32_t to, int32_t type, int32_t reliable, uint8_t* message, int32_t length) override {
-        KzNetMgr::Send(to, type, reliable, message, length);
-        sent.emplace_back(message, message + length);
-        addressed.push_back(to);
+// The session of the message tests: this machine hosts it and one other
+// player stands in the hero's room, so what is sent to the room reaches the
+// carrier once.
+struct KzRecordingNet {
+    KzRecordingNet() { other.currentRoom = KzNetMgr::CurrentRoom(); }
+    std::vector<std::vector<uint8_t>> Sent() const {
+        std::vector<std::vector<uint8_t>> out;
+        for (const auto& sent : session.carrier->sent) {
+            out.push_back(sent.bytes);
+        }
+        return out;
     }
-    std::vector<std::vector<uint8_t>> sent;
-    std::vector<int32_t> addressed;
+    KzTestNet session{0, 1};
+    KzRemoteHero other{2};
 };
 
 class KzSpellLive : public KzLiveGame {
@@ -277,15 +282,13 @@ class KzSpellMessages : public KzSpellLive {
 protected:
     void SetUp() override {
         KzSpellLive::SetUp();
-        saved = gKzNetMgr;
-        net.ownPlayerId = saved->ownPlayerId;
+        net = std::make_unique<KzRecordingNet>();
         for (int32_t type : {kKzMsgCast, kKzMsgThrow, kKzMsgCastStart, kKzMsgCastDrop}) {
-            net.SetReceiver(type, Receiver(type));
+            net->session.net.SetReceiver(type, Receiver(type));
         }
-        gKzNetMgr = &net;
     }
     void TearDown() override {
-        gKzNetMgr = saved;
+        net.reset();
         KzSpellLive::TearDown();
     }
     static KzNetMgr::Receiver Receiver(int32_t type) {
@@ -301,15 +304,14 @@ protected:
         }
     }
 
-    KzRecordingNet net;
-    KzNetMgr* saved = nullptr;
+    std::unique_ptr<KzRecordingNet> net;
 };
 
 TEST_F(KzSpellMessages, CastAndThrowTravelInTheirLayouts) {
     hero->castTarget = {1.5, -2.0, 4.25};
     spells->SendCast(hero, 101500, nullptr, 1234, 3);
-    ASSERT_EQ(net.sent.size(), 1u);
-    EXPECT_EQ(net.addressed[0], KzNetMgr::kToRoom);
+    ASSERT_EQ(net->Sent().size(), 1u);
+    EXPECT_EQ(net->session.carrier->sent[0].to, 2) << "the other player in the room";
     const int16_t room = 250;
     const auto id = static_cast<uint8_t>(hero->id);
     const std::vector<uint8_t> cast = {
@@ -342,13 +344,13 @@ TEST_F(KzSpellMessages, CastAndThrowTravelInTheirLayouts) {
         3,
         0, // the second value
     };
-    EXPECT_EQ(net.sent[0], cast);
+    EXPECT_EQ(net->Sent()[0], cast);
     EXPECT_EQ(Count(60548), 1) << "received here at once and cast";
 
     gKzInventoryMgr->Add(101146, 1, KzInventoryMgr::kHero);
     const double target[3] = {10.0, 20.0, 0.5};
     spells->LaunchProjectile(hero, 101146, target, -2, 0);
-    ASSERT_EQ(net.sent.size(), 2u);
+    ASSERT_EQ(net->Sent().size(), 2u);
     const std::vector<uint8_t> thrown = {
         21,
         0,
@@ -375,7 +377,7 @@ TEST_F(KzSpellMessages, CastAndThrowTravelInTheirLayouts) {
         0xFE,
         0xFF,
     };
-    EXPECT_EQ(net.sent[1], thrown) << "item 101146 as 146, strength -2";
+    EXPECT_EQ(net->Sent()[1], thrown) << "item 101146 as 146, strength -2";
     ASSERT_EQ(spells->effects.Count(), 2) << "the cast's glow and the delayed throw";
     auto* react = dynamic_cast<KzActorReactEffect*>(spells->effects.Last());
     ASSERT_NE(react, nullptr);
@@ -389,25 +391,25 @@ TEST_F(KzSpellMessages, CastAndThrowTravelInTheirLayouts) {
     other[24] = 2;    // 200
     hero->castTarget = {};
     gSounds.clear();
-    spells->ReceiveCast(net.ownPlayerId, other.data(), static_cast<int32_t>(other.size()));
+    spells->ReceiveCast(net->session.net.ownPlayerId, other.data(), static_cast<int32_t>(other.size()));
     EXPECT_EQ(hero->castTarget, (KzVector{1.5, -2.0, 4.25}));
     EXPECT_EQ(Count(60308), 1) << "spell 101503";
     EXPECT_EQ(CountInRoom<KzSpellBolt>(), 1);
     // Short, from another room, or with a caster that is not there: nothing.
     gSounds.clear();
-    spells->ReceiveCast(net.ownPlayerId, other.data(), 27);
+    spells->ReceiveCast(net->session.net.ownPlayerId, other.data(), 27);
     other[16] = 1;
-    spells->ReceiveCast(net.ownPlayerId, other.data(), 28);
+    spells->ReceiveCast(net->session.net.ownPlayerId, other.data(), 28);
     other[16] = static_cast<uint8_t>(room);
     other[18] = 0x7F;
-    spells->ReceiveCast(net.ownPlayerId, other.data(), 28);
+    spells->ReceiveCast(net->session.net.ownPlayerId, other.data(), 28);
     EXPECT_TRUE(gSounds.empty());
 }
 
 TEST_F(KzSpellMessages, TheCastLineStartsAndDropsOnTheSendersHero) {
     spells->SendCastStart({1, 2, 3}, {4, 5, 6}, 3, 15.0);
-    ASSERT_EQ(net.sent.size(), 1u);
-    std::vector<uint8_t> start = net.sent[0];
+    ASSERT_EQ(net->Sent().size(), 1u);
+    std::vector<uint8_t> start = net->Sent()[0];
     ASSERT_EQ(start.size(), 36u);
     KzByteReader in(start.data(), start.size());
     EXPECT_EQ(in.I32(), kKzMsgCastStart);
@@ -432,7 +434,7 @@ TEST_F(KzSpellMessages, TheCastLineStartsAndDropsOnTheSendersHero) {
     EXPECT_EQ(spells->effects.Count(), 1);
 
     spells->SendCastEnd();
-    EXPECT_EQ(net.sent.back(), (std::vector<uint8_t>{23, 0, 0, 0}));
+    EXPECT_EQ(net->Sent().back(), (std::vector<uint8_t>{23, 0, 0, 0}));
     EXPECT_EQ(hero->attachedEffect, nullptr);
     EXPECT_TRUE(spells->effects.IsEmpty());
 
@@ -442,7 +444,7 @@ TEST_F(KzSpellMessages, TheCastLineStartsAndDropsOnTheSendersHero) {
     EXPECT_EQ(hero->attachedEffect, nullptr);
     // Another player's line, when that player has no hero here: nothing.
     spells->ReceiveCastStart(7, start.data(), 36);
-    spells->ReceiveCastStart(net.ownPlayerId, start.data(), 35);
+    spells->ReceiveCastStart(net->session.net.ownPlayerId, start.data(), 35);
     EXPECT_TRUE(spells->effects.IsEmpty());
 }
 

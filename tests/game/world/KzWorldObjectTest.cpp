@@ -4,7 +4,7 @@
 #include "game/world/KzFreeModel.h"
 #include "game/world/KzItemObject.h"
 #include "game/world/KzMobileObject.h"
-#include "game/world/KzNetMgr.h"
+#include "tests/game/KzTestNet.h"
 #include "game/world/KzStateObject.h"
 
 #include <gtest/gtest.h>
@@ -13,21 +13,20 @@
 
 namespace {
 
-// A network game that records object messages instead of sending them.
-class iRecordingNet : public KzNetMgr {
-public:
-    iRecordingNet() { gKzNetMgr = this; }
-    ~iRecordingNet() override { gKzNetMgr = nullptr; }
-    bool IsNetworkGame() const override { return true; }
-    void SendObjectMessage(int32_t objectId, int32_t code, int32_t length, const void*) override {
-        sent.push_back({objectId, code, length});
-    }
-    struct Message {
-        int32_t id, code, length;
-        bool operator==(const Message&) const = default;
-    };
-    std::vector<Message> sent;
+// The object messages a client sent to its host: id, property code, length.
+struct iSentProperty {
+    int32_t id, code, length;
+    bool operator==(const iSentProperty&) const = default;
 };
+std::vector<iSentProperty> iSentProperties(const PlatRecordingCarrier& carrier) {
+    std::vector<iSentProperty> out;
+    for (const auto& sent : carrier.sent) {
+        const auto* m = sent.bytes.data();
+        EXPECT_EQ(sent.to, KzNetMgr::kHostPlayer);
+        out.push_back({static_cast<int16_t>(m[6] | m[7] << 8), m[8] | m[9] << 8, m[10] | m[11] << 8});
+    }
+    return out;
+}
 
 } // namespace
 
@@ -41,7 +40,7 @@ TEST(KzWorldObject, PropertiesApplyAtOnceWithoutANetworkGame) {
 }
 
 TEST(KzWorldObject, SharedObjectsWaitForTheEchoInANetworkGame) {
-    iRecordingNet net;
+    KzTestNet client(1, 0);
     KzStateObject shared(524, 1);
     shared.SendValue(9);
     EXPECT_EQ(shared.value, 1);
@@ -53,7 +52,7 @@ TEST(KzWorldObject, SharedObjectsWaitForTheEchoInANetworkGame) {
     KzStateObject local(-1, 1);
     local.SendValue(5);
     EXPECT_EQ(local.value, 5);
-    EXPECT_EQ(net.sent, (std::vector<iRecordingNet::Message>{{524, 0, 4}, {524, 0, 4}}));
+    EXPECT_EQ(iSentProperties(*client.carrier), (std::vector<iSentProperty>{{524, 0, 4}, {524, 0, 4}}));
 }
 
 TEST(KzWorldObject, FrameWithSoundPlaysAtTheObjectWhileActive) {
