@@ -12,7 +12,7 @@
 #include "game/scene/KzParticleSystem.h"
 #include "game/scene/KzSpellMgr.h"
 #include "game/world/KzAttack.h"
-#include "game/world/KzNetMgr.h"
+#include "game/net/KzNetMgr.h"
 #include "game/world/KzHero.h"
 #include "game/world/KzRoomHost.h"
 #include "game/world/KzScript.h"
