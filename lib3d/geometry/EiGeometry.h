@@ -87,6 +87,16 @@ TVxFunctionPointer EiGeometryIO_GetMethod(TVxObjectType geometryType, TVxMethodT
 // Registers the metafile side of a geometry class (its attribute-set attach).
 TVxStatus EiGeometryIO_RegisterClass(ObjectClass* geometryClass);
 
+// A Mesh being read from a metafile: the number of its vertices (kind 0) or
+// faces (kind 1) and the set slot of one by file position (0 and null when
+// it is not being read); the next child of its container that belongs to its
+// corners or edges (1 when taken); the end of its container.
+TVxUns32 EiMesh_ReadCount(Object* mesh, TVxUns32 kind);
+TVxBoolean EiMesh_IsBeingRead(Object* mesh);
+TVxAttributeSet* EiMesh_ReadSetSlot(Object* mesh, TVxUns32 kind, TVxUns32 position);
+TVxStatus EiMesh_TakeChild(Object* child, Object* parent);
+void EiMesh_EndOfRead(Object* object);
+
 // The geometry classes in the order Geometry registers them. Those of this
 // folder are defined with their classes; the others have weak stand-ins.
 TVxStatus EiBox_RegisterClass();

@@ -2,7 +2,8 @@
 // hosts fill and renderers receive, and the exported families of the
 // Geometry base class, Point, Line, Triangle, Polygon, PolyLine, TriMesh,
 // GeneralPolygon, Polyhedron, TriGrid, Marker and PixmapMarker, with Box and
-// the conic classes in VxConic.h and the rational B-splines in nurb/VxNURB.h.
+// the conic classes in VxConic.h, the rational B-splines in nurb/VxNURB.h
+// and the Mesh in mesh/VxMesh.h.
 // Included by Vx.h.
 //
 // Data records cross the interface by copy: New, SetData and GetData copy the
@@ -426,5 +427,6 @@ VX_API TVxStatus VxPixmapMarker_SetPixmap(TVxGeometryObject pixmapMarker, const 
 
 #include "lib3d/geometry/VxConic.h"
 #include "lib3d/geometry/nurb/VxNURB.h"
+#include "lib3d/geometry/mesh/VxMesh.h"
 
 #endif

@@ -24,6 +24,9 @@ struct iEntries {
     TVxUns32 stride;
     TVxUns32 count;
     const TVxGeneralPolygonData* polygon;
+    // A Mesh being read: its vertices (kind 0) or faces (kind 1) by position.
+    Object* mesh = nullptr;
+    TVxUns32 meshKind = 0;
     // The contour of the last polygon entry found and the number of its
     // first vertex, as entries are visited in ascending order.
     mutable TVxUns32 contour = 0;
@@ -31,6 +34,8 @@ struct iEntries {
 };
 
 TVxAttributeSet* iSlot(const iEntries& entries, TVxUns32 index) {
+    if (entries.mesh != nullptr)
+        return EiMesh_ReadSetSlot(entries.mesh, entries.meshKind, index);
     if (entries.polygon == nullptr)
         return reinterpret_cast<TVxAttributeSet*>(const_cast<char*>(entries.first) +
                                                   size_t(index) * entries.stride);
@@ -206,6 +211,14 @@ iTarget iTargetOf(ObjectClass* listClass, Object* parent, iEntries* entries) {
         *entries = iEntries{static_cast<const char*>(first), stride, first != nullptr ? count : 0, nullptr};
         return iTarget::Entries;
     };
+    if (type == kVxGeometryTypeMesh && (listClass == gVertexClass || listClass == gFaceClass)) {
+        // Only while the mesh's own container is read.
+        if (!EiMesh_IsBeingRead(parent))
+            return iTarget::Refused;
+        const TVxUns32 kind = listClass == gFaceClass ? 1 : 0;
+        *entries = iEntries{nullptr, 0, EiMesh_ReadCount(parent, kind), nullptr, parent, kind};
+        return iTarget::Entries;
+    }
     if (data != nullptr && listClass == gVertexClass) {
         switch (type) {
         case kVxGeometryTypeLine:
@@ -319,6 +332,14 @@ TVxStatus iList_ReadData(ObjectClass* listClass, Object* parent, TVxFileObject f
         return 0;
     for (TVxUns32 k = 0; k < numIndices; ++k) {
         if (!EiUns32_Read(&indices[k], file)) {
+            EiMem_Free(indices);
+            return 0;
+        }
+        if (entries.mesh != nullptr && indices[k] >= entries.count) {
+            EiWarning_Post(kVxWarningListCountWrong, "Too many objects in AttributeSetList");
+            EiWarning_Post(kVxWarningListCountMismatch,
+                           entries.meshKind == 0 ? "Mesh VertexAttributeSetList index out of range."
+                                                 : "Mesh Face Attribute Set List index out of range.");
             EiMem_Free(indices);
             return 0;
         }

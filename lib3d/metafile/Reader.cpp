@@ -5,6 +5,7 @@
 // top level.
 #include "lib3d/metafile/Reader.h"
 #include "lib3d/core/EiSceneLeaf.h"
+#include "lib3d/geometry/EiGeometry.h"
 #include "lib3d/metafile/AttributeSetLists.h"
 #include "lib3d/metafile/ClassIO.h"
 #include "lib3d/metafile/GeometryFormats.h"
@@ -161,6 +162,7 @@ void iPopFree(EiReaderState* reader) {
         // The container of the object has ended: so have the sets of its lists.
         EiAttributeSetList_EndOfParent(record->object);
         EiTriMesh_EndOfRead(record->object);
+        EiMesh_EndOfRead(record->object);
         EiObject_Dispose(record->object);
     }
     iGroupStackFree(reader, record->groups);

@@ -495,7 +495,7 @@ TVxStatus iTriMesh_Write(const void* record, TVxFileObject file) {
 // A child read inside a geometry's container: the next set of a part list
 // read before it, else an attribute set is the geometry's own.
 TVxStatus iAttachChild(Object* child, Object* parent) {
-    if (EiAttributeSetList_TakeChild(child, parent))
+    if (EiAttributeSetList_TakeChild(child, parent) || EiMesh_TakeChild(child, parent))
         return 1;
     if (!EiObjectClass_IsType(child->theClass, kVxSetTypeAttribute))
         return 0;

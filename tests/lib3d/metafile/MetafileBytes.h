@@ -199,6 +199,29 @@ struct MfFixture {
     std::string bytes;
 };
 
+// A Mesh: a square of two triangles and a square face with a hole, with a
+// vertex list, a face list, a corner and an edge, each with its set.
+inline MfBytes MfEditableMesh(const MfBytes& o) {
+    const MfBytes d = o.Data();
+    const auto set = [&](float r) {
+        return d.Data().Object("cntr", d.Data().Object("attr").Object("kdif", d.Data().Floats({r, 0, 1})));
+    };
+    MfBytes data = d.Data();
+    data.U32(11).Floats({0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0});
+    data.Floats({2, 0, 0, 6, 0, 0, 6, 4, 0, 2, 4, 0, 3, 1, 0, 3, 3, 0, 5, 3, 0});
+    data.U32(3).U32(1);
+    data.U32(3).U32(0).U32(1).U32(2).U32(3).U32(0).U32(2).U32(3);
+    data.U32(4).U32(4).U32(5).U32(6).U32(7).U32(uint32_t(-3)).U32(8).U32(9).U32(10);
+    MfBytes body = d.Data();
+    body.Object("mesh", data);
+    body.Object("vasl", d.Data().U32(11).U32(0).U32(1).U32(1)).Raw(set(0.1f).bytes);
+    body.Object("fasl", d.Data().U32(3).U32(1).U32(1).U32(2)).Raw(set(0.2f).bytes).Raw(set(0.3f).bytes);
+    body.Object("crnr", d.Data().U32(1).U32(0).U32(1).U32(1)).Raw(set(0.4f).bytes);
+    body.Object("edge", d.Data().U32(1).U32(2).U32(0)).Raw(set(0.5f).bytes);
+    body.Raw(set(0.6f).bytes);
+    return d.Data().Object("cntr", body);
+}
+
 // Small files of every kind of object the reader knows, each in both
 // binary byte orders, and their text forms.
 inline std::vector<MfFixture> MetafileCorpus() {
@@ -241,6 +264,9 @@ inline std::vector<MfFixture> MetafileCorpus() {
         corpus.push_back({order.little ? "polygonal-le" : "polygonal-be", polygonal.bytes});
         corpus.push_back({order.little ? "classes-le" : "classes-be", MfClasses(order).bytes});
         corpus.push_back({order.little ? "shared-le" : "shared-be", MfShared(order).bytes});
+        MfBytes editable = order.Data();
+        editable.Header().Raw(MfEditableMesh(order).bytes);
+        corpus.push_back({order.little ? "mesh-le" : "mesh-be", editable.bytes});
     }
     corpus.push_back({"shared-text",
                       "3DMetafile ( 1 5 Normal toc> )\n"
