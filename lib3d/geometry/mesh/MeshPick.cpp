@@ -367,6 +367,9 @@ TVxStatus EiMesh_PickWindowPoint(Object* object, const void* /*data*/, Object* v
     scan.edgeTolerance2 = kind->edgeTolerance * kind->edgeTolerance * s;
     EiPoint3D_Transform(&kind->ray.origin, &worldToLocal, &scan.origin);
     EiVector3D_Transform(&kind->ray.direction, &worldToLocal, &scan.direction);
+    if (!(EiVector3D_Length(&scan.direction) > 0)) {
+        return kVxSuccess; // a degenerate transform: no ray, no hit
+    }
     EiVector3D_Normalize(&scan.direction, &scan.direction);
     scan.wantsUV = (pick->mask & kVxPickDetailMaskUV) != 0;
     if (!EiView_GetPickPartsStyleState(view, &scan.parts)) {

@@ -994,6 +994,35 @@ TEST_F(MeshPicking, EmptyMeshesAndPartsWithoutObjectsFindNothing) {
     EXPECT_EQ(PartType(0), 0u);
 }
 
+// A face hit carries the uv of its point; a vertex hit next to it none.
+TEST_F(MeshPicking, OnlyFaceHitsCarryTheirUV) {
+    Object* mesh = VxMesh_New();
+    TVxMeshVertex v[4];
+    const Point3D corners[4] = {{-2, -2, 0}, {2, -2, 0}, {2, 2, 0}, {-2, 2, 0}};
+    for (TVxUns32 i = 0; i < 4; ++i) {
+        Object* set = VxAttributeSet_New();
+        const Param2D uv{(corners[i].x + 2) / 4, (corners[i].y + 2) / 4};
+        VxAttributeSet_Add(set, kVxAttributeTypeSurfaceUV, &uv);
+        const TVxMeshVertexData data{corners[i], set};
+        v[i] = VxMesh_VertexNew(mesh, &data);
+        VxObject_Dispose(set);
+    }
+    ASSERT_NE(VxMesh_FaceNew(mesh, 4, v, nullptr), nullptr);
+    // (1.95, 1.9333) on the plane z = 0, beside the corner (2, 2).
+    NewPointPick({239, 121}, 3);
+    ASSERT_EQ(PickParts(mesh, 5), 2u);
+    EXPECT_EQ(PartType(0), kVertex);
+    EXPECT_EQ(PartType(1), kFace);
+    {
+        EiAPIGuard guard;
+        EXPECT_EQ(EiPick_GetHitNode(pick, 0)->hit.validMask & kVxPickDetailMaskUV, 0u);
+    }
+    const Param2D uv = Detail<Param2D>(1, kVxPickDetailMaskUV);
+    EXPECT_NEAR(uv.u, 0.9875f, 1e-3);
+    EXPECT_NEAR(uv.v, 0.98333f, 1e-3);
+    VxObject_Dispose(mesh);
+}
+
 // An edge seen end-on projects to a point and is never an edge part.
 TEST_F(MeshPicking, EdgesSeenEndOnAreNotParts) {
     Object* mesh = VxMesh_New();
