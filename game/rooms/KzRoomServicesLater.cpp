@@ -9,18 +9,6 @@ KzRect* KzRoomServices::ScreenToPanorama(KzRect*) {
     return nullptr;
 }
 
-// The trade pages.
-
-KzTradeController* KzRoomServices::CreateTradeController(KzWorldObject*, int32_t) {
-    Unwired("KzRoomServices::CreateTradeController");
-    return nullptr;
-}
-
-KzPage* KzRoomServices::CreateItemPage(KzTradeController*) {
-    Unwired("KzRoomServices::CreateItemPage");
-    return nullptr;
-}
-
 // The overland map, room 420's page and the staged game.
 
 KzPage* KzRoomServices::CreateStagedGamePage() {

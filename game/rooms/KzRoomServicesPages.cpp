@@ -5,8 +5,10 @@
 #include "game/rooms/KzBankPage.h"
 #include "game/rooms/KzBettingPage.h"
 #include "game/rooms/KzCasinoPages.h"
+#include "game/rooms/KzItemPage.h"
 #include "game/rooms/KzLaunchPage.h"
 #include "game/rooms/KzMessageListPage.h"
+#include "game/rooms/KzTradeController.h"
 #include "game/ui/KzButton.h"
 #include "game/ui/KzCharacterSheetPage.h"
 #include "game/ui/KzCheckBox.h"
@@ -88,6 +90,17 @@ KzPage* KzRoomServices::OpenCasinoMenu() {
 // 1 when the bank page opened (none opens while one is shown).
 int32_t KzRoomServices::OpenAmountPage(KzCallbackFn done, KzMessageTree* remarks, KzMessageTree* texts) {
     return KzBankPage::Open(done, remarks, texts) != nullptr ? 1 : 0;
+}
+
+// A shop: mode 1 the merchant sells, 0 he buys. Not started.
+KzTradeController* KzRoomServices::CreateTradeController(KzWorldObject* merchant, int32_t mode) {
+    return new KzTradeController(mode != 0 ? 1 : 0, merchant, this);
+}
+
+// The buy page of a controller, not shown; one not started becomes a trade
+// of this page alone (fixed prices).
+KzPage* KzRoomServices::CreateItemPage(KzTradeController* controller) {
+    return controller != nullptr ? new KzBuyPage(controller) : nullptr;
 }
 
 int32_t KzRoomServices::ResetInterface() {

@@ -1,6 +1,7 @@
 #include "game/rooms/KzRoomsWiring.h"
 
 #include "game/frame/KzGame.h"
+#include "game/rooms/KzItemPage.h"
 #include "game/rooms/KzMessageListPage.h"
 #include "game/rooms/KzOptionsPage.h"
 #include "game/rooms/KzScorePage.h"
@@ -73,6 +74,9 @@ void KzCreateRoomServices(KzGame& game) {
         gKzInterfaceMgr->openMessageList = [](int32_t mode) { KzMessageListPage::Open(mode); };
         gKzInterfaceMgr->openOptions = [] { KzOptionsPage::Open(); };
         gKzInterfaceMgr->openScore = [] { KzScorePage::Open(nullptr); };
+        gKzInterfaceMgr->itemPortraitClicked = [](KzPage* page) {
+            static_cast<KzItemPage*>(page)->PortraitClicked();
+        };
         gKzInterfaceMgr->stopAmbience = [](int32_t fadeOut) {
             if (gKzRoomServices != nullptr) {
                 gKzRoomServices->StopAmbience(fadeOut);

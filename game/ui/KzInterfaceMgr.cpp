@@ -294,6 +294,14 @@ int32_t KzInterfaceMgr::OnMouseDown(const KzPoint& point) {
             currentPage->OnMouseDown(point); // may close the page
             return 1;
         }
+        // The merchant's portrait beside a goods or trade page.
+        const auto* first = static_cast<const KzTalker*>(talkers.First());
+        if (currentPage->PageType() == kKzPageItem && itemPortraitClicked != nullptr && first != nullptr &&
+            point.x >= first->x && point.x < first->x + KzTalker::kWidth && point.y >= first->y &&
+            point.y < first->y + KzTalker::kHeight) {
+            itemPortraitClicked(currentPage);
+            return 1;
+        }
         if (inView) {
             return 1; // swallowed while a page is open
         }

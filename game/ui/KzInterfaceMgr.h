@@ -290,6 +290,9 @@ public:
     int32_t (*checkItemUse)(int32_t verb) = nullptr;
     void (*runItemEvent)(int32_t kind, int32_t verb, int32_t value, int32_t flags) = nullptr;
     int32_t (*viewRefusesDrops)() = nullptr;
+    // A press on the first talker's portrait while a goods or trade page
+    // (kind 4) is current: the shop's conversation (the rooms set it).
+    void (*itemPortraitClicked)(KzPage* page) = nullptr;
 
 private:
     // Deletes the sprites and the message tree (also of a construction that

@@ -31,6 +31,7 @@ constexpr uint32_t kMaxEdges = 262144;
 constexpr uint32_t kMaxEntries = 1024;
 constexpr int32_t kMinEdges = 3;
 constexpr int32_t kMaxRegionEdges = 64;
+constexpr int32_t kOverlandRegions = 900;
 constexpr int32_t kMaxBlockSize = kHeaderSize + kVertexSize * kMaxVertices + kRegionSize * kMaxRegions +
                                   kEdgeSize * kMaxEdges + kEntrySize * kMaxEntries;
 constexpr double kNoCeiling = 1.0e30;
@@ -84,7 +85,8 @@ void KzRegionManager::LoadRoom(int32_t room) {
         room -= 1;
     }
     Clear();
-    if (gKzResourceMgr == nullptr) {
+    // Region file 900 is the overland map's polygons, not a room map.
+    if (gKzResourceMgr == nullptr || room == kOverlandRegions) {
         Debug("No region map for room " + std::to_string(room));
         return;
     }

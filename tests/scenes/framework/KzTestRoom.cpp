@@ -8,6 +8,7 @@
 
 #include "game/frame/KzExceptions.h"
 #include "game/ui/KzPageKit.h"
+#include "game/rooms/KzTradeController.h"
 #include "scenes/framework/KzModule.h"
 
 #include <cstdio>
@@ -52,6 +53,53 @@ void iQuizResult(int32_t result) {
 
 void iScoreDone(void*, KzCallbackArg score) {
     iLog("Score(%d);", static_cast<int32_t>(score));
+}
+
+void iTradeDone(void*, KzCallbackArg argument) {
+    iLog("TradeDone(%d);", static_cast<int32_t>(argument));
+}
+
+// One operation of a trade controller, by the slot the module was built
+// against; the request's words from a2 on are its arguments.
+void iTradeOp(KzTestRequest& r) {
+    auto* c = reinterpret_cast<KzTradeController*>(r.a[0]);
+    auto line = [&](int i) { return reinterpret_cast<KzMessage*>(r.a[i]); };
+    auto word = [&](int i) { return static_cast<int32_t>(r.a[i]); };
+    switch (r.a[1]) {
+    case 0:
+        delete c;
+        break;
+    case 1:
+        c->Set(iTradeDone, r.a[2]);
+        break;
+    case 2:
+        c->SetHaggling(word(2), word(3));
+        break;
+    case 3:
+        c->SetMessageTree(reinterpret_cast<KzMessageTree*>(r.a[2]));
+        break;
+    case 4:
+        c->SetCounterLines(line(2), line(3), line(4));
+        break;
+    case 5:
+        c->SetDealLines(line(2), line(3), line(4), line(5), line(6));
+        break;
+    case 6:
+        c->SetInsultLines(line(2), line(3), line(4), line(5));
+        break;
+    case 7:
+        c->SetConversation(word(2), word(3), word(4), nullptr);
+        break;
+    case 8:
+        c->AddGoods(word(2), word(3), word(4), word(5));
+        break;
+    case 9:
+        c->Start();
+        break;
+    default:
+        r.result = -1;
+        break;
+    }
 }
 
 void iKitCommand(int32_t element) {
@@ -181,6 +229,13 @@ void iCallSlot(KzRoomServices* s, KzTestRequest& r) {
         break;
     case 146:
         r.result = reinterpret_cast<intptr_t>(s->OpenCountPage(reinterpret_cast<KzInventoryItem*>(r.a[1])));
+        break;
+    case 32:
+        r.result = reinterpret_cast<intptr_t>(s->CreateTradeController(object(1), word(2)));
+        break;
+    case 33:
+        r.result =
+            reinterpret_cast<intptr_t>(s->CreateItemPage(reinterpret_cast<KzTradeController*>(r.a[1])));
         break;
     case 59:
         r.result = s->IsFirstEquippedSpecial();
@@ -512,6 +567,9 @@ private:
                 gAnswered |= 1u << r.a[0];
                 gAnswers[r.a[0]] = static_cast<int32_t>(r.a[1]);
             }
+            break;
+        case kKzTestTradeOp:
+            iTradeOp(r);
             break;
         case kKzTestStateBlock:
             r.result = reinterpret_cast<intptr_t>(block);

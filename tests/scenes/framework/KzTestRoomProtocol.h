@@ -29,6 +29,8 @@ enum KzTestCommand : int32_t {
                          // messages registered (a0 a tree) and a sound (a0 its number) whose end calls in
     kKzTestAnswer,       // HandleEvent answers a1 to event type a0 (0-31) from now on; a0 -1: as the
                          // framework answers again, for every type
+    kKzTestTradeOp,      // a0 a trade controller, a1 its operation 0-9, a2... that operation's arguments
+                         // (operation 1 sets an end function that logs "TradeDone(a2);")
 };
 
 struct KzTestRequest {

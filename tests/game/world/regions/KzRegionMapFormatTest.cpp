@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <random>
 
 namespace {
@@ -208,16 +209,27 @@ TEST_F(KzRegionRooms, ARoomWithoutARegionMapGetsAnEmptyOne) {
     EXPECT_EQ(r.position, KzVector(2, 3, 3));
 }
 
-TEST_F(KzRegionTest, ABadRegionBlockOfARoomIsAFatalErrorAndLeavesNoHalfMap) {
+// Region blocks served from a scratch folder of loose resource files.
+class KzRegionScratch : public KzRegionTest {
+protected:
+    void Serve(const std::string& file, const std::vector<uint8_t>& block) {
+        ASSERT_TRUE(TvxWriteFile(scratch / ("DATA/RGN/" + file), block));
+        files.SetInstallRoot(scratch.Str());
+        files.SetUserRoot(scratch / "user");
+        resources = std::make_unique<KzResourceMgr>(files, nullptr, nullptr);
+        gKzResourceMgr = resources.get();
+    }
+    ~KzRegionScratch() override { gKzResourceMgr = nullptr; }
+
     ScratchFolder scratch;
+    PlatFileSystem files;
+    std::unique_ptr<KzResourceMgr> resources;
+};
+
+TEST_F(KzRegionScratch, ABadRegionBlockOfARoomIsAFatalErrorAndLeavesNoHalfMap) {
     std::vector<uint8_t> block = TvxWriteRegionMap(TvxGridRoom(2, 2, 10.0));
     block.resize(block.size() - 3);
-    ASSERT_TRUE(TvxWriteFile(scratch / "DATA/RGN/000005.RGN", block));
-    PlatFileSystem files;
-    files.SetInstallRoot(scratch.Str());
-    files.SetUserRoot(scratch / "user");
-    KzResourceMgr resources(files, nullptr, nullptr);
-    gKzResourceMgr = &resources;
+    Serve("000005.RGN", block);
     Load(TvxTestRoom());
     try {
         regions.LoadRoom(5);
@@ -226,7 +238,14 @@ TEST_F(KzRegionTest, ABadRegionBlockOfARoomIsAFatalErrorAndLeavesNoHalfMap) {
         EXPECT_STREQ(fatal.Message(), "KzRegionManager::LoadRoom");
         EXPECT_GT(std::strlen(fatal.Detail()), 0u);
     }
-    gKzResourceMgr = nullptr;
+    EXPECT_EQ(regions.RegionCount(), 0);
+}
+
+TEST_F(KzRegionScratch, TheOverlandRegionFileIsNeverReadAsARoomMap) {
+    // Not a room map at all: the overland layout starts with a polygon count.
+    Serve("000900.RGN", {1, 0, 56, 0, '.', 0, 16, 0, 0, 0});
+    Load(TvxTestRoom());
+    EXPECT_NO_THROW(regions.LoadRoom(900));
     EXPECT_EQ(regions.RegionCount(), 0);
 }
 
