@@ -186,5 +186,9 @@ TVxStatus EiPick_GetTriangleHitUV(const Point3D* point, const TVxTriangleData* t
 // ---------------------------------------------------------------------------
 // Pick methods of the geometry classes
 
+// The window-rectangle test of one triangle: its visible part against the
+// window rectangle.
+TVxBoolean EiPick_TriangleHitsWindowRect(const Area* rect, const Point3D* first, TVxUns32 stride,
+                                         const Matrix4x4* localToFrustum, const Matrix4x4* frustumToWindow);
 TVxStatus EiPolygon_ComputeTriangles(const TVxPolygonData* polygon, TVxTriangleData** triangles,
                                      TVxUns32* count);

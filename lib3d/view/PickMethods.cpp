@@ -1201,6 +1201,11 @@ TVxFunctionPointer EiGeometryPick_GetMethod(TVxObjectType geometryType, TVxObjec
     return nullptr;
 }
 
+TVxBoolean EiPick_TriangleHitsWindowRect(const Area* rect, const Point3D* first, TVxUns32 stride,
+                                         const Matrix4x4* localToFrustum, const Matrix4x4* frustumToWindow) {
+    return iRectHitsTriangle(*rect, first, stride, *localToFrustum, *frustumToWindow) ? kVxTrue : kVxFalse;
+}
+
 TVxStatus EiPolygon_ComputeTriangles(const TVxPolygonData* polygon, TVxTriangleData** triangles,
                                      TVxUns32* count) {
     *triangles = nullptr;

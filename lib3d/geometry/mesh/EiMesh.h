@@ -362,3 +362,7 @@ bool EiMesh_CheckElement(const EiMeshPrivate* mesh, const EiMeshElement* element
 TVxStatus EiMesh_DisposeDecomposition(EiMeshPrivate* mesh);
 Object* EiMesh_New();
 ObjectClass* EiMesh_GetClass();
+// The Mesh's 'pkwp' and 'pkwr' methods: the whole mesh or its vertex, edge
+// and face parts, as the view's pick-parts style asks.
+TVxStatus EiMesh_PickWindowPoint(Object* mesh, const void* data, Object* view);
+TVxStatus EiMesh_PickWindowRect(Object* mesh, const void* data, Object* view);

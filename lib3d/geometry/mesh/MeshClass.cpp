@@ -5,6 +5,7 @@
 #include "lib3d/core/EiSet.h"
 #include "lib3d/geometry/mesh/EiMesh.h"
 #include "lib3d/geometry/mesh/EiMeshFormat.h"
+#include "lib3d/view/VxPick.h"
 
 #include <vector>
 
@@ -237,6 +238,10 @@ TVxFunctionPointer iMesh_MetaHandler(TVxMethodType method) {
         return EiMethod_From(&iMesh_SetAttributeSet);
     case kVxXMethodTypeObjectClassUnregister:
         return EiMethod_From(&iMesh_UnregisterClass);
+    case kVxPickTypeWindowPoint:
+        return EiMethod_From(&EiMesh_PickWindowPoint);
+    case kVxPickTypeWindowRect:
+        return EiMethod_From(&EiMesh_PickWindowRect);
     default:
         return EiMeshFormat_GetMethod(method);
     }

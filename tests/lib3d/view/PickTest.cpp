@@ -6,6 +6,7 @@
 
 #include "lib3d/core/EiError.h"
 #include "lib3d/core/math/EiMath.h"
+#include "lib3d/geometry/mesh/VxMesh.h"
 #include "lib3d/metafile/StorageKinds.h"
 #include "lib3d/view/EiPick.h"
 
@@ -13,6 +14,7 @@
 #include <functional>
 #include <numbers>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -850,6 +852,189 @@ TEST_F(Picking, NearestHitsAgreeWithARayCastOracle) {
             VxObject_Dispose(group);
         }
     }
+}
+
+// ---------------------------------------------------------------------------
+// Mesh parts. The cube's front face (z = 2) is 8 from the eye: there window
+// x = 200 + 25 x and y = 150 - 18.75 y; at its back (z = -2) the scale is
+// 200 / 12 and 150 / 12.
+
+Object* NewCubeMesh() {
+    Object* mesh = VxMesh_New();
+    TVxMeshVertex v[8];
+    for (TVxUns32 b = 0; b < 8; ++b) {
+        const TVxMeshVertexData data{{(b & 4) ? 2.0f : -2.0f, (b & 2) ? 2.0f : -2.0f, (b & 1) ? 2.0f : -2.0f},
+                                     nullptr};
+        v[b] = VxMesh_VertexNew(mesh, &data);
+    }
+    const TVxUns32 faces[6][4] = {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1},
+                                  {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 5, 7, 3}};
+    for (const auto& face : faces) {
+        const TVxMeshVertex corners[4] = {v[face[0]], v[face[1]], v[face[2]], v[face[3]]};
+        EXPECT_NE(VxMesh_FaceNew(mesh, 4, corners, nullptr), nullptr);
+    }
+    return mesh;
+}
+
+class MeshPicking : public Picking {
+protected:
+    void SetUp() override {
+        Picking::SetUp();
+        cube = NewCubeMesh();
+    }
+    void TearDown() override {
+        VxObject_Dispose(cube);
+        Picking::TearDown();
+    }
+    TVxUns32 PickParts(Object* mesh, TVxPickParts parts) {
+        Object* style = VxPickPartsStyle_New(parts);
+        const TVxUns32 hits = Pick([&] {
+            EXPECT_EQ(VxStyle_Submit(style, view), kVxSuccess);
+            EXPECT_EQ(VxObject_Submit(mesh, view), kVxSuccess);
+        });
+        VxObject_Dispose(style);
+        return hits;
+    }
+    // The part kind of hit i (0 for a hit without a part) and its sort key.
+    TVxObjectType PartType(TVxUns32 i) {
+        EiAPIGuard guard;
+        Object* part = EiPick_GetHitNode(pick, i)->hit.shapePart;
+        return part != nullptr ? VxMeshPart_GetType(part) : 0;
+    }
+    Object* cube = nullptr;
+};
+
+constexpr TVxObjectType kVertex = kVxMeshPartTypeMeshVertexPart;
+constexpr TVxObjectType kEdge = kVxMeshPartTypeMeshEdgePart;
+constexpr TVxObjectType kFace = kVxMeshPartTypeMeshFacePart;
+
+TEST_F(MeshPicking, WindowPointsFindTheirParts) {
+    const float front = 8;
+    const float corner = std::sqrt(72.0f);      // (2, 2, 2)
+    const float backCorner = std::sqrt(152.0f); // (2, 2, -2)
+    const struct {
+        const char* name;
+        TVxPickParts parts;
+        Point2D point;
+        float vertexTolerance;
+        float edgeTolerance;
+        std::vector<std::pair<TVxObjectType, float>> hits;
+    } cases[] = {
+        {"whole: the nearest face only", 0, {200, 150}, 0, 0, {{kFace, front}}},
+        {"faces: front and back", 1, {200, 150}, 0, 0, {{kFace, front}, {kFace, 12}}},
+        {"two vertices by distance", 4, {241, 119}, 15, 15, {{kVertex, corner}, {kVertex, backCorner}}},
+        {"beside a vertex", 4, {252, 110}, 5, 5, {{kVertex, corner}}},
+        {"edges past their ends", 2, {252, 110}, 5, 5, {}},
+        {"an edge's middle", 2, {200, 113}, 0, 3, {{kEdge, std::sqrt(68.0f)}}},
+        // 5 pixels is sqrt(0.0008) of the viewport: 5.66 pixels across.
+        {"tolerance inside", 4, {255.5f, 112.5f}, 5, 0, {{kVertex, corner}}},
+        {"tolerance outside", 4, {255.8f, 112.5f}, 5, 0, {}},
+        // Just below the top front edge: the edge, then the front and top faces.
+        {"edges before faces",
+         7,
+         {200, 113},
+         0,
+         3,
+         {{kEdge, std::sqrt(68.0f)}, {kFace, 8.2398f}, {kFace, 8.3511f}}},
+    };
+    for (const auto& c : cases) {
+        NewPointPick(c.point, c.vertexTolerance, c.edgeTolerance);
+        ASSERT_EQ(PickParts(cube, c.parts), c.hits.size()) << c.name;
+        for (TVxUns32 i = 0; i < c.hits.size(); ++i) {
+            EXPECT_EQ(PartType(i), c.hits[i].first) << c.name << " " << i;
+            EXPECT_NEAR(Detail<float>(i, kVxPickDetailMaskDistance), c.hits[i].second, 1e-2)
+                << c.name << " " << i;
+        }
+    }
+}
+
+TEST_F(MeshPicking, NormalsAndUVBelongToTheirPart) {
+    NewPointPick({200, 150});
+    ASSERT_EQ(PickParts(cube, 0), 1u);
+    const Vector3D normal = Detail<Vector3D>(0, kVxPickDetailMaskNormal);
+    EXPECT_NEAR(normal.z, 1, 1e-5);
+    // A vertex hit has the summed face normals, and never a uv.
+    NewPointPick({249, 113.5f}, 3);
+    ASSERT_GE(PickParts(cube, 5), 2u);
+    EXPECT_EQ(PartType(0), kVertex);
+    const Vector3D vertexNormal = Detail<Vector3D>(0, kVxPickDetailMaskNormal);
+    EXPECT_NEAR(vertexNormal.x, vertexNormal.z, 1e-5);
+    EXPECT_NEAR(vertexNormal.x, 1 / std::sqrt(3.0f), 1e-5);
+    EiAPIGuard guard;
+    EXPECT_EQ(EiPick_GetHitNode(pick, 0)->hit.validMask & kVxPickDetailMaskUV, 0u);
+}
+
+TEST_F(MeshPicking, RectanglesFindEveryPartInOrder) {
+    NewRectPick({{0, 0}, {399, 299}});
+    ASSERT_EQ(PickParts(cube, 7), 26u);
+    for (TVxUns32 i = 0; i < 26; ++i) {
+        EXPECT_EQ(PartType(i), i < 8 ? kVertex : i < 20 ? kEdge : kFace) << i;
+    }
+    NewRectPick({{0, 0}, {399, 299}});
+    ASSERT_EQ(PickParts(cube, 0), 1u);
+    EXPECT_EQ(PartType(0), kFace);
+    NewRectPick({{247, 110}, {253, 115}});
+    ASSERT_EQ(PickParts(cube, 4), 1u);
+    // A rectangle off the cube finds nothing.
+    NewRectPick({{0, 0}, {20, 20}});
+    EXPECT_EQ(PickParts(cube, 7), 0u);
+}
+
+TEST_F(MeshPicking, EmptyMeshesAndPartsWithoutObjectsFindNothing) {
+    Object* empty = VxMesh_New();
+    NewPointPick({200, 150}, 5, 5);
+    EXPECT_EQ(PickParts(empty, 0), 0u);
+    EXPECT_EQ(PickParts(empty, 7), 0u);
+    NewRectPick({{0, 0}, {399, 299}});
+    EXPECT_EQ(PickParts(empty, 0), 0u);
+    VxObject_Dispose(empty);
+    // Without the shape-part detail no part object is made.
+    NewPointPick({200, 150}, 0, 0, kVxPickSortNearToFar, kVxPickDetailMaskDistance);
+    ASSERT_EQ(PickParts(cube, 1), 2u);
+    EXPECT_EQ(PartType(0), 0u);
+}
+
+// A face hit carries the uv of its point; a vertex hit next to it none.
+TEST_F(MeshPicking, OnlyFaceHitsCarryTheirUV) {
+    Object* mesh = VxMesh_New();
+    TVxMeshVertex v[4];
+    const Point3D corners[4] = {{-2, -2, 0}, {2, -2, 0}, {2, 2, 0}, {-2, 2, 0}};
+    for (TVxUns32 i = 0; i < 4; ++i) {
+        Object* set = VxAttributeSet_New();
+        const Param2D uv{(corners[i].x + 2) / 4, (corners[i].y + 2) / 4};
+        VxAttributeSet_Add(set, kVxAttributeTypeSurfaceUV, &uv);
+        const TVxMeshVertexData data{corners[i], set};
+        v[i] = VxMesh_VertexNew(mesh, &data);
+        VxObject_Dispose(set);
+    }
+    ASSERT_NE(VxMesh_FaceNew(mesh, 4, v, nullptr), nullptr);
+    // (1.95, 1.9333) on the plane z = 0, beside the corner (2, 2).
+    NewPointPick({239, 121}, 3);
+    ASSERT_EQ(PickParts(mesh, 5), 2u);
+    EXPECT_EQ(PartType(0), kVertex);
+    EXPECT_EQ(PartType(1), kFace);
+    {
+        EiAPIGuard guard;
+        EXPECT_EQ(EiPick_GetHitNode(pick, 0)->hit.validMask & kVxPickDetailMaskUV, 0u);
+    }
+    const Param2D uv = Detail<Param2D>(1, kVxPickDetailMaskUV);
+    EXPECT_NEAR(uv.u, 0.9875f, 1e-3);
+    EXPECT_NEAR(uv.v, 0.98333f, 1e-3);
+    VxObject_Dispose(mesh);
+}
+
+// An edge seen end-on projects to a point and is never an edge part.
+TEST_F(MeshPicking, EdgesSeenEndOnAreNotParts) {
+    Object* mesh = VxMesh_New();
+    const TVxMeshVertexData data[3] = {{{0, 0, 1}, nullptr}, {{0, 0, -1}, nullptr}, {{3, 0, 0}, nullptr}};
+    TVxMeshVertex v[3];
+    for (TVxUns32 i = 0; i < 3; ++i) {
+        v[i] = VxMesh_VertexNew(mesh, &data[i]);
+    }
+    ASSERT_NE(VxMesh_FaceNew(mesh, 3, v, nullptr), nullptr);
+    NewPointPick({200, 150}, 0, 5);
+    EXPECT_EQ(PickParts(mesh, 2), 0u);
+    VxObject_Dispose(mesh);
 }
 
 } // namespace
