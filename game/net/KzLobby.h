@@ -41,7 +41,7 @@ public:
     static int32_t PlayerIdOf(int32_t lobbyNumber) { return lobbyNumber == 0 ? 1 : lobbyNumber + 10; }
     static int32_t LobbyNumberOf(int32_t playerId) { return playerId == 1 ? 0 : playerId - 10; }
     // Frees the name buffer of a create-player notification.
-    static void FreeName(char* name) { delete[] name; }
+    static void FreeName(const char* name) { delete[] name; }
 
     explicit KzLobby(PlatClock& clock);
     // Withdraws the callbacks, stops the transport, drops what waits.

@@ -6,55 +6,21 @@
 #pragma once
 
 #include "game/frame/KzList.h"
+#include "platform/carrier/PlatCarrier.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
-struct KzLobbyPlayerName {
-    uint32_t size = sizeof(KzLobbyPlayerName);
-    uint32_t flags = 0;
-    char* shortName = nullptr; // a buffer of KzLobbyMessage::kNameBytes; the receiver frees it
-    char* longName = nullptr;
-};
-
-struct KzLobbyCreatePlayer {
-    int32_t kind = 3;
-    int32_t playerType = 0;
-    int32_t playerId = 0;
-    int32_t currentPlayers = 0;
-    const void* data = nullptr;
-    uint32_t dataSize = 0;
-    KzLobbyPlayerName name;
-    int32_t parentId = 0;
-    uint32_t playerFlags = 0;
-};
-
-struct KzLobbyDestroyPlayer {
-    int32_t kind = 5;
-    int32_t playerType = 0;
-    int32_t playerId = 0;
-    const void* localData = nullptr;
-    uint32_t localDataSize = 0;
-    const void* remoteData = nullptr;
-    uint32_t remoteDataSize = 0;
-    KzLobbyPlayerName name;
-    int32_t parentId = 0;
-    uint32_t playerFlags = 0;
-};
-
-struct KzLobbySessionLost {
-    int32_t kind = 49;
-};
-
-static_assert(offsetof(KzLobbyCreatePlayer, playerId) == 8 && offsetof(KzLobbyDestroyPlayer, playerId) == 8,
-              "the player id stands where the session manager reads it for either carrier");
+using KzLobbyCreatePlayer = PlatSysCreatePlayer;
+using KzLobbyDestroyPlayer = PlatSysDestroyPlayer;
+using KzLobbySessionLost = PlatSysSessionLost;
 
 class KzLobbyMessage : public KzListNode {
 public:
-    static constexpr int32_t kCreatePlayer = 3;
-    static constexpr int32_t kDestroyPlayer = 5;
-    static constexpr int32_t kSessionLost = 49;
+    static constexpr int32_t kCreatePlayer = kPlatSysCreatePlayer;
+    static constexpr int32_t kDestroyPlayer = kPlatSysDestroyPlayer;
+    static constexpr int32_t kSessionLost = kPlatSysSessionLost;
     static constexpr size_t kNameBytes = 100;
 
     // A created player: takes the name buffer (allocated with new[]).

@@ -51,7 +51,7 @@ public:
     int32_t Receive(int32_t& sender, uint8_t* buffer, int32_t size, int32_t& length) override {
         return lobby.Receive(sender, buffer, size, &length);
     }
-    void FreeName(const char* name) override { KzLobby::FreeName(const_cast<char*>(name)); }
+    void FreeName(const char* name) override { KzLobby::FreeName(name); }
     void Send(int32_t to, int32_t reliable, const uint8_t* buffer, int32_t length) override {
         lobby.Send(to, reliable, buffer, length, 0);
     }
