@@ -26,7 +26,7 @@ constexpr int16_t kNoun = 1;
 constexpr int16_t kExitText = 9; // (9, 0, 0, 1) of the interface's texts
 constexpr int32_t kLineCondition = 68;
 constexpr int16_t kLineNouns[2] = {1, 2}; // the first speaker's line, then the second's
-constexpr int32_t kPause = 100;               // ms between the two lines
+constexpr int32_t kPause = 100;           // ms between the two lines
 constexpr const char* kSpeakerName = "Tolberic";
 
 // The page's pictures by element, then the exit button.
@@ -112,8 +112,12 @@ void KzStage420Page::MakeElements() {
     size_t n = 0;
     table[n++] = KzKitElement{.picture = 120044};
     for (const iPictureRecord& p : kPictures) {
-        table[n++] = KzKitElement{
-            .type = kKzKitPicture, .placed = 1, .x = p.x, .y = p.y, .visible = p.visible, .picture = p.picture};
+        table[n++] = KzKitElement{.type = kKzKitPicture,
+                                  .placed = 1,
+                                  .x = p.x,
+                                  .y = p.y,
+                                  .visible = p.visible,
+                                  .picture = p.picture};
     }
     table[1].numberOut = &mainNumber;
     table[n++] = KzKitElement{.type = kKzKitButton,

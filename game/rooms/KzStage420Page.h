@@ -42,8 +42,8 @@ public:
     KzPicture* animated[kAnimated] = {};
     int32_t mainNumber = 0;
     int32_t exitNumber = 0;
-    KzNpc* speakers[2] = {}; // in the room they were made in
-    uint32_t lastStep = 0; // platform milliseconds
+    KzNpc* speakers[2] = {};        // in the room they were made in
+    uint32_t lastStep = 0;          // platform milliseconds
     std::vector<KzScript*> scripts; // the lines' scripts still running
 
     static KzStage420Page* open;

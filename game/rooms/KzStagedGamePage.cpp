@@ -40,6 +40,7 @@ constexpr int32_t kSuccessPicture = 140034;
 constexpr int32_t kFailurePicture = 140035;
 constexpr int32_t kFirstBase = 140041;
 constexpr int32_t kGaugeFull = 34; // the gauge's cel before a game
+constexpr int32_t kJudgeStep = 14; // the step a pick leads to
 
 enum : int32_t {
     kRightSound = 60332,
@@ -56,8 +57,9 @@ enum : int32_t {
     kRoundMusic = 70095,
     kChoiceMusic = 70099,
 };
-constexpr int32_t kPreloads[] = {kRightSound, kWrongSound,  kExitSound, kResetSound, kCoverOpens,    kCoverCloses,
-                                 kAllOpen,    kAllClose,    kGaugeTick, kDialCoverOpens, kPreloadedOnly};
+constexpr int32_t kPreloads[] = {kRightSound, kWrongSound,     kExitSound,    kResetSound,
+                                 kCoverOpens, kCoverCloses,    kAllOpen,      kAllClose,
+                                 kGaugeTick,  kDialCoverOpens, kPreloadedOnly};
 
 // The animation words used here: forward once, backwards once, with the
 // completion, and forward through the last cel round to the end cel.
@@ -77,9 +79,9 @@ constexpr iPlace kTilePlaces[KzStagedGamePage::kTiles] = {
     {{152, 114}, {190, 166}, {158, 124}}, {{201, 82}, {241, 111}, {201, 84}},
 };
 constexpr KzPoint kSuccessPlaces[KzStagedGamePage::kMaxLights] = {{102, 100}, {132, 100}, {162, 100},
-                                                                   {102, 130}, {132, 130}, {102, 160}};
+                                                                  {102, 130}, {132, 130}, {102, 160}};
 constexpr KzPoint kFailurePlaces[KzStagedGamePage::kMaxLights] = {{509, 100}, {479, 100}, {449, 100},
-                                                                   {509, 130}, {479, 130}, {509, 160}};
+                                                                  {509, 130}, {479, 130}, {509, 160}};
 
 int32_t iCel(const KzPicture* picture) {
     return picture->graphic->framePos >> 16;
@@ -611,7 +613,7 @@ int32_t KzStagedGamePage::OnCommand(KzElement* element) {
     // A tile counts only while the machine waits for the pick: a click
     // before that (in the reveal, or in the frame before the wait) arms
     // nothing.
-    if (pickAccepting != 0 && phase == kWaiting && step == 14 && advance == 0) {
+    if (pickAccepting != 0 && phase == kWaiting && step == kJudgeStep && advance == 0) {
         pickAccepting = 0;
         Pick(element);
         if (picked != 0) {
@@ -634,7 +636,8 @@ int32_t KzStagedGamePage::OnCommand(KzElement* element) {
 
 void KzStagedGamePage::Pick(KzElement* element) {
     for (int32_t i = 0; i < kTiles; ++i) {
-        const bool tile = element == basePictures[i] || element == symbolPictures[i] || element == coverPictures[i];
+        const bool tile =
+            element == basePictures[i] || element == symbolPictures[i] || element == coverPictures[i];
         if (tile && iCel(coverPictures[i]) == 0) {
             picked = i + 1;
             return;

@@ -52,7 +52,7 @@ TvxCanvas iBoard() {
 // Symbol s: a disc, a square, a diamond, a ring, a cross, a bar, a triangle
 // or a star point, each in a colour of its own.
 TvxCanvas iSymbol(int32_t s) {
-    const TvxRgb colours[8] = {{230, 60, 50},  {60, 160, 230}, {240, 210, 60}, {90, 200, 90},
+    const TvxRgb colours[8] = {{230, 60, 50},  {60, 160, 230}, {240, 210, 60},  {90, 200, 90},
                                {200, 90, 220}, {240, 140, 40}, {240, 240, 240}, {40, 200, 200}};
     constexpr int32_t size = kSymbolSize;
     TvxCanvas c(size, size);
@@ -62,14 +62,30 @@ TvxCanvas iSymbol(int32_t s) {
         const double r = std::sqrt(dx * dx + dy * dy);
         bool on = false;
         switch (s) {
-        case 0: on = r < 8; break;
-        case 1: on = std::fabs(dx) < 7 && std::fabs(dy) < 7; break;
-        case 2: on = std::fabs(dx) + std::fabs(dy) < 8; break;
-        case 3: on = r < 8 && r > 5; break;
-        case 4: on = std::fabs(dx) < 2.5 || std::fabs(dy) < 2.5; break;
-        case 5: on = std::fabs(dy) < 3.5; break;
-        case 6: on = dy > -7 && std::fabs(dx) < (dy + 7) / 2; break;
-        default: on = std::fabs(dx * dy) < 5 && r < 9; break;
+        case 0:
+            on = r < 8;
+            break;
+        case 1:
+            on = std::fabs(dx) < 7 && std::fabs(dy) < 7;
+            break;
+        case 2:
+            on = std::fabs(dx) + std::fabs(dy) < 8;
+            break;
+        case 3:
+            on = r < 8 && r > 5;
+            break;
+        case 4:
+            on = std::fabs(dx) < 2.5 || std::fabs(dy) < 2.5;
+            break;
+        case 5:
+            on = std::fabs(dy) < 3.5;
+            break;
+        case 6:
+            on = dy > -7 && std::fabs(dx) < (dy + 7) / 2;
+            break;
+        default:
+            on = std::fabs(dx * dy) < 5 && r < 9;
+            break;
         }
         return on ? colours[s].Word() : p;
     });
@@ -199,15 +215,14 @@ std::vector<TvxCanvas> iFlame(TvxRgb glow, int32_t cels) {
 } // namespace
 
 bool TvxStagePictures(std::vector<TvxResourceItem>& items, std::string& error) {
-    bool ok = TvxAddPicture(items, 140000, 2, {TvxCel(80, 80, {iBoard()})}, error) &&
-              TvxAddPicture(items, 140001, 3, {TvxCel(0, 0, iDial(), 40)}, error) &&
-              TvxAddPicture(items, 140030, 3, {TvxCel(0, 0, iShutter(), 60)}, error) &&
-              TvxAddPicture(items, 140031, 2, {TvxCel(0, 0, iGauge(), 1000)}, error) &&
-              TvxAddPicture(items, 140032, 3, {TvxCel(0, 0, TvxButtonFrames(86, 28, kBrass.Scaled(0.8)))},
-                            error) &&
-              TvxAddPicture(items, 140033, 3, {TvxCel(0, 0, TvxButtonFrames(86, 28, kBrass.Scaled(0.8)))},
-                            error) &&
-              TvxAddPicture(items, 140034, 3, {TvxCel(0, 0, iLight(TvxRgb{80, 240, 90}), 60)}, error);
+    bool ok =
+        TvxAddPicture(items, 140000, 2, {TvxCel(80, 80, {iBoard()})}, error) &&
+        TvxAddPicture(items, 140001, 3, {TvxCel(0, 0, iDial(), 40)}, error) &&
+        TvxAddPicture(items, 140030, 3, {TvxCel(0, 0, iShutter(), 60)}, error) &&
+        TvxAddPicture(items, 140031, 2, {TvxCel(0, 0, iGauge(), 1000)}, error) &&
+        TvxAddPicture(items, 140032, 3, {TvxCel(0, 0, TvxButtonFrames(86, 28, kBrass.Scaled(0.8)))}, error) &&
+        TvxAddPicture(items, 140033, 3, {TvxCel(0, 0, TvxButtonFrames(86, 28, kBrass.Scaled(0.8)))}, error) &&
+        TvxAddPicture(items, 140034, 3, {TvxCel(0, 0, iLight(TvxRgb{80, 240, 90}), 60)}, error);
     // Its failure lights are the bet page's small button (140035), whose
     // three cels light up in turn.
     for (int32_t i = 0; ok && i < 8; ++i) {
@@ -225,7 +240,8 @@ bool TvxStagePictures(std::vector<TvxResourceItem>& items, std::string& error) {
         return TvxRgb{40 + y / 8, 36 + y / 10, 70 + y / 6}.Word();
     });
     ok = ok && TvxAddPicture(items, 143000, 2, {TvxCel(0, 0, {frame})}, error);
-    const TvxRgb glows[5] = {{250, 180, 60}, {250, 120, 60}, {240, 220, 120}, {120, 200, 250}, {250, 150, 200}};
+    const TvxRgb glows[5] = {
+        {250, 180, 60}, {250, 120, 60}, {240, 220, 120}, {120, 200, 250}, {250, 150, 200}};
     for (int32_t i = 0; ok && i < 5; ++i) {
         ok = TvxAddPicture(items, 143001 + i, 3, {TvxCel(0, 0, iFlame(glows[i], 4), 200)}, error) &&
              TvxAddPicture(items, 144001 + i, 3, {TvxCel(0, 0, iFlame(glows[i].Scaled(0.4), 1))}, error);

@@ -26,6 +26,12 @@ using Page = KzStagedGamePage;
 
 std::string gDebug;
 std::vector<KzCallbackArg> gClosed;
+std::vector<std::string> gSaid; // "file/noun/verb/condition" of each line said
+
+void iSaid(int32_t file, int32_t noun, int32_t verb, int32_t condition, int32_t) {
+    gSaid.push_back(std::to_string(file) + "/" + std::to_string(noun) + "/" + std::to_string(verb) + "/" +
+                    std::to_string(condition));
+}
 
 void iDebug(const char* text) {
     gDebug += text;
@@ -54,7 +60,9 @@ protected:
         NewGame();
         gDebug.clear();
         gClosed.clear();
+        gSaid.clear();
         gKzRoomServices->debugText = iDebug;
+        gKzRoomServices->sayTrace = iSaid;
     }
     void TearDown() override {
         if (gKzInterfaceMgr != nullptr) {
@@ -126,7 +134,8 @@ protected:
                         top = e;
                     }
                 }
-                if (top == p.coverPictures[tile] || top == p.symbolPictures[tile] || top == p.basePictures[tile]) {
+                if (top == p.coverPictures[tile] || top == p.symbolPictures[tile] ||
+                    top == p.basePictures[tile]) {
                     ClickAt(KzPoint{x, y});
                     return;
                 }
@@ -181,6 +190,8 @@ TEST_F(KzStagePages, EveryLevelIsWonByRightPicksWithTheMusicInItsOrder) {
         EXPECT_FALSE(FlagLost());
         EXPECT_FALSE(FlagLeft());
         EXPECT_EQ(gClosed, std::vector<KzCallbackArg>{level}) << "the room is told once";
+        EXPECT_EQ(std::count(gSaid.begin(), gSaid.end(), "140/1/8/3"), Page::kSuccessesNeeded[level]);
+        gSaid.clear();
         std::vector<int32_t> expected{70095};
         for (size_t r = 1; r < music.size(); ++r) {
             expected.push_back(70095 + static_cast<int32_t>(r % 4));
@@ -210,6 +221,10 @@ TEST_F(KzStagePages, TooManyMistakesLoseAfterTheFailureLights) {
         ASSERT_TRUE(RunToGone());
         EXPECT_TRUE(FlagLost());
         EXPECT_FALSE(FlagLeft());
+        EXPECT_EQ(std::count(gSaid.begin(), gSaid.end(), "140/1/8/2"), allowed + 1);
+        ASSERT_FALSE(gSaid.empty());
+        EXPECT_EQ(gSaid.back(), "140/1/8/6") << "the game lost is said last";
+        gSaid.clear();
         Frames(60);
     }
 }
@@ -360,6 +375,14 @@ TEST_F(KzStagePages, Room420StepsItsAnimationsEvery200MsAndSaysTwoLinesPerClick)
     }
     EXPECT_EQ(cel(), 0) << "wraps after its last cel";
 
+    ClickAt(Centre(page->mainPicture->graphic->GetRect()));
+    EXPECT_EQ(page->scripts.size(), 1u);
+    for (int32_t i = 0; i < 1000 && !page->scripts.empty(); ++i) {
+        Frames(1);
+    }
+    EXPECT_TRUE(page->scripts.empty()) << "the script ends after its two lines";
+    EXPECT_EQ(gSaid, (std::vector<std::string>{"420/1/8/68", "420/2/8/68"}));
+    gSaid.clear();
     ClickAt(Centre(page->mainPicture->graphic->GetRect()));
     ClickAt(Centre(page->mainPicture->graphic->GetRect()));
     EXPECT_EQ(page->scripts.size(), 2u) << "each click its own script";
