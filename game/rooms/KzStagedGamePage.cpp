@@ -106,19 +106,6 @@ void iAnimate(KzPicture* picture, int32_t flags, KzCallbackFn fn, KzCallbackArg 
     g.flags = flags;
 }
 
-void iPlay(int32_t number) {
-    if (gKzSoundMgr == nullptr) {
-        return;
-    }
-    try {
-        (new Sound(number, 0))->Play();
-    } catch (const Kz::ResNotFound&) {
-    } catch (const Kz::Fatal&) {
-    } catch (const G2::TooManySounds&) {
-    } catch (const KzNoSound&) {
-    }
-}
-
 // A held piece of music fades to silence and stops; it stays held.
 void iFadeStop(Sound* music, int32_t ms) {
     if (music != nullptr) {
@@ -131,13 +118,13 @@ void iDelete(Sound*& music) {
     music = nullptr;
 }
 
-KzPicture* iReplace(KzStagedGamePage& page, KzPicture*& slot, const KzPoint& at, int32_t picture) {
-    delete slot; // leaves the page's list
-    slot = nullptr;
+// The slot's picture made again, still, and added to the page.
+void iReplace(KzStagedGamePage& page, KzPicture*& slot, const KzPoint& at, int32_t picture) {
+    delete slot;    // leaves the page's list
+    slot = nullptr; // should the new one not load
     slot = new KzPicture(at, picture);
     slot->graphic->flags = 0;
     page.AddElement(slot);
-    return slot;
 }
 
 } // namespace
@@ -309,7 +296,7 @@ void KzStagedGamePage::ArrangeReveal() {
     phase = kRevealing;
     iIdentity(revealOrder);
     if (level == 0) {
-        iPlay(kAllOpen);
+        KzPlayOnce(kAllOpen);
         for (KzPicture* cover : coverPictures) {
             iAnimate(cover, kForward, nullptr, 0);
         }
@@ -402,7 +389,7 @@ void KzStagedGamePage::Update() {
     const int32_t gaugeCel = iCel(timeGauge);
     if (gaugeCel != lastGaugeCel) {
         lastGaugeCel = gaugeCel;
-        iPlay(kGaugeTick);
+        KzPlayOnce(kGaugeTick);
     }
     if (phase == kFinished) {
         GameStateBlock& state = *gKzGame->gameState;
@@ -443,7 +430,7 @@ void KzStagedGamePage::RunStep(int32_t s) {
         break;
     case 2:
         if (level != 0) {
-            iPlay(kCoverOpens);
+            KzPlayOnce(kCoverOpens);
             MoveCover(RevealTile(), true, OnStepDone);
         }
         break; // level 0 waits for the click on the dial cover
@@ -453,7 +440,7 @@ void KzStagedGamePage::RunStep(int32_t s) {
     case 4:
         phase = kHiding;
         DeleteStepTimer();
-        iPlay(kCoverCloses);
+        KzPlayOnce(kCoverCloses);
         MoveCover(RevealTile(), false, OnStepDone);
         if (++revealPosition >= kTiles) {
             if (level == 3) {
@@ -474,16 +461,16 @@ void KzStagedGamePage::RunStep(int32_t s) {
     case 6:
         phase = kRevealEnd;
         if (level != 0) {
-            iPlay(kCoverCloses);
+            KzPlayOnce(kCoverCloses);
             MoveCover(RevealTile(), false, OnStepDone);
         } else {
-            iPlay(kAllClose);
+            KzPlayOnce(kAllClose);
             CloseAllCovers(OnStepDone);
         }
         break;
     case 7:
         Caption(3);
-        iPlay(kDialCoverOpens);
+        KzPlayOnce(kDialCoverOpens);
         dial->graphic->flags = 0;
         iAnimate(dialCover, kForwardDone, OnStepDone, armed);
         break;
@@ -550,7 +537,7 @@ void KzStagedGamePage::RunStep(int32_t s) {
             advance = 1;
         } else {
             chosen = picked - 1;
-            iPlay(kCoverOpens);
+            KzPlayOnce(kCoverOpens);
             MoveCover(chosen, true, OnStepDone);
         }
         break;
@@ -563,7 +550,7 @@ void KzStagedGamePage::RunStep(int32_t s) {
         DeleteStepTimer();
         if (targetOrder[round] == symbolOf[chosen]) {
             Say(kSayRight);
-            iPlay(kRightSound);
+            KzPlayOnce(kRightSound);
             iAnimate(successLights[successes], kForward, nullptr, 0);
             ++successes;
             if (successes == kSuccessesNeeded[level]) {
@@ -575,11 +562,11 @@ void KzStagedGamePage::RunStep(int32_t s) {
             advance = 1;
         } else {
             Say(kSayWrong);
-            iPlay(kWrongSound);
+            KzPlayOnce(kWrongSound);
             if (mistakes < kMistakesAllowed[level]) {
                 iAnimate(failureLights[mistakes], kForward, nullptr, 0);
             }
-            iPlay(kCoverCloses);
+            KzPlayOnce(kCoverCloses);
             MoveCover(chosen, false, OnStepDone);
         }
         break;
@@ -646,23 +633,23 @@ void KzStagedGamePage::Pick(KzElement* element) {
 }
 
 void KzStagedGamePage::ResetGame() {
-    iPlay(kResetSound);
+    KzPlayOnce(kResetSound);
     iFadeStop(roundMusic, 1000);
     iFadeStop(choiceMusic, 1000);
     Disarm();
     phase = kStarting;
     if (level != 0) {
-        iPlay(kCoverCloses);
+        KzPlayOnce(kCoverCloses);
         MoveCover(RevealTile(), false, OnResetClosed);
     } else {
-        iPlay(kAllClose);
+        KzPlayOnce(kAllClose);
         CloseAllCovers(OnResetClosed);
     }
 }
 
 void KzStagedGamePage::ExitGame() {
     DeleteStepTimer();
-    iPlay(kExitSound);
+    KzPlayOnce(kExitSound);
     GameStateBlock& state = *gKzGame->gameState;
     state.SetFlag(kLeftFlag, true);
     state.SetFlag(kLostFlag, false);
