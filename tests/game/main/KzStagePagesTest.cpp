@@ -201,6 +201,38 @@ TEST_F(KzStagePages, EveryLevelIsWonByRightPicksWithTheMusicInItsOrder) {
     }
 }
 
+TEST_F(KzStagePages, TheDialTurnsOnlyForwardAndTheGaugeStopsWithTheWin) {
+    Page* page = OpenGame(3);
+    ASSERT_NE(page, nullptr);
+    EndReveal(3);
+    ASSERT_TRUE(WaitForPick());
+    int32_t wraps = 0;
+    for (int32_t round = 1; round < Page::kSuccessesNeeded[3]; ++round) {
+        const int32_t from = page->lastDialCel;
+        Pick(true);
+        const int32_t last = page->dial->graphic->FrameCount() - 1;
+        bool throughLast = false;
+        int32_t cel = from;
+        bool backwards = false;
+        ASSERT_TRUE(RunUntil([&](Page& p) {
+            const int32_t now = p.dial->graphic->framePos >> 16;
+            throughLast = throughLast || now == last;
+            backwards = backwards || (now < cel && !(cel == last && now == 0));
+            cel = now;
+            return p.phase == Page::kWaiting && p.step == 14 && p.advance == 0;
+        })) << round;
+        const int32_t to = Page::kDialCel[page->targetOrder[page->round]];
+        EXPECT_EQ(cel, to);
+        EXPECT_FALSE(backwards) << round;
+        EXPECT_EQ(throughLast, to < from) << round;
+        wraps += to < from ? 1 : 0;
+    }
+    EXPECT_GT(wraps, 0) << "the sample's shuffle has a turn through the last cel";
+    Pick(true);
+    ASSERT_TRUE(RunUntil([](Page& p) { return p.phase == Page::kFinished; }));
+    EXPECT_EQ(page->timeGauge->graphic->flags, 0) << "the win stops the gauge";
+}
+
 TEST_F(KzStagePages, TooManyMistakesLoseAfterTheFailureLights) {
     for (int32_t level = 0; level < Page::kLevels; ++level) {
         SCOPED_TRACE(level);
@@ -393,6 +425,9 @@ TEST_F(KzStagePages, Room420StepsItsAnimationsEvery200MsAndSaysTwoLinesPerClick)
     Key(27);
     EXPECT_EQ(KzStage420Page::open, nullptr);
     EXPECT_EQ(gKzRoomServices->currentMessage.tree, nullptr) << "its lines end with it";
+    ASSERT_NE(gKzRoomServices->OpenStage420Page(), nullptr);
+    ClickAt(KzPoint{459, 385}); // the exit button
+    EXPECT_EQ(KzStage420Page::open, nullptr);
     for (const KzNpc* speaker : speakers) {
         EXPECT_FALSE(inRoom(speaker)) << "the speakers go with it";
     }
