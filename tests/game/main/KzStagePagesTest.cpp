@@ -362,6 +362,13 @@ TEST_F(KzStagePages, AMissingOrDamagedPictureKeepsThePageShutWithAReason) {
     EXPECT_EQ(OpenGame(1), nullptr);
     EXPECT_NE(gDebug.find("cannot open"), std::string::npos);
     EXPECT_TRUE(gClosed.empty()) << "no notifier for a page never made";
+    std::vector<uint8_t> good;
+    ASSERT_TRUE(TvxReadFile(std::string(TVX_SAMPLE_DATA_DIR) + "/DATA/SPR/140001.SPR", good));
+    ASSERT_TRUE(TvxWriteFile(dial, good));
+    std::filesystem::remove(host.dir / "install/DATA/MSG/000140.MSG");
+    gDebug.clear();
+    EXPECT_EQ(OpenGame(1), nullptr) << "without its texts";
+    EXPECT_NE(gDebug.find("The staged game cannot open"), std::string::npos);
 
     std::filesystem::remove(host.dir / "install/DATA/SPR/143003.SPR");
     EXPECT_EQ(gKzRoomServices->OpenStage420Page(), nullptr);
