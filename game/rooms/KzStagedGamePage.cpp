@@ -395,7 +395,7 @@ void KzStagedGamePage::Update() {
         GameStateBlock& state = *gKzGame->gameState;
         state.SetFlag(kLostFlag, result == kLost);
         state.SetFlag(kLeftFlag, false);
-        gKzInterfaceMgr->CloseTopPage(); // deletes this page
+        gKzInterfaceMgr->ClosePage(this); // deletes this page
         return;
     }
     if (advance != 0) {
@@ -637,6 +637,7 @@ void KzStagedGamePage::ResetGame() {
     iFadeStop(roundMusic, 1000);
     iFadeStop(choiceMusic, 1000);
     Disarm();
+    StopGauge(); // the game starts again: its time cannot run out now
     phase = kStarting;
     if (level != 0) {
         KzPlayOnce(kCoverCloses);
@@ -653,5 +654,5 @@ void KzStagedGamePage::ExitGame() {
     GameStateBlock& state = *gKzGame->gameState;
     state.SetFlag(kLeftFlag, true);
     state.SetFlag(kLostFlag, false);
-    gKzInterfaceMgr->CloseTopPage();
+    gKzInterfaceMgr->ClosePage(this);
 }

@@ -285,6 +285,7 @@ TEST_F(KzStagePages, ExitLeavesAndResetStartsAgainWithTheSameLevel) {
     const int32_t counter = page->musicCounter;
     Click(page->resetButton);
     EXPECT_EQ(page->phase, Page::kStarting);
+    EXPECT_EQ(page->timeGauge->graphic->flags, 0) << "no time runs out while the board closes";
     Click(page->exitButton);
     EXPECT_EQ(Page::open, page) << "Exit is ignored while Reset closes the board";
     ASSERT_TRUE(RunUntil([](Page& p) { return p.step == 1; }));
