@@ -707,7 +707,7 @@ KZ_HOT void KzPool::ReleaseInPage(KzBlockHeader* block) {
         block->inUse = KzBlockHeader::kFree; // a second release still aborts
         HidePayload(block);
         Seal(block);
-        pool->Empty();
+        pool->Restart();
         return;
     }
     const std::uint32_t capacity = block->capacity;
@@ -767,7 +767,8 @@ void KzPool::Reclaim(KzPoolPage* page) {
 
 // Block (header open, no longer in use and filed nowhere) becomes free and
 // merges with the holes beside it; a page left with no block in use becomes a
-// spare, or, cut loose, goes back to the system.
+// spare (or idle, while released blocks wait on it), or, cut loose, goes back
+// to the system.
 void KzPool::Merge(KzBlockHeader* block) {
     KzPoolPage* const page = block->page;
     KzPool* const pool = page->pool;
@@ -821,7 +822,7 @@ void KzPool::Merge(KzBlockHeader* block) {
 // With no block in use left, every page becomes a spare as it stands, its
 // released blocks and holes forgotten: the pool starts again from whole pages
 // and cuts its next blocks in address order, without reading the old ones.
-void KzPool::Empty() {
+void KzPool::Restart() {
     for (KzPoolPage* page = firstPage; page != nullptr;) {
         KzPoolPage* const following = page->next;
         page->next = sparePages;
@@ -831,6 +832,7 @@ void KzPool::Empty() {
     Forget();
 }
 
+// The pool holds no page and files nothing.
 void KzPool::Forget() {
     firstPage = lastPage = nullptr;
     released = SizeLists{};

@@ -212,7 +212,7 @@ private:
     void BecomeIdle(KzPoolPage* page);
     void LeaveIdle(KzPoolPage* page);
     void Reclaim(KzPoolPage* page);
-    void Empty();
+    void Restart();
     void Forget();
     void DropPage(KzPoolPage* page);
 
