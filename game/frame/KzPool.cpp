@@ -697,7 +697,7 @@ void Absorb(KzBlockHeader* low, KzBlockHeader* high) {
 
 } // namespace
 
-// The last block in use of a live pool empties it at once. Otherwise a small
+// The last block in use of a live pool restarts it at once. Otherwise a small
 // block waits unmerged; any other is merged at once.
 KZ_HOT void KzPool::ReleaseInPage(KzBlockHeader* block) {
     KzPoolPage* const page = block->page;
