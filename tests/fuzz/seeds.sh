@@ -5,7 +5,7 @@
 set -euo pipefail
 tools=$1 fuzzbin=$2 out=$3
 src=$(cd "$(dirname "$0")/../.." && pwd)
-rm -rf "$out" && mkdir -p "$out"/{package,message,font,sound,sprite,region,wav,msgsource,model,modelsource,points,inputscript}
+rm -rf "$out" && mkdir -p "$out"/{package,message,font,sound,sprite,region,wav,msgsource,model,modelsource,points,inputscript,overland}
 work=$(mktemp -d) && trap 'rm -rf "$work"' EXIT
 
 "$fuzzbin"/fuzz_seeds "$out"
@@ -23,6 +23,16 @@ done
 "$tools"/regiongen "$out/region/test-room.rgn"
 "$tools"/regiongen "$out/region/grid-3x2.rgn" 3 2
 cp "$tools/../data/DATA/PTS/"* "$out/points/"
+
+# The overland map's readers behind the harness's selector byte: the sample
+# region file (0), the sample map picture (1) and an empty map state (2).
+{ printf '\0'; cat "$tools/../data/DATA/RGN/000900.RGN"; } > "$out/overland/regions"
+{ printf '\1'; cat "$tools/../data/DATA/PIC/009000.PIC"; } > "$out/overland/picture"
+python3 - "$out/overland/state" <<'PY'
+import struct, sys
+body = bytes(436) + struct.pack("<20h", *([1] * 20)) + struct.pack("<h", 0) + bytes(1040 + 336)
+open(sys.argv[1], "wb").write(b"\x02" + body)
+PY
 
 # Models and animations behind the harness's selector byte (0 model, 1 animation).
 cp "$src"/tests/tools/modelc/lantern.txt "$out/modelsource/"
