@@ -147,9 +147,10 @@ int KzOverlandMap::CrossesRegion(int32_t id, double fromX, double fromY, double 
 }
 
 void KzOverlandMap::SwitchSize() {
-    mapRect = mapRect.left == kLargeMap.left && mapRect.top == kLargeMap.top && mapRect.right == kLargeMap.right
-                  ? kSmallMap
-                  : kLargeMap;
+    mapRect =
+        mapRect.left == kLargeMap.left && mapRect.top == kLargeMap.top && mapRect.right == kLargeMap.right
+            ? kSmallMap
+            : kLargeMap;
     if (gKzGame != nullptr) {
         gKzGame->SetViewSize(mapRect.left == kLargeMap.left ? 1 : 0, 1);
     }
@@ -174,8 +175,8 @@ void KzOverlandMap::Update() {
     }
     const bool sizeKey = gKzKeyboard != nullptr && gKzKeyboard->actionPressed[kSizeKey] != 0;
     const KzRect area = gKzGame != nullptr ? gKzGame->viewRect : mapRect;
-    const bool areaMoved = area.left != mapRect.left || area.top != mapRect.top || area.right != mapRect.right ||
-                           area.bottom != mapRect.bottom;
+    const bool areaMoved = area.left != mapRect.left || area.top != mapRect.top ||
+                           area.right != mapRect.right || area.bottom != mapRect.bottom;
     if ((sizeKey && now - sizeSwitchTick >= kSizeSwitchGap) || areaMoved) {
         sizeSwitchTick = now;
         SwitchSize();
@@ -262,7 +263,8 @@ void KzOverlandMap::ApplyJourneyRules(double oldX, double oldY) {
         if (token->IsMoving()) {
             back();
             token->Stop();
-            token->FacePoint(static_cast<int>(oldX + 10.0 * bounce[0]), static_cast<int>(oldY + 10.0 * bounce[1]));
+            token->FacePoint(static_cast<int>(oldX + 10.0 * bounce[0]),
+                             static_cast<int>(oldY + 10.0 * bounce[1]));
         }
     };
     const auto keepInside = [&](int32_t id) {
@@ -310,7 +312,8 @@ void KzOverlandMap::ApplyJourneyRules(double oldX, double oldY) {
             if (token->IsMoving()) {
                 back();
                 token->Stop();
-                token->MoveTo(static_cast<int>(oldX + 30.0 * bounce[0]), static_cast<int>(oldY + 30.0 * bounce[1]));
+                token->MoveTo(static_cast<int>(oldX + 30.0 * bounce[0]),
+                              static_cast<int>(oldY + 30.0 * bounce[1]));
             }
         }
         if (inMountBarrier()) {
@@ -335,7 +338,8 @@ void KzOverlandMap::ApplyJourneyRules(double oldX, double oldY) {
                 }
             }
             if (CrossesRegion(62, oldX, oldY, bounce) != 0) {
-                const bool keys = (iHolds(101194, 1) && iHolds(101195, 0)) || (iHolds(101195, 1) && iHolds(101194, 0));
+                const bool keys =
+                    (iHolds(101194, 1) && iHolds(101195, 0)) || (iHolds(101195, 1) && iHolds(101194, 0));
                 if (keys) {
                     if (!iFlag(467)) {
                         SayOnce(1, 8, 13, kOnce);
@@ -432,8 +436,22 @@ void KzOverlandMap::ApplyJourneyRules(double oldX, double oldY) {
             }
             characterRule(*r, false);
             break;
-        case 2: case 8: case 13: case 16: case 18: case 19: case 20: case 21: case 22:
-        case 24: case 25: case 26: case 27: case 28: case 29: case 30:
+        case 2:
+        case 8:
+        case 13:
+        case 16:
+        case 18:
+        case 19:
+        case 20:
+        case 21:
+        case 22:
+        case 24:
+        case 25:
+        case 26:
+        case 27:
+        case 28:
+        case 29:
+        case 30:
             characterRule(*r, false);
             break;
         case 15:
@@ -474,7 +492,10 @@ void KzOverlandMap::ApplyJourneyRules(double oldX, double oldY) {
         case 65:
             trigger65();
             break;
-        case 35: case 37: case 43: case 45:
+        case 35:
+        case 37:
+        case 43:
+        case 45:
             if (r->Terrain() != 0) {
                 const int16_t c = r->Terrain();
                 terrainClass = c == '*' ? 0 : c == '.' ? 1 : 2;
@@ -512,12 +533,22 @@ void KzOverlandMap::ApplyJourneyRules(double oldX, double oldY) {
             break;
         case 77:
             break;
-        case 78: case 79: case 80: case 81: case 82: {
+        case 78:
+        case 79:
+        case 80:
+        case 81:
+        case 82: {
             static constexpr int32_t kRooms[] = {610, 600, 590, 580, 620};
             choose(kRooms[id - 78], id, 0, iFlag(427) || iFlag(71) ? 50 : 0);
             break;
         }
-        case 83: case 84: case 85: case 86: case 87: case 88: case 89: {
+        case 83:
+        case 84:
+        case 85:
+        case 86:
+        case 87:
+        case 88:
+        case 89: {
             static constexpr int32_t kRooms[] = {470, 720, 730, 766, 705, 530, 440};
             choose(kRooms[id - 83], id, id == 85 ? 1 : 0);
             break;
@@ -564,8 +595,8 @@ void KzOverlandMap::ApplyJourneyRules(double oldX, double oldY) {
     if (lastMinuteRolled < 0) {
         lastMinuteRolled = minute;
     }
-    if (minute <= lastMinuteRolled || iFlag(40) || iFlag(226) || iFlag(71) || iFlag(427) || encounterClass == 0 ||
-        iPageOpen()) {
+    if (minute <= lastMinuteRolled || iFlag(40) || iFlag(226) || iFlag(71) || iFlag(427) ||
+        encounterClass == 0 || iPageOpen()) {
         return;
     }
     int32_t minutes = static_cast<int32_t>(std::min<int64_t>(minute - lastMinuteRolled, 5));
@@ -732,7 +763,8 @@ void KzOverlandMap::MoveMarker(const int screen[2]) {
     if (heroToken == nullptr || iBusy() > 0) {
         return;
     }
-    const int point[2] = {screen[0] + picture.ViewLeft() - mapRect.left, screen[1] + picture.ViewTop() - mapRect.top};
+    const int point[2] = {screen[0] + picture.ViewLeft() - mapRect.left,
+                          screen[1] + picture.ViewTop() - mapRect.top};
     const int32_t mode = gKzInterfaceMgr != nullptr ? gKzInterfaceMgr->moveMode : 1;
     if (mode == 0) {
         if (const KzPolygon* solid = regions.FindFirst(point[0], point[1], 1, 1)) {
@@ -789,8 +821,7 @@ void KzOverlandMap::MoveMarker(const int screen[2]) {
             return;
         }
         if (aboard == 0 && token != heroToken->attached && KzMapToken::IsVehicleKind(token->kind) &&
-            token->IsNear(point) &&
-            token->DistanceTo(*heroToken) < 48.0 && token->occupied == 0) {
+            token->IsNear(point) && token->DistanceTo(*heroToken) < 48.0 && token->occupied == 0) {
             BoardToken(token);
             return;
         }

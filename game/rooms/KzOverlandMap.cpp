@@ -139,8 +139,8 @@ std::vector<KzArenaEntry> iInitialArenas() {
 
 // The encounter table: terrain x 6 + night x 3 + class - 1, up to four kinds.
 constexpr int16_t kEncounters[18][4] = {
-    {74, 89}, {74}, {80}, {96}, {90, 96}, {80},             // '*'
-    {86, 92}, {114}, {82}, {83, 91}, {95}, {82},            // '.'
+    {74, 89},  {74},     {80},     {96},      {90, 96}, {80},     // '*'
+    {86, 92},  {114},    {82},     {83, 91},  {95},     {82},     // '.'
     {97, 102}, {87, 97}, {79, 81}, {94, 102}, {95, 93}, {79, 81}, // other
 };
 
@@ -249,7 +249,8 @@ void KzOverlandMap::BuildPlaces() {
         place->polygon = static_cast<int16_t>(p.polygon);
         place->room = p.room;
         place->message = p.message;
-        if (const KzPolygon* polygon = regions.Find(p.polygon); polygon != nullptr && polygon->PointCount() > 0) {
+        if (const KzPolygon* polygon = regions.Find(p.polygon);
+            polygon != nullptr && polygon->PointCount() > 0) {
             place->pictureX = polygon->Points()[0].x;
             place->pictureY = polygon->Points()[0].y;
         }
@@ -369,7 +370,8 @@ KzRoomMapPosition* KzOverlandMap::PositionEntry(int32_t room) {
 
 void KzOverlandMap::SetRoomMapPosition(int32_t room, int32_t x, int32_t y) {
     if (KzRoomMapPosition* p = PositionEntry(room)) {
-        *p = KzRoomMapPosition{static_cast<int16_t>(room), static_cast<int16_t>(x), static_cast<int16_t>(y), 0};
+        *p = KzRoomMapPosition{static_cast<int16_t>(room), static_cast<int16_t>(x), static_cast<int16_t>(y),
+                               0};
     }
 }
 
@@ -1132,7 +1134,8 @@ bool KzOverlandMap::ReadState(const uint8_t* data, size_t size, std::string& err
         leftHeading = 0.0;
     }
     size_t i = 0;
-    for (KzListNode* node = places.First(); node != nullptr && i < parsed.visible.size(); node = node->Next()) {
+    for (KzListNode* node = places.First(); node != nullptr && i < parsed.visible.size();
+         node = node->Next()) {
         static_cast<KzMapLocation*>(node)->visible = parsed.visible[i++];
     }
 

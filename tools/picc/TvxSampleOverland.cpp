@@ -27,7 +27,8 @@ constexpr int16_t kPlaceRegions[] = {89, 83, 74, 88, 39, 81, 80, 79, 78, 82, 23,
 // Palette indices of the picture.
 enum : uint8_t { kSea, kForest, kPlains, kLake, kMountain, kPlace, kRoad, kColours };
 constexpr std::array<uint8_t, 3> kRgb[kColours] = {
-    {16, 32, 96}, {24, 96, 40}, {150, 170, 70}, {40, 90, 200}, {128, 120, 112}, {160, 96, 48}, {200, 180, 130},
+    {16, 32, 96},    {24, 96, 40},  {150, 170, 70},  {40, 90, 200},
+    {128, 120, 112}, {160, 96, 48}, {200, 180, 130},
 };
 
 } // namespace
@@ -75,8 +76,8 @@ TvxOverlandPictureDesc TvxSampleOverlandPicture() {
     picture.pixels.assign(static_cast<size_t>(picture.width) * picture.height, kSea);
     const auto fill = [&](int x0, int y0, int x1, int y1, uint8_t c) {
         for (int y = std::max(y0, 0); y < std::min(y1, picture.height); ++y) {
-            std::fill_n(&picture.pixels[static_cast<size_t>(y) * picture.width + x0], std::min(x1, picture.width) - x0,
-                        c);
+            std::fill_n(&picture.pixels[static_cast<size_t>(y) * picture.width + x0],
+                        std::min(x1, picture.width) - x0, c);
         }
     };
     fill(20, 20, 640, 940, kForest);
@@ -94,7 +95,8 @@ TvxOverlandPictureDesc TvxSampleOverlandPicture() {
 }
 
 bool TvxSampleOverlandResources(std::vector<TvxResourceItem>& items, std::string& error) {
-    items.push_back(TvxResourceItem{kKzResRegionMap, 900, "", TvxWriteOverlandRegions(TvxSampleOverlandRegions())});
+    items.push_back(
+        TvxResourceItem{kKzResRegionMap, 900, "", TvxWriteOverlandRegions(TvxSampleOverlandRegions())});
     std::vector<uint8_t> picture = TvxWriteOverlandPicture(TvxSampleOverlandPicture());
     if (picture.empty()) {
         error = "the sample overland picture does not fit its format";
@@ -102,8 +104,9 @@ bool TvxSampleOverlandResources(std::vector<TvxResourceItem>& items, std::string
     }
     items.push_back(TvxResourceItem{kKzResPicture, 9000, "", std::move(picture)});
     // One hot spot: the lake, which the map names when looked at.
-    items.push_back(TvxResourceItem{kKzResHotSpots, 9000, "",
-                                    TvxWriteHotSpots({{5, 1, {{1000, 20}, {1260, 20}, {1260, 940}, {1000, 940}}}})});
+    items.push_back(
+        TvxResourceItem{kKzResHotSpots, 9000, "",
+                        TvxWriteHotSpots({{5, 1, {{1000, 20}, {1260, 20}, {1260, 940}, {1000, 940}}}})});
     // A place's marker: a flag on a pole, grey while unknown, red once known.
     for (int32_t n = 900000; n <= 900017; ++n) {
         std::vector<TvxCanvas> cels;

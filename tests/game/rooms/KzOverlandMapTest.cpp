@@ -39,7 +39,7 @@ TEST(KzMapToken, TheKindTableHoldsTheMapsKindsAndRefusesOthers) {
         int32_t kind, ground, flag;
         bool vehicle;
     };
-    const Case kinds[] = {{10, 16, 0, false}, {20, 16, 0, false}, {25, 16, 0, false}, {11, 0, 0, false},
+    const Case kinds[] = {{10, 16, 0, false},  {20, 16, 0, false},   {25, 16, 0, false},  {11, 0, 0, false},
                           {115, 0, 226, true}, {126, 32, 427, true}, {127, 32, 71, true}, {128, 0, 40, true}};
     KzMapToken token(10, 1, nullptr, nullptr);
     for (const Case& c : kinds) {
@@ -114,8 +114,11 @@ TEST(KzMapToken, ASavedTokenComesBackAndADamagedBlockChangesNothing) {
         uint8_t value;
         const char* what;
     };
-    const Damage damages[] = {{0, 40, "block size"}, {2, 13, "kind"}, {19, 0x7F, "x not finite"},
-                              {36, 2, "occupied flag"}, {37, 9, "movement state"}};
+    const Damage damages[] = {{0, 40, "block size"},
+                              {2, 13, "kind"},
+                              {19, 0x7F, "x not finite"},
+                              {36, 2, "occupied flag"},
+                              {37, 9, "movement state"}};
     for (const Damage& d : damages) {
         std::vector<uint8_t> bytes = out.Data();
         bytes[d.at] = d.value;
@@ -438,7 +441,8 @@ TEST_F(KzOverlandInGame, TheHostReservesAnArenaAndTheClientGoesIntoIt) {
     const int32_t arena = game->pendingTarget.room;
     ASSERT_GE(arena, 700);
     ASSERT_LE(arena, 703);
-    const KzStateObject* foes = dynamic_cast<KzStateObject*>(gKzWorldMgr->FindObject(arena, 524 + arena - 700));
+    const KzStateObject* foes =
+        dynamic_cast<KzStateObject*>(gKzWorldMgr->FindObject(arena, 524 + arena - 700));
     ASSERT_NE(foes, nullptr);
     const int32_t kind = foes->value & 0x7F;
     EXPECT_TRUE(kind == 86 || kind == 92 || kind == 83 || kind == 91) << kind; // plains, open land
@@ -625,7 +629,8 @@ TEST_F(KzOverlandInGame, TwoPlayersOnTheMapSeeEachOthersTokenEveryFrame) {
         return out.Data();
     };
     const auto deliver = [&](int32_t from, const std::vector<uint8_t>& m) {
-        gKzNetMgr->Dispatch(from, static_cast<int32_t>(m[0] | m[1] << 8), m.data(), static_cast<int32_t>(m.size()));
+        gKzNetMgr->Dispatch(from, static_cast<int32_t>(m[0] | m[1] << 8), m.data(),
+                            static_cast<int32_t>(m.size()));
     };
     // Player 7 arrives on the map from room 780: its token appears, and
     // this machine answers with its own.
@@ -650,7 +655,8 @@ TEST_F(KzOverlandInGame, TwoPlayersOnTheMapSeeEachOthersTokenEveryFrame) {
     Frames(2);
     int moves = 0;
     for (const auto& sent : session.carrier->sent) {
-        moves += sent.bytes.size() == 16 && (sent.bytes[0] | sent.bytes[1] << 8) == KzOverlandMap::kTokenMoves;
+        moves +=
+            sent.bytes.size() == 16 && (sent.bytes[0] | sent.bytes[1] << 8) == KzOverlandMap::kTokenMoves;
     }
     EXPECT_EQ(moves, 2);
 

@@ -262,6 +262,7 @@ TEST_F(KzRoomsInGame, ASavedGameOfAnotherRoomOrAnotherStateLengthIsRefused) {
         EXPECT_FALSE(game->saves.LastError().empty());
         EXPECT_EQ(game->roomHost, shown) << game->saves.LastError();
         EXPECT_EQ(game->hero, hero);
+        Calls(); // what the checks asked of a room's module
         Frames(1);
         EXPECT_EQ(Calls(), "Update();") << "the game runs on";
     }
