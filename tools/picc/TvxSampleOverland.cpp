@@ -53,13 +53,13 @@ std::vector<TvxOverlandPolygonDesc> TvxSampleOverlandRegions() {
     r.push_back(iBox(8, '.', kLandFlag, 640, 20, 1000, 940));
     r.push_back(iBox(13, '~', kWaterFlag, 1000, 20, 1260, 940));
     // The stage barriers and the areas the map shows lit.
-    r.push_back(iBox(68, 0, kHidden, 100, 100, 1200, 900));
+    r.push_back(iBox(68, 0, kHidden, 100, 100, 700, 900));
     r.push_back(iBox(69, 0, kHidden, 60, 60, 1220, 910));
     r.push_back(iBox(70, 0, kHidden, 40, 40, 1240, 920));
     r.push_back(iBox(59, 0, kHidden, 30, 30, 1250, 930));
     r.push_back(iBox(61, 0, kHidden, 300, 680, 380, 760));
     r.push_back(iBox(62, 0, kHidden, 500, 300, 520, 400));
-    r.push_back(iBox(35, 0, kHidden, 20, 20, 800, 600));
+    r.push_back(iBox(35, 0, kHidden, 20, 20, 500, 500));
     for (const int16_t id : {20, 21, 22, 28}) {
         r.push_back(iBox(id, 0, kHidden, 20, 20, 1260, 940));
     }

@@ -15,6 +15,7 @@
 #include "scenes/framework/KzRoomServices.h"
 #include "game/world/KzRemoteHero.h"
 #include "tests/game/KzTestNet.h"
+#include "tests/game/KzGolden.h"
 #include "tests/game/main/KzLiveGame.h"
 #include "tests/game/rooms/KzSavedGames.h"
 #include "tests/scenes/framework/KzTestRoomProtocol.h"
@@ -703,5 +704,43 @@ TEST_F(KzOverlandInGame, OnlyTheHostSendsThisPartyIntoAnArena) {
     EXPECT_EQ(game->roomChangePending, 1);
     EXPECT_EQ(game->pendingTarget.room, 701);
 }
+
+} // namespace
+
+namespace {
+
+// The map's frames in both pixel formats: the party's token on a place it
+// came out of, a parked boat, the lit area and the places' pictures.
+class KzOverlandPicture : public KzLiveGame, public ::testing::WithParamInterface<PlatPixelFormat> {
+protected:
+    void SetUp() override {
+        KzLiveGame::SetUp();
+        std::filesystem::copy_file(TVX_TEST_MODULE, (host.dir / "install/WDATA/ROOMS") + "/STAGE780.DLL",
+                                   std::filesystem::copy_options::overwrite_existing);
+        host.display = PlatOpenHeadlessDisplay(GetParam());
+        host.platform.display = host.display.get();
+        Start();
+        NewGame(0);
+    }
+    void TearDown() override { game.reset(); }
+};
+
+TEST_P(KzOverlandPicture, TheMapShowsTheTokensPlacesAndTheLitLand) {
+    KzRoomTarget other{kOtherRoom, 0, 0};
+    game->ChangeRoom(&other, 0, 0);
+    KzRoomTarget toMap{kMap, 0, 0};
+    game->ChangeRoom(&toMap, 0, 0);
+    ASSERT_TRUE(gKzOverlandMap->IsShown());
+    KzMapToken* boat = gKzOverlandMap->CreateToken(126, 0);
+    boat->SetPosition(470.0, 380.0);
+    boat->SetHeading(0.5);
+    gKzOverlandMap->HeroToken()->SetHeading(2.0);
+    Frames(3);
+    KzExpectGolden(std::string("overland-map") + (GetParam() == PlatPixelFormat::RGB555 ? "-555" : "-565"),
+                   host.display->Frame(), 640, 480, 1280, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(BothFormats, KzOverlandPicture,
+                         ::testing::Values(PlatPixelFormat::RGB555, PlatPixelFormat::RGB565));
 
 } // namespace
