@@ -12,6 +12,7 @@
 #include "game/world/KzRoomHost.h"
 #include "game/world/KzStateObject.h"
 #include "scenes/framework/KzRoom.h"
+#include "scenes/framework/KzRoomEvent.h"
 #include "scenes/framework/KzRoomServices.h"
 #include "game/world/KzRemoteHero.h"
 #include "tests/game/KzTestNet.h"
@@ -286,6 +287,31 @@ TEST_F(KzOverlandInGame, TheMapOpensFromARoomAndAPlacesRegionLeadsBackIntoIt) {
     EXPECT_EQ(map->HeroToken(), nullptr);
 }
 
+TEST_F(KzOverlandInGame, TheDefaultHandlingOnTheMapFindsTheLastRoomsMessagesGone) {
+    NewGame(0);
+    KzRoomTarget other{kOtherRoom, 0, 0};
+    game->ChangeRoom(&other, 0, 0);
+    KzTestRequest hooks;
+    hooks.command = kKzTestHooks;
+    hooks.a[0] = reinterpret_cast<intptr_t>(gKzRoomServices->GetDefaultMessageTree());
+    hooks.a[1] = 60346;
+    game->roomHost->roomObject->OnMessage(kKzTestRequest, &hooks);
+    ASSERT_NE(gKzRoomServices->roomMessageTree, nullptr);
+    const KzRoomTarget toMap{kMap, 0, 0};
+    Slot(14, {reinterpret_cast<intptr_t>(&toMap), 0});
+    Frames(1);
+    ASSERT_TRUE(map->IsShown());
+    EXPECT_EQ(gKzRoomServices->roomMessageTree, nullptr);
+    EXPECT_EQ(gKzRoomServices->FindRoomTableEntry(11), nullptr);
+    // An item used on the party's own token goes to the engine's handling.
+    KzRoomEvent event;
+    gKzRoomServices->GetCursorState(&event);
+    event.kind = 14;
+    gKzRoomServices->HandleDefaultEvent(&event);
+    Frames(2);
+    EXPECT_TRUE(map->IsShown());
+}
+
 TEST_F(KzOverlandInGame, AClosedPlaceLeadsNowhereAndTheLandsEdgeHoldsTheToken) {
     OntoTheMap();
     ClickMap(420, 520);
@@ -517,14 +543,30 @@ TEST_F(KzOverlandInGame, MessagesThatDoNotFitOrComeFromTheWrongSenderChangeNothi
 
 TEST_F(KzOverlandInGame, TheEngineSlotsReachTheMapFromAModule) {
     NewGame(0);
-    const intptr_t picked = Slot(108, {700, 1, 1}).result;
-    EXPECT_TRUE((picked & 0x7F) == 86 || (picked & 0x7F) == 92 || (picked & 0x7F) == 74 ||
-                (picked & 0x7F) == 89 || (picked & 0x7F) == 96 || (picked & 0x7F) == 83 ||
-                (picked & 0x7F) == 91)
-        << picked;
+    // 108: a kind of the entry (open land by day or night) and its count.
+    const intptr_t picked = Slot(108, {700, 0, 1}).result;
+    const int32_t kind = static_cast<int32_t>(picked & 0x7F);
+    EXPECT_TRUE(kind == 74 || kind == 89 || kind == 96) << picked;
+    EXPECT_GE(picked >> 7, 1);
+    EXPECT_LE(picked >> 7, 4);
+
+    iMapSession hearing; // this machine hosts
+    KzRemoteHero other(7);
+    // 110: message 4098 to every player with the two rooms only.
     EXPECT_EQ(Slot(110, {250, 780}).result, 0);
-    EXPECT_EQ(Slot(109, {0, 1}).result, 0);
-    EXPECT_EQ(game->roomChangePending, 1) << "the request of slot 109 was answered with an arena";
+    ASSERT_EQ(hearing.session.carrier->sent.size(), 1u);
+    const std::vector<uint8_t>& arrive = hearing.session.carrier->sent[0].bytes;
+    ASSERT_EQ(arrive.size(), 20u);
+    EXPECT_EQ(arrive[0] | arrive[1] << 8, KzOverlandMap::kTokenArrives);
+    EXPECT_EQ(arrive[8] | arrive[9] << 8, 780);
+    EXPECT_EQ(arrive[10] | arrive[11] << 8, 250);
+    // 109: the request goes to the host, here this machine, which answers
+    // with an arena of the class for this player.
+    EXPECT_EQ(Slot(109, {0, 3}).result, 0);
+    ASSERT_EQ(game->roomChangePending, 1);
+    EXPECT_TRUE(game->pendingTarget.room == 795 || game->pendingTarget.room == 805 ||
+                game->pendingTarget.room == 806)
+        << game->pendingTarget.room;
 }
 
 TEST_F(KzOverlandInGame, ASavedGameOnTheMapKeepsTheParkedBoatsAndTheHeading) {
