@@ -351,6 +351,11 @@ void KzRoomsChangeRoom(KzGame& game, KzRoomTarget* target, int32_t arrival, int3
         }
         return;
     }
+    // The map shown already stays as it is (and keeps the room it was
+    // entered from).
+    if (room == kOverlandMap && KzOverlandMapShown()) {
+        return;
+    }
     if (gKzInterfaceMgr != nullptr) {
         gKzInterfaceMgr->StopSpeech(0);
     }
@@ -393,7 +398,7 @@ void KzRoomsChangeRoom(KzGame& game, KzRoomTarget* target, int32_t arrival, int3
         gKzOverlandMap->LeaveToRoom(room);
     }
     KzWorldChangeRoom(game, &to, arrival, restored, fromMap);
-    if (room == kOverlandMap && gKzOverlandMap != nullptr && !gKzOverlandMap->IsShown()) {
+    if (room == kOverlandMap && gKzOverlandMap != nullptr) {
         gKzOverlandMap->EnterFromRoom(0, restored);
     }
 }

@@ -25,13 +25,18 @@ done
 cp "$tools/../data/DATA/PTS/"* "$out/points/"
 
 # The overland map's readers behind the harness's selector byte: the sample
-# region file (0), the sample map picture (1) and an empty map state (2).
+# region file (0), a small map picture of 16 x 8 pixels in four colours (1)
+# and an empty map state (2).
 { printf '\0'; cat "$tools/../data/DATA/RGN/000900.RGN"; } > "$out/overland/regions"
-{ printf '\1'; cat "$tools/../data/DATA/PIC/009000.PIC"; } > "$out/overland/picture"
-python3 - "$out/overland/state" <<'PY'
+python3 - "$out/overland" <<'PY'
 import struct, sys
+w, h, c = 16, 8, 4
+head = struct.pack("<2sIIII", b"BM", 0, 0, 54 + 4 * c, 40) + struct.pack("<iiHHIIiiII", w, h, 1, 8, 0, w * h, 0, 0, c, 0)
+palette = bytes([0, 0, 0, 0, 255, 0, 0, 0, 0, 255, 0, 0, 0, 0, 255, 0])
+pixels = bytes((x + y) % c for y in range(h) for x in range(w))
+open(sys.argv[1] + "/picture", "wb").write(b"\x01" + head + palette + pixels)
 body = bytes(436) + struct.pack("<20h", *([1] * 20)) + struct.pack("<h", 0) + bytes(1040 + 336)
-open(sys.argv[1], "wb").write(b"\x02" + body)
+open(sys.argv[1] + "/state", "wb").write(b"\x02" + body)
 PY
 
 # Models and animations behind the harness's selector byte (0 model, 1 animation).

@@ -266,6 +266,11 @@ TEST_F(KzOverlandInGame, TheMapOpensFromARoomAndAPlacesRegionLeadsBackIntoIt) {
     EXPECT_EQ(map->entryRegion, 90);
     EXPECT_EQ(map->partyRoom, kMap);
     ASSERT_TRUE(map->Picture().IsLoaded());
+    // Asked for again, the map shown stays as it is.
+    KzRoomTarget again{kMap, 0, 0};
+    game->ChangeRoom(&again, 0, 0);
+    EXPECT_EQ(map->HeroToken(), token);
+    EXPECT_EQ(game->previousRoom, kOtherRoom);
 
     // Standing on the place one came out of leads nowhere, even when it is
     // open: the party first has to leave it.
@@ -416,6 +421,53 @@ TEST_F(KzOverlandInGame, BarriersOfTheStageBounceTheBoatAndSayEachMessageOncePer
     token->SetPosition(90.0, 450.0);
     map->ApplyJourneyRules(110.0, 450.0);
     EXPECT_EQ(token->x, 90.0);
+}
+
+TEST_F(KzOverlandInGame, AClickBoardsAParkedBoatNearbyAndLeavingParksItAgain) {
+    OntoTheMap();
+    KzMapToken* hero = map->HeroToken();
+    KzMapToken* boat = map->CreateToken(126, gKzNetMgr->ownPlayerId);
+    boat->SetPosition(hero->x + 40.0, hero->y);
+    boat->SetHeading(0.75);
+    KzMapToken* far = map->CreateToken(127, gKzNetMgr->ownPlayerId);
+    far->SetPosition(hero->x - 60.0, hero->y);
+
+    ClickMap(static_cast<int>(hero->x) - 60, static_cast<int>(hero->y));
+    EXPECT_EQ(hero->kind, 10) << "48 pixels or more away: no boarding";
+    hero->Stop();
+    ClickMap(static_cast<int>(hero->x) + 40, static_cast<int>(hero->y));
+    EXPECT_EQ(hero->kind, 126);
+    EXPECT_EQ(hero->x, kPlace780[0] + 40.0);
+    EXPECT_EQ(hero->heading, 0.75);
+    EXPECT_EQ(map->aboard, 1);
+    EXPECT_TRUE(game->gameState->Flag(427));
+    EXPECT_EQ(map->FindToken(gKzNetMgr->ownPlayerId, 126), hero) << "the parked boat is gone";
+
+    map->LeaveVehicle(0);
+    EXPECT_EQ(hero->kind, 10);
+    EXPECT_EQ(map->aboard, 0);
+    EXPECT_FALSE(game->gameState->Flag(427));
+    KzMapToken* parked = nullptr;
+    for (KzListNode* node = map->Tokens().First(); node != nullptr; node = node->Next()) {
+        auto* token = static_cast<KzMapToken*>(node);
+        if (token != hero && token->kind == 126) {
+            parked = token;
+        }
+    }
+    ASSERT_NE(parked, nullptr);
+    EXPECT_EQ(parked->x, kPlace780[0] + 40.0);
+    EXPECT_TRUE(hero->CanStandAt(hero->x, hero->y, KzMapToken::kLand));
+
+    // The mount lights the whole land but the mountains.
+    KzMapToken* mount = map->CreateToken(128, gKzNetMgr->ownPlayerId);
+    mount->SetPosition(hero->x, hero->y + 30.0);
+    ClickMap(static_cast<int>(hero->x), static_cast<int>(hero->y) + 30);
+    EXPECT_EQ(hero->kind, 128);
+    EXPECT_TRUE(game->gameState->Flag(40));
+    const KzSpanRow row = map->Picture().LitArea().Row(650);
+    ASSERT_EQ(row.count, 2);
+    EXPECT_EQ(row.pairs[1], 850);
+    EXPECT_EQ(row.pairs[2], 950);
 }
 
 TEST_F(KzOverlandInGame, EncountersWaitForTheCountdownAndComeMoreOftenAtNight) {
