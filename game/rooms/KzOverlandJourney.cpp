@@ -380,12 +380,12 @@ void KzOverlandMap::ApplyJourneyRules(double oldX, double oldY) {
     encounterClass = 3;
     terrainClass = 0;
     iDestination destination;
-    const auto characterRule = [&](const KzPolygon& r, bool classByDistance) {
+    // The terrain character gives the terrain class, and the encounter class
+    // follows from how near the border the token stands.
+    const auto characterRule = [&](const KzPolygon& r) {
         const int16_t c = r.Terrain();
         if (c != 0) {
             terrainClass = c == '*' ? 0 : c == '.' ? 1 : 2;
-        }
-        if (c != 0 || classByDistance) {
             encounterClass =
                 r.DistanceToBorder(static_cast<int>(token->x), static_cast<int>(token->y)) < 30 ? 2 : 1;
         }
@@ -434,7 +434,7 @@ void KzOverlandMap::ApplyJourneyRules(double oldX, double oldY) {
                 }
                 BuildLitArea();
             }
-            characterRule(*r, false);
+            characterRule(*r);
             break;
         case 2:
         case 8:
@@ -452,7 +452,7 @@ void KzOverlandMap::ApplyJourneyRules(double oldX, double oldY) {
         case 28:
         case 29:
         case 30:
-            characterRule(*r, false);
+            characterRule(*r);
             break;
         case 15:
             if (iFlag(226) && token->scripted == 0) {
@@ -478,7 +478,7 @@ void KzOverlandMap::ApplyJourneyRules(double oldX, double oldY) {
             if (iFlag(146)) {
                 encounterClass = 0;
             } else {
-                characterRule(*r, false);
+                characterRule(*r);
             }
             break;
         case 23:
@@ -487,7 +487,7 @@ void KzOverlandMap::ApplyJourneyRules(double oldX, double oldY) {
             } else {
                 trigger65();
             }
-            characterRule(*r, false);
+            characterRule(*r);
             break;
         case 65:
             trigger65();

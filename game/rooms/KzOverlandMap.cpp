@@ -177,11 +177,6 @@ int16_t iHeading1000(double heading) {
     return static_cast<int16_t>(std::clamp(std::lround(heading * 1000.0), -32768L, 32767L));
 }
 
-bool iIsArenaRoom(const std::vector<KzArenaEntry>& arenas, int32_t room) {
-    return std::any_of(arenas.begin(), arenas.end(),
-                       [room](const KzArenaEntry& a) { return a.arenaClass != 0 && a.room == room; });
-}
-
 } // namespace
 
 KzMapLocation::~KzMapLocation() {
@@ -825,7 +820,7 @@ bool KzOverlandMap::OnNetMessage(int32_t sender, int32_t type, const uint8_t* me
             return true;
         }
         if (room != kRoom) {
-            if (iIsArenaRoom(arenas, room)) {
+            if (ArenaOfRoom(room) != nullptr) {
                 if (KzMapToken* token = FindToken(player, 0)) {
                     token->room = room;
                 }
@@ -835,7 +830,7 @@ bool KzOverlandMap::OnNetMessage(int32_t sender, int32_t type, const uint8_t* me
             return true;
         }
         // A player arrives: answer with where this party stands.
-        const bool inArena = iIsArenaRoom(arenas, partyRoom);
+        const bool inArena = ArenaOfRoom(partyRoom) != nullptr;
         if ((shown != 0 && heroToken != nullptr) || inArena) {
             KzByteWriter out;
             out.I32(kTokenAnswer);
