@@ -8,15 +8,3 @@ KzRect* KzRoomServices::ScreenToPanorama(KzRect*) {
     Unwired("KzRoomServices::ScreenToPanorama");
     return nullptr;
 }
-
-// The overland map, room 420's page and the staged game.
-
-KzPage* KzRoomServices::CreateStagedGamePage() {
-    Unwired("KzRoomServices::CreateStagedGamePage");
-    return nullptr;
-}
-
-KzPage* KzRoomServices::OpenStage420Page() {
-    Unwired("KzRoomServices::OpenStage420Page");
-    return nullptr;
-}
