@@ -1191,13 +1191,28 @@ void iGather(void* context, KzSaveImage& image) {
     }
 }
 
+// Games saved before the map kept a state carry an empty section: they
+// load with the map as a new game has it, unless they say play was on it.
 bool iCheck(void*, const KzSaveImage& image, std::string& error) {
+    if (image.overland.empty()) {
+        if (image.place.onOverlandMap != 0) {
+            error = "saved game: play is on the overland map but the map state is missing";
+            return false;
+        }
+        return true;
+    }
     return KzOverlandMap::CheckState(image.overland.data(), image.overland.size(), error);
 }
 
 void iApply(void* context, const KzSaveImage& image) {
+    auto* map = static_cast<KzOverlandMap*>(context);
+    if (image.overland.empty()) {
+        map->Close();
+        map->Enter();
+        return;
+    }
     std::string error;
-    static_cast<KzOverlandMap*>(context)->ReadState(image.overland.data(), image.overland.size(), error);
+    map->ReadState(image.overland.data(), image.overland.size(), error);
 }
 
 } // namespace

@@ -708,6 +708,34 @@ TEST_F(KzOverlandInGame, ADamagedMapStateIsRefusedAndTheGameStaysAsItWas) {
     EXPECT_TRUE(map->IsShown());
 }
 
+TEST_F(KzOverlandInGame, AGameSavedWithoutAMapStateLoadsWithTheMapAsANewGameHasIt) {
+    NewGame(0);
+    KzRoomTarget other{kOtherRoom, 0, 0};
+    game->ChangeRoom(&other, 0, 0);
+    std::string error;
+    KzSaveImage image;
+    const std::vector<uint8_t> saved = iSaved(*game);
+    ASSERT_TRUE(KzSaveGame::Decode(saved.data(), saved.size(), image, error)) << error;
+    image.overland.clear(); // as games saved before the map kept a state
+    map->SetLocationVisible(750, 0);
+    ASSERT_EQ(iLoad(*game, KzSaveGame::Encode(image, game->saves.Sections())), 0) << game->saves.LastError();
+    EXPECT_FALSE(map->IsShown());
+    std::vector<uint8_t> state;
+    ASSERT_TRUE(map->SaveState(2, &state, nullptr));
+    map->Close();
+    map->Enter();
+    std::vector<uint8_t> fresh;
+    ASSERT_TRUE(map->SaveState(2, &fresh, nullptr));
+    EXPECT_EQ(state, fresh);
+
+    // One that says play is on the map cannot do without it.
+    image.place.room = KzOverlandMap::kRoom;
+    image.place.onOverlandMap = 1;
+    image.roomState.clear();
+    EXPECT_NE(iLoad(*game, KzSaveGame::Encode(image, game->saves.Sections())), 0);
+    EXPECT_NE(game->saves.LastError().find("overland map"), std::string::npos) << game->saves.LastError();
+}
+
 TEST_F(KzOverlandInGame, TwoPlayersOnTheMapSeeEachOthersTokenEveryFrame) {
     OntoTheMap();
     iMapSession hearing; // this machine hosts; player 7 joins
