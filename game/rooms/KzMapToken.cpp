@@ -1,15 +1,22 @@
 #include "game/rooms/KzMapToken.h"
 
+#include "game/frame/KzExceptions.h"
 #include "game/frame/KzGame.h"
 #include "game/frame/KzSurface.h"
 #include "game/rooms/KzBitmap.h"
 #include "game/rooms/KzPolygon.h"
+#include "game/scene/KzMeshRenderer.h"
+#include "game/scene/KzModelInstance.h"
+#include "game/scene/KzModelLibrary.h"
+#include "game/scene/KzSceneModel.h"
+#include "game/ui/KzInterfaceMgr.h"
 #include "game/ui/KzKeyboard.h"
 #include "game/world/KzHero.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <string>
 
 namespace {
 
@@ -31,18 +38,55 @@ constexpr int32_t kDefaultFrameMs = 50;
 // Tokens far off the picture are refused in saved blocks.
 constexpr double kMostCoordinate = 32767.0;
 
+// Models of the kinds: the party on foot (also aboard the ship, kind 11),
+// the boat, the ship and the mount.
+constexpr int32_t kPartyModel = 9100;
+constexpr int32_t kBoatModel = 9101;
+constexpr int32_t kShipModel = 9102;
+constexpr int32_t kMountModel = 9103;
+
 // Models, scales, speeds and ground of every kind: three parties on foot,
-// the ship (with the harbour's token attached), two boats and the mount.
+// the party aboard the ship (with the harbour's ship token attached), the
+// ship, two boats and the mount.
 constexpr KzMapTokenKind kKinds[8] = {
-    {10, 9100, 1.0, 40.0, 16, KzMapToken::kLand, false, 0, 0xF800},
-    {20, 9100, 1.0, 40.0, 16, KzMapToken::kLand, false, 0, 0xFBE0},
-    {25, 9100, 1.0, 40.0, 16, KzMapToken::kLand, false, 0, 0xF81F},
-    {11, 9101, 1.0, 50.0, 16, 0, false, 0, 0xFFFF},
-    {115, 9101, 1.0, 50.0, 24, 0, true, 226, 0x8410},
-    {126, 9101, 1.0, 70.0, 16, KzMapToken::kWater, true, 427, 0x001F},
-    {127, 9101, 1.0, 70.0, 16, KzMapToken::kWater, true, 71, 0x07FF},
-    {128, 9101, 1.0, 120.0, 20, 0, true, 40, 0xFFE0},
+    {10, kPartyModel, 1.0, 40.0, 16, KzMapToken::kLand, false, 0, 0xF800},
+    {20, kPartyModel, 1.0, 40.0, 16, KzMapToken::kLand, false, 0, 0xFBE0},
+    {25, kPartyModel, 1.0, 40.0, 16, KzMapToken::kLand, false, 0, 0xF81F},
+    {11, kPartyModel, 1.0, 50.0, 16, 0, false, 0, 0xFFFF},
+    {115, kShipModel, 1.0, 50.0, 24, 0, true, 226, 0x8410},
+    {126, kBoatModel, 1.0, 70.0, 16, KzMapToken::kWater, true, 427, 0x001F},
+    {127, kBoatModel, 1.0, 70.0, 16, KzMapToken::kWater, true, 71, 0x07FF},
+    {128, kMountModel, 1.0, 120.0, 20, 0, true, 40, 0xFFE0},
 };
+
+// The camera above a token: far enough up that the view is close to
+// straight down everywhere on the model, the depth reference beyond it.
+constexpr double kEyeHeight = 1000.0;
+constexpr double kDepthReference = 2000.0;
+// Depth record entries nothing has been drawn on.
+constexpr uint16_t kFarDepth = 0xFFFF;
+const KzVector kAmbient{0.55, 0.55, 0.55};
+const KzVector kLight{0.9, 0.9, 0.9};
+// The light shines down from the map's upper left.
+const KzVector kLightDirection{0.4, -0.4, -1.0};
+
+// Model numbers that failed to load, each reported once.
+std::vector<int32_t>& iReportedModels() {
+    static std::vector<int32_t> reported;
+    return reported;
+}
+
+void iReportMissingModel(int32_t number, const char* reason) {
+    std::vector<int32_t>& reported = iReportedModels();
+    if (std::find(reported.begin(), reported.end(), number) != reported.end()) {
+        return;
+    }
+    reported.push_back(number);
+    if (gKzInterfaceMgr != nullptr) {
+        const std::string text = "Map token model " + std::to_string(number) + " not drawn: " + reason;
+        gKzInterfaceMgr->DebugText(text.c_str());
+    }
+}
 
 double iWrap(double a) {
     a = std::fmod(a, kTwoPi);
@@ -61,6 +105,8 @@ KzMapToken::KzMapToken(int32_t kind, int32_t player, KzBitmap* picture, KzPolygo
         SetKind(kKinds[0].kind);
     }
 }
+
+KzMapToken::~KzMapToken() = default;
 
 const KzMapTokenKind* KzMapToken::FindKind(int32_t kind) {
     for (const KzMapTokenKind& k : kKinds) {
@@ -231,16 +277,107 @@ void KzMapToken::Render(KzSurface& surface) {
     if (picture == nullptr || !picture->IsLoaded() || surface.pixels == nullptr) {
         return;
     }
+    // The party stands on the vehicle it is attached to.
+    if (attached != nullptr && attached != this && attached->attached == nullptr) {
+        attached->Render(surface);
+    }
     const KzRect& screen = picture->ScreenRect();
-    const double half = std::max(1.0, (entry != nullptr ? entry->side : width) * scale / 2.0);
     const double cx = x - picture->ViewLeft() + screen.left;
     const double cy = y - picture->ViewTop() + screen.top;
-    const int32_t right = std::min({screen.right, surface.width, screen.left + picture->ViewWidth()});
-    const int32_t bottom = std::min({screen.bottom, surface.height, screen.top + picture->ViewHeight()});
-    const int32_t x0 = std::max(screen.left, static_cast<int32_t>(std::floor(cx - half)));
-    const int32_t x1 = std::min(right, static_cast<int32_t>(std::ceil(cx + half)));
-    const int32_t y0 = std::max(screen.top, static_cast<int32_t>(std::floor(cy - half)));
-    const int32_t y1 = std::min(bottom, static_cast<int32_t>(std::ceil(cy + half)));
+    const KzRect clip{screen.left, screen.top,
+                      std::min({screen.right, surface.width, screen.left + picture->ViewWidth()}),
+                      std::min({screen.bottom, surface.height, screen.top + picture->ViewHeight()})};
+    if (LoadModel()) {
+        DrawModel(surface, cx, cy, clip);
+    } else {
+        DrawMarker(surface, cx, cy, clip);
+    }
+}
+
+bool KzMapToken::DrawsModel() {
+    return LoadModel();
+}
+
+bool KzMapToken::LoadModel() {
+    const int32_t wanted = entry != nullptr ? entry->model : 0;
+    if (wanted == 0 || gKzModelLibrary == nullptr) {
+        return false;
+    }
+    if (modelNumber == wanted) {
+        return model != nullptr;
+    }
+    if (modelNumber == -wanted) {
+        return false;
+    }
+    renderer.reset();
+    model.reset();
+    modelNumber = -wanted;
+    try {
+        auto instance = std::make_unique<KzModelInstance>(wanted);
+        instance->SetAnimation(0);
+        instance->SetFrame(0);
+        auto r = std::make_unique<KzMeshRenderer>();
+        r->SetReferenceDistance(kDepthReference);
+        r->SetDrawMode(1);
+        r->SetLightDirection(kLightDirection);
+        r->SetModel(instance.get());
+        r->BuildLightTable(kAmbient, kLight, nullptr);
+        ConvertLightTable565(r->table);
+        model = std::move(instance);
+        renderer = std::move(r);
+        modelNumber = wanted;
+        return true;
+    } catch (const Kz::ResNotFound&) {
+        iReportMissingModel(wanted, "missing");
+    } catch (const Kz::Fatal&) {
+        iReportMissingModel(wanted, "damaged");
+    }
+    return false;
+}
+
+void KzMapToken::DrawModel(KzSurface& surface, double cx, double cy, const KzRect& clip) {
+    // A square reaching 1.25 free squares from the token every way, so that a
+    // model larger than its marker still shows whole at any heading.
+    const double side = (entry != nullptr ? entry->side : width) * scale;
+    const int32_t box = 2 * std::max(2, static_cast<int32_t>(std::ceil(side * 1.25)));
+    colourBox.assign(static_cast<size_t>(box) * box, 0);
+    depthBox.assign(static_cast<size_t>(box) * box, kFarDepth);
+    KzDrawTarget colour{colourBox.data(), box * 2, box, box};
+    KzDrawTarget depth{depthBox.data(), box * 2, box, box};
+    // Straight down onto the map: world x is the map's x, world y its up
+    // and z the height, so the map heading turns the model the other way
+    // about z. One model unit is one map pixel at scale 1.
+    renderer->SetCamera(KzVector{0.0, 0.0, kEyeHeight}, KzVector{0.0, 0.0, -1.0}, KzVector{0.0, 1.0, 0.0},
+                        2.0 * kEyeHeight / box);
+    model->position = KzVector{0.0, 0.0, 0.0};
+    model->matrix = KzMatrix::RotationZ(-heading);
+    model->matrix.Scale(scale);
+    renderer->target = &colour;
+    renderer->depth = &depth;
+    renderer->ProjectParts();
+    renderer->Draw();
+    renderer->target = nullptr;
+    renderer->depth = nullptr;
+    // Only what the model covered goes onto the map.
+    const int32_t left = static_cast<int32_t>(std::lround(cx)) - box / 2;
+    const int32_t top = static_cast<int32_t>(std::lround(cy)) - box / 2;
+    const int32_t stride = surface.pitch / 2;
+    for (int32_t row = std::max(0, clip.top - top); row < box && top + row < clip.bottom; ++row) {
+        for (int32_t col = std::max(0, clip.left - left); col < box && left + col < clip.right; ++col) {
+            const size_t at = static_cast<size_t>(row) * box + col;
+            if (depthBox[at] != kFarDepth) {
+                surface.pixels[static_cast<ptrdiff_t>(top + row) * stride + left + col] = colourBox[at];
+            }
+        }
+    }
+}
+
+void KzMapToken::DrawMarker(KzSurface& surface, double cx, double cy, const KzRect& clip) {
+    const double half = std::max(1.0, (entry != nullptr ? entry->side : width) * scale / 2.0);
+    const int32_t x0 = std::max(clip.left, static_cast<int32_t>(std::floor(cx - half)));
+    const int32_t x1 = std::min(clip.right, static_cast<int32_t>(std::ceil(cx + half)));
+    const int32_t y0 = std::max(clip.top, static_cast<int32_t>(std::floor(cy - half)));
+    const int32_t y1 = std::min(clip.bottom, static_cast<int32_t>(std::ceil(cy + half)));
     const uint16_t colour = entry != nullptr ? entry->colour : 0xFFFF;
     const bool is555 = gKzGame != nullptr && gKzGame->is555 != 0;
     // 5-6-5 to 5-5-5: green loses its lowest bit.
@@ -262,9 +399,6 @@ void KzMapToken::Render(KzSurface& surface) {
             const bool notch = r > half * 0.3 && (dx * ux + dy * uy) > r * 0.9;
             surface.pixels[static_cast<ptrdiff_t>(py) * stride + px] = notch ? 0 : shown;
         }
-    }
-    if (attached != nullptr && attached != this && attached->attached == nullptr) {
-        attached->Render(surface);
     }
 }
 

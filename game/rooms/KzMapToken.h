@@ -9,8 +9,13 @@
 #include "game/frame/KzList.h"
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 class KzBitmap;
+class KzMeshRenderer;
+class KzModelInstance;
+struct KzRect;
 class KzPolygonSet;
 class KzSurface;
 
@@ -40,6 +45,7 @@ public:
     static constexpr int32_t kSaveSize = 44;
 
     KzMapToken(int32_t kind, int32_t player, KzBitmap* picture, KzPolygonSet* regions);
+    ~KzMapToken() override;
 
     // The table entry of a kind, or null for a kind that is none of the
     // table's.
@@ -65,8 +71,12 @@ public:
     // Once per frame: the scripted journey, the keys (steered tokens), the
     // walk toward the target, the animation step and the blocked flag.
     void Update();
-    // Draws the token (and the token attached to it) into the picture's view.
+    // Draws the token (over the token attached to it) into the picture's
+    // view: the kind's model seen from above, or a marker disc when the kind
+    // has no model or its model cannot be loaded.
     void Render(KzSurface& surface);
+    // True while the kind's model is loaded and drawn instead of the marker.
+    bool DrawsModel();
     bool CanStandAt(double px, double py, int32_t terrainClass) const;
     double DistanceTo(const KzMapToken& other) const;
     // Moves to the nearest point where the kind may stand.
@@ -103,6 +113,12 @@ private:
     // One step of length d along the direction a, or around it when the
     // ground there is not the kind's; false when no direction will do.
     bool Step(double a, double d);
+    // Loads the kind's model on first use; false (reported once per model
+    // number) when it is missing or damaged.
+    bool LoadModel();
+    // The model centred on (cx, cy) of the surface, within clip.
+    void DrawModel(KzSurface& surface, double cx, double cy, const KzRect& clip);
+    void DrawMarker(KzSurface& surface, double cx, double cy, const KzRect& clip);
 
     KzBitmap* picture;
     KzPolygonSet* regions;
@@ -112,4 +128,12 @@ private:
     double journeyTurn = 0.0;
     int32_t journeyAnimates = 0;
     int32_t animationClock = 0;
+    // The kind's model while loaded; modelNumber is the number tried (-1:
+    // that number failed, the marker is drawn).
+    std::unique_ptr<KzModelInstance> model;
+    std::unique_ptr<KzMeshRenderer> renderer;
+    int32_t modelNumber = 0;
+    // The square the model is drawn into and its depth record.
+    std::vector<uint16_t> colourBox;
+    std::vector<uint16_t> depthBox;
 };

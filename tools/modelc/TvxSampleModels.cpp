@@ -380,6 +380,46 @@ TvxModelSource TvxItemModel(int32_t id) {
     return model;
 }
 
+TvxModelSource TvxMapTokenModel(int32_t id) {
+    TvxModelSource model = iModel(id);
+    switch (id) {
+    case 9100: // the party: a cloaked walker with a pack behind and a staff ahead
+        iBoxPart(model, 1, 0, -3, -4.5f, 0, 3, 4.5f, 10, kTexRed);
+        iBoxPart(model, 2, 0, -2, -2, 10, 2.5f, 2, 14, kTexSkin);
+        iBoxPart(model, 3, 0, -6, -3, 4, -3, 3, 10, kTexBrown);
+        iBoxPart(model, 4, 0, 0, 4.5f, 7, 7.5f, 6, 8.5f, kTexGold);
+        break;
+    case 9101: // a boat: a hull with a pointed bow and a sail across
+        iBoxPart(model, 1, 0, -7, -3.5f, 0, 3, 3.5f, 3, kTexBrown);
+        iBoxPart(model, 2, 0, 3, -2, 0, 7, 2, 3, kTexBrown);
+        iBoxPart(model, 3, 0, -1, -5, 6, 1, 5, 8, kTexWhite);
+        break;
+    case 9102: // the ship: a long hull, a deck house at the stern and two sails
+        iBoxPart(model, 1, 0, -10, -5, 0, 5, 5, 4, kTexBrown);
+        iBoxPart(model, 2, 0, 5, -3, 0, 11, 3, 4, kTexBrown);
+        iBoxPart(model, 3, 0, -9, -3.5f, 4, -5, 3.5f, 7, kTexGold);
+        iBoxPart(model, 4, 0, -3, -7, 9, -1, 7, 11, kTexWhite);
+        iBoxPart(model, 5, 0, 3, -6, 9, 5, 6, 11, kTexWhite);
+        break;
+    default: // 9103, the mount: body, neck and head ahead, tail behind
+        iBoxPart(model, 1, 0, -6, -2.5f, 6, 4, 2.5f, 10, kTexGrey);
+        iBoxPart(model, 2, 0, 4, -1.5f, 8, 7, 1.5f, 13, kTexGrey);
+        iBoxPart(model, 3, 0, 7, -1.5f, 11, 10, 1.5f, 13, kTexWhite);
+        iBoxPart(model, 4, 0, -8, -0.5f, 7, -6, 0.5f, 9, kTexBrown);
+        iBoxPart(model, 5, 0, -3, -3, 10, 1, 3, 11, kTexBlue);
+        break;
+    }
+    // Laid out at half size.
+    for (TvxModelMesh& mesh : model.meshes) {
+        for (TvxModelVertex& v : mesh.vertices) {
+            v.x *= 2.0f;
+            v.y *= 2.0f;
+            v.z *= 2.0f;
+        }
+    }
+    return model;
+}
+
 TvxModelSource TvxQuadModel() {
     TvxModelSource model = iFlatModel(kTvxQuadModel);
     TvxModelMesh mesh;
@@ -418,9 +458,12 @@ std::vector<TvxAnimationSource> TvxSampleAnimations(int32_t model) {
     }
     const bool casino = std::find(std::begin(kTvxCasinoModels), std::end(kTvxCasinoModels), model) !=
                         std::end(kTvxCasinoModels);
+    const bool token = std::find(std::begin(kTvxMapTokenModels), std::end(kTvxMapTokenModels), model) !=
+                       std::end(kTvxMapTokenModels);
     const TvxModelSource source = model == kTvxQuadModel       ? TvxQuadModel()
                                   : model == kTvxTriangleModel ? TvxTriangleModel()
                                   : casino                     ? TvxCasinoModel(model)
+                                  : token                      ? TvxMapTokenModel(model)
                                                                : TvxItemModel(model);
     out.push_back(iStillAnimation(model, iSlotCount(source)));
     return out;
@@ -442,6 +485,9 @@ bool TvxSampleModelResources(std::vector<TvxResourceItem>& items, std::string& e
     }
     for (int32_t effect : kTvxEffectModels) {
         models.push_back(TvxItemModel(effect));
+    }
+    for (int32_t token : kTvxMapTokenModels) {
+        models.push_back(TvxMapTokenModel(token));
     }
     models.push_back(TvxQuadModel());
     models.push_back(TvxTriangleModel());

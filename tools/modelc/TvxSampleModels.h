@@ -23,6 +23,11 @@ inline constexpr int32_t kTvxCasinoModels[] = {649, 650, 651, 655, 658, 659};
 // The spell bolt, the cluster's member, the fire flask and two thrown items
 // (101130, and the breakable 101146).
 inline constexpr int32_t kTvxEffectModels[] = {800, 820, 712, 230, 246};
+// The overland map's tokens, seen from above and facing +x: the party on
+// foot (9100), a boat (9101), the ship (9102) and the mount (9103). One unit
+// is one map pixel; each is one and a half to two times as long as its kind's
+// free square, and reaches no farther than 1.2 squares from its origin.
+inline constexpr int32_t kTvxMapTokenModels[] = {9100, 9101, 9102, 9103};
 // A 20 x 20 square (two triangles) and a right triangle with 10-unit legs,
 // both in the plane z = 0 facing -z, with a 64 x 64 texture whose texel in
 // column c is colour index c (u scale 64, v scale 64).
@@ -37,6 +42,7 @@ constexpr int32_t TvxAnimationNumber(int32_t model, int32_t index) {
 TvxModelSource TvxHeroBody(int32_t classCode);
 TvxModelSource TvxItemModel(int32_t model);
 TvxModelSource TvxCasinoModel(int32_t model);
+TvxModelSource TvxMapTokenModel(int32_t model);
 TvxModelSource TvxQuadModel();
 TvxModelSource TvxTriangleModel();
 // The animations of a model made above (for a body, all of its animations).

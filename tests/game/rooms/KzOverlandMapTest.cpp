@@ -6,7 +6,9 @@
 #include "game/frame/KzByteWriter.h"
 #include "game/frame/KzResourceNames.h"
 #include "game/frame/KzSaveGame.h"
+#include "game/frame/KzSurface.h"
 #include "game/net/KzNetMgr.h"
+#include "game/rooms/KzBitmap.h"
 #include "game/rooms/KzOverlandMap.h"
 #include "game/world/KzHero.h"
 #include "game/world/KzRoomHost.h"
@@ -24,8 +26,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <numbers>
 
 namespace {
@@ -864,5 +868,123 @@ TEST_P(KzOverlandPicture, TheMapShowsTheTokensPlacesAndTheLitLand) {
 
 INSTANTIATE_TEST_SUITE_P(BothFormats, KzOverlandPicture,
                          ::testing::Values(PlatPixelFormat::RGB555, PlatPixelFormat::RGB565));
+
+} // namespace
+
+namespace {
+
+// Tokens drawn on their own into a blank frame over the opened map, with the
+// sample models, or with one model removed or damaged before the game starts.
+class KzMapTokenModels : public KzLiveGame {
+protected:
+    static constexpr uint16_t kBlank = 0x1234;
+    static constexpr int32_t kBoatModel = 9101;
+
+    void Open(const std::string& boatModelBytes = "keep") {
+        // The loose path is "DATA\\MDL\\<number>.MDL", below the install folder.
+        std::string path = KzResourceLoosePath(kKzResModel, kBoatModel);
+        std::replace(path.begin(), path.end(), '\\', '/');
+        const std::string file = (host.dir / "install") + "/" + path;
+        ASSERT_TRUE(std::filesystem::exists(file)) << file;
+        if (boatModelBytes.empty()) {
+            std::filesystem::remove(file);
+        } else if (boatModelBytes != "keep") {
+            std::ofstream(file, std::ios::binary | std::ios::trunc) << boatModelBytes;
+        }
+        std::filesystem::copy_file(TVX_TEST_MODULE, (host.dir / "install/WDATA/ROOMS") + "/STAGE780.DLL",
+                                   std::filesystem::copy_options::overwrite_existing);
+        host.display = PlatOpenHeadlessDisplay(PlatPixelFormat::RGB565);
+        host.platform.display = host.display.get();
+        Start();
+        NewGame(0);
+        KzRoomTarget toMap{kMap, 0, 0};
+        game->ChangeRoom(&toMap, 0, 0);
+        ASSERT_TRUE(gKzOverlandMap->IsShown());
+    }
+    void TearDown() override { game.reset(); }
+
+    void ExpectMarkerForTheBoat(const std::string& modelBytes);
+    // A token of the kind in the middle of the map's view, at the heading.
+    KzMapToken* Place(int32_t kind, double heading) {
+        const KzBitmap& picture = gKzOverlandMap->Picture();
+        KzMapToken* token = gKzOverlandMap->CreateToken(kind, 0);
+        token->SetPosition(picture.ViewLeft() + picture.ViewWidth() / 2,
+                           picture.ViewTop() + picture.ViewHeight() / 2);
+        token->SetHeading(heading);
+        return token;
+    }
+    // The screen point of the token's position.
+    static KzPoint ScreenOf(const KzMapToken& token) {
+        const KzBitmap& picture = gKzOverlandMap->Picture();
+        return {static_cast<int32_t>(std::lround(token.x)) - picture.ViewLeft() + picture.ScreenRect().left,
+                static_cast<int32_t>(std::lround(token.y)) - picture.ViewTop() + picture.ScreenRect().top};
+    }
+    // What the token alone draws into a blank 640 x 480 frame.
+    static std::vector<uint16_t> Draw(KzMapToken& token) {
+        std::vector<uint16_t> pixels(640 * 480, kBlank);
+        KzSurface surface;
+        surface.pixels = pixels.data();
+        surface.pitch = 1280;
+        token.Render(surface);
+        return pixels;
+    }
+};
+
+TEST_F(KzMapTokenModels, AModelTurnsWithTheTokensHeading) {
+    ASSERT_NO_FATAL_FAILURE(Open());
+    KzMapToken* mount = Place(128, 0.0);
+    ASSERT_TRUE(mount->DrawsModel());
+    const KzPoint at = ScreenOf(*mount);
+    const std::vector<uint16_t> east = Draw(*mount);
+    mount->SetHeading(std::numbers::pi / 2);
+    const std::vector<uint16_t> south = Draw(*mount);
+    // Pixel (at + d) facing east is pixel (at + d turned a quarter clockwise)
+    // facing south, give or take the edges; unturned the two differ widely.
+    int covered = 0, turnedMisses = 0, unturnedMisses = 0, ahead = 0, behind = 0;
+    for (int y = 0; y < 480; ++y) {
+        for (int x = 0; x < 640; ++x) {
+            if (east[y * 640 + x] == kBlank) {
+                continue;
+            }
+            ++covered;
+            const int dx = x - at.x, dy = y - at.y;
+            const int tx = at.x - dy - 1, ty = at.y + dx;
+            turnedMisses += south[ty * 640 + tx] == kBlank ? 1 : 0;
+            unturnedMisses += south[y * 640 + x] == kBlank ? 1 : 0;
+            ahead += dx >= 8 ? 1 : 0;
+            behind += dx <= -8 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(covered, 150);
+    EXPECT_LT(turnedMisses, covered / 8);
+    EXPECT_GT(unturnedMisses, covered / 2);
+    // The mount's head reaches farther ahead than its tail behind.
+    EXPECT_GT(ahead, behind);
+}
+
+// A boat token with its model gone is drawn as its blue marker, frame after
+// frame; the party beside it still shows its model.
+void KzMapTokenModels::ExpectMarkerForTheBoat(const std::string& modelBytes) {
+    ASSERT_NO_FATAL_FAILURE(Open(modelBytes));
+    KzMapToken* boat = Place(126, 0.0);
+    EXPECT_FALSE(boat->DrawsModel());
+    const KzPoint at = ScreenOf(*boat);
+    for (int frame = 0; frame < 3; ++frame) {
+        EXPECT_EQ(Draw(*boat)[at.y * 640 + at.x], 0x001F);
+    }
+    KzMapToken* party = Place(10, 0.0);
+    EXPECT_TRUE(party->DrawsModel());
+    const uint16_t centre = Draw(*party)[at.y * 640 + at.x];
+    EXPECT_NE(centre, kBlank);
+    EXPECT_NE(centre, 0xF800) << "not the party's marker";
+}
+
+TEST_F(KzMapTokenModels, AKindWhoseModelIsMissingIsDrawnAsItsMarker) {
+    ExpectMarkerForTheBoat("");
+}
+
+TEST_F(KzMapTokenModels, AKindWhoseModelIsDamagedIsDrawnAsItsMarker) {
+    ExpectMarkerForTheBoat("MODL and nothing more");
+}
 
 } // namespace
