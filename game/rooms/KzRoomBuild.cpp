@@ -11,6 +11,7 @@
 #include "game/frame/KzResourceMgr.h"
 #include "game/frame/KzResourceNames.h"
 #include "game/frame/KzSoundMgr.h"
+#include "game/frame/KzTrace.h"
 #include "game/rooms/KzRoomCalls.h"
 #include "game/rooms/KzPictureEffects.h"
 #include "game/rooms/KzRoomModule.h"
@@ -386,4 +387,5 @@ void KzRoomsChangeRoom(KzGame& game, KzRoomTarget* target, int32_t arrival, int3
     }
     KzRoomTarget to{room, target->view, target->entry};
     KzWorldChangeRoom(game, &to, arrival, restored);
+    KzTrace("room %d", room);
 }
