@@ -29,7 +29,8 @@ void KzTrace(const char* format, ...) {
     if (written < 0) {
         return;
     }
-    const size_t length = static_cast<size_t>(written) < sizeof line ? static_cast<size_t>(written) : sizeof line - 1;
+    const size_t length =
+        static_cast<size_t>(written) < sizeof line ? static_cast<size_t>(written) : sizeof line - 1;
     for (size_t i = 0; i < length; ++i) {
         if (static_cast<unsigned char>(line[i]) < 32) {
             line[i] = '?';

@@ -13,11 +13,14 @@
 #include "game/ui/KzTextField.h"
 #include "game/world/KzCharacter.h"
 #include "game/world/KzHero.h"
+#include "game/world/KzRoomHost.h"
 #include "game/world/KzWorldMgr.h"
 #include "scenes/framework/KzRoomServices.h"
 #include "platform/carrier/PlatCarrier.h"
 
+#include <filesystem>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -283,6 +286,30 @@ TEST_P(KzSessionScreenPicture, ShowsTheJoinersScreenWithTheHostsCountAndLine) {
     gCarrier->QueueMessage(1, hello, sizeof hello);
     Frames(2);
     KzExpectGolden(std::string("join-session-") + (GetParam() == PlatPixelFormat::RGB555 ? "555" : "565"),
+                   host.display->Frame(), 640, 480, 1280, GetParam());
+}
+
+// In play the room goes on beneath a page that leaves it in view; the page
+// stays above the hero and the room.
+TEST_P(KzSessionScreenPicture, TheHostLeftNoticeLiesAboveTheHeroInPlay) {
+    // Play begins in the first bedroom.
+    std::filesystem::copy(std::string(TVX_SAMPLE_DATA_DIR) + "/WDATA/ROOMS/STAGE260.DLL",
+                          std::string(host.dir / "install") + "/WDATA/ROOMS/STAGE260.DLL");
+    NewGame();
+    Net().SetHost(0);
+    gSessions = {{PlatGuid{{2}}, "Evening", 1, 4}};
+    Ui().ShowPage(new KzNetJoinPage(), 0);
+    Key(13);
+    ASSERT_NE(Top<KzJoinSessionPage>(), nullptr);
+    const uint8_t start[4] = {6, 0, 0, 0};
+    gCarrier->QueueMessage(1, start, sizeof start);
+    Frames(10);
+    ASSERT_EQ(game->gameMode, kKzModePlay);
+    ASSERT_EQ(game->roomHost->RoomNumber(), 260);
+    gCarrier->QueuePlayerDestroyed(1);
+    Frames(10);
+    ASSERT_NE(Top<KzHostLeftPage>(), nullptr);
+    KzExpectGolden(std::string("host-left-") + (GetParam() == PlatPixelFormat::RGB555 ? "555" : "565"),
                    host.display->Frame(), 640, 480, 1280, GetParam());
 }
 
