@@ -64,6 +64,15 @@ protected:
         game->hero = hero;
         return hero;
     }
+    // A joiner in the one session found, its join screen open, as the join
+    // page leaves it.
+    KzJoinSessionPage* Joining() {
+        Net().SetHost(0);
+        gSessions = {{PlatGuid{{2}}, "Open", 1, 4}};
+        Ui().ShowPage(new KzNetJoinPage(), 0);
+        Key(13);
+        return Top<KzJoinSessionPage>();
+    }
     // A host's session with its screen open, as the host page leaves it,
     // over a world of piles in the start room.
     KzHostSessionPage* Hosting(int32_t piles = 0) {
@@ -199,11 +208,7 @@ TEST_F(KzNetPages, TheHostStartsOnceEveryJoinerHasTheWorld) {
 
 TEST_F(KzNetPages, AHostOfAnotherVersionLeadsOutOfTheSession) {
     NewGame();
-    Net().SetHost(0);
-    gSessions = {{PlatGuid{{2}}, "Open", 1, 4}};
-    Ui().ShowPage(new KzNetJoinPage(), 0);
-    Key(13);
-    ASSERT_NE(Top<KzJoinSessionPage>(), nullptr);
+    ASSERT_NE(Joining(), nullptr);
     const uint8_t welcome[16] = {5, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 1, 0xE8, 0x03, 1, 0};
     gCarrier->QueueMessage(1, welcome, sizeof welcome);
     Frames(1);
@@ -217,10 +222,7 @@ TEST_F(KzNetPages, AHostOfAnotherVersionLeadsOutOfTheSession) {
 
 TEST_F(KzNetPages, TheHostLeavingShowsItsPageWhoseOkQuits) {
     NewGame();
-    Net().SetHost(0);
-    gSessions = {{PlatGuid{{2}}, "Open", 1, 4}};
-    Ui().ShowPage(new KzNetJoinPage(), 0);
-    Key(13);
+    Joining();
     gCarrier->QueuePlayerDestroyed(1);
     Frames(1);
     ASSERT_NE(Top<KzHostLeftPage>(), nullptr);
@@ -239,11 +241,7 @@ TEST_F(KzNetPages, ACharacterWithAnIdIsMadeAloneOrAskedOfTheHost) {
     EXPECT_EQ(services.SendCreateCharacterWithId(1600, "Other", 3, 0, 0), 1);
     EXPECT_EQ(dynamic_cast<KzCharacter*>(gKzWorldMgr->FindObject(kStartRoom, 1600))->name, "Guard");
 
-    Net().SetHost(0);
-    gSessions = {{PlatGuid{{2}}, "Open", 1, 4}};
-    Ui().ShowPage(new KzNetJoinPage(), 0);
-    Key(13);
-    ASSERT_NE(Top<KzJoinSessionPage>(), nullptr);
+    ASSERT_NE(Joining(), nullptr);
     EXPECT_EQ(services.SendCreateCharacterWithId(1700, "Guard", 3, 2, 1), 1);
     EXPECT_EQ(SentTo(kKzMsgCreateCharacterWithId), (std::vector<int32_t>{1})) << "a client asks the host";
     EXPECT_EQ(gKzWorldMgr->FindObject(kStartRoom, 1700), nullptr);
@@ -275,11 +273,7 @@ TEST_P(KzSessionScreenPicture, ShowsThePlayersTheirProgressAndTheirLines) {
 
 TEST_P(KzSessionScreenPicture, ShowsTheJoinersScreenWithTheHostsCountAndLine) {
     NetworkHero();
-    Net().SetHost(0);
-    gSessions = {{PlatGuid{{2}}, "Evening", 1, 4}};
-    Ui().ShowPage(new KzNetJoinPage(), 0);
-    Key(13);
-    ASSERT_NE(Top<KzJoinSessionPage>(), nullptr);
+    ASSERT_NE(Joining(), nullptr);
     const uint8_t count[8] = {7, 0, 0, 0, 10, 0, 0, 0};
     gCarrier->QueueMessage(1, count, sizeof count);
     const uint8_t hello[10] = {3, 0, 0, 0, 'h', 'e', 'l', 'l', 'o', 0};
@@ -296,11 +290,7 @@ TEST_P(KzSessionScreenPicture, TheHostLeftNoticeLiesAboveTheHeroInPlay) {
     std::filesystem::copy(std::string(TVX_SAMPLE_DATA_DIR) + "/WDATA/ROOMS/STAGE260.DLL",
                           std::string(host.dir / "install") + "/WDATA/ROOMS/STAGE260.DLL");
     NewGame();
-    Net().SetHost(0);
-    gSessions = {{PlatGuid{{2}}, "Evening", 1, 4}};
-    Ui().ShowPage(new KzNetJoinPage(), 0);
-    Key(13);
-    ASSERT_NE(Top<KzJoinSessionPage>(), nullptr);
+    ASSERT_NE(Joining(), nullptr);
     const uint8_t start[4] = {6, 0, 0, 0};
     gCarrier->QueueMessage(1, start, sizeof start);
     Frames(10);
