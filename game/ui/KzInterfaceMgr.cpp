@@ -237,7 +237,10 @@ int32_t KzInterfaceMgr::IsViewCovered() const {
     return 0;
 }
 
-void KzInterfaceMgr::RedrawPagesOver(const KzRect& area) {
+void KzInterfaceMgr::RedrawOverView(const KzRect& area) {
+    if (captionShown != 0 && !captionBox.Intersection(area).IsEmpty()) {
+        DrawTextBox(captionBox, captionText, captionColour, false);
+    }
     KzRect over = area;
     for (KzListNode* node = pageStack.Last(); node != nullptr; node = node->Previous()) {
         auto* page = static_cast<KzPage*>(node);
