@@ -9,12 +9,7 @@ KzRect* KzRoomServices::ScreenToPanorama(KzRect*) {
     return nullptr;
 }
 
-// The overland map, room 420's page and the staged game.
-
-KzPage* KzRoomServices::CreateStagedGamePage() {
-    Unwired("KzRoomServices::CreateStagedGamePage");
-    return nullptr;
-}
+// The overland map.
 
 int32_t KzRoomServices::PickOverlandEncounter(int32_t, int32_t, int32_t) {
     Unwired("KzRoomServices::PickOverlandEncounter");
@@ -29,9 +24,4 @@ int32_t KzRoomServices::SendOverlandMessage4096(int32_t, int32_t) {
 int32_t KzRoomServices::SendOverlandMessage4098(int32_t, int32_t) {
     Unwired("KzRoomServices::SendOverlandMessage4098");
     return 0;
-}
-
-KzPage* KzRoomServices::OpenStage420Page() {
-    Unwired("KzRoomServices::OpenStage420Page");
-    return nullptr;
 }

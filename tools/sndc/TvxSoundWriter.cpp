@@ -253,6 +253,17 @@ std::vector<TvxResourceItem> TvxSampleSounds() {
         const double pitch = 300.0 + (number % 97) * 12.0;
         items.push_back(iSound(number, TvxTone(1, 16, 22050, 120, {{pitch, 0.25}}, {}, 3, 60)));
     }
+    // The staged memory game: its picks, buttons, lids, dial shutter and
+    // gauge ticks (60333 is the keypad's too), and its five pieces of music.
+    for (const int32_t number : {60332, 60334, 60335, 60336, 60337, 60338, 60339, 60340, 60341, 60342}) {
+        const double pitch = 500.0 + (number - 60330) * 40.0;
+        items.push_back(iSound(number, TvxTone(1, 16, 22050, 60, {{pitch, 0.3}}, {}, 2, 30)));
+    }
+    for (int32_t number = 70095; number <= 70099; ++number) {
+        const double root = 196.0 + (number - 70095) * 22.0;
+        items.push_back(
+            iSound(number, TvxTone(1, 16, 22050, 1500, {{root, 0.15}, {root * 1.5, 0.08}}, {}, 20, 200)));
+    }
     for (const int32_t number : {60030, 60310}) {
         items.push_back(
             iSound(number, TvxTone(1, 16, 22050, 1000, {{110.0, 0.15}, {165.0, 0.08}}, {}, 0, 0)));
