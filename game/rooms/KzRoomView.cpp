@@ -744,7 +744,7 @@ int32_t KzRoomView::Update() {
     }
     game->AddDirtyRect(panorama->Rect());
     if (gKzInterfaceMgr != nullptr) {
-        gKzInterfaceMgr->RedrawOverView(drawn.Intersection(area));
+        gKzInterfaceMgr->RedrawPagesOver(drawn.Intersection(area));
     }
     return 1;
 }

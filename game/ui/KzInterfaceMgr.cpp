@@ -237,10 +237,7 @@ int32_t KzInterfaceMgr::IsViewCovered() const {
     return 0;
 }
 
-void KzInterfaceMgr::RedrawOverView(const KzRect& area) {
-    if (captionShown != 0 && !captionBox.Intersection(area).IsEmpty()) {
-        DrawTextBox(captionBox, captionText, captionColour, false);
-    }
+void KzInterfaceMgr::RedrawPagesOver(const KzRect& area) {
     KzRect over = area;
     for (KzListNode* node = pageStack.Last(); node != nullptr; node = node->Previous()) {
         auto* page = static_cast<KzPage*>(node);
