@@ -228,11 +228,12 @@ struct KzNetReceivers {
             }
         } else {
             const bool wasHere = mover->active != 0 && iRoomHost() != nullptr;
+            const bool comesHere = room == KzNetMgr::CurrentRoom();
             TakeOutOfRoom(*mover);
-            if (wasHere) {
+            if (wasHere && !comesHere) {
                 KzTrace("left %d %d", sender, room);
             }
-            if (wasHere || room == KzNetMgr::CurrentRoom()) {
+            if (wasHere != comesHere) {
                 TracePlayersHere();
             }
             KzByteReader state(m + 12, static_cast<size_t>(length - 12));

@@ -198,7 +198,8 @@ void KzSessionPage::TraceRows() {
             ++count;
         }
     }
-    const KzButton* start = StartButton();
+    const auto* host = dynamic_cast<const KzHostSessionPage*>(this);
+    const KzButton* start = host != nullptr ? host->startButton : nullptr;
     const std::string line = "session " + std::to_string(count) +
                              (start == nullptr   ? " -"
                               : start->held != 0 ? " held"

@@ -60,7 +60,6 @@ protected:
     void UpdateRows(bool hostView);
     void SendChat();
     Row* RowOf(const KzPlayerCharacter* record);
-    virtual const KzButton* StartButton() const { return nullptr; }
 
 private:
     // One trace line of the rows' names and bars (and Start), when it is
@@ -79,9 +78,6 @@ public:
     int32_t OnCommand(KzElement* element) override;
 
     KzButton* startButton = nullptr;
-
-protected:
-    const KzButton* StartButton() const override { return startButton; }
 };
 
 class KzJoinSessionPage final : public KzSessionPage {

@@ -312,9 +312,10 @@ void PlatScriptPlayer::BeginFrame(int32_t frame) {
             }
             break;
         case Kind::Quit:
-        case Kind::Wait:
             event.type = PlatEventType::Quit;
             break;
+        case Kind::Wait: // taken above
+            continue;
         }
         event.modifiers = Modifiers();
         Push(event);
