@@ -14,6 +14,7 @@ KzRoomPage::KzRoomPage(KzKitCommandFn command, int32_t file, int16_t noun)
 }
 
 KzRoomPage::~KzRoomPage() {
+    KzStopSpeechOf(tree); // a line of the page's file ends with it
     delete tree;
 }
 
