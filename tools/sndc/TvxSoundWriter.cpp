@@ -210,6 +210,12 @@ std::vector<TvxResourceItem> TvxSampleSounds() {
         const double pitch = 400.0 + (number % 89) * 10.0;
         items.push_back(iSound(number, TvxTone(1, 16, 22050, 80, {{pitch, 0.3}}, {}, 2, 40)));
     }
+    // The overland map: boarding, leaving a vehicle, the harbour and the
+    // start of an encounter.
+    for (const int32_t number : {60987, 60968, 60628, 70078}) {
+        const double pitch = 300.0 + (number % 97) * 8.0;
+        items.push_back(iSound(number, TvxTone(1, 16, 22050, 120, {{pitch, 0.25}}, {}, 4, 60)));
+    }
     // The other title tracks, the hero creation music and the credits music:
     // tunes of notes at the lower rate in 8 bits, the credits' repeated
     // long enough to carry a good part of the scroll.

@@ -288,6 +288,16 @@ void iCallSlot(KzRoomServices* s, KzTestRequest& r) {
         r.result = reinterpret_cast<intptr_t>(
             s->FormatText(text(1), buffer(2), static_cast<size_t>(r.a[3]), text(4)));
         break;
+    // The overland map.
+    case 108:
+        r.result = s->PickOverlandEncounter(word(1), word(2), word(3));
+        break;
+    case 109:
+        r.result = s->SendOverlandMessage4096(word(1), word(2));
+        break;
+    case 110:
+        r.result = s->SendOverlandMessage4098(word(1), word(2));
+        break;
     case 114:
         r.result = s->ZeroMemory(buffer(1), static_cast<uint32_t>(r.a[2]));
         break;
