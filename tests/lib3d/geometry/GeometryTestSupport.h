@@ -20,11 +20,11 @@
 // The attribute values of a set that the tests look at.
 struct TestSetSnapshot {
     bool exists = false;
-    std::optional<std::array<float, 3>> diffuse;
-    std::optional<std::array<float, 3>> normal;
-    std::optional<std::array<float, 3>> transparency;
-    std::optional<float> ambient;
-    std::optional<std::array<float, 2>> uv;
+    std::optional<std::array<float, 3>> diffuse{};
+    std::optional<std::array<float, 3>> normal{};
+    std::optional<std::array<float, 3>> transparency{};
+    std::optional<float> ambient{};
+    std::optional<std::array<float, 2>> uv{};
     bool operator==(const TestSetSnapshot&) const = default;
 };
 
@@ -51,10 +51,10 @@ struct TestReceivedMesh {
 struct TestReceived {
     TVxObjectType type;
     bool withObject;
-    std::vector<TestReceivedVertex> vertices; // Point, Line, Triangle, Polygon and PolyLine
-    TestSetSnapshot set;                      // the whole-geometry set
-    TestReceivedMesh mesh;                    // TriMesh
-    Object* object = nullptr;                 // no reference; only compared
+    std::vector<TestReceivedVertex> vertices{}; // Point, Line, Triangle, Polygon and PolyLine
+    TestSetSnapshot set{};                      // the whole-geometry set
+    TestReceivedMesh mesh{};                    // TriMesh
+    Object* object = nullptr;                   // no reference; only compared
 };
 
 class TestGeometryView {
@@ -79,10 +79,10 @@ BoundingBox TestBoundObject(Object* geometry);
 
 // A new attribute set with the given values (null entries left out).
 struct TestSetValues {
-    std::optional<ColorRGB> diffuse;
-    std::optional<Vector3D> normal;
-    std::optional<ColorRGB> transparency;
-    std::optional<float> ambient;
+    std::optional<ColorRGB> diffuse{};
+    std::optional<Vector3D> normal{};
+    std::optional<ColorRGB> transparency{};
+    std::optional<float> ambient{};
 };
 Object* TestNewSet(const TestSetValues& values);
 // The snapshot of a set holding exactly these values.

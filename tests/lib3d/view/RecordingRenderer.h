@@ -36,18 +36,18 @@ struct TestRendererCall {
     TVxInt64 index = 0;              // a matrix index, or the view-state depth at a push
     std::array<TVxUns32, 4> value{}; // the first bytes of an updated value
     bool hasValue = false;
-    std::optional<Matrix4x4> matrix; // a matrix update (none when it could not be had)
+    std::optional<Matrix4x4> matrix{}; // a matrix update (none when it could not be had)
 };
 
 struct TestRendererOptions {
     // Codes the class leaves unanswered (by default it answers every loop
     // and submit code, which then does the base default's work).
-    std::set<TVxMethodType> without;
+    std::set<TVxMethodType> without{};
     TVxUns32 matrixMask = 0; // bit i: 'rdxu' answers matrix i
-    std::vector<TVxObjectType> styleUpdates;
-    std::vector<TVxObjectType> shaderUpdates;
-    std::vector<TVxAttributeType> attributeUpdates;
-    std::vector<TVxObjectType> geometries; // drawn by 'rdgm'; the rest decompose
+    std::vector<TVxObjectType> styleUpdates{};
+    std::vector<TVxObjectType> shaderUpdates{};
+    std::vector<TVxAttributeType> attributeUpdates{};
+    std::vector<TVxObjectType> geometries{}; // drawn by 'rdgm'; the rest decompose
     TVxBoolean interactive = kVxFalse;
     const char* nickName = nullptr; // answered by 'rdns' when given
 };

@@ -209,7 +209,7 @@ TEST_F(SurfaceDrawContexts, ColourMatchGivesEachFormatsOwnValue) {
 TEST_F(SurfaceDrawContexts, SurfaceThatCannotBeLockedForTheMatchIsFilledWithAllOnes) {
     for (const bool primary : {false, true}) {
         PlatMemorySurface surface(4, 2, PlatMemorySurface::Format32());
-        surface.SetCaps(primary ? kPlatSurfaceCaps_PrimarySurface : 0);
+        surface.SetCaps(primary ? uint32_t{kPlatSurfaceCaps_PrimarySurface} : 0u);
         Object* dc = NewContext(&surface, TestDrawContextData({1, 0, 0, 0}));
         surface.FailLocks(kPlatErr_SurfaceBusy, 1); // the match's lock only
         ASSERT_EQ(Start(dc, kVxXDrawRegionServicesClearBuffer), kVxSuccess);
