@@ -24,6 +24,7 @@ public:
     int16_t I16() { return static_cast<int16_t>(U16()); }
     int32_t I32() { return static_cast<int32_t>(U32()); }
     float F32() { return std::bit_cast<float>(U32()); }
+    double F64() { return std::bit_cast<double>(Take(8)); }
 
     // Copies count bytes out; on a short block the output is zeroed.
     void Bytes(void* out, size_t count) {

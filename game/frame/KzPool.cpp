@@ -23,13 +23,19 @@
 #define KZ_UNPOISON(p, n) ((void)(p), (void)(n))
 #endif
 
+// The few steps of the common allocation and release, built into PoolAlloc
+// and PoolFree themselves.
+#define KZ_HOT [[gnu::always_inline]] inline
+
 // A page: this record, then pageSize bytes of blocks, each after its header.
 struct alignas(16) KzPoolPage {
     KzPool* pool;         // null once the pool has closed and cut it loose
     KzPoolPage* previous; // the pool's page list
     KzPoolPage* next;
-    KzBlockHeader* first; // lowest block of the ring
-    std::uint32_t used;   // blocks in use
+    KzBlockHeader* first;  // lowest block of the ring
+    std::uint32_t used;    // blocks in use
+    std::uint32_t waiting; // released blocks waiting unmerged in the pool's lists
+    bool idle;             // kept with no block in use and some waiting
 };
 
 namespace {
@@ -148,6 +154,7 @@ void* KzPool::PoolAlloc(std::size_t size, bool zero) {
     {
         const std::lock_guard<KzPoolLock> guard(lock);
         block = AllocInPages(need, size);
+        ++blocksInUse;
     }
     if (zero) {
         std::memset(block, 0, size);
@@ -394,9 +401,9 @@ void KzPool::SizeLists::Remove(KzBlockHeader* block, std::uint32_t capacity) {
     }
 }
 
-KzBlockHeader* KzPool::SizeLists::Fitting(std::uint32_t need) const {
+int KzPool::SizeLists::Fitting(std::uint32_t need) const {
     const std::uint64_t fits = listed & (~std::uint64_t{0} << SmallIndex(need));
-    return fits != 0 ? heads[std::countr_zero(fits)] : nullptr;
+    return fits != 0 ? std::countr_zero(fits) : -1;
 }
 
 void KzPool::File(KzBlockHeader* hole, std::uint32_t capacity) {
@@ -434,8 +441,8 @@ void KzPool::Refile(KzBlockHeader* from, std::uint32_t fromCapacity, KzBlockHead
 KzBlockHeader* KzPool::FindHole(std::uint32_t need) const {
     const bool carveFits = carve != nullptr && CapacityOf(carve) >= need;
     if (need <= kSmallHole) {
-        if (KzBlockHeader* const hole = smallHoles.Fitting(need)) {
-            return hole;
+        if (const int list = smallHoles.Fitting(need); list >= 0) {
+            return smallHoles.heads[list];
         }
         if (carveFits) {
             return carve;
@@ -445,12 +452,21 @@ KzBlockHeader* KzPool::FindHole(std::uint32_t need) const {
     return carveFits && (hole == nullptr || carve < hole) ? carve : hole;
 }
 
-void* KzPool::AllocInPages(std::uint32_t need, std::size_t size) {
+// The common small requests are served here, inside PoolAlloc, from a
+// released block or the front of the hole being cut; the rest search.
+KZ_HOT void* KzPool::AllocInPages(std::uint32_t need, std::size_t size) {
     if (need <= kSmallHole) {
-        if (KzBlockHeader* const block = released.Fitting(need)) {
-            return Reuse(block, need, size);
+        if (const int list = released.Fitting(need); list >= 0) {
+            return Reuse(list, need, size);
+        }
+        if (smallHoles.listed == 0 && carve != nullptr && CapacityOf(carve) >= need + kHeader + kMinimum) {
+            return CutFront(need, size);
         }
     }
+    return AllocSearched(need, size);
+}
+
+void* KzPool::AllocSearched(std::uint32_t need, std::size_t size) {
     KzBlockHeader* hole = FindHole(need);
     if (hole == nullptr && released.listed != 0) {
         MergeReleased();
@@ -463,17 +479,6 @@ void* KzPool::AllocInPages(std::uint32_t need, std::size_t size) {
 }
 
 namespace {
-
-// Hands out block h (header open) of a page: in use, its payload shown.
-void* HandOut(KzBlockHeader* h, std::size_t size) {
-    h->inUse = KzBlockHeader::kInUse;
-    h->size = static_cast<std::uint32_t>(size);
-    h->ownFlags = 0;
-    ++h->page->used;
-    ShowPayload(h);
-    Seal(h);
-    return h->Data();
-}
 
 // Cuts a block of need bytes from the front of h (header open) when the rest
 // can hold a block of its own: the rest's header is written after h's first
@@ -500,11 +505,25 @@ KzBlockHeader* SplitOff(KzBlockHeader* h, std::uint32_t need, std::int32_t restS
 
 } // namespace
 
-// A released block (header closed) goes back into use; what it holds beyond
-// need waits as a released block of its own.
-void* KzPool::Reuse(KzBlockHeader* block, std::uint32_t need, std::size_t size) {
-    const std::uint32_t capacity = CapacityOf(block);
-    released.Remove(block, capacity);
+// Hands out block h (header open) of a page: in use, its payload shown.
+KZ_HOT void* KzPool::HandOut(KzBlockHeader* h, std::size_t size) {
+    h->inUse = KzBlockHeader::kInUse;
+    h->size = static_cast<std::uint32_t>(size);
+    h->ownFlags = 0;
+    KzPoolPage* const page = h->page;
+    if (page->idle)
+        LeaveIdle(page);
+    ++page->used;
+    ShowPayload(h);
+    Seal(h);
+    return h->Data();
+}
+
+// The latest released block of a list goes back into use; what it holds
+// beyond need waits as a released block of its own.
+KZ_HOT void* KzPool::Reuse(int list, std::uint32_t need, std::size_t size) {
+    KzBlockHeader* const block = released.heads[list];
+    released.Remove(block, 16 * static_cast<std::uint32_t>(list + 1));
     Open(block);
     if (KzBlockHeader* const rest = SplitOff(block, need, KzBlockHeader::kReleased)) {
         // Released blocks count as used to their neighbours: only the flags move.
@@ -513,6 +532,8 @@ void* KzPool::Reuse(KzBlockHeader* block, std::uint32_t need, std::size_t size) 
         const std::uint32_t restCapacity = rest->capacity;
         Seal(rest);
         released.Push(rest, restCapacity);
+    } else {
+        --block->page->waiting;
     }
     return HandOut(block, size);
 }
@@ -549,13 +570,28 @@ void* KzPool::Carve(KzBlockHeader* hole, bool filed, std::uint32_t need, std::si
     return HandOut(hole, size);
 }
 
+// Cuts a block of need bytes from the front of the hole being cut, which
+// keeps a block's worth after it: what Carve does for it, without the cases
+// the most frequent cut never meets.
+KZ_HOT void* KzPool::CutFront(std::uint32_t need, std::size_t size) {
+    KzBlockHeader* const block = Open(carve);
+    KzBlockHeader* const rest = SplitOff(block, need, KzBlockHeader::kFree);
+    block->nextFree = 1;
+    if (block != block->page->first)
+        Tell(block->previous, &KzBlockHeader::nextFree, false);
+    Seal(rest);
+    carve = rest;
+    return HandOut(block, size);
+}
+
 // Merges every released block that waits, so that their space can serve
 // requests no listed size fits.
 void KzPool::MergeReleased() {
     while (released.listed != 0) {
         KzBlockHeader* const block = released.heads[std::countr_zero(released.listed)];
         released.Remove(block, CapacityOf(block));
-        Merge(Open(block));
+        --Open(block)->page->waiting;
+        Merge(block);
     }
 }
 
@@ -566,7 +602,7 @@ KzPoolPage* KzPool::NewPage() {
     } else {
         memory = SystemAlloc(sizeof(KzPoolPage) + pageSize, 16);
     }
-    auto* page = new (memory) KzPoolPage{this, lastPage, nullptr, nullptr, 0};
+    auto* page = new (memory) KzPoolPage{this, lastPage, nullptr, nullptr, 0, 0, false};
     auto* h = reinterpret_cast<KzBlockHeader*>(page + 1);
     KZ_UNPOISON(h, kHeader); // a spare's first header is sealed
     *h = KzBlockHeader{};
@@ -636,14 +672,9 @@ void KzPool::PoolFree(void* block) noexcept {
     }
     // Pages cut loose by their closed pool share one lock: blocks on them may
     // still be released from several threads.
+    static constinit KzPoolLock loosePages;
     KzPool* const pool = static_cast<KzPoolPage*>(seen.owner)->pool;
-    if (pool == nullptr) {
-        static KzPoolLock loosePages;
-        const std::lock_guard<KzPoolLock> guard(loosePages);
-        ReleaseInPage(Open(h));
-        return;
-    }
-    const std::lock_guard<KzPoolLock> guard(pool->lock);
+    const std::lock_guard<KzPoolLock> guard(pool != nullptr ? pool->lock : loosePages);
     ReleaseInPage(Open(h));
 }
 
@@ -666,27 +697,58 @@ void Absorb(KzBlockHeader* low, KzBlockHeader* high) {
 
 } // namespace
 
-// A small block of a live pool waits unmerged; any other is merged at once.
-void KzPool::ReleaseInPage(KzBlockHeader* block) {
+// The last block in use of a live pool restarts it at once. Otherwise a small
+// block waits unmerged; any other is merged at once.
+KZ_HOT void KzPool::ReleaseInPage(KzBlockHeader* block) {
     KzPoolPage* const page = block->page;
     KzPool* const pool = page->pool; // null on a page cut loose: its holes are filed nowhere
     --page->used;
+    if (pool != nullptr && --pool->blocksInUse == 0) {
+        block->inUse = KzBlockHeader::kFree; // a second release still aborts
+        HidePayload(block);
+        Seal(block);
+        pool->Restart();
+        return;
+    }
     const std::uint32_t capacity = block->capacity;
     if (pool != nullptr && capacity <= kSmallHole) {
         block->inUse = KzBlockHeader::kReleased;
+        ++page->waiting;
         HidePayload(block);
         Seal(block);
         pool->released.Push(block, capacity);
         if (page->used == 0)
-            pool->Reclaim(page);
+            pool->BecomeIdle(page);
         return;
     }
     Merge(block);
 }
 
+// A page left with no block in use but released blocks waiting is kept as
+// it is while fewer than kIdlePages are, so that a small pool that empties
+// and fills again reuses its blocks without reading the rest of the page.
+// Any further such page is reclaimed at once, while its headers are still
+// cached: cut again from the front, it hands out blocks in address order,
+// where blocks reused one by one lie wherever they were released.
+void KzPool::BecomeIdle(KzPoolPage* page) {
+    if (idlePages == kIdlePages) {
+        Reclaim(page);
+        return;
+    }
+    page->idle = true;
+    ++idlePages;
+}
+
+void KzPool::LeaveIdle(KzPoolPage* page) {
+    page->idle = false;
+    --idlePages;
+}
+
 // A page of this pool with no block in use becomes a spare: its released
 // blocks and holes leave the lists, the tree and the hole being cut.
 void KzPool::Reclaim(KzPoolPage* page) {
+    if (page->idle)
+        LeaveIdle(page);
     KzBlockHeader* h = page->first;
     do {
         const KzBlockHeader seen = *Open(h);
@@ -705,7 +767,8 @@ void KzPool::Reclaim(KzPoolPage* page) {
 
 // Block (header open, no longer in use and filed nowhere) becomes free and
 // merges with the holes beside it; a page left with no block in use becomes a
-// spare, or, cut loose, goes back to the system.
+// spare (or idle, while released blocks wait on it), or, cut loose, goes back
+// to the system.
 void KzPool::Merge(KzBlockHeader* block) {
     KzPoolPage* const page = block->page;
     KzPool* const pool = page->pool;
@@ -749,8 +812,34 @@ void KzPool::Merge(KzBlockHeader* block) {
     } else {
         pool->File(block, capacity);
     }
-    if (page->used == 0)
+    if (page->used == 0 && page->waiting == 0) {
         pool->Reclaim(page);
+    } else if (page->used == 0 && !page->idle) {
+        pool->BecomeIdle(page);
+    }
+}
+
+// With no block in use left, every page becomes a spare as it stands, its
+// released blocks and holes forgotten: the pool starts again from whole pages
+// and cuts its next blocks in address order, without reading the old ones.
+void KzPool::Restart() {
+    for (KzPoolPage* page = firstPage; page != nullptr;) {
+        KzPoolPage* const following = page->next;
+        page->next = sparePages;
+        sparePages = page;
+        page = following;
+    }
+    Forget();
+}
+
+// The pool holds no page and files nothing.
+void KzPool::Forget() {
+    firstPage = lastPage = nullptr;
+    released = SizeLists{};
+    smallHoles = SizeLists{};
+    largeHoles = nullptr;
+    carve = nullptr;
+    idlePages = 0;
 }
 
 void KzPool::Close() noexcept {
@@ -765,16 +854,13 @@ void KzPool::Close() noexcept {
         }
         page = following;
     }
-    firstPage = lastPage = nullptr;
     while (sparePages != nullptr) {
         KzPoolPage* const following = sparePages->next;
         std::free(sparePages);
         sparePages = following;
     }
-    released = SizeLists{};
-    smallHoles = SizeLists{};
-    largeHoles = nullptr;
-    carve = nullptr;
+    Forget();
+    blocksInUse = 0;
 }
 
 std::uint32_t KzPool::PageCount() const {
@@ -787,10 +873,7 @@ std::uint32_t KzPool::PageCount() const {
 
 std::uint32_t KzPool::BlocksInUse() const {
     const std::lock_guard<KzPoolLock> guard(lock);
-    std::uint32_t n = 0;
-    for (const KzPoolPage* page = firstPage; page != nullptr; page = page->next)
-        n += page->used;
-    return n;
+    return blocksInUse;
 }
 
 bool KzPool::Owns(const void* block) const {
@@ -837,10 +920,11 @@ bool TreeIsSound(KzBlockHeader* t, KzBlockHeader* parent, const KzBlockHeader* l
 bool KzPool::FilingIsConsistent() const {
     const std::lock_guard<KzPoolLock> guard(lock);
     // What the pages hold: holes by kind, released blocks, blocks in use.
-    std::uint64_t smallHoleCount = 0, largeHoleCount = 0, releasedCount = 0;
+    std::uint64_t smallHoleCount = 0, largeHoleCount = 0, releasedCount = 0, usedCount = 0;
+    std::uint32_t idleCount = 0;
     bool carveFound = carve == nullptr;
     for (const KzPoolPage* page = firstPage; page != nullptr; page = page->next) {
-        std::uint32_t used = 0;
+        std::uint32_t used = 0, waiting = 0;
         KzBlockHeader* h = page->first;
         do {
             const KzBlockHeader seen = *Open(h);
@@ -851,7 +935,7 @@ bool KzPool::FilingIsConsistent() const {
                 (seen.inUse == KzBlockHeader::kFree && (previousHole || nextHole)))
                 return false;
             used += seen.inUse == KzBlockHeader::kInUse;
-            releasedCount += seen.inUse == KzBlockHeader::kReleased;
+            waiting += seen.inUse == KzBlockHeader::kReleased;
             if (seen.inUse == KzBlockHeader::kFree) {
                 if (h == carve)
                     carveFound = true;
@@ -860,9 +944,14 @@ bool KzPool::FilingIsConsistent() const {
             }
             h = seen.next;
         } while (h != page->first);
-        if (used != page->used)
+        if (used != page->used || waiting != page->waiting || page->idle != (used == 0 && waiting != 0))
             return false;
+        releasedCount += waiting;
+        usedCount += used;
+        idleCount += page->idle;
     }
+    if (usedCount != blocksInUse || idleCount != idlePages || idlePages > kIdlePages)
+        return false;
     // What the lists and the tree hold must be the same blocks.
     auto listed = [](const SizeLists& lists, std::int32_t state, std::uint64_t& n) {
         for (int i = 0; i < kSmallSizes; ++i) {

@@ -28,9 +28,18 @@
 // Lists and tree keep their links in the blocks' own free space.
 //
 // A page with no block in use is kept as a spare for the next page the pool
-// needs, and a pool never holds more pages than at its busiest. When a pool is closed (its destructor, e.g.
-// when the scene module holding it is unloaded) those pages go back to the system and pages that still hold
-// blocks are cut loose: they are freed when their last block is released.
+// needs, and a pool never holds more pages than at its busiest. Up to
+// kIdlePages pages whose last block in use was released keep their released
+// blocks listed for reuse instead (a small pool that empties and fills again
+// then reads nothing else); any further such page becomes a spare at once.
+// When the pool's last block in use is released, every page becomes a spare
+// as it stands, without being read, and the next blocks are cut from whole
+// pages again. None of this shows: blocks in use, pages in use and the
+// double-release check are the same whether a released block waits or not.
+// When a pool is closed (its destructor, e.g. when the scene module holding
+// it is unloaded) the pages without blocks in use go back to the system and
+// pages that still hold blocks are cut loose: they are freed when their last
+// block is released.
 //
 // Pools lock internally, so any thread may allocate and release; a pool must
 // not be closed while another thread still uses it.
@@ -168,6 +177,8 @@ public:
 
     // Released blocks and holes up to this capacity are listed by size.
     static constexpr std::uint32_t kSmallHole = 1024;
+    // Pages left with released blocks but none in use that keep them listed.
+    static constexpr std::uint32_t kIdlePages = 4;
 
 private:
     static constexpr int kSmallSizes = kSmallHole / 16;
@@ -178,13 +189,16 @@ private:
         std::uint64_t listed = 0;               // bit i: heads[i] is not empty
         void Push(KzBlockHeader* block, std::uint32_t capacity);
         void Remove(KzBlockHeader* block, std::uint32_t capacity);
-        // The latest block of the smallest listed capacity of at least need.
-        KzBlockHeader* Fitting(std::uint32_t need) const;
+        // The list of the smallest listed capacity of at least need, or -1.
+        int Fitting(std::uint32_t need) const;
     };
 
     void* AllocInPages(std::uint32_t need, std::size_t size);
-    void* Reuse(KzBlockHeader* block, std::uint32_t need, std::size_t size);
+    void* AllocSearched(std::uint32_t need, std::size_t size);
+    void* HandOut(KzBlockHeader* h, std::size_t size);
+    void* Reuse(int list, std::uint32_t need, std::size_t size);
     void* Carve(KzBlockHeader* hole, bool filed, std::uint32_t need, std::size_t size);
+    void* CutFront(std::uint32_t need, std::size_t size);
     void MergeReleased();
     // The filing of holes in the lists and the tree, by the capacity each was
     // or is to be filed with.
@@ -195,7 +209,11 @@ private:
     KzPoolPage* NewPage();
     static void ReleaseInPage(KzBlockHeader* header);
     static void Merge(KzBlockHeader* header);
+    void BecomeIdle(KzPoolPage* page);
+    void LeaveIdle(KzPoolPage* page);
     void Reclaim(KzPoolPage* page);
+    void Restart();
+    void Forget();
     void DropPage(KzPoolPage* page);
 
     const char* name;
@@ -207,6 +225,8 @@ private:
     SizeLists smallHoles;                // holes of up to kSmallHole bytes
     KzBlockHeader* largeHoles = nullptr; // root of the tree of larger holes
     KzBlockHeader* carve = nullptr;      // the hole being cut, in neither
+    std::uint32_t idlePages = 0;         // pages with released blocks and none in use
+    std::uint32_t blocksInUse = 0;       // on this pool's pages, all together
     mutable KzPoolLock lock;
 };
 

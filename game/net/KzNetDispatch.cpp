@@ -507,7 +507,7 @@ void KzNetMgr::Dispatch(int32_t sender, int32_t type, const uint8_t* buffer, int
     }
     for (KzListNode* node = listeners.First(); node != nullptr;) {
         KzListNode* next = node->Next();
-        if (static_cast<KzNetListener*>(node)->OnMessage(sender, type, buffer)) {
+        if (static_cast<KzNetListener*>(node)->OnMessageOfLength(sender, type, buffer, length)) {
             return;
         }
         node = next;

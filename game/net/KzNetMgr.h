@@ -35,6 +35,11 @@ public:
     void Unlink() override;
     // True when the message was consumed.
     virtual bool OnMessage(int32_t sender, int32_t type, const uint8_t* message) = 0;
+    // The same with the length that arrived, for listeners that check it.
+    virtual bool OnMessageOfLength(int32_t sender, int32_t type, const uint8_t* message, int32_t length) {
+        (void)length;
+        return OnMessage(sender, type, message);
+    }
     virtual void PlayerRemoved(KzPlayerCharacter* record) { (void)record; }
     virtual void PlayerAdded(KzPlayerCharacter* record) { (void)record; }
 };

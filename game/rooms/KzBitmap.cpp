@@ -7,6 +7,7 @@
 #include "game/rooms/KzRoomView.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -89,11 +90,16 @@ bool KzBitmap::Open(std::unique_ptr<KzFile> opened, KzSurface* surface, const in
         for (int c = 0; c < 3; ++c) {
             const uint8_t value = palette[4 * i + 2 - c]; // stored blue, green, red
             bright[i][c] = value;
+            ownColours[i][c] = value;
             dark[i][c] = static_cast<uint8_t>(value * 2 / 3);
         }
     }
     KzPackPalette(bright, is555, normal);
     KzPackPalette(dark, is555, dim);
+    for (uint32_t i = colours; i < 256; ++i) {
+        std::fill(std::begin(ownColours[i]), std::end(ownColours[i]), uint8_t{0});
+    }
+    format555 = is555;
 
     file = std::move(opened);
     width = w;
@@ -113,6 +119,22 @@ bool KzBitmap::Open(std::unique_ptr<KzFile> opened, KzSurface* surface, const in
     lit = KzSpanList(1);
     error.clear();
     return true;
+}
+
+void KzBitmap::Tint(const double exponent[3], const double light[3]) {
+    uint8_t bright[256][4] = {};
+    uint8_t dark[256][4] = {};
+    for (int i = 0; i < 256; ++i) {
+        for (int c = 0; c < 3; ++c) {
+            const double lit = std::min(255.0, 255.0 * std::pow(ownColours[i][c] / 255.0, exponent[c]) *
+                                                   std::max(light[c], 0.0));
+            const double value = std::isfinite(lit) ? std::max(lit, 0.0) : 0.0;
+            bright[i][c] = static_cast<uint8_t>(value);
+            dark[i][c] = static_cast<uint8_t>(std::min(255.0, 0.6 * value));
+        }
+    }
+    KzPackPalette(bright, format555, normal);
+    KzPackPalette(dark, format555, dim);
 }
 
 void KzBitmap::Free() {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "game/frame/KzFile.h"
+#include "game/frame/KzRect.h"
 #include "game/rooms/KzSpanList.h"
 
 #include <cstdint>
@@ -53,6 +54,11 @@ public:
     uint8_t CachedPixel(int32_t x, int32_t y) const {
         return cache[static_cast<size_t>(y - cacheTop) * cacheWidth + (x - cacheLeft)];
     }
+    KzRect ScreenRect() const { return KzRect{screen[0], screen[1], screen[2], screen[3]}; }
+    // Rebuilds both colour tables from the picture's own colours under a
+    // light: each channel 255 x (c / 255)^exponent x light, at most 255, for
+    // the lit table, and 0.6 of that for the dim one.
+    void Tint(const double exponent[3], const double light[3]);
     uint16_t NormalColour(int index) const { return normal[index & 255]; }
     uint16_t DimColour(int index) const { return dim[index & 255]; }
 
@@ -73,6 +79,8 @@ private:
     int32_t rowsAt = 0; // file position of the bottom pixel row
     std::vector<uint8_t> cache;
     KzSpanList lit;
+    uint8_t ownColours[256][3] = {}; // the picture's own, red, green, blue
+    int32_t format555 = 0;
     uint16_t normal[256] = {};
     uint16_t dim[256] = {};
 };

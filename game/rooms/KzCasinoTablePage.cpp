@@ -12,6 +12,7 @@
 #include "game/frame/KzSoundMixer.h"
 #include "game/frame/Sound.h"
 #include "game/rooms/KzAmountEntry.h"
+#include "game/rooms/KzRoomPage.h"
 #include "game/scene/KzModelInstance.h"
 #include "game/ui/KzButton.h"
 #include "game/ui/KzGraphic.h"
@@ -161,18 +162,8 @@ KzCasinoTablePage::~KzCasinoTablePage() {
     }
     // A remark or text of the table's files still being said ends while the
     // files are there.
-    KzCurrentMessage& said = services.currentMessage;
-    if (said.tree != nullptr && (said.tree == remarks.get() || said.tree == texts.get())) {
-        if (gKzInterfaceMgr != nullptr) {
-            gKzInterfaceMgr->StopSpeech(0);
-        }
-        if (said.tree == remarks.get() || said.tree == texts.get()) {
-            said = KzCurrentMessage{nullptr, nullptr};
-            if (gKzInterfaceMgr != nullptr) {
-                gKzInterfaceMgr->SetUtterance(nullptr, nullptr);
-            }
-        }
-    }
+    KzStopSpeechOf(remarks.get());
+    KzStopSpeechOf(texts.get());
     if (gKzInterfaceMgr != nullptr) {
         gKzInterfaceMgr->quickSlotsFrozen = 0;
     }

@@ -1,7 +1,7 @@
 #include "game/rooms/KzPicturePage.h"
 
 #include "game/frame/KzExceptions.h"
-#include "game/frame/Sound.h"
+#include "game/ui/KzHeldSound.h"
 #include "game/ui/KzInterfaceMgr.h"
 #include "game/ui/KzPageKit.h"
 #include "platform/input/PlatInput.h"
@@ -16,15 +16,6 @@ constexpr int16_t kCloseText = 154; // (154, 0, 0, 1) of the interface's texts
 constexpr int32_t kPress = 60347;
 constexpr int32_t kRelease = 60346;
 int32_t gCloseNumber = -1; // the close button's element number
-
-void iPlay(int32_t number) {
-    try {
-        (new Sound(number, 0))->Play();
-    } catch (const Kz::ResNotFound&) {
-    } catch (const G2::TooManySounds&) {
-    } catch (const KzNoSound&) {
-    }
-}
 
 } // namespace
 
@@ -96,8 +87,8 @@ void KzPicturePage::OnKey(int32_t key) {
     if (key == kPlatKeyEscape) {
         Close();
     } else if (key == kPlatKeyEnter) {
-        iPlay(kPress);
+        KzPlayOnce(kPress);
         Close();
-        iPlay(kRelease);
+        KzPlayOnce(kRelease);
     }
 }

@@ -3,6 +3,7 @@
 // and torn down around it; the view switch, the room light, and the room
 // change that the frame carries out.
 #include "game/rooms/KzRoomBuild.h"
+#include "game/rooms/KzOverlandMap.h"
 
 #include "game/frame/KzByteReader.h"
 #include "game/frame/KzByteWriter.h"
@@ -350,6 +351,11 @@ void KzRoomsChangeRoom(KzGame& game, KzRoomTarget* target, int32_t arrival, int3
         }
         return;
     }
+    // The map shown already stays as it is (and keeps the room it was
+    // entered from).
+    if (room == kOverlandMap && KzOverlandMapShown()) {
+        return;
+    }
     if (gKzInterfaceMgr != nullptr) {
         gKzInterfaceMgr->StopSpeech(0);
     }
@@ -385,5 +391,14 @@ void KzRoomsChangeRoom(KzGame& game, KzRoomTarget* target, int32_t arrival, int3
         services->currentView = target->view;
     }
     KzRoomTarget to{room, target->view, target->entry};
-    KzWorldChangeRoom(game, &to, arrival, restored);
+    // The overland map is no room host: it opens once the room is gone and
+    // closes before the next one is built.
+    const bool fromMap = room != kOverlandMap && KzOverlandMapShown();
+    if (fromMap) {
+        gKzOverlandMap->LeaveToRoom(room);
+    }
+    KzWorldChangeRoom(game, &to, arrival, restored, fromMap);
+    if (room == kOverlandMap && gKzOverlandMap != nullptr) {
+        gKzOverlandMap->EnterFromRoom(0, restored);
+    }
 }

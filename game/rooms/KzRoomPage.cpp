@@ -2,9 +2,11 @@
 
 #include "game/frame/KzMessageTree.h"
 #include "game/ui/KzElement.h"
+#include "game/ui/KzInterfaceMgr.h"
 #include "scenes/framework/KzRoomServices.h"
 
 #include <memory>
+#include <string>
 
 KzRoomPage::KzRoomPage(KzKitCommandFn command, int32_t file, int16_t noun)
     : KzKitPage(command), kit(gKzRoomServices), noun(noun) {
@@ -12,6 +14,7 @@ KzRoomPage::KzRoomPage(KzKitCommandFn command, int32_t file, int16_t noun)
 }
 
 KzRoomPage::~KzRoomPage() {
+    KzStopSpeechOf(tree); // a line of the page's file ends with it
     delete tree;
 }
 
@@ -89,4 +92,28 @@ void KzRoomPage::Confirm(void (*run)()) {
     KzElement::PlaySound(kPressSound);
     run();
     KzElement::PlaySound(kReleaseSound);
+}
+
+void KzStopSpeechOf(const KzMessageTree* tree) {
+    KzRoomServices* services = gKzRoomServices;
+    if (services == nullptr || tree == nullptr || services->currentMessage.tree != tree) {
+        return;
+    }
+    if (services->interfaceMgr != nullptr) {
+        services->interfaceMgr->StopSpeech(0);
+    }
+    if (services->currentMessage.tree == tree) {
+        services->currentMessage = KzCurrentMessage{nullptr, nullptr};
+        if (services->interfaceMgr != nullptr) {
+            services->interfaceMgr->SetUtterance(nullptr, nullptr);
+        }
+    }
+}
+
+void KzPageUnavailable(const char* page, const char* why) {
+    KzRoomServices* services = gKzRoomServices;
+    if (services != nullptr && services->debugText != nullptr) {
+        services->debugText(
+            (std::string(page) + " cannot open: " + (why != nullptr ? why : "") + "\n").c_str());
+    }
 }

@@ -73,3 +73,9 @@ protected:
 private:
     int16_t noun;
 };
+
+// A line of the tree still being said stops, so that the tree can go.
+void KzStopSpeechOf(const KzMessageTree* tree);
+// A page that cannot open says so in the engine's debug text: what it is
+// and the resource that stopped it.
+void KzPageUnavailable(const char* page, const char* why);

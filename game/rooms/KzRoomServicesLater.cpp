@@ -8,30 +8,3 @@ KzRect* KzRoomServices::ScreenToPanorama(KzRect*) {
     Unwired("KzRoomServices::ScreenToPanorama");
     return nullptr;
 }
-
-// The overland map, room 420's page and the staged game.
-
-KzPage* KzRoomServices::CreateStagedGamePage() {
-    Unwired("KzRoomServices::CreateStagedGamePage");
-    return nullptr;
-}
-
-int32_t KzRoomServices::PickOverlandEncounter(int32_t, int32_t, int32_t) {
-    Unwired("KzRoomServices::PickOverlandEncounter");
-    return 0;
-}
-
-int32_t KzRoomServices::SendOverlandMessage4096(int32_t, int32_t) {
-    Unwired("KzRoomServices::SendOverlandMessage4096");
-    return 0;
-}
-
-int32_t KzRoomServices::SendOverlandMessage4098(int32_t, int32_t) {
-    Unwired("KzRoomServices::SendOverlandMessage4098");
-    return 0;
-}
-
-KzPage* KzRoomServices::OpenStage420Page() {
-    Unwired("KzRoomServices::OpenStage420Page");
-    return nullptr;
-}

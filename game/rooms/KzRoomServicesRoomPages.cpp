@@ -4,6 +4,8 @@
 #include "game/rooms/KzKeypadPage.h"
 #include "game/rooms/KzQuizPage.h"
 #include "game/rooms/KzScorePage.h"
+#include "game/rooms/KzStage420Page.h"
+#include "game/rooms/KzStagedGamePage.h"
 #include "game/rooms/KzStatusTextPage.h"
 #include "game/rooms/KzSwingPicturePage.h"
 #include "game/rooms/KzTopicPage.h"
@@ -36,6 +38,14 @@ intptr_t KzRoomServices::OpenStage400Page2(intptr_t function) {
 
 int32_t KzRoomServices::OpenStage400Page3() {
     return KzTrialPage::Open() != nullptr ? 1 : 0;
+}
+
+KzPage* KzRoomServices::CreateStagedGamePage() {
+    return KzStagedGamePage::Create();
+}
+
+KzPage* KzRoomServices::OpenStage420Page() {
+    return KzStage420Page::Open();
 }
 
 int32_t KzRoomServices::OpenFizBangGame(KzCallbackFn done) {

@@ -4,6 +4,7 @@
 #include "game/rooms/KzItemPage.h"
 #include "game/rooms/KzMessageListPage.h"
 #include "game/rooms/KzOptionsPage.h"
+#include "game/rooms/KzOverlandMap.h"
 #include "game/rooms/KzScorePage.h"
 #include "game/scene/KzEffectObject.h"
 #include "game/scene/KzSpellMgr.h"
@@ -28,11 +29,43 @@ namespace {
 // The body of a hero made without the start screens.
 constexpr int32_t kKzNewHeroClass = 10;
 
+// The world's own reset and shut-down, which the map's go before.
+KzGameHooks::Step gWorldReset = nullptr;
+KzGameHooks::Step gWorldTearDown = nullptr;
+
 } // namespace
 
 void KzWireRooms(KzGameHooks& hooks) {
     hooks.factories[kKzPanoramaCache] = {KzCreatePanoramaCache, KzDestroyPanoramaCache};
     hooks.factories[kKzRoomServices] = {KzCreateRoomServices, KzDestroyRoomServices};
+    hooks.factories[kKzOverlandMap] = {KzCreateOverlandMap, KzDestroyOverlandMap};
+    hooks.overlandMapClick = [](KzGame&, const KzPoint& point) {
+        if (!KzOverlandMapShown()) {
+            return 0;
+        }
+        const int at[2] = {point.x, point.y};
+        gKzOverlandMap->MoveMarker(at);
+        return 1;
+    };
+    gWorldTearDown = hooks.tearDownRoom;
+    hooks.tearDownRoom = [](KzGame& game) {
+        if (KzOverlandMapShown()) {
+            gKzOverlandMap->Close();
+        }
+        if (gWorldTearDown != nullptr) {
+            gWorldTearDown(game);
+        }
+    };
+    gWorldReset = hooks.resetGame;
+    hooks.resetGame = [](KzGame& game) {
+        if (gKzOverlandMap != nullptr) {
+            gKzOverlandMap->Close();
+            gKzOverlandMap->Enter();
+        }
+        if (gWorldReset != nullptr) {
+            gWorldReset(game);
+        }
+    };
     hooks.changeRoom = KzRoomsChangeRoom;
     hooks.roomView = KzRoomsRoomView;
     hooks.setView = [](KzGame& game, int32_t view) {
@@ -65,6 +98,10 @@ void KzCreateRoomServices(KzGame& game) {
     KzInstallRoomsActions();
     KzInstallRoomHostParts();
     game.saves.AddProvider(KzRoomStateProvider(&game));
+    // After the place of play, which it marks as on the map while shown.
+    if (gKzOverlandMap != nullptr) {
+        game.saves.AddProvider(KzOverlandSaveProvider(gKzOverlandMap));
+    }
     KzRoomsConnectSpells(gKzSpellMgr, true);
     // The world makes fires and clusters (types 6 and 7) through these.
     if (gKzWorldMgr != nullptr) {
@@ -106,6 +143,7 @@ void KzCreateRoomServices(KzGame& game) {
 void KzDestroyRoomServices(KzGame& game) {
     KzRoomsConnectSpells(gKzSpellMgr, false);
     game.saves.RemoveProvider("ROOM");
+    game.saves.RemoveProvider("OMAP");
     KzRemoveRoomHostParts();
     delete gKzRoomServices;
     gKzRoomServices = nullptr;
@@ -114,6 +152,10 @@ void KzDestroyRoomServices(KzGame& game) {
 void KzRoomsRoomView(KzGame& game) {
     KzRoomHost* host = game.roomHost;
     if (host == nullptr) {
+        // The overland map stands in for the room while it is shown.
+        if (KzOverlandMapShown() && !(game.paused != 0 && game.gameMode == kKzModePage)) {
+            gKzOverlandMap->Update();
+        }
         return;
     }
     // While the game menu holds the world, the room stands still beneath it
@@ -134,7 +176,7 @@ void KzRoomsGameTime(KzGame& game) {
     constexpr double kMsPerSecond = 13.88888;
     constexpr double kDay = 86400.0;
     GameStateBlock& state = *game.gameState;
-    if (game.roomHost == nullptr || !std::isfinite(state.timeOfDay)) {
+    if ((game.roomHost == nullptr && !KzOverlandMapShown()) || !std::isfinite(state.timeOfDay)) {
         return;
     }
     state.playTime += game.frameTimeD;

@@ -192,7 +192,7 @@ public:
     bool Update() override;
     void Expire() override;
     void HitWall(KzVector&, int32_t) override {}
-    void Land(KzVector& velocity, uint32_t flags, int32_t contact) override { contactState = contact; }
+    void Land(KzVector&, uint32_t, int32_t contact) override { contactState = contact; }
     void HitCeiling(KzVector&, int32_t) override {}
     void HitCharacter(KzVector&, KzCharacter*) override {}
     void HitObject(KzVector&) override {}

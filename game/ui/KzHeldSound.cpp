@@ -25,6 +25,19 @@ Sound* KzStartHeldSound(int32_t number, int32_t streamed, int32_t loops, int32_t
     return nullptr;
 }
 
+void KzPlayOnce(int32_t number) {
+    if (gKzSoundMgr == nullptr) {
+        return;
+    }
+    try {
+        (new Sound(number, 0))->Play();
+    } catch (const Kz::ResNotFound&) {
+    } catch (const Kz::Fatal&) {
+    } catch (const G2::TooManySounds&) {
+    } catch (const KzNoSound&) {
+    }
+}
+
 void KzFadeOutHeldSound(Sound* sound, int32_t ms) {
     if (sound == nullptr) {
         return;

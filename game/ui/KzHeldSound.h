@@ -12,6 +12,10 @@ class Sound;
 // every channel is busy or there is no sound output: a page without its
 // music still works.
 Sound* KzStartHeldSound(int32_t number, int32_t streamed, int32_t loops, int32_t fadeIn);
+// Plays sound number once, not held (the sound manager deletes it at its
+// end); nothing when it is missing or damaged, every channel is busy or
+// there is no sound output.
+void KzPlayOnce(int32_t number);
 // Lets go of a held sound: its end callback is removed and it fades to
 // silence over ms, after which the sound manager deletes it. Nothing for
 // null.

@@ -117,6 +117,10 @@ void KzResetWorld(KzGame& game) {
 }
 
 void KzWorldChangeRoom(KzGame& game, KzRoomTarget* target, int32_t arrival, int32_t restored) {
+    KzWorldChangeRoom(game, target, arrival, restored, false);
+}
+
+void KzWorldChangeRoom(KzGame& game, KzRoomTarget* target, int32_t arrival, int32_t restored, bool fromMap) {
     const int32_t room = target->room;
     if (room != kOverlandMap && KzWorldMgr::FindRoomIndex(room) < 0) {
         throw Kz::BadRoomNumber(room);
@@ -132,7 +136,7 @@ void KzWorldChangeRoom(KzGame& game, KzRoomTarget* target, int32_t arrival, int3
         game.previousRoom = shown->room;
         KzTearDownRoom(game);
     } else {
-        game.previousRoom = room == kOverlandMap ? kOverlandMap : 0;
+        game.previousRoom = room == kOverlandMap || fromMap ? kOverlandMap : 0;
     }
     if (room == kOverlandMap) {
         return;

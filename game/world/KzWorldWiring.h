@@ -41,6 +41,9 @@ void KzUpdateRoomObjects(KzGame& game);
 // a new room host is built; a change to the room shown only switches the
 // view. Room 900, the overland map, leaves no room shown.
 void KzWorldChangeRoom(KzGame& game, KzRoomTarget* target, int32_t arrival, int32_t restored);
+// The same for a change out of the overland map when fromMap is set: with no
+// room shown, the previous room is then the map's.
+void KzWorldChangeRoom(KzGame& game, KzRoomTarget* target, int32_t arrival, int32_t restored, bool fromMap);
 // The room shown goes (shut-down).
 void KzTearDownRoom(KzGame& game);
 // A new game or a load: the room goes and the world lists are emptied.

@@ -5,7 +5,7 @@
 set -euo pipefail
 tools=$1 fuzzbin=$2 out=$3
 src=$(cd "$(dirname "$0")/../.." && pwd)
-rm -rf "$out" && mkdir -p "$out"/{package,message,font,sound,sprite,region,wav,msgsource,model,modelsource,points,inputscript}
+rm -rf "$out" && mkdir -p "$out"/{package,message,font,sound,sprite,region,wav,msgsource,model,modelsource,points,inputscript,overland}
 work=$(mktemp -d) && trap 'rm -rf "$work"' EXIT
 
 "$fuzzbin"/fuzz_seeds "$out"
@@ -23,6 +23,21 @@ done
 "$tools"/regiongen "$out/region/test-room.rgn"
 "$tools"/regiongen "$out/region/grid-3x2.rgn" 3 2
 cp "$tools/../data/DATA/PTS/"* "$out/points/"
+
+# The overland map's readers behind the harness's selector byte: the sample
+# region file (0), a small map picture of 16 x 8 pixels in four colours (1)
+# and an empty map state (2).
+{ printf '\0'; cat "$tools/../data/DATA/RGN/000900.RGN"; } > "$out/overland/regions"
+python3 - "$out/overland" <<'PY'
+import struct, sys
+w, h, c = 16, 8, 4
+head = struct.pack("<2sIIII", b"BM", 0, 0, 54 + 4 * c, 40) + struct.pack("<iiHHIIiiII", w, h, 1, 8, 0, w * h, 0, 0, c, 0)
+palette = bytes([0, 0, 0, 0, 255, 0, 0, 0, 0, 255, 0, 0, 0, 0, 255, 0])
+pixels = bytes((x + y) % c for y in range(h) for x in range(w))
+open(sys.argv[1] + "/picture", "wb").write(b"\x01" + head + palette + pixels)
+body = bytes(436) + struct.pack("<20h", *([1] * 20)) + struct.pack("<h", 0) + bytes(1040 + 336)
+open(sys.argv[1] + "/state", "wb").write(b"\x02" + body)
+PY
 
 # Models and animations behind the harness's selector byte (0 model, 1 animation).
 cp "$src"/tests/tools/modelc/lantern.txt "$out/modelsource/"

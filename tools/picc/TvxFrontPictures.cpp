@@ -196,7 +196,8 @@ bool TvxFrontPictures(std::vector<TvxResourceItem>& items, std::string& error) {
            TvxAddPicture(items, 120021, 2, {TvxCel(0, 0, {iWell(14, 24)})}, error) &&
            TvxAddPicture(items, 120022, 2, {TvxCel(0, 0, {iWell(14, 24)})}, error) &&
            TvxAddPicture(items, 120059, 2, {TvxCel(0, 0, {iWell(160, 26)})}, error) &&
-           // The bet page's side buttons and its small clear button.
+           // The bet page's side buttons and its small clear button (which the
+           // staged game also lights up, cel by cel, as a failure light).
            TvxAddPicture(items, 120047, 3, {TvxCel(0, 0, TvxButtonFrames(172, 40, kParchment))}, error) &&
-           TvxAddPicture(items, 140035, 3, {TvxCel(0, 0, TvxButtonFrames(26, 26, kWood))}, error);
+           TvxAddPicture(items, 140035, 3, {TvxCel(0, 0, TvxButtonFrames(26, 26, kWood), 60)}, error);
 }

@@ -197,5 +197,6 @@ bool TvxSamplePictures(std::vector<TvxResourceItem>& items, std::string& error) 
     spots[1] = {2, 1, {{400, 80}, {480, 60}, {520, 140}, {430, 170}}};
     items.push_back(TvxResourceItem{kKzResHotSpots, kTvxSampleView, "", TvxWriteHotSpots(spots)});
     return TvxPlayPictures(items, error) && TvxFrontPictures(items, error) && TvxRoomPictures(items, error) &&
-           TvxRoomPagePictures(items, error) && TvxCasinoPictures(items, error);
+           TvxRoomPagePictures(items, error) && TvxCasinoPictures(items, error) &&
+           TvxStagePictures(items, error);
 }

@@ -37,6 +37,9 @@ bool TvxRoomPictures(std::vector<TvxResourceItem>& items, std::string& error);
 
 // The pictures of the pages that scene modules open (TvxRoomPagePictures.cpp).
 bool TvxRoomPagePictures(std::vector<TvxResourceItem>& items, std::string& error);
+// The pictures of the staged memory game and of room 420's picture page
+// (TvxStagePictures.cpp).
+bool TvxStagePictures(std::vector<TvxResourceItem>& items, std::string& error);
 // The pictures of the casino's table (TvxCasinoPictures.cpp).
 bool TvxCasinoPictures(std::vector<TvxResourceItem>& items, std::string& error);
 

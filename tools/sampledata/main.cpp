@@ -9,7 +9,9 @@
 //                        sample models and their animations, and the start
 //                        room 250 (record, cameras, panoramas, depth maps,
 //                        hot spots and region map) and the same yard as each
-//                        of the players' bedrooms 260-267 of network play
+//                        of the players' bedrooms 260-267 of network play,
+//                        and the overland map (regions, picture, hot spots
+//                        and the places' pictures)
 //   WDATA/Tvx5.PRF       a profile with the default keys and settings
 //   Imports/Wanderer.CH5 a character to import in hero creation
 //   Tvx5.CFG             the one-byte configuration
@@ -24,6 +26,7 @@
 #include "tools/formats/TvxMessageCompiler.h"
 #include "tools/formats/TvxPackageWriter.h"
 #include "tools/modelc/TvxSampleModels.h"
+#include "tools/picc/TvxSampleOverland.h"
 #include "tools/picc/TvxSamplePictures.h"
 #include "tools/formats/TvxPointsWriter.h"
 #include "tools/regiongen/TvxSampleRoom.h"
@@ -140,7 +143,7 @@ int Run(int argc, char** argv) {
     }
     items.push_back(TvxResourceItem{kKzResRegionMap, kTvxTestRoom, "", TvxWriteRegionMap(TvxTestRoom())});
     if (!TvxSamplePictures(items, error) || !TvxSampleModelResources(items, error) ||
-        !TvxSampleRoomResources(items, error)) {
+        !TvxSampleRoomResources(items, error) || !TvxSampleOverlandResources(items, error)) {
         return Fail(error);
     }
     for (int32_t bedroom = 260; bedroom < 268; ++bedroom) {

@@ -210,6 +210,12 @@ std::vector<TvxResourceItem> TvxSampleSounds() {
         const double pitch = 400.0 + (number % 89) * 10.0;
         items.push_back(iSound(number, TvxTone(1, 16, 22050, 80, {{pitch, 0.3}}, {}, 2, 40)));
     }
+    // The overland map: boarding, leaving a vehicle, the harbour and the
+    // start of an encounter.
+    for (const int32_t number : {60987, 60968, 60628, 70078}) {
+        const double pitch = 300.0 + (number % 97) * 8.0;
+        items.push_back(iSound(number, TvxTone(1, 16, 22050, 120, {{pitch, 0.25}}, {}, 4, 60)));
+    }
     // The other title tracks, the hero creation music and the credits music:
     // tunes of notes at the lower rate in 8 bits, the credits' repeated
     // long enough to carry a good part of the scroll.
@@ -252,6 +258,17 @@ std::vector<TvxResourceItem> TvxSampleSounds() {
     for (const int32_t number : {60744, 60745, 60746, 60747, 60748, 60920, 60080, 60170, 60028, 60266}) {
         const double pitch = 300.0 + (number % 97) * 12.0;
         items.push_back(iSound(number, TvxTone(1, 16, 22050, 120, {{pitch, 0.25}}, {}, 3, 60)));
+    }
+    // The staged memory game: its picks, buttons, lids, dial shutter and
+    // gauge ticks (60333 is the keypad's too), and its five pieces of music.
+    for (const int32_t number : {60332, 60334, 60335, 60336, 60337, 60338, 60339, 60340, 60341, 60342}) {
+        const double pitch = 500.0 + (number - 60330) * 40.0;
+        items.push_back(iSound(number, TvxTone(1, 16, 22050, 60, {{pitch, 0.3}}, {}, 2, 30)));
+    }
+    for (int32_t number = 70095; number <= 70099; ++number) {
+        const double root = 196.0 + (number - 70095) * 22.0;
+        items.push_back(
+            iSound(number, TvxTone(1, 16, 22050, 1500, {{root, 0.15}, {root * 1.5, 0.08}}, {}, 20, 200)));
     }
     for (const int32_t number : {60030, 60310}) {
         items.push_back(

@@ -143,6 +143,117 @@ TEST(KzPool, ReleasedSmallBlocksServeTheirSizeAndMergeBeforeANewPage) {
         KzPool::PoolFree(p);
 }
 
+// A pool of 1024-byte pages: a kept 16-byte block and four 160-byte blocks
+// on the first page, then four 160-byte blocks on each further page.
+struct PagesOfFour {
+    PagesOfFour(KzPool& pool, int pages) : keep(Alloc(pool, 16)) {
+        for (int p = 0; p < pages; ++p) {
+            auto& page = blocks.emplace_back();
+            for (int i = 0; i < 4; ++i)
+                page.push_back(Alloc(pool, 160));
+        }
+        EXPECT_EQ(pool.PageCount(), static_cast<std::uint32_t>(pages)) << "the layout this fixture expects";
+    }
+    void Release(int page) {
+        for (char* b : blocks[static_cast<std::size_t>(page)])
+            KzPool::PoolFree(b);
+    }
+    char* keep;
+    std::vector<std::vector<char*>> blocks;
+};
+
+// A page whose blocks have all been released, while the pool still has
+// blocks in use elsewhere, keeps them for their sizes: it no longer counts as
+// a page in use, and its blocks come back, the latest first, without the
+// system being asked for anything.
+TEST(KzPool, AnEmptiedPageKeepsItsReleasedBlocksForReuse) {
+    KzPool pool("Test", 1024);
+    PagesOfFour pages(pool, 2);
+    pages.Release(1);
+    EXPECT_EQ(pool.PageCount(), 1u);
+    EXPECT_EQ(pool.BlocksInUse(), 5u);
+    EXPECT_TRUE(pool.FilingIsConsistent());
+    {
+        SystemRefuses refuses;
+        for (int i = 3; i >= 0; --i)
+            EXPECT_EQ(Alloc(pool, 150), pages.blocks[1][static_cast<std::size_t>(i)]) << i;
+    }
+    EXPECT_EQ(pool.PageCount(), 2u);
+    EXPECT_TRUE(pool.FilingIsConsistent());
+    pages.Release(1);
+    pages.Release(0);
+    KzPool::PoolFree(pages.keep);
+    EXPECT_EQ(pool.BlocksInUse(), 0u);
+}
+
+// Only kIdlePages emptied pages keep their released blocks; every further
+// page that empties becomes a spare at once. Either way the pool serves the
+// same blocks again without asking the system for more pages.
+TEST(KzPool, OnlyAFewEmptiedPagesKeepTheirReleasedBlocks) {
+    KzPool pool("Test", 1024);
+    constexpr int kPages = static_cast<int>(KzPool::kIdlePages) + 3;
+    PagesOfFour pages(pool, kPages);
+    for (int p = 0; p < kPages; ++p)
+        pages.Release(p);
+    EXPECT_EQ(pool.PageCount(), 1u) << "the kept block's";
+    EXPECT_TRUE(pool.FilingIsConsistent());
+    int stillListed = 0;
+    for (int p = 1; p < kPages; ++p)
+        stillListed += pool.Owns(pages.blocks[static_cast<std::size_t>(p)][0]);
+    EXPECT_EQ(stillListed, static_cast<int>(KzPool::kIdlePages)) << "the others became spares";
+    {
+        SystemRefuses refuses;
+        for (auto& page : pages.blocks)
+            for (char*& b : page)
+                b = Alloc(pool, 160);
+    }
+    EXPECT_EQ(pool.PageCount(), static_cast<std::uint32_t>(kPages));
+    EXPECT_TRUE(pool.FilingIsConsistent());
+    for (int p = 0; p < kPages; ++p)
+        pages.Release(p);
+    KzPool::PoolFree(pages.keep);
+}
+
+// Releasing a pool's last block in use turns every page into a spare as it
+// stands: the next blocks are cut from the front of a whole page again, in
+// address order, rather than taken from where the last ones were released.
+TEST(KzPool, ReleasingTheLastBlockStartsAgainFromWholePages) {
+    KzPool pool("Test", 4096);
+    char* blocks[3];
+    for (char*& b : blocks)
+        b = Alloc(pool, 100);
+    for (char* b : blocks)
+        KzPool::PoolFree(b);
+    EXPECT_EQ(pool.BlocksInUse(), 0u);
+    EXPECT_EQ(pool.PageCount(), 0u);
+    EXPECT_FALSE(pool.Owns(blocks[0])) << "a spare is none of the pool's pages";
+    EXPECT_TRUE(pool.FilingIsConsistent());
+    SystemRefuses refuses;
+    EXPECT_EQ(Alloc(pool, 100), blocks[0]);
+    EXPECT_EQ(Alloc(pool, 100), blocks[1]);
+    EXPECT_TRUE(pool.FilingIsConsistent());
+    KzPool::PoolFree(blocks[1]);
+    KzPool::PoolFree(blocks[0]);
+}
+
+// Closing a pool frees its emptied pages with the blocks waiting on them;
+// pages still holding a block in use go with their last one (LeakSanitizer
+// reports any page left behind).
+TEST(KzPool, ReleasedBlocksGoWithTheirClosedPool) {
+    auto* pool = new KzPool("Test", 1024);
+    PagesOfFour pages(*pool, 3);
+    pages.Release(1); // an emptied page
+    for (std::size_t i = 0; i < 3; ++i) {
+        KzPool::PoolFree(pages.blocks[0][i]); // waiting beside blocks in use
+        KzPool::PoolFree(pages.blocks[2][i]);
+    }
+    delete pool;
+    std::memset(pages.keep, 1, 16);
+    KzPool::PoolFree(pages.keep);
+    KzPool::PoolFree(pages.blocks[0][3]);
+    KzPool::PoolFree(pages.blocks[2][3]);
+}
+
 TEST(KzPool, PagesWithoutBlocksAreKeptForReuse) {
     for (std::size_t size : {std::size_t{40}, kSearched}) {
         KzPool pool("Test", 0x10000);
@@ -245,6 +356,38 @@ TEST(KzPool, RandomTrafficKeepsTheFilingConsistent) {
         KzPool::PoolFree(p);
     EXPECT_TRUE(pool.FilingIsConsistent());
     EXPECT_EQ(pool.PageCount(), 0u);
+}
+
+// Small blocks over many small pages, now and then all released: pages empty,
+// are kept for reuse or become spares, and the pool empties and starts again,
+// with the filing and the counts checked after every step.
+TEST(KzPool, RandomTrafficThatEmptiesPagesKeepsTheFilingConsistent) {
+    for (const std::uint32_t pageSize : {1024u, 4096u}) {
+        SCOPED_TRACE(pageSize);
+        KzPool pool("Test", pageSize);
+        KzRandom random(static_cast<std::int32_t>(pageSize));
+        std::vector<char*> live;
+        for (int step = 0; step < 6000; ++step) {
+            if (step % 1500 == 1499) {
+                for (char* p : live)
+                    KzPool::PoolFree(p);
+                live.clear();
+            } else if (live.size() < 150 && (live.empty() || random.Random(100) < 50)) {
+                live.push_back(Alloc(pool, static_cast<std::size_t>(random.RandomInclusive(pageSize / 4))));
+            } else {
+                // Mostly the latest blocks, so that whole pages empty.
+                const auto n = static_cast<std::int32_t>(live.size());
+                const auto at = static_cast<std::size_t>(n - 1 - random.Random(std::min(n, 8)));
+                KzPool::PoolFree(live[at]);
+                live.erase(live.begin() + static_cast<std::ptrdiff_t>(at));
+            }
+            ASSERT_TRUE(pool.FilingIsConsistent()) << "step " << step;
+            ASSERT_EQ(pool.BlocksInUse(), live.size()) << "step " << step;
+        }
+        for (char* p : live)
+            KzPool::PoolFree(p);
+        EXPECT_EQ(pool.PageCount(), 0u);
+    }
 }
 
 // Neighbouring blocks of one page released from several threads at once: each
@@ -392,7 +535,76 @@ TEST(KzPoolDeathTest, ReleasingTwiceAborts) {
     KzPool::PoolFree(keep);
 }
 
+// A released block is caught when it is released again wherever it waits:
+// among blocks in use, on an emptied page kept for reuse, on a page that
+// became a spare, as an emptied pool's last block, or on a page cut loose by
+// its closed pool.
+TEST(KzPoolDeathTest, ReleasingTwiceAbortsWhereverTheBlockWaits) {
+    struct Case {
+        const char* where;
+        int pages;               // of the fixture
+        int emptied;             // pages released, from the second on
+        std::size_t page, block; // the block released twice
+        bool lastBlock;          // the kept block goes too, emptying the pool
+        bool closed;
+    };
+    const int spare = static_cast<int>(KzPool::kIdlePages) + 1;
+    const Case cases[] = {
+        {"among blocks in use", 1, 0, 0, 1, false, false},
+        {"on an emptied page", 2, 1, 1, 2, false, false},
+        {"on a spare page", spare + 1, spare, static_cast<std::size_t>(spare), 0, false, false},
+        {"as the last block", 1, 0, 0, 3, true, false},
+        {"on a page cut loose", 1, 0, 0, 1, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        auto* pool = new KzPool("Test", 1024);
+        PagesOfFour pages(*pool, c.pages);
+        for (int p = 1; p <= c.emptied; ++p)
+            pages.Release(p);
+        char* const twice = pages.blocks[c.page][c.block];
+        if (c.page == 0)
+            KzPool::PoolFree(twice);
+        if (c.lastBlock) {
+            for (std::size_t i = 0; i < 3; ++i)
+                KzPool::PoolFree(pages.blocks[0][i]);
+            KzPool::PoolFree(pages.keep);
+        }
+        if (c.closed)
+            delete pool;
+        EXPECT_DEATH(KzPool::PoolFree(twice), "released twice");
+        if (!c.lastBlock) {
+            for (std::size_t i = 0; i < 4; ++i)
+                if (pages.blocks[0][i] != twice)
+                    KzPool::PoolFree(pages.blocks[0][i]);
+            for (int p = c.emptied + 1; p < c.pages; ++p)
+                pages.Release(p);
+            KzPool::PoolFree(pages.keep);
+        }
+        if (!c.closed)
+            delete pool;
+    }
+}
+
 #if defined(__SANITIZE_ADDRESS__)
+// Blocks waiting on an emptied page and the last block of an emptied pool
+// are poisoned; a block reused from a kept page shows only what was asked.
+TEST(KzPool, SanitizerSeesBlocksOfEmptiedPagesAndPools) {
+    KzPool pool("Test", 1024);
+    PagesOfFour pages(pool, 2);
+    pages.Release(1);
+    EXPECT_TRUE(__asan_address_is_poisoned(pages.blocks[1][0])) << "waiting on an emptied page";
+    char* again = Alloc(pool, 100);
+    ASSERT_EQ(again, pages.blocks[1][3]);
+    EXPECT_FALSE(__asan_address_is_poisoned(again + 99));
+    EXPECT_TRUE(__asan_address_is_poisoned(again + 100)) << "slack up to the capacity";
+    KzPool::PoolFree(again);
+    pages.Release(0);
+    KzPool::PoolFree(pages.keep);
+    EXPECT_TRUE(__asan_address_is_poisoned(pages.keep)) << "the last block of an emptied pool";
+    EXPECT_TRUE(__asan_address_is_poisoned(pages.blocks[0][0]));
+}
+
 TEST(KzPool, SanitizerSeesHeadersSlackAndReleasedBlocks) {
     KzPool pool("Test", 4096);
     char* a = Alloc(pool, 20);

@@ -98,7 +98,7 @@ TEST_F(KzLiveGame, EveryManagerWhoseClassExistsIsMadeInTheFixedOrderAndGoesInRev
     EXPECT_EQ(game->saves.Sections(), KzSaveGame::SectionOf("GSTB") | KzSaveGame::SectionOf("SLOT") |
                                           KzSaveGame::SectionOf("INVT") | KzSaveGame::SectionOf("WRLD") |
                                           KzSaveGame::SectionOf("HERO") | KzSaveGame::SectionOf("PLAY") |
-                                          KzSaveGame::SectionOf("ROOM"));
+                                          KzSaveGame::SectionOf("ROOM") | KzSaveGame::SectionOf("OMAP"));
 
     game.reset();
     EXPECT_EQ(gKzModelLibrary, nullptr);

@@ -132,4 +132,16 @@ TEST_F(KzQuiz, LeavingBeforeAWinReportsALoss) {
     EXPECT_FALSE(game->gameState->Flag(316));
 }
 
+TEST_F(KzQuiz, ALineOfTheQuizStillBeingSaidEndsWhenThePageCloses) {
+    ASSERT_NE(OpenQuiz(), nullptr);
+    KzQuizPage* page = KzQuizPage::open;
+    ASSERT_NE(page->tree->Find(49, 0, 25, 1), nullptr); // the first question
+    gKzRoomServices->Say(page->tree, 49, 0, 25, nullptr, 0, nullptr, -1, nullptr);
+    ASSERT_EQ(gKzRoomServices->currentMessage.tree, page->tree);
+    Key(27);
+    ASSERT_EQ(KzQuizPage::open, nullptr);
+    EXPECT_EQ(gKzRoomServices->currentMessage.tree, nullptr) << "the line went with its file";
+    Frames(400); // nothing of the freed file is read when the line would have ended
+}
+
 } // namespace

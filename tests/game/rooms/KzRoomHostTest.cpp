@@ -19,6 +19,7 @@
 #include "scenes/framework/KzRoomEvent.h"
 #include "scenes/framework/KzRoomServices.h"
 #include "tests/game/main/KzLiveGame.h"
+#include "tests/game/rooms/KzSavedGames.h"
 #include "tests/scenes/framework/KzTestRoomProtocol.h"
 #include "scenes/framework/KzRoom.h"
 #include "game/frame/KzFile.h"
@@ -210,21 +211,6 @@ uint8_t* iStateBlockOf(KzRoom* room) {
     return reinterpret_cast<uint8_t*>(request.result);
 }
 
-std::vector<uint8_t> iSaved(KzGame& game) {
-    KzReplaceFile("Saved Games\\Test.SAV", [&game](KzFile& file) { return game.SaveGame(file); });
-    std::vector<uint8_t> bytes;
-    PlatReadWholeFile(PlatFileSystem::Current().FindForRead("Saved Games\\Test.SAV"), bytes);
-    return bytes;
-}
-
-int32_t iLoad(KzGame& game, const std::vector<uint8_t>& bytes) {
-    const std::string path = PlatFileSystem::Current().PathForWrite("Saved Games\\Test.SAV");
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    KzFile file;
-    return file.Open("Saved Games\\Test.SAV", 0, 0) != 0 ? -1 : game.LoadGame(file);
-}
-
 TEST_F(KzRoomsInGame, ASavedGameComesBackInItsRoomWithTheRoomsStateAndView) {
     KzHero* hero = NewGame(0);
     KzRoomTarget side{kStartRoom, 1, 0};
@@ -276,6 +262,7 @@ TEST_F(KzRoomsInGame, ASavedGameOfAnotherRoomOrAnotherStateLengthIsRefused) {
         EXPECT_FALSE(game->saves.LastError().empty());
         EXPECT_EQ(game->roomHost, shown) << game->saves.LastError();
         EXPECT_EQ(game->hero, hero);
+        Calls(); // what the checks asked of a room's module
         Frames(1);
         EXPECT_EQ(Calls(), "Update();") << "the game runs on";
     }

@@ -13,6 +13,8 @@
 #include "game/rooms/KzMessageListPage.h"
 #include "game/rooms/KzQuizPage.h"
 #include "game/rooms/KzScorePage.h"
+#include "game/rooms/KzStage420Page.h"
+#include "game/rooms/KzStagedGamePage.h"
 #include "game/rooms/KzStatusTextPage.h"
 #include "game/rooms/KzSwingPicturePage.h"
 #include "game/rooms/KzTopicPage.h"
@@ -433,6 +435,21 @@ TEST_F(KzServicesInGame, TheRoomPagesOpenThroughTheirSlotsAndReportToTheModule) 
     ASSERT_NE(KzScorePage::open, nullptr);
     EXPECT_NE(KzScorePage::open->done, nullptr);
     ui.CloseAllPages();
+    m->Ask(kKzTestClearLog);
+    game->gameState->stagedGameLevel = 2;
+    const intptr_t staged = m->Slot(26, {2}).result;
+    ASSERT_NE(KzStagedGamePage::open, nullptr);
+    EXPECT_EQ(staged, reinterpret_cast<intptr_t>(KzStagedGamePage::open));
+    EXPECT_EQ(ui.currentPage, KzStagedGamePage::open);
+    EXPECT_EQ(KzStagedGamePage::open->level, 2);
+    ui.CloseAllPages();
+    EXPECT_EQ(m->Log(), "Staged(2);") << "the room hears the page go";
+    const intptr_t picture = m->Slot(158).result;
+    ASSERT_NE(KzStage420Page::open, nullptr);
+    EXPECT_EQ(picture, reinterpret_cast<intptr_t>(KzStage420Page::open));
+    EXPECT_EQ(ui.currentPage, KzStage420Page::open);
+    ui.CloseAllPages();
+    EXPECT_EQ(KzStage420Page::open, nullptr);
 }
 
 TEST_F(KzServicesInGame, TheAmountSlotOpensTheBankPageWhichCallsBackWhenItCloses) {
@@ -518,9 +535,10 @@ TEST_F(KzServicesInGame, OperationsStillWithoutAServiceSaySoAndFail) {
     static std::vector<std::string> notes;
     notes.clear();
     services->debugText = [](const char* text) { notes.push_back(text); };
-    EXPECT_EQ(services->OpenStage420Page(), nullptr);
+    KzRect rect{};
+    EXPECT_EQ(services->ScreenToPanorama(&rect), nullptr);
     const std::vector<std::string> want = {
-        "KzRoomServices::OpenStage420Page is not available yet\n",
+        "KzRoomServices::ScreenToPanorama is not available yet\n",
     };
     EXPECT_EQ(notes, want);
 }

@@ -8,6 +8,7 @@
 
 #include "game/frame/KzExceptions.h"
 #include "game/ui/KzPageKit.h"
+#include "game/rooms/KzStagedGamePage.h"
 #include "game/rooms/KzTradeController.h"
 #include "scenes/framework/KzModule.h"
 
@@ -49,6 +50,11 @@ void iKeypadResult(int32_t right) {
 
 void iQuizResult(int32_t result) {
     iLog("Quiz(%d);", result);
+}
+
+// The staged game's notifier, as a room sets it: the level it carries.
+void iStagedDone(void*, KzCallbackArg level) {
+    iLog("Staged(%d);", static_cast<int32_t>(level));
 }
 
 void iScoreDone(void*, KzCallbackArg score) {
@@ -282,6 +288,16 @@ void iCallSlot(KzRoomServices* s, KzTestRequest& r) {
         r.result = reinterpret_cast<intptr_t>(
             s->FormatText(text(1), buffer(2), static_cast<size_t>(r.a[3]), text(4)));
         break;
+    // The overland map.
+    case 108:
+        r.result = s->PickOverlandEncounter(word(1), word(2), word(3));
+        break;
+    case 109:
+        r.result = s->SendOverlandMessage4096(word(1), word(2));
+        break;
+    case 110:
+        r.result = s->SendOverlandMessage4098(word(1), word(2));
+        break;
     case 114:
         r.result = s->ZeroMemory(buffer(1), static_cast<uint32_t>(r.a[2]));
         break;
@@ -308,6 +324,16 @@ void iCallSlot(KzRoomServices* s, KzTestRequest& r) {
         break;
     case 29:
         r.result = reinterpret_cast<intptr_t>(s->CreateSpecialPage());
+        break;
+    case 26: // made, given the notifier, shown, as a room does
+        if (auto* page = static_cast<KzStagedGamePage*>(s->CreateStagedGamePage())) {
+            page->notifier = {iStagedDone, word(1)};
+            s->ShowPage(page);
+            r.result = reinterpret_cast<intptr_t>(page);
+        }
+        break;
+    case 158:
+        r.result = reinterpret_cast<intptr_t>(s->OpenStage420Page());
         break;
     case 148:
         r.result = reinterpret_cast<intptr_t>(s->OpenCasinoMenu());
