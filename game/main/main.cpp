@@ -11,7 +11,12 @@
 //   --volume LABEL=DIR    the folder that stands for the CD of a volume label
 //                         ("KZ5_GAME", "KZ5_INSTALL"); may be given again
 //   --input FILE          play the timed key and mouse steps of an input
-//                         script (docs/formats/input-script.md); runs headless
+//                         script (docs/formats/input-script.md); runs headless;
+//                         a wait of the script that runs out ends the run
+//                         with status 3
+//   --trace FILE          write a line for each traced event (network
+//                         messages, chat lines, session rows, ...) to FILE
+//                         (docs/formats/trace.md)
 //   --room N[,VIEW[,ENTRY]]  a new game with the hero in room N (camera view
 //                         and entry point 0 unless given) instead of the
 //                         start screen
@@ -29,6 +34,7 @@
 #include "KzGameWiring.h"
 
 #include "game/frame/KzTopLevel.h"
+#include "game/frame/KzTrace.h"
 #include "game/net/KzNetWiring.h"
 #include "game/ui/KzScreenPage.h"
 
@@ -42,6 +48,7 @@
 #include "platform/input/PlatInput.h"
 #include "platform/input/PlatInputScript.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -60,6 +67,7 @@ struct iOptions {
     PlatPixelFormat format = PlatPixelFormat::RGB565;
     std::vector<std::pair<std::string, std::string>> volumes;
     std::string input;
+    std::string trace;
     KzRoomTarget room{-1, 0, 0};
     std::string load;
     std::string commandLine;
@@ -90,7 +98,8 @@ bool iParseRoom(const std::string& text, KzRoomTarget& out) {
 int iUsage(const char* why) {
     std::fprintf(stderr,
                  "tvx5: %s\nusage: tvx5 [--headless] [--data DIR] [--frames N] [--dump-frame FILE.png] "
-                 "[--pixel-format 555|565] [--volume LABEL=DIR] [--input FILE] [--room N[,VIEW[,ENTRY]]] "
+                 "[--pixel-format 555|565] [--volume LABEL=DIR] [--input FILE] [--trace FILE] "
+                 "[--room N[,VIEW[,ENTRY]]] "
                  "[--net-port N] [--lobby-port N] [--network-menu] "
                  "[game command line]\n",
                  why);
@@ -148,6 +157,8 @@ int iParse(int argc, char** argv, iOptions& options) {
         } else if (name == "--input") {
             options.input = value;
             options.headless = true;
+        } else if (name == "--trace") {
+            options.trace = value;
         } else if (name == "--net-port" || name == "--lobby-port") {
             char* end = nullptr;
             const long port = std::strtol(value.c_str(), &end, 10);
@@ -186,6 +197,26 @@ int iReadInput(const std::string& path, std::vector<PlatInputStep>& steps) {
     return 0;
 }
 
+// Where the game's trace lines go: the trace file, and the input script
+// whose waits look for them.
+struct iTraceTargets {
+    std::FILE* file = nullptr;
+    PlatScriptPlayer* script = nullptr;
+};
+iTraceTargets gTrace;
+
+void iTraceLine(std::string_view line) {
+    if (gTrace.file != nullptr) {
+        // Each line whole on the disk at once, so a run that is stopped
+        // leaves what it traced.
+        std::fprintf(gTrace.file, "%.*s\n", static_cast<int>(line.size()), line.data());
+        std::fflush(gTrace.file);
+    }
+    if (gTrace.script != nullptr) {
+        gTrace.script->Report(line);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -205,6 +236,15 @@ int main(int argc, char** argv) {
     if (!options.input.empty()) {
         if (const int bad = iReadInput(options.input, steps)) {
             return bad;
+        }
+    }
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> traceFile(nullptr, std::fclose);
+    if (!options.trace.empty()) {
+        traceFile.reset(std::fopen(options.trace.c_str(), "w"));
+        if (!traceFile) {
+            std::fprintf(stderr, "tvx5: cannot write the trace %s: %s\n", options.trace.c_str(),
+                         std::strerror(errno));
+            return 2;
         }
     }
     PlatFileSystem& files = PlatFileSystem::Current();
@@ -235,7 +275,11 @@ int main(int argc, char** argv) {
         const bool counted = options.frames > 0 || !options.input.empty();
         clock = counted ? std::make_unique<PlatManualClock>() : PlatMakeSystemClock();
         display = PlatOpenHeadlessDisplay(options.format);
-        input = std::make_unique<PlatScriptPlayer>(std::move(steps));
+        auto script = std::make_unique<PlatScriptPlayer>(std::move(steps));
+        if (script->Waits()) {
+            gTrace.script = script.get();
+        }
+        input = std::move(script);
         dialogs = std::make_unique<PlatScriptedDialogs>(true);
         audio = std::make_unique<PlatNullAudio>();
     } else {
@@ -263,7 +307,19 @@ int main(int argc, char** argv) {
     start.maxFrames = static_cast<int32_t>(options.frames);
     start.room = options.room;
     start.load = options.load.empty() ? nullptr : options.load.c_str();
-    const int status = KzMain(platform, KzGameWiring(), start);
+    gTrace.file = traceFile.get();
+    if (gTrace.file != nullptr || gTrace.script != nullptr) {
+        KzSetTraceSink(iTraceLine);
+    }
+    int status = KzMain(platform, KzGameWiring(), start);
+    KzSetTraceSink(nullptr);
+    gTrace = iTraceTargets{};
+    if (const auto* script = dynamic_cast<const PlatScriptPlayer*>(input.get());
+        script != nullptr && !script->WaitFailure().empty()) {
+        std::fprintf(stderr, "tvx5: input script %s, %s\n", options.input.c_str(),
+                     script->WaitFailure().c_str());
+        status = 3;
+    }
 
     if (!options.dumpFrame.empty() &&
         !PlatWritePng(options.dumpFrame, display->Screen(), PlatDisplay::kWidth, PlatDisplay::kHeight,

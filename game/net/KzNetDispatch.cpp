@@ -5,6 +5,7 @@
 #include "game/frame/GameStateBlock.h"
 #include "game/frame/KzByteReader.h"
 #include "game/frame/KzGame.h"
+#include "game/frame/KzTrace.h"
 #include "game/net/KzNetMessages.h"
 #include "game/net/KzNetMgr.h"
 #include "game/world/KzCharacter.h"
@@ -175,6 +176,15 @@ struct KzNetReceivers {
         KzWorldHost* host = iRoomHost();
         if (host != nullptr && KzGetI16(m, 4) == host->RoomNumber() && hero != iOwnHero()) {
             host->AddObject(hero, 0);
+            TracePlayersHere();
+        }
+    }
+
+    // How many players (this one too) now stand in this player's room.
+    static void TracePlayersHere() {
+        if (KzTracing()) {
+            const int32_t room = KzNetMgr::CurrentRoom();
+            KzTrace("players %d %d", room, Net().CountPlayersInRoom(room));
         }
     }
 
@@ -217,7 +227,15 @@ struct KzNetReceivers {
                 node = next;
             }
         } else {
+            const bool wasHere = mover->active != 0 && iRoomHost() != nullptr;
+            const bool comesHere = room == KzNetMgr::CurrentRoom();
             TakeOutOfRoom(*mover);
+            if (wasHere && !comesHere) {
+                KzTrace("left %d %d", sender, room);
+            }
+            if (wasHere != comesHere) {
+                TracePlayersHere();
+            }
             KzByteReader state(m + 12, static_cast<size_t>(length - 12));
             mover->Load(state);
             KzPlayerCharacter* own = iOwnHero();
@@ -259,6 +277,9 @@ struct KzNetReceivers {
         if (object == nullptr) {
             KzByteReader state(m + 12, static_cast<size_t>(length - 12));
             object = gKzWorldMgr->CreateObject(room, type, id, &state, KzGetI16(m, 10));
+            if (object != nullptr) {
+                KzTrace("object %d %d %d", room, id, type);
+            }
         }
         if (type == kKzCharacterType && room == KzNetMgr::CurrentRoom() && Net().front.netCharacterCreated) {
             Net().front.netCharacterCreated(object);
@@ -292,6 +313,7 @@ struct KzNetReceivers {
     // Tells every other player of an object the host made.
     static void Announce(KzWorldObject* object, int32_t room, int32_t arrival) {
         if (object != nullptr) {
+            KzTrace("object %d %d %d", room, object->id, object->type);
             Net().SendObject(KzNetMgr::kToAll, room, *object, arrival);
         }
     }
@@ -498,6 +520,7 @@ void KzNetMgr::Dispatch(int32_t sender, int32_t type, const uint8_t* buffer, int
         if (!iFits(*this, sender, type, buffer, length)) {
             return;
         }
+        KzTrace("net %d from %d", type, sender);
         if (receivers[type] != nullptr) {
             receivers[type](sender, buffer, length);
         }

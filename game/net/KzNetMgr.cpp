@@ -4,6 +4,7 @@
 #include "game/frame/KzByteWriter.h"
 #include "game/frame/KzGame.h"
 #include "game/frame/KzSoundMgr.h"
+#include "game/frame/KzTrace.h"
 #include "game/net/KzNetMessages.h"
 #include "game/world/KzHero.h"
 #include "game/world/KzModelObject.h"
@@ -290,6 +291,7 @@ void KzNetMgr::ShowChatLine(KzPlayerCharacter* record, const char* text) {
     }
     line += ":  ";
     line += text != nullptr ? text : "";
+    KzTrace("chat %s", line.c_str());
     if (front.playSound != nullptr) {
         front.playSound(kChatSound);
     }

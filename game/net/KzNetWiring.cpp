@@ -1,6 +1,7 @@
 #include "game/net/KzNetWiring.h"
 
 #include "game/frame/KzGame.h"
+#include "game/frame/KzTrace.h"
 #include "game/net/KzLobby.h"
 #include "game/net/KzNetHostPage.h"
 #include "game/net/KzNetMgr.h"
@@ -64,8 +65,14 @@ private:
 void iCreate(KzGame&) {
     gKzNetMgr = new KzNetMgr;
     KzNetFront& front = gKzNetMgr->front;
-    front.showHostLeft = [] { gKzInterfaceMgr->ShowPage(new KzHostLeftPage(), 0); };
-    front.showVersionPage = [](const char* text) { gKzInterfaceMgr->ShowPage(new KzVersionPage(text), 0); };
+    front.showHostLeft = [] {
+        gKzInterfaceMgr->ShowPage(new KzHostLeftPage(), 0);
+        KzTrace("page host-left");
+    };
+    front.showVersionPage = [](const char* text) {
+        gKzInterfaceMgr->ShowPage(new KzVersionPage(text), 0);
+        KzTrace("page version %s", text);
+    };
     front.startPlay = [] {
         if (auto* screen = dynamic_cast<KzJoinSessionPage*>(gKzNetMgr->screen)) {
             gKzInterfaceMgr->ClosePage(screen);

@@ -2,6 +2,7 @@
 
 #include "game/frame/KzGame.h"
 #include "game/frame/KzSoundMixer.h"
+#include "game/frame/KzTrace.h"
 #include "game/frame/Sound.h"
 #include "game/net/KzNetMessages.h"
 #include "game/ui/KzButton.h"
@@ -182,6 +183,32 @@ void KzSessionPage::UpdateRows(bool hostView) {
     iUsable(sendButton, chatField->text[0] != 0);
     UpdateElements();
     Draw();
+    if (KzTracing()) {
+        TraceRows();
+    }
+}
+
+void KzSessionPage::TraceRows() {
+    std::string bars;
+    int32_t count = 0;
+    for (const Row& row : rows) {
+        if (row.record != nullptr) {
+            bars += " " + row.record->name + " " + std::to_string(row.bar->value) + "/" +
+                    std::to_string(row.bar->maximum);
+            ++count;
+        }
+    }
+    const auto* host = dynamic_cast<const KzHostSessionPage*>(this);
+    const KzButton* start = host != nullptr ? host->startButton : nullptr;
+    const std::string line = "session " + std::to_string(count) +
+                             (start == nullptr   ? " -"
+                              : start->held != 0 ? " held"
+                                                 : " usable") +
+                             bars;
+    if (line != tracedRows) {
+        tracedRows = line;
+        KzTrace("%s", line.c_str());
+    }
 }
 
 KzHostSessionPage::KzHostSessionPage() : KzSessionPage(kHostTitle) {

@@ -8,6 +8,8 @@
 #include "game/net/KzNetMgr.h"
 #include "game/ui/KzPage.h"
 
+#include <string>
+
 class KzButton;
 class KzLabel;
 class KzPlainTextField;
@@ -58,6 +60,12 @@ protected:
     void UpdateRows(bool hostView);
     void SendChat();
     Row* RowOf(const KzPlayerCharacter* record);
+
+private:
+    // One trace line of the rows' names and bars (and Start), when it is
+    // not the line traced last.
+    void TraceRows();
+    std::string tracedRows;
 };
 
 class KzHostSessionPage final : public KzSessionPage {

@@ -12,6 +12,7 @@
 #include "game/frame/KzResourceMgr.h"
 #include "game/frame/KzResourceNames.h"
 #include "game/frame/KzSoundMgr.h"
+#include "game/frame/KzTrace.h"
 #include "game/rooms/KzRoomCalls.h"
 #include "game/rooms/KzPictureEffects.h"
 #include "game/rooms/KzRoomModule.h"
@@ -401,4 +402,5 @@ void KzRoomsChangeRoom(KzGame& game, KzRoomTarget* target, int32_t arrival, int3
     if (room == kOverlandMap && gKzOverlandMap != nullptr) {
         gKzOverlandMap->EnterFromRoom(0, restored);
     }
+    KzTrace("room %d", room);
 }

@@ -671,6 +671,7 @@ int32_t KzRoomView::Update() {
     }
     RestoreBackground();
     previousRect = visible;
+    KzRect drawn = whole ? area : KzRect{};
     for (int32_t x = 0; x < kColumns; ++x) {
         int32_t top = kNoSpan;
         int32_t bottom = 0;
@@ -695,6 +696,9 @@ int32_t KzRoomView::Update() {
         }
         redrawTop[x] = top;
         redrawBottom[x] = bottom;
+        if (top < bottom) {
+            drawn = drawn.Union(KzRect{area.left + x, area.top + top, area.left + x + 1, area.top + bottom});
+        }
         modelTop[x] = dirtyTop[x];
         modelBottom[x] = dirtyBottom[x];
     }
@@ -739,5 +743,8 @@ int32_t KzRoomView::Update() {
         }
     }
     game->AddDirtyRect(panorama->Rect());
+    if (gKzInterfaceMgr != nullptr) {
+        gKzInterfaceMgr->RedrawPagesOver(drawn.Intersection(area));
+    }
     return 1;
 }

@@ -237,6 +237,17 @@ int32_t KzInterfaceMgr::IsViewCovered() const {
     return 0;
 }
 
+void KzInterfaceMgr::RedrawPagesOver(const KzRect& area) {
+    KzRect over = area;
+    for (KzListNode* node = pageStack.Last(); node != nullptr; node = node->Previous()) {
+        auto* page = static_cast<KzPage*>(node);
+        if (!page->rect.Intersection(over).IsEmpty()) {
+            page->Draw();
+            over = over.Union(page->rect); // the pages above it lie over it too
+        }
+    }
+}
+
 int32_t KzInterfaceMgr::IsOnStack(const KzPage* page) const {
     return page != nullptr && page->Owner() == &pageStack ? 1 : 0;
 }

@@ -111,6 +111,10 @@ public:
     void CloseAllPages();
     // Non-zero when a page on the stack was shown with the view flag.
     int32_t IsViewCovered() const;
+    // The room view draws after the interface in a frame: the pages on the
+    // stack that lie over what it drew (area, screen pixels) are drawn again,
+    // bottom to top, so that they stay above the room and its figures.
+    void RedrawPagesOver(const KzRect& area);
     // Non-zero while the page is on the stack.
     int32_t IsOnStack(const KzPage* page) const;
 

@@ -2,6 +2,7 @@
 
 #include "game/frame/KzGame.h"
 #include "game/frame/KzText.h"
+#include "game/frame/KzTrace.h"
 #include "game/ui/KzButton.h"
 #include "game/ui/KzGraphic.h"
 #include "game/ui/KzInterfaceMgr.h"
@@ -77,6 +78,7 @@ void KzPlayersPage::Update() {
                         char digits[16];
                         IntToText(player->pingTime, digits, sizeof digits);
                         timeLabels[row]->SetLabelText(digits);
+                        KzTrace("ping %s %s", player->name.c_str(), digits);
                     }
                     player->pingTime = 0;
                 }

@@ -681,8 +681,11 @@ private:
             iWriter out(kPlayerAdded);
             out.U32(static_cast<uint32_t>(player->id));
             out.Name(name);
+            // Every other player welcomed so far, named or not: one whose
+            // welcome came before this name would otherwise never learn of
+            // it (its roster holds only the players named by then).
             for (const Player& other : players) {
-                if (other.named && other.peer != peer) {
+                if (other.peer != peer) {
                     iSendPacket(other.peer, out.bytes, true);
                 }
             }

@@ -1,5 +1,6 @@
 #include "PlatInputScript.h"
 
+#include "platform/clock/PlatClock.h"
 #include "platform/strings/PlatStrings.h"
 
 #include <strings.h>
@@ -14,6 +15,7 @@ constexpr int32_t kMostFrame = 100000000;
 constexpr size_t kMostLine = 1024;
 constexpr int kWidth = 640;
 constexpr int kHeight = 480;
+constexpr int kMostWaitMs = 3600000;
 
 std::string_view iTrim(std::string_view s) {
     while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front())) != 0) {
@@ -114,6 +116,19 @@ bool iStep(std::string_view line, PlatInputStep& step, std::string& why) {
         step.kind = Kind::Quit;
         return iEnded(line, why);
     }
+    if (command == "wait") {
+        step.kind = Kind::Wait;
+        if (!iNumber(iWord(line), kMostWaitMs, step.waitMs) || step.waitMs == 0) {
+            why = "a wait takes its longest time in ms (1 to 3600000)";
+            return false;
+        }
+        step.text = std::string(iTrim(line));
+        if (step.text.empty()) {
+            why = "a wait takes the text it waits for";
+            return false;
+        }
+        return true;
+    }
     why = "unknown step '" + std::string(command) + "'";
     return false;
 }
@@ -136,6 +151,7 @@ bool PlatParseInputScript(std::string_view text, std::vector<PlatInputStep>& ste
             continue;
         } else {
             PlatInputStep step;
+            step.line = lineNumber;
             if (iStep(content, step, why)) {
                 if (!read.empty() && step.frame < read.back().frame) {
                     why = "frame numbers may not go back";
@@ -206,11 +222,71 @@ int PlatScriptPlayer::Modifiers() const {
            (IsKeyDown(kPlatVkAlt) ? kPlatModAlt : 0);
 }
 
+PlatScriptPlayer::PlatScriptPlayer(std::vector<PlatInputStep> steps, PlatClock* waitClock)
+    : steps(std::move(steps)), met(this->steps.size(), false), clock(waitClock) {
+    if (clock == nullptr) {
+        ownClock = PlatMakeSystemClock();
+        clock = ownClock.get();
+    }
+    FindNextWait(0);
+}
+
+void PlatScriptPlayer::FindNextWait(size_t from) {
+    nextWait = from;
+    while (nextWait < steps.size() && steps[nextWait].kind != PlatInputStep::Kind::Wait) {
+        ++nextWait;
+    }
+}
+
+PlatScriptPlayer::~PlatScriptPlayer() = default;
+
+bool PlatScriptPlayer::Waits() const {
+    for (const PlatInputStep& step : steps) {
+        if (step.kind == PlatInputStep::Kind::Wait) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void PlatScriptPlayer::Report(std::string_view line) {
+    for (size_t i = nextWait; i < steps.size() && steps[i].kind == PlatInputStep::Kind::Wait; ++i) {
+        if (line.find(steps[i].text) != std::string_view::npos) {
+            met[i] = true;
+        }
+    }
+}
+
 void PlatScriptPlayer::BeginFrame(int32_t frame) {
     using Kind = PlatInputStep::Kind;
     constexpr int kButtonKeys[3] = {kPlatVkLeftButton, kPlatVkRightButton, kPlatVkMiddleButton};
-    for (; next < steps.size() && steps[next].frame <= frame; ++next) {
+    for (; next < steps.size() && steps[next].frame + shift <= frame; ++next) {
         const PlatInputStep& step = steps[next];
+        if (step.kind == Kind::Wait) {
+            if (met[next]) {
+                // The steps after it come as much later as the wait took,
+                // and the lines from now on count for the next wait.
+                timing = false;
+                shift = frame - step.frame;
+                FindNextWait(next + 1);
+                continue;
+            }
+            if (!timing) {
+                timing = true;
+                waitStart = clock->Ticks();
+            }
+            if (clock->Ticks() - waitStart < static_cast<uint32_t>(step.waitMs)) {
+                return;
+            }
+            failure = "line " + std::to_string(step.line) + ": nothing reported '" + step.text + "' within " +
+                      std::to_string(step.waitMs) + " ms";
+            next = steps.size();
+            FindNextWait(next);
+            PlatEvent quit;
+            quit.type = PlatEventType::Quit;
+            Push(quit);
+            return;
+        }
         PlatEvent event;
         switch (step.kind) {
         case Kind::KeyDown:
@@ -238,6 +314,8 @@ void PlatScriptPlayer::BeginFrame(int32_t frame) {
         case Kind::Quit:
             event.type = PlatEventType::Quit;
             break;
+        case Kind::Wait: // taken above
+            continue;
         }
         event.modifiers = Modifiers();
         Push(event);

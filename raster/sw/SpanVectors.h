@@ -104,6 +104,27 @@ struct Vec {
     // The lanes in reverse order.
     static I Reverse32(I a) { return _mm_shuffle_epi32(a, 0x1B); }
 
+    // Single-precision lanes, for the texel walk.
+    using F = __m128;
+    static F SetF(float v) { return _mm_set1_ps(v); }
+    static F MulF(F a, F b) { return _mm_mul_ps(a, b); }
+    static F DivF(F a, F b) { return _mm_div_ps(a, b); }
+    static F AndF(F a, F b) { return _mm_and_ps(a, b); }
+    static F BelowF(F a, F b) { return _mm_cmplt_ps(a, b); }
+    static int MaskF(F a) { return _mm_movemask_ps(a); }
+    static I TruncF(F a) { return _mm_cvttps_epi32(a); }
+    static F AsF(I a) { return _mm_castsi128_ps(a); }
+    static void StoreF(float* p, F a) { _mm_storeu_ps(p, a); }
+    // The lanes of four vectors of S, R, Q (and a spare) of four steps, as
+    // one vector of each value with a step a lane.
+    static void Values(__m128 (&g)[4], F& S, F& R, F& Q) {
+        _MM_TRANSPOSE4_PS(g[0], g[1], g[2], g[3]);
+        S = g[0], R = g[1], Q = g[2];
+    }
+    static I Sll32(I a, int32_t k) { return _mm_sll_epi32(a, _mm_cvtsi32_si128(k)); }
+    // The last lane of `last`, then the lanes of v but its last.
+    static I After(I v, I last) { return Or(_mm_slli_si128(v, 4), _mm_srli_si128(last, 12)); }
+
     // The 32-bit words at element indices idx of base.
     static I Gather32(const uint8_t* base, I idx) {
         alignas(16) uint32_t at[4], words[4];
@@ -174,6 +195,47 @@ struct Vec {
 
     static I Gather32(const uint8_t* base, I idx) {
         return _mm256_i32gather_epi32(reinterpret_cast<const int*>(base), idx, 4);
+    }
+
+    using F = __m256;
+    static F SetF(float v) { return _mm256_set1_ps(v); }
+    static F MulF(F a, F b) { return _mm256_mul_ps(a, b); }
+    static F DivF(F a, F b) { return _mm256_div_ps(a, b); }
+    static F AndF(F a, F b) { return _mm256_and_ps(a, b); }
+    static F BelowF(F a, F b) { return _mm256_cmp_ps(a, b, _CMP_LT_OS); }
+    static int MaskF(F a) { return _mm256_movemask_ps(a); }
+    static I TruncF(F a) { return _mm256_cvttps_epi32(a); }
+    static F AsF(I a) { return _mm256_castsi256_ps(a); }
+    static void StoreF(float* p, F a) { _mm256_storeu_ps(p, a); }
+    // Eight steps: the first four in the low half, the next four in the high.
+    static void Values(__m128 (&g)[8], F& S, F& R, F& Q) {
+        _MM_TRANSPOSE4_PS(g[0], g[1], g[2], g[3]);
+        _MM_TRANSPOSE4_PS(g[4], g[5], g[6], g[7]);
+        S = _mm256_set_m128(g[4], g[0]);
+        R = _mm256_set_m128(g[5], g[1]);
+        Q = _mm256_set_m128(g[6], g[2]);
+    }
+    static I Sll32(I a, int32_t k) { return _mm256_sll_epi32(a, _mm_cvtsi32_si128(k)); }
+    static I After(I v, I last) {
+        return _mm256_alignr_epi8(v, _mm256_permute2x128_si256(last, v, 0x21), 12);
+    }
+    // Four vectors transposed within each half: the low halves as the SSE2
+    // transpose, and the high halves alike.
+    static void Transpose(I& a, I& b, I& c, I& d) {
+        const I ab0 = _mm256_unpacklo_epi32(a, b), ab1 = _mm256_unpackhi_epi32(a, b);
+        const I cd0 = _mm256_unpacklo_epi32(c, d), cd1 = _mm256_unpackhi_epi32(c, d);
+        a = _mm256_unpacklo_epi64(ab0, cd0);
+        b = _mm256_unpackhi_epi64(ab0, cd0);
+        c = _mm256_unpacklo_epi64(ab1, cd1);
+        d = _mm256_unpackhi_epi64(ab1, cd1);
+    }
+    // Eight groups' four values in order: the low halves hold groups 0-3,
+    // the high halves groups 4-7.
+    static void StoreGroups(uint32_t* out, I a, I b, I c, I d) {
+        Store(out, _mm256_permute2x128_si256(a, b, 0x20));
+        Store(out + 8, _mm256_permute2x128_si256(c, d, 0x20));
+        Store(out + 16, _mm256_permute2x128_si256(a, b, 0x31));
+        Store(out + 24, _mm256_permute2x128_si256(c, d, 0x31));
     }
 };
 

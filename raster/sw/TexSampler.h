@@ -67,6 +67,12 @@ inline void AxSwFourPixelCoords(int32_t c0, int32_t c4, int32_t (&out)[4]) {
     out[3] = sum(c4, mid) >> 6;
 }
 
+// 2^n for 0 <= n <= 127, built from its exponent bits: the library call
+// would cost more than the rest of a small triangle's texture set-up.
+inline float AxSwPowerOfTwo(int32_t n) {
+    return std::bit_cast<float>(static_cast<uint32_t>(127 + n) << 23);
+}
+
 // The biased exponent of a single-precision value's pattern.
 inline int32_t AxSwExponent(float v) {
     return static_cast<int32_t>(std::bit_cast<uint32_t>(v) >> 23);
@@ -123,7 +129,7 @@ inline bool AxSwSetUpTexture(const AxSwRaster& ras, const AxSwTriangle& t, AxSwT
     x.wmask = (1u << x.lw) - 1;
     x.hmask = (1u << x.lh) - 1;
 
-    const float su = std::ldexp(1.0f, x.lw + 5), sv = std::ldexp(1.0f, x.lh + 5);
+    const float su = AxSwPowerOfTwo(x.lw + 5), sv = AxSwPowerOfTwo(x.lh + 5);
     x.dS = su * ds;
     x.dR = sv * dr;
     x.dQ = dq;

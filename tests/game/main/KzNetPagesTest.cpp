@@ -13,11 +13,14 @@
 #include "game/ui/KzTextField.h"
 #include "game/world/KzCharacter.h"
 #include "game/world/KzHero.h"
+#include "game/world/KzRoomHost.h"
 #include "game/world/KzWorldMgr.h"
 #include "scenes/framework/KzRoomServices.h"
 #include "platform/carrier/PlatCarrier.h"
 
+#include <filesystem>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -60,6 +63,15 @@ protected:
         auto* hero = new KzHero(gKzWorldMgr->TakeObjectId(), 10, "Tester");
         game->hero = hero;
         return hero;
+    }
+    // A joiner in the one session found, its join screen open, as the join
+    // page leaves it.
+    KzJoinSessionPage* Joining() {
+        Net().SetHost(0);
+        gSessions = {{PlatGuid{{2}}, "Open", 1, 4}};
+        Ui().ShowPage(new KzNetJoinPage(), 0);
+        Key(13);
+        return Top<KzJoinSessionPage>();
     }
     // A host's session with its screen open, as the host page leaves it,
     // over a world of piles in the start room.
@@ -196,11 +208,7 @@ TEST_F(KzNetPages, TheHostStartsOnceEveryJoinerHasTheWorld) {
 
 TEST_F(KzNetPages, AHostOfAnotherVersionLeadsOutOfTheSession) {
     NewGame();
-    Net().SetHost(0);
-    gSessions = {{PlatGuid{{2}}, "Open", 1, 4}};
-    Ui().ShowPage(new KzNetJoinPage(), 0);
-    Key(13);
-    ASSERT_NE(Top<KzJoinSessionPage>(), nullptr);
+    ASSERT_NE(Joining(), nullptr);
     const uint8_t welcome[16] = {5, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 1, 0xE8, 0x03, 1, 0};
     gCarrier->QueueMessage(1, welcome, sizeof welcome);
     Frames(1);
@@ -214,10 +222,7 @@ TEST_F(KzNetPages, AHostOfAnotherVersionLeadsOutOfTheSession) {
 
 TEST_F(KzNetPages, TheHostLeavingShowsItsPageWhoseOkQuits) {
     NewGame();
-    Net().SetHost(0);
-    gSessions = {{PlatGuid{{2}}, "Open", 1, 4}};
-    Ui().ShowPage(new KzNetJoinPage(), 0);
-    Key(13);
+    Joining();
     gCarrier->QueuePlayerDestroyed(1);
     Frames(1);
     ASSERT_NE(Top<KzHostLeftPage>(), nullptr);
@@ -236,11 +241,7 @@ TEST_F(KzNetPages, ACharacterWithAnIdIsMadeAloneOrAskedOfTheHost) {
     EXPECT_EQ(services.SendCreateCharacterWithId(1600, "Other", 3, 0, 0), 1);
     EXPECT_EQ(dynamic_cast<KzCharacter*>(gKzWorldMgr->FindObject(kStartRoom, 1600))->name, "Guard");
 
-    Net().SetHost(0);
-    gSessions = {{PlatGuid{{2}}, "Open", 1, 4}};
-    Ui().ShowPage(new KzNetJoinPage(), 0);
-    Key(13);
-    ASSERT_NE(Top<KzJoinSessionPage>(), nullptr);
+    ASSERT_NE(Joining(), nullptr);
     EXPECT_EQ(services.SendCreateCharacterWithId(1700, "Guard", 3, 2, 1), 1);
     EXPECT_EQ(SentTo(kKzMsgCreateCharacterWithId), (std::vector<int32_t>{1})) << "a client asks the host";
     EXPECT_EQ(gKzWorldMgr->FindObject(kStartRoom, 1700), nullptr);
@@ -272,17 +273,33 @@ TEST_P(KzSessionScreenPicture, ShowsThePlayersTheirProgressAndTheirLines) {
 
 TEST_P(KzSessionScreenPicture, ShowsTheJoinersScreenWithTheHostsCountAndLine) {
     NetworkHero();
-    Net().SetHost(0);
-    gSessions = {{PlatGuid{{2}}, "Evening", 1, 4}};
-    Ui().ShowPage(new KzNetJoinPage(), 0);
-    Key(13);
-    ASSERT_NE(Top<KzJoinSessionPage>(), nullptr);
+    ASSERT_NE(Joining(), nullptr);
     const uint8_t count[8] = {7, 0, 0, 0, 10, 0, 0, 0};
     gCarrier->QueueMessage(1, count, sizeof count);
     const uint8_t hello[10] = {3, 0, 0, 0, 'h', 'e', 'l', 'l', 'o', 0};
     gCarrier->QueueMessage(1, hello, sizeof hello);
     Frames(2);
     KzExpectGolden(std::string("join-session-") + (GetParam() == PlatPixelFormat::RGB555 ? "555" : "565"),
+                   host.display->Frame(), 640, 480, 1280, GetParam());
+}
+
+// In play the room goes on beneath a page that leaves it in view; the page
+// stays above the hero and the room.
+TEST_P(KzSessionScreenPicture, TheHostLeftNoticeLiesAboveTheHeroInPlay) {
+    // Play begins in the first bedroom.
+    std::filesystem::copy(std::string(TVX_SAMPLE_DATA_DIR) + "/WDATA/ROOMS/STAGE260.DLL",
+                          std::string(host.dir / "install") + "/WDATA/ROOMS/STAGE260.DLL");
+    NewGame();
+    ASSERT_NE(Joining(), nullptr);
+    const uint8_t start[4] = {6, 0, 0, 0};
+    gCarrier->QueueMessage(1, start, sizeof start);
+    Frames(10);
+    ASSERT_EQ(game->gameMode, kKzModePlay);
+    ASSERT_EQ(game->roomHost->RoomNumber(), 260);
+    gCarrier->QueuePlayerDestroyed(1);
+    Frames(10);
+    ASSERT_NE(Top<KzHostLeftPage>(), nullptr);
+    KzExpectGolden(std::string("host-left-") + (GetParam() == PlatPixelFormat::RGB555 ? "555" : "565"),
                    host.display->Frame(), 640, 480, 1280, GetParam());
 }
 

@@ -12,6 +12,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -49,6 +50,17 @@ public:
     void Key(int32_t frame, const char* key) {
         out << frame << " key-down " << key << '\n' << frame + 1 << " key-up " << key << '\n';
     }
+    void Type(int32_t frame, const std::string& letters) {
+        for (const char letter : letters) {
+            Key(frame, std::string(1, letter).c_str());
+            frame += 2;
+        }
+    }
+    void Quit(int32_t frame) { out << frame << " quit\n"; }
+    // Holds the steps after it until the program traces a line with text.
+    void Wait(int32_t frame, const std::string& text) {
+        out << frame << " wait " << kWaitMs << ' ' << text << '\n';
+    }
     // From the start screen's network sub-menu through hero creation: the
     // entry (host or join), Play and Yes to the points left unspent; then
     // TCP/IP on the page that follows.
@@ -60,24 +72,78 @@ public:
     }
     std::string Text() const { return out.str(); }
 
+    // Long enough for a loaded machine; a wait that runs out ends the
+    // program with status 3.
+    static constexpr int kWaitMs = 30000;
+
 private:
     std::ostringstream out;
 };
 
 constexpr int kHostEntryY = 266;
 constexpr int kJoinEntryY = 300;
-// The host plays this many frames and then quits; the joiners play on until
-// the host-left page's OK ends them.
-constexpr int32_t kHostFrames = 700;
+// The yard's door and window in its first view, as the hero enters. The
+// door is clicked at two places, so that two clicks in a row are never
+// taken for a double click.
+constexpr int kDoorX = 354;
+constexpr int kDoorY = 289;
+constexpr int kOtherDoorX = 364;
+constexpr int kOtherDoorY = 310;
+constexpr int kWindowX = 504;
+constexpr int kWindowY = 298;
 // A lobby game: the lobby connects at its first poll, a second into the run,
 // and hero creation opens.
 constexpr int32_t kLobbyHeroFrame = 100;
 constexpr int32_t kLobbyFrames = 800;
 
+std::vector<std::string> iLines(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+bool iStarts(const std::string& line, const std::string& start) {
+    return line.compare(0, start.size(), start) == 0;
+}
+
+// The lines that start so, in order.
+std::vector<std::string> iWith(const std::vector<std::string>& lines, const std::string& start) {
+    std::vector<std::string> out;
+    for (const std::string& line : lines) {
+        if (iStarts(line, start)) {
+            out.push_back(line);
+        }
+    }
+    return out;
+}
+
+bool iHas(const std::vector<std::string>& lines, const std::string& line) {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+// The progress bars of a session-screen line ("session N START NAME V/M
+// ..."): value and maximum of each row.
+std::vector<std::pair<int, int>> iBars(const std::string& line) {
+    std::istringstream words(line);
+    std::vector<std::pair<int, int>> bars;
+    std::string word;
+    for (int i = 0; words >> word; ++i) {
+        const size_t slash = word.find('/');
+        if (i >= 3 && i % 2 == 0 && slash != std::string::npos) {
+            bars.emplace_back(std::stoi(word.substr(0, slash)), std::stoi(word.substr(slash + 1)));
+        }
+    }
+    return bars;
+}
+
 class Tvx5NetworkTest : public ::testing::Test {
 protected:
-    // Runs one player; the result comes when it has ended. Extra words go
-    // before the game's command line, the environment entries with it.
+    // Runs one player with its trace; the result comes when it has ended.
+    // Extra words go before the game's command line, the environment
+    // entries with it.
     std::future<TestRun> Start(const std::string& name, const iScript& script, int32_t frames,
                                std::vector<std::string> argv = {TestProgram("tvx5"), "--network-menu"},
                                std::vector<std::string> env = {}) {
@@ -86,51 +152,162 @@ protected:
         std::ofstream(root / "input.txt") << script.Text();
         argv.insert(argv.begin() + 1,
                     {"--headless", "--data", TVX_SAMPLE_DATA_DIR, "--net-port", std::to_string(port),
-                     "--input", (root / "input.txt").string(), "--frames", std::to_string(frames)});
+                     "--input", (root / "input.txt").string(), "--trace", (root / "trace.txt").string(),
+                     "--frames", std::to_string(frames)});
         env.push_back("XDG_DATA_HOME=" + (root / "xdg").string());
         return std::async(std::launch::async, [argv, env] { return RunTestProgram(argv, -1, env); });
     }
     bool EnteredPlay(const std::string& name) const {
         return std::filesystem::exists(std::filesystem::path(dir / name) / "xdg/tvx5/DATA/Autosave.KZ5");
     }
+    std::vector<std::string> Trace(const std::string& name) const {
+        return iLines(std::filesystem::path(dir / name) / "trace.txt");
+    }
 
     ScratchFolder dir;
     uint16_t port = iFreePort();
 };
 
-TEST_F(Tvx5NetworkTest, AHostAndTwoJoinersPlayUntilTheHostQuits) {
+TEST_F(Tvx5NetworkTest, AHostAndTwoJoinersPlayTogetherUntilTheHostQuits) {
     ASSERT_NE(port, 0);
-    // The host names its game and opens it, then presses Start until the
-    // world has reached both joiners and Start can be used.
+    // The host names its game and opens it, and presses Start once the world
+    // has reached both joiners.
     iScript host;
     host.HeroFor(kHostEntryY);
     host.Click(64, 460, 114);
     host.Key(68, "E");
     host.Key(70, "Enter");
-    for (int32_t frame = 400; frame < 600; frame += 10) {
-        host.Click(frame, 580, 455);
-    }
+    host.Wait(80, "session 3 usable");
+    host.Click(81, 580, 455);
+    // Every player goes from its bedroom through the door into the start
+    // room and waits for the other two there.
+    host.Wait(90, "room 26");
+    host.Click(91, kDoorX, kDoorY);
+    host.Wait(100, "room 250");
+    host.Wait(100, "players 250 3");
+    // The players page (game menu, Players) until it shows a ping time.
+    host.Key(110, "Esc");
+    host.Click(120, 265, 188);
+    host.Wait(130, "ping ");
+    host.Key(131, "Esc");
+    // A chat line (Enter opens the chat line in play, Enter sends it; the
+    // key still held opens it once more, which Esc closes).
+    host.Key(140, "Enter");
+    host.Type(150, "HELLO");
+    host.Key(170, "Enter");
+    // The item a joiner made and the hero that left; then the host quits.
+    host.Wait(171, "object 250 ");
+    host.Wait(171, "left ");
+    host.Key(180, "Esc");
+    host.Quit(190);
+
     // A joiner asks loopback (the empty address) for games and joins the
-    // first; once the host has gone it answers the host-left page.
-    iScript joiner;
-    joiner.HeroFor(kJoinEntryY);
-    joiner.Click(64, 204, 227);
-    joiner.Key(70, "Enter");
-    for (int32_t frame = kHostFrames + 100; frame < 20000; frame += 10) {
-        joiner.Key(frame, "Enter");
-    }
-    auto hosting = Start("host", host, kHostFrames);
-    auto first = Start("first", joiner, 100000);
-    auto second = Start("second", joiner, 100000);
+    // first, goes into the start room, and once all three stand there and
+    // the host's chat line came, either makes an item through the window
+    // (the room's module calls SendCreateItem) or, once that item is there,
+    // walks out through the door. When the host has gone it answers the
+    // host-left page.
+    const auto joiner = [](bool makesItem) {
+        iScript script;
+        script.HeroFor(kJoinEntryY);
+        script.Click(64, 204, 227);
+        script.Key(70, "Enter");
+        script.Wait(80, "room 26");
+        script.Click(81, kDoorX, kDoorY);
+        script.Wait(90, "room 250");
+        script.Wait(90, "players 250 3");
+        script.Wait(90, "chat ");
+        if (makesItem) {
+            script.Click(100, kWindowX, kWindowY);
+        } else {
+            script.Wait(100, "object 250 ");
+            script.Click(101, kOtherDoorX, kOtherDoorY);
+        }
+        script.Wait(110, "page host-left");
+        script.Key(111, "Enter");
+        return script;
+    };
+    constexpr int32_t kMostFrames = 100000;
+    auto hosting = Start("host", host, kMostFrames);
+    auto first = Start("first", joiner(false), kMostFrames);
+    auto second = Start("second", joiner(true), kMostFrames);
     const TestRun runs[3] = {hosting.get(), first.get(), second.get()};
     for (const TestRun& run : runs) {
         EXPECT_EQ(run.status, 0) << run.output;
     }
-    // Start went only once every joiner had the world, and message 6 took
-    // the joiners from their session screens into play.
     for (const char* name : {"host", "first", "second"}) {
         EXPECT_TRUE(EnteredPlay(name)) << name;
     }
+    const std::vector<std::string> hostLines = Trace("host");
+    const std::vector<std::string> walker = Trace("first");
+    const std::vector<std::string> maker = Trace("second");
+
+    // The host's session screen: its own row and both joiners' with their
+    // bars, Start held while the world was still being sent and usable
+    // with every bar full before it was pressed.
+    const std::vector<std::string> screen = iWith(hostLines, "session ");
+    ASSERT_FALSE(screen.empty());
+    EXPECT_TRUE(iStarts(screen.back(), "session 3 usable")) << screen.back();
+    for (const auto& [value, most] : iBars(screen.back())) {
+        EXPECT_EQ(value, most) << screen.back();
+    }
+    bool heldWhileSending = false;
+    for (const std::string& line : screen) {
+        const auto bars = iBars(line);
+        const bool sending =
+            std::any_of(bars.begin(), bars.end(), [](const auto& bar) { return bar.first < bar.second; });
+        if (sending) {
+            EXPECT_NE(line.find(" held "), std::string::npos) << line;
+            heldWhileSending = heldWhileSending || iStarts(line, "session 3 ");
+        }
+    }
+    EXPECT_TRUE(heldWhileSending);
+
+    // Start's message 6 took each joiner from its screen into its bedroom.
+    for (const auto* lines : {&walker, &maker}) {
+        const auto six = std::find(lines->begin(), lines->end(), "net 6 from 1");
+        ASSERT_NE(six, lines->end());
+        EXPECT_NE(std::find_if(six, lines->end(), [](const std::string& l) { return iStarts(l, "room 26"); }),
+                  lines->end());
+    }
+    // All three stood in the start room together; the host's chat line
+    // reached the other two.
+    for (const auto* lines : {&hostLines, &walker, &maker}) {
+        EXPECT_TRUE(iHas(*lines, "players 250 3"));
+    }
+    const std::vector<std::string> chat = iWith(hostLines, "chat ");
+    ASSERT_EQ(chat.size(), 1u);
+    EXPECT_NE(chat[0].find(":  hello"), std::string::npos) << chat[0];
+    EXPECT_TRUE(iHas(walker, chat[0]));
+    EXPECT_TRUE(iHas(maker, chat[0]));
+
+    // The item: made on the host at a joiner's request (message 15), and
+    // the same object with the same id on both joiners (message 10).
+    const std::vector<std::string> made = iWith(hostLines, "object ");
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(iWith(hostLines, "net 15 from ").size(), 1u);
+    EXPECT_TRUE(iHas(walker, made[0])) << made[0];
+    EXPECT_TRUE(iHas(maker, made[0])) << made[0];
+
+    // The walker's room change (message 9): the host and the other joiner
+    // saw its hero leave the start room for its bedroom.
+    const std::vector<std::string> walked = iWith(walker, "room ");
+    ASSERT_FALSE(walked.empty());
+    const std::string bedroom = walked.back().substr(5);
+    const std::vector<std::string> leftHost = iWith(hostLines, "left ");
+    ASSERT_EQ(leftHost.size(), 1u);
+    EXPECT_EQ(leftHost[0].substr(leftHost[0].rfind(' ') + 1), bedroom) << leftHost[0];
+    EXPECT_EQ(iWith(maker, "left "), leftHost);
+    EXPECT_TRUE(iWith(walker, "left ").empty());
+
+    // A ping on the players page showed a time.
+    const std::vector<std::string> pings = iWith(hostLines, "ping ");
+    ASSERT_FALSE(pings.empty());
+    EXPECT_GT(std::stoi(pings[0].substr(pings[0].rfind(' ') + 1)), 0) << pings[0];
+
+    // The host quit, and both joiners showed the host-left page.
+    EXPECT_TRUE(iHas(walker, "page host-left"));
+    EXPECT_TRUE(iHas(maker, "page host-left"));
 }
 
 TEST_F(Tvx5NetworkTest, TwoLobbyPlayersOnTwoLoopbackAddressesMakeHeroesAndPlay) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -367,6 +368,34 @@ TEST_F(CarrierSession, PlayersJoinTalkThroughTheHostAndLeave) {
         Until([&] { return destroyed(hostInbox, firstId) && destroyed(secondInbox, firstId); }, remaining));
     host->Close();
     ASSERT_TRUE(Until([&] { return destroyed(secondInbox, kPlatServerPlayer); }, remaining));
+}
+
+TEST_F(CarrierSession, PlayersWhoJoinTogetherAreEachToldOfTheOther) {
+    // Both are welcomed before either has named its player; then each names
+    // its player, the second first.
+    auto first = Client();
+    auto second = Client();
+    const auto session = Find(*first);
+    ASSERT_EQ(session.size(), 1u);
+    WithHostServiced([&] {
+        EXPECT_EQ(first->Open(session[0], kPlatOpenJoin), kPlatCarrierOk);
+        EXPECT_EQ(second->Open(session[0], kPlatOpenJoin), kPlatCarrierOk);
+    });
+    int32_t firstId = 0, secondId = 0;
+    PlatPlayerName name;
+    name.shortName = "Bo";
+    ASSERT_EQ(second->CreatePlayer(&secondId, name, 0), kPlatCarrierOk);
+    ASSERT_TRUE(Until([&] { return hostInbox.messages.size() == 1; }, {}));
+    name.shortName = "Ana";
+    ASSERT_EQ(first->CreatePlayer(&firstId, name, 0), kPlatCarrierOk);
+    Inbox firstInbox, secondInbox;
+    auto told = [](const Inbox& inbox, int32_t id) {
+        return std::any_of(inbox.messages.begin(), inbox.messages.end(), [id](const Inbox::Message& m) {
+            return m.from == 0 && iKind(m) == kPlatSysCreatePlayer && iPlayerOf(m) == id;
+        });
+    };
+    EXPECT_TRUE(Until([&] { return told(firstInbox, secondId) && told(secondInbox, firstId); },
+                      {{first.get(), &firstInbox}, {second.get(), &secondInbox}}));
 }
 
 TEST_F(CarrierSession, MessagesLongerThanTheBufferAreDroppedNotStuck) {

@@ -1,5 +1,6 @@
 // Input scripts: the text of timed steps is read strictly, and the player
 // hands each step to the game at the start of its frame.
+#include "platform/clock/PlatClock.h"
 #include "platform/input/PlatInputScript.h"
 
 #include <gtest/gtest.h>
@@ -65,6 +66,11 @@ TEST(PlatInputScript, RefusesALineThatDoesNotFitWithItsNumber) {
         {"1 quit now", "unexpected text"},
         {"5 quit\n# fine\n4 quit", "line 3: frame numbers may not go back"},
         {"1 quit\n2 key-down " + std::string(1100, 'A'), "line 2: the line is longer"},
+        {"1 wait", "longest time in ms"},
+        {"1 wait 0 room 260", "longest time in ms"},
+        {"1 wait 3600001 room 260", "longest time in ms"},
+        {"1 wait soon room 260", "longest time in ms"},
+        {"1 wait 100   ", "the text it waits for"},
     };
     for (const auto& c : cases) {
         std::vector<PlatInputStep> steps{PlatInputStep{}};
@@ -128,4 +134,104 @@ TEST(PlatInputScript, PlayerQueuesEachStepAtTheStartOfItsFrame) {
     ASSERT_TRUE(input.Poll(event));
     EXPECT_EQ(event.type, PlatEventType::Quit);
     EXPECT_TRUE(input.Finished());
+}
+
+namespace {
+
+// The frames of a run until the player has nothing left or sent a quit;
+// each frame reports the lines the program would trace in it.
+struct iRun {
+    std::vector<int32_t> clicks; // frames of the mouse-downs
+    int32_t quitFrame = -1;
+};
+
+iRun iPlay(PlatScriptPlayer& input, PlatManualClock& clock,
+           const std::vector<std::pair<int32_t, std::string>>& reports, int32_t frames) {
+    iRun run;
+    for (int32_t frame = 0; frame < frames && run.quitFrame < 0; ++frame) {
+        input.BeginFrame(frame);
+        PlatEvent event;
+        while (input.Poll(event)) {
+            if (event.type == PlatEventType::MouseDown) {
+                run.clicks.push_back(frame);
+            } else if (event.type == PlatEventType::Quit) {
+                run.quitFrame = frame;
+            }
+        }
+        for (const auto& [at, line] : reports) {
+            if (at == frame) {
+                input.Report(line);
+            }
+        }
+        clock.Advance(10);
+    }
+    return run;
+}
+
+} // namespace
+
+TEST(PlatInputScript, AWaitHoldsTheStepsAfterItUntilItsLineIsReported) {
+    const char* const script = "2 mouse-down 1 1\n"
+                               "5 wait 1000 room 260\n"
+                               "6 mouse-down 2 2\n"
+                               "8 mouse-down 3 3\n";
+    const struct {
+        const char* what;
+        std::vector<std::pair<int32_t, std::string>> reports;
+        std::vector<int32_t> clicks;
+    } cases[] = {
+        // Reported in time: the steps after come as many frames later.
+        {"met late", {{9, "room 270"}, {20, "x room 260 y"}}, {2, 22, 24}},
+        // Reported before it was due, even before the step before it.
+        {"met early", {{3, "room 260"}}, {2, 6, 8}},
+        {"met before the step before it", {{0, "room 260"}}, {2, 6, 8}},
+    };
+    for (const auto& c : cases) {
+        PlatManualClock clock;
+        PlatScriptPlayer input(iRead(script), &clock);
+        EXPECT_TRUE(input.Waits());
+        const iRun run = iPlay(input, clock, c.reports, 200);
+        EXPECT_EQ(run.clicks, c.clicks) << c.what;
+        EXPECT_TRUE(input.Finished()) << c.what;
+        EXPECT_EQ(run.quitFrame, -1) << c.what;
+        EXPECT_EQ(input.WaitFailure(), "") << c.what;
+    }
+}
+
+TEST(PlatInputScript, AWaitCountsLinesFromTheWaitBeforeIt) {
+    PlatManualClock clock;
+    PlatScriptPlayer input(iRead("1 wait 1000 room 250\n"
+                                 "2 mouse-down 1 1\n"
+                                 "5 wait 1000 room 260\n"
+                                 "6 mouse-down 2 2\n"),
+                           &clock);
+    // The first "room 260" comes before the first wait was met.
+    const iRun run = iPlay(input, clock, {{0, "room 260"}, {3, "room 250"}, {7, "room 260"}}, 200);
+    EXPECT_EQ(run.clicks, (std::vector<int32_t>{5, 9}));
+}
+
+TEST(PlatInputScript, WaitsInARowAreMetInAnyOrder) {
+    PlatManualClock clock;
+    PlatScriptPlayer input(iRead("1 mouse-down 1 1\n"
+                                 "3 wait 1000 left 11\n"
+                                 "3 wait 1000 object 250\n"
+                                 "4 mouse-down 2 2\n"),
+                           &clock);
+    // Both lines in one frame, the second wait's first.
+    const iRun run =
+        iPlay(input, clock, {{6, "object 250 40 3"}, {9, "left 11 260"}, {9, "object 250 41 3"}}, 200);
+    EXPECT_EQ(run.clicks, (std::vector<int32_t>{1, 11}));
+    EXPECT_TRUE(input.Finished());
+}
+
+TEST(PlatInputScript, AWaitNotMetInItsTimeEndsTheRunAndSaysWhich) {
+    PlatManualClock clock;
+    PlatScriptPlayer input(iRead("# waits\n1 wait 100 chat Ann\n2 mouse-down 2 2\n"), &clock);
+    // 10 ms a frame: the wait starts at frame 1 and has run out at frame 11.
+    const iRun run = iPlay(input, clock, {{3, "chat Bob"}}, 200);
+    EXPECT_EQ(run.quitFrame, 11);
+    EXPECT_TRUE(run.clicks.empty());
+    EXPECT_TRUE(input.Finished());
+    EXPECT_EQ(input.WaitFailure(), "line 2: nothing reported 'chat Ann' within 100 ms");
+    EXPECT_FALSE(PlatScriptPlayer(iRead("1 quit"), &clock).Waits());
 }

@@ -3,6 +3,7 @@
 // same colour and depth buffers on every path the processor has.
 #pragma once
 
+#include <cmath>
 #include <memory>
 #include <random>
 #include <string>
@@ -62,13 +63,17 @@ struct PathCase {
     uint32_t depthTest, textureMode, palettised;
     int32_t texture;
     uint32_t seed;
+    // Every triangle without perspective: one 1/w, a multiple of 1/8, at all
+    // three vertices and rows on quarter pixels, so that the products of the
+    // set-up are exact and Q does not change along a span.
+    bool affine;
 };
 
 inline std::string Describe(const PathCase& c) {
     return std::to_string(c.width) + "x" + std::to_string(c.height) + " depth " +
            std::to_string(c.depthBytes) + "/" + std::to_string(c.depthTest) + " mode " +
            std::to_string(c.textureMode) + " texture " + std::to_string(c.texture) + " palettised " +
-           std::to_string(c.palettised);
+           std::to_string(c.palettised) + (c.affine ? " affine" : "");
 }
 
 // Draws the case's triangles with fn on a target of the given pixel type on
@@ -87,9 +92,14 @@ inline std::unique_ptr<TestTarget> DrawPathCase(AxSwRasterTriFn fn, int32_t pixe
     t->ras.texture = &textures[c.texture].view;
     const float w = static_cast<float>(c.width), h = static_cast<float>(c.height);
     for (int n = 0; n < triangles; ++n) {
-        const AxSwVertexIn a = RandomPathVertex(rng, w, h), b = RandomPathVertex(rng, w, h),
-                           d = RandomPathVertex(rng, w, h);
-        fn(t->ras, a, b, d, rng() & 1);
+        AxSwVertexIn v[3] = {RandomPathVertex(rng, w, h), RandomPathVertex(rng, w, h),
+                             RandomPathVertex(rng, w, h)};
+        if (c.affine)
+            for (AxSwVertexIn& p : v) {
+                p.wInverse = std::round(v[0].wInverse * 8.0f) / 8.0f;
+                p.y = std::round(p.y * 4.0f) / 4.0f;
+            }
+        fn(t->ras, v[0], v[1], v[2], rng() & 1);
     }
     return t;
 }
@@ -116,6 +126,7 @@ inline ::testing::AssertionResult PathsAgree(AxSwRasterTriFn fn, int32_t pixelTy
         c.palettised = pixelType == kAxSwPixel_Indexed8 ? 1 : 0;
         c.texture = std::uniform_int_distribution<int32_t>(0, 3)(rng);
         c.seed = static_cast<uint32_t>(rng());
+        c.affine = n % 4 == 1;
         std::unique_ptr<TestTarget> reference;
         for (AxSwSpanPath path : paths) {
             const SpanPathInUse use(path);
