@@ -75,7 +75,8 @@ public:
     // view: the kind's model seen from above, or a marker disc when the kind
     // has no model or its model cannot be loaded.
     void Render(KzSurface& surface);
-    // True while the kind's model is loaded and drawn instead of the marker.
+    // Loads the kind's model when not yet tried; true when it is drawn
+    // instead of the marker.
     bool DrawsModel();
     bool CanStandAt(double px, double py, int32_t terrainClass) const;
     double DistanceTo(const KzMapToken& other) const;
@@ -128,8 +129,8 @@ private:
     double journeyTurn = 0.0;
     int32_t journeyAnimates = 0;
     int32_t animationClock = 0;
-    // The kind's model while loaded; modelNumber is the number tried (-1:
-    // that number failed, the marker is drawn).
+    // The kind's model while loaded; modelNumber is the number tried
+    // (negated when it failed, and the marker is drawn).
     std::unique_ptr<KzModelInstance> model;
     std::unique_ptr<KzMeshRenderer> renderer;
     int32_t modelNumber = 0;

@@ -179,8 +179,8 @@ TEST(ModelFormat, EverySampleModelAndAnimationReadsBack) {
             ++animations;
         }
     }
-    EXPECT_EQ(models, 3 + 2 + 5 + 5 + 6 + 2);
-    EXPECT_EQ(animations, 3 * 7 + 2 + 5 + 5 + 6 + 2);
+    EXPECT_EQ(models, 3 + 2 + 5 + 5 + 6 + 4 + 2);
+    EXPECT_EQ(animations, 3 * 7 + 2 + 5 + 5 + 6 + 4 + 2);
 }
 
 } // namespace
