@@ -94,7 +94,7 @@ constexpr int kWindowY = 298;
 // A lobby game: the lobby connects at its first poll, a second into the run,
 // and hero creation opens.
 constexpr int32_t kLobbyHeroFrame = 100;
-constexpr int32_t kLobbyFrames = 800;
+constexpr int32_t kLobbyFrames = 100000; // the waits end the runs
 
 std::vector<std::string> iLines(const std::filesystem::path& path) {
     std::ifstream in(path);
@@ -325,15 +325,21 @@ TEST_F(Tvx5NetworkTest, TwoLobbyPlayersOnTwoLoopbackAddressesMakeHeroesAndPlay) 
     const std::string players = ";connect=1;players=Ann@127.0.0.1,Bob@127.0.0.2";
     // Lobby player 0 hosts: hero creation in mode 1, its session screen and
     // Start once the world has reached player 1 (mode 2).
+    // The host quits once the joiner's room change (message 9) tells it that
+    // Start reached it; the joiner once it stands in its bedroom.
     iScript lobbyHost;
     lobbyHost.Click(kLobbyHeroFrame, 487, 383);
     lobbyHost.Click(kLobbyHeroFrame + 10, 325, 289);
     for (int32_t frame = kLobbyHeroFrame + 200; frame < kLobbyHeroFrame + 400; frame += 10) {
         lobbyHost.Click(frame, 580, 455);
     }
+    lobbyHost.Wait(kLobbyHeroFrame + 400, "net 9 from ");
+    lobbyHost.Quit(kLobbyHeroFrame + 430);
     iScript lobbyJoiner;
     lobbyJoiner.Click(kLobbyHeroFrame, 487, 383);
     lobbyJoiner.Click(kLobbyHeroFrame + 10, 325, 289);
+    lobbyJoiner.Wait(kLobbyHeroFrame + 20, "room 26");
+    lobbyJoiner.Quit(kLobbyHeroFrame + 50);
     const std::string lobbyPort = std::to_string(port);
     auto hosting =
         Start("ann", lobbyHost, kLobbyFrames, {(bin / "tvx5").string(), "--lobby-port", lobbyPort, "nexa"},
@@ -342,11 +348,14 @@ TEST_F(Tvx5NetworkTest, TwoLobbyPlayersOnTwoLoopbackAddressesMakeHeroesAndPlay) 
         Start("bob", lobbyJoiner, kLobbyFrames, {(bin / "tvx5").string(), "--lobby-port", lobbyPort, "nexa"},
               {"TVX_TEST_LOBBY=me=1" + players});
     const TestRun runs[2] = {hosting.get(), joining.get()};
-    for (const TestRun& run : runs) {
-        EXPECT_EQ(run.status, 0) << run.output;
-    }
-    for (const char* name : {"ann", "bob"}) {
-        EXPECT_TRUE(EnteredPlay(name)) << name;
+    const char* names[2] = {"ann", "bob"};
+    for (int i = 0; i < 2; ++i) {
+        std::string trace;
+        for (const std::string& line : Trace(names[i])) {
+            trace += line + '\n';
+        }
+        EXPECT_EQ(runs[i].status, 0) << runs[i].output << trace;
+        EXPECT_TRUE(EnteredPlay(names[i])) << names[i];
     }
 }
 
