@@ -234,23 +234,8 @@ void KzNetMgr::AddPlayer(KzPlayerCharacter* record) {
     if (record->netLink.Owner() != &players) {
         players.Append(&record->netLink);
     }
-    if (isHost != 0 && hostScreenOpen != 0 &&
-        std::find(std::begin(slotTaken), std::end(slotTaken), 0) == std::end(slotTaken)) {
-        // Every bedroom is taken: the player cannot be given a slot.
-        LeaveSession(record->playerId);
-    } else if (isHost != 0 && hostScreenOpen != 0) {
-        record->worldTransfer = 1;
-        record->transferCounter = 0;
-        record->transferRoom = 0;
-        record->transferCursor = nullptr;
-        if (screen != nullptr) {
-            screen->AddRow(record);
-        }
-        uint8_t message[8] = {};
-        const int32_t total = screen != nullptr ? screen->TotalObjects()
-                                                : (gKzWorldMgr != nullptr ? gKzWorldMgr->CountObjects() : 0);
-        KzPut16(message, 4, total);
-        Send(record->playerId, kKzMsgObjectCount, 1, message, sizeof message);
+    if (isHost != 0 && hostScreenOpen != 0) {
+        WelcomePlayer(record);
     } else if (isHost == 0 && joinScreenOpen != 0) {
         record->transferCounter = 0;
         if (screen != nullptr) {
@@ -258,6 +243,26 @@ void KzNetMgr::AddPlayer(KzPlayerCharacter* record) {
         }
     }
     KzForEach<KzNetListener>(listeners, [record](KzNetListener* listener) { listener->PlayerAdded(record); });
+}
+
+void KzNetMgr::WelcomePlayer(KzPlayerCharacter* record) {
+    if (std::find(std::begin(slotTaken), std::end(slotTaken), 0) == std::end(slotTaken)) {
+        // Every bedroom is taken: the player cannot be given a slot.
+        LeaveSession(record->playerId);
+        return;
+    }
+    record->worldTransfer = 1;
+    record->transferCounter = 0;
+    record->transferRoom = 0;
+    record->transferCursor = nullptr;
+    if (screen != nullptr) {
+        screen->AddRow(record);
+    }
+    uint8_t message[8] = {};
+    const int32_t total = screen != nullptr ? screen->TotalObjects()
+                                            : (gKzWorldMgr != nullptr ? gKzWorldMgr->CountObjects() : 0);
+    KzPut16(message, 4, total);
+    Send(record->playerId, kKzMsgObjectCount, 1, message, sizeof message);
 }
 
 void KzNetMgr::RemovePlayer(KzPlayerCharacter* record) {

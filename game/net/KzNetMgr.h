@@ -158,6 +158,9 @@ public:
     // remove the record it is given.
     template <typename F> void ForEachPlayer(F&& body) const;
     void AddPlayer(KzPlayerCharacter* record);
+    // On the host with its session screen open: the player's row, its world
+    // transfer and message 7 (or, with every bedroom taken, its leave).
+    void WelcomePlayer(KzPlayerCharacter* record);
     void RemovePlayer(KzPlayerCharacter* record);
     void Poll();
 

@@ -1,5 +1,7 @@
 #include "game/net/KzSessionPage.h"
 
+#include <vector>
+
 #include "game/frame/KzGame.h"
 #include "game/frame/KzSoundMixer.h"
 #include "game/frame/KzTrace.h"
@@ -15,6 +17,8 @@
 #include "game/ui/KzTextField.h"
 #include "game/world/KzHero.h"
 #include "game/world/KzWorldMgr.h"
+
+#include <vector>
 
 namespace {
 
@@ -219,6 +223,17 @@ KzHostSessionPage::KzHostSessionPage() : KzSessionPage(kHostTitle) {
     startButton = iButton(*this, KzPoint{530, 440}, "Start");
     KzStartNetworkMusic();
     AddRow(gKzGame->hero);
+    // Players the session already has (a lobby's, made while the hero was
+    // being created) are welcomed as those that join later.
+    std::vector<KzPlayerCharacter*> known;
+    net.ForEachPlayer([&known, &net](KzPlayerCharacter* record) {
+        if (record != gKzGame->hero && record->playerId != net.ownPlayerId) {
+            known.push_back(record);
+        }
+    });
+    for (KzPlayerCharacter* record : known) {
+        net.WelcomePlayer(record);
+    }
 }
 
 KzHostSessionPage::~KzHostSessionPage() {

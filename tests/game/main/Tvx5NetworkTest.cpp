@@ -330,11 +330,10 @@ TEST_F(Tvx5NetworkTest, TwoLobbyPlayersOnTwoLoopbackAddressesMakeHeroesAndPlay) 
     iScript lobbyHost;
     lobbyHost.Click(kLobbyHeroFrame, 487, 383);
     lobbyHost.Click(kLobbyHeroFrame + 10, 325, 289);
-    for (int32_t frame = kLobbyHeroFrame + 200; frame < kLobbyHeroFrame + 400; frame += 10) {
-        lobbyHost.Click(frame, 580, 455);
-    }
-    lobbyHost.Wait(kLobbyHeroFrame + 400, "net 9 from ");
-    lobbyHost.Quit(kLobbyHeroFrame + 430);
+    lobbyHost.Wait(kLobbyHeroFrame + 20, "session 2 usable");
+    lobbyHost.Click(kLobbyHeroFrame + 21, 580, 455);
+    lobbyHost.Wait(kLobbyHeroFrame + 30, "net 9 from ");
+    lobbyHost.Quit(kLobbyHeroFrame + 60);
     iScript lobbyJoiner;
     lobbyJoiner.Click(kLobbyHeroFrame, 487, 383);
     lobbyJoiner.Click(kLobbyHeroFrame + 10, 325, 289);
