@@ -41,21 +41,6 @@ constexpr int32_t kMountBarrier = 67;
 // The ship's swell by animation frame.
 constexpr double kSwell[10] = {1.0, 1.0, 1.05, 1.1, 1.2, 1.2, 1.1, 1.05, 1.0, 1.0};
 
-GameStateBlock* iState() {
-    return gKzGame != nullptr ? gKzGame->gameState : nullptr;
-}
-
-bool iFlag(int32_t n) {
-    const GameStateBlock* s = iState();
-    return s != nullptr && s->Flag(n);
-}
-
-void iSetFlag(int32_t n, bool on) {
-    if (GameStateBlock* s = iState()) {
-        s->SetFlag(n, on);
-    }
-}
-
 int32_t iClock() {
     return gKzGame != nullptr ? gKzGame->gameClock : 0;
 }
@@ -90,16 +75,16 @@ bool iHolds(int32_t item, int32_t owner) {
 // The first-visit message of a stage: once ever by its own flag, else the
 // plain one, each at most once per stay (flag 281).
 void iFirstVisit(KzOverlandMap& map, int32_t everFlag, int32_t first, int32_t again) {
-    if (iFlag(281)) {
+    if (KzMapFlag(281)) {
         return;
     }
-    if (everFlag != 0 && !iFlag(everFlag)) {
-        iSetFlag(everFlag, true);
+    if (everFlag != 0 && !KzMapFlag(everFlag)) {
+        KzSetMapFlag(everFlag, true);
         map.SayMap(1, 8, first);
     } else {
         map.SayMap(1, 8, again);
     }
-    iSetFlag(281, true);
+    KzSetMapFlag(281, true);
 }
 
 // An edge range of a barrier and what it says (0: nothing).
@@ -191,7 +176,7 @@ void KzOverlandMap::Update() {
     }
     const double oldX = heroToken->x;
     const double oldY = heroToken->y;
-    if (iFlag(226)) {
+    if (KzMapFlag(226)) {
         const double s = kSwell[std::clamp(heroToken->frame, 0, 9)];
         heroToken->scale = s;
         if (heroToken->attached != nullptr) {
@@ -306,7 +291,7 @@ void KzOverlandMap::ApplyJourneyRules(double oldX, double oldY) {
         return;
     }
     // 2. The mount flies anywhere but over the mountains.
-    if (iFlag(40)) {
+    if (KzMapFlag(40)) {
         if (CrossesRegion(kMountBarrier, oldX, oldY, bounce) != 0) {
             SayOnce(2, 8, 29, kOnce);
             if (token->IsMoving()) {
@@ -321,19 +306,19 @@ void KzOverlandMap::ApplyJourneyRules(double oldX, double oldY) {
         }
     }
     // 3. The barriers of the stage, only aboard the river boat.
-    if (iFlag(71)) {
-        if (!iFlag(411)) {
+    if (KzMapFlag(71)) {
+        if (!KzMapFlag(411)) {
             iFirstVisit(*this, 273, 1, 2);
             barrier(68, {{1, 7, 6}, {8, 31, 5}, {32, 51, 4}, {52, 68, 3}}, false);
             keepInside(68);
-        } else if (!iFlag(591)) {
-            if (!iFlag(281)) {
-                if (!iFlag(467)) {
+        } else if (!KzMapFlag(591)) {
+            if (!KzMapFlag(281)) {
+                if (!KzMapFlag(467)) {
                     iFirstVisit(*this, 274, 7, 8);
-                } else if (!iFlag(406)) {
+                } else if (!KzMapFlag(406)) {
                     iFirstVisit(*this, 275, 17, 24);
                 }
-                if (!iFlag(281) && iFlag(406) && !iFlag(386)) {
+                if (!KzMapFlag(281) && KzMapFlag(406) && !KzMapFlag(386)) {
                     iFirstVisit(*this, 276, 23, 24);
                 }
             }
@@ -341,7 +326,7 @@ void KzOverlandMap::ApplyJourneyRules(double oldX, double oldY) {
                 const bool keys =
                     (iHolds(101194, 1) && iHolds(101195, 0)) || (iHolds(101195, 1) && iHolds(101194, 0));
                 if (keys) {
-                    if (!iFlag(467)) {
+                    if (!KzMapFlag(467)) {
                         SayOnce(1, 8, 13, kOnce);
                     }
                 } else {
@@ -351,16 +336,16 @@ void KzOverlandMap::ApplyJourneyRules(double oldX, double oldY) {
             }
             barrier(69, {{1, 9, 12}, {10, 30, 11}, {31, 51, 10}, {52, 70, 9}}, false);
             keepInside(69);
-        } else if (!iFlag(608)) {
-            if (iFlag(386)) {
+        } else if (!KzMapFlag(608)) {
+            if (KzMapFlag(386)) {
                 iFirstVisit(*this, 277, 25, 26);
             }
             barrier(70, {{1, 22, 22}, {23, 23, 21}, {24, 24, 20}, {25, 56, 19}}, false);
             keepInside(70);
-        } else if (!iFlag(403)) {
+        } else if (!KzMapFlag(403)) {
             barrier(59, {{1, 31, 28}, {34, 57, 27}}, true);
             keepInside(59);
-        } else if (!iFlag(36)) {
+        } else if (!KzMapFlag(36)) {
             iFirstVisit(*this, 279, 32, 33);
             barrier(61, {{1, 0x7FFF, 34}}, false);
             barrier(kMountBarrier, {{1, 0x7FFF, 28}}, false);
@@ -395,7 +380,7 @@ void KzOverlandMap::ApplyJourneyRules(double oldX, double oldY) {
     };
     const auto trigger65 = [&] {
         KzHero* hero = iHero();
-        if (iFlag(71) && !iFlag(467) && iBusy() <= 0) {
+        if (KzMapFlag(71) && !KzMapFlag(467) && iBusy() <= 0) {
             if (hero != nullptr) {
                 hero->BlockInput();
             }
@@ -425,12 +410,12 @@ void KzOverlandMap::ApplyJourneyRules(double oldX, double oldY) {
         const int32_t id = r->Id();
         switch (id) {
         case 1:
-            if (!iFlag(69) && aboard == 0) {
-                iSetFlag(69, true);
+            if (!KzMapFlag(69) && aboard == 0) {
+                KzSetMapFlag(69, true);
                 if (KzHero* hero = iHero()) {
                     hero->stats.AwardFlag(608);
                 } else {
-                    iSetFlag(608, true);
+                    KzSetMapFlag(608, true);
                 }
                 BuildLitArea();
             }
@@ -455,15 +440,15 @@ void KzOverlandMap::ApplyJourneyRules(double oldX, double oldY) {
             characterRule(*r);
             break;
         case 15:
-            if (iFlag(226) && token->scripted == 0) {
+            if (KzMapFlag(226) && token->scripted == 0) {
                 iSound(60628);
                 iAmbience(14);
-                iSetFlag(226, false);
+                KzSetMapFlag(226, false);
                 SayMap(2, 8, 40);
                 if (KzHero* hero = iHero()) {
                     hero->stats.AwardFlag(591);
                 } else {
-                    iSetFlag(591, true);
+                    KzSetMapFlag(591, true);
                 }
                 token->attached = nullptr;
                 DeleteTokens(token->player, kHarbourKind);
@@ -475,14 +460,14 @@ void KzOverlandMap::ApplyJourneyRules(double oldX, double oldY) {
             }
             break;
         case 17:
-            if (iFlag(146)) {
+            if (KzMapFlag(146)) {
                 encounterClass = 0;
             } else {
                 characterRule(*r);
             }
             break;
         case 23:
-            if (iFlag(467)) {
+            if (KzMapFlag(467)) {
                 choose(681, id);
             } else {
                 trigger65();
@@ -504,10 +489,10 @@ void KzOverlandMap::ApplyJourneyRules(double oldX, double oldY) {
             }
             break;
         case 39:
-            choose(!iFlag(215) || iFlag(115) ? 551 : 550, id);
+            choose(!KzMapFlag(215) || KzMapFlag(115) ? 551 : 550, id);
             break;
         case 40:
-            if (iFlag(146)) {
+            if (KzMapFlag(146)) {
                 choose(770, id);
             }
             break;
@@ -515,7 +500,7 @@ void KzOverlandMap::ApplyJourneyRules(double oldX, double oldY) {
             encounterClass = 1;
             break;
         case 50:
-            if (!iFlag(194)) {
+            if (!KzMapFlag(194)) {
                 choose(767, id);
             }
             break;
@@ -523,9 +508,9 @@ void KzOverlandMap::ApplyJourneyRules(double oldX, double oldY) {
             choose(480, id);
             break;
         case 76:
-            if (iFlag(226)) {
+            if (KzMapFlag(226)) {
                 choose(750, id);
-            } else if (iFlag(71) || iFlag(427)) {
+            } else if (KzMapFlag(71) || KzMapFlag(427)) {
                 choose(210, id, 0, 4);
             } else {
                 choose(750, id);
@@ -539,7 +524,7 @@ void KzOverlandMap::ApplyJourneyRules(double oldX, double oldY) {
         case 81:
         case 82: {
             static constexpr int32_t kRooms[] = {610, 600, 590, 580, 620};
-            choose(kRooms[id - 78], id, 0, iFlag(427) || iFlag(71) ? 50 : 0);
+            choose(kRooms[id - 78], id, 0, KzMapFlag(427) || KzMapFlag(71) ? 50 : 0);
             break;
         }
         case 83:
@@ -554,7 +539,7 @@ void KzOverlandMap::ApplyJourneyRules(double oldX, double oldY) {
             break;
         }
         case 90:
-            if (iFlag(238)) {
+            if (KzMapFlag(238)) {
                 choose(780, id);
             }
             break;
@@ -574,7 +559,7 @@ void KzOverlandMap::ApplyJourneyRules(double oldX, double oldY) {
 
     // 5. Into a room, unless it is the one the party came out of.
     if (destination.room != 0) {
-        if (destination.region != entryRegion && !iFlag(226) && !iFlag(40)) {
+        if (destination.region != entryRegion && !KzMapFlag(226) && !KzMapFlag(40)) {
             SetLocationVisible(destination.room, 1);
             if (gKzRoomServices != nullptr) {
                 const KzRoomTarget target{destination.room, destination.view, destination.entry};
@@ -587,7 +572,7 @@ void KzOverlandMap::ApplyJourneyRules(double oldX, double oldY) {
 
     // 6. A random encounter.
     const bool moved = token->x != oldX || token->y != oldY;
-    const GameStateBlock* s = iState();
+    const GameStateBlock* s = KzMapGameState();
     if (!moved || s == nullptr) {
         return;
     }
@@ -595,7 +580,7 @@ void KzOverlandMap::ApplyJourneyRules(double oldX, double oldY) {
     if (lastMinuteRolled < 0) {
         lastMinuteRolled = minute;
     }
-    if (minute <= lastMinuteRolled || iFlag(40) || iFlag(226) || iFlag(71) || iFlag(427) ||
+    if (minute <= lastMinuteRolled || KzMapFlag(40) || KzMapFlag(226) || KzMapFlag(71) || KzMapFlag(427) ||
         encounterClass == 0 || iPageOpen()) {
         return;
     }
@@ -614,14 +599,15 @@ void KzOverlandMap::ApplyJourneyRules(double oldX, double oldY) {
 }
 
 int32_t KzOverlandMap::RollEncounter(int32_t mode, int32_t* minutes) {
-    if (encounterPending != 0 || iFlag(40) || iFlag(226) || iFlag(71) || iFlag(427) || minutes == nullptr) {
+    if (encounterPending != 0 || KzMapFlag(40) || KzMapFlag(226) || KzMapFlag(71) || KzMapFlag(427) ||
+        minutes == nullptr) {
         return 0;
     }
     if (encounterCountdown > 0) {
         encounterCountdown -= *minutes;
         return 0;
     }
-    const GameStateBlock* s = iState();
+    const GameStateBlock* s = KzMapGameState();
     const double t0 = s != nullptr ? s->timeOfDay : 43200.0;
     for (int32_t i = 0; i < *minutes; ++i) {
         const double t = std::fmod(t0 + 60.0 * i, 86400.0);
@@ -667,24 +653,24 @@ void KzOverlandMap::BuildLitArea() {
         lit.Merge(outside);
         outside.Unlock();
     };
-    if (iFlag(40)) {
+    if (KzMapFlag(40)) {
         complement({kMountBarrier});
-    } else if (!iFlag(411)) {
+    } else if (!KzMapFlag(411)) {
         add(35);
         add(68);
-    } else if (!iFlag(591) && !iFlag(226)) {
+    } else if (!KzMapFlag(591) && !KzMapFlag(226)) {
         for (const int32_t id : {35, 69, 23, 21, 20, 28}) {
             add(id);
         }
-    } else if (!iFlag(608)) {
+    } else if (!KzMapFlag(608)) {
         for (const int32_t id : {35, 70, 22}) {
             add(id);
         }
-    } else if (!iFlag(403)) {
+    } else if (!KzMapFlag(403)) {
         for (const int32_t id : {35, 59, 22}) {
             add(id);
         }
-    } else if (!iFlag(36)) {
+    } else if (!KzMapFlag(36)) {
         complement({61, kMountBarrier});
         for (const int32_t id : {22, 13, 2}) {
             add(id);
@@ -700,11 +686,11 @@ void KzOverlandMap::SetHeroTokenKind(int32_t kind) {
         return;
     }
     if (heroToken->entry != nullptr && heroToken->entry->flag != 0) {
-        iSetFlag(heroToken->entry->flag, false);
+        KzSetMapFlag(heroToken->entry->flag, false);
     }
     heroToken->SetKind(kind);
     if (heroToken->entry->flag != 0) {
-        iSetFlag(heroToken->entry->flag, true);
+        KzSetMapFlag(heroToken->entry->flag, true);
     }
     if (kind == kBoatKind || kind == kRiverBoatKind) {
         SayMap(2, 8, 46);
@@ -743,7 +729,7 @@ void KzOverlandMap::LeaveVehicle(int32_t kind) {
     }
     const int32_t present = heroToken->kind;
     if (heroToken->entry != nullptr && heroToken->entry->flag != 0) {
-        iSetFlag(heroToken->entry->flag, false);
+        KzSetMapFlag(heroToken->entry->flag, false);
     }
     KzMapToken* vehicle = CreateToken(kind != 0 ? kind : present, heroToken->player);
     vehicle->SetPosition(heroToken->x, heroToken->y);
@@ -815,7 +801,7 @@ void KzOverlandMap::MoveMarker(const int screen[2]) {
                 }
                 return;
             }
-            if (iFlag(40) || event.kind == 13) {
+            if (KzMapFlag(40) || event.kind == 13) {
                 dismount();
             }
             return;
@@ -827,11 +813,11 @@ void KzOverlandMap::MoveMarker(const int screen[2]) {
         }
     }
     if (aboard != 0) {
-        if (!iFlag(40)) {
+        if (!KzMapFlag(40)) {
             const KzPolygon* land = regions.FindFirst(point[0], point[1], 48, 16);
-            if (land != nullptr && (land->Id() != 23 || iFlag(467)) &&
+            if (land != nullptr && (land->Id() != 23 || KzMapFlag(467)) &&
                 land->DistanceToBorder(static_cast<int>(heroToken->x), static_cast<int>(heroToken->y)) < 20) {
-                if (iFlag(71)) {
+                if (KzMapFlag(71)) {
                     SayOnce(2, 8, 41, kOnce);
                 }
                 LeaveVehicle(0);

@@ -144,21 +144,6 @@ constexpr int16_t kEncounters[18][4] = {
     {97, 102}, {87, 97}, {79, 81}, {94, 102}, {95, 93}, {79, 81}, // other
 };
 
-GameStateBlock* iState() {
-    return gKzGame != nullptr ? gKzGame->gameState : nullptr;
-}
-
-bool iFlag(int32_t n) {
-    const GameStateBlock* s = iState();
-    return s != nullptr && s->Flag(n);
-}
-
-void iSetFlag(int32_t n, bool on) {
-    if (GameStateBlock* s = iState()) {
-        s->SetFlag(n, on);
-    }
-}
-
 int32_t iRandom(int32_t n) {
     return gKzGame != nullptr ? gKzGame->Random(n) : 0;
 }
@@ -405,13 +390,13 @@ void KzOverlandMap::EntryPoint(const KzRoomMapPosition& entry, int point[2]) {
 void KzOverlandMap::EnterFromRoom(int32_t, int32_t restoring) {
     KzHero* hero = gKzGame != nullptr ? gKzGame->hero : nullptr;
     for (const int32_t f : {205, 207, 56}) {
-        iSetFlag(f, false);
+        KzSetMapFlag(f, false);
     }
     if (hero != nullptr) {
         hero->SetArrivalCallback(nullptr, 0);
     }
-    iSetFlag(206, false);
-    iSetFlag(360, false);
+    KzSetMapFlag(206, false);
+    KzSetMapFlag(360, false);
 
     // The party speaks on the map under its own name.
     delete party;
@@ -458,14 +443,14 @@ void KzOverlandMap::EnterFromRoom(int32_t, int32_t restoring) {
     } catch (const std::exception&) {
         hotSpots = nullptr;
     }
-    SetLocationVisible(770, iFlag(146));
-    SetLocationVisible(780, iFlag(238));
-    SetLocationVisible(680, iFlag(467));
+    SetLocationVisible(770, KzMapFlag(146));
+    SetLocationVisible(780, KzMapFlag(238));
+    SetLocationVisible(680, KzMapFlag(467));
 
     if (restoring != 0) {
-        iAmbience(iFlag(40) ? kAmbienceFlying : kAmbienceOpen);
+        iAmbience(KzMapFlag(40) ? kAmbienceFlying : kAmbienceOpen);
     } else {
-        if (!iFlag(226)) {
+        if (!KzMapFlag(226)) {
             iAmbience(kAmbienceOpen);
         }
         const int32_t from = gKzGame != nullptr ? gKzGame->previousRoom : 0;
@@ -500,16 +485,16 @@ void KzOverlandMap::EnterFromRoom(int32_t, int32_t restoring) {
             heroToken->FacePoint(static_cast<int>(heroToken->x) - 30, static_cast<int>(heroToken->y) - 10);
         }
         if (from == 210) {
-            if (iFlag(71)) {
+            if (KzMapFlag(71)) {
                 SetHeroTokenKind(kRiverBoatKind);
                 heroToken->FindFreeSpot();
-                iSetFlag(281, false);
+                KzSetMapFlag(281, false);
             }
-            if (iFlag(427)) {
+            if (KzMapFlag(427)) {
                 SetHeroTokenKind(kBoatKind);
                 heroToken->FindFreeSpot();
             }
-            if (iFlag(226)) {
+            if (KzMapFlag(226)) {
                 heroToken->SetKind(kShipKind);
                 KzMapToken* ship = CreateToken(kHarbourKind, OwnPlayer());
                 ship->SetPosition(heroToken->x, heroToken->y);
@@ -520,9 +505,9 @@ void KzOverlandMap::EnterFromRoom(int32_t, int32_t restoring) {
                     hero->BlockInput();
                 }
             }
-            if ((iFlag(41) && !iFlag(271)) || iFlag(40)) {
-                iSetFlag(271, true);
-                iSetFlag(40, true);
+            if ((KzMapFlag(41) && !KzMapFlag(271)) || KzMapFlag(40)) {
+                KzSetMapFlag(271, true);
+                KzSetMapFlag(40, true);
                 SetHeroTokenKind(kMountKind);
                 heroToken->MoveTo(static_cast<int>(heroToken->x), static_cast<int>(heroToken->y));
             }
@@ -558,7 +543,7 @@ void KzOverlandMap::LeaveToRoom(int32_t room) {
             parked.push_back({OwnPlayer(), token->kind, token->x, token->y, token->heading});
         }
     }
-    if (iFlag(40) && static_cast<int32_t>(parked.size()) < kMostParked) {
+    if (KzMapFlag(40) && static_cast<int32_t>(parked.size()) < kMostParked) {
         const KzPolygon* polygon = regions.Find(kMountRegion);
         const double px = polygon != nullptr && polygon->PointCount() > 0 ? polygon->Points()[0].x : 0.0;
         const double py = polygon != nullptr && polygon->PointCount() > 0 ? polygon->Points()[0].y : 0.0;
@@ -567,7 +552,7 @@ void KzOverlandMap::LeaveToRoom(int32_t room) {
     aboard = 0;
     Close();
     for (const int32_t f : {427, 71, 226, 40}) {
-        iSetFlag(f, false);
+        KzSetMapFlag(f, false);
     }
 }
 
@@ -633,9 +618,9 @@ int32_t KzPickOverlandEncounter(int32_t room, int32_t terrain, int32_t arenaClas
 }
 
 int32_t KzOverlandMap::PickEncounter(int32_t room, int32_t terrain, int32_t arenaClass) {
-    const GameStateBlock* s = iState();
+    const GameStateBlock* s = KzMapGameState();
     return KzPickOverlandEncounter(room, terrain, arenaClass, s != nullptr ? s->timeOfDay : 43200.0,
-                                   s != nullptr ? s->difficulty : 50, iFlag(36));
+                                   s != nullptr ? s->difficulty : 50, KzMapFlag(36));
 }
 
 // Network.
@@ -847,16 +832,7 @@ bool KzOverlandMap::OnNetMessage(int32_t sender, int32_t type, const uint8_t* me
             Deliver(player, kTokenAnswer, out.Data());
         }
         if (shown != 0 && KzMapToken::FindKind(kind) != nullptr) {
-            KzMapToken* token = FindToken(player, 0);
-            if (token == nullptr) {
-                token = CreateToken(kind, player);
-            }
-            token->SetKind(kind);
-            token->SetPosition(x, y);
-            token->Stop();
-            token->room = kRoom;
-            token->SetHeading(heading);
-            token->occupied = previous != room ? 1 : 0;
+            ShowOtherToken(player, kind, x, y, heading, kRoom, previous != room ? 1 : 0);
         }
         return true;
     }
@@ -884,21 +860,26 @@ bool KzOverlandMap::OnNetMessage(int32_t sender, int32_t type, const uint8_t* me
         if (shown == 0 || !fromOther || player != sender || KzMapToken::FindKind(kind) == nullptr) {
             return true;
         }
-        KzMapToken* token = FindToken(player, 0);
-        if (token == nullptr) {
-            token = CreateToken(kind, player);
-        }
-        token->SetKind(kind);
-        token->SetPosition(x, y);
-        token->Stop();
-        token->room = room;
-        token->occupied = occupied != 0 ? 1 : 0;
-        token->SetHeading(heading);
+        ShowOtherToken(player, kind, x, y, heading, room, occupied != 0 ? 1 : 0);
         return true;
     }
     default:
         return false;
     }
+}
+
+void KzOverlandMap::ShowOtherToken(int32_t player, int32_t kind, int32_t x, int32_t y, double heading,
+                                   int32_t room, int32_t occupied) {
+    KzMapToken* token = FindToken(player, 0);
+    if (token == nullptr) {
+        token = CreateToken(kind, player);
+    }
+    token->SetKind(kind);
+    token->SetPosition(x, y);
+    token->Stop();
+    token->room = room;
+    token->occupied = occupied;
+    token->SetHeading(heading);
 }
 
 KzListNode* KzOverlandMap::NetListener() {
@@ -1144,7 +1125,7 @@ bool KzOverlandMap::ReadState(const uint8_t* data, size_t size, std::string& err
             token->steered = 1;
         }
     }
-    if (iFlag(226) && heroToken != nullptr) {
+    if (KzMapFlag(226) && heroToken != nullptr) {
         for (KzListNode* node = tokens.First(); node != nullptr; node = node->Next()) {
             auto* token = static_cast<KzMapToken*>(node);
             if (token->kind == kHarbourKind) {
@@ -1163,12 +1144,12 @@ bool KzOverlandMap::ReadState(const uint8_t* data, size_t size, std::string& err
     }
     if (shown != 0) {
         for (const int32_t f : {205, 207, 56, 206, 360}) {
-            iSetFlag(f, false);
+            KzSetMapFlag(f, false);
         }
         if (gKzGame != nullptr && gKzGame->hero != nullptr) {
             gKzGame->hero->SetArrivalCallback(nullptr, 0);
         }
-        iAmbience(iFlag(40) ? kAmbienceFlying : kAmbienceOpen);
+        iAmbience(KzMapFlag(40) ? kAmbienceFlying : kAmbienceOpen);
         if (heroToken != nullptr) {
             picture.CenterOn(static_cast<int>(heroToken->x), static_cast<int>(heroToken->y));
         }
@@ -1205,14 +1186,11 @@ bool iCheck(void*, const KzSaveImage& image, std::string& error) {
 }
 
 void iApply(void* context, const KzSaveImage& image) {
-    auto* map = static_cast<KzOverlandMap*>(context);
     if (image.overland.empty()) {
-        map->Close();
-        map->Enter();
-        return;
+        return; // the reset before the apply left the map as a new game has it
     }
     std::string error;
-    map->ReadState(image.overland.data(), image.overland.size(), error);
+    static_cast<KzOverlandMap*>(context)->ReadState(image.overland.data(), image.overland.size(), error);
 }
 
 } // namespace
@@ -1246,4 +1224,19 @@ int32_t KzRoomServices::SendOverlandMessage4096(int32_t terrainClass, int32_t ar
 
 int32_t KzRoomServices::SendOverlandMessage4098(int32_t previousRoom, int32_t room) {
     return gKzOverlandMap != nullptr ? gKzOverlandMap->SendArrive(previousRoom, room) : 0;
+}
+
+GameStateBlock* KzMapGameState() {
+    return gKzGame != nullptr ? gKzGame->gameState : nullptr;
+}
+
+bool KzMapFlag(int32_t n) {
+    const GameStateBlock* s = KzMapGameState();
+    return s != nullptr && s->Flag(n);
+}
+
+void KzSetMapFlag(int32_t n, bool on) {
+    if (GameStateBlock* s = KzMapGameState()) {
+        s->SetFlag(n, on);
+    }
 }

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+struct GameStateBlock;
 class KzGame;
 class KzGraphic;
 class KzHotSpotList;
@@ -101,6 +102,9 @@ public:
 
     // Tokens.
     KzMapToken* CreateToken(int32_t kind, int32_t player);
+    // Another player's party token, made when missing, placed and still.
+    void ShowOtherToken(int32_t player, int32_t kind, int32_t x, int32_t y, double heading, int32_t room,
+                        int32_t occupied);
     KzMapToken* FindToken(int32_t player, int32_t kind);
     void DeleteToken(KzMapToken* token);
     void DeleteTokens(int32_t player, int32_t kind);
@@ -221,3 +225,8 @@ KzSaveProvider KzOverlandSaveProvider(KzOverlandMap* map);
 int32_t KzPickOverlandEncounter(int32_t room, int32_t terrain, int32_t arenaClass, double timeOfDay,
                                 int32_t difficulty, bool flag36);
 int32_t KzRandomRange(int32_t a, int32_t b);
+// The running game's state block (null without a game) and its flags; a
+// flag reads clear and is not set without one.
+GameStateBlock* KzMapGameState();
+bool KzMapFlag(int32_t n);
+void KzSetMapFlag(int32_t n, bool on);
