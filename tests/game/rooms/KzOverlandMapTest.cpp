@@ -213,13 +213,7 @@ protected:
 
     // A slot of the engine interface called by the room's module.
     KzTestRequest Slot(int32_t slot, std::initializer_list<intptr_t> words) {
-        KzTestRequest request;
-        request.command = kKzTestSlot;
-        request.a[0] = slot;
-        int i = 1;
-        for (const intptr_t w : words) {
-            request.a[i++] = w;
-        }
+        KzTestRequest request = KzTestSlotRequest(slot, words);
         game->roomHost->roomObject->OnMessage(kKzTestRequest, &request);
         return request;
     }

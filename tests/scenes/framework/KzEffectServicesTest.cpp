@@ -51,13 +51,7 @@ protected:
     // A slot call with points or colours and doubles beside the words.
     KzTestRequest Call(int32_t slot, std::initializer_list<intptr_t> words, const KzVector& v0 = {},
                        const KzVector& v1 = {}, double d0 = 0.0, double d1 = 0.0) {
-        KzTestRequest r;
-        r.command = kKzTestSlot;
-        r.a[0] = slot;
-        int i = 1;
-        for (const intptr_t w : words) {
-            r.a[i++] = w;
-        }
+        KzTestRequest r = KzTestSlotRequest(slot, words);
         r.v[0] = v0;
         r.v[1] = v1;
         r.d[0] = d0;

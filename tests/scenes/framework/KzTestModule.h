@@ -53,14 +53,7 @@ public:
     }
     // A slot of the engine interface, called by the module.
     KzTestRequest Slot(int32_t slot, std::initializer_list<intptr_t> words = {}) {
-        KzTestRequest request;
-        request.command = kKzTestSlot;
-        request.a[0] = slot;
-        int i = 1;
-        for (const intptr_t w : words) {
-            request.a[i++] = w;
-        }
-        return Send(request);
+        return Send(KzTestSlotRequest(slot, words));
     }
     std::string Log() { return reinterpret_cast<const char*>(Ask(kKzTestLog).result); }
 

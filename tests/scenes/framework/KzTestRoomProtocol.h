@@ -8,6 +8,7 @@
 #include "game/frame/KzVector.h"
 
 #include <cstdint>
+#include <initializer_list>
 
 constexpr int32_t kKzTestRequest = 0x7E57;
 
@@ -42,3 +43,15 @@ struct KzTestRequest {
     intptr_t result2 = 0;
     double resultD = 0.0;
 };
+
+// The request that calls slot of the engine interface with words after it.
+inline KzTestRequest KzTestSlotRequest(int32_t slot, std::initializer_list<intptr_t> words) {
+    KzTestRequest request;
+    request.command = kKzTestSlot;
+    request.a[0] = slot;
+    int i = 1;
+    for (const intptr_t w : words) {
+        request.a[i++] = w;
+    }
+    return request;
+}
