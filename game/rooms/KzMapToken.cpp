@@ -2,6 +2,7 @@
 
 #include "game/frame/KzExceptions.h"
 #include "game/frame/KzGame.h"
+#include "game/frame/KzPixel.h"
 #include "game/frame/KzSurface.h"
 #include "game/rooms/KzBitmap.h"
 #include "game/rooms/KzPolygon.h"
@@ -380,10 +381,9 @@ void KzMapToken::DrawMarker(KzSurface& surface, double cx, double cy, const KzRe
     const int32_t y1 = std::min(clip.bottom, static_cast<int32_t>(std::ceil(cy + half)));
     const uint16_t colour = entry != nullptr ? entry->colour : 0xFFFF;
     const bool is555 = gKzGame != nullptr && gKzGame->is555 != 0;
-    // 5-6-5 to 5-5-5: green loses its lowest bit.
-    const uint16_t shown =
-        is555 ? static_cast<uint16_t>(((colour >> 11) << 10) | (((colour >> 6) & 31) << 5) | (colour & 31))
-              : colour;
+    const uint16_t shown = is555 ? KzPackPixel<KzPixel555>(KzRedOf<KzPixel565>(colour),
+                                                           KzGreenOf<KzPixel565>(colour), KzBlueOf(colour))
+                                 : colour;
     const double ux = std::cos(heading);
     const double uy = std::sin(heading);
     const int32_t stride = surface.pitch / 2;
