@@ -62,6 +62,8 @@ struct Vec {
     static I Min16(I a, I b) { return _mm_min_epi16(a, b); }
     static I CmpEq16(I a, I b) { return _mm_cmpeq_epi16(a, b); }
     static I CmpGt16(I a, I b) { return _mm_cmpgt_epi16(a, b); }
+    static I MulLo16(I a, I b) { return _mm_mullo_epi16(a, b); }
+    static I MulHi16(I a, I b) { return _mm_mulhi_epi16(a, b); } // signed
     template <int k> static I Srl16(I a) { return _mm_srli_epi16(a, k); }
     template <int k> static I Sll16(I a) { return _mm_slli_epi16(a, k); }
 
@@ -172,6 +174,8 @@ struct Vec {
     static I Min16(I a, I b) { return _mm256_min_epi16(a, b); }
     static I CmpEq16(I a, I b) { return _mm256_cmpeq_epi16(a, b); }
     static I CmpGt16(I a, I b) { return _mm256_cmpgt_epi16(a, b); }
+    static I MulLo16(I a, I b) { return _mm256_mullo_epi16(a, b); }
+    static I MulHi16(I a, I b) { return _mm256_mulhi_epi16(a, b); }
     template <int k> static I Srl16(I a) { return _mm256_srli_epi16(a, k); }
     template <int k> static I Sll16(I a) { return _mm256_slli_epi16(a, k); }
 
