@@ -76,8 +76,7 @@ public:
         if (!OnlyThread())
             held.store(false, std::memory_order_release);
     }
-
-private:
+    // Whether the process has a single thread.
     static bool OnlyThread() noexcept {
 #if KZ_KNOWS_SINGLE_THREADED
         return __libc_single_threaded != 0;
@@ -85,6 +84,8 @@ private:
         return false;
 #endif
     }
+
+private:
     void Wait() noexcept;
     std::atomic<bool> held{false};
 };
@@ -193,7 +194,12 @@ private:
         int Fitting(std::uint32_t need) const;
     };
 
+    void* AllocQuickly(std::uint32_t need, std::size_t size);
+    void* AllocLocked(std::uint32_t need, std::size_t size);
     void* AllocInPages(std::uint32_t need, std::size_t size);
+    static bool Whole(int list, std::uint32_t need);
+    bool CutsFront(std::uint32_t need) const;
+    KzBlockHeader* TakeReleased(int list);
     void* AllocSearched(std::uint32_t need, std::size_t size);
     void* HandOut(KzBlockHeader* h, std::size_t size);
     void* Reuse(int list, std::uint32_t need, std::size_t size);
@@ -207,7 +213,11 @@ private:
     void Unfile(KzBlockHeader* hole, std::uint32_t capacity);
     void Refile(KzBlockHeader* from, std::uint32_t fromCapacity, KzBlockHeader* to, std::uint32_t capacity);
     KzPoolPage* NewPage();
+    static void FreeOwnBlock(KzBlockHeader* header, void* systemBase) noexcept;
+    static void ReleaseLocked(KzBlockHeader* header) noexcept;
     static void ReleaseInPage(KzBlockHeader* header);
+    bool Park(KzBlockHeader* block, KzPoolPage* page);
+    void Wait(KzBlockHeader* block, KzPoolPage* page, std::uint32_t capacity);
     static void Merge(KzBlockHeader* header);
     void BecomeIdle(KzPoolPage* page);
     void LeaveIdle(KzPoolPage* page);
