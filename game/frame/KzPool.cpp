@@ -459,16 +459,15 @@ KzBlockHeader* KzPool::FindHole(std::uint32_t need) const {
     return block;
 }
 
-// A small request that a released block fits without a rest, or that the
-// front of the hole being cut serves; null, with nothing changed, for any other.
+// A small request that a released block or the front of the hole being cut
+// serves; null, with nothing changed, for any other.
 KZ_HOT void* KzPool::AllocQuickly(std::uint32_t need, std::size_t size) {
     if (need > kSmallHole) {
         return nullptr;
     }
     void* block = nullptr;
     if (const int list = released.Fitting(need); list >= 0) {
-        if (Whole(list, need))
-            block = HandOut(TakeReleased(list), size);
+        block = Reuse(list, need, size);
     } else if (CutsFront(need)) {
         block = CutFront(need, size);
     }
@@ -543,12 +542,6 @@ KZ_HOT void* KzPool::HandOut(KzBlockHeader* h, std::size_t size) {
     return h->Data();
 }
 
-// Whether the blocks of a released list hold need bytes with no room for a
-// block of their own beside them.
-bool KzPool::Whole(int list, std::uint32_t need) {
-    return 16 * static_cast<std::uint32_t>(list + 1) - need < kHeader + kMinimum;
-}
-
 // Whether a small request is cut from the front of the hole being cut: no
 // listed small hole fits it, and the hole keeps a block's worth after it.
 bool KzPool::CutsFront(std::uint32_t need) const {
@@ -568,7 +561,7 @@ KZ_HOT KzBlockHeader* KzPool::TakeReleased(int list) {
 
 // The latest released block of a list goes back into use; what it holds
 // beyond need waits as a released block of its own.
-void* KzPool::Reuse(int list, std::uint32_t need, std::size_t size) {
+KZ_HOT void* KzPool::Reuse(int list, std::uint32_t need, std::size_t size) {
     KzBlockHeader* const block = TakeReleased(list);
     if (KzBlockHeader* const rest = SplitOff(block, need, KzBlockHeader::kReleased)) {
         // Released blocks count as used to their neighbours: only the flags

@@ -197,7 +197,6 @@ private:
     void* AllocQuickly(std::uint32_t need, std::size_t size);
     void* AllocLocked(std::uint32_t need, std::size_t size);
     void* AllocInPages(std::uint32_t need, std::size_t size);
-    static bool Whole(int list, std::uint32_t need);
     bool CutsFront(std::uint32_t need) const;
     KzBlockHeader* TakeReleased(int list);
     void* AllocSearched(std::uint32_t need, std::size_t size);
