@@ -152,8 +152,10 @@ void* KzPool::PoolAlloc(std::size_t size, bool zero) {
     const std::uint32_t need = size == 0 ? kMinimum : RoundUp16(size);
     // With a single thread nothing else can hold the lock, and the most
     // frequent requests are served here without it in a few instructions.
-    void* block = KzPoolLock::OnlyThread() ? AllocQuickly(need, size) : nullptr;
-    if (block == nullptr) [[unlikely]] {
+    void* block = KzPoolLock::OnlyThread() ? AllocSmall(need, size) : nullptr;
+    if (block != nullptr) [[likely]] {
+        ++blocksInUse;
+    } else {
         block = AllocLocked(need, size);
     }
     if (zero) {
@@ -459,25 +461,9 @@ KzBlockHeader* KzPool::FindHole(std::uint32_t need) const {
     return block;
 }
 
-// A small request that a released block or the front of the hole being cut
-// serves; null, with nothing changed, for any other.
-KZ_HOT void* KzPool::AllocQuickly(std::uint32_t need, std::size_t size) {
-    if (need > kSmallHole) {
-        return nullptr;
-    }
-    void* block = nullptr;
-    if (const int list = released.Fitting(need); list >= 0) {
-        block = Reuse(list, need, size);
-    } else if (CutsFront(need)) {
-        block = CutFront(need, size);
-    }
-    blocksInUse += block != nullptr;
-    return block;
-}
-
-// The common small requests are served from a released block or the front
-// of the hole being cut; the rest search.
-void* KzPool::AllocInPages(std::uint32_t need, std::size_t size) {
+// A small request served from a released block or the front of the hole
+// being cut, without a search; null, with nothing changed, for any other.
+KZ_HOT void* KzPool::AllocSmall(std::uint32_t need, std::size_t size) {
     if (need <= kSmallHole) {
         if (const int list = released.Fitting(need); list >= 0) {
             return Reuse(list, need, size);
@@ -485,6 +471,13 @@ void* KzPool::AllocInPages(std::uint32_t need, std::size_t size) {
         if (CutsFront(need)) {
             return CutFront(need, size);
         }
+    }
+    return nullptr;
+}
+
+void* KzPool::AllocInPages(std::uint32_t need, std::size_t size) {
+    if (void* const block = AllocSmall(need, size)) {
+        return block;
     }
     return AllocSearched(need, size);
 }

@@ -42,7 +42,9 @@
 // block is released.
 //
 // Pools lock internally, so any thread may allocate and release; a pool must
-// not be closed while another thread still uses it.
+// not be closed while another thread still uses it. While the process has a
+// single thread, the small requests and releases that need no search, merge
+// or change of page are done without the lock in a few instructions.
 //
 // Under AddressSanitizer the pool poisons headers, free space and the slack
 // between a block's size and its capacity, so overruns and use after release
@@ -194,7 +196,7 @@ private:
         int Fitting(std::uint32_t need) const;
     };
 
-    void* AllocQuickly(std::uint32_t need, std::size_t size);
+    void* AllocSmall(std::uint32_t need, std::size_t size);
     void* AllocLocked(std::uint32_t need, std::size_t size);
     void* AllocInPages(std::uint32_t need, std::size_t size);
     bool CutsFront(std::uint32_t need) const;
