@@ -242,8 +242,13 @@ TVxStatus iDrawCornersCulled(IRRendererState* state, const TVxTriMeshData* mesh)
 }
 
 // Without culling every point is projected and given its uv, whatever the
-// slot kinds an earlier mesh left.
+// slot kinds an earlier mesh left. Under culling the projection would read
+// the slots before the face stage has marked them, so that style takes the
+// culled mode.
 TVxStatus iDrawCornersAll(IRRendererState* state, const TVxTriMeshData* mesh) {
+    if (state->backfacingStyle == kVxBackfacingStyleCulled) {
+        return iDrawCornersCulled(state, mesh);
+    }
     if (!iReserveCorners(state, mesh)) {
         return kVxFailure;
     }

@@ -10,6 +10,11 @@
 #include <string>
 #include <vector>
 
+// The format's part of a golden picture's name: "555" or "565".
+inline const char* KzFormatName(PlatPixelFormat format) {
+    return format == PlatPixelFormat::RGB555 ? "555" : "565";
+}
+
 // Compares a 16-bit picture with the golden PNG of that name (writing it
 // first with TVX_UPDATE_GOLDEN set); a differing picture is written beside
 // the test as NAME.actual.png.

@@ -329,6 +329,34 @@ const TAxTexturedVertex* Textured(PipelineRig& rig) {
     return IRArray_Data<TAxTexturedVertex>(rig.State()->texturedVertices);
 }
 
+// The all-corners mode asked for under culling: after a mesh that marked no
+// point as used, the front face still reaches the fill at the place the
+// culled mode gives it.
+TEST_F(TriMeshTest, TheAllCornersModeUnderCullingProjectsAsTheCulledMode) {
+    std::vector<TAxShadedVertex> expected;
+    for (const IRTriMeshPath path : {kIRTriMeshCornersCulled, kIRTriMeshCornersAll}) {
+        PipelineRig rig;
+        rig.State()->backfacingStyle = kVxBackfacingStyleCulled;
+        TestMesh m = FrontAndBack();
+        m.triangles = {{{0, 2, 1}}};
+        ASSERT_EQ(Draw(rig, m, kIRTriMeshCornersCulled), kVxSuccess);
+        ASSERT_EQ(rig.State()->insideTriangleCount, 0u);
+        m.triangles = {{{0, 1, 2}}};
+        ASSERT_EQ(Draw(rig, m, path), kVxSuccess);
+        ASSERT_EQ(rig.State()->insideTriangleCount, 1u) << path;
+        ASSERT_EQ(rig.State()->emitVertexCount, 3u) << path;
+        if (expected.empty()) {
+            expected.assign(Shaded(rig), Shaded(rig) + 3);
+            continue;
+        }
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(Shaded(rig)[i].x, expected[i].x) << i;
+            EXPECT_EQ(Shaded(rig)[i].y, expected[i].y) << i;
+            EXPECT_EQ(Shaded(rig)[i].z, expected[i].z) << i;
+        }
+    }
+}
+
 TEST_F(TriMeshTest, BackFacesAreLitByTheirOwnNormalUnlessFlipped) {
     for (const TVxBackfacingStyle style : {kVxBackfacingStyleBoth, kVxBackfacingStyleFlipped}) {
         PipelineRig rig;

@@ -18,18 +18,22 @@
 
 class KzHeadless {
 public:
-    explicit KzHeadless(PlatPixelFormat format = PlatPixelFormat::RGB565)
-        : display(PlatOpenHeadlessDisplay(format)) {
+    explicit KzHeadless(PlatPixelFormat format = PlatPixelFormat::RGB565) {
+        OpenDisplay(format);
         PlatFileSystem::Current().SetInstallRoot(dir / "install");
         PlatFileSystem::Current().SetUserRoot(dir / "user");
         std::filesystem::create_directories(dir / "install");
         std::filesystem::create_directories(dir / "user");
         locks = dir / "user";
         platform.clock = &clock;
-        platform.display = display.get();
         platform.input = &input;
         platform.dialogs = &dialogs;
         platform.lockFolder = locks.c_str();
+    }
+    // A fresh headless display in the format, which the game will draw into.
+    void OpenDisplay(PlatPixelFormat format) {
+        display = PlatOpenHeadlessDisplay(format);
+        platform.display = display.get();
     }
     void WriteConfig() const { std::ofstream(dir / "install/Tvx5.CFG", std::ios::binary) << '\x01'; }
     uint16_t FramePixel(int x, int y) const { return display->Frame()[y * 640 + x]; }

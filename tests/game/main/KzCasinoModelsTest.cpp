@@ -135,8 +135,7 @@ class KzCasinoPicture : public KzFrontEnd, public ::testing::WithParamInterface<
 protected:
     void SetUp() override {
         KzFrontEnd::SetUp();
-        host.display = PlatOpenHeadlessDisplay(GetParam());
-        host.platform.display = host.display.get();
+        host.OpenDisplay(GetParam());
         Start();
         NewGame();
     }
@@ -171,8 +170,8 @@ TEST_P(KzCasinoPicture, TheBoardPiecesAndArm) {
         piece.Render();
     }
     arm.model->Render();
-    KzExpectGolden(std::string("casino-3d-") + (GetParam() == PlatPixelFormat::RGB555 ? "555" : "565"),
-                   colour.data(), 480, 320, 960, GetParam());
+    KzExpectGolden(std::string("casino-3d-") + KzFormatName(GetParam()), colour.data(), 480, 320, 960,
+                   GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, KzCasinoPicture,

@@ -302,8 +302,7 @@ TEST_F(KzCasinoVisit, EscapeAsksAndLeaves) {
 class KzCasinoTablePicture : public KzCasinoVisit, public ::testing::WithParamInterface<PlatPixelFormat> {
 protected:
     void StartHeadless() override {
-        host.display = PlatOpenHeadlessDisplay(GetParam());
-        host.platform.display = host.display.get();
+        host.OpenDisplay(GetParam());
         Start();
         Prepare();
     }
@@ -326,8 +325,8 @@ TEST_P(KzCasinoTablePicture, TheTableWithItsBoardAndPieces) {
     ASSERT_TRUE(FramesUntil([&] { return table->state == KzCasinoTablePage::kFlight; }));
     Frames(40);
     const PlatPixelFormat format = GetParam();
-    KzExpectGolden(std::string("casino-table-") + (format == PlatPixelFormat::RGB555 ? "555" : "565"),
-                   host.display->Frame(), 640, 480, 1280, format);
+    KzExpectGolden(std::string("casino-table-") + KzFormatName(format), host.display->Frame(), 640, 480, 1280,
+                   format);
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, KzCasinoTablePicture,

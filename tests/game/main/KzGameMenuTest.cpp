@@ -375,8 +375,7 @@ class KzGameMenuPicture : public KzFrontEnd, public ::testing::WithParamInterfac
 protected:
     void SetUp() override {
         KzFrontEnd::SetUp();
-        host.display = PlatOpenHeadlessDisplay(GetParam());
-        host.platform.display = host.display.get();
+        host.OpenDisplay(GetParam());
         Start();
     }
 };
@@ -386,8 +385,8 @@ TEST_P(KzGameMenuPicture, ShowsItsPanelOverThePlay) {
     Frames(2);
     ASSERT_NE(OpenMenu(), nullptr);
     Frames(3);
-    KzExpectGolden(std::string("game-menu-") + (GetParam() == PlatPixelFormat::RGB555 ? "555" : "565"),
-                   host.display->Frame(), 640, 480, 1280, GetParam());
+    KzExpectGolden(std::string("game-menu-") + KzFormatName(GetParam()), host.display->Frame(), 640, 480,
+                   1280, GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, KzGameMenuPicture,

@@ -19,8 +19,7 @@ class KzItemPicture : public KzFrontEnd,
 protected:
     void SetUp() override {
         KzFrontEnd::SetUp();
-        host.display = PlatOpenHeadlessDisplay(std::get<1>(GetParam()));
-        host.platform.display = host.display.get();
+        host.OpenDisplay(std::get<1>(GetParam()));
         Start();
     }
     void TearDown() override { gKzInterfaceMgr->CloseAllPages(); }
@@ -67,8 +66,7 @@ TEST_P(KzItemPicture, ShowsThePage) {
     }
     Frames(12);
     const PlatPixelFormat format = std::get<1>(GetParam());
-    KzExpectGolden(name + std::string(format == PlatPixelFormat::RGB555 ? "555" : "565"),
-                   host.display->Frame(), 640, 480, 1280, format);
+    KzExpectGolden(std::string(name) + KzFormatName(format), host.display->Frame(), 640, 480, 1280, format);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -22,8 +22,7 @@ class KzMoneyPicture : public KzFrontEnd,
 protected:
     void SetUp() override {
         KzFrontEnd::SetUp();
-        host.display = PlatOpenHeadlessDisplay(std::get<1>(GetParam()));
-        host.platform.display = host.display.get();
+        host.OpenDisplay(std::get<1>(GetParam()));
         Start();
     }
     void TearDown() override { gKzInterfaceMgr->CloseAllPages(); }
@@ -61,8 +60,7 @@ TEST_P(KzMoneyPicture, ShowsThePage) {
     }
     Frames(3);
     const PlatPixelFormat format = std::get<1>(GetParam());
-    KzExpectGolden(name + std::string(format == PlatPixelFormat::RGB555 ? "555" : "565"),
-                   host.display->Frame(), 640, 480, 1280, format);
+    KzExpectGolden(std::string(name) + KzFormatName(format), host.display->Frame(), 640, 480, 1280, format);
     gKzInterfaceMgr->CloseAllPages();
 }
 

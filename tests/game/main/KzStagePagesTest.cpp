@@ -446,16 +446,15 @@ class KzStagePagePicture : public KzStagePages, public ::testing::WithParamInter
 protected:
     void SetUp() override {
         KzFrontEnd::SetUp();
-        host.display = PlatOpenHeadlessDisplay(GetParam());
-        host.platform.display = host.display.get();
+        host.OpenDisplay(GetParam());
         Start();
         NewGame();
         Frames(2);
     }
     void Expect(const std::string& name) {
         Frames(3);
-        KzExpectGolden(name + (GetParam() == PlatPixelFormat::RGB555 ? "-555" : "-565"),
-                       host.display->Frame(), 640, 480, 1280, GetParam());
+        KzExpectGolden(name + "-" + KzFormatName(GetParam()), host.display->Frame(), 640, 480, 1280,
+                       GetParam());
     }
 };
 

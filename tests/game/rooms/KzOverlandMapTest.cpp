@@ -837,8 +837,7 @@ protected:
         KzLiveGame::SetUp();
         std::filesystem::copy_file(TVX_TEST_MODULE, (host.dir / "install/WDATA/ROOMS") + "/STAGE780.DLL",
                                    std::filesystem::copy_options::overwrite_existing);
-        host.display = PlatOpenHeadlessDisplay(GetParam());
-        host.platform.display = host.display.get();
+        host.OpenDisplay(GetParam());
         Start();
         NewGame(0);
     }
@@ -856,8 +855,8 @@ TEST_P(KzOverlandPicture, TheMapShowsTheTokensPlacesAndTheLitLand) {
     boat->SetHeading(0.5);
     gKzOverlandMap->HeroToken()->SetHeading(2.0);
     Frames(3);
-    KzExpectGolden(std::string("overland-map") + (GetParam() == PlatPixelFormat::RGB555 ? "-555" : "-565"),
-                   host.display->Frame(), 640, 480, 1280, GetParam());
+    KzExpectGolden(std::string("overland-map") + "-" + KzFormatName(GetParam()), host.display->Frame(), 640,
+                   480, 1280, GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(BothFormats, KzOverlandPicture,
@@ -887,8 +886,7 @@ protected:
         }
         std::filesystem::copy_file(TVX_TEST_MODULE, (host.dir / "install/WDATA/ROOMS") + "/STAGE780.DLL",
                                    std::filesystem::copy_options::overwrite_existing);
-        host.display = PlatOpenHeadlessDisplay(PlatPixelFormat::RGB565);
-        host.platform.display = host.display.get();
+        host.OpenDisplay(PlatPixelFormat::RGB565);
         Start();
         NewGame(0);
         KzRoomTarget toMap{kMap, 0, 0};

@@ -359,15 +359,14 @@ class KzRoomPicture : public KzLiveGame, public ::testing::WithParamInterface<Pl
 protected:
     void SetUp() override {
         KzLiveGame::SetUp();
-        host.display = PlatOpenHeadlessDisplay(GetParam());
-        host.platform.display = host.display.get();
+        host.OpenDisplay(GetParam());
         Start();
         NewGame(0);
     }
     void TearDown() override { game.reset(); }
     void Expect(const std::string& name) {
-        KzExpectGolden("room-" + name + (GetParam() == PlatPixelFormat::RGB555 ? "-555" : "-565"),
-                       host.display->Frame(), 640, 480, 1280, GetParam());
+        KzExpectGolden("room-" + name + "-" + KzFormatName(GetParam()), host.display->Frame(), 640, 480, 1280,
+                       GetParam());
     }
 };
 

@@ -282,8 +282,7 @@ protected:
         renderer.ProjectParts();
         renderer.Draw();
         const char* kNames[] = {"flat", "smooth", "blended", "blended", "texel-alpha", "texel-alpha"};
-        const std::string name =
-            std::string("mesh-") + kNames[mode] + (format == PlatPixelFormat::RGB555 ? "-555" : "-565");
+        const std::string name = std::string("mesh-") + kNames[mode] + "-" + KzFormatName(format);
         KzExpectGolden(name, pixels.data(), kW, kH, kW * 2, format);
     }
 };

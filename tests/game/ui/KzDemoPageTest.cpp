@@ -122,7 +122,7 @@ void iPlay(KzGame& game) {
 
 TEST(KzDemoPage, AScriptedMouseAndKeyboardDriveEveryWidget) {
     for (PlatPixelFormat format : {PlatPixelFormat::RGB555, PlatPixelFormat::RGB565}) {
-        const std::string suffix = format == PlatPixelFormat::RGB555 ? "-555" : "-565";
+        const std::string suffix = std::string("-") + KzFormatName(format);
         Player player;
         player.steps = iReadScript(std::string(TVX_TEST_DATA) + "/demo-page.input");
         ASSERT_FALSE(player.steps.empty());

@@ -77,8 +77,7 @@ TEST(KzIconBar, BothLayoutsMatchTheirStoredFrames) {
             gKzInterfaceMgr->selectedSlot = 1;
             gKzInterfaceMgr->ActivatePanel();
             world.Frame(20);
-            const std::string name = std::string("panel-") + (large ? "b" : "a") +
-                                     (format == PlatPixelFormat::RGB555 ? "-555" : "-565");
+            const std::string name = std::string("panel-") + (large ? "b" : "a") + "-" + KzFormatName(format);
             KzExpectGolden(world.host.display->Frame(), name, format);
         }
     }

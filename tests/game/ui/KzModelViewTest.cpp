@@ -59,7 +59,7 @@ KzGameHooks iWithModels() {
 class KzModelViewTest : public ::testing::TestWithParam<PlatPixelFormat> {
 protected:
     KzModelViewTest() : world(GetParam(), KzUiWorld::kInterface, iWithModels()) {}
-    const char* Format() const { return GetParam() == PlatPixelFormat::RGB555 ? "555" : "565"; }
+    const char* Format() const { return KzFormatName(GetParam()); }
     // The view's rectangle of the frame surface.
     std::vector<uint16_t> Shown() {
         std::vector<uint16_t> out;

@@ -75,9 +75,7 @@ TEST(KzSpeechControl, NarrationAndCaptionMatchTheirStoredFrames) {
                                        KzVector{1, 0.9, 0.6});
         gKzInterfaceMgr->ShowCaption("You found 12 gold coins.", kWhite);
         world.Frame(20);
-        KzExpectGolden(world.host.display->Frame(),
-                       std::string("narration-") + (format == PlatPixelFormat::RGB555 ? "555" : "565"),
-                       format);
+        KzExpectGolden(world.host.display->Frame(), std::string("narration-") + KzFormatName(format), format);
     }
 }
 

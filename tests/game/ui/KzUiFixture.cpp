@@ -107,20 +107,5 @@ uint16_t KzDisplayColour(uint16_t c, bool is555) {
 }
 
 void KzExpectGolden(const uint16_t* frame, const std::string& name, PlatPixelFormat format) {
-    const std::string golden = std::string(TVX_GOLDEN_DIR) + "/" + name + ".png";
-    if (std::getenv("TVX_UPDATE_GOLDEN")) {
-        ASSERT_TRUE(PlatWritePng(golden, frame, 640, 480, 1280, format));
-    }
-    std::vector<uint32_t> expected;
-    int width = 0, height = 0;
-    ASSERT_TRUE(PlatReadPng(golden, expected, width, height)) << golden;
-    ASSERT_EQ(width * height, 640 * 480);
-    int differing = 0;
-    for (size_t i = 0; i < expected.size(); ++i) {
-        differing += PlatPixelToRgb(frame[i], format) != expected[i] ? 1 : 0;
-    }
-    if (differing != 0) {
-        PlatWritePng(name + ".actual.png", frame, 640, 480, 1280, format);
-    }
-    EXPECT_EQ(differing, 0) << name << ": see " << name << ".actual.png in the test folder";
+    KzExpectGolden(name, frame, 640, 480, 1280, format);
 }

@@ -8,6 +8,7 @@
 #include "game/frame/KzGame.h"
 #include "game/frame/KzResourceMgr.h"
 #include "game/frame/KzResourceNames.h"
+#include "tests/game/KzGolden.h"
 #include "tests/game/frame/KzGameFixture.h"
 #include "tools/formats/TvxPackageWriter.h"
 #include "tools/formats/TvxPictureWriter.h"

@@ -213,8 +213,8 @@ TEST(KzPageKit, AModuleBuildsAKitPageWhoseButtonReachesItsHandler) {
         EXPECT_EQ(page->viewFlag, 1);
         w.world.Frame();
         w.world.Frame();
-        KzExpectGolden(std::string("kit-page-") + (format == PlatPixelFormat::RGB555 ? "555" : "565"),
-                       w.world.host.display->Screen(), 640, 480, 1280, format);
+        KzExpectGolden(std::string("kit-page-") + KzFormatName(format), w.world.host.display->Screen(), 640,
+                       480, 1280, format);
         // A click on the button: element 2 of the page.
         auto* second = static_cast<KzElement*>(page->elements.First()->Next());
         ASSERT_NE(second, nullptr);

@@ -71,8 +71,8 @@ TEST(KzPictureEffects, OneFrameOfLightBoltGlowParticleAndSprite) {
         spells.DrawUnderlayEffects();
         spells.DrawEffects();
         particles.Draw();
-        KzExpectGolden(std::string("effects-frame-") + (format == PlatPixelFormat::RGB555 ? "555" : "565"),
-                       game.surface.pixels, 640, 416, game.surface.pitch, format);
+        KzExpectGolden(std::string("effects-frame-") + KzFormatName(format), game.surface.pixels, 640, 416,
+                       game.surface.pitch, format);
         game.surface.Unlock();
         EXPECT_EQ(view.dirtyTop[430], 300) << "the sprite marked what it drew";
         EXPECT_EQ(view.dirtyBottom[430], 348);

@@ -105,8 +105,7 @@ protected:
 
     void SetUp() override {
         KzFrontEnd::SetUp();
-        host.display = PlatOpenHeadlessDisplay(Format());
-        host.platform.display = host.display.get();
+        host.OpenDisplay(Format());
         Start();
         services = gKzRoomServices;
         hero = NewGame();
@@ -583,8 +582,8 @@ protected:
     PlatPixelFormat Format() const override { return GetParam(); }
     void Expect(const std::string& name) {
         Frames(2);
-        KzExpectGolden(name + (GetParam() == PlatPixelFormat::RGB555 ? "-555" : "-565"),
-                       host.display->Frame(), 640, 480, 1280, GetParam());
+        KzExpectGolden(name + "-" + KzFormatName(GetParam()), host.display->Frame(), 640, 480, 1280,
+                       GetParam());
     }
 };
 
