@@ -150,11 +150,13 @@ void* KzPool::PoolAlloc(std::size_t size, bool zero) {
         return AllocateOwnBlock(size, zero, false);
     }
     const std::uint32_t need = size == 0 ? kMinimum : RoundUp16(size);
-    void* block;
-    {
-        const std::lock_guard<KzPoolLock> guard(lock);
-        block = AllocInPages(need, size);
+    // With a single thread nothing else can hold the lock, and the most
+    // frequent requests are served here without it in a few instructions.
+    void* block = KzPoolLock::OnlyThread() ? AllocSmall(need, size) : nullptr;
+    if (block != nullptr) [[likely]] {
         ++blocksInUse;
+    } else {
+        block = AllocLocked(need, size);
     }
     if (zero) {
         std::memset(block, 0, size);
@@ -452,16 +454,30 @@ KzBlockHeader* KzPool::FindHole(std::uint32_t need) const {
     return carveFits && (hole == nullptr || carve < hole) ? carve : hole;
 }
 
-// The common small requests are served here, inside PoolAlloc, from a
-// released block or the front of the hole being cut; the rest search.
-KZ_HOT void* KzPool::AllocInPages(std::uint32_t need, std::size_t size) {
+[[gnu::noinline]] void* KzPool::AllocLocked(std::uint32_t need, std::size_t size) {
+    const std::lock_guard<KzPoolLock> guard(lock);
+    void* const block = AllocInPages(need, size);
+    ++blocksInUse;
+    return block;
+}
+
+// A small request served from a released block or the front of the hole
+// being cut, without a search; null, with nothing changed, for any other.
+KZ_HOT void* KzPool::AllocSmall(std::uint32_t need, std::size_t size) {
     if (need <= kSmallHole) {
         if (const int list = released.Fitting(need); list >= 0) {
             return Reuse(list, need, size);
         }
-        if (smallHoles.listed == 0 && carve != nullptr && CapacityOf(carve) >= need + kHeader + kMinimum) {
+        if (CutsFront(need)) {
             return CutFront(need, size);
         }
+    }
+    return nullptr;
+}
+
+void* KzPool::AllocInPages(std::uint32_t need, std::size_t size) {
+    if (void* const block = AllocSmall(need, size)) {
+        return block;
     }
     return AllocSearched(need, size);
 }
@@ -519,21 +535,36 @@ KZ_HOT void* KzPool::HandOut(KzBlockHeader* h, std::size_t size) {
     return h->Data();
 }
 
+// Whether a small request is cut from the front of the hole being cut: no
+// listed small hole fits it, and the hole keeps a block's worth after it.
+bool KzPool::CutsFront(std::uint32_t need) const {
+    return smallHoles.Fitting(need) < 0 && carve != nullptr && CapacityOf(carve) >= need + kHeader + kMinimum;
+}
+
+// The latest released block of a list leaves it (header open after).
+KZ_HOT KzBlockHeader* KzPool::TakeReleased(int list) {
+    KzBlockHeader* const block = released.heads[list];
+    released.Remove(block, 16 * static_cast<std::uint32_t>(list + 1));
+    // The next request of this size reads the next block's header.
+    if (KzBlockHeader* const following = released.heads[list])
+        __builtin_prefetch(following, 1);
+    --Open(block)->page->waiting;
+    return block;
+}
+
 // The latest released block of a list goes back into use; what it holds
 // beyond need waits as a released block of its own.
 KZ_HOT void* KzPool::Reuse(int list, std::uint32_t need, std::size_t size) {
-    KzBlockHeader* const block = released.heads[list];
-    released.Remove(block, 16 * static_cast<std::uint32_t>(list + 1));
-    Open(block);
+    KzBlockHeader* const block = TakeReleased(list);
     if (KzBlockHeader* const rest = SplitOff(block, need, KzBlockHeader::kReleased)) {
-        // Released blocks count as used to their neighbours: only the flags move.
+        // Released blocks count as used to their neighbours: only the flags
+        // move, and the page's count of waiting blocks is the same again.
+        ++block->page->waiting;
         rest->nextFree = block->nextFree;
         block->nextFree = 0;
         const std::uint32_t restCapacity = rest->capacity;
         Seal(rest);
         released.Push(rest, restCapacity);
-    } else {
-        --block->page->waiting;
     }
     return HandOut(block, size);
 }
@@ -661,19 +692,37 @@ void KzPool::PoolFree(void* block) noexcept {
     }
     KzBlockHeader* const h = KzBlockHeader::Of(block);
     const Seen seen = Peek(h);
-    if (seen.inUse != KzBlockHeader::kInUse) {
+    if (seen.inUse != KzBlockHeader::kInUse) [[unlikely]] {
         Abort("block released twice or not from a pool");
     }
-    if ((seen.ownFlags & KzBlockHeader::kOwnAllocation) != 0) {
-        // Locking is advisory and never done, so there is nothing to unlock.
-        Open(h)->inUse = KzBlockHeader::kFree;
-        std::free(seen.owner);
+    if ((seen.ownFlags & KzBlockHeader::kOwnAllocation) != 0) [[unlikely]] {
+        FreeOwnBlock(h, seen.owner);
         return;
     }
+    // The most frequent release, a small block of a live pool whose page and
+    // pool keep other blocks in use, is done here in a few instructions, so
+    // that many releases of uncached blocks can wait on memory at once. With a
+    // single thread nothing else can hold the lock, and the header may be
+    // opened before it would be taken.
+    auto* const page = static_cast<KzPoolPage*>(seen.owner);
+    KzPool* const pool = page->pool;
+    if (pool != nullptr && KzPoolLock::OnlyThread() && pool->Park(Open(h), page)) [[likely]] {
+        return;
+    }
+    ReleaseLocked(h);
+}
+
+[[gnu::noinline]] void KzPool::FreeOwnBlock(KzBlockHeader* h, void* systemBase) noexcept {
+    // Locking is advisory and never done, so there is nothing to unlock.
+    Open(h)->inUse = KzBlockHeader::kFree;
+    std::free(systemBase);
+}
+
+[[gnu::noinline]] void KzPool::ReleaseLocked(KzBlockHeader* h) noexcept {
     // Pages cut loose by their closed pool share one lock: blocks on them may
     // still be released from several threads.
     static constinit KzPoolLock loosePages;
-    KzPool* const pool = static_cast<KzPoolPage*>(seen.owner)->pool;
+    KzPool* const pool = static_cast<KzPoolPage*>(Peek(h).owner)->pool;
     const std::lock_guard<KzPoolLock> guard(pool != nullptr ? pool->lock : loosePages);
     ReleaseInPage(Open(h));
 }
@@ -699,7 +748,7 @@ void Absorb(KzBlockHeader* low, KzBlockHeader* high) {
 
 // The last block in use of a live pool restarts it at once. Otherwise a small
 // block waits unmerged; any other is merged at once.
-KZ_HOT void KzPool::ReleaseInPage(KzBlockHeader* block) {
+void KzPool::ReleaseInPage(KzBlockHeader* block) {
     KzPoolPage* const page = block->page;
     KzPool* const pool = page->pool; // null on a page cut loose: its holes are filed nowhere
     --page->used;
@@ -712,16 +761,34 @@ KZ_HOT void KzPool::ReleaseInPage(KzBlockHeader* block) {
     }
     const std::uint32_t capacity = block->capacity;
     if (pool != nullptr && capacity <= kSmallHole) {
-        block->inUse = KzBlockHeader::kReleased;
-        ++page->waiting;
-        HidePayload(block);
-        Seal(block);
-        pool->released.Push(block, capacity);
+        pool->Wait(block, page, capacity);
         if (page->used == 0)
             pool->BecomeIdle(page);
         return;
     }
     Merge(block);
+}
+
+// A small block (header open) that is neither its page's nor its pool's last
+// in use waits unmerged; anything else is left to ReleaseInPage untouched.
+KZ_HOT bool KzPool::Park(KzBlockHeader* block, KzPoolPage* page) {
+    const std::uint32_t capacity = block->capacity;
+    if (capacity > kSmallHole || page->used == 1 || blocksInUse == 1) {
+        return false;
+    }
+    --page->used;
+    --blocksInUse;
+    Wait(block, page, capacity);
+    return true;
+}
+
+// Block (header open, in use until now) waits in the list of its capacity.
+KZ_HOT void KzPool::Wait(KzBlockHeader* block, KzPoolPage* page, std::uint32_t capacity) {
+    block->inUse = KzBlockHeader::kReleased;
+    ++page->waiting;
+    HidePayload(block);
+    Seal(block);
+    released.Push(block, capacity);
 }
 
 // A page left with no block in use but released blocks waiting is kept as

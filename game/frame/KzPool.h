@@ -42,7 +42,9 @@
 // block is released.
 //
 // Pools lock internally, so any thread may allocate and release; a pool must
-// not be closed while another thread still uses it.
+// not be closed while another thread still uses it. While the process has a
+// single thread, the small requests and releases that need no search, merge
+// or change of page are done without the lock in a few instructions.
 //
 // Under AddressSanitizer the pool poisons headers, free space and the slack
 // between a block's size and its capacity, so overruns and use after release
@@ -76,8 +78,7 @@ public:
         if (!OnlyThread())
             held.store(false, std::memory_order_release);
     }
-
-private:
+    // Whether the process has a single thread.
     static bool OnlyThread() noexcept {
 #if KZ_KNOWS_SINGLE_THREADED
         return __libc_single_threaded != 0;
@@ -85,6 +86,8 @@ private:
         return false;
 #endif
     }
+
+private:
     void Wait() noexcept;
     std::atomic<bool> held{false};
 };
@@ -193,7 +196,11 @@ private:
         int Fitting(std::uint32_t need) const;
     };
 
+    void* AllocSmall(std::uint32_t need, std::size_t size);
+    void* AllocLocked(std::uint32_t need, std::size_t size);
     void* AllocInPages(std::uint32_t need, std::size_t size);
+    bool CutsFront(std::uint32_t need) const;
+    KzBlockHeader* TakeReleased(int list);
     void* AllocSearched(std::uint32_t need, std::size_t size);
     void* HandOut(KzBlockHeader* h, std::size_t size);
     void* Reuse(int list, std::uint32_t need, std::size_t size);
@@ -207,7 +214,11 @@ private:
     void Unfile(KzBlockHeader* hole, std::uint32_t capacity);
     void Refile(KzBlockHeader* from, std::uint32_t fromCapacity, KzBlockHeader* to, std::uint32_t capacity);
     KzPoolPage* NewPage();
+    static void FreeOwnBlock(KzBlockHeader* header, void* systemBase) noexcept;
+    static void ReleaseLocked(KzBlockHeader* header) noexcept;
     static void ReleaseInPage(KzBlockHeader* header);
+    bool Park(KzBlockHeader* block, KzPoolPage* page);
+    void Wait(KzBlockHeader* block, KzPoolPage* page, std::uint32_t capacity);
     static void Merge(KzBlockHeader* header);
     void BecomeIdle(KzPoolPage* page);
     void LeaveIdle(KzPoolPage* page);

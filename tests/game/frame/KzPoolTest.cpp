@@ -390,6 +390,48 @@ TEST(KzPool, RandomTrafficThatEmptiesPagesKeepsTheFilingConsistent) {
     }
 }
 
+// While the process has one thread the pool serves its most frequent requests
+// and releases without its lock; once another thread has run it takes the lock
+// on every call. The same traffic gives the same blocks either way.
+TEST(KzPool, TrafficGivesTheSameBlocksWithOneThreadOrSeveral) {
+    const auto run = [] {
+        KzPool pool("Test", 0x10000);
+        KzRandom random(4747);
+        std::vector<char*> live;
+        std::vector<std::ptrdiff_t> offsets; // from a first block, all in one page
+        char* const first = Alloc(pool, 16);
+        for (int step = 0; step < 5000; ++step) {
+            if (live.size() < 100 && (live.empty() || random.Random(100) < 55)) {
+                const auto size = static_cast<std::size_t>(
+                    random.Random(10) == 0 ? KzPool::kSmallHole + random.RandomInclusive(300)
+                                           : random.RandomInclusive(200));
+                live.push_back(Alloc(pool, size));
+                offsets.push_back(live.back() - first);
+            } else {
+                const auto at =
+                    static_cast<std::size_t>(random.Random(static_cast<std::int32_t>(live.size())));
+                KzPool::PoolFree(live[at]);
+                live[at] = live.back();
+                live.pop_back();
+            }
+            EXPECT_TRUE(pool.FilingIsConsistent()) << "step " << step;
+            EXPECT_EQ(pool.BlocksInUse(), live.size() + 1) << "step " << step;
+        }
+        EXPECT_EQ(pool.PageCount(), 1u);
+        for (char* p : live)
+            KzPool::PoolFree(p);
+        KzPool::PoolFree(first);
+        EXPECT_EQ(pool.PageCount(), 0u);
+        return offsets;
+    };
+    if (!KzPoolLock::OnlyThread())
+        GTEST_SKIP() << "another thread has run in this process before";
+    const std::vector<std::ptrdiff_t> alone = run();
+    std::thread([] {}).join();
+    ASSERT_FALSE(KzPoolLock::OnlyThread());
+    EXPECT_EQ(run(), alone);
+}
+
 // Neighbouring blocks of one page released from several threads at once: each
 // release merges with free neighbours, whose headers other threads are reading.
 TEST(KzPool, ReleasesFromSeveralThreadsShareOnePageSafely) {
