@@ -105,6 +105,12 @@ struct Vec {
     }
     // The lanes in reverse order.
     static I Reverse32(I a) { return _mm_shuffle_epi32(a, 0x1B); }
+    // kLanes 16-bit words, zero-extended into 32-bit lanes in pixel order, and
+    // back from lanes of 0 to 65535.
+    static I LoadWords(const void* p) {
+        return _mm_unpacklo_epi16(_mm_loadl_epi64(static_cast<const __m128i*>(p)), Zero());
+    }
+    static void StoreWords(void* p, I v) { _mm_storel_epi64(static_cast<__m128i*>(p), PackU16(v, v)); }
 
     // Single-precision lanes, for the texel walk.
     using F = __m128;
@@ -195,6 +201,15 @@ struct Vec {
     }
     static I Reverse32(I a) {
         return _mm256_permutevar8x32_epi32(a, _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0));
+    }
+    static I LoadWords(const void* p) {
+        return _mm256_cvtepu16_epi32(_mm_loadu_si128(static_cast<const __m128i*>(p)));
+    }
+    // Packing repeats each half's four words; the first and third quarters
+    // hold the eight in order.
+    static void StoreWords(void* p, I v) {
+        const I packed = _mm256_permute4x64_epi64(_mm256_packus_epi32(v, v), 0x08);
+        _mm_storeu_si128(static_cast<__m128i*>(p), _mm256_castsi256_si128(packed));
     }
 
     static I Gather32(const uint8_t* base, I idx) {

@@ -170,22 +170,33 @@ template <class Store, class Depth> struct AxSwShadedRows {
     }
 };
 
-inline void AxSwColourLinears(const AxSwTriangle& t, AxSwLinear (&c)[3]) {
+// The red, green and blue values at T, M, B, in ch[0] to ch[2].
+inline void AxSwColourValues(const AxSwTriangle& t, float (*ch)[3]) {
     const AxSwVertexIn* v[3] = {t.top, t.mid, t.bot};
-    float ch[3][3];
     for (int i = 0; i < 3; ++i) {
         ch[0][i] = AxSwColourValue(v[i]->red);
         ch[1][i] = AxSwColourValue(v[i]->green);
         ch[2][i] = AxSwColourValue(v[i]->blue);
     }
-    for (int k = 0; k < 3; ++k)
-        c[k] = AxSwMakeLinear(t, ch[k][0], ch[k][1], ch[k][2]);
+}
+
+inline void AxSwColourLinears(const AxSwTriangle& t, AxSwLinear (&c)[3]) {
+    float ch[3][3];
+    AxSwColourValues(t, ch);
+    AxSwMakeLinears(t, ch, c);
+}
+
+inline void AxSwDepthValues(const AxSwRaster& ras, const AxSwTriangle& t, uint32_t flags, float (&z)[3]) {
+    const double bias = AxSwBiasedDepth(ras, flags);
+    z[0] = AxSwDepthValue(t.top->z, bias);
+    z[1] = AxSwDepthValue(t.mid->z, bias);
+    z[2] = AxSwDepthValue(t.bot->z, bias);
 }
 
 inline AxSwLinear AxSwDepthLinear(const AxSwRaster& ras, const AxSwTriangle& t, uint32_t flags) {
-    const double bias = AxSwBiasedDepth(ras, flags);
-    return AxSwMakeLinear(t, AxSwDepthValue(t.top->z, bias), AxSwDepthValue(t.mid->z, bias),
-                          AxSwDepthValue(t.bot->z, bias));
+    float z[3];
+    AxSwDepthValues(ras, t, flags, z);
+    return AxSwMakeLinear(t, z[0], z[1], z[2]);
 }
 
 // The body of a shaded member: Store for its tested (and depth-free) loops,
@@ -197,10 +208,17 @@ template <template <class, class> class Rows, class Store, class StoreAlways, bo
     AxSwTriangle t;
     if (!AxSwStoreFits<Store>(ras) || !AxSwSetUpTriangle(p0, p1, p2, t))
         return;
-    AxSwLinear c[3];
-    AxSwColourLinears(t, c);
+    // Red, green, blue and depth side by side: the depth values are unused
+    // without depth.
     const bool useDepth = kDepth && ras.HasDepth();
-    const AxSwDepthWalk depth{useDepth ? AxSwDepthLinear(ras, t, flags) : AxSwLinear{}};
+    float v[4][3] = {};
+    AxSwColourValues(t, v);
+    if (useDepth)
+        AxSwDepthValues(ras, t, flags, v[3]);
+    AxSwLinear l[4];
+    AxSwMakeLinears(t, v, l);
+    const AxSwLinear c[3] = {l[0], l[1], l[2]};
+    const AxSwDepthWalk depth{useDepth ? l[3] : AxSwLinear{}};
     AxSwWithDepth<false>(ras, useDepth, [&](auto op) {
         using Op = decltype(op);
         if constexpr (Op::kBytes != 0 && std::is_same_v<Op, AxSwDepthOp<Op::kBytes, true>>) {
@@ -225,7 +243,9 @@ struct AxSwLightWalk {
 
 inline void AxSwLightLinears(const AxSwRaster& ras, const AxSwTriangle& t, AxSwLightWalk& w) {
     const AxSwVertexIn* v[3] = {t.top, t.mid, t.bot};
-    float d[3], h[3];
+    float dh[2][3];
+    float(&d)[3] = dh[0];
+    float(&h)[3] = dh[1];
     for (int i = 0; i < 3; ++i) {
         if (ras.textureMode & 1) {
             const double sum = static_cast<double>(v[i]->diffuseRed) + v[i]->diffuseGreen + v[i]->diffuseBlue;
@@ -241,8 +261,10 @@ inline void AxSwLightLinears(const AxSwRaster& ras, const AxSwTriangle& t, AxSwL
             h[i] = kAxSwColourBias;
         }
     }
-    w.d = AxSwMakeLinear(t, d[0], d[1], d[2]);
-    w.h = AxSwMakeLinear(t, h[0], h[1], h[2]);
+    AxSwLinear l[2];
+    AxSwMakeLinears(t, dh, l);
+    w.d = l[0];
+    w.h = l[1];
 }
 
 // One lit channel: the texel scaled in 128ths and raised, saturated.

@@ -6,6 +6,10 @@
 
 #include "raster/sw/AxSwRaster.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 // Edge positions are 14.18 fixed point: pixel column = position >> 18,
 // rounding toward minus infinity. They are kept in 64 bits: a context may be
 // 32767 pixels wide, and 32767 x 2^18 is near 2^33; sums wrap harmlessly at
@@ -59,6 +63,49 @@ inline AxSwLinear AxSwMakeLinear(const AxSwTriangle& t, float vT, float vM, floa
     l.edge = AxSwTruncU(vT + t.fracT * (static_cast<double>(vB) - vT) / height);
     l.rowStep = AxSwTruncU((static_cast<double>(vB) - vT) / height);
     return l;
+}
+
+// The linears of n values given at T, M, B: v[k] = {vT, vM, vB}. Where the
+// processor has vectors of doubles, two values go side by side through the
+// same operations in the same order as AxSwMakeLinear, so the results are
+// the same; a conversion outside the 32-bit range takes AxSwTruncU's way.
+template <int n>
+inline void AxSwMakeLinears(const AxSwTriangle& t, const float (&v)[n][3], AxSwLinear (&l)[n]) {
+    int k = 0;
+#if defined(__SSE2__)
+    const __m128d height = _mm_set1_pd(t.dyBT), inv = _mm_set1_pd(t.inv), frac = _mm_set1_pd(t.fracT);
+    const __m128d dyMB = _mm_set1_pd(t.dyMB), dyMT = _mm_set1_pd(t.dyMT);
+    const __m128d low = _mm_set1_pd(-2147483649.0), high = _mm_set1_pd(2147483648.0);
+    for (; k + 1 < n; k += 2) {
+        const __m128d vT = _mm_setr_pd(v[k][0], v[k + 1][0]), vM = _mm_setr_pd(v[k][1], v[k + 1][1]),
+                      vB = _mm_setr_pd(v[k][2], v[k + 1][2]);
+        const __m128d d = _mm_sub_pd(vB, vT);
+        const __m128d pixel = _mm_mul_pd(
+            inv, _mm_sub_pd(_mm_add_pd(_mm_mul_pd(vT, dyMB), _mm_mul_pd(vM, height)), _mm_mul_pd(vB, dyMT)));
+        const __m128d edge = _mm_add_pd(vT, _mm_div_pd(_mm_mul_pd(frac, d), height));
+        const __m128d row = _mm_div_pd(d, height);
+        const __m128d within =
+            _mm_and_pd(_mm_and_pd(_mm_cmpgt_pd(pixel, low), _mm_cmplt_pd(pixel, high)),
+                       _mm_and_pd(_mm_and_pd(_mm_cmpgt_pd(edge, low), _mm_cmplt_pd(edge, high)),
+                                  _mm_and_pd(_mm_cmpgt_pd(row, low), _mm_cmplt_pd(row, high))));
+        if (_mm_movemask_pd(within) != 3) {
+            l[k] = AxSwMakeLinear(t, v[k][0], v[k][1], v[k][2]);
+            l[k + 1] = AxSwMakeLinear(t, v[k + 1][0], v[k + 1][1], v[k + 1][2]);
+            continue;
+        }
+        alignas(16) uint32_t out[3][4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(out[0]), _mm_cvttpd_epi32(pixel));
+        _mm_store_si128(reinterpret_cast<__m128i*>(out[1]), _mm_cvttpd_epi32(edge));
+        _mm_store_si128(reinterpret_cast<__m128i*>(out[2]), _mm_cvttpd_epi32(row));
+        for (int j = 0; j < 2; ++j) {
+            l[k + j].pixelStep = out[0][j];
+            l[k + j].edge = out[1][j];
+            l[k + j].rowStep = out[2][j];
+        }
+    }
+#endif
+    for (; k < n; ++k)
+        l[k] = AxSwMakeLinear(t, v[k][0], v[k][1], v[k][2]);
 }
 
 // Set-up stage 1, sort: T, M, B by ascending y, stable in the order P1, P0,

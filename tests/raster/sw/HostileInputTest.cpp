@@ -2,7 +2,10 @@
 // routine write outside its buffers or read outside its texture.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "raster/sw/AxSwDrawRoutines.h"
+#include "raster/sw/TriangleSetup.h"
 #include "tests/raster/sw/AxSwTestTarget.h"
 
 namespace {
@@ -45,6 +48,40 @@ TEST(AxSwHostileInput, HundredThousandTrianglesStayInsideTheirBuffers) {
             ASSERT_TRUE(t.GuardsIntact()) << "member " << m << " depth " << depthBytes;
         }
     }
+}
+
+// The linears worked out side by side are those worked out one at a time,
+// for ordinary, thin and hostile triangles and values, steps beyond 32 bits
+// and not-a-number included.
+TEST(AxSwHostileInput, LinearsSideBySideAreTheLinearsOneAtATime) {
+    std::mt19937 rng(47);
+    std::uniform_real_distribution<float> unit(0, 1);
+    int compared = 0;
+    for (int n = 0; n < 200000; ++n) {
+        const int kind = n % 3;
+        auto vertex = [&] {
+            AxSwVertexIn v = kind == 0 ? HostileVertex(rng) : V(40 * unit(rng), 40 * unit(rng), 0, 0, 0);
+            if (kind == 2)
+                v.y = std::floor(v.y) + 0.5f + unit(rng) * 0.01f; // thin: rows barely covered
+            return v;
+        };
+        const AxSwVertexIn a = vertex(), b = vertex(), c = vertex();
+        AxSwTriangle t;
+        if (!AxSwSetUpTriangle(a, b, c, t))
+            continue;
+        float v[5][3];
+        for (auto& value : v)
+            for (float& f : value)
+                f = kind == 0 ? Hostile(rng, 1e6f) : 300.0f * unit(rng) - 20.0f;
+        AxSwLinear side[5];
+        AxSwMakeLinears(t, v, side);
+        for (int k = 0; k < 5; ++k) {
+            const AxSwLinear one = AxSwMakeLinear(t, v[k][0], v[k][1], v[k][2]);
+            ASSERT_EQ(std::memcmp(&one, &side[k], sizeof one), 0) << "triangle " << n << " value " << k;
+        }
+        ++compared;
+    }
+    EXPECT_GT(compared, 50000);
 }
 
 TEST(AxSwHostileInput, PointsLinesAndBitmapsStayInsideTheirBuffers) {

@@ -67,13 +67,16 @@ struct PathCase {
     // three vertices and rows on quarter pixels, so that the products of the
     // set-up are exact and Q does not change along a span.
     bool affine;
+    // Triangles about a dozen pixels across, whose rows are mostly shorter
+    // than a vector window.
+    bool small;
 };
 
 inline std::string Describe(const PathCase& c) {
     return std::to_string(c.width) + "x" + std::to_string(c.height) + " depth " +
            std::to_string(c.depthBytes) + "/" + std::to_string(c.depthTest) + " mode " +
            std::to_string(c.textureMode) + " texture " + std::to_string(c.texture) + " palettised " +
-           std::to_string(c.palettised) + (c.affine ? " affine" : "");
+           std::to_string(c.palettised) + (c.affine ? " affine" : "") + (c.small ? " small" : "");
 }
 
 // Draws the case's triangles with fn on a target of the given pixel type on
@@ -99,6 +102,13 @@ inline std::unique_ptr<TestTarget> DrawPathCase(AxSwRasterTriFn fn, int32_t pixe
                 p.wInverse = std::round(v[0].wInverse * 8.0f) / 8.0f;
                 p.y = std::round(p.y * 4.0f) / 4.0f;
             }
+        if (c.small) {
+            const float sx = std::min(1.0f, 12.0f / w), sy = std::min(1.0f, 12.0f / h);
+            for (AxSwVertexIn& p : v) {
+                p.x = v[0].x + (p.x - v[0].x) * sx;
+                p.y = v[0].y + (p.y - v[0].y) * sy;
+            }
+        }
         fn(t->ras, v[0], v[1], v[2], rng() & 1);
     }
     return t;
@@ -127,6 +137,7 @@ inline ::testing::AssertionResult PathsAgree(AxSwRasterTriFn fn, int32_t pixelTy
         c.texture = std::uniform_int_distribution<int32_t>(0, 3)(rng);
         c.seed = static_cast<uint32_t>(rng());
         c.affine = n % 4 == 1;
+        c.small = n % 8 == 3;
         std::unique_ptr<TestTarget> reference;
         for (AxSwSpanPath path : paths) {
             const SpanPathInUse use(path);
