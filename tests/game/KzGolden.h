@@ -43,3 +43,8 @@ inline void KzExpectGolden(const std::string& name, const uint16_t* pixels, int 
     }
     EXPECT_EQ(differing, 0) << "see " << name << ".actual.png in the test folder";
 }
+
+// The same for a 640 x 480 frame of the game's display.
+inline void KzExpectGolden(const uint16_t* frame, const std::string& name, PlatPixelFormat format) {
+    KzExpectGolden(name, frame, 640, 480, 1280, format);
+}

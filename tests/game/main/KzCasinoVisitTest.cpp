@@ -325,8 +325,7 @@ TEST_P(KzCasinoTablePicture, TheTableWithItsBoardAndPieces) {
     ASSERT_TRUE(FramesUntil([&] { return table->state == KzCasinoTablePage::kFlight; }));
     Frames(40);
     const PlatPixelFormat format = GetParam();
-    KzExpectGolden(std::string("casino-table-") + KzFormatName(format), host.display->Frame(), 640, 480, 1280,
-                   format);
+    KzExpectGolden(host.display->Frame(), std::string("casino-table-") + KzFormatName(format), format);
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, KzCasinoTablePicture,

@@ -385,8 +385,7 @@ TEST_P(KzGameMenuPicture, ShowsItsPanelOverThePlay) {
     Frames(2);
     ASSERT_NE(OpenMenu(), nullptr);
     Frames(3);
-    KzExpectGolden(std::string("game-menu-") + KzFormatName(GetParam()), host.display->Frame(), 640, 480,
-                   1280, GetParam());
+    KzExpectGolden(host.display->Frame(), std::string("game-menu-") + KzFormatName(GetParam()), GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, KzGameMenuPicture,

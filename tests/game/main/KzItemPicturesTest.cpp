@@ -66,7 +66,7 @@ TEST_P(KzItemPicture, ShowsThePage) {
     }
     Frames(12);
     const PlatPixelFormat format = std::get<1>(GetParam());
-    KzExpectGolden(std::string(name) + KzFormatName(format), host.display->Frame(), 640, 480, 1280, format);
+    KzExpectGolden(host.display->Frame(), std::string(name) + KzFormatName(format), format);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -60,7 +60,7 @@ TEST_P(KzMoneyPicture, ShowsThePage) {
     }
     Frames(3);
     const PlatPixelFormat format = std::get<1>(GetParam());
-    KzExpectGolden(std::string(name) + KzFormatName(format), host.display->Frame(), 640, 480, 1280, format);
+    KzExpectGolden(host.display->Frame(), std::string(name) + KzFormatName(format), format);
     gKzInterfaceMgr->CloseAllPages();
 }
 

@@ -266,8 +266,8 @@ TEST_P(KzSessionScreenPicture, ShowsThePlayersTheirProgressAndTheirLines) {
     gCarrier->QueueMessage(2, hello, sizeof hello);
     Frames(7); // rooms 0-240 are empty; two frames of four piles in 250
     EXPECT_EQ(Net().FindPlayer(2)->transferCounter, 8);
-    KzExpectGolden(std::string("host-session-") + KzFormatName(GetParam()), host.display->Frame(), 640, 480,
-                   1280, GetParam());
+    KzExpectGolden(host.display->Frame(), std::string("host-session-") + KzFormatName(GetParam()),
+                   GetParam());
 }
 
 TEST_P(KzSessionScreenPicture, ShowsTheJoinersScreenWithTheHostsCountAndLine) {
@@ -278,8 +278,8 @@ TEST_P(KzSessionScreenPicture, ShowsTheJoinersScreenWithTheHostsCountAndLine) {
     const uint8_t hello[10] = {3, 0, 0, 0, 'h', 'e', 'l', 'l', 'o', 0};
     gCarrier->QueueMessage(1, hello, sizeof hello);
     Frames(2);
-    KzExpectGolden(std::string("join-session-") + KzFormatName(GetParam()), host.display->Frame(), 640, 480,
-                   1280, GetParam());
+    KzExpectGolden(host.display->Frame(), std::string("join-session-") + KzFormatName(GetParam()),
+                   GetParam());
 }
 
 // In play the room goes on beneath a page that leaves it in view; the page
@@ -298,8 +298,7 @@ TEST_P(KzSessionScreenPicture, TheHostLeftNoticeLiesAboveTheHeroInPlay) {
     gCarrier->QueuePlayerDestroyed(1);
     Frames(10);
     ASSERT_NE(Top<KzHostLeftPage>(), nullptr);
-    KzExpectGolden(std::string("host-left-") + KzFormatName(GetParam()), host.display->Frame(), 640, 480,
-                   1280, GetParam());
+    KzExpectGolden(host.display->Frame(), std::string("host-left-") + KzFormatName(GetParam()), GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, KzSessionScreenPicture,

@@ -32,8 +32,7 @@ protected:
     }
     void Expect(const std::string& name) {
         Frames(3);
-        KzExpectGolden(name + "-" + KzFormatName(GetParam()), host.display->Frame(), 640, 480, 1280,
-                       GetParam());
+        KzExpectGolden(host.display->Frame(), name + "-" + KzFormatName(GetParam()), GetParam());
     }
 };
 

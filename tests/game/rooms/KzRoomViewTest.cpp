@@ -365,8 +365,7 @@ protected:
     }
     void TearDown() override { game.reset(); }
     void Expect(const std::string& name) {
-        KzExpectGolden("room-" + name + "-" + KzFormatName(GetParam()), host.display->Frame(), 640, 480, 1280,
-                       GetParam());
+        KzExpectGolden(host.display->Frame(), "room-" + name + "-" + KzFormatName(GetParam()), GetParam());
     }
 };
 

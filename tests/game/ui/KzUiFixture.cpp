@@ -105,7 +105,3 @@ TvxPictureDesc KzTestPicture(int32_t format, int32_t width, int32_t height, int3
 uint16_t KzDisplayColour(uint16_t c, bool is555) {
     return is555 ? c : static_cast<uint16_t>(((c >> 5) << 6) | (c & 0x1F));
 }
-
-void KzExpectGolden(const uint16_t* frame, const std::string& name, PlatPixelFormat format) {
-    KzExpectGolden(name, frame, 640, 480, 1280, format);
-}

@@ -48,8 +48,3 @@ TvxPictureDesc KzTestPicture(int32_t format, int32_t width, int32_t height, int3
                              const std::function<uint8_t(int32_t, int32_t, int32_t)>& pixel);
 // The 5-5-5 colour in the display's format, as the sprite converts it.
 uint16_t KzDisplayColour(uint16_t c555, bool is555);
-
-// Compares a 640 x 480 frame with the stored PNG golden/<name>.png (written
-// anew when TVX_UPDATE_GOLDEN is set); a frame that differs is written as
-// <name>.actual.png into the test folder.
-void KzExpectGolden(const uint16_t* frame, const std::string& name, PlatPixelFormat format);

@@ -582,8 +582,7 @@ protected:
     PlatPixelFormat Format() const override { return GetParam(); }
     void Expect(const std::string& name) {
         Frames(2);
-        KzExpectGolden(name + "-" + KzFormatName(GetParam()), host.display->Frame(), 640, 480, 1280,
-                       GetParam());
+        KzExpectGolden(host.display->Frame(), name + "-" + KzFormatName(GetParam()), GetParam());
     }
 };
 

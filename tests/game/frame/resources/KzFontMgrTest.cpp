@@ -2,7 +2,7 @@
 #include "game/frame/KzFontMgr.h"
 #include "game/frame/KzResourceMgr.h"
 #include "game/frame/KzSurface.h"
-#include "platform/display/PlatPng.h"
+#include "tests/game/KzGolden.h"
 #include "platform/files/PlatFileSystem.h"
 #include "game/frame/KzResourceNames.h"
 #include "tests/platform/TestFolder.h"
@@ -13,7 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -207,23 +206,7 @@ TEST(KzFontMgr, EightStylesWrappedAndAlignedMatchTheStoredFrame) {
         top += height + 4;
     }
     EXPECT_LE(top, 480);
-    const std::string golden = std::string(TVX_GOLDEN_DIR) + "/text-styles.png";
-    if (std::getenv("TVX_UPDATE_GOLDEN")) {
-        ASSERT_TRUE(PlatWritePng(golden, frame.data(), 640, 480, 1280, PlatPixelFormat::RGB555));
-    }
-    std::vector<uint32_t> expected;
-    int width = 0, height = 0;
-    ASSERT_TRUE(PlatReadPng(golden, expected, width, height)) << golden;
-    ASSERT_EQ(width, 640);
-    ASSERT_EQ(height, 480);
-    int differing = 0;
-    for (size_t i = 0; i < frame.size(); ++i) {
-        differing += PlatPixelToRgb(frame[i], PlatPixelFormat::RGB555) != expected[i] ? 1 : 0;
-    }
-    if (differing != 0) {
-        PlatWritePng("text-styles.actual.png", frame.data(), 640, 480, 1280, PlatPixelFormat::RGB555);
-    }
-    EXPECT_EQ(differing, 0) << "see text-styles.actual.png in the test folder";
+    KzExpectGolden(frame.data(), "text-styles", PlatPixelFormat::RGB555);
 }
 
 TEST(KzFontMgr, DamagedOrMissingFontsEndTheProgram) {
