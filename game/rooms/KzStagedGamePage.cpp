@@ -372,6 +372,16 @@ void KzStagedGamePage::CloseAllCovers(KzCallbackFn fn) {
     MoveCover(kTiles - 1, false, fn);
 }
 
+void KzStagedGamePage::CloseShownCovers(KzCallbackFn fn) {
+    if (level != 0) {
+        KzPlayOnce(kCoverCloses);
+        MoveCover(RevealTile(), false, fn);
+    } else {
+        KzPlayOnce(kAllClose);
+        CloseAllCovers(fn);
+    }
+}
+
 void KzStagedGamePage::Caption(int32_t sequence) {
     gKzRoomServices->ShowMessageText(tree, kNoun, kVerb, kCaptionCondition, sequence);
 }
@@ -460,13 +470,7 @@ void KzStagedGamePage::RunStep(int32_t s) {
         break;
     case 6:
         phase = kRevealEnd;
-        if (level != 0) {
-            KzPlayOnce(kCoverCloses);
-            MoveCover(RevealTile(), false, OnStepDone);
-        } else {
-            KzPlayOnce(kAllClose);
-            CloseAllCovers(OnStepDone);
-        }
+        CloseShownCovers(OnStepDone);
         break;
     case 7:
         Caption(3);
@@ -639,13 +643,7 @@ void KzStagedGamePage::ResetGame() {
     Disarm();
     StopGauge(); // the game starts again: its time cannot run out now
     phase = kStarting;
-    if (level != 0) {
-        KzPlayOnce(kCoverCloses);
-        MoveCover(RevealTile(), false, OnResetClosed);
-    } else {
-        KzPlayOnce(kAllClose);
-        CloseAllCovers(OnResetClosed);
-    }
+    CloseShownCovers(OnResetClosed);
 }
 
 void KzStagedGamePage::ExitGame() {

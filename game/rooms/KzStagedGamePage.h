@@ -137,6 +137,9 @@ private:
     void MoveCover(int32_t tile, bool open, KzCallbackFn fn);
     // Every cover closes; tile 7's calls fn at its end.
     void CloseAllCovers(KzCallbackFn fn);
+    // The covers the round left open close with their sound: the last tile
+    // revealed above level 0, every tile at level 0; fn as for MoveCover.
+    void CloseShownCovers(KzCallbackFn fn);
     void Caption(int32_t sequence);
     void Say(int32_t condition);
     void StopGauge();
