@@ -709,7 +709,7 @@ void KzPool::PoolFree(void* block) noexcept {
     if (pool != nullptr && KzPoolLock::OnlyThread() && pool->Park(Open(h), page)) [[likely]] {
         return;
     }
-    ReleaseLocked(h);
+    ReleaseLocked(h, page);
 }
 
 [[gnu::noinline]] void KzPool::FreeOwnBlock(KzBlockHeader* h, void* systemBase) noexcept {
@@ -718,11 +718,11 @@ void KzPool::PoolFree(void* block) noexcept {
     std::free(systemBase);
 }
 
-[[gnu::noinline]] void KzPool::ReleaseLocked(KzBlockHeader* h) noexcept {
+[[gnu::noinline]] void KzPool::ReleaseLocked(KzBlockHeader* h, KzPoolPage* page) noexcept {
     // Pages cut loose by their closed pool share one lock: blocks on them may
     // still be released from several threads.
     static constinit KzPoolLock loosePages;
-    KzPool* const pool = static_cast<KzPoolPage*>(Peek(h).owner)->pool;
+    KzPool* const pool = page->pool;
     const std::lock_guard<KzPoolLock> guard(pool != nullptr ? pool->lock : loosePages);
     ReleaseInPage(Open(h));
 }

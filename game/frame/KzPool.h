@@ -215,7 +215,7 @@ private:
     void Refile(KzBlockHeader* from, std::uint32_t fromCapacity, KzBlockHeader* to, std::uint32_t capacity);
     KzPoolPage* NewPage();
     static void FreeOwnBlock(KzBlockHeader* header, void* systemBase) noexcept;
-    static void ReleaseLocked(KzBlockHeader* header) noexcept;
+    static void ReleaseLocked(KzBlockHeader* header, KzPoolPage* page) noexcept;
     static void ReleaseInPage(KzBlockHeader* header);
     bool Park(KzBlockHeader* block, KzPoolPage* page);
     void Wait(KzBlockHeader* block, KzPoolPage* page, std::uint32_t capacity);
