@@ -50,6 +50,10 @@ struct Vec {
     template <int k> static I Sll32(I a) { return _mm_slli_epi32(a, k); }
     static I CmpGt32(I a, I b) { return _mm_cmpgt_epi32(a, b); }
     static I CmpEq32(I a, I b) { return _mm_cmpeq_epi32(a, b); }
+    // Signed 32-bit minimum and maximum, which SSE2 builds from a comparison.
+    static constexpr bool kMinMax32 = false;
+    static I Min32(I a, I b) { return Select(CmpGt32(a, b), b, a); }
+    static I Max32(I a, I b) { return Select(CmpGt32(a, b), a, b); }
     static I MulLo32(I a, I b) {
         const I even = _mm_mul_epu32(a, b);
         const I odd = _mm_mul_epu32(_mm_srli_epi64(a, 32), _mm_srli_epi64(b, 32));
@@ -172,6 +176,9 @@ struct Vec {
     template <int k> static I Sll32(I a) { return _mm256_slli_epi32(a, k); }
     static I CmpGt32(I a, I b) { return _mm256_cmpgt_epi32(a, b); }
     static I CmpEq32(I a, I b) { return _mm256_cmpeq_epi32(a, b); }
+    static constexpr bool kMinMax32 = true;
+    static I Min32(I a, I b) { return _mm256_min_epi32(a, b); }
+    static I Max32(I a, I b) { return _mm256_max_epi32(a, b); }
     static I MulLo32(I a, I b) { return _mm256_mullo_epi32(a, b); }
 
     static I AddSat16(I a, I b) { return _mm256_adds_epi16(a, b); }
