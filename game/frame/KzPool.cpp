@@ -151,8 +151,9 @@ void* KzPool::PoolAlloc(std::size_t size, bool zero) {
     }
     const std::uint32_t need = size == 0 ? kMinimum : RoundUp16(size);
     // With a single thread nothing else can hold the lock, and the most
-    // frequent requests are served here without it in a few instructions.
-    void* block = KzPoolLock::OnlyThread() ? AllocSmall(need, size) : nullptr;
+    // frequent requests are served here without it in a few instructions,
+    // unless pages set aside are to become spares first.
+    void* block = KzPoolLock::OnlyThread() && setAside == nullptr ? AllocSmall(need, size) : nullptr;
     if (block != nullptr) [[likely]] {
         ++blocksInUse;
     } else {
@@ -456,6 +457,8 @@ KzBlockHeader* KzPool::FindHole(std::uint32_t need) const {
 
 [[gnu::noinline]] void* KzPool::AllocLocked(std::uint32_t need, std::size_t size) {
     const std::lock_guard<KzPoolLock> guard(lock);
+    if (setAside != nullptr)
+        Settle();
     void* const block = AllocInPages(need, size);
     ++blocksInUse;
     return block;
@@ -646,6 +649,7 @@ KzPoolPage* KzPool::NewPage() {
     Seal(h);
     (lastPage != nullptr ? lastPage->next : firstPage) = page;
     lastPage = page;
+    ++pageCount;
     return page;
 }
 
@@ -653,6 +657,7 @@ void KzPool::DropPage(KzPoolPage* page) {
     (page->previous != nullptr ? page->previous->next : firstPage) = page->next;
     (page->next != nullptr ? page->next->previous : lastPage) = page->previous;
     page->previous = page->next = nullptr;
+    --pageCount;
 }
 
 void* KzPool::AllocateOwnBlock(std::size_t size, bool zero, bool lock, std::size_t alignment) {
@@ -794,12 +799,16 @@ KZ_HOT void KzPool::Wait(KzBlockHeader* block, KzPoolPage* page, std::uint32_t c
 // A page left with no block in use but released blocks waiting is kept as
 // it is while fewer than kIdlePages are, so that a small pool that empties
 // and fills again reuses its blocks without reading the rest of the page.
-// Any further such page is reclaimed at once, while its headers are still
-// cached: cut again from the front, it hands out blocks in address order,
-// where blocks reused one by one lie wherever they were released.
+// Any further such page leaves the page list and is set aside, its blocks
+// still listed, to become a spare before the next block is handed out: cut
+// again from the front, it hands out blocks in address order, where blocks
+// reused one by one lie wherever they were released.
 void KzPool::BecomeIdle(KzPoolPage* page) {
     if (idlePages == kIdlePages) {
-        Reclaim(page);
+        DropPage(page);
+        page->next = setAside;
+        setAside = page;
+        ++setAsideCount;
         return;
     }
     page->idle = true;
@@ -811,11 +820,19 @@ void KzPool::LeaveIdle(KzPoolPage* page) {
     --idlePages;
 }
 
-// A page of this pool with no block in use becomes a spare: its released
-// blocks and holes leave the lists, the tree and the hole being cut.
+// A page of this pool with no block in use becomes a spare.
 void KzPool::Reclaim(KzPoolPage* page) {
     if (page->idle)
         LeaveIdle(page);
+    Unlist(page);
+    DropPage(page);
+    page->next = sparePages;
+    sparePages = page;
+}
+
+// The released blocks and holes of a page with no block in use leave the
+// lists, the tree and the hole being cut.
+void KzPool::Unlist(KzPoolPage* page) {
     KzBlockHeader* h = page->first;
     do {
         const KzBlockHeader seen = *Open(h);
@@ -827,9 +844,60 @@ void KzPool::Reclaim(KzPoolPage* page) {
         }
         h = seen.next;
     } while (h != page->first);
-    DropPage(page);
-    page->next = sparePages;
-    sparePages = page;
+}
+
+// The pages set aside become spares. Taking their blocks out of the lists and
+// the tree reads every header of theirs; filing again what the pages left
+// hold reads every header of those instead, and the pool does whichever
+// reads fewer pages. A pool that empties all but a few pages, as a heap that
+// keeps a block or two through a burst of releases does, then reads only
+// those few.
+void KzPool::Settle() {
+    if (setAsideCount >= pageCount) {
+        Refile();
+    } else {
+        for (KzPoolPage* page = setAside; page != nullptr; page = page->next)
+            Unlist(page);
+    }
+    while (setAside != nullptr) {
+        KzPoolPage* const following = setAside->next;
+        setAside->next = sparePages;
+        sparePages = setAside;
+        setAside = following;
+    }
+    setAsideCount = 0;
+}
+
+// Files again the released blocks and holes of the pages in the page list,
+// and nothing of the pages set aside. Each page is read from its last block
+// back, so that blocks of a size are reused in address order.
+void KzPool::Refile() {
+    if (carve != nullptr) {
+        const KzPoolPage* const page = Open(carve)->page;
+        Seal(carve);
+        if (page->used == 0 && !page->idle)
+            carve = nullptr; // on a page set aside
+    }
+    released = SizeLists{};
+    smallHoles = SizeLists{};
+    largeHoles = nullptr;
+    for (KzPoolPage* page = lastPage; page != nullptr; page = page->previous) {
+        KzBlockHeader* const first = page->first;
+        KzBlockHeader* h = Open(first)->previous;
+        Seal(first);
+        for (;;) {
+            const KzBlockHeader seen = *Open(h);
+            Seal(h);
+            if (seen.inUse == KzBlockHeader::kReleased) {
+                released.Push(h, seen.capacity);
+            } else if (seen.inUse == KzBlockHeader::kFree && h != carve) {
+                File(h, seen.capacity);
+            }
+            if (h == first)
+                break;
+            h = seen.previous;
+        }
+    }
 }
 
 // Block (header open, no longer in use and filed nowhere) becomes free and
@@ -890,11 +958,13 @@ void KzPool::Merge(KzBlockHeader* block) {
 // released blocks and holes forgotten: the pool starts again from whole pages
 // and cuts its next blocks in address order, without reading the old ones.
 void KzPool::Restart() {
-    for (KzPoolPage* page = firstPage; page != nullptr;) {
-        KzPoolPage* const following = page->next;
-        page->next = sparePages;
-        sparePages = page;
-        page = following;
+    for (KzPoolPage* list : {firstPage, setAside}) {
+        for (KzPoolPage* page = list; page != nullptr;) {
+            KzPoolPage* const following = page->next;
+            page->next = sparePages;
+            sparePages = page;
+            page = following;
+        }
     }
     Forget();
 }
@@ -902,6 +972,9 @@ void KzPool::Restart() {
 // The pool holds no page and files nothing.
 void KzPool::Forget() {
     firstPage = lastPage = nullptr;
+    setAside = nullptr;
+    setAsideCount = 0;
+    pageCount = 0;
     released = SizeLists{};
     smallHoles = SizeLists{};
     largeHoles = nullptr;
@@ -921,10 +994,12 @@ void KzPool::Close() noexcept {
         }
         page = following;
     }
-    while (sparePages != nullptr) {
-        KzPoolPage* const following = sparePages->next;
-        std::free(sparePages);
-        sparePages = following;
+    for (KzPoolPage** list : {&setAside, &sparePages}) {
+        while (*list != nullptr) {
+            KzPoolPage* const following = (*list)->next;
+            std::free(*list);
+            *list = following;
+        }
     }
     Forget();
     blocksInUse = 0;
@@ -988,36 +1063,44 @@ bool KzPool::FilingIsConsistent() const {
     const std::lock_guard<KzPoolLock> guard(lock);
     // What the pages hold: holes by kind, released blocks, blocks in use.
     std::uint64_t smallHoleCount = 0, largeHoleCount = 0, releasedCount = 0, usedCount = 0;
-    std::uint32_t idleCount = 0;
+    std::uint32_t idleCount = 0, listedPages = 0, setAsidePages = 0;
     bool carveFound = carve == nullptr;
-    for (const KzPoolPage* page = firstPage; page != nullptr; page = page->next) {
-        std::uint32_t used = 0, waiting = 0;
-        KzBlockHeader* h = page->first;
-        do {
-            const KzBlockHeader seen = *Open(h);
-            Seal(h);
-            const bool previousHole = h != page->first && StateOf(seen.previous) == KzBlockHeader::kFree;
-            const bool nextHole = seen.next != page->first && StateOf(seen.next) == KzBlockHeader::kFree;
-            if (seen.page != page || seen.previousFree != previousHole || seen.nextFree != nextHole ||
-                (seen.inUse == KzBlockHeader::kFree && (previousHole || nextHole)))
+    // Pages set aside have no block in use, blocks waiting, and are not idle.
+    for (const KzPoolPage* list : {firstPage, setAside}) {
+        const bool asides = list == setAside;
+        for (const KzPoolPage* page = list; page != nullptr; page = page->next) {
+            std::uint32_t used = 0, waiting = 0;
+            KzBlockHeader* h = page->first;
+            do {
+                const KzBlockHeader seen = *Open(h);
+                Seal(h);
+                const bool previousHole = h != page->first && StateOf(seen.previous) == KzBlockHeader::kFree;
+                const bool nextHole = seen.next != page->first && StateOf(seen.next) == KzBlockHeader::kFree;
+                if (seen.page != page || seen.previousFree != previousHole || seen.nextFree != nextHole ||
+                    (seen.inUse == KzBlockHeader::kFree && (previousHole || nextHole)))
+                    return false;
+                used += seen.inUse == KzBlockHeader::kInUse;
+                waiting += seen.inUse == KzBlockHeader::kReleased;
+                if (seen.inUse == KzBlockHeader::kFree) {
+                    if (h == carve)
+                        carveFound = true;
+                    else
+                        ++(seen.capacity > kSmallHole ? largeHoleCount : smallHoleCount);
+                }
+                h = seen.next;
+            } while (h != page->first);
+            const bool idle = !asides && used == 0 && waiting != 0;
+            if (used != page->used || waiting != page->waiting || page->idle != idle ||
+                (asides && (used != 0 || waiting == 0)))
                 return false;
-            used += seen.inUse == KzBlockHeader::kInUse;
-            waiting += seen.inUse == KzBlockHeader::kReleased;
-            if (seen.inUse == KzBlockHeader::kFree) {
-                if (h == carve)
-                    carveFound = true;
-                else
-                    ++(seen.capacity > kSmallHole ? largeHoleCount : smallHoleCount);
-            }
-            h = seen.next;
-        } while (h != page->first);
-        if (used != page->used || waiting != page->waiting || page->idle != (used == 0 && waiting != 0))
-            return false;
-        releasedCount += waiting;
-        usedCount += used;
-        idleCount += page->idle;
+            releasedCount += waiting;
+            usedCount += used;
+            idleCount += page->idle;
+            ++(asides ? setAsidePages : listedPages);
+        }
     }
-    if (usedCount != blocksInUse || idleCount != idlePages || idlePages > kIdlePages)
+    if (usedCount != blocksInUse || idleCount != idlePages || idlePages > kIdlePages ||
+        listedPages != pageCount || setAsidePages != setAsideCount)
         return false;
     // What the lists and the tree hold must be the same blocks.
     auto listed = [](const SizeLists& lists, std::int32_t state, std::uint64_t& n) {
