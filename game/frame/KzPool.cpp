@@ -87,6 +87,22 @@ void HidePayload(KzBlockHeader* h) {
     KZ_POISON(h->Data(), h->capacity);
 }
 
+// Writes the header of a new block of a page (open) field by field. Copying a
+// cleared header instead compiles into a string store, which a read of that
+// header soon after must wait for; the next cut reads it at once.
+void Begin(KzBlockHeader* h, KzPoolPage* page, KzBlockHeader* previous, KzBlockHeader* next,
+           std::int32_t state, std::uint32_t capacity) {
+    h->page = page;
+    h->previous = previous;
+    h->next = next;
+    h->inUse = state;
+    h->size = 0;
+    h->capacity = capacity;
+    h->ownFlags = 0;
+    h->previousFree = h->nextFree = 0;
+    std::memset(h->reserved, 0, sizeof h->reserved);
+}
+
 // The failure seam: allocations left before the injected failure (negative:
 // none armed), whether it stays, and whether it has happened.
 std::atomic<int> allocationsLeft{-1};
@@ -508,12 +524,7 @@ KzBlockHeader* SplitOff(KzBlockHeader* h, std::uint32_t need, std::int32_t restS
     }
     auto* rest = reinterpret_cast<KzBlockHeader*>(static_cast<char*>(h->Data()) + need);
     KZ_UNPOISON(rest, kHeader);
-    *rest = KzBlockHeader{};
-    rest->page = h->page;
-    rest->inUse = restState;
-    rest->capacity = h->capacity - need - kHeader;
-    rest->previous = h;
-    rest->next = Open(h->next);
+    Begin(rest, h->page, h, Open(h->next), restState, h->capacity - need - kHeader);
     h->next->previous = rest;
     if (h->next != h)
         Seal(h->next);
@@ -639,11 +650,7 @@ KzPoolPage* KzPool::NewPage() {
     auto* page = new (memory) KzPoolPage{this, lastPage, nullptr, nullptr, 0, 0, false};
     auto* h = reinterpret_cast<KzBlockHeader*>(page + 1);
     KZ_UNPOISON(h, kHeader); // a spare's first header is sealed
-    *h = KzBlockHeader{};
-    h->page = page;
-    h->previous = h;
-    h->next = h;
-    h->capacity = pageSize - kHeader;
+    Begin(h, page, h, h, KzBlockHeader::kFree, pageSize - kHeader);
     page->first = h;
     HidePayload(h);
     Seal(h);
