@@ -42,6 +42,8 @@ namespace {
 
 constexpr std::uint32_t kHeader = sizeof(KzBlockHeader);
 constexpr std::uint32_t kMinimum = 16;
+// How far ahead of the hole being cut its memory is asked for.
+constexpr std::uint32_t kCutAhead = 256;
 // Larger requests are refused: the header records sizes in 32 bits.
 constexpr std::size_t kLargest = std::numeric_limits<std::uint32_t>::max() - 4096;
 
@@ -518,7 +520,7 @@ namespace {
 // Cuts a block of need bytes from the front of h (header open) when the rest
 // can hold a block of its own: the rest's header is written after h's first
 // need bytes, its state given, and h keeps need bytes. Returns the rest or null.
-KzBlockHeader* SplitOff(KzBlockHeader* h, std::uint32_t need, std::int32_t restState) {
+KZ_HOT KzBlockHeader* SplitOff(KzBlockHeader* h, std::uint32_t need, std::int32_t restState) {
     if (h->capacity - need < kHeader + kMinimum) {
         return nullptr;
     }
@@ -617,13 +619,17 @@ void* KzPool::Carve(KzBlockHeader* hole, bool filed, std::uint32_t need, std::si
 
 // Cuts a block of need bytes from the front of the hole being cut, which
 // keeps a block's worth after it: what Carve does for it, without the cases
-// the most frequent cut never meets.
+// the most frequent cut never meets. Cuts go forward through the page, each
+// writing the header of the rest: the line a few blocks ahead is asked for
+// now, so that those writes find it at hand.
 KZ_HOT void* KzPool::CutFront(std::uint32_t need, std::size_t size) {
     KzBlockHeader* const block = Open(carve);
     KzBlockHeader* const rest = SplitOff(block, need, KzBlockHeader::kFree);
     block->nextFree = 1;
     if (block != block->page->first)
         Tell(block->previous, &KzBlockHeader::nextFree, false);
+    if (rest->capacity > kCutAhead)
+        __builtin_prefetch(reinterpret_cast<char*>(rest) + kCutAhead, 1);
     Seal(rest);
     carve = rest;
     return HandOut(block, size);
