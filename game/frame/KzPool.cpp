@@ -1079,9 +1079,8 @@ bool KzPool::FilingIsConsistent() const {
     std::uint32_t idleCount = 0, listedPages = 0, setAsidePages = 0;
     bool carveFound = carve == nullptr;
     // Pages set aside have no block in use, blocks waiting, and are not idle.
-    for (const KzPoolPage* list : {firstPage, setAside}) {
-        const bool asides = list == setAside;
-        for (const KzPoolPage* page = list; page != nullptr; page = page->next) {
+    for (const bool asides : {false, true}) {
+        for (const KzPoolPage* page = asides ? setAside : firstPage; page != nullptr; page = page->next) {
             std::uint32_t used = 0, waiting = 0;
             KzBlockHeader* h = page->first;
             do {
