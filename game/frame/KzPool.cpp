@@ -860,14 +860,14 @@ void KzPool::Unlist(KzPoolPage* page) {
 }
 
 // The pages set aside become spares. Taking their blocks out of the lists and
-// the tree reads every header of theirs; filing again what the pages left
-// hold reads every header of those instead, and the pool does whichever
+// the tree reads every header of theirs; filing again what the pages still in
+// use hold reads every header of those instead, and the pool does whichever
 // reads fewer pages. A pool that empties all but a few pages, as a heap that
 // keeps a block or two through a burst of releases does, then reads only
-// those few.
+// those few, and its idle pages become spares with the rest.
 void KzPool::Settle() {
-    if (setAsideCount >= pageCount) {
-        Refile();
+    if (setAsideCount >= pageCount - idlePages) {
+        FileAfresh();
     } else {
         for (KzPoolPage* page = setAside; page != nullptr; page = page->next)
             Unlist(page);
@@ -881,20 +881,30 @@ void KzPool::Settle() {
     setAsideCount = 0;
 }
 
-// Files again the released blocks and holes of the pages in the page list,
-// and nothing of the pages set aside. Each page is read from its last block
-// back, so that blocks of a size are reused in address order.
-void KzPool::Refile() {
+// Files again the released blocks and holes of the pages with blocks in use,
+// and nothing else: idle pages become spares as they stand. Each page is read
+// from its last block back, so that blocks of a size are reused in address
+// order.
+void KzPool::FileAfresh() {
     if (carve != nullptr) {
         const KzPoolPage* const page = Open(carve)->page;
         Seal(carve);
-        if (page->used == 0 && !page->idle)
-            carve = nullptr; // on a page set aside
+        if (page->used == 0)
+            carve = nullptr; // on a page idle or set aside
     }
     released = SizeLists{};
     smallHoles = SizeLists{};
     largeHoles = nullptr;
-    for (KzPoolPage* page = lastPage; page != nullptr; page = page->previous) {
+    for (KzPoolPage* page = lastPage; page != nullptr;) {
+        KzPoolPage* const preceding = page->previous;
+        if (page->used == 0) {
+            LeaveIdle(page);
+            DropPage(page);
+            page->next = sparePages;
+            sparePages = page;
+            page = preceding;
+            continue;
+        }
         KzBlockHeader* const first = page->first;
         KzBlockHeader* h = Open(first)->previous;
         Seal(first);
@@ -910,6 +920,7 @@ void KzPool::Refile() {
                 break;
             h = seen.previous;
         }
+        page = preceding;
     }
 }
 

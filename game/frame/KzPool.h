@@ -34,11 +34,11 @@
 // then reads nothing else); any further such page is set aside, and becomes a
 // spare before the pool next hands out a block. Pages set aside one by one
 // have their blocks taken out of the lists and the tree; once as many are set
-// aside as the pool has pages left, the pool files again what its remaining
-// pages hold instead, and the pages set aside become spares as they stand,
-// without being read. When the pool's last block in use is released, every
-// page becomes a spare the same way, and the next blocks are cut from whole
-// pages again. None of this shows: blocks in use, pages in use and the
+// aside as the pool has pages with blocks in use, the pool files again what
+// those pages hold instead, and every other page becomes a spare as it
+// stands, without being read. When the pool's last block in use is released,
+// every page becomes a spare the same way, and the next blocks are cut from
+// whole pages again. None of this shows: blocks in use, pages in use and the
 // double-release check are the same whether a released block waits or not.
 // When a pool is closed (its destructor, e.g. when the scene module holding
 // it is unloaded) the pages without blocks in use go back to the system and
@@ -230,7 +230,7 @@ private:
     void Reclaim(KzPoolPage* page);
     void Unlist(KzPoolPage* page);
     void Settle();
-    void Refile();
+    void FileAfresh();
     void Restart();
     void Forget();
     void DropPage(KzPoolPage* page);

@@ -216,21 +216,22 @@ TEST(KzPool, OnlyAFewEmptiedPagesKeepTheirReleasedBlocks) {
 
 // Pages emptied beyond the few that keep their released blocks are set aside
 // and become spares before the next block is handed out, whether the pool
-// takes their blocks out of its lists one page at a time or, with more pages
-// set aside than left, files again what the pages left hold, in address
-// order. Either way the blocks still waiting on the pages left serve their
-// size first, and the pool fills all its pages again without asking the
-// system for more.
+// takes their blocks out of its lists one page at a time or, with as many
+// pages set aside as pages in use, files again what the pages in use hold, in
+// address order, and lets its idle pages go too. Either way the blocks still
+// waiting on the pages in use serve their size first, and the pool fills all
+// its pages again without asking the system for more.
 TEST(KzPool, PagesEmptiedBeyondTheIdleOnesBecomeSparesBeforeTheNextBlock) {
     struct Case {
         const char* how;
         int pages, emptied;
         int firstPage, firstBlock; // of the first block served again
+        bool idleKept;             // whether the idle pages keep their blocks
     };
     const int idle = static_cast<int>(KzPool::kIdlePages);
     const Case cases[] = {
-        {"one page at a time", idle + 8, idle + 2, idle, 3}, // the latest released
-        {"filed again", idle + 8, idle + 7, 0, 1},           // the lowest waiting
+        {"one page at a time", idle + 8, idle + 2, idle, 3, true}, // the latest released
+        {"filed again", idle + 8, idle + 7, 0, 1, false},          // the lowest waiting
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
@@ -251,6 +252,9 @@ TEST(KzPool, PagesEmptiedBeyondTheIdleOnesBecomeSparesBeforeTheNextBlock) {
             for (int i = 0; i < 4 * c.emptied + 2; ++i) {
                 again.push_back(Alloc(pool, 150));
                 ASSERT_TRUE(pool.FilingIsConsistent()) << i;
+                if (i == 0) {
+                    EXPECT_EQ(pool.Owns(pages.blocks[1][0]), c.idleKept);
+                }
             }
             EXPECT_EQ(
                 again[0],
