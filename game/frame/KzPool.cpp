@@ -787,11 +787,12 @@ void KzPool::ReleaseInPage(KzBlockHeader* block) {
     Merge(block);
 }
 
-// A small block (header open) that is neither its page's nor its pool's last
-// in use waits unmerged; anything else is left to ReleaseInPage untouched.
+// A small block (header open) that is not its page's last in use (and so not
+// its pool's last either) waits unmerged; anything else is left to
+// ReleaseInPage untouched.
 KZ_HOT bool KzPool::Park(KzBlockHeader* block, KzPoolPage* page) {
     const std::uint32_t capacity = block->capacity;
-    if (capacity > kSmallHole || page->used == 1 || blocksInUse == 1) {
+    if (capacity > kSmallHole || page->used == 1) {
         return false;
     }
     --page->used;
