@@ -245,10 +245,10 @@ private:
     KzBlockHeader* largeHoles = nullptr; // root of the tree of larger holes
     KzBlockHeader* carve = nullptr;      // the hole being cut, in neither
     KzPoolPage* setAside = nullptr;      // emptied pages beyond kIdlePages, linked through next
-    std::uint32_t setAsideCount = 0;
-    std::uint32_t pageCount = 0;   // pages in the page list
-    std::uint32_t idlePages = 0;   // pages with released blocks and none in use
-    std::uint32_t blocksInUse = 0; // on this pool's pages, all together
+    std::uint32_t setAsideCount = 0;     // pages set aside
+    std::uint32_t pageCount = 0;         // pages in the page list
+    std::uint32_t idlePages = 0;         // pages with released blocks and none in use
+    std::uint32_t blocksInUse = 0;       // on this pool's pages, all together
     mutable KzPoolLock lock;
 };
 
