@@ -111,6 +111,8 @@ struct Vec {
         return _mm_unpacklo_epi16(_mm_loadl_epi64(static_cast<const __m128i*>(p)), Zero());
     }
     static void StoreWords(void* p, I v) { _mm_storel_epi64(static_cast<__m128i*>(p), PackU16(v, v)); }
+    // A vector from its 128-bit halves, the first in the low lanes.
+    static I FromHalves(const __m128i (&h)[1]) { return h[0]; }
 
     // Single-precision lanes, for the texel walk.
     using F = __m128;
@@ -211,6 +213,8 @@ struct Vec {
         const I packed = _mm256_permute4x64_epi64(_mm256_packus_epi32(v, v), 0x08);
         _mm_storeu_si128(static_cast<__m128i*>(p), _mm256_castsi256_si128(packed));
     }
+
+    static I FromHalves(const __m128i (&h)[2]) { return _mm256_set_m128i(h[1], h[0]); }
 
     static I Gather32(const uint8_t* base, I idx) {
         return _mm256_i32gather_epi32(reinterpret_cast<const int*>(base), idx, 4);
