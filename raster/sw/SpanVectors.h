@@ -120,7 +120,6 @@ struct Vec {
     static F MulF(F a, F b) { return _mm_mul_ps(a, b); }
     static F DivF(F a, F b) { return _mm_div_ps(a, b); }
     static I TruncF(F a) { return _mm_cvttps_epi32(a); }
-    static F AsF(I a) { return _mm_castsi128_ps(a); }
     static void StoreF(float* p, F a) { _mm_storeu_ps(p, a); }
     // The lanes of four vectors of S, R, Q (and a spare) of four steps, as
     // one vector of each value with a step a lane.
@@ -226,7 +225,6 @@ struct Vec {
     static F MulF(F a, F b) { return _mm256_mul_ps(a, b); }
     static F DivF(F a, F b) { return _mm256_div_ps(a, b); }
     static I TruncF(F a) { return _mm256_cvttps_epi32(a); }
-    static F AsF(I a) { return _mm256_castsi256_ps(a); }
     static void StoreF(float* p, F a) { _mm256_storeu_ps(p, a); }
     // Eight steps: the first four in the low half, the next four in the high.
     static void Values(__m128 (&g)[8], F& S, F& R, F& Q) {
