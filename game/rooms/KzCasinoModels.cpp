@@ -37,15 +37,8 @@ KzMatrix iRotation(int axis, double angle) {
 
 KzCasinoModel::KzCasinoModel(int32_t model)
     : instance(std::make_unique<KzModelInstance>(model)), renderer(std::make_unique<KzMeshRenderer>()) {
-    instance->SetAnimation(0);
-    instance->SetFrame(0);
     renderer->SetCamera(kEye, KzVector{-1.0, 0.0, 0.0}, KzVector{0.0, 0.0, 1.0}, kFocal);
-    renderer->SetReferenceDistance(kReferenceDistance);
-    renderer->SetDrawMode(1);
-    renderer->SetLightDirection(kLightDirection);
-    renderer->SetModel(instance.get());
-    renderer->BuildLightTable(kAmbient, kLight, nullptr);
-    ConvertLightTable565(renderer->table);
+    KzLightOneModel(*renderer, *instance, kReferenceDistance, kLightDirection, kAmbient, kLight);
     spins.resize(instance->Data().meshes.size() + 1);
     base = instance->matrix;
 }

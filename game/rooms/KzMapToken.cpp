@@ -315,15 +315,8 @@ bool KzMapToken::LoadModel() {
     modelNumber = -wanted;
     try {
         auto instance = std::make_unique<KzModelInstance>(wanted);
-        instance->SetAnimation(0);
-        instance->SetFrame(0);
         auto r = std::make_unique<KzMeshRenderer>();
-        r->SetReferenceDistance(kDepthReference);
-        r->SetDrawMode(1);
-        r->SetLightDirection(kLightDirection);
-        r->SetModel(instance.get());
-        r->BuildLightTable(kAmbient, kLight, nullptr);
-        ConvertLightTable565(r->table);
+        KzLightOneModel(*r, *instance, kDepthReference, kLightDirection, kAmbient, kLight);
         model = std::move(instance);
         renderer = std::move(r);
         modelNumber = wanted;

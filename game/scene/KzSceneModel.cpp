@@ -42,6 +42,18 @@ void ConvertLightTable565(uint16_t* table) {
     }
 }
 
+void KzLightOneModel(KzMeshRenderer& renderer, KzModelInstance& instance, double referenceDistance,
+                     const KzVector& direction, const KzVector& ambient, const KzVector& light) {
+    instance.SetAnimation(0);
+    instance.SetFrame(0);
+    renderer.SetReferenceDistance(referenceDistance);
+    renderer.SetDrawMode(1);
+    renderer.SetLightDirection(direction);
+    renderer.SetModel(&instance);
+    renderer.BuildLightTable(ambient, light, nullptr);
+    ConvertLightTable565(renderer.table);
+}
+
 uint16_t* KzGivePrivateTable(KzMeshPart& part, const KzMeshRenderer& renderer) {
     if (part.lightTable == nullptr || part.lightTable == renderer.table) {
         auto* table = new uint16_t[KzMeshRenderer::kTableSize];

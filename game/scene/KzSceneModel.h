@@ -164,6 +164,13 @@ private:
 // (red and green one bit up, the lowest green bit 0); nothing on 5-5-5.
 void ConvertLightTable565(uint16_t* table);
 
+// Readies a renderer to draw one model on its own: the model at the first
+// frame of its first animation, solid lit drawing against the depth
+// reference, light from `direction`, and the light table of `ambient` and
+// `light` in the display's layout.
+void KzLightOneModel(KzMeshRenderer& renderer, KzModelInstance& instance, double referenceDistance,
+                     const KzVector& direction, const KzVector& ambient, const KzVector& light);
+
 // A part's own lighting table, for tints: a fresh copy of the shared one the
 // first time, the same table after that.
 uint16_t* KzGivePrivateTable(KzMeshPart& part, const KzMeshRenderer& renderer);

@@ -2,11 +2,11 @@
 #pragma once
 
 #include "platform/display/PlatPng.h"
+#include "tests/platform/TestGolden.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -20,8 +20,8 @@ inline const char* KzFormatName(PlatPixelFormat format) {
 // the test as NAME.actual.png.
 inline void KzExpectGolden(const std::string& name, const uint16_t* pixels, int width, int height, int pitch,
                            PlatPixelFormat format) {
-    const std::string golden = std::string(TVX_GOLDEN_DIR) + "/" + name + ".png";
-    if (std::getenv("TVX_UPDATE_GOLDEN") != nullptr) {
+    const std::string golden = TestGoldenPath(name + ".png");
+    if (TestUpdatingGolden()) {
         ASSERT_TRUE(PlatWritePng(golden, pixels, width, height, pitch, format));
     }
     std::vector<uint32_t> expected;

@@ -353,7 +353,8 @@ SpyContextRecord FrameInto(Object* drawContext, TVxBoolean bypass = kVxFalse, TV
 TEST_F(FrameTest, AWindowRegionDrawsIntoTheWindowsOwnDeviceContext) {
     ASSERT_TRUE(PlatRegisterClass("IRWindow", kPlatClassStyle_OwnDC));
     PlatWindow* window = PlatCreateWindow("IRWindow", 8, 6, PlatPixelLayout::RGB32);
-    const Win32DCDrawContextData record = {{kVxClearMethodWithColor, {1, 0, 0, 0}}, PlatGetDC(window)};
+    const Win32DCDrawContextData record = {
+        {kVxClearMethodWithColor, {1, 0, 0, 0}, {}, kVxFalse, {}, kVxFalse, kVxFalse}, PlatGetDC(window)};
     Object* drawContext = VxWin32DCDrawContext_New(&record);
     ASSERT_NE(drawContext, nullptr);
     struct Case {
@@ -385,8 +386,9 @@ TEST_F(FrameTest, AWindowRegionDrawsIntoTheWindowsOwnDeviceContext) {
 TEST_F(FrameTest, ASurfaceRegionDrawsIntoTheSurface) {
     SpyEngines::Setup(0).accepts = [](const TAxDevice& d) { return d.kind == kAxDevice_DirectDrawSurface; };
     PlatMemorySurface surface(8, 6, PlatMemorySurface::Format565());
-    const DDSurfaceDrawContextData record = {{kVxClearMethodWithColor, {1, 0, 0, 0}},
-                                             {2, nullptr, 2, &surface}};
+    const DDSurfaceDrawContextData record = {
+        {kVxClearMethodWithColor, {1, 0, 0, 0}, {}, kVxFalse, {}, kVxFalse, kVxFalse},
+        {2, nullptr, 2, &surface}};
     Object* drawContext = VxDDSurfaceDrawContext_New(&record);
     ASSERT_NE(drawContext, nullptr);
     const SpyContextRecord made = FrameInto(drawContext);

@@ -197,35 +197,6 @@ std::vector<TVxViewStatus> TestIRView::Frame(int submits) {
     return statuses;
 }
 
-bool TestUpdatingGolden() {
-    return std::getenv("TVX_UPDATE_GOLDEN") != nullptr;
-}
-
-std::string TestGoldenPath(const std::string& name) {
-    return std::string(TVX_GOLDEN_DIR) + "/" + name;
-}
-
-void ExpectGoldenPicture(const std::string& name, const std::vector<uint32_t>& rgb, TVxUns32 width,
-                         TVxUns32 height) {
-    const std::string golden = TestGoldenPath(name + ".png");
-    if (TestUpdatingGolden()) {
-        ASSERT_TRUE(PlatWriteRgbPng(golden, rgb.data(), int(width), int(height)));
-    }
-    std::vector<uint32_t> expected;
-    int w = 0, h = 0;
-    ASSERT_TRUE(PlatReadPng(golden, expected, w, h)) << golden;
-    ASSERT_EQ(w, int(width));
-    ASSERT_EQ(h, int(height));
-    size_t differing = 0;
-    for (size_t i = 0; i < rgb.size(); ++i) {
-        differing += rgb[i] != expected[i] ? 1 : 0;
-    }
-    if (differing != 0) {
-        PlatWriteRgbPng(name + ".actual.png", rgb.data(), int(width), int(height));
-    }
-    EXPECT_EQ(differing, 0u) << "see " << name << ".actual.png in the test folder";
-}
-
 std::vector<uint32_t> TestRegionRgb(TVxXDevicePixelType type, const void* pixels, size_t count) {
     std::vector<uint32_t> rgb(count);
     if (type == kVxXDevicePixelTypeRGB16 || type == kVxXDevicePixelTypeARGB16 ||

@@ -134,14 +134,6 @@ private:
     std::vector<Object*> sets;
 };
 
-// Stored pictures and texts of the tests (TVX_GOLDEN_DIR), written afresh
-// when TVX_UPDATE_GOLDEN is set.
-bool TestUpdatingGolden();
-std::string TestGoldenPath(const std::string& name);
-// Compares 0x00RRGGBB words with the stored picture NAME.png; a differing
-// picture is written beside the test as NAME.actual.png.
-void ExpectGoldenPicture(const std::string& name, const std::vector<uint32_t>& rgb, TVxUns32 width,
-                         TVxUns32 height);
 // The 0x00RRGGBB words of a region's pixels of a 16-bit (5-5-5 or 5-6-5)
 // or 32-bit type.
 std::vector<uint32_t> TestRegionRgb(TVxXDevicePixelType type, const void* pixels, size_t count);

@@ -8,6 +8,7 @@
 // segment colours, a marker and a pixmap marker.
 #include "tests/irplugin/IRTestSupport.h"
 #include "tests/irplugin/TestMeshes.h"
+#include "tests/platform/TestGolden.h"
 
 #include <functional>
 
@@ -129,9 +130,9 @@ using MeshSceneTest = IRTest;
 
 void RenderAndCompare(TVxXDevicePixelType type, TVxUns32 bits, const std::string& name) {
     MeshScene scene;
-    ExpectGoldenPicture(
+    TestExpectGoldenRgb(
         name, TestRenderFrame(type, bits, kSize, scene.Lights(), [&](Object* view) { scene.Submit(view); }),
-        kSize, kSize);
+        int(kSize), int(kSize));
 }
 
 TEST_F(MeshSceneTest, TheSoftwareEngineDrawsMeshesLinesAndMarkersInto565Pixels) {

@@ -5,33 +5,15 @@
 // whose calls are compared with a stored log (TVX_GOLDEN_DIR; both are
 // written afresh with TVX_UPDATE_GOLDEN set).
 #include "tests/irplugin/IRTestSupport.h"
-
-#include "platform/display/PlatPng.h"
+#include "tests/platform/TestGolden.h"
 
 #include <cmath>
 #include <cstdio>
 #include <functional>
-#include <fstream>
-#include <sstream>
 
 namespace {
 
 constexpr TVxUns32 kSize = 80;
-
-void ExpectGoldenText(const std::string& name, const std::string& text) {
-    const std::string golden = TestGoldenPath(name);
-    if (TestUpdatingGolden()) {
-        std::ofstream(golden, std::ios::binary) << text;
-    }
-    std::ifstream in(golden, std::ios::binary);
-    ASSERT_TRUE(in) << golden;
-    std::stringstream stored;
-    stored << in.rdbuf();
-    if (stored.str() != text) {
-        std::ofstream(name + ".actual", std::ios::binary) << text;
-    }
-    EXPECT_TRUE(stored.str() == text) << "see " << name << ".actual in the test folder";
-}
 
 Object* Set(std::initializer_list<std::pair<TVxAttributeType, const void*>> attributes) {
     Object* set = VxAttributeSet_New();
@@ -152,11 +134,11 @@ protected:
 };
 
 TEST_F(SceneTest, TheSoftwareEngineDrawsTheSceneInto565Pixels) {
-    ExpectGoldenPicture("scene-565", Render(kVxXDevicePixelTypeRGB16_565, 16), kSize, kSize);
+    TestExpectGoldenRgb("scene-565", Render(kVxXDevicePixelTypeRGB16_565, 16), int(kSize), int(kSize));
 }
 
 TEST_F(SceneTest, TheSoftwareEngineDrawsTheSceneInto32BitPixels) {
-    ExpectGoldenPicture("scene-32", Render(kVxXDevicePixelTypeARGB32, 32), kSize, kSize);
+    TestExpectGoldenRgb("scene-32", Render(kVxXDevicePixelTypeARGB32, 32), int(kSize), int(kSize));
 }
 
 // The calls of the scene's frame, every value written out exactly (the
@@ -189,7 +171,7 @@ TEST_F(SceneTest, TheSpyEngineReceivesTheStoredCalls) {
     // The drawing reaches every triangle slot and both facings.
     EXPECT_NE(log.find("slot 8 tag 0 value 1"), std::string::npos);
     EXPECT_NE(log.find("slot 9 tag 0 value 0"), std::string::npos);
-    ExpectGoldenText("scene-calls.txt", log);
+    TestExpectGoldenText("scene-calls.txt", log);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // pictures with the wireframe and the interactive renderer, and the strip,
 // its menus, tool tips and the cursor rule.
 #include "ViewerTestSupport.h"
+#include "tests/platform/TestGolden.h"
 
 #include "platform/clock/PlatClock.h"
 #include "platform/display/PlatPng.h"
@@ -63,22 +64,6 @@ std::vector<uint32_t> Capture(TVxWinViewerObject viewer, int32_t& w, int32_t& h)
     return rgb;
 }
 
-void ExpectGolden(const std::string& name, const std::vector<uint32_t>& rgb, int32_t w, int32_t h) {
-    const std::string golden = std::string(TVX_GOLDEN_DIR) + "/" + name + ".png";
-    if (std::getenv("TVX_UPDATE_GOLDEN") != nullptr) {
-        ASSERT_TRUE(PlatWriteRgbPng(golden, rgb.data(), w, h));
-    }
-    std::vector<uint32_t> expected;
-    int gw = 0, gh = 0;
-    ASSERT_TRUE(PlatReadPng(golden, expected, gw, gh)) << golden;
-    ASSERT_EQ(gw, w);
-    ASSERT_EQ(gh, h);
-    if (expected != rgb) {
-        PlatWriteRgbPng(name + ".actual.png", rgb.data(), w, h);
-    }
-    EXPECT_TRUE(expected == rgb) << "see " << name << ".actual.png in the test folder";
-}
-
 // A model in the upper half of the view: a box wider than high, above the centre.
 std::string UpperModel() {
     return ViewerStream(ViewerBoxMesh(-3, 1.5f, -0.5f, 3, 3, 0.5f) +
@@ -134,7 +119,7 @@ TEST_F(ViewerDraw, TheCaptureIsAnUprightPictureOfThePaneOnWhite) {
     }
     EXPECT_GT(top, 2 * bottom); // the wide part stands above the centre
     EXPECT_EQ(rgb[0], 0xFFFFFFu);
-    ExpectGolden("capture-wireframe", rgb, w, h);
+    TestExpectGoldenRgb("capture-wireframe", rgb, w, h);
     // The window itself clears to its own colour.
     ASSERT_EQ(VxWinViewerDrawContent(viewer), 1);
     EXPECT_EQ(PlatWindowBitmap(PlatGetDC(VxWinViewerGetWindow(viewer)))->GetRGB(1, 1), 0xFF0000u);
@@ -151,7 +136,7 @@ TEST_F(ViewerDraw, TheInteractiveRendererCapturesTheSameModelShaded) {
     int32_t w = 0, h = 0;
     const std::vector<uint32_t> rgb = Capture(viewer, w, h);
     ASSERT_EQ(w, 160);
-    ExpectGolden("capture-interactive", rgb, w, h);
+    TestExpectGoldenRgb("capture-interactive", rgb, w, h);
     VxWinViewerDispose(viewer);
 }
 

@@ -2,9 +2,9 @@
 // check, the exports' null handling, the notifications to the parent and the
 // window procedure's commands.
 #include "ViewerTestSupport.h"
+#include "tests/platform/TestGolden.h"
 
 #include <cmath>
-#include <fstream>
 #include <sstream>
 
 namespace {
@@ -216,14 +216,7 @@ TEST_F(ViewerWindow, NotificationsOfAScriptedSessionMatchTheLog) {
     TVxWinViewerObject viewer = Make(0x89BE & ~0x0800); // with drops
     ASSERT_TRUE(Use(viewer, ViewerCube()));
     RunNotifySession(viewer, VxWinViewerGetWindow(viewer));
-    const std::string golden = std::string(TVX_GOLDEN_DIR) + "/notifications.log";
-    if (std::getenv("TVX_UPDATE_GOLDEN") != nullptr) {
-        std::ofstream(golden) << NoticeLog(ViewerNotices());
-    }
-    std::ifstream in(golden);
-    std::stringstream expected;
-    expected << in.rdbuf();
-    EXPECT_EQ(NoticeLog(ViewerNotices()), expected.str());
+    TestExpectGoldenText("notifications.log", NoticeLog(ViewerNotices()));
     VxWinViewerDispose(viewer);
 }
 

@@ -3,13 +3,12 @@
 // for types 1 to 6, a table of the rows' 32-bit words for the palette types
 // 7 to 10 (TVX_UPDATE_GOLDEN=1 writes them afresh).
 #include "tests/lib3d/wireframe/WireFrameTestSupport.h"
+#include "tests/platform/TestGolden.h"
 
 #include "lib3d/metafile/StorageKinds.h"
 #include "platform/display/PlatPng.h"
 
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <numbers>
 #include <sstream>
 #include <string>
@@ -143,10 +142,6 @@ void SubmitScene(Object* view) {
     }
 }
 
-std::string GoldenPath(const std::string& name, const char* extension) {
-    return std::string(TVX_GOLDEN_DIR) + "/" + name + extension;
-}
-
 // The region as 0x00RRGGBB words, for types 1 to 6.
 std::vector<uint32_t> Rgb(const TestRegion& region) {
     std::vector<uint32_t> rgb;
@@ -207,33 +202,11 @@ TEST_P(WireFrameGolden, TheSceneMatchesItsPicture) {
     VxObject_Dispose(camera);
     EXPECT_TRUE(region.GuardsIntact());
     const std::string name = "scene-type" + std::to_string(type);
-    const bool update = std::getenv("TVX_UPDATE_GOLDEN") != nullptr;
     if (type <= kVxXDevicePixelTypeRGB16_565) {
-        const std::vector<uint32_t> actual = Rgb(region);
-        if (update) {
-            ASSERT_TRUE(PlatWriteRgbPng(GoldenPath(name, ".png"), actual.data(), kWidth, kHeight));
-        }
-        std::vector<uint32_t> expected;
-        int w = 0;
-        int h = 0;
-        ASSERT_TRUE(PlatReadPng(GoldenPath(name, ".png"), expected, w, h));
-        ASSERT_EQ(w, int(kWidth));
-        ASSERT_EQ(h, int(kHeight));
-        if (expected != actual) {
-            PlatWriteRgbPng(name + ".actual.png", actual.data(), kWidth, kHeight);
-        }
-        EXPECT_EQ(expected, actual) << "see " << name << ".actual.png in the test folder";
+        TestExpectGoldenRgb(name, Rgb(region), int(kWidth), int(kHeight));
         return;
     }
-    const std::string actual = WordTable(region);
-    if (update) {
-        std::ofstream(GoldenPath(name, ".txt")) << actual;
-    }
-    std::ifstream file(GoldenPath(name, ".txt"));
-    ASSERT_TRUE(file) << GoldenPath(name, ".txt");
-    std::stringstream expected;
-    expected << file.rdbuf();
-    EXPECT_EQ(expected.str(), actual);
+    TestExpectGoldenText(name + ".txt", WordTable(region));
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryPixelType, WireFrameGolden, ::testing::Range<TVxXDevicePixelType>(1, 11));
