@@ -42,6 +42,8 @@ namespace {
 
 constexpr std::uint32_t kHeader = sizeof(KzBlockHeader);
 constexpr std::uint32_t kMinimum = 16;
+// How far ahead of the hole being cut its memory is asked for.
+constexpr std::uint32_t kCutAhead = 256;
 // Larger requests are refused: the header records sizes in 32 bits.
 constexpr std::size_t kLargest = std::numeric_limits<std::uint32_t>::max() - 4096;
 
@@ -85,6 +87,22 @@ void ShowPayload(KzBlockHeader* h) {
 }
 void HidePayload(KzBlockHeader* h) {
     KZ_POISON(h->Data(), h->capacity);
+}
+
+// Writes the header of a new block of a page (open) field by field. Copying a
+// cleared header instead compiles into a string store, which a read of that
+// header soon after must wait for; the next cut reads it at once.
+void Begin(KzBlockHeader* h, KzPoolPage* page, KzBlockHeader* previous, KzBlockHeader* next,
+           std::int32_t state, std::uint32_t capacity) {
+    h->page = page;
+    h->previous = previous;
+    h->next = next;
+    h->inUse = state;
+    h->size = 0;
+    h->capacity = capacity;
+    h->ownFlags = 0;
+    h->previousFree = h->nextFree = 0;
+    std::memset(h->reserved, 0, sizeof h->reserved);
 }
 
 // The failure seam: allocations left before the injected failure (negative:
@@ -151,8 +169,9 @@ void* KzPool::PoolAlloc(std::size_t size, bool zero) {
     }
     const std::uint32_t need = size == 0 ? kMinimum : RoundUp16(size);
     // With a single thread nothing else can hold the lock, and the most
-    // frequent requests are served here without it in a few instructions.
-    void* block = KzPoolLock::OnlyThread() ? AllocSmall(need, size) : nullptr;
+    // frequent requests are served here without it in a few instructions,
+    // unless pages set aside are to become spares first.
+    void* block = KzPoolLock::OnlyThread() && setAside == nullptr ? AllocSmall(need, size) : nullptr;
     if (block != nullptr) [[likely]] {
         ++blocksInUse;
     } else {
@@ -456,6 +475,8 @@ KzBlockHeader* KzPool::FindHole(std::uint32_t need) const {
 
 [[gnu::noinline]] void* KzPool::AllocLocked(std::uint32_t need, std::size_t size) {
     const std::lock_guard<KzPoolLock> guard(lock);
+    if (setAside != nullptr)
+        Settle();
     void* const block = AllocInPages(need, size);
     ++blocksInUse;
     return block;
@@ -499,18 +520,13 @@ namespace {
 // Cuts a block of need bytes from the front of h (header open) when the rest
 // can hold a block of its own: the rest's header is written after h's first
 // need bytes, its state given, and h keeps need bytes. Returns the rest or null.
-KzBlockHeader* SplitOff(KzBlockHeader* h, std::uint32_t need, std::int32_t restState) {
+KZ_HOT KzBlockHeader* SplitOff(KzBlockHeader* h, std::uint32_t need, std::int32_t restState) {
     if (h->capacity - need < kHeader + kMinimum) {
         return nullptr;
     }
     auto* rest = reinterpret_cast<KzBlockHeader*>(static_cast<char*>(h->Data()) + need);
     KZ_UNPOISON(rest, kHeader);
-    *rest = KzBlockHeader{};
-    rest->page = h->page;
-    rest->inUse = restState;
-    rest->capacity = h->capacity - need - kHeader;
-    rest->previous = h;
-    rest->next = Open(h->next);
+    Begin(rest, h->page, h, Open(h->next), restState, h->capacity - need - kHeader);
     h->next->previous = rest;
     if (h->next != h)
         Seal(h->next);
@@ -603,13 +619,17 @@ void* KzPool::Carve(KzBlockHeader* hole, bool filed, std::uint32_t need, std::si
 
 // Cuts a block of need bytes from the front of the hole being cut, which
 // keeps a block's worth after it: what Carve does for it, without the cases
-// the most frequent cut never meets.
+// the most frequent cut never meets. Cuts go forward through the page, each
+// writing the header of the rest: the line a few blocks ahead is asked for
+// now, so that those writes find it at hand.
 KZ_HOT void* KzPool::CutFront(std::uint32_t need, std::size_t size) {
     KzBlockHeader* const block = Open(carve);
     KzBlockHeader* const rest = SplitOff(block, need, KzBlockHeader::kFree);
     block->nextFree = 1;
     if (block != block->page->first)
         Tell(block->previous, &KzBlockHeader::nextFree, false);
+    if (rest->capacity > kCutAhead)
+        __builtin_prefetch(reinterpret_cast<char*>(rest) + kCutAhead, 1);
     Seal(rest);
     carve = rest;
     return HandOut(block, size);
@@ -636,16 +656,13 @@ KzPoolPage* KzPool::NewPage() {
     auto* page = new (memory) KzPoolPage{this, lastPage, nullptr, nullptr, 0, 0, false};
     auto* h = reinterpret_cast<KzBlockHeader*>(page + 1);
     KZ_UNPOISON(h, kHeader); // a spare's first header is sealed
-    *h = KzBlockHeader{};
-    h->page = page;
-    h->previous = h;
-    h->next = h;
-    h->capacity = pageSize - kHeader;
+    Begin(h, page, h, h, KzBlockHeader::kFree, pageSize - kHeader);
     page->first = h;
     HidePayload(h);
     Seal(h);
     (lastPage != nullptr ? lastPage->next : firstPage) = page;
     lastPage = page;
+    ++pageCount;
     return page;
 }
 
@@ -653,6 +670,7 @@ void KzPool::DropPage(KzPoolPage* page) {
     (page->previous != nullptr ? page->previous->next : firstPage) = page->next;
     (page->next != nullptr ? page->next->previous : lastPage) = page->previous;
     page->previous = page->next = nullptr;
+    --pageCount;
 }
 
 void* KzPool::AllocateOwnBlock(std::size_t size, bool zero, bool lock, std::size_t alignment) {
@@ -769,11 +787,12 @@ void KzPool::ReleaseInPage(KzBlockHeader* block) {
     Merge(block);
 }
 
-// A small block (header open) that is neither its page's nor its pool's last
-// in use waits unmerged; anything else is left to ReleaseInPage untouched.
+// A small block (header open) that is not its page's last in use (and so not
+// its pool's last either) waits unmerged; anything else is left to
+// ReleaseInPage untouched.
 KZ_HOT bool KzPool::Park(KzBlockHeader* block, KzPoolPage* page) {
     const std::uint32_t capacity = block->capacity;
-    if (capacity > kSmallHole || page->used == 1 || blocksInUse == 1) {
+    if (capacity > kSmallHole || page->used == 1) {
         return false;
     }
     --page->used;
@@ -794,12 +813,16 @@ KZ_HOT void KzPool::Wait(KzBlockHeader* block, KzPoolPage* page, std::uint32_t c
 // A page left with no block in use but released blocks waiting is kept as
 // it is while fewer than kIdlePages are, so that a small pool that empties
 // and fills again reuses its blocks without reading the rest of the page.
-// Any further such page is reclaimed at once, while its headers are still
-// cached: cut again from the front, it hands out blocks in address order,
-// where blocks reused one by one lie wherever they were released.
+// Any further such page leaves the page list and is set aside, its blocks
+// still listed, to become a spare before the next block is handed out: cut
+// again from the front, it hands out blocks in address order, where blocks
+// reused one by one lie wherever they were released.
 void KzPool::BecomeIdle(KzPoolPage* page) {
     if (idlePages == kIdlePages) {
-        Reclaim(page);
+        DropPage(page);
+        page->next = setAside;
+        setAside = page;
+        ++setAsideCount;
         return;
     }
     page->idle = true;
@@ -811,11 +834,19 @@ void KzPool::LeaveIdle(KzPoolPage* page) {
     --idlePages;
 }
 
-// A page of this pool with no block in use becomes a spare: its released
-// blocks and holes leave the lists, the tree and the hole being cut.
+// A page of this pool with no block in use becomes a spare.
 void KzPool::Reclaim(KzPoolPage* page) {
     if (page->idle)
         LeaveIdle(page);
+    Unlist(page);
+    DropPage(page);
+    page->next = sparePages;
+    sparePages = page;
+}
+
+// The released blocks and holes of a page with no block in use leave the
+// lists, the tree and the hole being cut.
+void KzPool::Unlist(KzPoolPage* page) {
     KzBlockHeader* h = page->first;
     do {
         const KzBlockHeader seen = *Open(h);
@@ -827,9 +858,71 @@ void KzPool::Reclaim(KzPoolPage* page) {
         }
         h = seen.next;
     } while (h != page->first);
-    DropPage(page);
-    page->next = sparePages;
-    sparePages = page;
+}
+
+// The pages set aside become spares. Taking their blocks out of the lists and
+// the tree reads every header of theirs; filing again what the pages still in
+// use hold reads every header of those instead, and the pool does whichever
+// reads fewer pages. A pool that empties all but a few pages, as a heap that
+// keeps a block or two through a burst of releases does, then reads only
+// those few, and its idle pages become spares with the rest.
+void KzPool::Settle() {
+    if (setAsideCount >= pageCount - idlePages) {
+        FileAfresh();
+    } else {
+        for (KzPoolPage* page = setAside; page != nullptr; page = page->next)
+            Unlist(page);
+    }
+    while (setAside != nullptr) {
+        KzPoolPage* const following = setAside->next;
+        setAside->next = sparePages;
+        sparePages = setAside;
+        setAside = following;
+    }
+    setAsideCount = 0;
+}
+
+// Files again the released blocks and holes of the pages with blocks in use,
+// and nothing else: idle pages become spares as they stand. Each page is read
+// from its last block back, so that blocks of a size are reused in address
+// order.
+void KzPool::FileAfresh() {
+    if (carve != nullptr) {
+        const KzPoolPage* const page = Open(carve)->page;
+        Seal(carve);
+        if (page->used == 0)
+            carve = nullptr; // on a page idle or set aside
+    }
+    released = SizeLists{};
+    smallHoles = SizeLists{};
+    largeHoles = nullptr;
+    for (KzPoolPage* page = lastPage; page != nullptr;) {
+        KzPoolPage* const preceding = page->previous;
+        if (page->used == 0) {
+            LeaveIdle(page);
+            DropPage(page);
+            page->next = sparePages;
+            sparePages = page;
+            page = preceding;
+            continue;
+        }
+        KzBlockHeader* const first = page->first;
+        KzBlockHeader* h = Open(first)->previous;
+        Seal(first);
+        for (;;) {
+            const KzBlockHeader seen = *Open(h);
+            Seal(h);
+            if (seen.inUse == KzBlockHeader::kReleased) {
+                released.Push(h, seen.capacity);
+            } else if (seen.inUse == KzBlockHeader::kFree && h != carve) {
+                File(h, seen.capacity);
+            }
+            if (h == first)
+                break;
+            h = seen.previous;
+        }
+        page = preceding;
+    }
 }
 
 // Block (header open, no longer in use and filed nowhere) becomes free and
@@ -890,11 +983,13 @@ void KzPool::Merge(KzBlockHeader* block) {
 // released blocks and holes forgotten: the pool starts again from whole pages
 // and cuts its next blocks in address order, without reading the old ones.
 void KzPool::Restart() {
-    for (KzPoolPage* page = firstPage; page != nullptr;) {
-        KzPoolPage* const following = page->next;
-        page->next = sparePages;
-        sparePages = page;
-        page = following;
+    for (KzPoolPage* list : {firstPage, setAside}) {
+        for (KzPoolPage* page = list; page != nullptr;) {
+            KzPoolPage* const following = page->next;
+            page->next = sparePages;
+            sparePages = page;
+            page = following;
+        }
     }
     Forget();
 }
@@ -902,6 +997,9 @@ void KzPool::Restart() {
 // The pool holds no page and files nothing.
 void KzPool::Forget() {
     firstPage = lastPage = nullptr;
+    setAside = nullptr;
+    setAsideCount = 0;
+    pageCount = 0;
     released = SizeLists{};
     smallHoles = SizeLists{};
     largeHoles = nullptr;
@@ -921,10 +1019,12 @@ void KzPool::Close() noexcept {
         }
         page = following;
     }
-    while (sparePages != nullptr) {
-        KzPoolPage* const following = sparePages->next;
-        std::free(sparePages);
-        sparePages = following;
+    for (KzPoolPage** list : {&setAside, &sparePages}) {
+        while (*list != nullptr) {
+            KzPoolPage* const following = (*list)->next;
+            std::free(*list);
+            *list = following;
+        }
     }
     Forget();
     blocksInUse = 0;
@@ -988,36 +1088,43 @@ bool KzPool::FilingIsConsistent() const {
     const std::lock_guard<KzPoolLock> guard(lock);
     // What the pages hold: holes by kind, released blocks, blocks in use.
     std::uint64_t smallHoleCount = 0, largeHoleCount = 0, releasedCount = 0, usedCount = 0;
-    std::uint32_t idleCount = 0;
+    std::uint32_t idleCount = 0, listedPages = 0, setAsidePages = 0;
     bool carveFound = carve == nullptr;
-    for (const KzPoolPage* page = firstPage; page != nullptr; page = page->next) {
-        std::uint32_t used = 0, waiting = 0;
-        KzBlockHeader* h = page->first;
-        do {
-            const KzBlockHeader seen = *Open(h);
-            Seal(h);
-            const bool previousHole = h != page->first && StateOf(seen.previous) == KzBlockHeader::kFree;
-            const bool nextHole = seen.next != page->first && StateOf(seen.next) == KzBlockHeader::kFree;
-            if (seen.page != page || seen.previousFree != previousHole || seen.nextFree != nextHole ||
-                (seen.inUse == KzBlockHeader::kFree && (previousHole || nextHole)))
+    // Pages set aside have no block in use, blocks waiting, and are not idle.
+    for (const bool asides : {false, true}) {
+        for (const KzPoolPage* page = asides ? setAside : firstPage; page != nullptr; page = page->next) {
+            std::uint32_t used = 0, waiting = 0;
+            KzBlockHeader* h = page->first;
+            do {
+                const KzBlockHeader seen = *Open(h);
+                Seal(h);
+                const bool previousHole = h != page->first && StateOf(seen.previous) == KzBlockHeader::kFree;
+                const bool nextHole = seen.next != page->first && StateOf(seen.next) == KzBlockHeader::kFree;
+                if (seen.page != page || seen.previousFree != previousHole || seen.nextFree != nextHole ||
+                    (seen.inUse == KzBlockHeader::kFree && (previousHole || nextHole)))
+                    return false;
+                used += seen.inUse == KzBlockHeader::kInUse;
+                waiting += seen.inUse == KzBlockHeader::kReleased;
+                if (seen.inUse == KzBlockHeader::kFree) {
+                    if (h == carve)
+                        carveFound = true;
+                    else
+                        ++(seen.capacity > kSmallHole ? largeHoleCount : smallHoleCount);
+                }
+                h = seen.next;
+            } while (h != page->first);
+            const bool idle = !asides && used == 0 && waiting != 0;
+            if (used != page->used || waiting != page->waiting || page->idle != idle ||
+                (asides && (used != 0 || waiting == 0)))
                 return false;
-            used += seen.inUse == KzBlockHeader::kInUse;
-            waiting += seen.inUse == KzBlockHeader::kReleased;
-            if (seen.inUse == KzBlockHeader::kFree) {
-                if (h == carve)
-                    carveFound = true;
-                else
-                    ++(seen.capacity > kSmallHole ? largeHoleCount : smallHoleCount);
-            }
-            h = seen.next;
-        } while (h != page->first);
-        if (used != page->used || waiting != page->waiting || page->idle != (used == 0 && waiting != 0))
-            return false;
-        releasedCount += waiting;
-        usedCount += used;
-        idleCount += page->idle;
+            releasedCount += waiting;
+            usedCount += used;
+            idleCount += page->idle;
+            ++(asides ? setAsidePages : listedPages);
+        }
     }
-    if (usedCount != blocksInUse || idleCount != idlePages || idlePages > kIdlePages)
+    if (usedCount != blocksInUse || idleCount != idlePages || idlePages > kIdlePages ||
+        listedPages != pageCount || setAsidePages != setAsideCount)
         return false;
     // What the lists and the tree hold must be the same blocks.
     auto listed = [](const SizeLists& lists, std::int32_t state, std::uint64_t& n) {

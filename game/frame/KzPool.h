@@ -31,10 +31,14 @@
 // needs, and a pool never holds more pages than at its busiest. Up to
 // kIdlePages pages whose last block in use was released keep their released
 // blocks listed for reuse instead (a small pool that empties and fills again
-// then reads nothing else); any further such page becomes a spare at once.
-// When the pool's last block in use is released, every page becomes a spare
-// as it stands, without being read, and the next blocks are cut from whole
-// pages again. None of this shows: blocks in use, pages in use and the
+// then reads nothing else); any further such page is set aside, and becomes a
+// spare before the pool next hands out a block. Pages set aside one by one
+// have their blocks taken out of the lists and the tree; once as many are set
+// aside as the pool has pages with blocks in use, the pool files again what
+// those pages hold instead, and every other page becomes a spare as it
+// stands, without being read. When the pool's last block in use is released,
+// every page becomes a spare the same way, and the next blocks are cut from
+// whole pages again. None of this shows: blocks in use, pages in use and the
 // double-release check are the same whether a released block waits or not.
 // When a pool is closed (its destructor, e.g. when the scene module holding
 // it is unloaded) the pages without blocks in use go back to the system and
@@ -170,7 +174,8 @@ public:
     // Pages holding blocks in use, and those blocks (own blocks not counted).
     std::uint32_t PageCount() const;
     std::uint32_t BlocksInUse() const;
-    // Whether block lies in one of this pool's pages.
+    // Whether block lies in one of this pool's pages (pages set aside to
+    // become spares are none of them).
     bool Owns(const void* block) const;
     // Test seam: whether every hole and every released block is filed once,
     // where its size says; the tree keeps its order, priorities, parents and
@@ -223,6 +228,9 @@ private:
     void BecomeIdle(KzPoolPage* page);
     void LeaveIdle(KzPoolPage* page);
     void Reclaim(KzPoolPage* page);
+    void Unlist(KzPoolPage* page);
+    void Settle();
+    void FileAfresh();
     void Restart();
     void Forget();
     void DropPage(KzPoolPage* page);
@@ -236,6 +244,9 @@ private:
     SizeLists smallHoles;                // holes of up to kSmallHole bytes
     KzBlockHeader* largeHoles = nullptr; // root of the tree of larger holes
     KzBlockHeader* carve = nullptr;      // the hole being cut, in neither
+    KzPoolPage* setAside = nullptr;      // emptied pages beyond kIdlePages, linked through next
+    std::uint32_t setAsideCount = 0;     // pages set aside
+    std::uint32_t pageCount = 0;         // pages in the page list
     std::uint32_t idlePages = 0;         // pages with released blocks and none in use
     std::uint32_t blocksInUse = 0;       // on this pool's pages, all together
     mutable KzPoolLock lock;

@@ -113,17 +113,15 @@ struct Vec {
         return _mm_unpacklo_epi16(_mm_loadl_epi64(static_cast<const __m128i*>(p)), Zero());
     }
     static void StoreWords(void* p, I v) { _mm_storel_epi64(static_cast<__m128i*>(p), PackU16(v, v)); }
+    // A vector from its 128-bit halves, the first in the low lanes.
+    static I FromHalves(const __m128i (&h)[1]) { return h[0]; }
 
     // Single-precision lanes, for the texel walk.
     using F = __m128;
     static F SetF(float v) { return _mm_set1_ps(v); }
     static F MulF(F a, F b) { return _mm_mul_ps(a, b); }
     static F DivF(F a, F b) { return _mm_div_ps(a, b); }
-    static F AndF(F a, F b) { return _mm_and_ps(a, b); }
-    static F BelowF(F a, F b) { return _mm_cmplt_ps(a, b); }
-    static int MaskF(F a) { return _mm_movemask_ps(a); }
     static I TruncF(F a) { return _mm_cvttps_epi32(a); }
-    static F AsF(I a) { return _mm_castsi128_ps(a); }
     static void StoreF(float* p, F a) { _mm_storeu_ps(p, a); }
     // The lanes of four vectors of S, R, Q (and a spare) of four steps, as
     // one vector of each value with a step a lane.
@@ -131,7 +129,11 @@ struct Vec {
         _MM_TRANSPOSE4_PS(g[0], g[1], g[2], g[3]);
         S = g[0], R = g[1], Q = g[2];
     }
-    static I Sll32(I a, int32_t k) { return _mm_sll_epi32(a, _mm_cvtsi32_si128(k)); }
+    static I Sll32(I a, __m128i k) { return _mm_sll_epi32(a, k); }
+    // No lane has a bit set.
+    static bool None(I a) { return _mm_movemask_epi8(a) == 0; }
+    // v in the first lane, then the lanes of rest but its first.
+    static F FirstF(F rest, float v) { return _mm_move_ss(rest, _mm_set_ss(v)); }
     // The last lane of `last`, then the lanes of v but its last.
     static I After(I v, I last) { return Or(_mm_slli_si128(v, 4), _mm_srli_si128(last, 12)); }
 
@@ -215,6 +217,8 @@ struct Vec {
         _mm_storeu_si128(static_cast<__m128i*>(p), _mm256_castsi256_si128(packed));
     }
 
+    static I FromHalves(const __m128i (&h)[2]) { return _mm256_set_m128i(h[1], h[0]); }
+
     static I Gather32(const uint8_t* base, I idx) {
         return _mm256_i32gather_epi32(reinterpret_cast<const int*>(base), idx, 4);
     }
@@ -223,11 +227,7 @@ struct Vec {
     static F SetF(float v) { return _mm256_set1_ps(v); }
     static F MulF(F a, F b) { return _mm256_mul_ps(a, b); }
     static F DivF(F a, F b) { return _mm256_div_ps(a, b); }
-    static F AndF(F a, F b) { return _mm256_and_ps(a, b); }
-    static F BelowF(F a, F b) { return _mm256_cmp_ps(a, b, _CMP_LT_OS); }
-    static int MaskF(F a) { return _mm256_movemask_ps(a); }
     static I TruncF(F a) { return _mm256_cvttps_epi32(a); }
-    static F AsF(I a) { return _mm256_castsi256_ps(a); }
     static void StoreF(float* p, F a) { _mm256_storeu_ps(p, a); }
     // Eight steps: the first four in the low half, the next four in the high.
     static void Values(__m128 (&g)[8], F& S, F& R, F& Q) {
@@ -237,7 +237,9 @@ struct Vec {
         R = _mm256_set_m128(g[5], g[1]);
         Q = _mm256_set_m128(g[6], g[2]);
     }
-    static I Sll32(I a, int32_t k) { return _mm256_sll_epi32(a, _mm_cvtsi32_si128(k)); }
+    static I Sll32(I a, __m128i k) { return _mm256_sll_epi32(a, k); }
+    static bool None(I a) { return _mm256_testz_si256(a, a) != 0; }
+    static F FirstF(F rest, float v) { return _mm256_blend_ps(rest, _mm256_set1_ps(v), 1); }
     static I After(I v, I last) {
         return _mm256_alignr_epi8(v, _mm256_permute2x128_si256(last, v, 0x21), 12);
     }

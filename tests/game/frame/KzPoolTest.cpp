@@ -214,6 +214,71 @@ TEST(KzPool, OnlyAFewEmptiedPagesKeepTheirReleasedBlocks) {
     KzPool::PoolFree(pages.keep);
 }
 
+// Pages emptied beyond the few that keep their released blocks are set aside
+// and become spares before the next block is handed out, whether the pool
+// takes their blocks out of its lists one page at a time or, with as many
+// pages set aside as pages in use, files again what the pages in use hold, in
+// address order, and lets its idle pages go too. Either way the blocks still
+// waiting on the pages in use serve their size first, and the pool fills all
+// its pages again without asking the system for more.
+TEST(KzPool, PagesEmptiedBeyondTheIdleOnesBecomeSparesBeforeTheNextBlock) {
+    struct Case {
+        const char* how;
+        int pages, emptied;
+        int firstPage, firstBlock; // of the first block served again
+        bool idleKept;             // whether the idle pages keep their blocks
+    };
+    const int idle = static_cast<int>(KzPool::kIdlePages);
+    const Case cases[] = {
+        {"one page at a time", idle + 8, idle + 2, idle, 3, true}, // the latest released
+        {"filed again", idle + 8, idle + 7, 0, 1, false},          // the lowest waiting
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        KzPool pool("Test", 1024);
+        PagesOfFour pages(pool, c.pages);
+        char* const waiting[] = {pages.blocks[0][1], pages.blocks[0][2]};
+        for (char* b : waiting)
+            KzPool::PoolFree(b);
+        for (int p = 1; p <= c.emptied; ++p)
+            pages.Release(p);
+        EXPECT_EQ(pool.PageCount(), static_cast<std::uint32_t>(c.pages - c.emptied));
+        EXPECT_TRUE(pool.FilingIsConsistent());
+        for (int p = 1; p <= c.emptied; ++p)
+            EXPECT_EQ(pool.Owns(pages.blocks[static_cast<std::size_t>(p)][0]), p <= idle) << p;
+        {
+            SystemRefuses refuses;
+            std::vector<char*> again;
+            for (int i = 0; i < 4 * c.emptied + 2; ++i) {
+                again.push_back(Alloc(pool, 150));
+                ASSERT_TRUE(pool.FilingIsConsistent()) << i;
+                if (i == 0) {
+                    EXPECT_EQ(pool.Owns(pages.blocks[1][0]), c.idleKept);
+                }
+            }
+            EXPECT_EQ(
+                again[0],
+                pages.blocks[static_cast<std::size_t>(c.firstPage)][static_cast<std::size_t>(c.firstBlock)]);
+            for (char* b : waiting)
+                EXPECT_NE(std::find(again.begin(), again.begin() + 4 * idle + 2, b),
+                          again.begin() + 4 * idle + 2)
+                    << "waiting blocks serve their size before any spare";
+            for (int p = 1; p <= c.emptied; ++p)
+                EXPECT_TRUE(pool.Owns(pages.blocks[static_cast<std::size_t>(p)][0])) << p;
+            EXPECT_EQ(pool.PageCount(), static_cast<std::uint32_t>(c.pages));
+            for (char* b : again)
+                KzPool::PoolFree(b);
+        }
+        for (std::size_t i : {0u, 3u})
+            KzPool::PoolFree(pages.blocks[0][i]);
+        for (int p = c.emptied + 1; p < c.pages; ++p)
+            pages.Release(p);
+        EXPECT_TRUE(pool.FilingIsConsistent());
+        KzPool::PoolFree(pages.keep);
+        EXPECT_EQ(pool.BlocksInUse(), 0u);
+    }
+}
+
 // Releasing a pool's last block in use turns every page into a spare as it
 // stands: the next blocks are cut from the front of a whole page again, in
 // address order, rather than taken from where the last ones were released.
