@@ -64,8 +64,6 @@ struct Vec {
     static I CmpGt16(I a, I b) { return _mm_cmpgt_epi16(a, b); }
     static I MulLo16(I a, I b) { return _mm_mullo_epi16(a, b); }
     static I MulHi16(I a, I b) { return _mm_mulhi_epi16(a, b); } // signed
-    // Whether every bit of a is clear.
-    static bool None(I a) { return _mm_movemask_epi8(_mm_cmpeq_epi8(a, Zero())) == 0xFFFF; }
     template <int k> static I Srl16(I a) { return _mm_srli_epi16(a, k); }
     template <int k> static I Sll16(I a) { return _mm_slli_epi16(a, k); }
 
@@ -186,7 +184,6 @@ struct Vec {
     static I CmpGt16(I a, I b) { return _mm256_cmpgt_epi16(a, b); }
     static I MulLo16(I a, I b) { return _mm256_mullo_epi16(a, b); }
     static I MulHi16(I a, I b) { return _mm256_mulhi_epi16(a, b); }
-    static bool None(I a) { return _mm256_testz_si256(a, a) != 0; }
     template <int k> static I Srl16(I a) { return _mm256_srli_epi16(a, k); }
     template <int k> static I Sll16(I a) { return _mm256_slli_epi16(a, k); }
 
