@@ -15,39 +15,58 @@ TEST(AxSwTri16, EveryPathDrawsWhatTheScalarPathDraws) {
         }
 }
 
-// Lit spans whose highlight reaches about +-16,384 in its integer part
-// (highlight sums near 192; 385 passes the 16-bit range) work out their pixels in narrower lanes on one
-// side of that bound and in wider ones on the other: the two sides, and spans
-// that cross from one to the other, draw as the scalar path does. The
-// texture is bright noise, so the products of diffuse factor and texel are
-// large too.
-TEST(AxSwTri16, LitPathsAgreeAroundTheNarrowLightBound) {
-    std::mt19937 rng(47);
-    const TestTexture tex = NoiseTexture(kAxSwPixel_RGB555, rng);
-    const float sums[] = {191.0f, 192.2f, 193.0f, 385.0f, -191.0f, -192.2f, -193.0f, -385.0f};
-    for (int i = 0; i < 8; ++i) {
-        const Member16& m = kLit16[i];
-        std::unique_ptr<TestTarget> reference;
-        for (AxSwSpanPath path : AvailableSpanPaths()) {
-            const SpanPathInUse use(path);
-            auto t = std::make_unique<TestTarget>(96, 24, m.target, m.depth ? 2 : 0);
-            t->ras.texture = &tex.view;
-            t->ras.textureMode = 3;
-            for (int n = 0; n < 16; ++n) {
-                AxSwVertexIn v[3] = {TV(1, 1, 0, 0), TV(95, 2 + n % 5, 3, 0), TV(3 + n, 23, 0, 2)};
-                for (int k = 0; k < 3; ++k) {
-                    const float h = sums[(n + k * (n % 3 + 1)) % 8] / 3;
-                    v[k].highlightRed = v[k].highlightGreen = v[k].highlightBlue = h;
-                    v[k].diffuseRed = v[k].diffuseGreen = v[k].diffuseBlue = 2;
-                    v[k].z = 0.9f - 0.05f * n;
+// Lit and cutout spans near the bounds of the narrower lanes: a diffuse
+// factor about -8,192 in its integer part (diffuse sums near -192; -385
+// passes the 16-bit range) on one side and the other, and highlights about
+// +-16,384 (sums near 192), which lift the colour behind transparent cutout
+// texels. Both sides, and spans that cross from one to the other, draw as the
+// scalar path does. The texture is bright noise, so the products of diffuse
+// factor and texel are large too, and the highlights offset them.
+TEST(AxSwTri16, LitPathsAgreeAroundTheNarrowLaneBounds) {
+    const float bright[] = {191.0f, 192.2f, 193.0f, 385.0f, -191.0f, -192.2f, -193.0f, -385.0f};
+    const float dark[] = {-191.0f, -192.1f, -192.2f, -193.0f, -385.0f, 6.0f, 2.0f, -150.0f};
+    const float lifts[] = {150.0f, 190.0f, 230.0f, 0.0f, 192.2f, 120.0f, 250.0f, 385.0f};
+    const struct {
+        const char* name;
+        const Member16* family;
+        int32_t kind;
+        const float* diffuse; // sums; null for 6 at every vertex
+        const float* highlight;
+    } cases[] = {
+        {"lit, bright highlights", kLit16, kT555, nullptr, bright},
+        {"lit, dark diffuse", kLit16, kT555, dark, lifts},
+        {"cutout, bright highlights", kCutout16, kT1555, nullptr, bright},
+        {"cutout, dark diffuse", kCutout16, kT1555, dark, lifts},
+    };
+    for (const auto& c : cases) {
+        std::mt19937 rng(47);
+        const TestTexture tex = NoiseTexture(c.kind, rng);
+        for (int i = 0; i < 8; ++i) {
+            const Member16& m = c.family[i];
+            std::unique_ptr<TestTarget> reference;
+            for (AxSwSpanPath path : AvailableSpanPaths()) {
+                const SpanPathInUse use(path);
+                auto t = std::make_unique<TestTarget>(96, 24, m.target, m.depth ? 2 : 0);
+                t->ras.texture = &tex.view;
+                t->ras.textureMode = 3;
+                for (int n = 0; n < 16; ++n) {
+                    AxSwVertexIn v[3] = {TV(1, 1, 0, 0), TV(95, 2 + n % 5, 3, 0), TV(3 + n, 23, 0, 2)};
+                    for (int k = 0; k < 3; ++k) {
+                        const int at = (n + k * (n % 3 + 1)) % 8;
+                        const float h = c.highlight[at] / 3, d = c.diffuse ? c.diffuse[at] / 3 : 2;
+                        v[k].highlightRed = v[k].highlightGreen = v[k].highlightBlue = h;
+                        v[k].diffuseRed = v[k].diffuseGreen = v[k].diffuseBlue = d;
+                        v[k].red = 0.1f * k, v[k].green = 0.4f, v[k].blue = 1 - 0.3f * k;
+                        v[k].z = 0.9f - 0.05f * n;
+                    }
+                    m.fn(t->ras, v[0], v[1], v[2], 0);
                 }
-                m.fn(t->ras, v[0], v[1], v[2], 0);
+                if (!reference)
+                    reference = std::move(t);
+                else
+                    EXPECT_TRUE(t->colour == reference->colour && t->depth == reference->depth)
+                        << c.name << ": " << m.name << " on path " << int(path);
             }
-            if (!reference)
-                reference = std::move(t);
-            else
-                EXPECT_TRUE(t->colour == reference->colour && t->depth == reference->depth)
-                    << m.name << " on path " << int(path);
         }
     }
 }
