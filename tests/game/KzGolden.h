@@ -20,28 +20,15 @@ inline const char* KzFormatName(PlatPixelFormat format) {
 // the test as NAME.actual.png.
 inline void KzExpectGolden(const std::string& name, const uint16_t* pixels, int width, int height, int pitch,
                            PlatPixelFormat format) {
-    const std::string golden = TestGoldenPath(name + ".png");
-    if (TestUpdatingGolden()) {
-        ASSERT_TRUE(PlatWritePng(golden, pixels, width, height, pitch, format));
-    }
-    std::vector<uint32_t> expected;
-    int w = 0, h = 0;
-    ASSERT_TRUE(PlatReadPng(golden, expected, w, h)) << golden;
-    ASSERT_EQ(w, width);
-    ASSERT_EQ(h, height);
-    int differing = 0;
+    std::vector<uint32_t> rgb(static_cast<size_t>(width) * height);
     for (int y = 0; y < height; ++y) {
         const auto* row =
             reinterpret_cast<const uint16_t*>(reinterpret_cast<const uint8_t*>(pixels) + y * pitch);
         for (int x = 0; x < width; ++x) {
-            differing +=
-                PlatPixelToRgb(row[x], format) != expected[static_cast<size_t>(y) * width + x] ? 1 : 0;
+            rgb[static_cast<size_t>(y) * width + x] = PlatPixelToRgb(row[x], format);
         }
     }
-    if (differing != 0) {
-        PlatWritePng(name + ".actual.png", pixels, width, height, pitch, format);
-    }
-    EXPECT_EQ(differing, 0) << "see " << name << ".actual.png in the test folder";
+    TestExpectGoldenRgb(name, rgb, width, height);
 }
 
 // The same for a 640 x 480 frame of the game's display.
