@@ -68,6 +68,11 @@ struct Vec {
     static I CmpGt16(I a, I b) { return _mm_cmpgt_epi16(a, b); }
     static I MulLo16(I a, I b) { return _mm_mullo_epi16(a, b); }
     static I MulHi16(I a, I b) { return _mm_mulhi_epi16(a, b); } // signed
+    static I Add16(I a, I b) { return _mm_add_epi16(a, b); }
+    // The signed products of each pair of 16-bit lanes, added in their 32-bit lane.
+    static I MulAdd16(I a, I b) { return _mm_madd_epi16(a, b); }
+    // The low 16 bits of lo's lanes and of hi's, hi's above.
+    static I Pairs16(I lo, I hi) { return Or(And(lo, Set32(0xFFFF)), Sll32<16>(hi)); }
     template <int k> static I Srl16(I a) { return _mm_srli_epi16(a, k); }
     template <int k> static I Sll16(I a) { return _mm_slli_epi16(a, k); }
 
@@ -191,6 +196,9 @@ struct Vec {
     static I CmpGt16(I a, I b) { return _mm256_cmpgt_epi16(a, b); }
     static I MulLo16(I a, I b) { return _mm256_mullo_epi16(a, b); }
     static I MulHi16(I a, I b) { return _mm256_mulhi_epi16(a, b); }
+    static I Add16(I a, I b) { return _mm256_add_epi16(a, b); }
+    static I MulAdd16(I a, I b) { return _mm256_madd_epi16(a, b); }
+    static I Pairs16(I lo, I hi) { return _mm256_blend_epi16(lo, Sll32<16>(hi), 0xAA); }
     template <int k> static I Srl16(I a) { return _mm256_srli_epi16(a, k); }
     template <int k> static I Sll16(I a) { return _mm256_slli_epi16(a, k); }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cmath>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <string>
@@ -29,8 +30,9 @@ inline std::vector<AxSwSpanPath> AvailableSpanPaths() {
     return paths;
 }
 
-inline TestTexture NoiseTexture(int32_t kind, std::mt19937& rng) {
-    TestTexture tex(kind, 5, 4, true);
+inline TestTexture NoiseTexture(int32_t kind, std::mt19937& rng, int32_t log2W = 5, int32_t log2H = 4,
+                                bool mips = true) {
+    TestTexture tex(kind, log2W, log2H, mips);
     for (int32_t k = 0; k < tex.view.levelCount; ++k)
         for (int32_t y = 0; y < tex.heights[k]; ++y)
             for (int32_t x = 0; x < tex.widths[k]; ++x)
@@ -119,9 +121,18 @@ inline std::unique_ptr<TestTarget> DrawPathCase(AxSwRasterTriFn fn, int32_t pixe
 inline ::testing::AssertionResult PathsAgree(AxSwRasterTriFn fn, int32_t pixelType, bool depth, uint32_t seed,
                                              int cases) {
     std::mt19937 rng(seed);
-    const TestTexture textures[] = {
-        NoiseTexture(kAxSwPixel_RGB555, rng), NoiseTexture(kAxSwPixel_ARGB1555, rng),
-        NoiseTexture(kAxSwPixel_RGB32, rng), NoiseTexture(kAxSwPixel_ARGB32, rng)};
+    // Besides small mipmapped ones, single 16-bit levels of 512 and 1,024
+    // texels one way: the four-pixel walk works out the indices of levels
+    // up to 512 texels each way in 16-bit lanes, and of larger ones in
+    // 32-bit lanes.
+    const TestTexture textures[] = {NoiseTexture(kAxSwPixel_RGB555, rng),
+                                    NoiseTexture(kAxSwPixel_ARGB1555, rng),
+                                    NoiseTexture(kAxSwPixel_RGB32, rng),
+                                    NoiseTexture(kAxSwPixel_ARGB32, rng),
+                                    NoiseTexture(kAxSwPixel_RGB555, rng, 9, 2, false),
+                                    NoiseTexture(kAxSwPixel_ARGB1555, rng, 1, 9, false),
+                                    NoiseTexture(kAxSwPixel_RGB555, rng, 10, 1, false),
+                                    NoiseTexture(kAxSwPixel_RGB555, rng, 2, 10, false)};
     const std::vector<AxSwSpanPath> paths = AvailableSpanPaths();
     const uint32_t depthTests[] = {1, kAxSwDepth_AlwaysPass};
     for (int n = 0; n < cases; ++n) {
@@ -134,7 +145,8 @@ inline ::testing::AssertionResult PathsAgree(AxSwRasterTriFn fn, int32_t pixelTy
         c.depthTest = depthTests[rng() & 1];
         c.textureMode = std::uniform_int_distribution<uint32_t>(0, 15)(rng);
         c.palettised = pixelType == kAxSwPixel_Indexed8 ? 1 : 0;
-        c.texture = std::uniform_int_distribution<int32_t>(0, 3)(rng);
+        c.texture =
+            std::uniform_int_distribution<int32_t>(0, static_cast<int32_t>(std::size(textures)) - 1)(rng);
         c.seed = static_cast<uint32_t>(rng());
         c.affine = n % 4 == 1;
         c.small = n % 8 == 3;
