@@ -223,7 +223,7 @@ private:
     static void ReleaseLocked(KzBlockHeader* header, KzPoolPage* page) noexcept;
     static void ReleaseInPage(KzBlockHeader* header);
     bool Park(KzBlockHeader* block, KzPoolPage* page);
-    void Wait(KzBlockHeader* block, KzPoolPage* page, std::uint32_t capacity);
+    void Wait(KzBlockHeader* block, std::uint32_t capacity);
     static void Merge(KzBlockHeader* header);
     void BecomeIdle(KzPoolPage* page);
     void LeaveIdle(KzPoolPage* page);
@@ -248,7 +248,6 @@ private:
     std::uint32_t setAsideCount = 0;     // pages set aside
     std::uint32_t pageCount = 0;         // pages in the page list
     std::uint32_t idlePages = 0;         // pages with released blocks and none in use
-    std::uint32_t blocksInUse = 0;       // on this pool's pages, all together
     mutable KzPoolLock lock;
 };
 
