@@ -185,7 +185,9 @@ namespace {
 // The links of a hole, kept at the start of its free space: small holes in a
 // doubly linked list of their size, large ones as a node of the tree. Fields
 // are 8 bytes wide, each read and written on its own: the sanitizer opens and
-// seals exactly the field touched.
+// seals exactly the field touched. The head of a list knows it is the head
+// by the list itself: its previous link is never written nor read, so that
+// taking the head touches nothing but that block.
 struct SmallLinks {
     KzBlockHeader* previous;
     KzBlockHeader* next;
@@ -394,7 +396,7 @@ KzBlockHeader* FirstFit(KzBlockHeader* t, std::uint32_t need) {
 void KzPool::SizeLists::Push(KzBlockHeader* block, std::uint32_t capacity) {
     const int i = SmallIndex(capacity);
     KzBlockHeader* const head = heads[i];
-    Make(block, SmallLinks{nullptr, head});
+    Set(block, &SmallLinks::next, head);
     if (head != nullptr) {
         Set(head, &SmallLinks::previous, block);
     } else {
@@ -405,16 +407,16 @@ void KzPool::SizeLists::Push(KzBlockHeader* block, std::uint32_t capacity) {
 
 void KzPool::SizeLists::Remove(KzBlockHeader* block, std::uint32_t capacity) {
     const int i = SmallIndex(capacity);
-    KzBlockHeader* const previous = Get(block, &SmallLinks::previous);
     KzBlockHeader* const next = Get(block, &SmallLinks::next);
-    if (previous != nullptr) {
-        Set(previous, &SmallLinks::next, next);
-    } else {
+    if (block == heads[i]) {
         heads[i] = next;
         if (next == nullptr) {
             listed &= ~(std::uint64_t{1} << i);
         }
+        return;
     }
+    KzBlockHeader* const previous = Get(block, &SmallLinks::previous);
+    Set(previous, &SmallLinks::next, next);
     if (next != nullptr) {
         Set(next, &SmallLinks::previous, previous);
     }
@@ -1130,7 +1132,8 @@ bool KzPool::FilingIsConsistent() const {
                 return false;
             KzBlockHeader* previous = nullptr;
             for (KzBlockHeader* h = lists.heads[i]; h != nullptr; h = Get(h, &SmallLinks::next)) {
-                const bool sound = Get(h, &SmallLinks::previous) == previous && Open(h)->inUse == state &&
+                const bool sound = (previous == nullptr || Get(h, &SmallLinks::previous) == previous) &&
+                                   Open(h)->inUse == state &&
                                    h->capacity == static_cast<std::uint32_t>(16 * (i + 1));
                 Seal(h);
                 if (!sound)
