@@ -407,19 +407,26 @@ void KzPool::SizeLists::Push(KzBlockHeader* block, std::uint32_t capacity) {
 
 void KzPool::SizeLists::Remove(KzBlockHeader* block, std::uint32_t capacity) {
     const int i = SmallIndex(capacity);
-    KzBlockHeader* const next = Get(block, &SmallLinks::next);
     if (block == heads[i]) {
-        heads[i] = next;
-        if (next == nullptr) {
-            listed &= ~(std::uint64_t{1} << i);
-        }
+        Pop(i);
         return;
     }
+    KzBlockHeader* const next = Get(block, &SmallLinks::next);
     KzBlockHeader* const previous = Get(block, &SmallLinks::previous);
     Set(previous, &SmallLinks::next, next);
     if (next != nullptr) {
         Set(next, &SmallLinks::previous, previous);
     }
+}
+
+KzBlockHeader* KzPool::SizeLists::Pop(int i) {
+    KzBlockHeader* const block = heads[i];
+    KzBlockHeader* const next = Get(block, &SmallLinks::next);
+    heads[i] = next;
+    if (next == nullptr) {
+        listed &= ~(std::uint64_t{1} << i);
+    }
+    return block;
 }
 
 int KzPool::SizeLists::Fitting(std::uint32_t need) const {
@@ -557,8 +564,7 @@ bool KzPool::CutsFront(std::uint32_t need) const {
 
 // The latest released block of a list leaves it (header open after).
 KZ_HOT KzBlockHeader* KzPool::TakeReleased(int list) {
-    KzBlockHeader* const block = released.heads[list];
-    released.Remove(block, 16 * static_cast<std::uint32_t>(list + 1));
+    KzBlockHeader* const block = released.Pop(list);
     // The next request of this size reads the next block's header.
     if (KzBlockHeader* const following = released.heads[list])
         __builtin_prefetch(following, 1);
@@ -635,9 +641,7 @@ KZ_HOT void* KzPool::CutFront(std::uint32_t need, std::size_t size) {
 // requests no listed size fits.
 void KzPool::MergeReleased() {
     while (released.listed != 0) {
-        KzBlockHeader* const block = released.heads[std::countr_zero(released.listed)];
-        released.Remove(block, CapacityOf(block));
-        Merge(Open(block));
+        Merge(Open(released.Pop(std::countr_zero(released.listed))));
     }
 }
 

@@ -197,6 +197,8 @@ private:
         std::uint64_t listed = 0;               // bit i: heads[i] is not empty
         void Push(KzBlockHeader* block, std::uint32_t capacity);
         void Remove(KzBlockHeader* block, std::uint32_t capacity);
+        // Takes the head of list i, which is not empty.
+        KzBlockHeader* Pop(int i);
         // The list of the smallest listed capacity of at least need, or -1.
         int Fitting(std::uint32_t need) const;
     };
