@@ -9,10 +9,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kPi = std::numbers::pi;
 constexpr double kTurn = 2.0 * kPi;
 const KzVector kEye{500.0, -4.0, -3.0};
 constexpr double kFocal = 40.0;

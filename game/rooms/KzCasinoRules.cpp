@@ -6,11 +6,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <utility>
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kPi = std::numbers::pi;
 constexpr int32_t kCoinSound = 60300;
 constexpr int32_t kCreditText = 151;
 constexpr double kSectorsPerRadian = 1.4323946946392343; // 9 sectors a turn

@@ -25,12 +25,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <numbers>
 
 KzCasinoTablePage* KzCasinoTablePage::open = nullptr;
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kPi = std::numbers::pi;
 constexpr int32_t kBackground = 199909;
 constexpr int32_t kHostPictures[4] = {199913, 199912, 199911, 199910};
 enum : int32_t { kTalking = 0, kStartled = 1, kIdleA = 2, kIdleB = 3 };

@@ -15,12 +15,13 @@
 
 #include <cmath>
 #include <memory>
+#include <numbers>
 #include <string>
 #include <vector>
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kPi = std::numbers::pi;
 std::vector<int32_t> gRemarks; // the host's remarks (15, 8, n) of file 250, in order
 
 class KzCasinoVisit : public KzFrontEnd {
