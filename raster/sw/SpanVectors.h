@@ -50,10 +50,6 @@ struct Vec {
     template <int k> static I Sll32(I a) { return _mm_slli_epi32(a, k); }
     static I CmpGt32(I a, I b) { return _mm_cmpgt_epi32(a, b); }
     static I CmpEq32(I a, I b) { return _mm_cmpeq_epi32(a, b); }
-    // Signed 32-bit minimum and maximum, which SSE2 builds from a comparison.
-    static constexpr bool kMinMax32 = false;
-    static I Min32(I a, I b) { return Select(CmpGt32(a, b), b, a); }
-    static I Max32(I a, I b) { return Select(CmpGt32(a, b), a, b); }
     static I MulLo32(I a, I b) {
         const I even = _mm_mul_epu32(a, b);
         const I odd = _mm_mul_epu32(_mm_srli_epi64(a, 32), _mm_srli_epi64(b, 32));
@@ -83,6 +79,12 @@ struct Vec {
         const I bias = Set32(0x8000);
         return Xor(PackS16(Sub32(lo, bias), Sub32(hi, bias)), Set16(0x8000));
     }
+    // Signed 16-bit lanes to bytes saturated to 0 to 255: a's, then b's.
+    static I PackU8(I a, I b) { return _mm_packus_epi16(a, b); }
+    // The upper eight bytes moved down to the lower eight.
+    static I UpperBytesDown(I a) { return _mm_srli_si128(a, 8); }
+    // The first four 16-bit lanes, zero-extended into 32-bit lanes.
+    static I WidenFirstU16(I a) { return _mm_unpacklo_epi16(a, Zero()); }
     // 16-bit lanes sign-extended back into the lo and hi arrangement.
     static I WidenLo16(I v) { return Sra32<16>(_mm_unpacklo_epi16(v, v)); }
     static I WidenHi16(I v) { return Sra32<16>(_mm_unpackhi_epi16(v, v)); }
@@ -183,9 +185,6 @@ struct Vec {
     template <int k> static I Sll32(I a) { return _mm256_slli_epi32(a, k); }
     static I CmpGt32(I a, I b) { return _mm256_cmpgt_epi32(a, b); }
     static I CmpEq32(I a, I b) { return _mm256_cmpeq_epi32(a, b); }
-    static constexpr bool kMinMax32 = true;
-    static I Min32(I a, I b) { return _mm256_min_epi32(a, b); }
-    static I Max32(I a, I b) { return _mm256_max_epi32(a, b); }
     static I MulLo32(I a, I b) { return _mm256_mullo_epi32(a, b); }
 
     static I AddSat16(I a, I b) { return _mm256_adds_epi16(a, b); }
@@ -206,6 +205,11 @@ struct Vec {
     // hi pixels 4-7 and 12-15: packed, they come out in pixel order.
     static I PackS16(I lo, I hi) { return _mm256_packs_epi32(lo, hi); }
     static I PackU16(I lo, I hi) { return _mm256_packus_epi32(lo, hi); }
+    // These three work within each half as well: a half's bytes are a's
+    // then b's, its upper bytes move down, its first four lanes widen.
+    static I PackU8(I a, I b) { return _mm256_packus_epi16(a, b); }
+    static I UpperBytesDown(I a) { return _mm256_srli_si256(a, 8); }
+    static I WidenFirstU16(I a) { return _mm256_unpacklo_epi16(a, Zero()); }
     static I WidenLo16(I v) { return Sra32<16>(_mm256_unpacklo_epi16(v, v)); }
     static I WidenHi16(I v) { return Sra32<16>(_mm256_unpackhi_epi16(v, v)); }
     static I PixelsLo() { return _mm256_setr_epi32(0, 1, 2, 3, 8, 9, 10, 11); }

@@ -144,7 +144,8 @@ inline ::testing::AssertionResult PathsAgree(AxSwRasterTriFn fn, int32_t pixelTy
         c.depthBytes = depth ? std::uniform_int_distribution<int32_t>(0, 2)(rng) * 2 : 0;
         c.depthTest = depthTests[rng() & 1];
         c.textureMode = std::uniform_int_distribution<uint32_t>(0, 15)(rng);
-        c.palettised = pixelType == kAxSwPixel_Indexed8 ? 1 : 0;
+        // Now and then the wider offsets of an 8-bit display on another target.
+        c.palettised = pixelType == kAxSwPixel_Indexed8 || n % 8 == 5 ? 1 : 0;
         c.texture =
             std::uniform_int_distribution<int32_t>(0, static_cast<int32_t>(std::size(textures)) - 1)(rng);
         c.seed = static_cast<uint32_t>(rng());
