@@ -32,10 +32,9 @@ struct alignas(16) KzPoolPage {
     KzPool* pool;         // null once the pool has closed and cut it loose
     KzPoolPage* previous; // the pool's page list
     KzPoolPage* next;
-    KzBlockHeader* first;  // lowest block of the ring
-    std::uint32_t used;    // blocks in use
-    std::uint32_t waiting; // released blocks waiting unmerged in the pool's lists
-    bool idle;             // kept with no block in use and some waiting
+    KzBlockHeader* first; // lowest block of the ring
+    std::uint32_t used;   // blocks in use
+    bool idle;            // kept with no block in use and some released blocks waiting
 };
 
 namespace {
@@ -172,9 +171,7 @@ void* KzPool::PoolAlloc(std::size_t size, bool zero) {
     // frequent requests are served here without it in a few instructions,
     // unless pages set aside are to become spares first.
     void* block = KzPoolLock::OnlyThread() && setAside == nullptr ? AllocSmall(need, size) : nullptr;
-    if (block != nullptr) [[likely]] {
-        ++blocksInUse;
-    } else {
+    if (block == nullptr) [[unlikely]] {
         block = AllocLocked(need, size);
     }
     if (zero) {
@@ -188,7 +185,9 @@ namespace {
 // The links of a hole, kept at the start of its free space: small holes in a
 // doubly linked list of their size, large ones as a node of the tree. Fields
 // are 8 bytes wide, each read and written on its own: the sanitizer opens and
-// seals exactly the field touched.
+// seals exactly the field touched. The head of a list knows it is the head
+// by the list itself: its previous link is never written nor read, so that
+// taking the head touches nothing but that block.
 struct SmallLinks {
     KzBlockHeader* previous;
     KzBlockHeader* next;
@@ -397,29 +396,37 @@ KzBlockHeader* FirstFit(KzBlockHeader* t, std::uint32_t need) {
 void KzPool::SizeLists::Push(KzBlockHeader* block, std::uint32_t capacity) {
     const int i = SmallIndex(capacity);
     KzBlockHeader* const head = heads[i];
-    Make(block, SmallLinks{nullptr, head});
+    Set(block, &SmallLinks::next, head);
     if (head != nullptr) {
         Set(head, &SmallLinks::previous, block);
+    } else {
+        listed |= std::uint64_t{1} << i;
     }
     heads[i] = block;
-    listed |= std::uint64_t{1} << i;
 }
 
 void KzPool::SizeLists::Remove(KzBlockHeader* block, std::uint32_t capacity) {
     const int i = SmallIndex(capacity);
-    KzBlockHeader* const previous = Get(block, &SmallLinks::previous);
-    KzBlockHeader* const next = Get(block, &SmallLinks::next);
-    if (previous != nullptr) {
-        Set(previous, &SmallLinks::next, next);
-    } else {
-        heads[i] = next;
-        if (next == nullptr) {
-            listed &= ~(std::uint64_t{1} << i);
-        }
+    if (block == heads[i]) {
+        Pop(i);
+        return;
     }
+    KzBlockHeader* const next = Get(block, &SmallLinks::next);
+    KzBlockHeader* const previous = Get(block, &SmallLinks::previous);
+    Set(previous, &SmallLinks::next, next);
     if (next != nullptr) {
         Set(next, &SmallLinks::previous, previous);
     }
+}
+
+KzBlockHeader* KzPool::SizeLists::Pop(int i) {
+    KzBlockHeader* const block = heads[i];
+    KzBlockHeader* const next = Get(block, &SmallLinks::next);
+    heads[i] = next;
+    if (next == nullptr) {
+        listed &= ~(std::uint64_t{1} << i);
+    }
+    return block;
 }
 
 int KzPool::SizeLists::Fitting(std::uint32_t need) const {
@@ -477,9 +484,7 @@ KzBlockHeader* KzPool::FindHole(std::uint32_t need) const {
     const std::lock_guard<KzPoolLock> guard(lock);
     if (setAside != nullptr)
         Settle();
-    void* const block = AllocInPages(need, size);
-    ++blocksInUse;
-    return block;
+    return AllocInPages(need, size);
 }
 
 // A small request served from a released block or the front of the hole
@@ -559,13 +564,11 @@ bool KzPool::CutsFront(std::uint32_t need) const {
 
 // The latest released block of a list leaves it (header open after).
 KZ_HOT KzBlockHeader* KzPool::TakeReleased(int list) {
-    KzBlockHeader* const block = released.heads[list];
-    released.Remove(block, 16 * static_cast<std::uint32_t>(list + 1));
+    KzBlockHeader* const block = released.Pop(list);
     // The next request of this size reads the next block's header.
     if (KzBlockHeader* const following = released.heads[list])
         __builtin_prefetch(following, 1);
-    --Open(block)->page->waiting;
-    return block;
+    return Open(block);
 }
 
 // The latest released block of a list goes back into use; what it holds
@@ -574,8 +577,7 @@ KZ_HOT void* KzPool::Reuse(int list, std::uint32_t need, std::size_t size) {
     KzBlockHeader* const block = TakeReleased(list);
     if (KzBlockHeader* const rest = SplitOff(block, need, KzBlockHeader::kReleased)) {
         // Released blocks count as used to their neighbours: only the flags
-        // move, and the page's count of waiting blocks is the same again.
-        ++block->page->waiting;
+        // move.
         rest->nextFree = block->nextFree;
         block->nextFree = 0;
         const std::uint32_t restCapacity = rest->capacity;
@@ -639,10 +641,7 @@ KZ_HOT void* KzPool::CutFront(std::uint32_t need, std::size_t size) {
 // requests no listed size fits.
 void KzPool::MergeReleased() {
     while (released.listed != 0) {
-        KzBlockHeader* const block = released.heads[std::countr_zero(released.listed)];
-        released.Remove(block, CapacityOf(block));
-        --Open(block)->page->waiting;
-        Merge(block);
+        Merge(Open(released.Pop(std::countr_zero(released.listed))));
     }
 }
 
@@ -653,7 +652,7 @@ KzPoolPage* KzPool::NewPage() {
     } else {
         memory = SystemAlloc(sizeof(KzPoolPage) + pageSize, 16);
     }
-    auto* page = new (memory) KzPoolPage{this, lastPage, nullptr, nullptr, 0, 0, false};
+    auto* page = new (memory) KzPoolPage{this, lastPage, nullptr, nullptr, 0, false};
     auto* h = reinterpret_cast<KzBlockHeader*>(page + 1);
     KZ_UNPOISON(h, kHeader); // a spare's first header is sealed
     Begin(h, page, h, h, KzBlockHeader::kFree, pageSize - kHeader);
@@ -764,13 +763,13 @@ void Absorb(KzBlockHeader* low, KzBlockHeader* high) {
 
 } // namespace
 
-// The last block in use of a live pool restarts it at once. Otherwise a small
-// block waits unmerged; any other is merged at once.
+// The release of a live pool's last block in use (its page's last, with every
+// other listed page idle) restarts the pool at once. Otherwise a small block
+// waits unmerged; any other is merged at once.
 void KzPool::ReleaseInPage(KzBlockHeader* block) {
     KzPoolPage* const page = block->page;
     KzPool* const pool = page->pool; // null on a page cut loose: its holes are filed nowhere
-    --page->used;
-    if (pool != nullptr && --pool->blocksInUse == 0) {
+    if (--page->used == 0 && pool != nullptr && pool->pageCount - pool->idlePages == 1) {
         block->inUse = KzBlockHeader::kFree; // a second release still aborts
         HidePayload(block);
         Seal(block);
@@ -779,7 +778,7 @@ void KzPool::ReleaseInPage(KzBlockHeader* block) {
     }
     const std::uint32_t capacity = block->capacity;
     if (pool != nullptr && capacity <= kSmallHole) {
-        pool->Wait(block, page, capacity);
+        pool->Wait(block, capacity);
         if (page->used == 0)
             pool->BecomeIdle(page);
         return;
@@ -796,15 +795,13 @@ KZ_HOT bool KzPool::Park(KzBlockHeader* block, KzPoolPage* page) {
         return false;
     }
     --page->used;
-    --blocksInUse;
-    Wait(block, page, capacity);
+    Wait(block, capacity);
     return true;
 }
 
 // Block (header open, in use until now) waits in the list of its capacity.
-KZ_HOT void KzPool::Wait(KzBlockHeader* block, KzPoolPage* page, std::uint32_t capacity) {
+KZ_HOT void KzPool::Wait(KzBlockHeader* block, std::uint32_t capacity) {
     block->inUse = KzBlockHeader::kReleased;
-    ++page->waiting;
     HidePayload(block);
     Seal(block);
     released.Push(block, capacity);
@@ -955,6 +952,9 @@ void KzPool::Merge(KzBlockHeader* block) {
     }
     hole->previousFree = hole->nextFree = 0;
     const std::uint32_t capacity = hole->capacity;
+    // A hole alone in its ring is the whole page: neither blocks in use nor
+    // released ones are left on it.
+    const bool whole = hole->next == hole;
     Seal(hole);
     if (pool == nullptr) {
         if (page->used == 0)
@@ -972,7 +972,7 @@ void KzPool::Merge(KzBlockHeader* block) {
     } else {
         pool->File(block, capacity);
     }
-    if (page->used == 0 && page->waiting == 0) {
+    if (page->used == 0 && whole) {
         pool->Reclaim(page);
     } else if (page->used == 0 && !page->idle) {
         pool->BecomeIdle(page);
@@ -1027,7 +1027,6 @@ void KzPool::Close() noexcept {
         }
     }
     Forget();
-    blocksInUse = 0;
 }
 
 std::uint32_t KzPool::PageCount() const {
@@ -1040,7 +1039,10 @@ std::uint32_t KzPool::PageCount() const {
 
 std::uint32_t KzPool::BlocksInUse() const {
     const std::lock_guard<KzPoolLock> guard(lock);
-    return blocksInUse;
+    std::uint32_t n = 0;
+    for (const KzPoolPage* page = firstPage; page != nullptr; page = page->next)
+        n += page->used;
+    return n;
 }
 
 bool KzPool::Owns(const void* block) const {
@@ -1087,7 +1089,7 @@ bool TreeIsSound(KzBlockHeader* t, KzBlockHeader* parent, const KzBlockHeader* l
 bool KzPool::FilingIsConsistent() const {
     const std::lock_guard<KzPoolLock> guard(lock);
     // What the pages hold: holes by kind, released blocks, blocks in use.
-    std::uint64_t smallHoleCount = 0, largeHoleCount = 0, releasedCount = 0, usedCount = 0;
+    std::uint64_t smallHoleCount = 0, largeHoleCount = 0, releasedCount = 0;
     std::uint32_t idleCount = 0, listedPages = 0, setAsidePages = 0;
     bool carveFound = carve == nullptr;
     // Pages set aside have no block in use, blocks waiting, and are not idle.
@@ -1113,18 +1115,19 @@ bool KzPool::FilingIsConsistent() const {
                 }
                 h = seen.next;
             } while (h != page->first);
+            // A listed page holds blocks in use or is idle: one that holds
+            // neither has become a spare.
             const bool idle = !asides && used == 0 && waiting != 0;
-            if (used != page->used || waiting != page->waiting || page->idle != idle ||
-                (asides && (used != 0 || waiting == 0)))
+            if (used != page->used || page->idle != idle || (used == 0 && waiting == 0) ||
+                (asides && used != 0))
                 return false;
             releasedCount += waiting;
-            usedCount += used;
             idleCount += page->idle;
             ++(asides ? setAsidePages : listedPages);
         }
     }
-    if (usedCount != blocksInUse || idleCount != idlePages || idlePages > kIdlePages ||
-        listedPages != pageCount || setAsidePages != setAsideCount)
+    if (idleCount != idlePages || idlePages > kIdlePages || listedPages != pageCount ||
+        setAsidePages != setAsideCount)
         return false;
     // What the lists and the tree hold must be the same blocks.
     auto listed = [](const SizeLists& lists, std::int32_t state, std::uint64_t& n) {
@@ -1133,7 +1136,8 @@ bool KzPool::FilingIsConsistent() const {
                 return false;
             KzBlockHeader* previous = nullptr;
             for (KzBlockHeader* h = lists.heads[i]; h != nullptr; h = Get(h, &SmallLinks::next)) {
-                const bool sound = Get(h, &SmallLinks::previous) == previous && Open(h)->inUse == state &&
+                const bool sound = (previous == nullptr || Get(h, &SmallLinks::previous) == previous) &&
+                                   Open(h)->inUse == state &&
                                    h->capacity == static_cast<std::uint32_t>(16 * (i + 1));
                 Seal(h);
                 if (!sound)

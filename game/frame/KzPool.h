@@ -197,6 +197,8 @@ private:
         std::uint64_t listed = 0;               // bit i: heads[i] is not empty
         void Push(KzBlockHeader* block, std::uint32_t capacity);
         void Remove(KzBlockHeader* block, std::uint32_t capacity);
+        // Takes the head of list i, which is not empty.
+        KzBlockHeader* Pop(int i);
         // The list of the smallest listed capacity of at least need, or -1.
         int Fitting(std::uint32_t need) const;
     };
@@ -223,7 +225,7 @@ private:
     static void ReleaseLocked(KzBlockHeader* header, KzPoolPage* page) noexcept;
     static void ReleaseInPage(KzBlockHeader* header);
     bool Park(KzBlockHeader* block, KzPoolPage* page);
-    void Wait(KzBlockHeader* block, KzPoolPage* page, std::uint32_t capacity);
+    void Wait(KzBlockHeader* block, std::uint32_t capacity);
     static void Merge(KzBlockHeader* header);
     void BecomeIdle(KzPoolPage* page);
     void LeaveIdle(KzPoolPage* page);
@@ -248,7 +250,6 @@ private:
     std::uint32_t setAsideCount = 0;     // pages set aside
     std::uint32_t pageCount = 0;         // pages in the page list
     std::uint32_t idlePages = 0;         // pages with released blocks and none in use
-    std::uint32_t blocksInUse = 0;       // on this pool's pages, all together
     mutable KzPoolLock lock;
 };
 

@@ -186,6 +186,39 @@ TEST(KzPool, AnEmptiedPageKeepsItsReleasedBlocksForReuse) {
     EXPECT_EQ(pool.BlocksInUse(), 0u);
 }
 
+// The same when the page's last block in use is one merged at once: the page
+// keeps the small blocks released on it before, rather than becoming a spare.
+TEST(KzPool, APageWhoseLastBlockInUseMergesKeepsItsReleasedBlocks) {
+    KzPool pool("Test", 8192);
+    std::vector<char*> large{Alloc(pool, 2000)};
+    char* small[3];
+    for (char*& b : small)
+        b = Alloc(pool, 150);
+    while (pool.PageCount() == 1)
+        large.push_back(Alloc(pool, 2000));
+    char* const keep = large.back();
+    large.pop_back();
+    for (char* b : small)
+        KzPool::PoolFree(b);
+    for (char* b : large)
+        KzPool::PoolFree(b);
+    EXPECT_EQ(pool.PageCount(), 1u);
+    EXPECT_TRUE(pool.Owns(small[0])) << "kept with its released blocks";
+    EXPECT_TRUE(pool.FilingIsConsistent());
+    std::vector<char*> again;
+    {
+        SystemRefuses refuses;
+        for (int i = 2; i >= 0; --i) {
+            again.push_back(Alloc(pool, 150));
+            EXPECT_EQ(again.back(), small[i]) << i;
+        }
+    }
+    EXPECT_TRUE(pool.FilingIsConsistent());
+    for (char* b : again)
+        KzPool::PoolFree(b);
+    KzPool::PoolFree(keep);
+}
+
 // Only kIdlePages emptied pages keep their released blocks; every further
 // page that empties becomes a spare at once. Either way the pool serves the
 // same blocks again without asking the system for more pages.
@@ -282,23 +315,62 @@ TEST(KzPool, PagesEmptiedBeyondTheIdleOnesBecomeSparesBeforeTheNextBlock) {
 // Releasing a pool's last block in use turns every page into a spare as it
 // stands: the next blocks are cut from the front of a whole page again, in
 // address order, rather than taken from where the last ones were released.
+// That holds whether the last block is small or merged at once, and whatever
+// the other pages hold: released blocks waiting on idle pages, or holes.
 TEST(KzPool, ReleasingTheLastBlockStartsAgainFromWholePages) {
-    KzPool pool("Test", 4096);
-    char* blocks[3];
-    for (char*& b : blocks)
-        b = Alloc(pool, 100);
-    for (char* b : blocks)
-        KzPool::PoolFree(b);
-    EXPECT_EQ(pool.BlocksInUse(), 0u);
-    EXPECT_EQ(pool.PageCount(), 0u);
-    EXPECT_FALSE(pool.Owns(blocks[0])) << "a spare is none of the pool's pages";
-    EXPECT_TRUE(pool.FilingIsConsistent());
-    SystemRefuses refuses;
-    EXPECT_EQ(Alloc(pool, 100), blocks[0]);
-    EXPECT_EQ(Alloc(pool, 100), blocks[1]);
-    EXPECT_TRUE(pool.FilingIsConsistent());
-    KzPool::PoolFree(blocks[1]);
-    KzPool::PoolFree(blocks[0]);
+    struct Case {
+        const char* what;
+        std::uint32_t pageSize;
+        std::size_t size;      // of the blocks on the last page in use
+        int otherPages;        // filled before it and emptied
+        std::size_t otherSize; // of the blocks filling them
+        int perPage;
+    };
+    const Case cases[] = {
+        {"one page", 4096, 100, 0, 0, 0},
+        {"small, idle pages", 1024, 150, 2, 150, 4},
+        {"merged, an idle page", 8192, 2000, 1, 150, 39},
+        {"merged, a page emptied into one hole", 8192, 2000, 1, 2000, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        KzPool pool("Test", c.pageSize);
+        std::vector<char*> starts, others;
+        for (int p = 0; p < c.otherPages; ++p) {
+            starts.push_back(Alloc(pool, c.otherSize));
+            others.push_back(starts.back());
+            for (int i = 1; i < c.perPage; ++i)
+                others.push_back(Alloc(pool, c.otherSize));
+        }
+        ASSERT_EQ(pool.PageCount(), static_cast<std::uint32_t>(c.otherPages))
+            << "the layout this case expects";
+        char* blocks[3];
+        for (char*& b : blocks)
+            b = Alloc(pool, c.size);
+        starts.push_back(blocks[0]);
+        ASSERT_EQ(pool.PageCount(), static_cast<std::uint32_t>(c.otherPages + 1))
+            << "the layout this case expects";
+        for (char* b : others)
+            KzPool::PoolFree(b);
+        EXPECT_EQ(pool.PageCount(), 1u);
+        EXPECT_EQ(pool.BlocksInUse(), 3u);
+        EXPECT_TRUE(pool.FilingIsConsistent());
+        for (char* b : blocks)
+            KzPool::PoolFree(b);
+        EXPECT_EQ(pool.BlocksInUse(), 0u);
+        EXPECT_EQ(pool.PageCount(), 0u);
+        for (char* start : starts)
+            EXPECT_FALSE(pool.Owns(start)) << "a spare is none of the pool's pages";
+        EXPECT_TRUE(pool.FilingIsConsistent());
+        SystemRefuses refuses;
+        char* const first = Alloc(pool, c.size);
+        EXPECT_NE(std::find(starts.begin(), starts.end(), first), starts.end()) << "the front of a page";
+        char* const second = Alloc(pool, c.size);
+        EXPECT_EQ(second, first + ((c.size + 15) & ~std::size_t{15}) + sizeof(KzBlockHeader));
+        EXPECT_TRUE(pool.FilingIsConsistent());
+        KzPool::PoolFree(second);
+        KzPool::PoolFree(first);
+    }
 }
 
 // Closing a pool frees its emptied pages with the blocks waiting on them;
