@@ -72,6 +72,17 @@ struct Vec {
     template <int k> static I Srl16(I a) { return _mm_srli_epi16(a, k); }
     template <int k> static I Sll16(I a) { return _mm_slli_epi16(a, k); }
 
+    // Signed 16-bit lanes clamped to 0 to 255 as bytes, of a then of b in
+    // each 128-bit half; and the bytes of each half's first eight
+    // (UnpackLo8) or last eight (UnpackHi8) lanes interleaved, a's the low
+    // byte of each 16-bit lane.
+    static I PackU8(I a, I b) { return _mm_packus_epi16(a, b); }
+    static I UnpackLo8(I a, I b) { return _mm_unpacklo_epi8(a, b); }
+    static I UnpackHi8(I a, I b) { return _mm_unpackhi_epi8(a, b); }
+    // The same for 16-bit lanes into 32-bit lanes.
+    static I UnpackLo16(I a, I b) { return _mm_unpacklo_epi16(a, b); }
+    static I UnpackHi16(I a, I b) { return _mm_unpackhi_epi16(a, b); }
+
     // 32-bit lanes to 16-bit lanes in pixel order: signed with saturation,
     // and exact for values of 0 to 65535.
     static I PackS16(I lo, I hi) { return _mm_packs_epi32(lo, hi); }
@@ -167,8 +178,10 @@ struct Vec {
     static constexpr int kGroup = 16;
 
     static I Zero() { return _mm256_setzero_si256(); }
-    static I Set32(uint32_t v) { return _mm256_set1_epi32(static_cast<int32_t>(v)); }
-    static I Set16(uint32_t v) { return _mm256_set1_epi16(static_cast<int16_t>(v)); }
+    // Broadcast from a 32-bit move: a constant takes one broadcast from
+    // memory, where the compiler builds a set1 of it in three instructions.
+    static I Set32(uint32_t v) { return _mm256_broadcastd_epi32(_mm_cvtsi32_si128(static_cast<int32_t>(v))); }
+    static I Set16(uint32_t v) { return _mm256_broadcastw_epi16(_mm_cvtsi32_si128(static_cast<int32_t>(v))); }
     static I Load(const void* p) { return _mm256_loadu_si256(static_cast<const __m256i*>(p)); }
     static void Store(void* p, I v) { _mm256_storeu_si256(static_cast<__m256i*>(p), v); }
 
@@ -200,6 +213,12 @@ struct Vec {
     static I Pairs16(I lo, I hi) { return _mm256_blend_epi16(lo, Sll32<16>(hi), 0xAA); }
     template <int k> static I Srl16(I a) { return _mm256_srli_epi16(a, k); }
     template <int k> static I Sll16(I a) { return _mm256_slli_epi16(a, k); }
+
+    static I PackU8(I a, I b) { return _mm256_packus_epi16(a, b); }
+    static I UnpackLo8(I a, I b) { return _mm256_unpacklo_epi8(a, b); }
+    static I UnpackHi8(I a, I b) { return _mm256_unpackhi_epi8(a, b); }
+    static I UnpackLo16(I a, I b) { return _mm256_unpacklo_epi16(a, b); }
+    static I UnpackHi16(I a, I b) { return _mm256_unpackhi_epi16(a, b); }
 
     // Packing works within each 128-bit half, so lo holds pixels 0-3 and 8-11,
     // hi pixels 4-7 and 12-15: packed, they come out in pixel order.
