@@ -90,8 +90,6 @@ struct Vec {
         const I bias = Set32(0x8000);
         return Xor(PackS16(Sub32(lo, bias), Sub32(hi, bias)), Set16(0x8000));
     }
-    // Signed 16-bit lanes to bytes saturated to 0 to 255: a's, then b's.
-    static I PackU8(I a, I b) { return _mm_packus_epi16(a, b); }
     // The upper eight bytes moved down to the lower eight.
     static I UpperBytesDown(I a) { return _mm_srli_si128(a, 8); }
     // The first four 16-bit lanes, zero-extended into 32-bit lanes.
@@ -224,9 +222,8 @@ struct Vec {
     // hi pixels 4-7 and 12-15: packed, they come out in pixel order.
     static I PackS16(I lo, I hi) { return _mm256_packs_epi32(lo, hi); }
     static I PackU16(I lo, I hi) { return _mm256_packus_epi32(lo, hi); }
-    // These three work within each half as well: a half's bytes are a's
-    // then b's, its upper bytes move down, its first four lanes widen.
-    static I PackU8(I a, I b) { return _mm256_packus_epi16(a, b); }
+    // These two work within each half as well: a half's upper bytes move
+    // down, its first four lanes widen.
     static I UpperBytesDown(I a) { return _mm256_srli_si256(a, 8); }
     static I WidenFirstU16(I a) { return _mm256_unpacklo_epi16(a, Zero()); }
     static I WidenLo16(I v) { return Sra32<16>(_mm256_unpacklo_epi16(v, v)); }
