@@ -93,7 +93,7 @@ struct Vec {
     // The upper eight bytes moved down to the lower eight.
     static I UpperBytesDown(I a) { return _mm_srli_si128(a, 8); }
     // The first four 16-bit lanes, zero-extended into 32-bit lanes.
-    static I WidenFirstU16(I a) { return _mm_unpacklo_epi16(a, Zero()); }
+    static I WidenFirstU16(I a) { return UnpackLo16(a, Zero()); }
     // 16-bit lanes sign-extended back into the lo and hi arrangement.
     static I WidenLo16(I v) { return Sra32<16>(_mm_unpacklo_epi16(v, v)); }
     static I WidenHi16(I v) { return Sra32<16>(_mm_unpackhi_epi16(v, v)); }
@@ -225,7 +225,7 @@ struct Vec {
     // These two work within each half as well: a half's upper bytes move
     // down, its first four lanes widen.
     static I UpperBytesDown(I a) { return _mm256_srli_si256(a, 8); }
-    static I WidenFirstU16(I a) { return _mm256_unpacklo_epi16(a, Zero()); }
+    static I WidenFirstU16(I a) { return UnpackLo16(a, Zero()); }
     static I WidenLo16(I v) { return Sra32<16>(_mm256_unpacklo_epi16(v, v)); }
     static I WidenHi16(I v) { return Sra32<16>(_mm256_unpackhi_epi16(v, v)); }
     static I PixelsLo() { return _mm256_setr_epi32(0, 1, 2, 3, 8, 9, 10, 11); }
