@@ -43,13 +43,10 @@ if [ "${1:-}" = "test" ]; then
     export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
     export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
     ctest --test-dir build/test --output-on-failure -j "$jobs" --timeout 300 "$@"
-    # The rasteriser's suites again in an optimised build, where inlining lets the
-    # compiler treat the set-up's arithmetic differently from the debug build.
-    cmake -S . -B build/opt -G Ninja -DCMAKE_BUILD_TYPE=Release -DTVX_TESTS=ON -DTVX_BENCH=OFF >/dev/null
-    cmake --build build/opt -j "$jobs" --target raster_sw_draw_test raster_sw16_draw_test
-    for t in raster_sw_draw_test raster_sw16_draw_test; do
-        build/opt/tests/bin/$t --gtest_brief=1
-    done
+    # Every test again in an optimised build, the build the game ships in: the
+    # optimiser may treat code differently from the debug build.
+    configure_and_build build/opt -DCMAKE_BUILD_TYPE=Release -DTVX_TESTS=ON -DTVX_BENCH=OFF
+    ctest --test-dir build/opt --output-on-failure -j "$jobs" --timeout 300 "$@"
     exit 0
 fi
 
