@@ -123,6 +123,11 @@ struct Vec {
         Store(out + 8, c);
         Store(out + 12, d);
     }
+    // The first two groups (kGroup values) of the same.
+    static void StoreWindowGroups(uint32_t* out, I a, I b, I, I) {
+        Store(out, a);
+        Store(out + 4, b);
+    }
     // The lanes in reverse order.
     static I Reverse32(I a) { return _mm_shuffle_epi32(a, 0x1B); }
     // kLanes 16-bit words, zero-extended into 32-bit lanes in pixel order, and
@@ -154,6 +159,8 @@ struct Vec {
     static F FirstF(F rest, float v) { return _mm_move_ss(rest, _mm_set_ss(v)); }
     // The last lane of `last`, then the lanes of v but its last.
     static I After(I v, I last) { return Or(_mm_slli_si128(v, 4), _mm_srli_si128(last, 12)); }
+    // The lanes of v from its second on, then its last once more.
+    static I Following(I v) { return _mm_shuffle_epi32(v, _MM_SHUFFLE(3, 3, 2, 1)); }
 
     // The 32-bit words at element indices idx of base.
     static I Gather32(const uint8_t* base, I idx) {
@@ -275,6 +282,9 @@ struct Vec {
     static I After(I v, I last) {
         return _mm256_alignr_epi8(v, _mm256_permute2x128_si256(last, v, 0x21), 12);
     }
+    static I Following(I v) {
+        return _mm256_permutevar8x32_epi32(v, _mm256_setr_epi32(1, 2, 3, 4, 5, 6, 7, 7));
+    }
     // Four vectors transposed within each half: the low halves as the SSE2
     // transpose, and the high halves alike.
     static void Transpose(I& a, I& b, I& c, I& d) {
@@ -292,6 +302,13 @@ struct Vec {
         Store(out + 8, _mm256_permute2x128_si256(c, d, 0x20));
         Store(out + 16, _mm256_permute2x128_si256(a, b, 0x31));
         Store(out + 24, _mm256_permute2x128_si256(c, d, 0x31));
+    }
+    // The first four groups (kGroup values): the low halves.
+    static void StoreWindowGroups(uint32_t* out, I a, I b, I c, I d) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm256_castsi256_si128(a));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4), _mm256_castsi256_si128(b));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm256_castsi256_si128(c));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 12), _mm256_castsi256_si128(d));
     }
 };
 
