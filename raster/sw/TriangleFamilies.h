@@ -296,7 +296,7 @@ struct AxSwSpanTexels {
     // Per-pixel path: the texel of the pixel at hand, and the step to the next.
     uint32_t Index() const {
         const float iq = 1.0f / Q;
-        return tx.Index(AxSwTrunc(S * iq) >> 5, AxSwTrunc(R * iq) >> 5);
+        return tx.Index(AxSwTruncF(S * iq) >> 5, AxSwTruncF(R * iq) >> 5);
     }
     void Step() {
         S += tx.dS;
@@ -310,7 +310,7 @@ struct AxSwSpanTexels {
     };
     Four StartFour() const {
         const float iq = 1.0f / Q;
-        return {AxSwTrunc(S * iq), AxSwTrunc(R * iq)};
+        return {AxSwTruncF(S * iq), AxSwTruncF(R * iq)};
     }
     void StepFour() {
         S += 4.0f * tx.dS;
@@ -320,7 +320,7 @@ struct AxSwSpanTexels {
     void NextFour(Four& at, uint32_t (&index)[4]) {
         StepFour();
         const float iq = 1.0f / Q;
-        const int32_t u4 = AxSwTrunc(S * iq), v4 = AxSwTrunc(R * iq);
+        const int32_t u4 = AxSwTruncF(S * iq), v4 = AxSwTruncF(R * iq);
         int32_t col[4], row[4];
         AxSwFourPixelCoords(at.u0, u4, col);
         AxSwFourPixelCoords(at.v0, v4, row);
