@@ -43,6 +43,10 @@ if [ "${1:-}" = "test" ]; then
     export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
     export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
     ctest --test-dir build/test --output-on-failure -j "$jobs" --timeout 300 "$@"
+    # Every test again in an optimised build, the build the game ships in: the
+    # optimiser may treat code differently from the debug build.
+    configure_and_build build/opt -DCMAKE_BUILD_TYPE=Release -DTVX_TESTS=ON -DTVX_BENCH=OFF
+    ctest --test-dir build/opt --output-on-failure -j "$jobs" --timeout 300 "$@"
     exit 0
 fi
 

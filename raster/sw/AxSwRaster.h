@@ -160,6 +160,21 @@ inline uint8_t AxSwInverse(const uint8_t* map, uint32_t r, uint32_t g, uint32_t 
     return map[1024 + (((r >> 4) & 15) << 8 | ((g >> 4) & 15) << 4 | ((b >> 4) & 15))];
 }
 
+// v rounded to single precision, as the set-up's values are defined. The
+// empty asm hands the optimiser the rounded float as an opaque value: GCC 12
+// at -O3, having vectorised the narrowing, folds it with a widening back to
+// double that follows and keeps the unrounded double, so the same triangle
+// would step differently where its set-up is inlined.
+inline float AxSwRoundToFloat(double v) {
+    float f = static_cast<float>(v);
+#if defined(__GNUC__) && defined(__x86_64__)
+    asm("" : "+x"(f));
+#elif defined(__GNUC__)
+    asm("" : "+m"(f));
+#endif
+    return f;
+}
+
 // Fixed-point units of the values stepped across a triangle.
 //
 // Colours are 8.16: a channel c of 0 to 1 becomes (255.8 c + 0.1) x 2^16, so
@@ -196,10 +211,10 @@ constexpr double kAxSwDepthFarthest = 4294967296.0 - 256.0; // the largest float
 // 32-bit ranges, so the sums never wrap within a triangle inside the area.
 
 inline float AxSwColourValue(float c) {
-    return static_cast<float>(c * kAxSwColourScale + kAxSwColourBias);
+    return AxSwRoundToFloat(c * kAxSwColourScale + kAxSwColourBias);
 }
 // A biased depth of 1.0 on a 2-byte buffer would reach 2^32; it stays the
 // farthest value the range holds.
 inline float AxSwDepthValue(float z, double bias) {
-    return static_cast<float>(std::min(z * kAxSwDepthScale + bias, kAxSwDepthFarthest));
+    return AxSwRoundToFloat(std::min(z * kAxSwDepthScale + bias, kAxSwDepthFarthest));
 }

@@ -249,14 +249,14 @@ inline void AxSwLightLinears(const AxSwRaster& ras, const AxSwTriangle& t, AxSwL
     for (int i = 0; i < 3; ++i) {
         if (ras.textureMode & 1) {
             const double sum = static_cast<double>(v[i]->diffuseRed) + v[i]->diffuseGreen + v[i]->diffuseBlue;
-            d[i] = static_cast<float>(std::min(sum, 6.0) * kAxSwDiffuseScale + kAxSwColourBias);
+            d[i] = AxSwRoundToFloat(std::min(sum, 6.0) * kAxSwDiffuseScale + kAxSwColourBias);
         } else {
             d[i] = kAxSwUnitDiffuse;
         }
         if (ras.textureMode & 2) {
             const double sum =
                 static_cast<double>(v[i]->highlightRed) + v[i]->highlightGreen + v[i]->highlightBlue;
-            h[i] = static_cast<float>(sum * kAxSwHighlightScale + kAxSwColourBias);
+            h[i] = AxSwRoundToFloat(sum * kAxSwHighlightScale + kAxSwColourBias);
         } else {
             h[i] = kAxSwColourBias;
         }

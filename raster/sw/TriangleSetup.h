@@ -139,10 +139,10 @@ inline bool AxSwTriangleArea(AxSwTriangle& t) {
     t.dxBT = xB - xT;
     t.dxMT = xM - xT;
     const float area =
-        static_cast<float>(static_cast<double>(t.dxMT) * t.dyBT - static_cast<double>(t.dxBT) * t.dyMT);
+        AxSwRoundToFloat(static_cast<double>(t.dxMT) * t.dyBT - static_cast<double>(t.dxBT) * t.dyMT);
     if (area == 0.0f || area != area)
         return false;
-    const float inv = static_cast<float>(1.0 / area);
+    const float inv = AxSwRoundToFloat(1.0 / area);
     t.sign = inv > 0.0f ? 1 : -1;
     t.inv = inv < 0.0f ? -inv : inv;
     return true;
@@ -154,9 +154,9 @@ inline bool AxSwTriangleArea(AxSwTriangle& t) {
 inline bool AxSwTriangleRows(AxSwTriangle& t) {
     const float yT = t.top->y, yM = t.mid->y, yB = t.bot->y;
     t.firstRow = AxSwTrunc(yT + 0.5);
-    t.fracT = static_cast<float>(t.firstRow + 0.5 - yT);
+    t.fracT = AxSwRoundToFloat(t.firstRow + 0.5 - yT);
     t.midRow = AxSwTrunc(yM + 0.5);
-    t.fracM = static_cast<float>(t.midRow + 0.5 - yM);
+    t.fracM = AxSwRoundToFloat(t.midRow + 0.5 - yM);
     if (!(yB - 0.5 >= 0.0))
         return false;
     t.lastRow = AxSwTrunc(yB - 0.5);
