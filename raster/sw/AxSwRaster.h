@@ -7,6 +7,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE__) && defined(__x86_64__)
+#include <xmmintrin.h>
+#endif
+
 // One vertex as the routines read it: the 16 floats of a textured vertex, of
 // which a shaded vertex supplies the first eight.
 struct AxSwVertexIn {
@@ -92,6 +96,17 @@ inline uint32_t AxSwTruncU(double v) {
 }
 inline int32_t AxSwTrunc(double v) {
     return static_cast<int32_t>(AxSwTruncU(v));
+}
+// AxSwTrunc of a single-precision value in one conversion: a float beyond
+// the range AxSwTrunc64 converts is a multiple of 2^39 or has no 64-bit
+// integer, and either way the low 32 bits of the processor's conversion are
+// 0, as AxSwTrunc gives.
+inline int32_t AxSwTruncF(float v) {
+#if defined(__SSE__) && defined(__x86_64__)
+    return static_cast<int32_t>(_mm_cvttss_si64(_mm_set_ss(v)));
+#else
+    return AxSwTrunc(v);
+#endif
 }
 
 // Saturation of a channel index: what the clamp table holds for an index

@@ -119,6 +119,8 @@ template <class Store, class Depth> struct AxSwShadedRows {
                    const AxSwDepthWalk& depth)
         : ras(ras), store(ras), c{colour[0], colour[1], colour[2]}, depth(depth) {}
 
+    void WalkRows(const AxSwTriangle& t) { AxSwScalar::WalkTriangle(ras, t, *this); }
+
     void SkipRows(uint32_t n) {
         for (auto& l : c)
             l.SkipRows(n);
@@ -222,11 +224,9 @@ template <template <class, class> class Rows, class Store, class StoreAlways, bo
     AxSwWithDepth<false>(ras, useDepth, [&](auto op) {
         using Op = decltype(op);
         if constexpr (Op::kBytes != 0 && std::is_same_v<Op, AxSwDepthOp<Op::kBytes, true>>) {
-            Rows<StoreAlways, Op> rows(ras, t, c, depth);
-            AxSwWalkTriangle(ras, t, rows);
+            Rows<StoreAlways, Op>(ras, t, c, depth).WalkRows(t);
         } else {
-            Rows<Store, Op> rows(ras, t, c, depth);
-            AxSwWalkTriangle(ras, t, rows);
+            Rows<Store, Op>(ras, t, c, depth).WalkRows(t);
         }
     });
 }
@@ -296,7 +296,7 @@ struct AxSwSpanTexels {
     // Per-pixel path: the texel of the pixel at hand, and the step to the next.
     uint32_t Index() const {
         const float iq = 1.0f / Q;
-        return tx.Index(AxSwTrunc(S * iq) >> 5, AxSwTrunc(R * iq) >> 5);
+        return tx.Index(AxSwTruncF(S * iq) >> 5, AxSwTruncF(R * iq) >> 5);
     }
     void Step() {
         S += tx.dS;
@@ -310,7 +310,7 @@ struct AxSwSpanTexels {
     };
     Four StartFour() const {
         const float iq = 1.0f / Q;
-        return {AxSwTrunc(S * iq), AxSwTrunc(R * iq)};
+        return {AxSwTruncF(S * iq), AxSwTruncF(R * iq)};
     }
     void StepFour() {
         S += 4.0f * tx.dS;
@@ -320,7 +320,7 @@ struct AxSwSpanTexels {
     void NextFour(Four& at, uint32_t (&index)[4]) {
         StepFour();
         const float iq = 1.0f / Q;
-        const int32_t u4 = AxSwTrunc(S * iq), v4 = AxSwTrunc(R * iq);
+        const int32_t u4 = AxSwTruncF(S * iq), v4 = AxSwTruncF(R * iq);
         int32_t col[4], row[4];
         AxSwFourPixelCoords(at.u0, u4, col);
         AxSwFourPixelCoords(at.v0, v4, row);
@@ -343,6 +343,8 @@ template <class Store, class Depth, AxSwTexFamily Fam, int Kind, bool kFour> str
     AxSwTexRows(const AxSwRaster& ras, const AxSwTriangle&, const AxSwTexSetup& tex,
                 const AxSwDepthWalk& depth, const AxSwLightWalk& light)
         : ras(ras), store(ras), tex(tex), depth(depth), light(light) {}
+
+    void WalkRows(const AxSwTriangle& t) { AxSwScalar::WalkTriangle(ras, t, *this); }
 
     void SkipRows(uint32_t n) {
         tex.SkipRows(n);
@@ -487,8 +489,7 @@ template <template <class, class, AxSwTexFamily, int, bool> class Rows, class St
 
     auto run = [&]<int Kind, bool kFour>() {
         AxSwWithDepth<!kFour && kRepeatedHalf>(ras, useDepth, [&](auto op) {
-            Rows<Store, decltype(op), Fam, Kind, kFour> rows(ras, t, tex, depth, light);
-            AxSwWalkTriangle(ras, t, rows);
+            Rows<Store, decltype(op), Fam, Kind, kFour>(ras, t, tex, depth, light).WalkRows(t);
         });
     };
     auto byKind = [&]<bool kFour>() {

@@ -1,7 +1,8 @@
 // The set-up and scan conversion that every triangle member shares: vertex
 // order, area test, rows and coverage, the 14.18 edge walk, the walking
 // direction and the values carried down the long edge. A member is a family
-// object handed to AxSwWalkTriangle, which calls it once per covered row.
+// object whose WalkRows walks the triangle's rows, calling the family once per
+// covered row.
 #pragma once
 
 #include "raster/sw/AxSwRaster.h"
@@ -208,57 +209,8 @@ struct AxSwSpan {
     uint32_t skip;
 };
 
-// Walks the rows of a set-up triangle, cut to the draw area, and hands each
-// covered row to the family: fam.SkipRows(n) before the first drawn row,
-// fam.Span(span) per row with pixels, fam.NextRow() after every row.
-template <class Family>
-[[gnu::always_inline]] inline void AxSwWalkTriangle(const AxSwRaster& ras, const AxSwTriangle& t,
-                                                    Family& fam) {
-    const int64_t first = t.firstRow;
-    const int64_t last = std::min<int64_t>(t.lastRow, static_cast<int64_t>(ras.height) - 1);
-    const int64_t start = std::max<int64_t>(first, 0);
-    if (start > last)
-        return;
-    const uint32_t skipped = static_cast<uint32_t>(start - first);
-    uint64_t longX = t.longX + skipped * t.longStep;
-    uint64_t shortX = t.upperX + skipped * t.upperStep;
-    uint64_t shortStep = t.upperStep;
-    if (t.midRow >= first && t.midRow < start) {
-        shortX = t.lowerX + static_cast<uint64_t>(start - t.midRow) * t.lowerStep;
-        shortStep = t.lowerStep;
-    }
-    fam.SkipRows(skipped);
-    for (int64_t r = start; r <= last; ++r) {
-        if (r == t.midRow) {
-            shortX = t.lowerX;
-            shortStep = t.lowerStep;
-        }
-        const uint64_t left = t.sign > 0 ? longX : shortX;
-        const uint64_t right = t.sign > 0 ? shortX : longX;
-        const int64_t firstPx = static_cast<int64_t>(left) >> kAxSwEdgeShift;
-        const int64_t lastPx = static_cast<int64_t>(right) >> kAxSwEdgeShift;
-        const int64_t lo = std::max<int64_t>(firstPx, 0);
-        const int64_t hi = std::min<int64_t>(lastPx, ras.width - 1);
-        if (lastPx >= firstPx && lo <= hi) {
-            AxSwSpan s;
-            s.y = static_cast<int32_t>(r);
-            s.count = static_cast<int32_t>(hi - lo + 1);
-            if (t.sign > 0) {
-                s.dir = 1;
-                s.x0 = static_cast<int32_t>(lo);
-                s.skip = static_cast<uint32_t>(lo - firstPx);
-                s.f = static_cast<uint32_t>((static_cast<uint64_t>(firstPx + 1) << kAxSwEdgeShift) - left) >>
-                      kAxSwDistanceShift;
-            } else {
-                s.dir = -1;
-                s.x0 = static_cast<int32_t>(hi);
-                s.skip = static_cast<uint32_t>(lastPx - hi);
-                s.f = static_cast<uint32_t>((right & kAxSwEdgeFraction) >> kAxSwDistanceShift);
-            }
-            fam.Span(s);
-        }
-        longX += t.longStep;
-        shortX += shortStep;
-        fam.NextRow();
-    }
-}
+// The row walk of the scalar families; each family walks itself through
+// its WalkRows (see TriangleWalk.inc).
+namespace AxSwScalar {
+#include "raster/sw/TriangleWalk.inc"
+} // namespace AxSwScalar
