@@ -10,7 +10,9 @@
 #include "game/ui/KzPageKit.h"
 #include "game/rooms/pages/KzStagedGamePage.h"
 #include "game/rooms/trade/KzTradeController.h"
+#include "scenes/framework/KzIlvaneGifts.h"
 #include "scenes/framework/KzModule.h"
+#include "scenes/framework/KzSpeechGate.h"
 
 #include <cstdio>
 
@@ -207,6 +209,9 @@ void iCallSlot(KzRoomServices* s, KzTestRequest& r) {
         break;
     case 4:
         s->StartFade(word(1), reinterpret_cast<KzCallbackFn>(r.a[2]), r.a[3]);
+        break;
+    case 6:
+        r.result = reinterpret_cast<intptr_t>(s->ScreenToPanorama(reinterpret_cast<KzRect*>(r.a[1])));
         break;
     case 8:
         r.result = s->SoftBlockRegion(word(1));
@@ -601,6 +606,31 @@ private:
             r.result = reinterpret_cast<intptr_t>(block);
             r.a[0] = sizeof block;
             break;
+        case kKzTestGateSay:
+            r.result = gate.Say(reinterpret_cast<KzMessageTree*>(r.a[0]), static_cast<int32_t>(r.a[1]),
+                                static_cast<int32_t>(r.a[2]), static_cast<int32_t>(r.a[3]),
+                                static_cast<int32_t>(r.a[4]));
+            break;
+        case kKzTestGateState:
+            if (r.a[0] >= 0) {
+                gate.limit = static_cast<int32_t>(r.a[0]);
+            }
+            r.result = gate.busy;
+            r.result2 = gate.pending;
+            r.resultD = gate.priority;
+            break;
+        case kKzTestGiveItem:
+        case kKzTestUseItem: {
+            auto* own = reinterpret_cast<KzMessageTree*>(r.a[0]);
+            auto* talker = reinterpret_cast<KzMessageTree*>(r.a[1]);
+            const auto noun = static_cast<int32_t>(r.a[2]);
+            r.result = r.command == kKzTestGiveItem ? GiveIlvaneItem(own, talker, noun)
+                                                     : UseItemCommon(own, talker, noun);
+            break;
+        }
+        case kKzTestAwardFlag:
+            r.result = AwardFlagWithStanding(static_cast<int32_t>(r.a[0]), static_cast<int32_t>(r.a[1]));
+            break;
         default:
             r.result = -1;
             break;
@@ -609,6 +639,7 @@ private:
 
     // Left as Constructor gave it: the framework clears the whole object.
     uint8_t block[176];
+    KzSpeechGate gate;
 };
 
 } // namespace
