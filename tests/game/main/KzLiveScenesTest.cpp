@@ -8,6 +8,7 @@
 #include "game/scene/KzSpellMgr.h"
 #include "game/ui/KzGraphic.h"
 #include "game/ui/KzInterfaceMgr.h"
+#include "game/ui/KzInventoryMgr.h"
 #include "game/world/KzItemObject.h"
 #include "game/world/KzRoomHost.h"
 #include "scenes/framework/KzRoomServices.h"
@@ -265,7 +266,7 @@ TEST_F(KzLiveScenes, TheSceneWordShowsTheBusyCursorUntilTheSceneEndsOrTheRoomCha
     s->Start();
     Frames(1);
     EXPECT_EQ(ui.cursorShown, kKzCursorBusy);
-    KzRoomTarget again{kStartRoom, 0, 0};
+    KzRoomTarget again{kOtherRoom, 0, 0};
     game->ChangeRoom(&again, 0, 0);
     Frames(1);
     EXPECT_EQ(ui.sceneWord, 1);
