@@ -44,10 +44,10 @@ intptr_t Address(const void* p) {
 // character scripts push it, v1 the animation and v2 the parameter.
 uint32_t Animate(KzScriptAtom& atom) {
     const int32_t param = atom.value[1].i;
-    const int32_t argument =
-        param != 0 ? static_cast<int32_t>((static_cast<uint32_t>(atom.value[0].i) & 0xFFFF) |
-                                          static_cast<uint32_t>(param) << 16)
-                   : atom.value[0].i;
+    const int32_t argument = param != 0
+                                 ? static_cast<int32_t>((static_cast<uint32_t>(atom.value[0].i) & 0xFFFF) |
+                                                        static_cast<uint32_t>(param) << 16)
+                                 : atom.value[0].i;
     return Command(atom, Character(atom.target.p), KzCommand{27, argument, 0, nullptr});
 }
 

@@ -230,13 +230,15 @@ bool KzScript::Arm(KzScriptAtom& atom, const KzScriptAtom* previous, bool holdin
         if (holding || (previous != nullptr && !previous->IsFinished())) {
             return false;
         }
-        atom.dueAt = std::max(previous != nullptr ? previous->finishedAt : 0.0, atom.armedFrom) + DelayOf(word);
+        atom.dueAt =
+            std::max(previous != nullptr ? previous->finishedAt : 0.0, atom.armedFrom) + DelayOf(word);
         break;
     case kKzWithPrevious:
         if (holding || (previous != nullptr && !previous->started)) {
             return false;
         }
-        atom.dueAt = std::max(previous != nullptr ? previous->startedAt : 0.0, atom.armedFrom) + DelayOf(word);
+        atom.dueAt =
+            std::max(previous != nullptr ? previous->startedAt : 0.0, atom.armedFrom) + DelayOf(word);
         break;
     case kKzOnSignal:
         if (!atom.signalled) {

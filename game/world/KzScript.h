@@ -390,7 +390,8 @@ public:
     // A line thrown from the hero's hand toward the point through the spell
     // manager (the cast line, ended by AddEndLineEffect), of a kind, at speed
     // units per 100 ms; the atom runs until it has arrived.
-    KzScriptAtom* Projectile(uint32_t cond, intptr_t delay, const KzVector& point, int32_t kind, double speed) {
+    KzScriptAtom* Projectile(uint32_t cond, intptr_t delay, const KzVector& point, int32_t kind,
+                             double speed) {
         KzScriptAtom* atom = AddAtomAt(cond, delay, kKzActProjectile, KzScriptPtr(nullptr), &point, kind);
         atom->extra[0] = speed;
         return atom;

@@ -7,9 +7,9 @@
 namespace {
 
 constexpr int32_t kTextOnly = -1;
-constexpr int32_t kOwnNoun = 2;   // Ilvane's own lines in her own tree
-constexpr int32_t kLineVerb = 8;  // the verb of her flag lines
-constexpr int32_t kGiftKind = 8;  // items of this kind get the kinder refusal
+constexpr int32_t kOwnNoun = 2;  // Ilvane's own lines in her own tree
+constexpr int32_t kLineVerb = 8; // the verb of her flag lines
+constexpr int32_t kGiftKind = 8; // items of this kind get the kinder refusal
 constexpr int32_t kTownRoom = 380;
 
 enum Flag : int32_t {
@@ -45,8 +45,9 @@ enum Item : int32_t {
 // Two or more of her gifts given: she is pleased with the hero's gifts.
 constexpr int32_t kGiftRule[] = {fIlvaneItems, 2, fIlvaneFlowers, fIlvaneGift, fIlvaneMagicGift, 0};
 // Three or more of the talks she liked: she feels flattered.
-constexpr int32_t kCandyRule[] = {fIlvaneFlattered, 3, fAskIlvaneHaverdorn, fTellIlvanePast,
-                                  fTellIlvanePCandy, fTellIlvaneCareful, fTellIlvaneLove, 0};
+constexpr int32_t kCandyRule[] = {
+    fIlvaneFlattered, 3, fAskIlvaneHaverdorn, fTellIlvanePast, fTellIlvanePCandy, fTellIlvaneCareful,
+    fTellIlvaneLove,  0};
 // What she still needs before she takes the ring, in the order asked.
 constexpr KzHintLine kRingLines[] = {
     {fIlvaneWilling, kOwnNoun, kLineVerb, 29},
@@ -214,8 +215,8 @@ int32_t GiveIlvaneItem(KzMessageTree* ownTree, KzMessageTree* talkerTree, int32_
         iAnswer(*row, item, ownTree, talkerTree, talkerNoun);
         return 0;
     }
-    const KzItemRecord* record = gKzServices->inventory != nullptr ? gKzServices->inventory->ItemInfo(item)
-                                                                   : nullptr;
+    const KzItemRecord* record =
+        gKzServices->inventory != nullptr ? gKzServices->inventory->ItemInfo(item) : nullptr;
     const bool gift = record != nullptr && record->kind == kGiftKind && iRoom() != kTownRoom;
     iSay(talkerTree, talkerNoun, gift ? 16 : 18, 0, nullptr, ownTree);
     return 0;

@@ -46,10 +46,10 @@ protected:
 };
 
 TEST_F(KzLiveScenes, TheScenesActionsAreInstalled) {
-    for (const int32_t code : {kKzActObjectGlow, kKzActViewLightFade, kKzActRoomChange, kKzActObjectSlot2,
-                               kKzActReleaseModel, kKzActRestart, kKzActCancel, kKzActProjectile,
-                               kKzActCreateType4, kKzActCreateWorldItem, kKzActRemoveWorldObject,
-                               kKzActFrameRange}) {
+    for (const int32_t code :
+         {kKzActObjectGlow, kKzActViewLightFade, kKzActRoomChange, kKzActObjectSlot2, kKzActReleaseModel,
+          kKzActRestart, kKzActCancel, kKzActProjectile, kKzActCreateType4, kKzActCreateWorldItem,
+          kKzActRemoveWorldObject, kKzActFrameRange}) {
         EXPECT_NE(KzScriptAtom::GetAction(code), nullptr) << code;
     }
 }
@@ -60,8 +60,10 @@ TEST_F(KzLiveScenes, WalkingGoingAndPlacingAtAPointReachTheIt) {
         KzScriptAtom* (*push)(KzScript& s, KzHero* hero, const KzVector& at);
     };
     const Case cases[] = {
-        {"WalkToPoint", [](KzScript& s, KzHero* h, const KzVector& at) { return s.WalkToPoint(0, 0, h, at); }},
-        {"GoToPoint", [](KzScript& s, KzHero* h, const KzVector& at) { return s.GoToPoint(0, 0, h, at, -1); }},
+        {"WalkToPoint",
+         [](KzScript& s, KzHero* h, const KzVector& at) { return s.WalkToPoint(0, 0, h, at); }},
+        {"GoToPoint",
+         [](KzScript& s, KzHero* h, const KzVector& at) { return s.GoToPoint(0, 0, h, at, -1); }},
         {"PlaceAtPoint",
          [](KzScript& s, KzHero* h, const KzVector& at) { return s.PlaceAtPoint(0, 0, h, at, -2); }},
     };
@@ -86,19 +88,26 @@ TEST_F(KzLiveScenes, TheCharacterScriptsPointAndCommandPushesActWhereTheyPointed
         KzScriptAtom* (*push)(KzCharacterScript& s, const KzVector& at);
     };
     const Case cases[] = {
-        {"1 at a record", [](KzCharacterScript& s, const KzVector& at) { return s.PushAction1AtRecord(0, 0, &at); }},
+        {"1 at a record",
+         [](KzCharacterScript& s, const KzVector& at) { return s.PushAction1AtRecord(0, 0, &at); }},
         {"1 at a location", [](KzCharacterScript& s, const KzVector&) { return s.PushAction1At(0, 0, 1); }},
         {"4 at a location", [](KzCharacterScript& s, const KzVector&) { return s.PushAction4At(0, 0, 1); }},
         {"4 at a record",
          [](KzCharacterScript& s, const KzVector& at) { return s.PushAction4AtRecord(0, 0, &at, -1); }},
-        {"7 at a location", [](KzCharacterScript& s, const KzVector&) { return s.PushPlaceAtLocation(0, 0, 1); }},
-        {"7 at a record", [](KzCharacterScript& s, const KzVector& at) { return s.PushAction7At(0, 0, &at, -1); }},
+        {"7 at a location",
+         [](KzCharacterScript& s, const KzVector&) { return s.PushPlaceAtLocation(0, 0, 1); }},
+        {"7 at a record",
+         [](KzCharacterScript& s, const KzVector& at) { return s.PushAction7At(0, 0, &at, -1); }},
         {"a command at a record",
          [](KzCharacterScript& s, const KzVector& at) { return s.PushCommandAtRecord(0, 0, &at, 260); }},
-        {"a location command", [](KzCharacterScript& s, const KzVector&) { return s.PushCommand(0, 0, 1, 260); }},
-        {"an entry command", [](KzCharacterScript& s, const KzVector&) { return s.PushCommand(0, 0, 1, 263); }},
+        {"a location command",
+         [](KzCharacterScript& s, const KzVector&) { return s.PushCommand(0, 0, 1, 260); }},
+        {"an entry command",
+         [](KzCharacterScript& s, const KzVector&) { return s.PushCommand(0, 0, 1, 263); }},
         {"a command with a point",
-         [](KzCharacterScript& s, const KzVector& at) { return s.PushCommandValues(0, 0, 260, at.x, at.y, 0); }},
+         [](KzCharacterScript& s, const KzVector& at) {
+             return s.PushCommandValues(0, 0, 260, at.x, at.y, 0);
+         }},
     };
     for (const Case& c : cases) {
         hero->PlaceAt(0, 0);

@@ -149,7 +149,7 @@ struct GiftCase {
     std::vector<int32_t> flagsBefore;
     int32_t room;
     intptr_t result;
-    Line said; // file 0: nothing
+    Line said;    // file 0: nothing
     int32_t left; // of the 3 held
     std::vector<int32_t> flagsAfter;
 };
@@ -174,7 +174,8 @@ TEST_F(KzRoomRoutines, ItemsGivenToIlvaneAreAnsweredByTheTable) {
         {101101, {}, 250, 0, {kTalker, 1, 18, 0}, 3, {}},
     };
     for (const GiftCase& c : cases) {
-        for (const int32_t flag : {31, 100, 129, 131, 132, 133, 135, 136, 138, 140, 179, 286, 400, 408, 496}) {
+        for (const int32_t flag :
+             {31, 100, 129, 131, 132, 133, 135, 136, 138, 140, 179, 286, 400, 408, 496}) {
             services->state.SetFlag(flag, false);
         }
         for (const int32_t flag : c.flagsBefore) {

@@ -145,6 +145,8 @@ void iSoundDone(void*, KzCallbackArg) {
 }
 const KzRoomTableEntry gTable[] = {{1, 11}, {-1, 12}};
 KzMessageTree* gInterfaceTree = nullptr;
+// The speech gate the tests speak through (a module global: the room itself starts zero-filled).
+KzSpeechGate gGate;
 
 // The kit page: a title, a button under it, a number, a check box, a slider,
 // a still picture and a text field.
@@ -607,17 +609,17 @@ private:
             r.a[0] = sizeof block;
             break;
         case kKzTestGateSay:
-            r.result = gate.Say(reinterpret_cast<KzMessageTree*>(r.a[0]), static_cast<int32_t>(r.a[1]),
-                                static_cast<int32_t>(r.a[2]), static_cast<int32_t>(r.a[3]),
-                                static_cast<int32_t>(r.a[4]));
+            r.result = gGate.Say(reinterpret_cast<KzMessageTree*>(r.a[0]), static_cast<int32_t>(r.a[1]),
+                                 static_cast<int32_t>(r.a[2]), static_cast<int32_t>(r.a[3]),
+                                 static_cast<int32_t>(r.a[4]));
             break;
         case kKzTestGateState:
             if (r.a[0] >= 0) {
-                gate.limit = static_cast<int32_t>(r.a[0]);
+                gGate.limit = static_cast<int32_t>(r.a[0]);
             }
-            r.result = gate.busy;
-            r.result2 = gate.pending;
-            r.resultD = gate.priority;
+            r.result = gGate.busy;
+            r.result2 = gGate.pending;
+            r.resultD = gGate.priority;
             break;
         case kKzTestGiveItem:
         case kKzTestUseItem: {
@@ -625,7 +627,7 @@ private:
             auto* talker = reinterpret_cast<KzMessageTree*>(r.a[1]);
             const auto noun = static_cast<int32_t>(r.a[2]);
             r.result = r.command == kKzTestGiveItem ? GiveIlvaneItem(own, talker, noun)
-                                                     : UseItemCommon(own, talker, noun);
+                                                    : UseItemCommon(own, talker, noun);
             break;
         }
         case kKzTestAwardFlag:
@@ -639,7 +641,6 @@ private:
 
     // Left as Constructor gave it: the framework clears the whole object.
     uint8_t block[176];
-    KzSpeechGate gate;
 };
 
 } // namespace
