@@ -110,6 +110,7 @@ def main():
         print(f"  {rel}: {cpu:.1f} s, {megabytes:.0f} MB, {wall:.1f} s")
     heaviest = max(results, key=lambda r: r[1])
     print(f"  the largest: {heaviest[3]}, {heaviest[1]:.0f} MB")
+    print(f"  all units: {sum(r[0] for r in results):.0f} processor s")
     for f in failed:
         print(f"check-compile-limits: past the limits: {f}", file=sys.stderr)
     return 1 if failed else 0
