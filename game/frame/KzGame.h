@@ -13,6 +13,7 @@
 #include "game/frame/KzGameHooks.h"
 #include "game/frame/KzList.h"
 #include "game/frame/KzManagers.h"
+#include "game/frame/KzPlayTrace.h"
 #include "game/frame/KzPlatform.h"
 #include "game/frame/KzProfile.h"
 #include "game/frame/KzRandom.h"
@@ -200,6 +201,8 @@ public:
     int32_t firstRun = 0;
     int32_t managersMade = 0; // managers created so far, in index order
     int32_t framesRun = 0;
+    // The game flags as the trace last saw them; traced once a frame.
+    KzFlagWatch flagWatch;
 
     const KzPlatform& Platform() const { return platform; }
     KzGameHooks& Hooks() { return hooks; }

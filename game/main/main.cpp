@@ -14,8 +14,9 @@
 //                         script (docs/formats/input-script.md); runs headless;
 //                         a wait of the script that runs out ends the run
 //                         with status 3
-//   --trace FILE          write a line for each traced event (network
-//                         messages, chat lines, session rows, ...) to FILE
+//   --trace FILE          write a line for each traced event (messages said,
+//                         game flags, pages, sounds, room changes, network
+//                         messages, chat lines, ...) to FILE
 //                         (docs/formats/trace.md)
 //   --room N[,VIEW[,ENTRY]]  a new game with the hero in room N (camera view
 //                         and entry point 0 unless given) instead of the
