@@ -137,6 +137,10 @@ void KzGame::Run(const KzStartOptions& options) {
     // with the managers.
     ResetGame();
     frameClock.Restart();
+    startPreviousRoom = options.previousRoom;
+    if (options.networkGame != 0) {
+        iRun(hooks.networkAlone, *this);
+    }
     if (options.load != nullptr) {
         // A saved game that does not load ends the run with its reason.
         const std::string path = KzSaveGame::SavePath(options.load);

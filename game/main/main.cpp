@@ -23,6 +23,11 @@
 //                         start screen
 //   --load NAME           the saved game "Saved Games\NAME.SAV" instead of
 //                         the start screen
+//   --previous-room N     the room that the first room entered (by --room or
+//                         --load) takes as the one the hero came from
+//   --network-game        play as a network game of this player alone, who
+//                         hosts it (with --room or --load), so that rooms take
+//                         their network paths; saved games hold neither
 //   --net-port N          the UDP port on which network games are hosted
 //                         and asked for (default 24912)
 //   --lobby-port N        the UDP port of every player of a lobby game
@@ -38,6 +43,7 @@
 #include "game/frame/KzTrace.h"
 #include "game/net/KzNetWiring.h"
 #include "game/ui/KzScreenPage.h"
+#include "game/world/KzWorldMgr.h"
 
 #include "platform/audio/PlatAudio.h"
 #include "platform/clock/PlatClock.h"
@@ -71,6 +77,8 @@ struct iOptions {
     std::string trace;
     KzRoomTarget room{-1, 0, 0};
     std::string load;
+    int32_t previousRoom = -1;
+    bool networkGame = false;
     std::string commandLine;
 };
 
@@ -100,7 +108,7 @@ int iUsage(const char* why) {
     std::fprintf(stderr,
                  "tvx5: %s\nusage: tvx5 [--headless] [--data DIR] [--frames N] [--dump-frame FILE.png] "
                  "[--pixel-format 555|565] [--volume LABEL=DIR] [--input FILE] [--trace FILE] "
-                 "[--room N[,VIEW[,ENTRY]]] "
+                 "[--room N[,VIEW[,ENTRY]]] [--load NAME] [--previous-room N] [--network-game] "
                  "[--net-port N] [--lobby-port N] [--network-menu] "
                  "[game command line]\n",
                  why);
@@ -122,6 +130,10 @@ int iParse(int argc, char** argv, iOptions& options) {
         }
         if (name == "--network-menu") {
             KzScreenPage::openOnNetworkMenu = true;
+            continue;
+        }
+        if (name == "--network-game") {
+            options.networkGame = true;
             continue;
         }
         if (i + 1 >= argc) {
@@ -155,6 +167,15 @@ int iParse(int argc, char** argv, iOptions& options) {
             }
         } else if (name == "--load") {
             options.load = value;
+        } else if (name == "--previous-room") {
+            char* end = nullptr;
+            const long room = std::strtol(value.c_str(), &end, 10);
+            // 0 none, 900 the overland map, else a room of the world's table.
+            if (end == value.c_str() || *end != '\0' || room < 0 || room > 9999 ||
+                (room != 0 && room != 900 && KzWorldMgr::FindRoomIndex(static_cast<int32_t>(room)) < 0)) {
+                return iUsage("--previous-room takes a room of the game");
+            }
+            options.previousRoom = static_cast<int32_t>(room);
         } else if (name == "--input") {
             options.input = value;
             options.headless = true;
@@ -308,6 +329,8 @@ int main(int argc, char** argv) {
     start.maxFrames = static_cast<int32_t>(options.frames);
     start.room = options.room;
     start.load = options.load.empty() ? nullptr : options.load.c_str();
+    start.previousRoom = options.previousRoom;
+    start.networkGame = options.networkGame ? 1 : 0;
     gTrace.file = traceFile.get();
     if (gTrace.file != nullptr || gTrace.script != nullptr) {
         KzSetTraceSink(iTraceLine);

@@ -193,7 +193,14 @@ void KzNewGameIn(KzGame& game, const KzRoomTarget& target) {
     if (gKzWorldMgr == nullptr) {
         return;
     }
-    auto* hero = new KzHero(gKzWorldMgr->TakeObjectId(), kKzNewHeroClass, "Hero");
+    // The world of a new game, as hero creation sets it up: before the hero
+    // takes its id, since setting up starts the ids afresh.
+    gKzWorldMgr->SetUpNewGame();
+    const int32_t player = gKzNetMgr != nullptr ? gKzNetMgr->ownPlayerId : 0;
+    auto* hero = new KzHero(gKzWorldMgr->TakeObjectId(), kKzNewHeroClass, "Hero", player);
+    if (gKzNetMgr != nullptr) {
+        gKzNetMgr->ownHeroId = hero->id;
+    }
     hero->stats.SetClassFlags(kKzClassFighter);
     for (int32_t a = 0; a < KzStats::kAttributeCount; ++a) {
         hero->stats.SetAttribute(a, 50);

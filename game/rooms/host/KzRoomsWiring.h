@@ -24,6 +24,7 @@ void KzRoomsRoomView(KzGame& game);
 // The clock of play while a room is shown: the time of day (a game second
 // every 13.88888 ms), the day number past midnight and the play time.
 void KzRoomsGameTime(KzGame& game);
-// A new game straight into a room: a hero of the first body with middling
-// attributes, standing at the target's entry point.
+// A new game straight into a room: the world's new-game objects, and a hero
+// of the first body with middling attributes standing at the target's
+// entry point.
 void KzNewGameIn(KzGame& game, const KzRoomTarget& target);

@@ -59,9 +59,11 @@ protected:
         game->CreateManagers();
     }
 
-    // A hero of a class in the start room at an entry point.
+    // The world of a new game and a hero of a class in the start room at an
+    // entry point.
     KzHero* NewGame(int32_t entry = 0) {
         game->ResetGame();
+        gKzWorldMgr->SetUpNewGame();
         auto* hero = new KzHero(gKzWorldMgr->TakeObjectId(), 10, "Tester");
         hero->stats.SetClassFlags(kKzClassFighter);
         for (int32_t a = 0; a < KzStats::kAttributeCount; ++a) {
