@@ -285,9 +285,7 @@ TEST_P(KzSessionScreenPicture, ShowsTheJoinersScreenWithTheHostsCountAndLine) {
 // In play the room goes on beneath a page that leaves it in view; the page
 // stays above the hero and the room.
 TEST_P(KzSessionScreenPicture, TheHostLeftNoticeLiesAboveTheHeroInPlay) {
-    // Play begins in the first bedroom.
-    std::filesystem::copy(std::string(TVX_SAMPLE_DATA_DIR) + "/WDATA/ROOMS/STAGE260.DLL",
-                          std::string(host.dir / "install") + "/WDATA/ROOMS/STAGE260.DLL");
+    // Play begins in the first bedroom (the yard's module is the fixture's).
     NewGame();
     ASSERT_NE(Joining(), nullptr);
     const uint8_t start[4] = {6, 0, 0, 0};
