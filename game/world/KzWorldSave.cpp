@@ -89,6 +89,7 @@ void iApplyHero(void* context, const KzSaveImage& image) {
     // itself reaches it.
     if (game->hero != nullptr && gKzNetMgr != nullptr) {
         game->hero->playerId = gKzNetMgr->ownPlayerId;
+        gKzNetMgr->ownHeroId = game->hero->id;
     }
     std::string error;
     if (game->hero != nullptr && !image.heroStats.empty()) {

@@ -189,9 +189,16 @@ void KzRoomsGameTime(KzGame& game) {
 }
 
 void KzNewGameIn(KzGame& game, const KzRoomTarget& target) {
+    if (KzNewGameHero(game, target.room) != nullptr) {
+        KzRoomTarget to = target;
+        game.ChangeRoom(&to, 0, 0);
+    }
+}
+
+KzHero* KzNewGameHero(KzGame& game, int32_t room) {
     game.ResetGame();
     if (gKzWorldMgr == nullptr) {
-        return;
+        return nullptr;
     }
     // The world of a new game, as hero creation sets it up: before the hero
     // takes its id, since setting up starts the ids afresh.
@@ -206,9 +213,8 @@ void KzNewGameIn(KzGame& game, const KzRoomTarget& target) {
         hero->stats.SetAttribute(a, 50);
     }
     hero->stats.CompleteHero();
-    gKzWorldMgr->AddObject(target.room, hero, 0);
+    gKzWorldMgr->AddObject(room, hero, 0);
     game.hero = hero;
     game.playRunning = 1;
-    KzRoomTarget to = target;
-    game.ChangeRoom(&to, 0, 0);
+    return hero;
 }

@@ -5,6 +5,7 @@
 
 #include "game/frame/KzGameHooks.h"
 
+class KzHero;
 class KzNetMgr;
 
 void KzWireRooms(KzGameHooks& hooks);
@@ -28,3 +29,6 @@ void KzRoomsGameTime(KzGame& game);
 // of the first body with middling attributes standing at the target's
 // entry point.
 void KzNewGameIn(KzGame& game, const KzRoomTarget& target);
+// The same short of entering the room: the game reset, the world set up and
+// the hero in the room's list (null without a world).
+KzHero* KzNewGameHero(KzGame& game, int32_t room);

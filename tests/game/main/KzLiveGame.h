@@ -1,8 +1,8 @@
 // The running game in the test's process: the game object with the same
 // factories and hooks as tvx5, headless on a manual clock, over a scratch
 // install folder that holds the sample data's loose resources, the
-// test-only yard (tests/scenes/yard) as the start room 250 and the bedrooms
-// with its module, a region map for the start room (the layout of the
+// test-only yard (tests/scenes/yard) as the start room 250 with its module
+// (and as the bedrooms, without their module), a region map for the start room (the layout of the
 // sample test room) and a second room, 780, of the same yard and module but
 // without a region map. NewGame does what the start screens will: a reset,
 // the world of a new game, a hero in the start room, the room entered.
@@ -55,7 +55,7 @@ protected:
         ASSERT_TRUE(TvxWriteLooseFiles(root + "/DATA", other, error)) << error;
         const std::string rooms = root + "/WDATA/ROOMS";
         std::filesystem::create_directories(rooms);
-        for (const char* room : {"STAGE250.DLL", "STAGE260.DLL", "STAGE780.DLL"}) {
+        for (const char* room : {"STAGE250.DLL", "STAGE780.DLL"}) {
             std::filesystem::copy(std::string(TVX_YARD_DATA_DIR) + "/WDATA/ROOMS/STAGE250.DLL",
                                   rooms + "/" + room);
         }

@@ -285,7 +285,9 @@ TEST_P(KzSessionScreenPicture, ShowsTheJoinersScreenWithTheHostsCountAndLine) {
 // In play the room goes on beneath a page that leaves it in view; the page
 // stays above the hero and the room.
 TEST_P(KzSessionScreenPicture, TheHostLeftNoticeLiesAboveTheHeroInPlay) {
-    // Play begins in the first bedroom (the yard's module is the fixture's).
+    // Play begins in the first bedroom.
+    std::filesystem::copy(std::string(TVX_YARD_DATA_DIR) + "/WDATA/ROOMS/STAGE260.DLL",
+                          std::string(host.dir / "install") + "/WDATA/ROOMS/STAGE260.DLL");
     NewGame();
     ASSERT_NE(Joining(), nullptr);
     const uint8_t start[4] = {6, 0, 0, 0};

@@ -11,6 +11,7 @@
 #include "game/rooms/pages/KzStagedGamePage.h"
 #include "game/rooms/trade/KzTradeController.h"
 #include "scenes/framework/KzModule.h"
+#include "scenes/framework/KzRoomEvent.h"
 
 #include <cstdio>
 
@@ -22,6 +23,8 @@ char gLog[4096] = "";
 // The answers the tests set for event types (bit t of gAnswered: type t).
 uint32_t gAnswered = 0;
 int32_t gAnswers[32] = {};
+// The last event HandleEvent was called with (type -1: none yet).
+int32_t gLastEvent[4] = {-1, 0, 0, 0};
 int32_t gLastCommand = 0;
 
 // Each line also goes to the engine interface's debug text, so that a test
@@ -486,6 +489,10 @@ public:
         KzRoom::Update();
     }
     int32_t HandleEvent(int32_t type, KzRoomEvent* event) override {
+        gLastEvent[0] = type;
+        gLastEvent[1] = event != nullptr ? event->noun : 0;
+        gLastEvent[2] = event != nullptr ? event->verb : 0;
+        gLastEvent[3] = event != nullptr ? event->kind : 0;
         const bool set = type >= 0 && type < 32 && (gAnswered >> type & 1) != 0;
         const int32_t result = set ? gAnswers[type] : KzRoom::HandleEvent(type, event);
         iLog("HandleEvent(%d) -> %d;", type, result);
@@ -600,6 +607,12 @@ private:
         case kKzTestStateBlock:
             r.result = reinterpret_cast<intptr_t>(block);
             r.a[0] = sizeof block;
+            break;
+        case kKzTestLastEvent:
+            r.result = gLastEvent[0];
+            for (int i = 0; i < 3; ++i) {
+                r.a[i] = gLastEvent[i + 1];
+            }
             break;
         default:
             r.result = -1;

@@ -32,6 +32,8 @@ enum KzTestCommand : int32_t {
                          // framework answers again, for every type
     kKzTestTradeOp,      // a0 a trade controller, a1 its operation 0-9, a2... that operation's arguments
                          // (operation 1 sets an end function that logs "TradeDone(a2);")
+    kKzTestLastEvent,    // result: the type HandleEvent was called with last (-1: never); a0 that
+                         // event's noun, a1 its verb, a2 its kind
 };
 
 struct KzTestRequest {
