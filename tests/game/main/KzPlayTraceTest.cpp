@@ -114,7 +114,9 @@ TEST_F(KzPlayTrace, ALineSaidOnAConversationPageIsTraced) {
     const KzPoint at{row->textRect.left + 4, row->anchor.y - 3};
     game->OnMouseDown(at);
     game->OnMouseUp(at);
-    Frames(400);
+    for (int i = 0; i < 400 && trace.Starting("say ").size() < 3; ++i) {
+        Frames(1);
+    }
     EXPECT_EQ(trace.Starting("say "), (Lines{"say 250 3 8 1 1", "say 250 3 8 1 2", "say 250 3 8 1 3"}));
     gKzInterfaceMgr->CloseAllPages();
 }
