@@ -41,7 +41,7 @@ private:
 
 #define KZ_PROBE_STEP(area)                                                                                  \
     static void KzProbeRun##area(KzProbeContext& probe);                                                     \
-    static KzProbeStep gKzProbeStep##area{#area, KzProbeRun##area};                                    \
+    static KzProbeStep gKzProbeStep##area{#area, KzProbeRun##area};                                          \
     static void KzProbeRun##area([[maybe_unused]] KzProbeContext& probe)
 
 // A check inside a step: false is logged with the place, and the step goes on.
