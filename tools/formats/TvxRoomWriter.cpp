@@ -24,6 +24,7 @@ std::vector<uint8_t> TvxWriteCameraRecord(const TvxCameraDesc& c) {
     out.I32(c.room);
     out.I32(c.camera);
     out.I32(c.graphics);
+    out.I32(c.backgroundModel);
     while (out.Size() < 112) {
         out.U8(0);
     }

@@ -16,6 +16,7 @@ struct TvxCameraDesc {
     int32_t room = 0;
     int32_t camera = 0;
     int32_t graphics = 0;
+    int32_t backgroundModel = 0; // 0: none
     int32_t wave = 0;
     int32_t autoTint = 0;
     KzVector position;
