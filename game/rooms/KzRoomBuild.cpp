@@ -310,8 +310,8 @@ KzWorldModel* iCreateModel(int32_t modelNumber) {
 } // namespace
 
 void KzInstallRoomHostParts() {
-    KzRoomHost::parts =
-        KzRoomHostParts{iBuild, iShutdown, iRelease, iSetView, iUpdate, iSetLight, iCreateModel, KzRegionRoom};
+    KzRoomHost::parts = KzRoomHostParts{iBuild,  iShutdown, iRelease,     iSetView,
+                                        iUpdate, iSetLight, iCreateModel, KzRegionRoom};
 }
 
 void KzRemoveRoomHostParts() {

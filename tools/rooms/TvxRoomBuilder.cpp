@@ -78,7 +78,8 @@ struct iRoom {
     TvxRoomScene scene;
     iPalette palette;
 
-    iRoom(const TvxRoomSpec& r, const TvxRoomSpec& g) : room(r), regions(g), scene(r, g), palette(scene.Palette()) {}
+    iRoom(const TvxRoomSpec& r, const TvxRoomSpec& g)
+        : room(r), regions(g), scene(r, g), palette(scene.Palette()) {}
 
     // The corners of geometry, a wall or panel drawn in by an inset.
     std::vector<KzVector> Outline(int geometry, double insetAlong, double insetZ) const {
@@ -135,8 +136,8 @@ bool iOnPicture(const TvxViewGeometry& view, const std::vector<iPoint>& outline)
 // frames light the surface's colour in turn, a rim of the darker shade
 // round each.
 bool iGraphicPicture(const std::vector<iPoint>& outline, const iPalette& palette, int surface,
-                     const std::vector<int>& shades, int delay, std::vector<uint8_t>& out,
-                     TvxCelDesc& placed, std::string& error) {
+                     const std::vector<int>& shades, int delay, std::vector<uint8_t>& out, TvxCelDesc& placed,
+                     std::string& error) {
     double left = 1e9, right = -1e9, high = 1e9, low = -1e9;
     for (const iPoint& p : outline) {
         left = std::min(left, p[0]);
@@ -180,9 +181,7 @@ void iDistances(const iRoom& r, const TvxViewSpec& v, TvxCameraDesc& desc) {
     double nearest = 1e30;
     double farthest = 0.0;
     double reach = 0.0;
-    const auto flatTo = [&](const KzVector& p) {
-        return std::hypot(p.x - v.position.x, p.y - v.position.y);
-    };
+    const auto flatTo = [&](const KzVector& p) { return std::hypot(p.x - v.position.x, p.y - v.position.y); };
     for (size_t i = 0; i < r.regions.regions.size(); ++i) {
         for (const auto& p : r.regions.regions[i].points) {
             const KzVector at(p[0], p[1], r.scene.FloorAt(static_cast<int>(i), p[0], p[1]));
@@ -247,7 +246,8 @@ bool iBuildView(const iRoom& r, const TvxViewSpec& v, int32_t number, std::vecto
         return false;
     }
     out.push_back(std::move(picture));
-    out.push_back({{kKzResDepthMap, viewNumber, "", TvxWriteDepthColumns(depth, pano.columns, pano.rows)}, v.at});
+    out.push_back(
+        {{kKzResDepthMap, viewNumber, "", TvxWriteDepthColumns(depth, pano.columns, pano.rows)}, v.at});
 
     std::vector<TvxHotSpotDesc> spots;
     for (const TvxSpotSpec& s : r.room.spots) {
@@ -259,8 +259,9 @@ bool iBuildView(const iRoom& r, const TvxViewSpec& v, int32_t number, std::vecto
         std::vector<iPoint> outline;
         if (!iProjectOutline(view, r.Outline(s.on, 0.0, 0.0), box, outline) || !iOnPicture(view, outline)) {
             if (named) {
-                iFail(errors, s.at, "view " + std::to_string(v.camera) + " does not see \"" +
-                                        r.room.geometry[static_cast<size_t>(s.on)].name + "\"");
+                iFail(errors, s.at,
+                      "view " + std::to_string(v.camera) + " does not see \"" +
+                          r.room.geometry[static_cast<size_t>(s.on)].name + "\"");
             }
             continue;
         }
@@ -284,18 +285,21 @@ bool iBuildView(const iRoom& r, const TvxViewSpec& v, int32_t number, std::vecto
         TvxRoomItem graphic{{kKzResSprite, viewNumber * 100 + g.index, "", {}}, g.at};
         TvxCelDesc cel;
         if (!iProjectOutline(view, r.Outline(g.on, g.insetAlong, g.insetZ), box, outline)) {
-            iFail(errors, g.at, "view " + std::to_string(v.camera) + " does not see \"" +
-                                    r.room.geometry[static_cast<size_t>(g.on)].name + "\"");
+            iFail(errors, g.at,
+                  "view " + std::to_string(v.camera) + " does not see \"" +
+                      r.room.geometry[static_cast<size_t>(g.on)].name + "\"");
             continue;
         }
-        if (!iGraphicPicture(outline, r.palette, r.SurfaceOf(g.on), g.shades, g.delay, graphic.item.bytes, cel,
-                             error)) {
+        if (!iGraphicPicture(outline, r.palette, r.SurfaceOf(g.on), g.shades, g.delay, graphic.item.bytes,
+                             cel, error)) {
             iFail(errors, g.at, "graphic " + std::to_string(g.index) + " " + error);
             continue;
         }
-        if (cel.x < 0 || cel.y < 0 || cel.x + cel.width > view.Columns() || cel.y + cel.height > view.Rows()) {
-            iFail(errors, g.at, "graphic " + std::to_string(g.index) + " reaches beyond view " +
-                                    std::to_string(v.camera) + "'s picture");
+        if (cel.x < 0 || cel.y < 0 || cel.x + cel.width > view.Columns() ||
+            cel.y + cel.height > view.Rows()) {
+            iFail(errors, g.at,
+                  "graphic " + std::to_string(g.index) + " reaches beyond view " + std::to_string(v.camera) +
+                      "'s picture");
             continue;
         }
         out.push_back(std::move(graphic));
@@ -323,8 +327,8 @@ bool iBuildView(const iRoom& r, const TvxViewSpec& v, int32_t number, std::vecto
                 }
                 TvxTwinklePoint point;
                 if (!view.Sees(p, 0.0) || !view.Pixel(p, point.column, point.row)) {
-                    iFail(errors, t.at, "a twinkle point lies outside view " + std::to_string(v.camera) +
-                                            "'s picture");
+                    iFail(errors, t.at,
+                          "a twinkle point lies outside view " + std::to_string(v.camera) + "'s picture");
                     break;
                 }
                 points.push_back(point);
@@ -370,9 +374,11 @@ bool iPicture(const TvxRoomManifest& m, const TvxPictureSpec& p, std::vector<Tvx
         const TvxViewGeometry view(room->views[static_cast<size_t>(p.view)]);
         std::vector<iPoint> outline;
         if (!iProjectOutline(view, r.Outline(p.on, 0.0, 0.0),
-                             room->geometry[static_cast<size_t>(p.on)].kind == TvxGeometryKind::Box, outline)) {
-            iFail(errors, p.at, "view " + std::to_string(p.view) + " does not see \"" +
-                                    room->geometry[static_cast<size_t>(p.on)].name + "\"");
+                             room->geometry[static_cast<size_t>(p.on)].kind == TvxGeometryKind::Box,
+                             outline)) {
+            iFail(errors, p.at,
+                  "view " + std::to_string(p.view) + " does not see \"" +
+                      room->geometry[static_cast<size_t>(p.on)].name + "\"");
             return false;
         }
         double left = 1e9, right = -1e9, high = 1e9, low = -1e9;
@@ -419,8 +425,9 @@ bool iPicture(const TvxRoomManifest& m, const TvxPictureSpec& p, std::vector<Tvx
     }
     TvxRoomItem item{{kKzResSprite, p.number, "", {}}, p.at};
     std::string error;
-    const bool written = p.kind == TvxPictureKind::Object ? TvxWriteTurnedPicture(desc, item.item.bytes, error)
-                                                           : TvxWritePicture(desc, item.item.bytes, error);
+    const bool written = p.kind == TvxPictureKind::Object
+                             ? TvxWriteTurnedPicture(desc, item.item.bytes, error)
+                             : TvxWritePicture(desc, item.item.bytes, error);
     if (!written) {
         iFail(errors, p.at, "picture " + std::to_string(p.number) + ": " + error);
         return false;
@@ -433,8 +440,8 @@ bool iPicture(const TvxRoomManifest& m, const TvxPictureSpec& p, std::vector<Tvx
 // rest poses for every frame of its animations.
 std::string iModelSource(const TvxModelSpec& m) {
     std::string s = "model " + std::to_string(m.number) + " base " + std::to_string(m.base) + "\n";
-    s += "colour 1 " + std::to_string(80 + m.number % 150) + " " + std::to_string(60 + m.number * 7 % 150) + " " +
-         std::to_string(40 + m.number * 13 % 150) + "\n";
+    s += "colour 1 " + std::to_string(80 + m.number % 150) + " " + std::to_string(60 + m.number * 7 % 150) +
+         " " + std::to_string(40 + m.number * 13 % 150) + "\n";
     s += "colour 2 200 200 190\ntexture 4 4\nchecker 1 2 2\n";
     for (size_t i = 0; i < m.parts.size(); ++i) {
         const std::string low = std::to_string(i * 2);
@@ -531,7 +538,8 @@ bool iMessages(const TvxMessageUse& use, const TvxMessageFiles& files, std::vect
                std::vector<std::string>& errors) {
     const auto found = files.find(use.file);
     if (found == files.end()) {
-        iFail(errors, use.at, "message file " + std::to_string(use.file) + " is missing from the message sources");
+        iFail(errors, use.at,
+              "message file " + std::to_string(use.file) + " is missing from the message sources");
         return false;
     }
     KzMessageFileView file;
@@ -541,11 +549,13 @@ bool iMessages(const TvxMessageUse& use, const TvxMessageFiles& files, std::vect
         return false;
     }
     for (const int talker : use.talkers) {
-        const bool speaks = std::any_of(file.records.begin(), file.records.end(),
-                                        [talker](const KzMessageFileRecord& r) { return r.talker == talker; });
+        const bool speaks =
+            std::any_of(file.records.begin(), file.records.end(),
+                        [talker](const KzMessageFileRecord& r) { return r.talker == talker; });
         if (!speaks) {
-            iFail(errors, use.at, "talker " + std::to_string(talker) + " says nothing in message file " +
-                                      std::to_string(use.file));
+            iFail(errors, use.at,
+                  "talker " + std::to_string(talker) + " says nothing in message file " +
+                      std::to_string(use.file));
             return false;
         }
     }
@@ -571,9 +581,10 @@ bool TvxBuildRoom(const TvxRoomManifest& manifest, const TvxRoomSpec& room, int3
     }
     const size_t before = errors.size();
     const auto r = std::make_unique<iRoom>(room, *regions);
-    out.push_back({{kKzResRoom, number, "",
-                    TvxWriteRoomRecord(static_cast<int32_t>(room.views.size()), static_cast<float>(room.compass))},
-                   room.at});
+    out.push_back(
+        {{kKzResRoom, number, "",
+          TvxWriteRoomRecord(static_cast<int32_t>(room.views.size()), static_cast<float>(room.compass))},
+         room.at});
     if (room.regionsOf == 0) {
         TvxRegionMapDesc map;
         if (TvxAssembleRegions(room, r->scene, map, errors) && withMap) {

@@ -73,8 +73,8 @@ public:
         errno = 0;
         const long long v = std::strtoll(w.c_str(), &end, 0);
         if (end == w.c_str() || *end != '\0' || errno != 0 || v < low || v > high) {
-            Fail(std::string(what) + " \"" + w + "\" is not a whole number from " + std::to_string(low) + " to " +
-                 std::to_string(high));
+            Fail(std::string(what) + " \"" + w + "\" is not a whole number from " + std::to_string(low) +
+                 " to " + std::to_string(high));
             return 0;
         }
         return static_cast<int>(v);
@@ -108,8 +108,8 @@ public:
             if (!ParseInt(part.substr(0, dash), first) ||
                 (dash != std::string::npos && !ParseInt(part.substr(dash + 1), last)) || first < low ||
                 first > high || (dash != std::string::npos && (last < first || last > high))) {
-                Fail(std::string(what) + " \"" + w + "\" is not a list of numbers from " + std::to_string(low) +
-                     " to " + std::to_string(high));
+                Fail(std::string(what) + " \"" + w + "\" is not a list of numbers from " +
+                     std::to_string(low) + " to " + std::to_string(high));
                 break;
             }
             for (int v = first; v <= (dash == std::string::npos ? first : last); ++v) {
@@ -130,7 +130,8 @@ private:
         char* end = nullptr;
         errno = 0;
         const long v = std::strtol(text.c_str(), &end, 10);
-        if (text.empty() || end == text.c_str() || *end != '\0' || errno != 0 || v < -1000000 || v > 1000000) {
+        if (text.empty() || end == text.c_str() || *end != '\0' || errno != 0 || v < -1000000 ||
+            v > 1000000) {
             return false;
         }
         out = static_cast<int>(v);
@@ -283,7 +284,8 @@ TvxRegionSpec* iFindRegion(TvxRoomSpec& room, int number) {
 
 bool iClaimRegion(iWords& w, TvxRoomSpec& room, int number) {
     if (const TvxRegionSpec* old = iFindRegion(room, number)) {
-        w.Fail("region " + std::to_string(number) + " is used twice (first at " + TvxPlaceText(old->at) + ")");
+        w.Fail("region " + std::to_string(number) + " is used twice (first at " + TvxPlaceText(old->at) +
+               ")");
         return false;
     }
     return true;
@@ -323,7 +325,8 @@ void iRoom(iReader& r, iWords& w) {
     }
     for (const int number : numbers) {
         if (const TvxRoomSpec* old = r.out.FindRoom(number)) {
-            w.Fail("room " + std::to_string(number) + " is given twice (first at " + TvxPlaceText(old->at) + ")");
+            w.Fail("room " + std::to_string(number) + " is given twice (first at " + TvxPlaceText(old->at) +
+                   ")");
             return;
         }
         if (number == uses || number == regionsOf) {
@@ -571,7 +574,8 @@ void iRegion(iReader& r, iWords& w) {
     } else {
         target = iFindRegion(*r.room, number);
         if (target == nullptr) {
-            w.Fail("region " + std::to_string(number) + " is not made yet (give it a rect, a poly or a grid first)");
+            w.Fail("region " + std::to_string(number) +
+                   " is not made yet (give it a rect, a poly or a grid first)");
             return;
         }
     }
@@ -650,7 +654,8 @@ void iEntry(iReader& r, iWords& w) {
     }
     for (const TvxEntrySpec& old : r.room->entries) {
         if (w.Ok() && old.number == e.number) {
-            w.Fail("entry " + std::to_string(e.number) + " is given twice (first at " + TvxPlaceText(old.at) + ")");
+            w.Fail("entry " + std::to_string(e.number) + " is given twice (first at " + TvxPlaceText(old.at) +
+                   ")");
         }
     }
     if (w.Ok()) {
@@ -664,7 +669,8 @@ void iView(iReader& r, iWords& w) {
     v.at = w.Place();
     for (const TvxViewSpec& old : r.room->views) {
         if (w.Ok() && old.camera == v.camera) {
-            w.Fail("view " + std::to_string(v.camera) + " is given twice (first at " + TvxPlaceText(old.at) + ")");
+            w.Fail("view " + std::to_string(v.camera) + " is given twice (first at " + TvxPlaceText(old.at) +
+                   ")");
         }
     }
     if (!w.Take("at")) {
@@ -723,8 +729,8 @@ void iGraphic(iReader& r, iWords& w) {
     g.at = w.Place();
     for (const TvxGraphicSpec& old : r.view->graphics) {
         if (w.Ok() && old.index == g.index) {
-            w.Fail("graphic " + std::to_string(g.index) + " is given twice (first at " + TvxPlaceText(old.at) +
-                   ")");
+            w.Fail("graphic " + std::to_string(g.index) + " is given twice (first at " +
+                   TvxPlaceText(old.at) + ")");
         }
     }
     if (w.Take("missing")) {
@@ -833,8 +839,8 @@ void iMessages(iReader& r, iWords& w) {
     w.End();
     for (const TvxMessageUse& old : r.out.messages) {
         if (w.Ok() && old.file == m.file) {
-            w.Fail("message file " + std::to_string(m.file) + " is listed twice (first at " + TvxPlaceText(old.at) +
-                   ")");
+            w.Fail("message file " + std::to_string(m.file) + " is listed twice (first at " +
+                   TvxPlaceText(old.at) + ")");
         }
     }
     if (w.Ok()) {
@@ -906,9 +912,10 @@ void iModel(iReader& r, iWords& w) {
                 char* end = nullptr;
                 const long index = std::strtol(pair.c_str(), &end, 10);
                 char* end2 = nullptr;
-                const long frames = colon == std::string::npos ? 0 : std::strtol(pair.c_str() + colon + 1, &end2, 10);
-                if (colon == std::string::npos || end != pair.c_str() + colon || end2 == nullptr || *end2 != '\0' ||
-                    index < 0 || index > 999 || frames < 1 || frames > 256) {
+                const long frames =
+                    colon == std::string::npos ? 0 : std::strtol(pair.c_str() + colon + 1, &end2, 10);
+                if (colon == std::string::npos || end != pair.c_str() + colon || end2 == nullptr ||
+                    *end2 != '\0' || index < 0 || index > 999 || frames < 1 || frames > 256) {
                     w.Fail("an animation is INDEX:FRAMES (index 0-999, 1-256 frames), not \"" + pair + "\"");
                 } else {
                     m.animations.push_back({static_cast<int>(index), static_cast<int>(frames)});
@@ -1013,8 +1020,9 @@ void iStatementLine(iReader& reader, const std::vector<std::string>& words, cons
         return;
     }
     if (statement->scope != kManifest && reader.remapped) {
-        reader.Error(place, "room " + std::to_string(reader.room->number) + " takes the record and regions of room " +
-                                std::to_string(reader.room->uses) + ", and nothing of its own");
+        reader.Error(place, "room " + std::to_string(reader.room->number) +
+                                " takes the record and regions of room " + std::to_string(reader.room->uses) +
+                                ", and nothing of its own");
         return;
     }
     if (statement->scope == kView && reader.view == nullptr) {
@@ -1048,7 +1056,8 @@ void iCheckRoom(iReader& reader, TvxRoomSpec& room) {
     if (room.uses != 0) {
         const TvxRoomSpec* host = reader.out.FindRoom(room.uses);
         if (host == nullptr || host->uses != 0) {
-            reader.Error(room.at, "room " + std::to_string(room.number) + " uses room " + std::to_string(room.uses) +
+            reader.Error(room.at, "room " + std::to_string(room.number) + " uses room " +
+                                      std::to_string(room.uses) +
                                       ", which is no room of this module with a record of its own");
         }
         return;
@@ -1109,7 +1118,8 @@ void iCheckRoom(iReader& reader, TvxRoomSpec& room) {
                                            [k](const TvxGraphicSpec& g) { return g.index == k; });
             if (!given) {
                 reader.Error(v.at, "graphic " + std::to_string(k) + " of view " + std::to_string(v.camera) +
-                                       " is missing: give it, or say \"graphic " + std::to_string(k) + " missing\"");
+                                       " is missing: give it, or say \"graphic " + std::to_string(k) +
+                                       " missing\"");
             }
         }
     }

@@ -124,8 +124,8 @@ struct TvxTwinkleSpec {
 struct TvxViewSpec {
     int camera = 0;
     KzVector position;
-    double facing = 0.0, range = 0.0; // radians
-    int columns = 0, rows = 0;        // 0: worked out
+    double facing = 0.0, range = 0.0;                                  // radians
+    int columns = 0, rows = 0;                                         // 0: worked out
     double nearDistance = -1.0, farDistance = -1.0, depthScale = -1.0; // -1: worked out
     bool wave = false, tint = false, allRound = false;
     std::vector<TvxGraphicSpec> graphics;
@@ -136,7 +136,7 @@ struct TvxViewSpec {
 
 struct TvxSpotSpec {
     int noun = 0;
-    int on = -1; // geometry index
+    int on = -1;            // geometry index
     std::vector<int> views; // empty: every view that sees the geometry
     bool enabled = true;
     TvxManifestPlace at;

@@ -120,7 +120,8 @@ bool TvxPlaceEntry(const TvxRoomSpec& room, const TvxRoomScene& scene, const Tvx
             error = right ? "both sides of \"" + room.geometry[static_cast<size_t>(e.before)].name +
                                 "\" lie in regions: give the entry's place with at X Y"
                           : "entry " + std::to_string(e.number) + " before \"" +
-                                room.geometry[static_cast<size_t>(e.before)].name + "\" lies outside every region";
+                                room.geometry[static_cast<size_t>(e.before)].name +
+                                "\" lies outside every region";
             return false;
         }
         x = right ? mx + nx : mx - nx;
@@ -191,7 +192,8 @@ bool TvxAssembleRegions(const TvxRoomSpec& room, const TvxRoomScene& scene, TvxR
     for (size_t i = 0; i < rings.size(); ++i) {
         for (size_t k = 0; k < rings[i].size(); ++k) {
             const std::pair<int, int> key{rings[i][k], rings[i][(k + 1) % rings[i].size()]};
-            const auto [at, added] = edges.emplace(key, std::pair<int, int>{static_cast<int>(i), static_cast<int>(k)});
+            const auto [at, added] =
+                edges.emplace(key, std::pair<int, int>{static_cast<int>(i), static_cast<int>(k)});
             if (!added) {
                 fail(room.regions[i].at, "regions " + std::to_string(at->second.first) + " and " +
                                              std::to_string(i) + " overlap");
@@ -260,7 +262,8 @@ bool TvxAssembleRegions(const TvxRoomSpec& room, const TvxRoomScene& scene, TvxR
                     continue;
                 }
                 TvxRegionEdgeDesc& e = out.regions[i].edges[k];
-                if (e.triggerKind != kKzTriggerNone && (e.triggerKind != t.kind || e.triggerValue != t.value)) {
+                if (e.triggerKind != kKzTriggerNone &&
+                    (e.triggerKind != t.kind || e.triggerValue != t.value)) {
                     fail(t.at, "an edge of region " + std::to_string(i) + " has a trigger already");
                 }
                 e.triggerKind = t.kind;
@@ -275,7 +278,8 @@ bool TvxAssembleRegions(const TvxRoomSpec& room, const TvxRoomScene& scene, TvxR
     for (size_t n = 0; n < room.entries.size(); ++n) {
         const TvxEntrySpec& e = room.entries[n];
         if (e.number != static_cast<int>(n)) {
-            fail(e.at, "entry " + std::to_string(n) + " is missing: entries are numbered from 0 without gaps");
+            fail(e.at,
+                 "entry " + std::to_string(n) + " is missing: entries are numbered from 0 without gaps");
             break;
         }
         KzLocation l;

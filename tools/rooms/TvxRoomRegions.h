@@ -24,5 +24,5 @@ bool TvxAssembleRegions(const TvxRoomSpec& room, const TvxRoomScene& scene, TvxR
 // The position and heading of an entry point of the room (the one standing
 // before geometry placed out in front of it); false with the reason when it
 // has no place.
-bool TvxPlaceEntry(const TvxRoomSpec& room, const TvxRoomScene& scene, const TvxEntrySpec& entry, KzLocation& out,
-                   std::string& error);
+bool TvxPlaceEntry(const TvxRoomSpec& room, const TvxRoomScene& scene, const TvxEntrySpec& entry,
+                   KzLocation& out, std::string& error);

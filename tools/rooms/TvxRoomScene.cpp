@@ -78,9 +78,10 @@ double TvxFocalConstant() {
 TvxViewGeometry::TvxViewGeometry(const TvxViewSpec& view)
     : position(view.position), facing(view.facing), range(view.range) {
     rows = view.rows > 0 ? view.rows : kDefaultRows;
-    columns = view.columns > 0
-                  ? view.columns
-                  : std::clamp(static_cast<int32_t>(std::lround(range * rows * TvxFocalConstant() / 2.0)), 1, 8192);
+    columns =
+        view.columns > 0
+            ? view.columns
+            : std::clamp(static_cast<int32_t>(std::lround(range * rows * TvxFocalConstant() / 2.0)), 1, 8192);
     upper = facing + range / 2.0;
     lower = facing - range / 2.0;
 }
@@ -180,7 +181,8 @@ TvxRoomScene::TvxRoomScene(const TvxRoomSpec& room, const TvxRoomSpec& regions) 
             }
             if (iSamePlane(f.plane, grid.plane)) {
                 f.grid = r.grid;
-                grid.cells[static_cast<size_t>(r.row * grid.spec.cols + r.column)] = static_cast<int>(floors.size());
+                grid.cells[static_cast<size_t>(r.row * grid.spec.cols + r.column)] =
+                    static_cast<int>(floors.size());
             }
         }
         floors.push_back(std::move(f));
@@ -206,7 +208,8 @@ bool TvxRoomScene::Covered(double x, double y) const {
     return false;
 }
 
-void TvxRoomScene::ConsiderGeometry(const KzVector& eye, double dx, double dy, double t, TvxRayHit& hit) const {
+void TvxRoomScene::ConsiderGeometry(const KzVector& eye, double dx, double dy, double t,
+                                    TvxRayHit& hit) const {
     const std::vector<TvxGeometrySpec>& all = room.geometry;
     for (size_t i = 0; i < all.size(); ++i) {
         const TvxGeometrySpec& g = all[i];
@@ -260,8 +263,8 @@ void TvxRoomScene::ConsiderGeometry(const KzVector& eye, double dx, double dy, d
             for (size_t j = i + 1; j < all.size(); ++j) {
                 const TvxGeometrySpec& p = all[j];
                 // A panel that reaches its wall's foot covers it down to it.
-                if (p.kind == TvxGeometryKind::Panel && p.wall == static_cast<int>(i) && u > p.u0 && u < p.u1 &&
-                    z < p.z1 && (p.z0 <= g.z0 || z > p.z0)) {
+                if (p.kind == TvxGeometryKind::Panel && p.wall == static_cast<int>(i) && u > p.u0 &&
+                    u < p.u1 && z < p.z1 && (p.z0 <= g.z0 || z > p.z0)) {
                     surface = p.surface >= 0 ? p.surface : g.surface;
                     named = static_cast<int>(j);
                     break;
@@ -386,7 +389,8 @@ std::array<std::array<uint8_t, 3>, 256> TvxRoomScene::Palette() const {
 
 KzVector TvxRoomScene::WallPoint(int geometry, double along, double z) const {
     const TvxGeometrySpec& g = room.geometry[static_cast<size_t>(geometry)];
-    const TvxGeometrySpec& w = g.kind == TvxGeometryKind::Panel ? room.geometry[static_cast<size_t>(g.wall)] : g;
+    const TvxGeometrySpec& w =
+        g.kind == TvxGeometryKind::Panel ? room.geometry[static_cast<size_t>(g.wall)] : g;
     if (w.y0 == w.y1) {
         return KzVector(w.x1 > w.x0 ? w.x0 + along : w.x0 - along, w.y0, z);
     }
@@ -402,12 +406,12 @@ std::vector<KzVector> TvxRoomScene::Corners(int geometry) const {
     switch (g.kind) {
     case TvxGeometryKind::Wall: {
         const double length = std::hypot(g.x1 - g.x0, g.y1 - g.y0);
-        return {WallPoint(geometry, 0.0, g.z0), WallPoint(geometry, length, g.z0), WallPoint(geometry, length, g.z1),
-                WallPoint(geometry, 0.0, g.z1)};
+        return {WallPoint(geometry, 0.0, g.z0), WallPoint(geometry, length, g.z0),
+                WallPoint(geometry, length, g.z1), WallPoint(geometry, 0.0, g.z1)};
     }
     case TvxGeometryKind::Panel:
-        return {WallPoint(geometry, g.u0, g.z0), WallPoint(geometry, g.u1, g.z0), WallPoint(geometry, g.u1, g.z1),
-                WallPoint(geometry, g.u0, g.z1)};
+        return {WallPoint(geometry, g.u0, g.z0), WallPoint(geometry, g.u1, g.z0),
+                WallPoint(geometry, g.u1, g.z1), WallPoint(geometry, g.u0, g.z1)};
     case TvxGeometryKind::Patch:
         return {KzVector(g.x0, g.y0, g.z0), KzVector(g.x1, g.y0, g.z0), KzVector(g.x1, g.y1, g.z0),
                 KzVector(g.x0, g.y1, g.z0)};
@@ -476,6 +480,6 @@ bool TvxRoomScene::OnGeometry(int geometry, const KzVector& p, double tolerance)
     const double length = std::hypot(ex, ey);
     const double along = ((p.x - c[0].x) * ex + (p.y - c[0].y) * ey) / length;
     const double off = std::abs((p.x - c[0].x) * ey - (p.y - c[0].y) * ex) / length;
-    return off <= tolerance && along >= -tolerance && along <= length + tolerance && p.z >= c[0].z - tolerance &&
-           p.z <= c[2].z + tolerance;
+    return off <= tolerance && along >= -tolerance && along <= length + tolerance &&
+           p.z >= c[0].z - tolerance && p.z <= c[2].z + tolerance;
 }

@@ -97,8 +97,8 @@ private:
         KzPlane plane;
         std::vector<std::array<double, 2>> points;
         double minX, minY, maxX, maxY;
-        int grid;         // >= 0: a grid cell on its grid's plane
-        int column, row;  // in its grid
+        int grid;        // >= 0: a grid cell on its grid's plane
+        int column, row; // in its grid
         int surface;
         double shade;
     };

@@ -48,8 +48,9 @@ bool TvxReadRoomManifests(const std::vector<std::string>& folders, std::vector<T
                 continue;
             }
             TvxRoomManifest manifest;
-            if (TvxParseRoomManifest(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()),
-                                     path.string(), manifest, errors)) {
+            if (TvxParseRoomManifest(
+                    std::string_view(reinterpret_cast<const char*>(text.data()), text.size()), path.string(),
+                    manifest, errors)) {
                 out.push_back(std::move(manifest));
             }
         }

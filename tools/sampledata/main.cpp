@@ -45,6 +45,13 @@ int Fail(const std::string& text) {
     return 1;
 }
 
+int Fail(const std::vector<std::string>& texts) {
+    for (const std::string& text : texts) {
+        Fail(text);
+    }
+    return 1;
+}
+
 bool AddMessages(const std::string& folder, std::vector<TvxResourceItem>& items, TvxMessageFiles& files,
                  std::string& error) {
     std::vector<std::filesystem::path> sources;
@@ -135,7 +142,16 @@ int Run(int argc, char** argv) {
     std::vector<TvxResourceItem> items;
     TvxMessageFiles messages;
     std::string error;
-    if (!AddMessages(argv[2], items, messages, error) || !AddFonts(argv[3], items, error)) {
+    // The manifests are read first, so a broken one stops the tool at once.
+    std::vector<TvxRoomManifest> manifests;
+    std::vector<std::string> errors;
+    if (!AddMessages(argv[2], items, messages, error)) {
+        return Fail(error);
+    }
+    if (!TvxReadRoomManifests(std::vector<std::string>(argv + 4, argv + argc), manifests, errors)) {
+        return Fail(errors);
+    }
+    if (!AddFonts(argv[3], items, error)) {
         return Fail(error);
     }
     items.push_back(PointsTable());
@@ -149,14 +165,8 @@ int Run(int argc, char** argv) {
         !TvxSampleOverlandResources(items, error)) {
         return Fail(error);
     }
-    std::vector<TvxRoomManifest> manifests;
-    std::vector<std::string> errors;
-    if (!TvxReadRoomManifests(std::vector<std::string>(argv + 4, argv + argc), manifests, errors) ||
-        !TvxAddRoomResources(manifests, &messages, items, errors)) {
-        for (const std::string& e : errors) {
-            std::fprintf(stderr, "sampledata: %s\n", e.c_str());
-        }
-        return 1;
+    if (!TvxAddRoomResources(manifests, &messages, items, errors)) {
+        return Fail(errors);
     }
     std::vector<uint8_t> package;
     if (!TvxWriteLooseFiles(root + "/DATA", items, error) || !TvxWritePackage(items, package, error)) {
