@@ -5,7 +5,7 @@
 #include "tests/game/main/KzFrontEnd.h"
 
 #include "game/frame/KzMessageTree.h"
-#include "game/rooms/KzBankPage.h"
+#include "game/rooms/money/KzBankPage.h"
 #include "game/ui/KzCheckBox.h"
 #include "game/ui/KzInventoryMgr.h"
 #include "game/ui/KzTextField.h"

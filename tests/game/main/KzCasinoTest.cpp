@@ -3,7 +3,7 @@
 #include "tests/game/main/KzFrontEnd.h"
 
 #include "game/frame/KzMessageTree.h"
-#include "game/rooms/KzCasinoRules.h"
+#include "game/rooms/casino/KzCasinoRules.h"
 #include "scenes/framework/KzRoomServices.h"
 
 #include <memory>

@@ -7,8 +7,8 @@
 #include "tests/game/main/KzFrontEnd.h"
 
 #include "game/frame/KzMessageTree.h"
-#include "game/rooms/KzCasinoPages.h"
-#include "game/rooms/KzMessageListPage.h"
+#include "game/rooms/casino/KzCasinoPages.h"
+#include "game/rooms/pages/KzMessageListPage.h"
 #include "game/ui/KzMessageBoxPage.h"
 #include "scenes/framework/KzRoomServices.h"
 #include "tests/game/KzGolden.h"

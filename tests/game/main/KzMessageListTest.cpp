@@ -5,7 +5,7 @@
 #include "tests/game/main/KzFrontEnd.h"
 
 #include "game/frame/KzPixel.h"
-#include "game/rooms/KzMessageListPage.h"
+#include "game/rooms/pages/KzMessageListPage.h"
 #include "game/ui/KzGameMenuPage.h"
 #include "game/ui/KzPageKit.h"
 #include "game/ui/KzScrollBar.h"

@@ -4,7 +4,7 @@
 #include "tests/game/main/KzFrontEnd.h"
 
 #include "game/frame/KzProfile.h"
-#include "game/rooms/KzOptionsPage.h"
+#include "game/rooms/pages/KzOptionsPage.h"
 #include "game/ui/KzCheckBox.h"
 #include "game/ui/KzGameMenuPage.h"
 #include "game/ui/KzMessageBoxPage.h"

@@ -3,8 +3,8 @@
 #include "tests/game/main/KzFrontEnd.h"
 
 #include "game/frame/GameStateBlock.h"
-#include "game/rooms/KzKeypadPage.h"
-#include "game/rooms/KzSwingPicturePage.h"
+#include "game/rooms/pages/KzKeypadPage.h"
+#include "game/rooms/pages/KzSwingPicturePage.h"
 #include "game/ui/KzGraphic.h"
 #include "game/ui/KzPicture.h"
 #include "scenes/framework/KzRoomServices.h"

@@ -4,7 +4,7 @@
 #include "tests/game/main/KzFrontEnd.h"
 
 #include "game/frame/GameStateBlock.h"
-#include "game/rooms/KzTrialPage.h"
+#include "game/rooms/pages/KzTrialPage.h"
 #include "game/frame/KzMessageTree.h"
 #include "game/ui/KzConversationPage.h"
 #include "game/ui/KzTextBox.h"

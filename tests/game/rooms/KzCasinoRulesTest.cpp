@@ -1,7 +1,7 @@
 // The casino's rules apart from its pages: difficulty sets and speed
 // factors, the board mapping and special zones, the flight of a piece,
 // rings and colours of landings, and both games' win tests.
-#include "game/rooms/KzCasinoRules.h"
+#include "game/rooms/casino/KzCasinoRules.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // room's module: what the room is asked before the hero moves and handed on
 // arrival, the reach it may ask for, the look at nothing said once, and the
 // double click that only makes the hero run.
-#include "game/rooms/KzRoomView.h"
+#include "game/rooms/host/KzRoomView.h"
 #include "game/ui/KzHotSpot.h"
 #include "game/ui/KzInterfaceMgr.h"
 #include "game/world/KzHero.h"

@@ -5,9 +5,9 @@
 // through the engine interface's debug text.
 #include "game/frame/KzByteWriter.h"
 #include "game/frame/KzExceptions.h"
-#include "game/rooms/KzRoomBuild.h"
-#include "game/rooms/KzRoomModule.h"
-#include "game/rooms/KzRoomView.h"
+#include "game/rooms/host/KzRoomBuild.h"
+#include "game/rooms/host/KzRoomModule.h"
+#include "game/rooms/host/KzRoomView.h"
 #include "game/ui/KzInterfaceMgr.h"
 #include "game/ui/KzInventoryMgr.h"
 #include "game/world/KzCombatMgr.h"

@@ -2,8 +2,8 @@
 // projection both ways, the spans it restores, how it follows the hero, and
 // the resources it refuses.
 #include "game/frame/KzExceptions.h"
-#include "game/rooms/KzPanoramaView.h"
-#include "game/rooms/KzRoomView.h"
+#include "game/rooms/host/KzPanoramaView.h"
+#include "game/rooms/host/KzRoomView.h"
 #include "game/ui/KzGraphic.h"
 #include "game/ui/KzHotSpot.h"
 #include "game/ui/KzInterfaceMgr.h"

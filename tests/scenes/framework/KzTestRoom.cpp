@@ -8,8 +8,8 @@
 
 #include "game/frame/KzExceptions.h"
 #include "game/ui/KzPageKit.h"
-#include "game/rooms/KzStagedGamePage.h"
-#include "game/rooms/KzTradeController.h"
+#include "game/rooms/pages/KzStagedGamePage.h"
+#include "game/rooms/trade/KzTradeController.h"
 #include "scenes/framework/KzModule.h"
 
 #include <cstdio>
