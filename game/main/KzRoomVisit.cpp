@@ -2,9 +2,9 @@
 
 #include "game/frame/KzGame.h"
 #include "game/frame/KzTrace.h"
-#include "game/rooms/KzPanoramaView.h"
-#include "game/rooms/KzRoomModule.h"
-#include "game/rooms/KzRoomView.h"
+#include "game/rooms/host/KzPanoramaView.h"
+#include "game/rooms/host/KzRoomModule.h"
+#include "game/rooms/host/KzRoomView.h"
 #include "game/ui/KzHotSpot.h"
 #include "game/ui/KzInterfaceMgr.h"
 #include "game/world/KzCharacter.h"

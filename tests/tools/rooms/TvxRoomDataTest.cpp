@@ -3,8 +3,8 @@
 // hot spot's middle unprojects onto the geometry it lies on, over a region
 // the hero can stand in, and wherever a view shows a region's floor the
 // depth map and the region map agree on its height within one unit.
-#include "game/rooms/KzPanoramaView.h"
-#include "game/rooms/KzRoomView.h"
+#include "game/rooms/host/KzPanoramaView.h"
+#include "game/rooms/host/KzRoomView.h"
 #include "game/ui/KzHotSpot.h"
 #include "game/world/KzRegionManager.h"
 #include "game/world/KzRoomHost.h"
