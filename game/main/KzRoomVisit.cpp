@@ -15,6 +15,7 @@
 #include "scenes/framework/KzRoomEvent.h"
 #include "scenes/framework/KzRoomServices.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -56,8 +57,14 @@ public:
                 return; // the room is still to be built
             }
         } else if (phase != iPhase::Left && phase != iPhase::Done &&
-                   (host == nullptr || host->room != room)) {
-            return Finish(game, "visit lost " + std::to_string(room)); // the room changed under the visit
+                   (host == nullptr || host->room != room || host->currentView == nullptr)) {
+            return GoBack(host);
+        } else if (returning > 0) {
+            // Back in the room after a click led out of it.
+            KzTrace("visit back %d", room);
+            returning = 0;
+            Wait(kViewFrames);
+            return;
         }
         switch (phase) {
         case iPhase::Enter:
@@ -66,7 +73,8 @@ public:
             phase = iPhase::View;
             break;
         case iPhase::View:
-            if (view >= static_cast<int32_t>(host->views.Count())) {
+            views = static_cast<int32_t>(host->views.Count());
+            if (view >= views) {
                 phase = iPhase::Characters;
                 characters = Characters(game);
                 break;
@@ -261,6 +269,20 @@ private:
         phase = iPhase::Left;
     }
 
+    // A click led out of the room (a door, a way out): the visit goes back
+    // in by the room's first entry point, to the view it was on, and on.
+    void GoBack(const KzRoomHost* host) {
+        if (returning == 0 && gKzRoomServices != nullptr) {
+            KzTrace("visit out %d %d", room, host != nullptr ? host->room : -1);
+            const KzRoomTarget back{room, std::max(0, std::min(view, views - 1)), 0};
+            gKzRoomServices->RequestRoomChange(&back, 0);
+            returning = kLeaveFrames;
+            Wait(kSettleFrames);
+        } else if (--returning <= 0) {
+            Finish(*gKzGame, "visit lost " + std::to_string(room));
+        }
+    }
+
     void Finish(KzGame& game, const std::string& line) {
         KzTrace("%s", line.c_str());
         game.quit = 1;
@@ -286,6 +308,8 @@ private:
     int32_t still = 0;
     KzVector heroAt;
     int32_t leaving = 0;
+    int32_t views = 1;
+    int32_t returning = 0; // frames left to be back in the room
 };
 
 iVisit gVisit;

@@ -25,6 +25,8 @@ constexpr double kSeenMargin = 0.35;
 constexpr int kSpeechRate = 11025;
 constexpr int kMsPerWord = 240;
 constexpr int kTicksPerSecond = 60;
+// The most twinkle points the game takes for a view.
+constexpr size_t kMostTwinkles = 4096;
 
 using iPoint = std::array<double, 2>;
 using iPalette = std::array<std::array<uint8_t, 3>, 256>;
@@ -121,15 +123,34 @@ bool iProjectOutline(const TvxViewGeometry& view, const std::vector<KzVector>& c
     return true;
 }
 
-bool iOnPicture(const TvxViewGeometry& view, const std::vector<iPoint>& outline) {
+struct iBounds {
     double left = 1e30, right = -1e30, top = 1e30, bottom = -1e30;
+};
+
+iBounds iBoundsOf(const std::vector<iPoint>& outline) {
+    iBounds b;
     for (const iPoint& p : outline) {
-        left = std::min(left, p[0]);
-        right = std::max(right, p[0]);
-        top = std::min(top, p[1]);
-        bottom = std::max(bottom, p[1]);
+        b.left = std::min(b.left, p[0]);
+        b.right = std::max(b.right, p[0]);
+        b.top = std::min(b.top, p[1]);
+        b.bottom = std::max(b.bottom, p[1]);
     }
-    return right >= 0.0 && left < view.Columns() && bottom >= 0.0 && top < view.Rows();
+    return b;
+}
+
+// The place of a cel over an outline: its corner, its sides rounded up to
+// multiples of 4 as stored graphics need.
+void iCelOver(const std::vector<iPoint>& outline, TvxCelDesc& cel) {
+    const iBounds b = iBoundsOf(outline);
+    cel.x = static_cast<int32_t>(std::lround(b.left));
+    cel.y = static_cast<int32_t>(std::lround(b.top));
+    cel.width = (static_cast<int32_t>(std::lround(b.right - b.left)) + 3) & ~3;
+    cel.height = (static_cast<int32_t>(std::lround(b.bottom - b.top)) + 3) & ~3;
+}
+
+bool iOnPicture(const TvxViewGeometry& view, const std::vector<iPoint>& outline) {
+    const iBounds b = iBoundsOf(outline);
+    return b.right >= 0.0 && b.left < view.Columns() && b.bottom >= 0.0 && b.top < view.Rows();
 }
 
 // A graphic of the view's picture over an outline: one looping cel whose
@@ -138,20 +159,10 @@ bool iOnPicture(const TvxViewGeometry& view, const std::vector<iPoint>& outline)
 bool iGraphicPicture(const std::vector<iPoint>& outline, const iPalette& palette, int surface,
                      const std::vector<int>& shades, int delay, std::vector<uint8_t>& out, TvxCelDesc& placed,
                      std::string& error) {
-    double left = 1e9, right = -1e9, high = 1e9, low = -1e9;
-    for (const iPoint& p : outline) {
-        left = std::min(left, p[0]);
-        right = std::max(right, p[0]);
-        high = std::min(high, p[1]);
-        low = std::max(low, p[1]);
-    }
     TvxPictureDesc picture;
     picture.palette = iPack555(palette);
     TvxCelDesc cel;
-    cel.x = static_cast<int32_t>(std::lround(left));
-    cel.y = static_cast<int32_t>(std::lround(high));
-    cel.width = (static_cast<int32_t>(std::lround(right - left)) + 3) & ~3;
-    cel.height = (static_cast<int32_t>(std::lround(low - high)) + 3) & ~3;
+    iCelOver(outline, cel);
     cel.delay = delay;
     cel.flags = shades.size() > 1 ? 0x02 : 0;
     if (cel.width < 4 || cel.height < 4) {
@@ -334,6 +345,9 @@ bool iBuildView(const iRoom& r, const TvxViewSpec& v, int32_t number, std::vecto
                 points.push_back(point);
             }
         }
+        if (points.size() > kMostTwinkles) {
+            iFail(errors, v.at, "view " + std::to_string(v.camera) + " has more than 4096 twinkle points");
+        }
         out.push_back({{kKzResTwinkles, viewNumber, "", TvxWriteTwinkles(points)}, v.at});
     }
     return errors.size() == before;
@@ -381,17 +395,12 @@ bool iPicture(const TvxRoomManifest& m, const TvxPictureSpec& p, std::vector<Tvx
                       room->geometry[static_cast<size_t>(p.on)].name + "\"");
             return false;
         }
-        double left = 1e9, right = -1e9, high = 1e9, low = -1e9;
-        for (const iPoint& q : outline) {
-            left = std::min(left, q[0]);
-            right = std::max(right, q[0]);
-            high = std::min(high, q[1]);
-            low = std::max(low, q[1]);
-        }
-        x = static_cast<int32_t>(std::lround(left));
-        y = static_cast<int32_t>(std::lround(high));
-        width = std::max(4, (static_cast<int32_t>(std::lround(right - left)) + 3) & ~3);
-        height = std::max(4, (static_cast<int32_t>(std::lround(low - high)) + 3) & ~3);
+        TvxCelDesc over;
+        iCelOver(outline, over);
+        x = over.x;
+        y = over.y;
+        width = std::max(4, over.width);
+        height = std::max(4, over.height);
     }
     // Overlays are keyed: their rim is transparent.
     const uint8_t rimIndex = desc.format >= 3 ? 255 : 15;

@@ -6,8 +6,8 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <functional>
-#include <map>
+#include <initializer_list>
+#include <utility>
 
 namespace {
 
@@ -414,6 +414,13 @@ void iLookOptions(iWords& w, const TvxRoomSpec& room, TvxGeometrySpec& g) {
     }
 }
 
+// Numbers in a row, each into its field.
+void iNumbers(iWords& w, std::initializer_list<std::pair<double*, const char*>> fields) {
+    for (const auto& [field, what] : fields) {
+        *field = w.Number(what);
+    }
+}
+
 void iAddGeometry(iReader& r, iWords& w, TvxGeometrySpec g) {
     if (w.Ok()) {
         g.at = w.Place();
@@ -425,12 +432,7 @@ void iWall(iReader& r, iWords& w) {
     TvxGeometrySpec g;
     g.kind = TvxGeometryKind::Wall;
     iNewGeometryName(w, *r.room, g);
-    g.x0 = w.Number("x");
-    g.y0 = w.Number("y");
-    g.x1 = w.Number("x");
-    g.y1 = w.Number("y");
-    g.z0 = w.Number("bottom");
-    g.z1 = w.Number("top");
+    iNumbers(w, {{&g.x0, "x"}, {&g.y0, "y"}, {&g.x1, "x"}, {&g.y1, "y"}, {&g.z0, "bottom"}, {&g.z1, "top"}});
     iLookOptions(w, *r.room, g);
     if (w.Ok() && ((g.x0 == g.x1 && g.y0 == g.y1) || g.z1 <= g.z0)) {
         w.Fail("a wall has a length and its top above its bottom");
@@ -468,12 +470,7 @@ void iBox(iReader& r, iWords& w) {
     TvxGeometrySpec g;
     g.kind = TvxGeometryKind::Box;
     iNewGeometryName(w, *r.room, g);
-    g.x0 = w.Number("x");
-    g.y0 = w.Number("y");
-    g.z0 = w.Number("z");
-    g.x1 = w.Number("x");
-    g.y1 = w.Number("y");
-    g.z1 = w.Number("z");
+    iNumbers(w, {{&g.x0, "x"}, {&g.y0, "y"}, {&g.z0, "z"}, {&g.x1, "x"}, {&g.y1, "y"}, {&g.z1, "z"}});
     iLookOptions(w, *r.room, g);
     if (w.Ok() && (g.x1 <= g.x0 || g.y1 <= g.y0 || g.z1 <= g.z0)) {
         w.Fail("a box goes from its lower corner to its upper one");
@@ -485,11 +482,8 @@ void iPatch(iReader& r, iWords& w) {
     TvxGeometrySpec g;
     g.kind = TvxGeometryKind::Patch;
     iNewGeometryName(w, *r.room, g);
-    g.x0 = w.Number("x");
-    g.y0 = w.Number("y");
-    g.x1 = w.Number("x");
-    g.y1 = w.Number("y");
-    g.z0 = g.z1 = w.Number("height");
+    iNumbers(w, {{&g.x0, "x"}, {&g.y0, "y"}, {&g.x1, "x"}, {&g.y1, "y"}, {&g.z0, "height"}});
+    g.z1 = g.z0;
     iLookOptions(w, *r.room, g);
     if (w.Ok() && (g.x1 <= g.x0 || g.y1 <= g.y0)) {
         w.Fail("a patch goes from its lower corner to its upper one");
@@ -550,10 +544,8 @@ void iRegion(iReader& r, iWords& w) {
     spec.at = w.Place();
     TvxRegionSpec* target = nullptr;
     if (w.Take("rect")) {
-        const double x0 = w.Number("x");
-        const double y0 = w.Number("y");
-        const double x1 = w.Number("x");
-        const double y1 = w.Number("y");
+        double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        iNumbers(w, {{&x0, "x"}, {&y0, "y"}, {&x1, "x"}, {&y1, "y"}});
         if (w.Ok() && (x1 <= x0 || y1 <= y0)) {
             w.Fail("a rect goes from its lower corner to its upper one");
         }
@@ -597,10 +589,7 @@ void iTrigger(iReader& r, iWords& w) {
     if (!w.Take("line")) {
         w.Fail("a trigger lies on a line: trigger KIND VALUE line X0 Y0 X1 Y1");
     }
-    t.x0 = w.Number("x");
-    t.y0 = w.Number("y");
-    t.x1 = w.Number("x");
-    t.y1 = w.Number("y");
+    iNumbers(w, {{&t.x0, "x"}, {&t.y0, "y"}, {&t.x1, "x"}, {&t.y1, "y"}});
     w.End();
     if (w.Ok() && t.x0 == t.x1 && t.y0 == t.y1) {
         w.Fail("a trigger line has a length");

@@ -220,14 +220,12 @@ bool TvxAssembleRegions(const TvxRoomSpec& room, const TvxRoomScene& scene, TvxR
         r.friction = spec.friction >= 0.0 ? spec.friction : room.friction;
         r.floor = scene.FloorPlane(static_cast<int>(i));
         double highest = -1e30;
-        double lowestCeiling = 1e30;
         for (const iPoint& p : outlines[i]) {
             highest = std::max(highest, scene.FloorAt(static_cast<int>(i), p[0], p[1]));
         }
         const double ceiling = spec.hasCeiling ? spec.ceiling : highest + kDefaultHeadroom;
         r.ceiling = KzPlane{0.0, 0.0, 1.0, -ceiling};
-        lowestCeiling = ceiling;
-        if (lowestCeiling <= highest) {
+        if (ceiling <= highest) {
             fail(spec.at, "the ceiling of region " + std::to_string(i) + " lies below its floor");
         }
         for (size_t k = 0; k < rings[i].size(); ++k) {

@@ -63,6 +63,23 @@ bool iInPolygon(const std::vector<std::array<double, 2>>& points, double x, doub
     return !(left && right);
 }
 
+// A ray against a wall along an axis: the wall stands at `at` across the
+// axis the ray moves by `across` on, from a0 to a1 along the other one.
+// Where it meets it: the distance s and the place u from a0.
+bool iAxisWall(double at, double eyeAcross, double across, double eyeAlong, double along, double a0,
+               double a1, double& s, double& u) {
+    if (across == 0.0) {
+        return false;
+    }
+    s = (at - eyeAcross) / across;
+    const double met = eyeAlong + along * s;
+    if (met < std::min(a0, a1) || met > std::max(a0, a1)) {
+        return false;
+    }
+    u = a1 > a0 ? met - a0 : a0 - met;
+    return true;
+}
+
 void iConsider(TvxRayHit& hit, double s, int surface, double shade, int geometry) {
     if (s > 0.0 && s < hit.distance) {
         hit = TvxRayHit{s, surface, shade, geometry};
@@ -219,25 +236,13 @@ void TvxRoomScene::ConsiderGeometry(const KzVector& eye, double dx, double dy, d
             double s = 0.0;
             double u = 0.0;
             if (g.y0 == g.y1) {
-                if (dy == 0.0) {
+                if (!iAxisWall(g.y0, eye.y, dy, eye.x, dx, g.x0, g.x1, s, u)) {
                     continue;
                 }
-                s = (g.y0 - eye.y) / dy;
-                const double along = eye.x + dx * s;
-                if (along < std::min(g.x0, g.x1) || along > std::max(g.x0, g.x1)) {
-                    continue;
-                }
-                u = g.x1 > g.x0 ? along - g.x0 : g.x0 - along;
             } else if (g.x0 == g.x1) {
-                if (dx == 0.0) {
+                if (!iAxisWall(g.x0, eye.x, dx, eye.y, dy, g.y0, g.y1, s, u)) {
                     continue;
                 }
-                s = (g.x0 - eye.x) / dx;
-                const double along = eye.y + dy * s;
-                if (along < std::min(g.y0, g.y1) || along > std::max(g.y0, g.y1)) {
-                    continue;
-                }
-                u = g.y1 > g.y0 ? along - g.y0 : g.y0 - along;
             } else {
                 const double ex = g.x1 - g.x0;
                 const double ey = g.y1 - g.y0;

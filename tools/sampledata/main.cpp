@@ -54,31 +54,11 @@ int Fail(const std::vector<std::string>& texts) {
 
 bool AddMessages(const std::string& folder, std::vector<TvxResourceItem>& items, TvxMessageFiles& files,
                  std::string& error) {
-    std::vector<std::filesystem::path> sources;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        if (entry.is_regular_file() && entry.path().extension() == ".txt") {
-            sources.push_back(entry.path());
-        }
+    if (!TvxCompileMessageFolder(folder, files, error)) {
+        return false;
     }
-    std::sort(sources.begin(), sources.end());
-    for (const auto& path : sources) {
-        std::vector<uint8_t> text;
-        std::string why;
-        if (!TvxReadFile(path.string(), text, &why)) {
-            error = "cannot read " + path.string() + ": " + why;
-            return false;
-        }
-        TvxResourceItem item;
-        item.type = kKzResMessages;
-        int fileNumber = 0;
-        if (!TvxCompileMessages(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()),
-                                item.bytes, fileNumber, error)) {
-            error = path.string() + ": " + error;
-            return false;
-        }
-        item.number = fileNumber;
-        files[fileNumber] = item.bytes;
-        items.push_back(std::move(item));
+    for (const auto& [number, bytes] : files) {
+        items.push_back(TvxResourceItem{kKzResMessages, number, "", bytes});
     }
     return true;
 }

@@ -30,18 +30,8 @@ protected:
     void SetUp() override {
         std::vector<std::string> errors;
         ASSERT_TRUE(TvxReadRoomManifests({kTestRooms}, manifests, errors)) << errors.front();
-        for (const auto& entry : std::filesystem::directory_iterator(kMessages)) {
-            std::vector<uint8_t> text;
-            ASSERT_TRUE(TvxReadFile(entry.path().string(), text));
-            std::vector<uint8_t> compiled;
-            int number = 0;
-            std::string error;
-            ASSERT_TRUE(
-                TvxCompileMessages(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()),
-                                   compiled, number, error))
-                << error;
-            messages[number] = compiled;
-        }
+        std::string error;
+        ASSERT_TRUE(TvxCompileMessageFolder(kMessages, messages, error)) << error;
         ASSERT_TRUE(TvxAddRoomResources(manifests, &messages, items, errors)) << errors.front();
     }
     const TvxResourceItem* Find(int type, int32_t number, const std::string& name = "") const {

@@ -8,10 +8,12 @@
 #include "tools/roomcheck/TvxRoomCheck.h"
 #include "tools/rooms/TvxRoomSet.h"
 
+#include "game/frame/KzResourceNames.h"
 #include "tests/platform/TestFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -47,7 +49,7 @@ std::vector<iRoomCase> iCases() {
 // The test rooms' data set: the sample package and the sample's own files,
 // the test rooms' package (its name comes first, so it is searched first)
 // and the test module under each test room's module.
-void iMakeTestData(const std::string& root) {
+void iMakeTestData(const std::string& root, const std::vector<std::string>& leftOut = {}) {
     const fs::path sample = TVX_SAMPLE_DATA_DIR;
     fs::create_directories(fs::path(root) / "DATA");
     fs::create_directories(fs::path(root) / "WDATA/ROOMS");
@@ -55,27 +57,21 @@ void iMakeTestData(const std::string& root) {
     fs::copy_file(sample / "Tvx5.CFG", fs::path(root) / "Tvx5.CFG");
     fs::copy_file(sample / "WDATA/Tvx5.PRF", fs::path(root) / "WDATA/Tvx5.PRF");
     TvxMessageFiles messages;
-    for (const auto& entry :
-         fs::directory_iterator(std::string(TVX_SOURCE_DIR) + "/tools/sampledata/messages")) {
-        std::vector<uint8_t> text;
-        ASSERT_TRUE(TvxReadFile(entry.path().string(), text));
-        std::vector<uint8_t> compiled;
-        int number = 0;
-        std::string error;
-        ASSERT_TRUE(
-            TvxCompileMessages(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()),
-                               compiled, number, error))
-            << error;
-        messages[number] = std::move(compiled);
-    }
+    std::string error;
+    ASSERT_TRUE(
+        TvxCompileMessageFolder(std::string(TVX_SOURCE_DIR) + "/tools/sampledata/messages", messages, error))
+        << error;
     std::vector<TvxRoomManifest> manifests;
     std::vector<std::string> errors;
     std::vector<TvxResourceItem> items;
     ASSERT_TRUE(TvxReadRoomManifests({kTestRooms}, manifests, errors) &&
                 TvxAddRoomResources(manifests, &messages, items, errors))
         << errors.front();
+    std::erase_if(items, [&](const TvxResourceItem& i) {
+        return std::find(leftOut.begin(), leftOut.end(), KzResourceLoosePath(i.type, i.number)) !=
+               leftOut.end();
+    });
     std::vector<uint8_t> package;
-    std::string error;
     ASSERT_TRUE(TvxWritePackage(items, package, error)) << error;
     ASSERT_TRUE(TvxWriteFile(root + "/DATA/ROOMTEST.SPK", package));
     for (const TvxRoomManifest& m : manifests) {
@@ -103,6 +99,38 @@ TEST_P(TvxCompleteness, TheRoomIsVisitedWithoutAMissingResourceOrAFault) {
     }
     for (const std::string& fault : TvxCheckRoom(setup, c.visit)) {
         ADD_FAILURE() << fault;
+    }
+}
+
+// A resource the game cannot build a view without ends the run; one it goes
+// on without is traced; both are named with the room.
+TEST(TvxCompletenessFaults, AMissingResourceIsNamedWithItsRoom) {
+    ScratchFolder dir;
+    TvxRoomCheckSetup setup;
+    setup.tvx5 = TVX_TVX5;
+    setup.scratch = dir / "runs";
+    setup.dataRoot = dir / "data";
+    iMakeTestData(setup.dataRoot, {"DATA\\SPR\\210087.SPR", "DATA\\TWK\\007600.TWK"});
+    std::vector<TvxRoomManifest> manifests;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(TvxReadRoomManifests({kTestRooms}, manifests, errors));
+    struct Case {
+        int room;
+        const char* says;
+    };
+    for (const Case c : {Case{210, "room 210: resource not found: DATA\\SPR\\210087.SPR"},
+                         Case{760, "room 760: resource not found: DATA\\TWK\\007600.TWK"}}) {
+        TvxRoomVisit visit;
+        for (const TvxRoomVisit& v : TvxRoomVisits(manifests)) {
+            if (v.room == c.room) {
+                visit = v;
+            }
+        }
+        std::string all;
+        for (const std::string& f : TvxCheckRoom(setup, visit)) {
+            all += f + "\n";
+        }
+        EXPECT_NE(all.find(c.says), std::string::npos) << all;
     }
 }
 

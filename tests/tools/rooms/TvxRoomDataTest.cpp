@@ -77,6 +77,21 @@ protected:
         return regions;
     }
 
+    // Each room with views of its own: its description, the scene its views
+    // are cast from and the region map it stands on.
+    template <typename F> void EachRoom(F visit) {
+        for (const TvxRoomManifest& m : manifests) {
+            for (const TvxRoomSpec& room : m.rooms) {
+                if (room.uses != 0) {
+                    continue;
+                }
+                const TvxRoomSpec& floors = room.regionsOf != 0 ? *m.FindRoom(room.regionsOf) : room;
+                const TvxRoomScene scene(room, floors);
+                visit(room, scene, *Regions(floors.number));
+            }
+        }
+    }
+
     std::vector<TvxRoomManifest> manifests;
     std::vector<TvxRoomItem> built;
 };
@@ -95,94 +110,77 @@ KzPoint iMiddle(const KzHotSpot& spot) {
 
 TEST_F(TvxRoomData, AClickAtAHotSpotsMiddleLandsOnItsGeometryOverARegion) {
     int checked = 0;
-    for (const TvxRoomManifest& m : manifests) {
-        for (const TvxRoomSpec& room : m.rooms) {
-            if (room.uses != 0) {
-                continue;
-            }
-            const TvxRoomSpec& floors = room.regionsOf != 0 ? *m.FindRoom(room.regionsOf) : room;
-            const TvxRoomScene scene(room, floors);
-            const auto regions = Regions(floors.number);
-            for (const TvxViewSpec& v : room.views) {
-                const int32_t number = room.number * 10 + v.camera;
-                KzRoomView view(game->roomHost, number);
-                KzForEach<KzHotSpot>(view.HotSpots()->spots, [&](KzHotSpot* spot) {
-                    const KzPoint middle = iMiddle(*spot);
-                    SCOPED_TRACE("view " + std::to_string(number) + ", hot spot " +
-                                 std::to_string(spot->key));
-                    EXPECT_EQ(view.HotSpots()->FindAt(middle), spot->key) << "the middle lies on it";
-                    const int32_t point[2] = {middle.x, middle.y};
-                    KzVector world;
-                    view.ScreenToWorldByDepth(world, point);
-                    // The geometry of the spot's noun in this room.
-                    bool onIt = false;
-                    for (const TvxSpotSpec& s : room.spots) {
-                        onIt = onIt || (s.noun == spot->key && scene.OnGeometry(s.on, world, kNear));
-                    }
-                    EXPECT_TRUE(onIt) << "at " << world.x << ", " << world.y << ", " << world.z;
-                    // A point at most a unit nearer the camera is in a region
-                    // whose floor lies at or below it.
-                    const KzVector toward = v.position.Subtract(world);
-                    const double flat = std::hypot(toward.x, toward.y);
-                    int32_t region = -1;
-                    for (double step = 0.0; step <= kNear && region < 0; step += 0.25) {
-                        const KzVector at(world.x + toward.x / flat * step, world.y + toward.y / flat * step,
-                                          world.z);
-                        region = regions->FindRegion(at, kAgree);
-                    }
-                    ASSERT_GE(region, 0) << "no region under " << world.x << ", " << world.y;
-                    EXPECT_LE(regions->FloorHeight(region, world), world.z + kAgree);
-                    ++checked;
-                });
-            }
+    EachRoom([&](const TvxRoomSpec& room, const TvxRoomScene& scene, KzRegionManager& regions) {
+        for (const TvxViewSpec& v : room.views) {
+            const int32_t number = room.number * 10 + v.camera;
+            KzRoomView view(game->roomHost, number);
+            KzForEach<KzHotSpot>(view.HotSpots()->spots, [&](KzHotSpot* spot) {
+                const KzPoint middle = iMiddle(*spot);
+                SCOPED_TRACE("view " + std::to_string(number) + ", hot spot " + std::to_string(spot->key));
+                EXPECT_EQ(view.HotSpots()->FindAt(middle), spot->key) << "the middle lies on it";
+                const int32_t point[2] = {middle.x, middle.y};
+                KzVector world;
+                view.ScreenToWorldByDepth(world, point);
+                // The geometry of the spot's noun in this room.
+                bool onIt = false;
+                for (const TvxSpotSpec& s : room.spots) {
+                    onIt = onIt || (s.noun == spot->key && scene.OnGeometry(s.on, world, kNear));
+                }
+                EXPECT_TRUE(onIt) << "at " << world.x << ", " << world.y << ", " << world.z;
+                // A point at most a unit nearer the camera is in a region
+                // whose floor lies at or below it.
+                const KzVector toward = v.position.Subtract(world);
+                const double flat = std::hypot(toward.x, toward.y);
+                int32_t region = -1;
+                for (double step = 0.0; step <= kNear && region < 0; step += 0.25) {
+                    const KzVector at(world.x + toward.x / flat * step, world.y + toward.y / flat * step,
+                                      world.z);
+                    region = regions.FindRegion(at, kAgree);
+                }
+                ASSERT_GE(region, 0) << "no region under " << world.x << ", " << world.y;
+                EXPECT_LE(regions.FloorHeight(region, world), world.z + kAgree);
+                ++checked;
+            });
         }
-    }
+    });
     EXPECT_GE(checked, 14) << "every test room's hot spots and the yard's";
 }
 
 TEST_F(TvxRoomData, WhereAViewShowsAFloorTheDepthAndTheRegionMapAgree) {
-    for (const TvxRoomManifest& m : manifests) {
-        for (const TvxRoomSpec& room : m.rooms) {
-            if (room.uses != 0) {
-                continue;
-            }
-            const TvxRoomSpec& floors = room.regionsOf != 0 ? *m.FindRoom(room.regionsOf) : room;
-            const TvxRoomScene scene(room, floors);
-            const auto regions = Regions(floors.number);
-            int floorPoints = 0; // some views of a room look over a wall at it
-            for (const TvxViewSpec& v : room.views) {
-                const int32_t number = room.number * 10 + v.camera;
-                const TvxViewGeometry geometry(v);
-                KzRoomView view(game->roomHost, number);
-                for (int32_t c = kSampleStep / 2; c < geometry.Columns(); c += kSampleStep) {
-                    for (int32_t r = kSampleStep / 2; r < geometry.Rows(); r += kSampleStep) {
-                        const double angle = geometry.ColumnAngle(c);
-                        const double tangent = geometry.RowTangent(r);
-                        const TvxRayHit hit = scene.Cast(v.position, angle, tangent);
-                        if (hit.geometry >= 0 || hit.surface < 0 || hit.surface == room.ground) {
-                            continue; // geometry, the ground outside the regions, the sky
-                        }
-                        // Where the ray meets the floor, and the region the map has there.
-                        const KzVector met(v.position.x + std::cos(angle) * hit.distance,
-                                           v.position.y + std::sin(angle) * hit.distance,
-                                           v.position.z + tangent * hit.distance);
-                        const int32_t region = regions->FindRegion(met, kAgree);
-                        ASSERT_GE(region, 0)
-                            << number << ": the floor at " << c << ", " << r << " lies in no region";
-                        const int32_t point[2] = {r, c};
-                        KzVector world;
-                        view.ScreenToWorldByDepth(world, point);
-                        ASSERT_NEAR(regions->FloorHeight(region, world), world.z, kAgree)
-                            << number << ": column " << c << ", row " << r;
-                        ASSERT_NEAR(std::hypot(world.x - met.x, world.y - met.y), 0.0, kAgree)
-                            << number << ": column " << c << ", row " << r;
-                        ++floorPoints;
+    EachRoom([&](const TvxRoomSpec& room, const TvxRoomScene& scene, KzRegionManager& regions) {
+        int floorPoints = 0; // some views of a room look over a wall at it
+        for (const TvxViewSpec& v : room.views) {
+            const int32_t number = room.number * 10 + v.camera;
+            const TvxViewGeometry geometry(v);
+            KzRoomView view(game->roomHost, number);
+            for (int32_t c = kSampleStep / 2; c < geometry.Columns(); c += kSampleStep) {
+                for (int32_t r = kSampleStep / 2; r < geometry.Rows(); r += kSampleStep) {
+                    const double angle = geometry.ColumnAngle(c);
+                    const double tangent = geometry.RowTangent(r);
+                    const TvxRayHit hit = scene.Cast(v.position, angle, tangent);
+                    if (hit.geometry >= 0 || hit.surface < 0 || hit.surface == room.ground) {
+                        continue; // geometry, the ground outside the regions, the sky
                     }
+                    // Where the ray meets the floor, and the region the map has there.
+                    const KzVector met(v.position.x + std::cos(angle) * hit.distance,
+                                       v.position.y + std::sin(angle) * hit.distance,
+                                       v.position.z + tangent * hit.distance);
+                    const int32_t region = regions.FindRegion(met, kAgree);
+                    ASSERT_GE(region, 0)
+                        << number << ": the floor at " << c << ", " << r << " lies in no region";
+                    const int32_t point[2] = {r, c};
+                    KzVector world;
+                    view.ScreenToWorldByDepth(world, point);
+                    ASSERT_NEAR(regions.FloorHeight(region, world), world.z, kAgree)
+                        << number << ": column " << c << ", row " << r;
+                    ASSERT_NEAR(std::hypot(world.x - met.x, world.y - met.y), 0.0, kAgree)
+                        << number << ": column " << c << ", row " << r;
+                    ++floorPoints;
                 }
             }
-            EXPECT_GT(floorPoints, 20) << room.number << " shows its floor";
         }
-    }
+        EXPECT_GT(floorPoints, 20) << room.number << " shows its floor";
+    });
 }
 
 TEST_F(TvxRoomData, TheTwinklesOfTheListedViewsLoad) {

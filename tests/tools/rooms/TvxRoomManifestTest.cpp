@@ -1,6 +1,7 @@
 // The manifest form as room developers write it: what a small room reads
 // into, and, for every kind of inconsistency, the file and line it is
 // reported at.
+#include "tools/formats/TvxByteWriter.h"
 #include "tools/rooms/TvxRoomBuilder.h"
 #include "tools/rooms/TvxRoomManifest.h"
 #include "tools/rooms/TvxRoomSet.h"
@@ -85,6 +86,29 @@ TEST(TvxRoomManifest, ARangeOfRoomsTakesAnothersRecordAndNothingElse) {
     }
 }
 
+// Room 681 stands on room 680's regions with a record and a view of its own.
+TEST(TvxRoomManifest, ARoomOnAnothersRegionsHasItsOwnViewsAndNoMap) {
+    TvxRoomManifest m;
+    const std::string text =
+        std::string(kRoom) +
+        "room 401 regions 400\nsurface floor 90 90 90\nsurface sky 10 10 90\nsky sky\n"
+        "box crate 6 6 0 8 8 2 surface floor\nview 0 at 5 -30 3 facing 90deg range 40deg\n"
+        "spot 3 on crate\n";
+    ASSERT_EQ(iJoin(iRead(text, m)), "");
+    std::vector<TvxRoomItem> items;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(TvxBuildManifest(m, nullptr, items, errors)) << iJoin(errors);
+    int views = 0;
+    for (const TvxRoomItem& i : items) {
+        EXPECT_FALSE(i.item.type == 10 && i.item.number == 401) << "no region map of its own";
+        views += i.item.type == 3 && i.item.number == 4010 ? 1 : 0;
+        if (i.item.type == 8 && i.item.number == 4010) {
+            EXPECT_EQ(i.item.bytes[0], 1) << "the crate's hot spot";
+        }
+    }
+    EXPECT_EQ(views, 1);
+}
+
 // Each inconsistency, with the line it is reported at.
 TEST(TvxRoomManifest, EachInconsistencyNamesItsFileAndLine) {
     struct Case {
@@ -150,6 +174,18 @@ TEST(TvxRoomManifest, EachInconsistencyNamesItsFileAndLine) {
         EXPECT_TRUE(found) << c.what << ": wanted " << place << "..." << c.says << ", got:\n"
                            << iJoin(errors);
     }
+}
+
+// The example of the manifest's page is a room that builds.
+TEST(TvxRoomManifest, TheExampleOfTheFormsPageBuilds) {
+    std::vector<uint8_t> page;
+    ASSERT_TRUE(TvxReadFile(std::string(TVX_SOURCE_DIR) + "/docs/formats/room-manifest.md", page));
+    const std::string text(page.begin(), page.end());
+    const size_t start = text.find("```\n# The candle shop");
+    ASSERT_NE(start, std::string::npos);
+    const size_t end = text.find("```", start + 3);
+    ASSERT_NE(end, std::string::npos);
+    EXPECT_EQ(iJoin(iBuild(text.substr(start + 4, end - start - 4))), "");
 }
 
 TEST(TvxRoomManifest, AMessageFileListedButMissingIsReportedWhereItIsListed) {
