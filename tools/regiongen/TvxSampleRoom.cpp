@@ -11,7 +11,7 @@ bool TvxSampleRoomResources(std::vector<TvxResourceItem>& items, std::string& er
     std::vector<std::string> errors;
     std::vector<TvxRoomItem> built;
     if (TvxParseRoomManifest(kTvxYardManifest, "tools/sampledata/rooms/250-yard.txt", manifest, errors)) {
-        const TvxRoomSpec* yard = manifest.FindRoom(kTvxSampleRoom);
+        const TvxManifestRoom* yard = manifest.FindRoom(kTvxSampleRoom);
         if (yard == nullptr) {
             errors.push_back("the yard's manifest describes no room 250");
         } else {

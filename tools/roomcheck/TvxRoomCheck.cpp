@@ -15,7 +15,7 @@ constexpr int kMostFrames = 100000;
 constexpr const char* kSanitizerMarks[] = {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer",
                                            "runtime error:", "ERROR: UndefinedBehaviorSanitizer"};
 
-std::string iTarget(const TvxExitSpec& exit) {
+std::string iTarget(const TvxManifestExit& exit) {
     return exit.room == 0 ? "-"
                           : std::to_string(exit.room) + "," + std::to_string(exit.view) + "," +
                                 std::to_string(exit.entry);
@@ -35,12 +35,12 @@ std::vector<std::string> iLines(const std::string& text) {
 std::vector<TvxRoomVisit> TvxRoomVisits(const std::vector<TvxRoomManifest>& manifests) {
     std::vector<TvxRoomVisit> visits;
     for (const TvxRoomManifest& m : manifests) {
-        for (const TvxRoomSpec& r : m.rooms) {
+        for (const TvxManifestRoom& r : m.rooms) {
             TvxRoomVisit v;
             v.room = r.number;
             v.module = m.module;
             v.at = r.at;
-            const TvxRoomSpec* exits = r.uses != 0 ? m.FindRoom(r.uses) : &r;
+            const TvxManifestRoom* exits = r.uses != 0 ? m.FindRoom(r.uses) : &r;
             if (exits != nullptr && !exits->exits.empty()) {
                 v.exit = exits->exits.front();
             }

@@ -15,7 +15,7 @@
 struct TvxRoomVisit {
     int room = 0;
     int module = 0;
-    TvxExitSpec exit; // room 0: none; a room that takes another's record leaves by its first exit
+    TvxManifestExit exit; // room 0: none; a room that takes another's record leaves by its first exit
     TvxManifestPlace at;
 };
 

@@ -75,17 +75,17 @@ std::vector<iPoint> iHull(std::vector<iPoint> p) {
 
 // Everything one room's views are cast from.
 struct iRoom {
-    const TvxRoomSpec& room;
-    const TvxRoomSpec& regions; // the room itself, or the one whose regions it takes
+    const TvxManifestRoom& room;
+    const TvxManifestRoom& regions; // the room itself, or the one whose regions it takes
     TvxRoomScene scene;
     iPalette palette;
 
-    iRoom(const TvxRoomSpec& r, const TvxRoomSpec& g)
+    iRoom(const TvxManifestRoom& r, const TvxManifestRoom& g)
         : room(r), regions(g), scene(r, g), palette(scene.Palette()) {}
 
     // The corners of geometry, a wall or panel drawn in by an inset.
     std::vector<KzVector> Outline(int geometry, double insetAlong, double insetZ) const {
-        const TvxGeometrySpec& g = room.geometry[static_cast<size_t>(geometry)];
+        const TvxManifestGeometry& g = room.geometry[static_cast<size_t>(geometry)];
         if (g.kind == TvxGeometryKind::Panel || g.kind == TvxGeometryKind::Wall) {
             const double u0 = g.kind == TvxGeometryKind::Panel ? g.u0 : 0.0;
             const double u1 = g.kind == TvxGeometryKind::Panel ? g.u1 : std::hypot(g.x1 - g.x0, g.y1 - g.y0);
@@ -99,7 +99,7 @@ struct iRoom {
         return scene.Corners(geometry);
     }
     int SurfaceOf(int geometry) const {
-        const TvxGeometrySpec& g = room.geometry[static_cast<size_t>(geometry)];
+        const TvxManifestGeometry& g = room.geometry[static_cast<size_t>(geometry)];
         return g.surface >= 0 ? g.surface : room.geometry[static_cast<size_t>(g.wall)].surface;
     }
 };
@@ -188,7 +188,7 @@ bool iGraphicPicture(const std::vector<iPoint>& outline, const iPalette& palette
 
 // The distances a view zooms between and the depth its map reaches, from
 // the floor's corners and the geometry, where the view leaves them out.
-void iDistances(const iRoom& r, const TvxViewSpec& v, TvxCameraDesc& desc) {
+void iDistances(const iRoom& r, const TvxManifestView& v, TvxCameraDesc& desc) {
     double nearest = 1e30;
     double farthest = 0.0;
     double reach = 0.0;
@@ -215,7 +215,7 @@ void iDistances(const iRoom& r, const TvxViewSpec& v, TvxCameraDesc& desc) {
     desc.depthScale = v.depthScale > 0.0 ? v.depthScale : std::max(10.0, std::ceil(reach * 1.2));
 }
 
-bool iBuildView(const iRoom& r, const TvxViewSpec& v, int32_t number, std::vector<TvxRoomItem>& out,
+bool iBuildView(const iRoom& r, const TvxManifestView& v, int32_t number, std::vector<TvxRoomItem>& out,
                 std::vector<std::string>& errors) {
     const size_t before = errors.size();
     const TvxViewGeometry view(v);
@@ -261,7 +261,7 @@ bool iBuildView(const iRoom& r, const TvxViewSpec& v, int32_t number, std::vecto
         {{kKzResDepthMap, viewNumber, "", TvxWriteDepthColumns(depth, pano.columns, pano.rows)}, v.at});
 
     std::vector<TvxHotSpotDesc> spots;
-    for (const TvxSpotSpec& s : r.room.spots) {
+    for (const TvxManifestSpot& s : r.room.spots) {
         const bool named = std::find(s.views.begin(), s.views.end(), v.camera) != s.views.end();
         if (!s.views.empty() && !named) {
             continue;
@@ -287,7 +287,7 @@ bool iBuildView(const iRoom& r, const TvxViewSpec& v, int32_t number, std::vecto
     }
     out.push_back({{kKzResHotSpots, viewNumber, "", TvxWriteHotSpots(spots)}, v.at});
 
-    for (const TvxGraphicSpec& g : v.graphics) {
+    for (const TvxManifestGraphic& g : v.graphics) {
         if (g.missing) {
             continue;
         }
@@ -318,7 +318,7 @@ bool iBuildView(const iRoom& r, const TvxViewSpec& v, int32_t number, std::vecto
 
     if (v.twinkleResource) {
         std::vector<TvxTwinklePoint> points;
-        for (const TvxTwinkleSpec& t : v.twinkles) {
+        for (const TvxManifestTwinkle& t : v.twinkles) {
             std::vector<KzVector> face;
             if (t.on >= 0) {
                 face = r.Outline(t.on, 0.0, 0.0);
@@ -367,7 +367,7 @@ std::array<uint16_t, 256> iPictureColours() {
     return palette;
 }
 
-bool iPicture(const TvxRoomManifest& m, const TvxPictureSpec& p, std::vector<TvxRoomItem>& out,
+bool iPicture(const TvxRoomManifest& m, const TvxManifestPicture& p, std::vector<TvxRoomItem>& out,
               std::vector<std::string>& errors) {
     TvxPictureDesc desc;
     desc.format = p.kind == TvxPictureKind::Object ? 0 : p.format;
@@ -378,8 +378,8 @@ bool iPicture(const TvxRoomManifest& m, const TvxPictureSpec& p, std::vector<Tvx
     int32_t height = p.height;
     if (p.on >= 0) {
         // Over geometry of a room's view, where a background graphic would lie.
-        const TvxRoomSpec* room = m.FindRoom(p.room);
-        const TvxRoomSpec* regions = room->regionsOf != 0 ? m.FindRoom(room->regionsOf) : room;
+        const TvxManifestRoom* room = m.FindRoom(p.room);
+        const TvxManifestRoom* regions = room->regionsOf != 0 ? m.FindRoom(room->regionsOf) : room;
         if (p.view >= static_cast<int>(room->views.size()) || regions == nullptr) {
             iFail(errors, p.at, "room " + std::to_string(p.room) + " has no view " + std::to_string(p.view));
             return false;
@@ -447,7 +447,7 @@ bool iPicture(const TvxRoomManifest& m, const TvxPictureSpec& p, std::vector<Tvx
 
 // The model in the model description form: a box per part, stacked, and
 // rest poses for every frame of its animations.
-std::string iModelSource(const TvxModelSpec& m) {
+std::string iModelSource(const TvxManifestModel& m) {
     std::string s = "model " + std::to_string(m.number) + " base " + std::to_string(m.base) + "\n";
     s += "colour 1 " + std::to_string(80 + m.number % 150) + " " + std::to_string(60 + m.number * 7 % 150) +
          " " + std::to_string(40 + m.number * 13 % 150) + "\n";
@@ -470,7 +470,7 @@ std::string iModelSource(const TvxModelSpec& m) {
     return s;
 }
 
-bool iModel(const TvxModelSpec& m, std::vector<TvxRoomItem>& out, std::vector<std::string>& errors) {
+bool iModel(const TvxManifestModel& m, std::vector<TvxRoomItem>& out, std::vector<std::string>& errors) {
     TvxModelSource model;
     std::vector<TvxAnimationSource> animations;
     std::string error;
@@ -494,7 +494,7 @@ bool iModel(const TvxModelSpec& m, std::vector<TvxRoomItem>& out, std::vector<st
 
 // A tone of the sound's own pitch; a loop is whole cycles long, without an
 // envelope, so that it repeats without a click.
-TvxRoomItem iSound(const TvxSoundSpec& s) {
+TvxRoomItem iSound(const TvxManifestSound& s) {
     const double seconds = s.ms / 1000.0;
     double pitch = 300.0 + (s.number % 97) * 12.0;
     if (s.loop) {
@@ -578,12 +578,12 @@ bool iMessages(const TvxMessageUse& use, const TvxMessageFiles& files, std::vect
 
 } // namespace
 
-bool TvxBuildRoom(const TvxRoomManifest& manifest, const TvxRoomSpec& room, int32_t number, bool withMap,
+bool TvxBuildRoom(const TvxRoomManifest& manifest, const TvxManifestRoom& room, int32_t number, bool withMap,
                   std::vector<TvxRoomItem>& out, std::vector<std::string>& errors) {
     if (room.uses != 0) {
         return true; // the game takes another room's record, views and regions
     }
-    const TvxRoomSpec* regions = room.regionsOf != 0 ? manifest.FindRoom(room.regionsOf) : &room;
+    const TvxManifestRoom* regions = room.regionsOf != 0 ? manifest.FindRoom(room.regionsOf) : &room;
     if (regions == nullptr) {
         iFail(errors, room.at, "no room " + std::to_string(room.regionsOf) + " in the manifest");
         return false;
@@ -600,7 +600,7 @@ bool TvxBuildRoom(const TvxRoomManifest& manifest, const TvxRoomSpec& room, int3
             out.push_back({{kKzResRegionMap, number, "", TvxWriteRegionMap(map)}, room.at});
         }
     }
-    for (const TvxViewSpec& v : room.views) {
+    for (const TvxManifestView& v : room.views) {
         iBuildView(*r, v, number, out, errors);
     }
     return errors.size() == before;
@@ -609,16 +609,16 @@ bool TvxBuildRoom(const TvxRoomManifest& manifest, const TvxRoomSpec& room, int3
 bool TvxBuildManifest(const TvxRoomManifest& manifest, const TvxMessageFiles* messages,
                       std::vector<TvxRoomItem>& out, std::vector<std::string>& errors) {
     const size_t before = errors.size();
-    for (const TvxRoomSpec& room : manifest.rooms) {
+    for (const TvxManifestRoom& room : manifest.rooms) {
         TvxBuildRoom(manifest, room, room.number, true, out, errors);
     }
-    for (const TvxPictureSpec& p : manifest.pictures) {
+    for (const TvxManifestPicture& p : manifest.pictures) {
         iPicture(manifest, p, out, errors);
     }
-    for (const TvxModelSpec& m : manifest.models) {
+    for (const TvxManifestModel& m : manifest.models) {
         iModel(m, out, errors);
     }
-    for (const TvxSoundSpec& s : manifest.sounds) {
+    for (const TvxManifestSound& s : manifest.sounds) {
         out.push_back(iSound(s));
     }
     if (messages != nullptr) {

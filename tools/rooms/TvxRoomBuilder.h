@@ -31,7 +31,7 @@ using TvxMessageFiles = std::map<int, std::vector<uint8_t>>;
 // The room's record, views and (with withMap) region map, numbered for the
 // room `number` (its own number, or another for a copy of it). False with one
 // "file:line: reason" per fault.
-bool TvxBuildRoom(const TvxRoomManifest& manifest, const TvxRoomSpec& room, int32_t number, bool withMap,
+bool TvxBuildRoom(const TvxRoomManifest& manifest, const TvxManifestRoom& room, int32_t number, bool withMap,
                   std::vector<TvxRoomItem>& out, std::vector<std::string>& errors);
 
 // Every resource of the manifest. messages may be null: then no speech is

@@ -172,8 +172,8 @@ enum iScope { kManifest, kRoom, kView };
 struct iReader {
     TvxRoomManifest& out;
     std::vector<std::string>& errors;
-    TvxRoomSpec* room = nullptr;
-    TvxViewSpec* view = nullptr;
+    TvxManifestRoom* room = nullptr;
+    TvxManifestView* view = nullptr;
     bool remapped = false; // the current room takes another's record and regions
 
     void Error(const TvxManifestPlace& at, const std::string& why) {
@@ -199,7 +199,7 @@ std::vector<std::string> iSplit(std::string_view line) {
     return words;
 }
 
-int iSurfaceOption(iWords& w, const TvxRoomSpec& room) {
+int iSurfaceOption(iWords& w, const TvxManifestRoom& room) {
     const std::string name = w.Word("surface name");
     const int s = room.FindSurface(name);
     if (w.Ok() && s < 0) {
@@ -208,7 +208,7 @@ int iSurfaceOption(iWords& w, const TvxRoomSpec& room) {
     return s;
 }
 
-int iGeometryName(iWords& w, const TvxRoomSpec& room) {
+int iGeometryName(iWords& w, const TvxManifestRoom& room) {
     const std::string name = w.Word("geometry name");
     const int g = room.FindGeometry(name);
     if (w.Ok() && g < 0) {
@@ -217,7 +217,7 @@ int iGeometryName(iWords& w, const TvxRoomSpec& room) {
     return g;
 }
 
-void iNewGeometryName(iWords& w, const TvxRoomSpec& room, TvxGeometrySpec& g) {
+void iNewGeometryName(iWords& w, const TvxManifestRoom& room, TvxManifestGeometry& g) {
     g.name = w.Word("name");
     if (w.Ok() && room.FindGeometry(g.name) >= 0) {
         w.Fail("geometry \"" + g.name + "\" is named twice (first at " +
@@ -229,7 +229,7 @@ void iNewGeometryName(iWords& w, const TvxRoomSpec& room, TvxGeometrySpec& g) {
 }
 
 // The options of a region (after its shape, or alone to change one).
-void iRegionOptions(iWords& w, const TvxRoomSpec& room, TvxRegionSpec& r, TvxGridSpec* grid) {
+void iRegionOptions(iWords& w, const TvxManifestRoom& room, TvxManifestRegion& r, TvxManifestGrid* grid) {
     while (w.Ok() && w.More()) {
         if (w.Take("floor")) {
             r.floor0 = r.floor1 = w.Number("floor height");
@@ -273,8 +273,8 @@ void iRegionOptions(iWords& w, const TvxRoomSpec& room, TvxRegionSpec& r, TvxGri
     }
 }
 
-TvxRegionSpec* iFindRegion(TvxRoomSpec& room, int number) {
-    for (TvxRegionSpec& r : room.regions) {
+TvxManifestRegion* iFindRegion(TvxManifestRoom& room, int number) {
+    for (TvxManifestRegion& r : room.regions) {
         if (r.number == number) {
             return &r;
         }
@@ -282,8 +282,8 @@ TvxRegionSpec* iFindRegion(TvxRoomSpec& room, int number) {
     return nullptr;
 }
 
-bool iClaimRegion(iWords& w, TvxRoomSpec& room, int number) {
-    if (const TvxRegionSpec* old = iFindRegion(room, number)) {
+bool iClaimRegion(iWords& w, TvxManifestRoom& room, int number) {
+    if (const TvxManifestRegion* old = iFindRegion(room, number)) {
         w.Fail("region " + std::to_string(number) + " is used twice (first at " + TvxPlaceText(old->at) +
                ")");
         return false;
@@ -324,7 +324,7 @@ void iRoom(iReader& r, iWords& w) {
         return;
     }
     for (const int number : numbers) {
-        if (const TvxRoomSpec* old = r.out.FindRoom(number)) {
+        if (const TvxManifestRoom* old = r.out.FindRoom(number)) {
             w.Fail("room " + std::to_string(number) + " is given twice (first at " + TvxPlaceText(old->at) +
                    ")");
             return;
@@ -335,7 +335,7 @@ void iRoom(iReader& r, iWords& w) {
         }
     }
     for (const int number : numbers) {
-        TvxRoomSpec room;
+        TvxManifestRoom room;
         room.number = number;
         room.at = w.Place();
         room.uses = uses;
@@ -359,7 +359,7 @@ void iGravity(iReader& r, iWords& w) {
 }
 
 void iSurface(iReader& r, iWords& w) {
-    TvxSurfaceSpec s;
+    TvxManifestSurface s;
     s.name = w.Word("surface name");
     for (uint8_t& c : s.rgb) {
         c = static_cast<uint8_t>(w.Int("colour", 0, 255));
@@ -395,7 +395,7 @@ void iGround(iReader& r, iWords& w) {
 }
 
 // Surface, shade and stripes of walls, boxes and patches.
-void iLookOptions(iWords& w, const TvxRoomSpec& room, TvxGeometrySpec& g) {
+void iLookOptions(iWords& w, const TvxManifestRoom& room, TvxManifestGeometry& g) {
     while (w.Ok() && w.More()) {
         if (w.Take("surface")) {
             g.surface = iSurfaceOption(w, room);
@@ -421,7 +421,7 @@ void iNumbers(iWords& w, std::initializer_list<std::pair<double*, const char*>> 
     }
 }
 
-void iAddGeometry(iReader& r, iWords& w, TvxGeometrySpec g) {
+void iAddGeometry(iReader& r, iWords& w, TvxManifestGeometry g) {
     if (w.Ok()) {
         g.at = w.Place();
         r.room->geometry.push_back(std::move(g));
@@ -429,7 +429,7 @@ void iAddGeometry(iReader& r, iWords& w, TvxGeometrySpec g) {
 }
 
 void iWall(iReader& r, iWords& w) {
-    TvxGeometrySpec g;
+    TvxManifestGeometry g;
     g.kind = TvxGeometryKind::Wall;
     iNewGeometryName(w, *r.room, g);
     iNumbers(w, {{&g.x0, "x"}, {&g.y0, "y"}, {&g.x1, "x"}, {&g.y1, "y"}, {&g.z0, "bottom"}, {&g.z1, "top"}});
@@ -441,7 +441,7 @@ void iWall(iReader& r, iWords& w) {
 }
 
 void iPanel(iReader& r, iWords& w) {
-    TvxGeometrySpec g;
+    TvxManifestGeometry g;
     g.kind = TvxGeometryKind::Panel;
     iNewGeometryName(w, *r.room, g);
     if (!w.Take("on")) {
@@ -457,7 +457,7 @@ void iPanel(iReader& r, iWords& w) {
     g.z1 = w.Number("top");
     iLookOptions(w, *r.room, g);
     if (w.Ok()) {
-        const TvxGeometrySpec& wall = r.room->geometry[static_cast<size_t>(g.wall)];
+        const TvxManifestGeometry& wall = r.room->geometry[static_cast<size_t>(g.wall)];
         const double length = std::hypot(wall.x1 - wall.x0, wall.y1 - wall.y0);
         if (g.u0 < 0.0 || g.u1 > length || g.u1 <= g.u0 || g.z0 < wall.z0 || g.z1 > wall.z1 || g.z1 <= g.z0) {
             w.Fail("panel \"" + g.name + "\" does not lie on its wall");
@@ -467,7 +467,7 @@ void iPanel(iReader& r, iWords& w) {
 }
 
 void iBox(iReader& r, iWords& w) {
-    TvxGeometrySpec g;
+    TvxManifestGeometry g;
     g.kind = TvxGeometryKind::Box;
     iNewGeometryName(w, *r.room, g);
     iNumbers(w, {{&g.x0, "x"}, {&g.y0, "y"}, {&g.z0, "z"}, {&g.x1, "x"}, {&g.y1, "y"}, {&g.z1, "z"}});
@@ -479,7 +479,7 @@ void iBox(iReader& r, iWords& w) {
 }
 
 void iPatch(iReader& r, iWords& w) {
-    TvxGeometrySpec g;
+    TvxManifestGeometry g;
     g.kind = TvxGeometryKind::Patch;
     iNewGeometryName(w, *r.room, g);
     iNumbers(w, {{&g.x0, "x"}, {&g.y0, "y"}, {&g.x1, "x"}, {&g.y1, "y"}, {&g.z0, "height"}});
@@ -492,7 +492,7 @@ void iPatch(iReader& r, iWords& w) {
 }
 
 void iGrid(iReader& r, iWords& w) {
-    TvxGridSpec grid;
+    TvxManifestGrid grid;
     grid.first = w.Int("first region", 0, kMostRegions - 1);
     grid.cols = w.Int("columns", 1, 64);
     grid.rows = w.Int("rows", 1, 64);
@@ -505,7 +505,7 @@ void iGrid(iReader& r, iWords& w) {
     if (w.Ok() && grid.first + grid.cols * grid.rows > kMostRegions) {
         w.Fail("a map has at most 4096 regions");
     }
-    TvxRegionSpec cell;
+    TvxManifestRegion cell;
     iRegionOptions(w, *r.room, cell, &grid);
     for (int n = grid.first; w.Ok() && n < grid.first + grid.cols * grid.rows; ++n) {
         iClaimRegion(w, *r.room, n);
@@ -517,7 +517,7 @@ void iGrid(iReader& r, iWords& w) {
     r.room->grids.push_back(grid);
     for (int row = 0; row < grid.rows; ++row) {
         for (int col = 0; col < grid.cols; ++col) {
-            TvxRegionSpec c = cell;
+            TvxManifestRegion c = cell;
             c.number = grid.first + row * grid.cols + col;
             c.at = w.Place();
             c.grid = index;
@@ -539,30 +539,30 @@ void iRegion(iReader& r, iWords& w) {
         return;
     }
     // The shape decides between a new region and a change of one.
-    TvxRegionSpec spec;
-    spec.number = number;
-    spec.at = w.Place();
-    TvxRegionSpec* target = nullptr;
+    TvxManifestRegion made;
+    made.number = number;
+    made.at = w.Place();
+    TvxManifestRegion* target = nullptr;
     if (w.Take("rect")) {
         double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
         iNumbers(w, {{&x0, "x"}, {&y0, "y"}, {&x1, "x"}, {&y1, "y"}});
         if (w.Ok() && (x1 <= x0 || y1 <= y0)) {
             w.Fail("a rect goes from its lower corner to its upper one");
         }
-        spec.points = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+        made.points = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
         iClaimRegion(w, *r.room, number);
-        target = &spec;
+        target = &made;
     } else if (w.Take("poly")) {
         while (w.Ok() && w.PeekNumber()) {
             const double x = w.Number("x");
             const double y = w.Number("y");
-            spec.points.push_back({x, y});
+            made.points.push_back({x, y});
         }
-        if (w.Ok() && (spec.points.size() < 3 || spec.points.size() > kMostPoints)) {
+        if (w.Ok() && (made.points.size() < 3 || made.points.size() > kMostPoints)) {
             w.Fail("a poly has 3 to 64 corners");
         }
         iClaimRegion(w, *r.room, number);
-        target = &spec;
+        target = &made;
     } else {
         target = iFindRegion(*r.room, number);
         if (target == nullptr) {
@@ -571,15 +571,15 @@ void iRegion(iReader& r, iWords& w) {
             return;
         }
     }
-    TvxGridSpec* grid = target->grid >= 0 ? &r.room->grids[static_cast<size_t>(target->grid)] : nullptr;
+    TvxManifestGrid* grid = target->grid >= 0 ? &r.room->grids[static_cast<size_t>(target->grid)] : nullptr;
     iRegionOptions(w, *r.room, *target, grid);
-    if (w.Ok() && target == &spec) {
-        r.room->regions.push_back(std::move(spec));
+    if (w.Ok() && target == &made) {
+        r.room->regions.push_back(std::move(made));
     }
 }
 
 void iTrigger(iReader& r, iWords& w) {
-    TvxTriggerSpec t;
+    TvxManifestTrigger t;
     const std::string kind = w.Word("trigger kind");
     t.kind = kind == "object" ? 1 : kind == "view" ? 2 : 0;
     if (w.Ok() && t.kind == 0) {
@@ -601,7 +601,7 @@ void iTrigger(iReader& r, iWords& w) {
 }
 
 void iSeal(iReader& r, iWords& w) {
-    TvxSealSpec s;
+    TvxManifestSeal s;
     s.a = w.Int("region", 0, kMostRegions - 1);
     s.b = w.Int("region", 0, kMostRegions - 1);
     s.at = w.Place();
@@ -612,7 +612,7 @@ void iSeal(iReader& r, iWords& w) {
 }
 
 void iEntry(iReader& r, iWords& w) {
-    TvxEntrySpec e;
+    TvxManifestEntry e;
     e.number = w.Int("entry number", 0, kMostEntries - 1);
     e.at = w.Place();
     if (w.Take("at")) {
@@ -641,7 +641,7 @@ void iEntry(iReader& r, iWords& w) {
             w.Fail("unknown entry option \"" + w.Word("option") + "\"");
         }
     }
-    for (const TvxEntrySpec& old : r.room->entries) {
+    for (const TvxManifestEntry& old : r.room->entries) {
         if (w.Ok() && old.number == e.number) {
             w.Fail("entry " + std::to_string(e.number) + " is given twice (first at " + TvxPlaceText(old.at) +
                    ")");
@@ -653,10 +653,10 @@ void iEntry(iReader& r, iWords& w) {
 }
 
 void iView(iReader& r, iWords& w) {
-    TvxViewSpec v;
+    TvxManifestView v;
     v.camera = w.Int("camera", 0, kMostViews - 1);
     v.at = w.Place();
-    for (const TvxViewSpec& old : r.room->views) {
+    for (const TvxManifestView& old : r.room->views) {
         if (w.Ok() && old.camera == v.camera) {
             w.Fail("view " + std::to_string(v.camera) + " is given twice (first at " + TvxPlaceText(old.at) +
                    ")");
@@ -713,10 +713,10 @@ void iView(iReader& r, iWords& w) {
 }
 
 void iGraphic(iReader& r, iWords& w) {
-    TvxGraphicSpec g;
+    TvxManifestGraphic g;
     g.index = w.Int("graphic index", 0, kMostGraphics - 1);
     g.at = w.Place();
-    for (const TvxGraphicSpec& old : r.view->graphics) {
+    for (const TvxManifestGraphic& old : r.view->graphics) {
         if (w.Ok() && old.index == g.index) {
             w.Fail("graphic " + std::to_string(g.index) + " is given twice (first at " +
                    TvxPlaceText(old.at) + ")");
@@ -759,7 +759,7 @@ void iTwinkle(iReader& r, iWords& w) {
         w.End();
         return;
     }
-    TvxTwinkleSpec t;
+    TvxManifestTwinkle t;
     t.at = w.Place();
     if (w.Take("on")) {
         t.on = iGeometryName(w, *r.room);
@@ -778,7 +778,7 @@ void iTwinkle(iReader& r, iWords& w) {
 }
 
 void iSpot(iReader& r, iWords& w) {
-    TvxSpotSpec s;
+    TvxManifestSpot s;
     s.noun = w.Int("noun", 1, 32767);
     s.at = w.Place();
     if (!w.Take("on")) {
@@ -800,7 +800,7 @@ void iSpot(iReader& r, iWords& w) {
 }
 
 void iExit(iReader& r, iWords& w) {
-    TvxExitSpec e;
+    TvxManifestExit e;
     e.room = w.Int("room", 1, 999);
     e.at = w.Place();
     if (w.PeekNumber()) {
@@ -838,7 +838,7 @@ void iMessages(iReader& r, iWords& w) {
 }
 
 void iPicture(iReader& r, iWords& w, TvxPictureKind kind) {
-    TvxPictureSpec p;
+    TvxManifestPicture p;
     p.kind = kind;
     p.format = kind == TvxPictureKind::Overlay ? 3 : 0;
     p.number = w.Int("picture number", 0, 999999);
@@ -885,7 +885,7 @@ void iPicture(iReader& r, iWords& w, TvxPictureKind kind) {
 }
 
 void iModel(iReader& r, iWords& w) {
-    TvxModelSpec m;
+    TvxManifestModel m;
     m.number = w.Int("model number", 0, 999999);
     m.base = m.number * 100;
     m.at = w.Place();
@@ -928,7 +928,7 @@ void iModel(iReader& r, iWords& w) {
 }
 
 void iSound(iReader& r, iWords& w) {
-    TvxSoundSpec s;
+    TvxManifestSound s;
     s.number = w.Int("sound number", 0, 999999);
     s.at = w.Place();
     s.loop = s.number >= 70000;
@@ -947,7 +947,7 @@ void iSound(iReader& r, iWords& w) {
 }
 
 void iMovie(iReader& r, iWords& w) {
-    TvxMovieSpec m;
+    TvxManifestMovie m;
     m.number = w.Int("movie number", 0, 99);
     m.at = w.Place();
     w.End();
@@ -1036,14 +1036,14 @@ void iStatementLine(iReader& reader, const std::vector<std::string>& words, cons
 
 // Whole-manifest checks: numbers given without gaps, rooms that name rooms of
 // the module, the geometry a room needs to be seen.
-void iCheckRoom(iReader& reader, TvxRoomSpec& room) {
+void iCheckRoom(iReader& reader, TvxManifestRoom& room) {
     const auto byNumber = [](const auto& a, const auto& b) { return a.number < b.number; };
     std::sort(room.regions.begin(), room.regions.end(), byNumber);
     std::sort(room.entries.begin(), room.entries.end(), byNumber);
     std::sort(room.views.begin(), room.views.end(),
-              [](const TvxViewSpec& a, const TvxViewSpec& b) { return a.camera < b.camera; });
+              [](const TvxManifestView& a, const TvxManifestView& b) { return a.camera < b.camera; });
     if (room.uses != 0) {
-        const TvxRoomSpec* host = reader.out.FindRoom(room.uses);
+        const TvxManifestRoom* host = reader.out.FindRoom(room.uses);
         if (host == nullptr || host->uses != 0) {
             reader.Error(room.at, "room " + std::to_string(room.number) + " uses room " +
                                       std::to_string(room.uses) +
@@ -1052,7 +1052,7 @@ void iCheckRoom(iReader& reader, TvxRoomSpec& room) {
         return;
     }
     if (room.regionsOf != 0) {
-        const TvxRoomSpec* host = reader.out.FindRoom(room.regionsOf);
+        const TvxManifestRoom* host = reader.out.FindRoom(room.regionsOf);
         if (host == nullptr || host->uses != 0 || host->regionsOf != 0) {
             reader.Error(room.at, "room " + std::to_string(room.number) + " takes the regions of room " +
                                       std::to_string(room.regionsOf) +
@@ -1069,7 +1069,7 @@ void iCheckRoom(iReader& reader, TvxRoomSpec& room) {
         if (room.regions.empty()) {
             reader.Error(room.at, "room " + std::to_string(room.number) + " has no regions");
         }
-        for (const TvxSealSpec& s : room.seals) {
+        for (const TvxManifestSeal& s : room.seals) {
             if (s.a == s.b || s.a >= static_cast<int>(room.regions.size()) ||
                 s.b >= static_cast<int>(room.regions.size())) {
                 reader.Error(s.at, "seal names two regions of the room");
@@ -1089,7 +1089,7 @@ void iCheckRoom(iReader& reader, TvxRoomSpec& room) {
     if (room.surfaces.empty() || room.sky < 0) {
         reader.Error(room.at, "room " + std::to_string(room.number) + " needs its surfaces and a sky");
     }
-    for (const TvxSpotSpec& s : room.spots) {
+    for (const TvxManifestSpot& s : room.spots) {
         for (const int v : s.views) {
             if (v >= static_cast<int>(room.views.size())) {
                 reader.Error(s.at, "spot " + std::to_string(s.noun) + " names view " + std::to_string(v) +
@@ -1097,14 +1097,14 @@ void iCheckRoom(iReader& reader, TvxRoomSpec& room) {
             }
         }
     }
-    for (const TvxViewSpec& v : room.views) {
+    for (const TvxManifestView& v : room.views) {
         int most = -1;
-        for (const TvxGraphicSpec& g : v.graphics) {
+        for (const TvxManifestGraphic& g : v.graphics) {
             most = std::max(most, g.index);
         }
         for (int k = 0; k <= most; ++k) {
             const bool given = std::any_of(v.graphics.begin(), v.graphics.end(),
-                                           [k](const TvxGraphicSpec& g) { return g.index == k; });
+                                           [k](const TvxManifestGraphic& g) { return g.index == k; });
             if (!given) {
                 reader.Error(v.at, "graphic " + std::to_string(k) + " of view " + std::to_string(v.camera) +
                                        " is missing: give it, or say \"graphic " + std::to_string(k) +
@@ -1120,7 +1120,7 @@ std::string TvxPlaceText(const TvxManifestPlace& place) {
     return place.file + ":" + std::to_string(place.line);
 }
 
-int TvxRoomSpec::FindGeometry(std::string_view name) const {
+int TvxManifestRoom::FindGeometry(std::string_view name) const {
     for (size_t i = 0; i < geometry.size(); ++i) {
         if (geometry[i].name == name) {
             return static_cast<int>(i);
@@ -1129,7 +1129,7 @@ int TvxRoomSpec::FindGeometry(std::string_view name) const {
     return -1;
 }
 
-int TvxRoomSpec::FindSurface(std::string_view name) const {
+int TvxManifestRoom::FindSurface(std::string_view name) const {
     for (size_t i = 0; i < surfaces.size(); ++i) {
         if (surfaces[i].name == name) {
             return static_cast<int>(i);
@@ -1138,8 +1138,8 @@ int TvxRoomSpec::FindSurface(std::string_view name) const {
     return -1;
 }
 
-const TvxRoomSpec* TvxRoomManifest::FindRoom(int number) const {
-    for (const TvxRoomSpec& r : rooms) {
+const TvxManifestRoom* TvxRoomManifest::FindRoom(int number) const {
+    for (const TvxManifestRoom& r : rooms) {
         if (r.number == number) {
             return &r;
         }
@@ -1174,7 +1174,7 @@ bool TvxParseRoomManifest(std::string_view text, const std::string& file, TvxRoo
     if (out.rooms.empty()) {
         reader.Error({file, 1}, "no room statement");
     }
-    for (TvxRoomSpec& room : out.rooms) {
+    for (TvxManifestRoom& room : out.rooms) {
         iCheckRoom(reader, room);
     }
     return errors.size() == before;

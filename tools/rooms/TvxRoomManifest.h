@@ -24,17 +24,17 @@ std::string TvxPlaceText(const TvxManifestPlace& place);
 
 // A surface of the room's pictures: its base colour, of which the palette
 // holds 32 shades (surface s owns entries 32 s to 32 s + 31).
-struct TvxSurfaceSpec {
+struct TvxManifestSurface {
     std::string name;
     std::array<uint8_t, 3> rgb{};
 };
 
 enum class TvxGeometryKind { Wall, Panel, Box, Patch };
 
-// A named piece of geometry the cameras see: a vertical wall from (x0, y0)
+// Named geometry the cameras see: a vertical wall from (x0, y0)
 // to (x1, y1), a panel on a wall (from u0 to u1 along it, measured from its
 // first point), an upright box, or a flat patch lying at height z.
-struct TvxGeometrySpec {
+struct TvxManifestGeometry {
     TvxGeometryKind kind = TvxGeometryKind::Wall;
     std::string name;
     TvxManifestPlace at;
@@ -51,7 +51,7 @@ struct TvxGeometrySpec {
 // A numbered region of the region map: a convex polygon with its floor (level
 // at floor0, or rising from floor0 to floor1 across the polygon along x or
 // y), ceiling, flags and movement values.
-struct TvxRegionSpec {
+struct TvxManifestRegion {
     int number = -1;
     TvxManifestPlace at;
     std::vector<std::array<double, 2>> points;
@@ -69,14 +69,14 @@ struct TvxRegionSpec {
 };
 
 // A grid of square cells that makes regions first + r x cols + c.
-struct TvxGridSpec {
+struct TvxManifestGrid {
     int first = 0, cols = 0, rows = 0;
     double cell = 0.0, x0 = 0.0, y0 = 0.0;
     double checker = 1.0; // the shade of the cells whose column + row is odd
     TvxManifestPlace at;
 };
 
-struct TvxTriggerSpec {
+struct TvxManifestTrigger {
     int32_t kind = 0; // 1 object event, 2 camera view
     int32_t value = 0;
     double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
@@ -84,7 +84,7 @@ struct TvxTriggerSpec {
 };
 
 // Two regions whose shared edge is a wall.
-struct TvxSealSpec {
+struct TvxManifestSeal {
     int a = 0, b = 0;
     TvxManifestPlace at;
 };
@@ -92,7 +92,7 @@ struct TvxSealSpec {
 // An entry point at (x, y), height above the floor there; or distance in
 // front of a wall or panel (on the side of the regions), facing it unless a
 // heading is given.
-struct TvxEntrySpec {
+struct TvxManifestEntry {
     int number = 0;
     double x = 0, y = 0, height = 0;
     bool hasHeading = false;
@@ -102,7 +102,7 @@ struct TvxEntrySpec {
     TvxManifestPlace at;
 };
 
-struct TvxGraphicSpec {
+struct TvxManifestGraphic {
     int index = 0;
     bool missing = false; // counted by the camera record, not written
     int on = -1;          // geometry index
@@ -112,29 +112,29 @@ struct TvxGraphicSpec {
     TvxManifestPlace at;
 };
 
-// Twinkle points of a view: count points spread over a piece of geometry,
+// Twinkle points of a view: count points spread over named geometry,
 // or one world point.
-struct TvxTwinkleSpec {
+struct TvxManifestTwinkle {
     int on = -1; // geometry index; -1: the point
     int count = 1;
     KzVector point;
     TvxManifestPlace at;
 };
 
-struct TvxViewSpec {
+struct TvxManifestView {
     int camera = 0;
     KzVector position;
     double facing = 0.0, range = 0.0;                                  // radians
     int columns = 0, rows = 0;                                         // 0: worked out
     double nearDistance = -1.0, farDistance = -1.0, depthScale = -1.0; // -1: worked out
     bool wave = false, tint = false, allRound = false;
-    std::vector<TvxGraphicSpec> graphics;
-    std::vector<TvxTwinkleSpec> twinkles;
+    std::vector<TvxManifestGraphic> graphics;
+    std::vector<TvxManifestTwinkle> twinkles;
     bool twinkleResource = false; // a twinkle statement was given (none writes an empty one)
     TvxManifestPlace at;
 };
 
-struct TvxSpotSpec {
+struct TvxManifestSpot {
     int noun = 0;
     int on = -1;            // geometry index
     std::vector<int> views; // empty: every view that sees the geometry
@@ -142,32 +142,32 @@ struct TvxSpotSpec {
     TvxManifestPlace at;
 };
 
-struct TvxExitSpec {
+struct TvxManifestExit {
     int room = 0, view = 0, entry = 0;
     int noun = 0; // the hot spot that leads out (0: none named)
     TvxManifestPlace at;
 };
 
-struct TvxRoomSpec {
+struct TvxManifestRoom {
     int number = 0;
     TvxManifestPlace at;
     int uses = 0;      // the record, views and regions of that room
     int regionsOf = 0; // the regions of that room, with a record and views of its own
     double compass = 0.0;
     double gravity = 0.002, friction = 0.5;
-    std::vector<TvxSurfaceSpec> surfaces;
+    std::vector<TvxManifestSurface> surfaces;
     int sky = -1;
     int ground = -1;
     double groundShade = 1.0, groundHeight = 0.0;
-    std::vector<TvxGeometrySpec> geometry;
-    std::vector<TvxGridSpec> grids;
-    std::vector<TvxRegionSpec> regions; // by number once read
-    std::vector<TvxTriggerSpec> triggers;
-    std::vector<TvxSealSpec> seals;
-    std::vector<TvxEntrySpec> entries; // by number once read
-    std::vector<TvxViewSpec> views;    // by camera once read
-    std::vector<TvxSpotSpec> spots;
-    std::vector<TvxExitSpec> exits;
+    std::vector<TvxManifestGeometry> geometry;
+    std::vector<TvxManifestGrid> grids;
+    std::vector<TvxManifestRegion> regions; // by number once read
+    std::vector<TvxManifestTrigger> triggers;
+    std::vector<TvxManifestSeal> seals;
+    std::vector<TvxManifestEntry> entries; // by number once read
+    std::vector<TvxManifestView> views;    // by camera once read
+    std::vector<TvxManifestSpot> spots;
+    std::vector<TvxManifestExit> exits;
 
     // The geometry of that name, or -1.
     int FindGeometry(std::string_view name) const;
@@ -185,7 +185,7 @@ enum class TvxPictureKind { Picture, Overlay, Object };
 // A sprite picture of the module (resource type 6): cels of frames drawn as
 // plain colours; an overlay is keyed, an object (2D object) is a room view's
 // graphic, stored turned, placed at a point or over geometry of a view.
-struct TvxPictureSpec {
+struct TvxManifestPicture {
     TvxPictureKind kind = TvxPictureKind::Picture;
     int number = 0;
     int format = 0;
@@ -197,7 +197,7 @@ struct TvxPictureSpec {
 
 // A model (made of one box per part, stacked) with its animations: index i
 // is animation base + i, of the given frames of rest poses.
-struct TvxModelSpec {
+struct TvxManifestModel {
     int number = 0;
     int base = 0;
     std::vector<int> parts;
@@ -207,14 +207,14 @@ struct TvxModelSpec {
 
 // A sound by number: a short tone, or (music, ambience, loop) whole cycles
 // that repeat without a click.
-struct TvxSoundSpec {
+struct TvxManifestSound {
     int number = 0;
     int ms = 300;
     bool loop = false;
     TvxManifestPlace at;
 };
 
-struct TvxMovieSpec {
+struct TvxManifestMovie {
     int number = 0;
     TvxManifestPlace at;
 };
@@ -223,14 +223,14 @@ struct TvxRoomManifest {
     std::string file;
     int module = 0;
     TvxManifestPlace at;
-    std::vector<TvxRoomSpec> rooms;
+    std::vector<TvxManifestRoom> rooms;
     std::vector<TvxMessageUse> messages;
-    std::vector<TvxPictureSpec> pictures;
-    std::vector<TvxModelSpec> models;
-    std::vector<TvxSoundSpec> sounds;
-    std::vector<TvxMovieSpec> movies;
+    std::vector<TvxManifestPicture> pictures;
+    std::vector<TvxManifestModel> models;
+    std::vector<TvxManifestSound> sounds;
+    std::vector<TvxManifestMovie> movies;
 
-    const TvxRoomSpec* FindRoom(int number) const;
+    const TvxManifestRoom* FindRoom(int number) const;
 };
 
 // Reads a manifest; false with one "file:line: reason" entry per fault.

@@ -27,7 +27,7 @@ double iArea(const std::vector<iPoint>& p) {
 }
 
 // The corners anticlockwise, or the reason they make no region.
-bool iOutline(const TvxRegionSpec& r, std::vector<iPoint>& out, std::string& error) {
+bool iOutline(const TvxManifestRegion& r, std::vector<iPoint>& out, std::string& error) {
     out = r.points;
     const double area = iArea(out);
     if (!(std::abs(area) > 1e-9)) {
@@ -98,8 +98,8 @@ bool iOnLine(const iPoint& a, const iPoint& b, const iPoint& p, const iPoint& q)
 
 } // namespace
 
-bool TvxPlaceEntry(const TvxRoomSpec& room, const TvxRoomScene& scene, const TvxEntrySpec& e, KzLocation& out,
-                   std::string& error) {
+bool TvxPlaceEntry(const TvxManifestRoom& room, const TvxRoomScene& scene, const TvxManifestEntry& e,
+                   KzLocation& out, std::string& error) {
     double x = e.x;
     double y = e.y;
     double heading = e.heading;
@@ -142,7 +142,7 @@ bool TvxPlaceEntry(const TvxRoomSpec& room, const TvxRoomScene& scene, const Tvx
     return true;
 }
 
-bool TvxAssembleRegions(const TvxRoomSpec& room, const TvxRoomScene& scene, TvxRegionMapDesc& out,
+bool TvxAssembleRegions(const TvxManifestRoom& room, const TvxRoomScene& scene, TvxRegionMapDesc& out,
                         std::vector<std::string>& errors) {
     const size_t before = errors.size();
     const auto fail = [&](const TvxManifestPlace& at, const std::string& why) {
@@ -204,7 +204,7 @@ bool TvxAssembleRegions(const TvxRoomSpec& room, const TvxRoomScene& scene, TvxR
         return false;
     }
     std::set<std::pair<int, int>> sealed;
-    for (const TvxSealSpec& s : room.seals) {
+    for (const TvxManifestSeal& s : room.seals) {
         sealed.insert({std::min(s.a, s.b), std::max(s.a, s.b)});
     }
     std::set<std::pair<int, int>> sealUsed;
@@ -213,20 +213,20 @@ bool TvxAssembleRegions(const TvxRoomSpec& room, const TvxRoomScene& scene, TvxR
         out.vertices.push_back(KzVector(p[0], p[1], 0.0));
     }
     for (size_t i = 0; i < rings.size(); ++i) {
-        const TvxRegionSpec& spec = room.regions[i];
+        const TvxManifestRegion& given = room.regions[i];
         TvxRegionDesc r;
-        r.flags = spec.flags;
-        r.gravity = spec.gravity >= 0.0 ? spec.gravity : room.gravity;
-        r.friction = spec.friction >= 0.0 ? spec.friction : room.friction;
+        r.flags = given.flags;
+        r.gravity = given.gravity >= 0.0 ? given.gravity : room.gravity;
+        r.friction = given.friction >= 0.0 ? given.friction : room.friction;
         r.floor = scene.FloorPlane(static_cast<int>(i));
         double highest = -1e30;
         for (const iPoint& p : outlines[i]) {
             highest = std::max(highest, scene.FloorAt(static_cast<int>(i), p[0], p[1]));
         }
-        const double ceiling = spec.hasCeiling ? spec.ceiling : highest + kDefaultHeadroom;
+        const double ceiling = given.hasCeiling ? given.ceiling : highest + kDefaultHeadroom;
         r.ceiling = KzPlane{0.0, 0.0, 1.0, -ceiling};
         if (ceiling <= highest) {
-            fail(spec.at, "the ceiling of region " + std::to_string(i) + " lies below its floor");
+            fail(given.at, "the ceiling of region " + std::to_string(i) + " lies below its floor");
         }
         for (size_t k = 0; k < rings[i].size(); ++k) {
             TvxRegionEdgeDesc e;
@@ -245,12 +245,12 @@ bool TvxAssembleRegions(const TvxRoomSpec& room, const TvxRoomScene& scene, TvxR
         }
         out.regions.push_back(std::move(r));
     }
-    for (const TvxSealSpec& s : room.seals) {
+    for (const TvxManifestSeal& s : room.seals) {
         if (sealUsed.count({std::min(s.a, s.b), std::max(s.a, s.b)}) == 0) {
             fail(s.at, "regions " + std::to_string(s.a) + " and " + std::to_string(s.b) + " share no edge");
         }
     }
-    for (const TvxTriggerSpec& t : room.triggers) {
+    for (const TvxManifestTrigger& t : room.triggers) {
         int marked = 0;
         for (size_t i = 0; i < rings.size(); ++i) {
             for (size_t k = 0; k < rings[i].size(); ++k) {
@@ -274,7 +274,7 @@ bool TvxAssembleRegions(const TvxRoomSpec& room, const TvxRoomScene& scene, TvxR
         }
     }
     for (size_t n = 0; n < room.entries.size(); ++n) {
-        const TvxEntrySpec& e = room.entries[n];
+        const TvxManifestEntry& e = room.entries[n];
         if (e.number != static_cast<int>(n)) {
             fail(e.at,
                  "entry " + std::to_string(n) + " is missing: entries are numbered from 0 without gaps");

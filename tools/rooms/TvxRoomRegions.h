@@ -18,11 +18,11 @@
 // names regions that share no edge, a trigger line runs along no edge or
 // gives an edge a second trigger, an entry point lies outside every region
 // or the entry numbers have a gap, or a ceiling lies below its floor.
-bool TvxAssembleRegions(const TvxRoomSpec& room, const TvxRoomScene& scene, TvxRegionMapDesc& out,
+bool TvxAssembleRegions(const TvxManifestRoom& room, const TvxRoomScene& scene, TvxRegionMapDesc& out,
                         std::vector<std::string>& errors);
 
 // The position and heading of an entry point of the room (the one standing
 // before geometry placed out in front of it); false with the reason when it
 // has no place.
-bool TvxPlaceEntry(const TvxRoomSpec& room, const TvxRoomScene& scene, const TvxEntrySpec& entry,
+bool TvxPlaceEntry(const TvxManifestRoom& room, const TvxRoomScene& scene, const TvxManifestEntry& entry,
                    KzLocation& out, std::string& error);

@@ -15,7 +15,7 @@ constexpr double kBoxSideX = 0.85;
 constexpr double kBoxSideY = 0.7;
 
 // The floor plane of a region: level, or rising along x or y across it.
-KzPlane iFloorPlane(const TvxRegionSpec& r) {
+KzPlane iFloorPlane(const TvxManifestRegion& r) {
     if (r.slopeAxis < 0) {
         return KzPlane{0.0, 0.0, 1.0, -r.floor0};
     }
@@ -92,7 +92,7 @@ double TvxFocalConstant() {
     return 4.0 / (3.0 * std::sin(KzMath::pi / 8.0));
 }
 
-TvxViewGeometry::TvxViewGeometry(const TvxViewSpec& view)
+TvxViewGeometry::TvxViewGeometry(const TvxManifestView& view)
     : position(view.position), facing(view.facing), range(view.range) {
     rows = view.rows > 0 ? view.rows : kDefaultRows;
     columns =
@@ -160,21 +160,21 @@ bool TvxViewGeometry::Sees(const KzVector& point, double margin) const {
     return std::abs(off) <= range / 2.0 + margin;
 }
 
-TvxRoomScene::TvxRoomScene(const TvxRoomSpec& room, const TvxRoomSpec& regions) : room(room) {
-    for (const TvxGridSpec& g : regions.grids) {
+TvxRoomScene::TvxRoomScene(const TvxManifestRoom& room, const TvxManifestRoom& regions) : room(room) {
+    for (const TvxManifestGrid& g : regions.grids) {
         Grid grid;
-        grid.spec = g;
+        grid.layout = g;
         grid.cells.assign(static_cast<size_t>(g.cols * g.rows), -1);
         grids.push_back(grid);
     }
     // A grid's floor is that of its first cell; a cell changed to another
     // floor is looked for as a polygon of its own.
-    for (const TvxRegionSpec& r : regions.regions) {
+    for (const TvxManifestRegion& r : regions.regions) {
         if (r.grid >= 0 && r.column == 0 && r.row == 0) {
             grids[static_cast<size_t>(r.grid)].plane = iFloorPlane(r);
         }
     }
-    for (const TvxRegionSpec& r : regions.regions) {
+    for (const TvxManifestRegion& r : regions.regions) {
         Floor f;
         f.plane = iFloorPlane(r);
         f.points = r.points;
@@ -194,11 +194,11 @@ TvxRoomScene::TvxRoomScene(const TvxRoomSpec& room, const TvxRoomSpec& regions) 
         if (r.grid >= 0) {
             Grid& grid = grids[static_cast<size_t>(r.grid)];
             if ((r.column + r.row) % 2 != 0) {
-                f.shade *= grid.spec.checker;
+                f.shade *= grid.layout.checker;
             }
             if (iSamePlane(f.plane, grid.plane)) {
                 f.grid = r.grid;
-                grid.cells[static_cast<size_t>(r.row * grid.spec.cols + r.column)] =
+                grid.cells[static_cast<size_t>(r.row * grid.layout.cols + r.column)] =
                     static_cast<int>(floors.size());
             }
         }
@@ -212,7 +212,7 @@ bool TvxRoomScene::Inside(const Floor& f, double x, double y) {
 
 bool TvxRoomScene::Covered(double x, double y) const {
     for (const Grid& g : grids) {
-        const TvxGridSpec& s = g.spec;
+        const TvxManifestGrid& s = g.layout;
         if (x >= s.x0 && x <= s.x0 + s.cols * s.cell && y >= s.y0 && y <= s.y0 + s.rows * s.cell) {
             return true;
         }
@@ -227,9 +227,9 @@ bool TvxRoomScene::Covered(double x, double y) const {
 
 void TvxRoomScene::ConsiderGeometry(const KzVector& eye, double dx, double dy, double t,
                                     TvxRayHit& hit) const {
-    const std::vector<TvxGeometrySpec>& all = room.geometry;
+    const std::vector<TvxManifestGeometry>& all = room.geometry;
     for (size_t i = 0; i < all.size(); ++i) {
-        const TvxGeometrySpec& g = all[i];
+        const TvxManifestGeometry& g = all[i];
         if (g.kind == TvxGeometryKind::Wall) {
             // Walls along an axis are met the plain way, so that their
             // edges fall where the numbers say.
@@ -266,7 +266,7 @@ void TvxRoomScene::ConsiderGeometry(const KzVector& eye, double dx, double dy, d
             int surface = g.surface;
             int named = static_cast<int>(i);
             for (size_t j = i + 1; j < all.size(); ++j) {
-                const TvxGeometrySpec& p = all[j];
+                const TvxManifestGeometry& p = all[j];
                 // A panel that reaches its wall's foot covers it down to it.
                 if (p.kind == TvxGeometryKind::Panel && p.wall == static_cast<int>(i) && u > p.u0 &&
                     u < p.u1 && z < p.z1 && (p.z0 <= g.z0 || z > p.z0)) {
@@ -330,14 +330,14 @@ void TvxRoomScene::ConsiderFloors(const KzVector& eye, double dx, double dy, dou
         }
         const double x = eye.x + dx * s;
         const double y = eye.y + dy * s;
-        const TvxGridSpec& spec = g.spec;
-        if (x < spec.x0 || x > spec.x0 + spec.cols * spec.cell || y < spec.y0 ||
-            y > spec.y0 + spec.rows * spec.cell) {
+        const TvxManifestGrid& layout = g.layout;
+        if (x < layout.x0 || x > layout.x0 + layout.cols * layout.cell || y < layout.y0 ||
+            y > layout.y0 + layout.rows * layout.cell) {
             continue;
         }
-        const int col = std::min(static_cast<int>((x - spec.x0) / spec.cell), spec.cols - 1);
-        const int row = std::min(static_cast<int>((y - spec.y0) / spec.cell), spec.rows - 1);
-        const int cell = g.cells[static_cast<size_t>(row * spec.cols + col)];
+        const int col = std::min(static_cast<int>((x - layout.x0) / layout.cell), layout.cols - 1);
+        const int row = std::min(static_cast<int>((y - layout.y0) / layout.cell), layout.rows - 1);
+        const int cell = g.cells[static_cast<size_t>(row * layout.cols + col)];
         if (cell >= 0) {
             const Floor& f = floors[static_cast<size_t>(cell)];
             iConsider(hit, s, f.surface, f.shade, -1);
@@ -393,8 +393,8 @@ std::array<std::array<uint8_t, 3>, 256> TvxRoomScene::Palette() const {
 }
 
 KzVector TvxRoomScene::WallPoint(int geometry, double along, double z) const {
-    const TvxGeometrySpec& g = room.geometry[static_cast<size_t>(geometry)];
-    const TvxGeometrySpec& w =
+    const TvxManifestGeometry& g = room.geometry[static_cast<size_t>(geometry)];
+    const TvxManifestGeometry& w =
         g.kind == TvxGeometryKind::Panel ? room.geometry[static_cast<size_t>(g.wall)] : g;
     if (w.y0 == w.y1) {
         return KzVector(w.x1 > w.x0 ? w.x0 + along : w.x0 - along, w.y0, z);
@@ -407,7 +407,7 @@ KzVector TvxRoomScene::WallPoint(int geometry, double along, double z) const {
 }
 
 std::vector<KzVector> TvxRoomScene::Corners(int geometry) const {
-    const TvxGeometrySpec& g = room.geometry[static_cast<size_t>(geometry)];
+    const TvxManifestGeometry& g = room.geometry[static_cast<size_t>(geometry)];
     switch (g.kind) {
     case TvxGeometryKind::Wall: {
         const double length = std::hypot(g.x1 - g.x0, g.y1 - g.y0);
@@ -465,7 +465,7 @@ KzPlane TvxRoomScene::FloorPlane(int region) const {
 }
 
 bool TvxRoomScene::OnGeometry(int geometry, const KzVector& p, double tolerance) const {
-    const TvxGeometrySpec& g = room.geometry[static_cast<size_t>(geometry)];
+    const TvxManifestGeometry& g = room.geometry[static_cast<size_t>(geometry)];
     if (g.kind == TvxGeometryKind::Box) {
         const double inside = tolerance;
         const bool within = p.x >= g.x0 - inside && p.x <= g.x1 + inside && p.y >= g.y0 - inside &&

@@ -31,7 +31,7 @@ class TvxViewGeometry {
 public:
     // The size and distances are worked out where the view leaves them out:
     // rows 208, columns for square pixels over the range.
-    explicit TvxViewGeometry(const TvxViewSpec& view);
+    explicit TvxViewGeometry(const TvxManifestView& view);
 
     int32_t Columns() const { return columns; }
     int32_t Rows() const { return rows; }
@@ -69,7 +69,7 @@ class TvxRoomScene {
 public:
     // room: the room's own description; regions: the room whose regions it
     // stands on (itself, or the room it takes them from).
-    TvxRoomScene(const TvxRoomSpec& room, const TvxRoomSpec& regions);
+    TvxRoomScene(const TvxManifestRoom& room, const TvxManifestRoom& regions);
 
     TvxRayHit Cast(const KzVector& eye, double angle, double tangent) const;
     // The 256 colours of the room's palette: 32 shades of each surface.
@@ -103,7 +103,7 @@ private:
         double shade;
     };
     struct Grid {
-        TvxGridSpec spec;
+        TvxManifestGrid layout;
         KzPlane plane;
         std::vector<int> cells; // region per cell, -1 where a cell left the grid's floor
     };
@@ -112,7 +112,7 @@ private:
     bool Covered(double x, double y) const; // a region's floor lies over (x, y)
     static bool Inside(const Floor& f, double x, double y);
 
-    const TvxRoomSpec& room;
+    const TvxManifestRoom& room;
     std::vector<Floor> floors;
     std::vector<Grid> grids;
 };

@@ -57,14 +57,14 @@ bool TvxReadRoomManifests(const std::vector<std::string>& folders, std::vector<T
     }
     // One manifest a module, one manifest a room number.
     std::map<int, const TvxRoomManifest*> modules;
-    std::map<int, const TvxRoomSpec*> rooms;
+    std::map<int, const TvxManifestRoom*> rooms;
     for (const TvxRoomManifest& m : out) {
         const auto [module, added] = modules.emplace(m.module, &m);
         if (!added) {
             errors.push_back(TvxPlaceText(m.at) + ": module " + std::to_string(m.module) +
                              " has a manifest already: " + TvxPlaceText(module->second->at));
         }
-        for (const TvxRoomSpec& r : m.rooms) {
+        for (const TvxManifestRoom& r : m.rooms) {
             const auto [room, fresh] = rooms.emplace(r.number, &r);
             if (!fresh) {
                 errors.push_back(TvxPlaceText(r.at) + ": room " + std::to_string(r.number) +

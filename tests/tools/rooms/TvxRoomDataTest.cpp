@@ -81,11 +81,11 @@ protected:
     // are cast from and the region map it stands on.
     template <typename F> void EachRoom(F visit) {
         for (const TvxRoomManifest& m : manifests) {
-            for (const TvxRoomSpec& room : m.rooms) {
+            for (const TvxManifestRoom& room : m.rooms) {
                 if (room.uses != 0) {
                     continue;
                 }
-                const TvxRoomSpec& floors = room.regionsOf != 0 ? *m.FindRoom(room.regionsOf) : room;
+                const TvxManifestRoom& floors = room.regionsOf != 0 ? *m.FindRoom(room.regionsOf) : room;
                 const TvxRoomScene scene(room, floors);
                 visit(room, scene, *Regions(floors.number));
             }
@@ -110,8 +110,8 @@ KzPoint iMiddle(const KzHotSpot& spot) {
 
 TEST_F(TvxRoomData, AClickAtAHotSpotsMiddleLandsOnItsGeometryOverARegion) {
     int checked = 0;
-    EachRoom([&](const TvxRoomSpec& room, const TvxRoomScene& scene, KzRegionManager& regions) {
-        for (const TvxViewSpec& v : room.views) {
+    EachRoom([&](const TvxManifestRoom& room, const TvxRoomScene& scene, KzRegionManager& regions) {
+        for (const TvxManifestView& v : room.views) {
             const int32_t number = room.number * 10 + v.camera;
             KzRoomView view(game->roomHost, number);
             KzForEach<KzHotSpot>(view.HotSpots()->spots, [&](KzHotSpot* spot) {
@@ -123,7 +123,7 @@ TEST_F(TvxRoomData, AClickAtAHotSpotsMiddleLandsOnItsGeometryOverARegion) {
                 view.ScreenToWorldByDepth(world, point);
                 // The geometry of the spot's noun in this room.
                 bool onIt = false;
-                for (const TvxSpotSpec& s : room.spots) {
+                for (const TvxManifestSpot& s : room.spots) {
                     onIt = onIt || (s.noun == spot->key && scene.OnGeometry(s.on, world, kNear));
                 }
                 EXPECT_TRUE(onIt) << "at " << world.x << ", " << world.y << ", " << world.z;
@@ -147,9 +147,9 @@ TEST_F(TvxRoomData, AClickAtAHotSpotsMiddleLandsOnItsGeometryOverARegion) {
 }
 
 TEST_F(TvxRoomData, WhereAViewShowsAFloorTheDepthAndTheRegionMapAgree) {
-    EachRoom([&](const TvxRoomSpec& room, const TvxRoomScene& scene, KzRegionManager& regions) {
+    EachRoom([&](const TvxManifestRoom& room, const TvxRoomScene& scene, KzRegionManager& regions) {
         int floorPoints = 0; // some views of a room look over a wall at it
-        for (const TvxViewSpec& v : room.views) {
+        for (const TvxManifestView& v : room.views) {
             const int32_t number = room.number * 10 + v.camera;
             const TvxViewGeometry geometry(v);
             KzRoomView view(game->roomHost, number);

@@ -63,7 +63,7 @@ TEST(TvxRoomManifest, TheSmallRoomReadsAndBuilds) {
     ASSERT_EQ(iJoin(iRead(kRoom, m)), "");
     EXPECT_EQ(m.module, 400);
     ASSERT_EQ(m.rooms.size(), 1u);
-    const TvxRoomSpec& r = m.rooms[0];
+    const TvxManifestRoom& r = m.rooms[0];
     EXPECT_EQ(r.geometry.size(), 2u);
     EXPECT_EQ(r.geometry[1].wall, 0) << "the panel names its wall";
     ASSERT_EQ(r.views.size(), 1u);
