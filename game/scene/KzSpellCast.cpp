@@ -490,6 +490,37 @@ uint32_t iFollowGlowAction(KzScriptAtom& atom) {
     return static_cast<uint32_t>(life);
 }
 
+// 36: target the object; v1-v3 the colour, v4 the ms: a glow round it for
+// that long; the atom waits it out.
+uint32_t iObjectGlowAction(KzScriptAtom& atom) {
+    auto* object = static_cast<KzWorldObject*>(atom.target.p);
+    const KzVector colour{atom.value[0].d, atom.value[1].d, atom.value[2].d};
+    const int32_t life = atom.value[3].i;
+    if (gKzSpellMgr == nullptr || object == nullptr || life <= 0 || !iFinite(colour)) {
+        return kKzAtomDone;
+    }
+    gKzSpellMgr->AddEffect(new KzObjectGlowEffect(object, colour, life));
+    return static_cast<uint32_t>(life);
+}
+
+// 84: v1-v3 the point, v4 the kind, extra 1 the speed in units per 100 ms:
+// the cast line from the hero's hand toward the point (AddEndLineEffect
+// drops it); the atom runs until the line has reached it.
+uint32_t iProjectileAction(KzScriptAtom& atom) {
+    const KzVector to{atom.value[0].d, atom.value[1].d, atom.value[2].d};
+    KzCharacter* hero = gKzGame != nullptr ? gKzGame->hero : nullptr;
+    if (gKzSpellMgr == nullptr || hero == nullptr || !iFinite(to)) {
+        return kKzAtomDone;
+    }
+    if (atom.state != kKzAtomRunning) {
+        const KzVector from = hero->position.Add({0.0, 0.0, 3.5});
+        gKzSpellMgr->SendCastStart(from, to, atom.value[3].i, atom.extra[0]);
+        const double perMs = atom.extra[0] / 100.0;
+        atom.work[0] = perMs > 0.0 && std::isfinite(perMs) ? to.Subtract(from).Length() / perMs : 0.0;
+    }
+    return atom.t >= atom.work[0] ? kKzAtomDone : kKzAtomRunning;
+}
+
 // 96: target the first point, v1 the second, v2 the style, v3 the value;
 // 73: from the hero's middle; 74 drops the line.
 uint32_t iLineAction(KzScriptAtom& atom) {
@@ -526,4 +557,6 @@ void KzInstallSpellActions() {
     KzScriptAtom::SetAction(kKzActLineEffect, iLineAction);
     KzScriptAtom::SetAction(kKzActLineEffectB, iLineAction);
     KzScriptAtom::SetAction(kKzActEndLineEffect, iEndLineAction);
+    KzScriptAtom::SetAction(kKzActObjectGlow, iObjectGlowAction);
+    KzScriptAtom::SetAction(kKzActProjectile, iProjectileAction);
 }
