@@ -91,13 +91,14 @@ public:
     // read at every service step until KzSoundMgr::DeleteSoundsFollowing
     // (object), which the object's owner calls before it goes.
     virtual void Follow(const void* object, const KzVector* position);
+    // Slot 24: the channel record, whose keep byte owners set and clear
+    // directly.
+    virtual KzSoundChannel& Channel() const;
 
     // The names other callers use for two of them.
     void SetLoop(int32_t count) { SetLoops(count); }
     void ClearPosition() { SetNonPositional(); }
 
-    // The channel record, whose keep byte owners set and clear directly.
-    KzSoundChannel& Channel() const;
     int32_t ChannelIndex() const { return channel; }
     int32_t Number() const { return number; }
     int32_t Streamed() const { return streamed; }

@@ -25,6 +25,7 @@ public:
     void PreloadAnimation(int32_t animation) override { model.Instance().FrameCount(animation); }
     // The animation's last frame, still.
     void RestAtEnd(int32_t animation) override;
+    KzSceneModel* SceneModel() override { return &model; }
 
     KzSceneModel& Scene() { return model; }
 

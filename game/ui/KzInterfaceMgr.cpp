@@ -366,7 +366,7 @@ void KzInterfaceMgr::ChooseCursor() {
     int32_t index = kKzCursorDefault;
     if (gKzGame->viewRect.Contains(mousePos)) {
         const KzHero* hero = gKzGame->hero;
-        if (hero != nullptr && hero->busy > 0) {
+        if ((hero != nullptr && hero->busy > 0) || sceneWord == 0) {
             index = kKzCursorBusy;
         } else if (hero != nullptr && hero->speaking > 0) {
             index = kKzCursorTalk;

@@ -270,6 +270,8 @@ public:
     int32_t compassShown = 1; // over the view in layout B
     int32_t quickSlotsFrozen = 0;
     // Set by the rooms: 0 before a scene, 1 after it (script action 71).
+    // While it is 0 the view shows the busy cursor; every new room starts
+    // with 1, so a scene cut short by a room change leaves no busy cursor.
     int32_t sceneWord = 1;
     // The current view's camera angle, added to the hero's heading for the
     // compass (the room view sets it).

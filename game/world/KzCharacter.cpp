@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -689,7 +690,45 @@ void KzCharacter::AddParticleHit(int32_t amount, const double direction[2], int3
     }
 }
 
-void KzCharacter::SetSpellEffect(int32_t, int32_t) {}
+void KzCharacter::SetSpellEffect(int32_t spell, int32_t on) {
+    if (KzSpellEffectBit(spell) >= 0 && gKzShowSpellEffect != nullptr) {
+        gKzShowSpellEffect(this, spell, on != 0 ? 1 : 0);
+    }
+}
+
+void KzCharacter::SendPropertyValue(int32_t code, int32_t value) {
+    SendProperty(code, value);
+}
+
+namespace {
+
+// The spells whose effect lasts on the character they were cast on, each
+// with its bit of the effect mask (its place here): the timed spells and
+// the protection. Spells that act at once, and ids that are no spell, have
+// none.
+constexpr int32_t kLastingEffects[] = {101508, 101509, 101510, 101512, 101513, 101514, 101515,
+                                       101516, 101517, 101518, 101521, 101524, 101527};
+static_assert(std::size(kLastingEffects) <= 32, "one bit each in the 32-bit mask");
+
+} // namespace
+
+int32_t KzSpellEffectBit(int32_t spell) {
+    for (size_t i = 0; i < std::size(kLastingEffects); ++i) {
+        if (kLastingEffects[i] == spell) {
+            return static_cast<int32_t>(i);
+        }
+    }
+    return -1;
+}
+
+const int32_t* KzSpellsWithEffects(int32_t* count) {
+    if (count != nullptr) {
+        *count = static_cast<int32_t>(std::size(kLastingEffects));
+    }
+    return kLastingEffects;
+}
+
+void (*gKzShowSpellEffect)(KzCharacter* character, int32_t spell, int32_t on) = nullptr;
 
 void KzCharacter::BeginTalking() {
     if (host != nullptr && ++talking == 1 && RunningCommand() < 0) {

@@ -19,9 +19,13 @@ public:
     // Links itself into the network manager's player list.
     KzPlayerCharacter(int32_t id, int32_t kind, const char* name, int32_t playerId);
 
-    // Shows or hides a spell's effect; hiding sends the effect mask
-    // (property 256).
-    void SetPlayerSpellEffect(int32_t spell, int32_t on);
+    // Property 256 sets the effect mask: the effects whose bits it clears
+    // end.
+    void ApplyProperty(int32_t code, int32_t length, const uint8_t* data) override;
+    // The same as SetPlayerSpellEffect.
+    void SetSpellEffect(int32_t spell, int32_t on) override;
+
+    static constexpr int32_t kEffectMaskProperty = 256;
 
     int32_t playerId;
     int32_t currentRoom = 0;
@@ -34,4 +38,11 @@ public:
     void* attachedEffect = nullptr;
     uint32_t effectMask = 0;
     KzNetLink netLink{this};
+
+    // The operations scene modules call, in slot order after the
+    // combatant's.
+    // Shows or ends a spell's lasting effect and keeps its bit of the effect
+    // mask (KzSpellEffectBit); ending one sends the mask (property 256).
+    // Spells without such an effect change nothing.
+    virtual void SetPlayerSpellEffect(int32_t spell, int32_t on);
 };

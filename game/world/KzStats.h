@@ -173,17 +173,20 @@ public:
     int32_t GetValue(int32_t stat) const { return GetRaw(stat); }
     int32_t GetAttribute(int32_t stat) const { return GetRaw(stat); }
 
-    int32_t MaxHealth() const;
     int32_t MaxStamina() const;
     int32_t MaxMagic() const;
-    // Pools clamped to 0..maximum; the gauges are refreshed.
-    void SetHealth(int32_t value);
-    void SetSecondPool(int32_t value);
     void SetMagic(int32_t value);
-    // The pools rebuilt from the attributes: factor x their maxima.
-    void Rescale(double factor);
     // Counts the timed effects down; those that run out end.
     void UpdateEffects(int32_t ms);
+
+    // The operations scene modules call, in slot order after 56.
+    // (a0 + 2 a3) / 3, or the override.
+    virtual int32_t MaxHealth() const;
+    // Pools clamped to 0..maximum; the gauges are refreshed.
+    virtual void SetHealth(int32_t value);
+    virtual void SetSecondPool(int32_t value);
+    // The pools rebuilt from the attributes: factor x their maxima.
+    virtual void Rescale(double factor);
 
     KzCharacter* owner;
     int32_t value[kStatCount] = {};

@@ -91,6 +91,11 @@ public:
     // row, for walking a column.
     void RowMapping(int32_t screenColumn, double& row0, double& step) const;
     double WaveOffset(int32_t screenColumn) const;
+    // The picture point (x the column, y the row) that a screen point of the
+    // play area shows; x -1 outside the play area's columns.
+    KzPoint ScreenToImage(const KzPoint& screen) const {
+        return KzPoint{PictureColumn(screen.x), static_cast<int32_t>(PictureRow(screen.x, screen.y))};
+    }
 
     double Focal() const { return focal; }
     double Zoom() const { return zoom; }

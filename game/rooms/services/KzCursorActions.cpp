@@ -149,6 +149,23 @@ int32_t KzRoomServices::DoCursorAction(KzRoomEvent* event) {
     return 0;
 }
 
+KzRect* KzRoomServices::ScreenToPanorama(KzRect* rect) {
+    KzRoomView* view = iView();
+    if (rect == nullptr || view == nullptr) {
+        return rect;
+    }
+    // Background graphics' x runs from the picture's origin column; the
+    // picture wraps, so a column left of the origin counts from its end.
+    const KzPanoramaPicture& picture = view->Picture();
+    auto toPicture = [&picture](int32_t x) {
+        const int64_t column = int64_t{x} - picture.originColumn;
+        return static_cast<int32_t>(column < 0 ? column + picture.columns : column);
+    };
+    rect->left = toPicture(rect->left);
+    rect->right = toPicture(rect->right);
+    return rect;
+}
+
 void KzRoomServices::DoCursorActionAt(const int32_t point[2], KzRoomEvent* source) {
     KzHero* hero = game != nullptr ? game->hero : nullptr;
     if (hero == nullptr || hero->busy > 0 || hero->motion.mode == kMotionRefused ||
@@ -176,10 +193,9 @@ void KzRoomServices::DoCursorActionAt(const int32_t point[2], KzRoomEvent* sourc
     KzVector target = event.target;
     KzPoint background{0, 0}; // (row, column) of the view's picture
     if (source == nullptr && view != nullptr) {
-        const int32_t column = view->Panorama().PictureColumn(at.x);
-        const int32_t row = static_cast<int32_t>(view->Panorama().PictureRow(at.x, at.y));
-        background = KzPoint{row, column};
-        const int32_t picturePoint[2] = {row, column};
+        const KzPoint image = view->Panorama().ScreenToImage(at);
+        background = KzPoint{image.y, image.x};
+        const int32_t picturePoint[2] = {image.y, image.x};
         view->ScreenToWorldByDepth(target, picturePoint);
     }
     int32_t mode = interfaceMgr != nullptr ? interfaceMgr->moveMode : 1;

@@ -98,6 +98,9 @@ KzRoomServices::~KzRoomServices() {
 void KzRoomServices::ResetForRoom() {
     savePermit = 1;
     itemUseBlock = nullptr;
+    if (interfaceMgr != nullptr) {
+        interfaceMgr->sceneWord = 1;
+    }
     if (spells != nullptr) {
         spells->SetLightPoints(0, nullptr);
     }

@@ -16,7 +16,7 @@
 #include "game/scene/KzSpellMgr.h"
 #include "game/scene/KzViewEffects.h"
 #include "game/rooms/host/KzRoomsWiring.h"
-#include "game/scene/KzCharacterScript.h"
+#include "game/scene/KzMultiModelObject.h"
 #include "game/scene/KzClusterObject.h"
 #include "game/scene/KzMovingEffect.h"
 #include "game/ui/KzInventoryMgr.h"
@@ -254,6 +254,6 @@ KzSceneModelObject* KzRoomServices::CreateModelObject(int32_t capacity, KzWorldO
     return new KzSceneModelObject(capacity, model);
 }
 
-KzCharacterScript* KzRoomServices::CreateMultiModelObject(int32_t capacity, KzWorldObject* character) {
-    return new KzCharacterScript(capacity, character);
+KzMultiModelObject* KzRoomServices::CreateMultiModelObject(int32_t capacity, KzWorldObject* character) {
+    return new KzMultiModelObject(capacity, character);
 }

@@ -22,9 +22,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 class KzLiveGame : public ::testing::Test {
 protected:
@@ -59,6 +63,24 @@ protected:
             std::filesystem::copy(std::string(TVX_YARD_DATA_DIR) + "/WDATA/ROOMS/STAGE250.DLL",
                                   rooms + "/" + room);
         }
+    }
+
+    // The installed camera record of a view of the start room made to name
+    // a 3D background model (written where the format keeps its number).
+    void SetBackgroundModel(int32_t view, int32_t model) {
+        char name[32];
+        std::snprintf(name, sizeof name, "install/DATA/CAM/%06d.CAM", view);
+        const std::filesystem::path file = host.dir / name;
+        std::ifstream in(file, std::ios::binary);
+        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        in.close();
+        ASSERT_GE(bytes.size(), 104u);
+        for (int i = 0; i < 4; ++i) {
+            bytes[static_cast<size_t>(100 + i)] =
+                static_cast<uint8_t>(static_cast<uint32_t>(model) >> (8 * i));
+        }
+        std::ofstream(file, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
 
     // The game with its managers, as tvx5 starts it.
