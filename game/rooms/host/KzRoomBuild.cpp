@@ -371,16 +371,20 @@ void KzRoomsChangeRoom(KzGame& game, KzRoomTarget* target, int32_t arrival, int3
     if (room == kBedroom && gKzNetMgr != nullptr) {
         room = kBedroom + gKzNetMgr->ownSlot;
     }
-    if (KzNetworkGame()) {
-        std::vector<uint8_t> message = KzRoomChangeMessage(room, hero, restored);
-        gKzNetMgr->Send(0, 9, 1, message.data(), static_cast<int32_t>(message.size()));
-    }
+    // Another view of the room shown is no room change for the other
+    // players: message 9 would take every hero out of this room on this
+    // machine and the hero out of the others' room, with nothing to bring
+    // them back.
     if (KzRoomHost* shown = game.roomHost; shown != nullptr && shown->room == room) {
         if (restored == 0 && hero != nullptr) {
             hero->SetEntryPoint(target->entry);
         }
         shown->SetView(target->view);
         return;
+    }
+    if (KzNetworkGame()) {
+        std::vector<uint8_t> message = KzRoomChangeMessage(room, hero, restored);
+        gKzNetMgr->Send(0, 9, 1, message.data(), static_cast<int32_t>(message.size()));
     }
     KzRoomServices* services = gKzRoomServices;
     if (services != nullptr) {

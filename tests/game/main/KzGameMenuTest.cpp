@@ -249,6 +249,32 @@ TEST_F(KzGameMenu, BuildPathKeepsOnlyAPlainNameInTheFolderOfTheMode) {
     }
 }
 
+// The Enter that sends the line is the chat key too: held down as the page
+// takes it, it belongs to the page and opens no new chat line; the next
+// press does.
+TEST_F(KzGameMenu, TheEnterThatSendsAChatLineOpensNoNewOne) {
+    NewGame();
+    WithNetwork(1);
+    KzRemoteHero other(2);
+    host.input.SetKeyDown(13, true);
+    Frames(2);
+    ASSERT_NE(Top<KzChatPage>(), nullptr);
+    host.input.SetKeyDown(13, false);
+    Frames(1);
+    Type("hello");
+    host.input.SetKeyDown(13, true);
+    Key(13);
+    Frames(3);
+    EXPECT_EQ(Ui().currentPage, nullptr);
+    host.input.SetKeyDown(13, false);
+    Frames(1);
+    host.input.SetKeyDown(13, true);
+    Frames(2);
+    EXPECT_NE(Top<KzChatPage>(), nullptr);
+    host.input.SetKeyDown(13, false);
+    EXPECT_EQ(iSentOfType(*session->carrier, 3).size(), 1u);
+}
+
 TEST_F(KzGameMenu, TheChatLineGoesToEveryPlayerFromTheChatKey) {
     NewGame();
     WithNetwork(1);
