@@ -146,6 +146,13 @@ public:
     static const KzItemRecord& Record(int32_t id);
     // The equipped item of a slot (0 when empty).
     int32_t EquippedId(int32_t slot) const;
+    // What an item adds to a statistic of the hero while it is worn: a
+    // shield its value to parry (statistic 7); body armour takes a point of
+    // agility (2) and of stealth (10) for every 100 q it weighs. Nothing for
+    // other items and statistics.
+    static int32_t ItemBonus(int32_t id, int32_t stat);
+    // The bonus of everything equipped to a statistic.
+    int32_t EquipmentBonus(int32_t stat) const;
     // The item's name (noun 1 items, 2 spells; the record's text number;
     // condition 1), or an empty text.
     const char* ItemName(int32_t id);

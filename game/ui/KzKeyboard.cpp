@@ -122,7 +122,7 @@ void KzKeyboardStep(KzGame& game) {
     }
     keyboard->pageWasUp = pageUp ? 1 : 0;
     if (inventoryBefore == 0 && keyboard->actionPressed[KzKeyboard::kInventoryAction] != 0 &&
-        game.gameMode == kKzModePlay && game.hero != nullptr && gKzInterfaceMgr != nullptr &&
+        game.gameMode != kKzModeMovie && game.hero != nullptr && gKzInterfaceMgr != nullptr &&
         gKzInterfaceMgr->inventoryIcon != nullptr) {
         gKzInterfaceMgr->InventoryKey();
     }

@@ -81,6 +81,10 @@ void KzGameRules::UpdateGauges(KzCharacter* owner) {
     Play().UpdateGauges(owner);
 }
 
+int32_t KzGameRules::StatModifier(int32_t stat) {
+    return Play().StatModifier(stat);
+}
+
 int32_t KzGameRules::EquippedItem(int32_t place) {
     return Play().EquippedItem(place);
 }

@@ -1,11 +1,13 @@
 #include "game/world/KzHero.h"
 
 #include "game/frame/GameStateBlock.h"
+#include "game/frame/KzByteWriter.h"
 #include "game/frame/KzGame.h"
 #include "game/world/KzScript.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 KzHero::KzHero(int32_t id, int32_t code, const char* name, int32_t player)
     : KzPlayerCharacter(id, 0, name, player), stats(this), classCode(code) {
@@ -122,4 +124,24 @@ void KzHero::WaterUpkeep() {
         drown.kind = kKzAttackWhole;
         DeliverAttack(*this, drown, 51);
     }
+}
+
+void KzHero::SendEquipmentUpdate() {
+    // The places of the rules host in the order of the equipment slots.
+    static constexpr int32_t kPlaces[kEquipSlots] = {KzRulesHost::kWeapon, KzRulesHost::kShield,
+                                                     KzRulesHost::kBody, KzRulesHost::kHead,
+                                                     KzRulesHost::kAccessory};
+    int32_t worn[kEquipSlots];
+    for (int32_t slot = 0; slot < kEquipSlots; ++slot) {
+        worn[slot] = KzRules().EquippedItem(kPlaces[slot]);
+    }
+    if (std::memcmp(worn, sentEquipment, sizeof worn) == 0) {
+        return;
+    }
+    std::memcpy(sentEquipment, worn, sizeof worn);
+    KzByteWriter out;
+    for (const int32_t id : worn) {
+        out.I32(id);
+    }
+    SendProperty(kEquipmentProperty, static_cast<int32_t>(out.Data().size()), out.Data().data());
 }

@@ -46,6 +46,11 @@ public:
     bool IsIdle() const { return busy < 1 && hold < 1; }
     // Called once when the current walk or turn ends; (null, 0) clears it.
     void SetArrivalCallback(ArrivalFn fn, intptr_t argument) { arrival = fn, arrivalArgument = argument; }
+    // What the hero wears (the five equipped ids, in slot order) to every
+    // machine when it differs from what was sent last: property 257 through
+    // message 19 in a network game, at once alone; it dresses the hero's
+    // body wherever it is shown.
+    void SendEquipmentUpdate();
 
     KzHeroStats stats;
     int32_t classCode;
@@ -62,4 +67,5 @@ public:
     ArrivalFn arrival = nullptr;
     intptr_t arrivalArgument = 0;
     double upkeepTime = 0.0;
+    int32_t sentEquipment[kEquipSlots] = {};
 };

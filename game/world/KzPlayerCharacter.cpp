@@ -1,10 +1,14 @@
 #include "game/world/KzPlayerCharacter.h"
 
 #include "game/net/KzNetMgr.h"
+#include "game/world/KzWorldHost.h"
 
 namespace {
 
 constexpr uint32_t kPlayerEffectProperty = 256;
+// The ids a hero may wear: items, not spells.
+constexpr int32_t kFirstItem = 101101;
+constexpr int32_t kLastItem = 101499;
 
 } // namespace
 
@@ -23,4 +27,29 @@ void KzPlayerCharacter::SetPlayerSpellEffect(int32_t spell, int32_t on) {
         effectMask &= ~bit;
         SendProperty(kPlayerEffectProperty, static_cast<int32_t>(effectMask));
     }
+}
+
+void KzPlayerCharacter::ApplyProperty(int32_t code, int32_t length, const uint8_t* data) {
+    if (code != kEquipmentProperty) {
+        KzCombatant::ApplyProperty(code, length, data);
+        return;
+    }
+    // From another machine: a short record or an id outside the items is
+    // none.
+    for (int32_t slot = 0; slot < kEquipSlots; ++slot) {
+        const int32_t id = KzPropertyInt(length, data, slot);
+        equipment[slot] = id >= kFirstItem && id <= kLastItem ? id : 0;
+    }
+    DressModel();
+}
+
+void KzPlayerCharacter::DressModel() {
+    if (model != nullptr) {
+        model->Dress(modelNumber, equipment);
+    }
+}
+
+void KzPlayerCharacter::ModelMade() {
+    KzCombatant::ModelMade();
+    DressModel();
 }

@@ -16,12 +16,24 @@ public:
 
 class KzPlayerCharacter : public KzCombatant {
 public:
+    static constexpr int32_t kEquipSlots = 5;
+    // The property that carries what a hero wears: the five equipped item
+    // ids (weapon, second hand, body armour, head, accessory; 0 none) as
+    // int32 each, through message 19 in a network game.
+    static constexpr int32_t kEquipmentProperty = 257;
+
     // Links itself into the network manager's player list.
     KzPlayerCharacter(int32_t id, int32_t kind, const char* name, int32_t playerId);
 
     // Shows or hides a spell's effect; hiding sends the effect mask
     // (property 256).
     void SetPlayerSpellEffect(int32_t spell, int32_t on);
+    // Property 257 takes what the hero wears (ids that name no equipment
+    // count as none) and dresses its body in the room; the rest as the
+    // combatant's.
+    void ApplyProperty(int32_t code, int32_t length, const uint8_t* data) override;
+    // Dresses the body in what the hero wears, when it has a body in a room.
+    void DressModel();
 
     int32_t playerId;
     int32_t currentRoom = 0;
@@ -34,4 +46,8 @@ public:
     void* attachedEffect = nullptr;
     uint32_t effectMask = 0;
     KzNetLink netLink{this};
+    int32_t equipment[kEquipSlots] = {};
+
+protected:
+    void ModelMade() override;
 };

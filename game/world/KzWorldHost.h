@@ -31,6 +31,10 @@ public:
     // Holds the model still in the last frame of an animation (items lie in
     // theirs); nothing where the model has no animations.
     virtual void RestAtEnd(int32_t animation) { (void)animation; }
+    // Dresses a hero's body of a class in the five equipped items (weapon,
+    // second hand, body armour, head, accessory; 0 none); nothing where the
+    // model is no body.
+    virtual void Dress(int32_t classCode, const int32_t equipment[5]) { (void)classCode, (void)equipment; }
 };
 
 // A room entry point: where arriving objects stand and which way they face.
