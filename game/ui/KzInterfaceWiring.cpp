@@ -10,6 +10,7 @@
 #include "game/ui/KzInventoryMgr.h"
 #include "game/ui/KzScreenPage.h"
 #include "game/ui/KzKeyboard.h"
+#include "game/ui/KzLootPage.h"
 #include "game/net/KzNetMgr.h"
 #include "game/world/KzStats.h"
 
@@ -146,6 +147,11 @@ public:
     void AddItem(int32_t item, int32_t count, int32_t owner) override {
         if (gKzInventoryMgr != nullptr) {
             gKzInventoryMgr->Add(item, count, owner);
+        }
+    }
+    void SearchHolder(KzModelObject* holder) override {
+        if (gKzInterfaceMgr != nullptr && gKzInventoryMgr != nullptr && holder != nullptr) {
+            gKzInterfaceMgr->ShowPage(new KzLootPage(holder), 0);
         }
     }
 };

@@ -14,6 +14,7 @@
 
 #include "game/frame/KzList.h"
 #include "game/frame/KzPools.h"
+#include "game/world/KzItemEntry.h"
 
 #include <cstdint>
 #include <string>
@@ -54,19 +55,14 @@ enum : uint16_t {
 
 // An entry: an item id and a count kept by an owner (0 the hero, 16 a
 // dropped item still in flight, anything else a holder a module names).
-class KzInventoryItem : public KzListNode {
+class KzInventoryItem : public KzItemEntry {
 public:
     KZ_POOL_OPERATORS(KzInventoryItemPool())
 
-    KzInventoryItem(int32_t item, int32_t count, int32_t owner) : item(item), count(count), owner(owner) {}
+    KzInventoryItem(int32_t item, int32_t count, int32_t owner) : KzItemEntry(item, count, owner) {}
     // Leaves the quick slots (a selected slot is deselected and the row
     // redrawn) and the equipment slots, then the list.
     ~KzInventoryItem() override;
-
-    int32_t item;
-    int32_t count;
-    int32_t owner;
-    int32_t enchanted = 0;
 };
 
 // Not final: a final class lets the compiler call its operations directly,

@@ -101,6 +101,10 @@ bool KzGameRules::ItemInUse(int32_t item) {
     return Play().ItemInUse(item);
 }
 
+void KzGameRules::SearchHolder(KzModelObject* holder) {
+    Play().SearchHolder(holder);
+}
+
 void KzGameRules::AddItem(int32_t item, int32_t count, int32_t owner) {
     Play().AddItem(item, count, owner);
 }

@@ -13,9 +13,8 @@ KzHero::KzHero(int32_t id, int32_t code, const char* name, int32_t player)
     : KzPlayerCharacter(id, 0, name, player), stats(this), classCode(code) {
     modelNumber = code;
     typeCode = kHeroModel;
-    // The bodies are modelled at ten times the world's units (a hero stands
-    // 6 units high).
-    scale = kBodyScale;
+    // Drawn at scale 1 like every character: the body's size in a room is
+    // the model's, as its animations pose it.
 }
 
 KzHero::~KzHero() {

@@ -8,7 +8,6 @@
 class KzHero : public KzPlayerCharacter {
 public:
     static constexpr int32_t kHeroModel = 77;
-    static constexpr double kBodyScale = 0.1;
 
     using InputHookFn = int32_t (*)(KzHero* hero);
     using KeyboardHookFn = int32_t (*)(const char keys[23]);

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 class KzCharacter;
+class KzModelObject;
 struct GameStateBlock;
 struct KzAttackRecord;
 
@@ -65,6 +66,9 @@ public:
     virtual bool HostileNearby() { return false; }
     // Advances the game clock (whole days go into the day number).
     virtual void PassTime(double hours) { (void)hours; }
+    // The hero searches a holder (a defeated creature): what it holds and
+    // its loot go to the hero, with the page that lists them.
+    virtual void SearchHolder(KzModelObject* holder) { (void)holder; }
 };
 
 // The host the rules use (a default one when none was set).
