@@ -123,6 +123,12 @@ void KzRoomHost::Update() {
     }
 }
 
+void KzRoomHost::ApplyDetailSetting() {
+    if (parts.applyDetail != nullptr) {
+        parts.applyDetail(*this);
+    }
+}
+
 void KzRoomHost::UpdateObjects() {
     if (objects == nullptr) {
         return;

@@ -283,6 +283,10 @@ void iSetLight(KzRoomHost& host, const KzVector& colour, int32_t flag) {
     });
 }
 
+void iApplyDetail(KzRoomHost& host) {
+    KzForEach<KzRoomView>(host.views, [](KzRoomView* view) { view->ApplyDetailSetting(); });
+}
+
 void iUpdate(KzRoomHost& host) {
     if (host.roomObject != nullptr) {
         KzRoomUpdate(host.roomObject);
@@ -313,8 +317,8 @@ KzWorldModel* iCreateModel(int32_t modelNumber) {
 } // namespace
 
 void KzInstallRoomHostParts() {
-    KzRoomHost::parts =
-        KzRoomHostParts{iBuild, iShutdown, iRelease, iSetView, iUpdate, iSetLight, iCreateModel};
+    KzRoomHost::parts = KzRoomHostParts{iBuild,  iShutdown, iRelease,     iSetView,
+                                        iUpdate, iSetLight, iCreateModel, iApplyDetail};
 }
 
 void KzRemoveRoomHostParts() {
