@@ -18,6 +18,7 @@
 #include "game/rooms/host/KzRoomModule.h"
 #include "game/rooms/host/KzRoomView.h"
 #include "game/rooms/host/KzPanoramaCache.h"
+#include "game/rooms/pages/KzQuizPage.h"
 #include "game/scene/KzParticleSystem.h"
 #include "game/scene/KzSceneWorldModel.h"
 #include "game/scene/KzSpellMgr.h"
@@ -160,6 +161,9 @@ void iShutdown(KzRoomHost& host) {
     if (host.roomObject != nullptr) {
         KzRoomShutdown(host.roomObject);
     }
+    // A quiz the room took off the stack for its turn goes with the room
+    // that would have brought it back.
+    KzQuizPage::Abandon();
 }
 
 template <typename Fn> void iForget(const KzRoomModule& module, Fn& hook) {
