@@ -7,6 +7,7 @@
 #include "game/frame/KzResourceNames.h"
 #include "game/frame/Sound.h"
 #include "game/net/KzNetMgr.h"
+#include "game/world/KzHero.h"
 #include "game/world/KzPointsTable.h"
 
 #include "platform/system/PlatSystem.h"
@@ -78,6 +79,10 @@ KzRulesHost& KzGameRules::Play() {
 }
 
 void KzGameRules::UpdateGauges(KzCharacter* owner) {
+    // The players' own hero's pools go to the other players too.
+    if (KzNetworkGame() && owner != nullptr && owner == game.hero) {
+        game.hero->SendGauges();
+    }
     Play().UpdateGauges(owner);
 }
 

@@ -144,3 +144,21 @@ void KzHero::SendEquipmentUpdate() {
     }
     SendProperty(kEquipmentProperty, static_cast<int32_t>(out.Data().size()), out.Data().data());
 }
+
+void KzHero::SendGauges() {
+    const int32_t now[kGaugeValues] = {stats.GetRaw(KzStats::kHealth),
+                                       stats.GetRaw(KzStats::kStamina),
+                                       stats.GetRaw(KzStats::kMagic),
+                                       stats.MaxHealth(),
+                                       stats.MaxStamina(),
+                                       stats.MaxMagic()};
+    if (std::memcmp(now, sentGauges, sizeof now) == 0) {
+        return;
+    }
+    std::memcpy(sentGauges, now, sizeof now);
+    KzByteWriter out;
+    for (const int32_t v : now) {
+        out.I32(v);
+    }
+    SendProperty(kGaugeProperty, static_cast<int32_t>(out.Data().size()), out.Data().data());
+}

@@ -50,6 +50,10 @@ public:
     // message 19 in a network game, at once alone; it dresses the hero's
     // body wherever it is shown.
     void SendEquipmentUpdate();
+    // The hero's gauges (the three pools and their maxima) to every machine
+    // when they differ from what was sent last (property 258); the other
+    // players' portraits show them.
+    void SendGauges();
 
     KzHeroStats stats;
     int32_t classCode;
@@ -67,4 +71,5 @@ public:
     intptr_t arrivalArgument = 0;
     double upkeepTime = 0.0;
     int32_t sentEquipment[kEquipSlots] = {};
+    int32_t sentGauges[kGaugeValues] = {};
 };

@@ -1,7 +1,10 @@
 #include "game/world/KzPlayerCharacter.h"
 
 #include "game/net/KzNetMgr.h"
+#include "game/world/KzStats.h"
 #include "game/world/KzWorldHost.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -30,6 +33,17 @@ void KzPlayerCharacter::SetPlayerSpellEffect(int32_t spell, int32_t on) {
 }
 
 void KzPlayerCharacter::ApplyProperty(int32_t code, int32_t length, const uint8_t* data) {
+    if (code == kGaugeProperty) {
+        // From another machine: maxima within the pools' range, each value
+        // within its maximum; a short record is zeros.
+        for (int32_t pool = 0; pool < 3; ++pool) {
+            const int32_t most = std::clamp(KzPropertyInt(length, data, 3 + pool), 0, KzStats::kMaxValue);
+            gauges[3 + pool] = most;
+            gauges[pool] = std::clamp(KzPropertyInt(length, data, pool), 0, most);
+        }
+        KzRules().UpdateGauges(this);
+        return;
+    }
     if (code != kEquipmentProperty) {
         KzCombatant::ApplyProperty(code, length, data);
         return;

@@ -21,6 +21,10 @@ public:
     // ids (weapon, second hand, body armour, head, accessory; 0 none) as
     // int32 each, through message 19 in a network game.
     static constexpr int32_t kEquipmentProperty = 257;
+    // The property that carries a hero's gauges: current health, stamina and
+    // magic, then their maxima, as int32 each.
+    static constexpr int32_t kGaugeProperty = 258;
+    static constexpr int32_t kGaugeValues = 6;
 
     // Links itself into the network manager's player list.
     KzPlayerCharacter(int32_t id, int32_t kind, const char* name, int32_t playerId);
@@ -34,6 +38,10 @@ public:
     void ApplyProperty(int32_t code, int32_t length, const uint8_t* data) override;
     // Dresses the body in what the hero wears, when it has a body in a room.
     void DressModel();
+    // The gauge of a pool (0 health, 1 stamina, 2 magic) as the hero's own
+    // machine last told it: current value and maximum.
+    int32_t GaugeValue(int32_t pool) const { return pool >= 0 && pool < 3 ? gauges[pool] : 0; }
+    int32_t GaugeMaximum(int32_t pool) const { return pool >= 0 && pool < 3 ? gauges[3 + pool] : 0; }
 
     int32_t playerId;
     int32_t currentRoom = 0;
@@ -47,6 +55,7 @@ public:
     uint32_t effectMask = 0;
     KzNetLink netLink{this};
     int32_t equipment[kEquipSlots] = {};
+    int32_t gauges[kGaugeValues] = {}; // replicated: current values, then maxima
 
 protected:
     void ModelMade() override;

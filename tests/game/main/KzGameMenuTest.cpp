@@ -18,7 +18,9 @@
 #include "game/ui/KzPlayersPage.h"
 #include "game/ui/KzScreenPage.h"
 #include "game/ui/KzTextField.h"
+#include "game/net/KzNetMessages.h"
 #include "game/net/KzNetMgr.h"
+#include "game/world/KzAttack.h"
 #include "tests/game/KzTestNet.h"
 #include "game/world/KzRemoteHero.h"
 #include "game/world/KzRoomHost.h"
@@ -273,6 +275,27 @@ TEST_F(KzGameMenu, TheEnterThatSendsAChatLineOpensNoNewOne) {
     EXPECT_NE(Top<KzChatPage>(), nullptr);
     host.input.SetKeyDown(13, false);
     EXPECT_EQ(iSentOfType(*session->carrier, 3).size(), 1u);
+}
+
+// The hero's pools go to the other players when they change (property
+// 258 of message 19): the other machines' portraits of the hero follow.
+TEST_F(KzGameMenu, TheHerosGaugesGoToTheOtherPlayers) {
+    KzHero* hero = NewGame();
+    WithNetwork(1);
+    KzRemoteHero other(2);
+    KzAttackRecord blow;
+    blow.kind = kKzAttackBlow;
+    blow.strength = 30;
+    const int32_t before = hero->stats.GetRaw(KzStats::kHealth);
+    DeliverAttack(*hero, blow, 0);
+    std::vector<int32_t> health;
+    for (const auto& sent : iSentOfType(*session->carrier, 19)) {
+        if (sent.bytes.size() >= 36 && KzGetU16(sent.bytes.data(), 8) == KzPlayerCharacter::kGaugeProperty) {
+            health.push_back(KzGetI32(sent.bytes.data(), 12));
+        }
+    }
+    ASSERT_FALSE(health.empty());
+    EXPECT_EQ(health.back(), before - 30);
 }
 
 TEST_F(KzGameMenu, TheChatLineGoesToEveryPlayerFromTheChatKey) {
