@@ -134,15 +134,7 @@ void KzHero::SendEquipmentUpdate() {
     for (int32_t slot = 0; slot < kEquipSlots; ++slot) {
         worn[slot] = KzRules().EquippedItem(kPlaces[slot]);
     }
-    if (std::memcmp(worn, sentEquipment, sizeof worn) == 0) {
-        return;
-    }
-    std::memcpy(sentEquipment, worn, sizeof worn);
-    KzByteWriter out;
-    for (const int32_t id : worn) {
-        out.I32(id);
-    }
-    SendProperty(kEquipmentProperty, static_cast<int32_t>(out.Data().size()), out.Data().data());
+    SendIfChanged(kEquipmentProperty, worn, sentEquipment, kEquipSlots);
 }
 
 void KzHero::SendGauges() {
@@ -152,13 +144,18 @@ void KzHero::SendGauges() {
                                        stats.MaxHealth(),
                                        stats.MaxStamina(),
                                        stats.MaxMagic()};
-    if (std::memcmp(now, sentGauges, sizeof now) == 0) {
+    SendIfChanged(kGaugeProperty, now, sentGauges, kGaugeValues);
+}
+
+void KzHero::SendIfChanged(int32_t code, const int32_t* now, int32_t* last, int32_t count) {
+    const size_t bytes = sizeof(int32_t) * static_cast<size_t>(count);
+    if (std::memcmp(now, last, bytes) == 0) {
         return;
     }
-    std::memcpy(sentGauges, now, sizeof now);
+    std::memcpy(last, now, bytes);
     KzByteWriter out;
-    for (const int32_t v : now) {
-        out.I32(v);
+    for (int32_t i = 0; i < count; ++i) {
+        out.I32(now[i]);
     }
-    SendProperty(kGaugeProperty, static_cast<int32_t>(out.Data().size()), out.Data().data());
+    SendProperty(code, static_cast<int32_t>(out.Data().size()), out.Data().data());
 }

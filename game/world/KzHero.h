@@ -38,6 +38,11 @@ public:
 protected:
     void OnCommandEnd(int32_t code) override;
 
+private:
+    // A property of count int32 values to every machine when they differ
+    // from the last ones sent (which they then become).
+    void SendIfChanged(int32_t code, const int32_t* now, int32_t* last, int32_t count);
+
 public:
     // Busy counter: +1, or -n (n below 1: to 0), never below 0.
     void BlockInput() { ++busy; }
