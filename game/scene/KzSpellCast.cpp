@@ -105,6 +105,19 @@ constexpr int32_t kLightsFound = 60046;
 constexpr int32_t kNoLights = 60875;
 constexpr int32_t kExplosionSound = 60500;
 
+// The glow of a spell's lasting effect on a character, while it lasts.
+KzSpellGlowEffect* iSpellGlow(const KzCharacter* character, int32_t spell) {
+    KzSpellGlowEffect* found = nullptr;
+    KzForEach<KzEffect>(gKzSpellMgr->effects, [&](KzEffect* effect) {
+        auto* glow = dynamic_cast<KzSpellGlowEffect*>(effect);
+        if (found == nullptr && glow != nullptr && glow->Key() == character && glow->spell == spell &&
+            glow->Lasting()) {
+            found = glow;
+        }
+    });
+    return found;
+}
+
 int32_t iCurrentRoom() {
     return gKzGame != nullptr && gKzGame->roomHost != nullptr ? gKzGame->roomHost->room : -1;
 }
@@ -296,6 +309,20 @@ void KzSpellMgr::ActorBurst(KzCharacter* actor, const KzVector& colour) {
     }
 }
 
+void KzShowSpellEffect(KzCharacter* character, int32_t spell, int32_t on) {
+    if (gKzSpellMgr == nullptr || character == nullptr || spell < KzSpellMgr::kFirstSpell ||
+        spell > KzSpellMgr::kLastSpell) {
+        return;
+    }
+    KzSpellGlowEffect* shown = iSpellGlow(character, spell);
+    if (on != 0 && shown == nullptr) {
+        const KzVector& colour = kSpells[spell - KzSpellMgr::kFirstSpell].colour;
+        gKzSpellMgr->AddEffect(new KzSpellGlowEffect(character, spell, colour));
+    } else if (on == 0 && shown != nullptr) {
+        shown->End(KzObjectGlowEffect::kFadeMs);
+    }
+}
+
 KzCastEffect* KzSpellMgr::BeginCast(KzCharacter* actor, const KzVector& first, const KzVector& second,
                                     int32_t style, double value) {
     if (actor == nullptr) {
@@ -303,6 +330,7 @@ KzCastEffect* KzSpellMgr::BeginCast(KzCharacter* actor, const KzVector& first, c
     }
     auto* cast = new KzCastEffect(actor, first, second, style, value);
     AddEffect(cast);
+    actor->PlayAnimation(kCastAnimation, 0);
     if (auto* player = dynamic_cast<KzPlayerCharacter*>(actor)) {
         delete static_cast<KzEffect*>(player->attachedEffect);
         player->attachedEffect = cast;

@@ -17,6 +17,7 @@
 #include "game/frame/KzRect.h"
 #include "game/frame/KzValueAnimator.h"
 #include "game/frame/KzVector.h"
+#include "game/ui/KzPageTrace.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -173,6 +174,8 @@ public:
     void EraseCursorItem();
     // The end callback of both inventory icons.
     static void OpenInventoryCallback(void* icon, intptr_t argument);
+    // The game's inventory key: what a click on the inventory icon does.
+    void InventoryKey() { InventoryIconClick(); }
 
     // Speech.
     // Stops what is being said (keep: the player's skip, which lets a group
@@ -344,6 +347,7 @@ private:
 
     int32_t lastCompassFrame = -1;
     KzSpeechSlots engineSpeech;
+    KzPageTrace pageTrace;
 };
 
 // The interface manager while it exists.

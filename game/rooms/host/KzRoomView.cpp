@@ -7,6 +7,7 @@
 #include "game/frame/KzResourceMgr.h"
 #include "game/frame/KzResourceNames.h"
 #include "game/frame/KzSoundMgr.h"
+#include "game/rooms/host/KzBackgroundModel.h"
 #include "game/rooms/host/KzPanoramaCache.h"
 #include "game/scene/KzParticleSystem.h"
 #include "game/scene/KzSceneWorldModel.h"
@@ -83,6 +84,7 @@ bool KzParseCameraRecord(const uint8_t* data, size_t size, KzCameraRecord& out, 
     r.room = in.I32();
     r.camera = in.I32();
     r.graphics = in.I32();
+    r.backgroundModel = in.I32();
     in.Skip(112 - in.Position());
     r.wave = in.I32();
     r.autoTint = in.I32();
@@ -99,6 +101,10 @@ bool KzParseCameraRecord(const uint8_t* data, size_t size, KzCameraRecord& out, 
     }
     if (r.graphics < 0 || r.graphics > KzCameraRecord::kMostGraphics) {
         error = "camera record with " + std::to_string(r.graphics) + " background graphics";
+        return false;
+    }
+    if (r.backgroundModel < 0) {
+        error = "camera record with background model " + std::to_string(r.backgroundModel);
         return false;
     }
     if (!iFinite(r.position) || !std::isfinite(r.depthScale) || r.depthScale <= 0.0 ||
@@ -152,6 +158,9 @@ KzRoomView::KzRoomView(KzRoomHost* host, int32_t viewNumber) : host(host), numbe
     zoomFactor = 0.5 / (record.farDistance - record.nearDistance);
     KzPackPalette(record.palette, is555, palette);
     picture = &gKzPanoramaCache->Load(viewNumber, palette);
+    if (record.backgroundModel > 0) {
+        background = std::make_unique<KzBackgroundModel>(record.backgroundModel);
+    }
 
     const KzRect area = gKzGame != nullptr ? gKzGame->viewRect : KzGame::kLargeView;
     const double focal = area.Height() * kFocalK / area.Width();
@@ -160,7 +169,7 @@ KzRoomView::KzRoomView(KzRoomHost* host, int32_t viewNumber) : host(host), numbe
     if (record.wave != 0) {
         panorama->SetWave(4.0, 2.0, 0.0625);
     }
-    panorama->SetDrawMode(iDrawMode(is555, record.wave));
+    ApplyDetailSetting();
 
     const int32_t w = picture->columns;
     const int32_t h = picture->rows;
@@ -298,6 +307,9 @@ void KzRoomView::SetLightColour(const KzVector& colour) {
         return;
     }
     lightColour = colour;
+    if (background != nullptr) {
+        background->SetLight(colour);
+    }
     for (size_t pixel = 0; pixel < lookup.size(); ++pixel) {
         lookup[pixel] = KzTintPixel(static_cast<uint16_t>(pixel), colour, is555);
     }
@@ -405,6 +417,10 @@ void KzRoomView::AnimateGraphics(const KzRect& visible) {
     }
 }
 
+void KzRoomView::ApplyDetailSetting() {
+    panorama->SetDrawMode(iDrawMode(is555, record.wave));
+}
+
 void KzRoomView::Activate() {
     if (gKzGame != nullptr) {
         gKzGame->panoramaPicture[0] = picture->rows * 2;
@@ -416,6 +432,10 @@ void KzRoomView::Activate() {
         panorama->SetTarget(&gKzGame->surface);
     }
     panorama->SetPan(pan, 0);
+    if (background != nullptr) {
+        background->AttachToView(this);
+        background->SetLight(lightColour);
+    }
     firstFrame = true;
     drawnWhole = false;
     previousRect = KzRect{};
@@ -605,6 +625,10 @@ KzVector& KzRoomView::ScreenToWorld(KzVector& out, const KzPoint& point) {
     return out;
 }
 
+KzBackgroundModel* KzRoomView::BackgroundModel() {
+    return background.get();
+}
+
 void KzRoomView::Fade(int32_t ms, double target) {
     fadeTarget = std::isfinite(target) ? target : 1.0;
     fadeSteps = 8;
@@ -640,6 +664,9 @@ int32_t KzRoomView::Update() {
         return 0;
     }
     ClearSpans();
+    if (background != nullptr) {
+        background->Update();
+    }
     host->UpdateObjects();
     if (gKzSpellMgr != nullptr) {
         gKzSpellMgr->UpdateEffects();
@@ -720,6 +747,9 @@ int32_t KzRoomView::Update() {
             gKzSpellMgr->DrawUnderlayEffects();
         }
         FillDepthBuffer();
+        if (background != nullptr) {
+            background->Draw();
+        }
         if (host->objects != nullptr) {
             KzForEach<KzWorldObject>(*host->objects, [](KzWorldObject* object) {
                 if (object->active != 0) {

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+class KzBackgroundModel;
 class KzGraphic;
 class KzHotSpot;
 class KzHotSpotList;
@@ -35,7 +36,8 @@ struct KzCameraRecord {
     int32_t camera = 0;
     int32_t graphics = 0; // background graphics, view number x 100 + k
     int32_t wave = 0;
-    int32_t autoTint = 0; // non-zero: the daylight of the time of day tints the view
+    int32_t autoTint = 0;        // non-zero: the daylight of the time of day tints the view
+    int32_t backgroundModel = 0; // the view's 3D background model (0: none)
     KzVector position;
     double depthScale = 0.0; // world distance = sample x scale / 65535
     double nearDistance = 0.0;
@@ -79,6 +81,10 @@ public:
     virtual int32_t RedrawRect(const KzRect& rect);
     // Slot 7: makes a graphic draw into the view's picture.
     virtual void AttachGraphic(KzGraphic* graphic);
+    // The view's brightness from 0 to the target in 8 steps over ms.
+    virtual void Fade(int32_t ms, double target);
+    // The view's 3D background model, or null when it has none.
+    virtual KzBackgroundModel* BackgroundModel();
 
     // The names other rooms use for the slots above.
     void SetTint(double r, double g, double b) { SetLightColour(KzVector{r, g, b}); }
@@ -86,6 +92,9 @@ public:
 
     void Activate();
     void Deactivate();
+    // The panorama's draw mode from the detail setting, the pixel format and
+    // the camera's wave flag.
+    void ApplyDetailSetting();
     // Once a frame while current; 1 when the frame was drawn.
     int32_t Update();
     // The world point under a point of the play area (view coordinates):
@@ -98,7 +107,6 @@ public:
     void TransposePolygon(KzHotSpot& polygon) const;
 
     // Brightness from 0 up to target over ms, in 8 steps (the fade effect).
-    void Fade(int32_t ms, double target);
 
     int32_t Number() const { return number; }
     int32_t CameraIndex() const { return number % 10; }
@@ -148,7 +156,8 @@ private:
     KzCameraRecord record;
     double zoomFactor = 0.0;
     std::unique_ptr<KzPanoramaView> panorama;
-    KzPanoramaPicture* picture = nullptr; // the cache's
+    std::unique_ptr<KzBackgroundModel> background; // as the camera record names it
+    KzPanoramaPicture* picture = nullptr;          // the cache's
     // The background picture as the surface that graphics draw into: one
     // surface row per picture column, held locked for the view's life; and
     // the depth map's pixels, which depth-coded graphics write.

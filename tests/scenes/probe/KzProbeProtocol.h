@@ -14,6 +14,12 @@ class KzRoomServices;
 
 constexpr int32_t kKzProbeRequest = 0x9B0E;
 
+// Objects of the start room that the test puts there for the steps, as the
+// world data puts a room's own: a pictured object (a door) and a state
+// object.
+constexpr int32_t kKzProbeDoorId = 70;
+constexpr int32_t kKzProbeStateId = 52;
+
 enum KzProbeCommand : int32_t {
     kKzProbeCount = 1, // result: the number of steps the module holds
     kKzProbeName,      // index: a step; result: its name, a zero-terminated text in the module

@@ -4,6 +4,8 @@
 #include "tests/scenes/framework/KzModuleSymbols.h"
 #include "tests/scenes/probe/KzProbeProtocol.h"
 
+#include "game/world/Kz2DObject.h"
+#include "game/world/KzStateObject.h"
 #include "platform/modules/PlatModule.h"
 #include "scenes/framework/KzRoom.h"
 #include "scenes/framework/KzRoomServices.h"
@@ -20,11 +22,18 @@ class KzLinkProbe : public KzLiveGame {
 protected:
     using ConstructorFn = KzRoom* (*)(KzRoomServices*);
 
-    // A fresh game with the hero in the start room, and the probe's room
-    // made in it as the game makes a room.
+    // A fresh game with the hero in the start room, the room's door and
+    // state object there, and the probe's room made in it as the game makes
+    // a room. The room's first view has a background model.
+    void SetUp() override {
+        KzLiveGame::SetUp();
+        SetBackgroundModel(kStartRoom * 10, 10);
+    }
     void Enter() {
         Start();
         NewGame();
+        gKzWorldMgr->AddObject(kStartRoom, new Kz2DObject(kKzProbeDoorId, 0), 0);
+        gKzWorldMgr->AddObject(kStartRoom, new KzStateObject(kKzProbeStateId, 0), 0);
         ASSERT_TRUE(module.Open(TVX_PROBE_MODULE)) << module.LastError();
         const auto constructor = module.Function<ConstructorFn>("Constructor");
         ASSERT_NE(constructor, nullptr);
