@@ -22,6 +22,11 @@
 //                         start screen
 //   --load NAME           the saved game "Saved Games\NAME.SAV" instead of
 //                         the start screen
+//   --visit EXIT          with --room: visits the room (every view, every
+//                         hot spot and character clicked in look and act
+//                         mode, at least 600 frames), leaves it for
+//                         EXIT = ROOM[,VIEW[,ENTRY]] (or stays for "-") and
+//                         ends the run; its steps are traced
 //   --net-port N          the UDP port on which network games are hosted
 //                         and asked for (default 24912)
 //   --lobby-port N        the UDP port of every player of a lobby game
@@ -32,6 +37,7 @@
 // The platform's options come first; everything from the first other word
 // on is the game's own command line.
 #include "KzGameWiring.h"
+#include "KzRoomVisit.h"
 
 #include "game/frame/KzTopLevel.h"
 #include "game/frame/KzTrace.h"
@@ -69,6 +75,8 @@ struct iOptions {
     std::string input;
     std::string trace;
     KzRoomTarget room{-1, 0, 0};
+    bool visit = false;
+    KzRoomTarget exit{-1, 0, 0};
     std::string load;
     std::string commandLine;
 };
@@ -99,7 +107,7 @@ int iUsage(const char* why) {
     std::fprintf(stderr,
                  "tvx5: %s\nusage: tvx5 [--headless] [--data DIR] [--frames N] [--dump-frame FILE.png] "
                  "[--pixel-format 555|565] [--volume LABEL=DIR] [--input FILE] [--trace FILE] "
-                 "[--room N[,VIEW[,ENTRY]]] "
+                 "[--room N[,VIEW[,ENTRY]]] [--visit EXIT|-] "
                  "[--net-port N] [--lobby-port N] [--network-menu] "
                  "[game command line]\n",
                  why);
@@ -152,6 +160,11 @@ int iParse(int argc, char** argv, iOptions& options) {
             if (!iParseRoom(value, options.room)) {
                 return iUsage("--room takes ROOM[,VIEW[,ENTRY]]");
             }
+        } else if (name == "--visit") {
+            options.visit = true;
+            if (value != "-" && !iParseRoom(value, options.exit)) {
+                return iUsage("--visit takes ROOM[,VIEW[,ENTRY]] or -");
+            }
         } else if (name == "--load") {
             options.load = value;
         } else if (name == "--input") {
@@ -169,6 +182,9 @@ int iParse(int argc, char** argv, iOptions& options) {
         } else {
             return iUsage(("unknown option " + name).c_str());
         }
+    }
+    if (options.visit && options.room.room < 0) {
+        return iUsage("--visit needs --room");
     }
     for (; i < argc; ++i) {
         if (!options.commandLine.empty()) {
@@ -311,7 +327,11 @@ int main(int argc, char** argv) {
     if (gTrace.file != nullptr || gTrace.script != nullptr) {
         KzSetTraceSink(iTraceLine);
     }
-    int status = KzMain(platform, KzGameWiring(), start);
+    KzGameHooks hooks = KzGameWiring();
+    if (options.visit) {
+        KzAddRoomVisit(hooks, KzVisitPlan{options.exit});
+    }
+    int status = KzMain(platform, hooks, start);
     KzSetTraceSink(nullptr);
     gTrace = iTraceTargets{};
     if (const auto* script = dynamic_cast<const PlatScriptPlayer*>(input.get());

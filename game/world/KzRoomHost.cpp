@@ -24,8 +24,10 @@ KzRoomHost::KzRoomHost(int32_t room, int32_t view, int32_t restored)
     if (gKzGame != nullptr) {
         gKzGame->roomHost = this;
     }
+    // The map is there before the room's objects are activated, so they
+    // find their regions on it, also in rooms that share another's map.
     if (gKzRegionManager != nullptr) {
-        gKzRegionManager->LoadRoom(room);
+        gKzRegionManager->LoadRoom(parts.regionRoom != nullptr ? parts.regionRoom(room) : room);
     }
     if (gKzCombatMgr != nullptr) {
         gKzCombatMgr->ResetRoom();

@@ -39,6 +39,9 @@ struct KzRoomHostParts {
     void (*setLight)(KzRoomHost& host, const KzVector& colour, int32_t flag) = nullptr;
     // A scene model for a world object of the room, or null.
     KzWorldModel* (*createModel)(int32_t modelNumber) = nullptr;
+    // The room whose region map a room walks on (rooms share maps); null:
+    // its own.
+    int32_t (*regionRoom)(int32_t room) = nullptr;
 };
 
 class KzRoomHost : public KzWorldHost {
@@ -52,7 +55,7 @@ public:
                                                     const KzVector* point, double radius, int32_t mode);
 
     // Binds the room's list (Kz::BadRoomNumber for a number outside the
-    // world's table), loads the room's region map, resets the combat
+    // world's table), loads the region map the room walks on, resets the combat
     // manager's settings for a new room and activates every object of the
     // room. The game object points at it from then on.
     KzRoomHost(int32_t room, int32_t view, int32_t restored);

@@ -68,3 +68,13 @@ bool TvxWritePanorama(const TvxPanoramaDesc& p, std::vector<uint8_t>& bytes, std
     bytes = out.Data();
     return true;
 }
+
+std::vector<uint8_t> TvxWriteTwinkles(const std::vector<TvxTwinklePoint>& points) {
+    KzByteWriter out;
+    out.I32(static_cast<int32_t>(points.size()));
+    for (const TvxTwinklePoint& p : points) {
+        out.I32(p.column);
+        out.I32(p.row);
+    }
+    return out.Data();
+}

@@ -124,9 +124,6 @@ void iBuild(KzRoomHost& host, int32_t view, int32_t restored) {
             KzFatal("Damaged room record", ("room " + std::to_string(number) + ": " + error).c_str());
         }
         host.record.assign(bytes.get(), bytes.get() + size);
-        if (gKzRegionManager != nullptr && KzRegionRoom(host.room) != host.room) {
-            gKzRegionManager->LoadRoom(KzRegionRoom(host.room));
-        }
         for (int32_t i = 0; i < views; ++i) {
             host.views.Append(new KzRoomView(&host, number * 10 + i));
         }
@@ -313,8 +310,8 @@ KzWorldModel* iCreateModel(int32_t modelNumber) {
 } // namespace
 
 void KzInstallRoomHostParts() {
-    KzRoomHost::parts =
-        KzRoomHostParts{iBuild, iShutdown, iRelease, iSetView, iUpdate, iSetLight, iCreateModel};
+    KzRoomHost::parts = KzRoomHostParts{iBuild,  iShutdown, iRelease,     iSetView,
+                                        iUpdate, iSetLight, iCreateModel, KzRegionRoom};
 }
 
 void KzRemoveRoomHostParts() {
