@@ -113,14 +113,13 @@ void KzIslandExteriorRoom::PlaceGuards(int32_t restored) {
 
 void KzIslandExteriorRoom::PlaceRoamingGuards(int32_t restored) {
     KzIslandDebug(services, "%s - remainingGuards=%d", info.name, Roaming());
+    if (restored != 0) {
+        AdoptSavedGuards(true);
+        return;
+    }
     const int32_t n = std::min(Roaming(), kKzRoamingMost);
     for (int32_t j = 0; j < n; ++j) {
-        const int32_t id = info.firstGuardId + j;
-        if (restored != 0) {
-            KeepGuard(j, FindCharacter(id), true);
-            continue;
-        }
-        KzCharacter* guard = MakeGuard(id, info.firstGuardEntry + j);
+        KzCharacter* guard = MakeGuard(info.firstGuardId + j, info.firstGuardEntry + j);
         KeepGuard(j, guard, true);
         if (guard != nullptr) {
             guard->SetCombatMode(kEngaged);
@@ -128,9 +127,28 @@ void KzIslandExteriorRoom::PlaceRoamingGuards(int32_t restored) {
     }
 }
 
+void KzIslandExteriorRoom::AdoptSavedGuards(bool deathCallback) {
+    // Every guard and reinforcement the saved world holds is the room's
+    // again, the bodies among them (the roaming counter no longer counts
+    // those), so that none stays behind without its callbacks when the room
+    // goes.
+    for (int32_t j = 0; j < kGuardSlots; ++j) {
+        KeepGuard(j, FindCharacter(info.firstGuardId + j), deathCallback);
+        for (const bool second : {true, false}) {
+            const int32_t id = (second ? info.reinforcementA : info.reinforcementB) + j;
+            if (KzCharacter* out = FindCharacter(id)) {
+                out->notifyHook = &OnGuardEvent;
+                out->deathCallback = &OnGuardDied;
+                (second ? reinforcementsA : reinforcementsB)[j] = id;
+            }
+        }
+    }
+}
+
 KzCharacter* KzIslandExteriorRoom::FindCharacter(int32_t id) const {
     KzWorldObject* object = services->FindRoomObject(id);
-    return object != nullptr && object->type == kKzCharacterType ? static_cast<KzCharacter*>(object) : nullptr;
+    return object != nullptr && object->type == kKzCharacterType ? static_cast<KzCharacter*>(object)
+                                                                 : nullptr;
 }
 
 KzCharacter* KzIslandExteriorRoom::MakeGuard(int32_t id, int32_t entry) {

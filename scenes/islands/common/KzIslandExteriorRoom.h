@@ -79,6 +79,8 @@ protected:
 
     // Up to ten guards standing about (found again in a restored game).
     void PlaceRoamingGuards(int32_t restored);
+    // A restored game's guards and reinforcements found again by id.
+    void AdoptSavedGuards(bool deathCallback);
     // The plain-action search of a fallen guard that every island shares.
     int32_t SearchGuard(KzCharacter* guard);
     // Guard slot j gets the character found or made (null: none) with the

@@ -141,7 +141,8 @@ void KzIslandInteriorRoom::PlaceGuards() {
 
 KzCharacter* KzIslandInteriorRoom::FindCharacter(int32_t id) const {
     KzWorldObject* object = services->FindRoomObject(id);
-    return object != nullptr && object->type == kKzCharacterType ? static_cast<KzCharacter*>(object) : nullptr;
+    return object != nullptr && object->type == kKzCharacterType ? static_cast<KzCharacter*>(object)
+                                                                 : nullptr;
 }
 
 void KzIslandInteriorRoom::KeepGuard(int32_t j, KzCharacter* guard) {
@@ -191,8 +192,8 @@ void KzIslandInteriorRoom::OnViewChanged(int32_t) {
 }
 
 void KzIslandInteriorRoom::PlayEntryScript() {
-    const bool throughInner = hut.innerDoorId != 0 &&
-                              (hut.doorId == 0 || services->game->previousRoom != info.exteriorRoom);
+    const bool throughInner =
+        hut.innerDoorId != 0 && (hut.doorId == 0 || services->game->previousRoom != info.exteriorRoom);
     if (throughInner && info.island == KzIsland::kParos) {
         // Paros's inner door has a sound of its own.
         KzPlayDoor(services, hut.innerRoom, hut.innerFarId, kDoorShut, kKzSoundInnerDoor);
@@ -294,7 +295,8 @@ void KzIslandInteriorRoom::GoThroughInnerDoor() {
     }
     KzPushCode(script, kKzFromStart, 0, kKzCodeDoorOn);
     script->AddBlockInput(kKzAfterPrevious, 0);
-    script->AddAnimateToFrame(kKzAfterPrevious, 100, KzFindDoor(services, -1, hut.innerDoorId), kDoorOpen, 0, 0);
+    script->AddAnimateToFrame(kKzAfterPrevious, 100, KzFindDoor(services, -1, hut.innerDoorId), kDoorOpen, 0,
+                              0);
     script->AddPlaySample(kKzWithPrevious, 800, open, 1.0, kKzPlayOnce);
     script->AddRoomChange(kKzAfterPrevious, 500, hut.innerRoom, 0, hut.innerEntry, 0);
     script->Start();
@@ -384,8 +386,8 @@ int32_t KzIslandInteriorRoom::OnChestEvent(KzCharacter*, int32_t code, KzRoomEve
         room.services->Say(room.islandTree, kChestNoun, 1, 0, nullptr, 0, nullptr, -1, nullptr);
         return 0;
     }
-    const bool spell = (code == KzQueryOf(kKzEventCastSpell) || code == kKzEventCastSpell) && event != nullptr &&
-                       event->verb == kKzIslandSpellCode;
+    const bool spell = (code == KzQueryOf(kKzEventCastSpell) || code == kKzEventCastSpell) &&
+                       event != nullptr && event->verb == kKzIslandSpellCode;
     if (code == kKzEventAct || spell) {
         room.OpenChest(); // the spell's query opens it without the walk
         return 0;

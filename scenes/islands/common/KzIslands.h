@@ -10,7 +10,7 @@
 #pragma once
 
 #include "game/frame/GameStateBlock.h"
-#include "scenes/framework/KzRoomServices.h"
+#include "scenes/framework/KzModule.h"
 
 #include <cstdint>
 #include <optional>
@@ -49,25 +49,25 @@ struct KzIslandDoor {
 // huts, the inner door to the other one.
 struct KzHut {
     int32_t room = 0;
-    int32_t counter = 0;     // the hut's counter index k
-    int32_t doorIndex = -1;  // its door on the exterior; -1 none (only the inner door)
-    int32_t doorId = 0;      // this hut's door object to the exterior, 0 none
+    int32_t counter = 0;    // the hut's counter index k
+    int32_t doorIndex = -1; // its door on the exterior; -1 none (only the inner door)
+    int32_t doorId = 0;     // this hut's door object to the exterior, 0 none
     int16_t doorNoun = 0;
     int32_t innerDoorId = 0; // this hut's inner door object, 0 none
     int16_t innerNoun = 0;
-    int32_t innerRoom = 0;   // the room behind the inner door
-    int32_t innerFarId = 0;  // that room's inner door object
-    int32_t innerEntry = 0;  // where the inner door leads in
-    bool innerTalk = false;  // the chest hut lies behind it: the hut-door talk guards it
+    int32_t innerRoom = 0;  // the room behind the inner door
+    int32_t innerFarId = 0; // that room's inner door object
+    int32_t innerEntry = 0; // where the inner door leads in
+    bool innerTalk = false; // the chest hut lies behind it: the hut-door talk guards it
 };
 
 struct KzIslandInfo {
     KzIsland island;
     const char* name;
     int32_t exteriorRoom;
-    int32_t hutTree;        // the message file of every hut room of the island
-    int32_t hutCount;       // hut counters
-    int32_t chestCounter;   // the chest hut's counter
+    int32_t hutTree;      // the message file of every hut room of the island
+    int32_t hutCount;     // hut counters
+    int32_t chestCounter; // the chest hut's counter
     int32_t chestRoom;
     int32_t quietCounter;   // the counter that never sends reinforcements
     int32_t summonCounters; // SummonGuard tries counters below this (the doors' huts)
@@ -85,24 +85,24 @@ struct KzIslandInfo {
     bool daySounds;
     std::span<const KzIslandDoor> doors;
     std::span<const KzRoomTableEntry> exteriorTable;
-    int16_t walkNoun;          // the hero walks to entry point 51; 0 none
-    int16_t boatNouns[2];      // the boat to the overland map (network games); 0 none
-    int16_t chestDoorNoun;     // the chest hut's door on the exterior; 0 none
-    int32_t doorScriptOn;      // the script codes of the door-script flag
+    int16_t walkNoun;      // the hero walks to entry point 51; 0 none
+    int16_t boatNouns[2];  // the boat to the overland map (network games); 0 none
+    int16_t chestDoorNoun; // the chest hut's door on the exterior; 0 none
+    int32_t doorScriptOn;  // the script codes of the door-script flag
     int32_t doorScriptOff;
     // The huts.
     int32_t firstHutGuardId;
     int32_t chestEntry;
-    int32_t chestHolder;       // the inventory holder of the chest's contents
+    int32_t chestHolder; // the inventory holder of the chest's contents
     int32_t chestOpenedFlag;
     int32_t token;
     std::span<const int32_t> tokenFlags; // earned in order with the token
     std::span<const KzRoomTableEntry> hutTable;
-    int16_t quietHutNoun;      // a hut's noun that does nothing; 0 none
-    int32_t entryCloseDelay;   // the door closing behind the hero, ms after the lock
-    bool exitAtOnce;           // leaving a hut changes room as soon as the door sound ends
-    bool leaveWithCloseSound;  // leaving plays the exterior door with the closing sound
-    bool entryOpensFarDoor;    // on entry the exterior door is played open, not shut
+    int16_t quietHutNoun;     // a hut's noun that does nothing; 0 none
+    int32_t entryCloseDelay;  // the door closing behind the hero, ms after the lock
+    bool exitAtOnce;          // leaving a hut changes room as soon as the door sound ends
+    bool leaveWithCloseSound; // leaving plays the exterior door with the closing sound
+    bool entryOpensFarDoor;   // on entry the exterior door is played open, not shut
 };
 
 const KzIslandInfo& KzIslandOf(KzIsland island);

@@ -60,16 +60,17 @@ void KzStage600Room::PlaceGuards(int32_t restored) {
 void KzStage600Room::PlaceWatchmen(int32_t restored) {
     constexpr int32_t kIds[] = {kWatchmanA, kWatchmanB};
     constexpr int32_t kEntries[] = {kWatchEntryA, kWatchEntryB};
+    if (restored != 0) {
+        // The watchmen have no end-of-death callback.
+        AdoptSavedGuards(false);
+        return;
+    }
+    // Only arriving from the overland map finds them at the landing.
+    if (services->game->previousRoom != kKzOverlandRoom) {
+        return;
+    }
     for (int32_t j = 0; j < 2; ++j) {
         const int32_t slot = kIds[j] - info.firstGuardId;
-        if (restored != 0) {
-            KeepGuard(slot, FindCharacter(kIds[j]), false);
-            continue;
-        }
-        // Only arriving from the overland map finds them at the landing.
-        if (services->game->previousRoom != kKzOverlandRoom) {
-            continue;
-        }
         KzCharacter* watchman = MakeGuard(kIds[j], kEntries[j]);
         if (watchman == nullptr) {
             continue;
@@ -141,7 +142,8 @@ void KzStage600Room::ResolveBlackjack(KzCharacter* guard) {
         return;
     }
     KzHeroStats* stats = services->heroStats;
-    const bool passed = stats != nullptr && stats->SkillCheck(kBlackjackSkill, kBlackjackDifficulty, 0) != 0 &&
+    const bool passed = stats != nullptr &&
+                        stats->SkillCheck(kBlackjackSkill, kBlackjackDifficulty, 0) != 0 &&
                         stats->SkillCheck(kStealthSkill, kStealthDifficulty, 0) != 0;
     if (passed) {
         stats->ScoreFlag(kKzFlagDidBlackJack);
