@@ -173,13 +173,17 @@ TEST_P(KzHutDoorTalk, APickedLockOpensTheDoorAndAFailedPickSaysSoAndGivesControl
     EXPECT_EQ(HeroBusy(), 0);
 }
 
-TEST_P(KzHutDoorTalk, TheEndOfTheTalkResetsTheInterfaceAndOtherRepliesAreThePages) {
+TEST_P(KzHutDoorTalk, OtherRepliesAreThePagesAndTheTalkEndsWithThePageOrTheRoom) {
     EnterAtTheDoor();
     Handle(kKzEventAct, Talk().noun, 4);
     EXPECT_EQ(Reply(7, kKzTalkChosen), 1) << "not the room's";
     EXPECT_EQ(Reply(7, kKzTalkLine), 1);
-    EXPECT_EQ(Reply(0, kKzTalkEnds), 1);
-    // The room goes with the page open: the page loses the room's hook.
+    // The page ends the conversation: the room lets it go.
+    services->EndConversation(Page());
+    EXPECT_EQ(Page(), nullptr);
+    EXPECT_EQ(Handle(kKzEventAct, Talk().noun, 4), 0);
+    ASSERT_NE(Page(), nullptr) << "a new talk";
+    // The room goes with the page open: the page goes with it.
     ChangeTo(Talk().room == 592 ? 591 : Talk().room + 1, 0, 0);
     EXPECT_EQ(Page(), nullptr);
 }

@@ -290,6 +290,12 @@ KzCharacter* KzIslandBench::Character(int32_t id) const {
                                                                  : nullptr;
 }
 
+void KzIslandBench::GiveHealth(KzCharacter* character) {
+    if (KzStats* stats = character != nullptr ? character->GetStats() : nullptr) {
+        stats->value[KzStats::kHealth] = 100;
+    }
+}
+
 std::vector<KzCharacter*> KzIslandBench::CharactersIn(int32_t first, int32_t count) const {
     std::vector<KzCharacter*> found;
     for (int32_t id = first; id < first + count; ++id) {
@@ -311,6 +317,15 @@ int32_t KzIslandBench::Ambience() const {
 
 int32_t KzIslandBench::HeroBusy() const {
     return game->hero != nullptr ? game->hero->busy : -1;
+}
+
+size_t KzIslandBench::MarkOf(const std::string& line) const {
+    for (size_t i = trace.lines.size(); i-- > 0;) {
+        if (trace.lines[i] == line) {
+            return i;
+        }
+    }
+    return trace.lines.size();
 }
 
 std::vector<KzTimedLine> KzIslandBench::Record(int32_t ms, const std::vector<std::string>& prefixes,

@@ -101,13 +101,18 @@ protected:
     std::span<int32_t> HutCounters(const KzIslandCase& island) const;
     int32_t& Roaming(const KzIslandCase& island) const;
     KzCharacter* Character(int32_t id) const;
+    // Health for a character: the engine's monsters have no statistics of
+    // their kind yet, so a new guard counts as fallen until he has some.
+    static void GiveHealth(KzCharacter* character);
     // The characters of the room shown whose ids lie in [first, first + count).
     std::vector<KzCharacter*> CharactersIn(int32_t first, int32_t count) const;
     Kz2DObject* Door(int32_t room, int32_t id) const;
     int32_t Ambience() const;
     int32_t HeroBusy() const;
-    // Where the trace stands now (for Record).
+    // Where the trace stands now (for Record), or where its last line
+    // `line` stands (the end when there is none).
     size_t Mark() const { return trace.lines.size(); }
+    size_t MarkOf(const std::string& line) const;
     // The trace from the mark on over the next ms of the manual clock, each
     // line with its time from now (lines before the first frame at 0); the
     // lines that start with one of the prefixes only (all without).

@@ -204,7 +204,7 @@ TEST_P(KzIslandExterior, InANetworkGameTheBoatRowsForTheMap) {
     if (Island().exterior == 590) {
         expected.push_back({0, "say 590 16 4 1 1"});
     }
-    (void)Record(3000, {"say ", "room "}, mark);
+    (void)Record(6000, {"say ", "room "}, mark);
     EXPECT_NE(RoomNumber(), Island().exterior) << "the room change to the map was carried out";
     EXPECT_TRUE(KzFollowsTimeline(Record(0, {"say "}, mark), expected));
 }

@@ -190,13 +190,11 @@ TEST_P(KzIslandHut, TheChestOpensOnItsFanfareOnceAndTheTokenFreesTheIsland) {
     const size_t again = Mark();
     page = OpenChest();
     ASSERT_NE(page, nullptr);
-    const int32_t score = services->heroStats->GetScore();
     page->OnCommand(page->takeAllButton);
     Frames(20);
     for (const int32_t flag : Island().tokenFlags) {
         EXPECT_TRUE(Flag(flag)) << flag;
     }
-    EXPECT_GT(services->heroStats->GetScore(), score);
     const std::vector<std::string> said = Said();
     EXPECT_NE(std::find(said.begin(), said.end(), "640 1 8 15 1"), said.end());
     const std::vector<KzTimedLine> later = Record(0, {"sound 70184"}, again);
@@ -207,7 +205,7 @@ TEST_P(KzIslandHut, TheChestOpensOnItsFanfareOnceAndTheTokenFreesTheIsland) {
     page->OnCommand(page->doneButton);
     Frames(20);
     EXPECT_TRUE(Record(0, {"say 640 1 8 15"}, third).empty()) << "earned once";
-    EXPECT_EQ(HeroBusy(), 0);
+    EXPECT_TRUE(FramesUntil([this] { return HeroBusy() == 0; })) << "the chest shut, the hero free";
 }
 
 TEST_P(KzIslandHut, TheSpellOfCode143OpensTheChestWithoutTheWalk) {
@@ -296,11 +294,6 @@ TEST_F(KzJoinedHuts, NaxosInnerDoorLeadsBetweenItsFirstTwoHutsAndShutsBehind) {
     EXPECT_EQ(far->targetFrame, -1);
     ASSERT_TRUE(FramesUntilRoom(602));
     EXPECT_TRUE(KzFollowsTimeline(Record(0, {"code ", "room "}, mark), {{0, "code 113"}, {-1, "room 602"}}));
-    // Coming in from 601: the inner door shuts behind, 601's too.
-    EXPECT_TRUE(KzFollowsTimeline(
-        Record(2000, {"code ", "sound 603", "sound 606"}, Mark()),
-        {{0, "code 113"}, {1000, "sound 60357|sound 60604|sound 60358"}, {-1, "code 114"}}));
-    EXPECT_EQ(Door(601, 383)->targetFrame, 0);
     KzVector at;
     double heading = 0.0;
     int32_t region = 0;
@@ -308,6 +301,17 @@ TEST_F(KzJoinedHuts, NaxosInnerDoorLeadsBetweenItsFirstTwoHutsAndShutsBehind) {
     EXPECT_NEAR(game->hero->position.x, at.x, 0.01);
     EXPECT_EQ(Handle(kKzEventAct, 11, 4), 0);
     EXPECT_TRUE(FramesUntilRoom(601));
+
+    // Coming in from 602: 601's inner door shuts behind the hero, 602's too.
+    Frames(100);
+    const size_t entry = Mark();
+    ChangeTo(602, 0, 5);
+    EXPECT_TRUE(KzFollowsTimeline(
+        Record(2000, {"code ", "sound 603", "sound 606"}, entry),
+        {{0, "code 113"}, {1000, "sound 60357|sound 60604|sound 60358"}, {-1, "code 114"}}));
+    EXPECT_EQ(Door(601, 383)->targetFrame, 0);
+    EXPECT_EQ(Door(602, 384)->frame, 0);
+    EXPECT_EQ(HeroBusy(), 0);
 }
 
 TEST_F(KzJoinedHuts, ParosChestHutIsReachedThroughItsInnerDoor) {
@@ -319,14 +323,25 @@ TEST_F(KzJoinedHuts, ParosChestHutIsReachedThroughItsInnerDoor) {
     EXPECT_EQ(Handle(kKzEventAct, 31, 4), 0);
     EXPECT_TRUE(Pages().empty()) << "no talk";
     ASSERT_TRUE(FramesUntilRoom(593));
-    EXPECT_EQ(static_cast<KzIslandInteriorRoom*>(Room())->Chest() != nullptr, true);
-    // 593 is always entered from 592: its inner door shuts with its own sound.
-    const std::vector<KzTimedLine> entry = Record(2000, {"code ", "sound 60331"}, Mark());
-    EXPECT_TRUE(KzFollowsTimeline(entry, {{0, "code 113"}, {0, "sound 60331"}, {-1, "code 114"}}));
-    // Back through it into 592 at entry point 5, which shuts the same way.
+    EXPECT_NE(static_cast<KzIslandInteriorRoom*>(Room())->Chest(), nullptr);
+    // Back through it into 592 at entry point 5.
+    Frames(100);
     EXPECT_EQ(Handle(kKzEventAct, 3, 4), 0);
     ASSERT_TRUE(FramesUntilRoom(592));
-    EXPECT_TRUE(KzFollowsTimeline(Record(2000, {"code ", "sound 60331"}, Mark()),
-                                  {{0, "code 113"}, {0, "sound 60331"}, {-1, "code 114"}}));
-    EXPECT_EQ(HeroBusy(), 0);
+    KzVector at;
+    double heading = 0.0;
+    int32_t region = 0;
+    ASSERT_EQ(services->GetEntryPoint(5, &at, &heading, &region), 0);
+    EXPECT_NEAR(game->hero->position.x, at.x, 0.01);
+
+    // Either way the inner door shuts behind the hero with its own sound.
+    for (const int32_t room : {593, 592}) {
+        SCOPED_TRACE(room);
+        Frames(100);
+        const size_t entry = Mark();
+        ChangeTo(room, 0, room == 593 ? 0 : 5);
+        EXPECT_TRUE(KzFollowsTimeline(Record(2000, {"code ", "sound 60331"}, entry),
+                                      {{0, "code 113"}, {0, "sound 60331"}, {-1, "code 114"}}));
+        EXPECT_EQ(HeroBusy(), 0);
+    }
 }

@@ -27,6 +27,9 @@ protected:
         scenario.previousRoom = previous;
         EnterWith({});
         ASSERT_EQ(RoomNumber(), 600);
+        for (KzCharacter* guard : CharactersIn(344, 10)) {
+            GiveHealth(guard);
+        }
     }
     // Statistics 6 and 12 set so that each check passes or fails for sure.
     void Checks(bool blow, bool stealth) const {
@@ -52,13 +55,14 @@ TEST_F(KzNaxos, EntryChoosesTheIslandStateAndItsGuards) {
     const std::vector<Row> rows = {
         {"before the rite", false, false, false, false, kMidnight, 900, 0, 0, false, 0},
         {"freed", false, true, true, false, kMidnight, 900, 0, 0, false, 0},
-        {"a network game", true, false, true, false, kMidnight, 900, 2, 0, false, 0},
         {"occupied by day", false, false, true, false, kNoon, 900, 1, 10, false, 99},
         {"the watch at night", false, false, true, false, kMidnight, 900, 3, 2, true, 8},
         {"the watch at 6:30", false, false, true, false, 23400.0, 900, 3, 2, true, 8},
         {"the watch at 18:00", false, false, true, false, 64800.0, 900, 3, 2, true, 8},
         {"the watch, from a hut", false, false, true, false, kMidnight, 601, 3, 0, false, 8},
         {"awake after the alarm", false, false, true, true, kMidnight, 900, 1, 10, false, 99},
+        // Last: the bench's session of one player stays for the rest of the test.
+        {"a network game", true, false, true, false, kMidnight, 900, 2, 0, false, 0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);

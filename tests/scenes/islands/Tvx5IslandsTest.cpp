@@ -40,7 +40,8 @@ const iRun kRuns[] = {
     {620, 40, "say 620 40 4 0 1", false}, {621, 20, "say 621 20 4 0 1", false},
 };
 
-constexpr int kClickFrame = 10;
+// After a hut's entry script, which holds the hero.
+constexpr int kClickFrame = 120;
 constexpr int kScanStep = 2;
 
 class Tvx5Islands : public KzIslandBench, public ::testing::WithParamInterface<iRun> {
