@@ -51,8 +51,27 @@ void KzHutDoorTalk::End() {
     }
     KzConversationPage* open = page;
     page = nullptr;
+    // A room change and the game's shut-down close every page before the
+    // room goes, and a page deleted that way calls no hook: only a page the
+    // interface still holds is ours to end.
+    if (!Shown(open)) {
+        return;
+    }
     open->hook = nullptr;
     services->EndConversation(open);
+}
+
+bool KzHutDoorTalk::Shown(const KzConversationPage* open) const {
+    const KzInterfaceMgr* pages = services->interfaceMgr;
+    if (pages == nullptr) {
+        return false;
+    }
+    for (const KzListNode* node = pages->pageStack.First(); node != nullptr; node = node->Next()) {
+        if (static_cast<const KzPage*>(node) == open) {
+            return true;
+        }
+    }
+    return false;
 }
 
 int32_t KzHutDoorTalk::OnHutTalk(KzConversationHookArgs* reply, int32_t phase) {

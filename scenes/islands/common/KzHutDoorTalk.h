@@ -47,7 +47,8 @@ public:
     // Starts the conversation at the door (the interface reset first);
     // 1 when it started.
     int32_t Start(KzMessageTree* islandTree, const Door& door);
-    // The room goes: a page still open loses its hook and is closed.
+    // The room goes: a page still open loses its hook and is closed; a page
+    // the interface has already deleted is only forgotten.
     void End();
     bool Open() const { return page != nullptr; }
 
@@ -74,6 +75,8 @@ private:
     void FailPick();
     void OpenFarDoor();
     void Say(int32_t condition);
+    // Whether the interface still holds the page.
+    bool Shown(const KzConversationPage* open) const;
 
     KzRoomServices* services;
     Owner owner;

@@ -188,4 +188,14 @@ TEST_P(KzHutDoorTalk, OtherRepliesAreThePagesAndTheTalkEndsWithThePageOrTheRoom)
     EXPECT_EQ(Page(), nullptr);
 }
 
+// The game ends with the talk open: every page goes before the room, and
+// the room's shut-down does not touch the page the interface deleted.
+TEST_P(KzHutDoorTalk, TheGameEndsWithTheTalkOpen) {
+    EnterAtTheDoor();
+    EXPECT_EQ(Handle(kKzEventAct, Talk().noun, 4), 0);
+    ASSERT_NE(Page(), nullptr);
+    game.reset();
+    services = nullptr;
+}
+
 INSTANTIATE_TEST_SUITE_P(Doors, KzHutDoorTalk, ::testing::ValuesIn(kTalks), iTalkName);
