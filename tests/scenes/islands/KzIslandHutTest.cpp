@@ -21,6 +21,7 @@
 namespace {
 
 constexpr int32_t kSpellCode = 143;
+constexpr int32_t kStanding = 5; // the statistic the experience of a deed trains
 
 class KzIslandHut : public KzIslandBench, public ::testing::WithParamInterface<KzIslandCase> {
 protected:
@@ -190,11 +191,13 @@ TEST_P(KzIslandHut, TheChestOpensOnItsFanfareOnceAndTheTokenFreesTheIsland) {
     const size_t again = Mark();
     page = OpenChest();
     ASSERT_NE(page, nullptr);
+    const int32_t standing = services->heroStats->GetValue(kStanding);
     page->OnCommand(page->takeAllButton);
     Frames(20);
     for (const int32_t flag : Island().tokenFlags) {
         EXPECT_TRUE(Flag(flag)) << flag;
     }
+    EXPECT_GT(services->heroStats->GetValue(kStanding), standing) << "the experience of freeing the island";
     const std::vector<std::string> said = Said();
     EXPECT_NE(std::find(said.begin(), said.end(), "640 1 8 15 1"), said.end());
     const std::vector<KzTimedLine> later = Record(0, {"sound 70184"}, again);
