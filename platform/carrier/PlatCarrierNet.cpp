@@ -34,8 +34,10 @@ constexpr uint32_t kHelloAgainMs = 250;
 // A connection whose hello is not answered in this time is given up for a
 // fresh one.
 constexpr uint32_t kHelloWaitMs = 1500;
-// Connections are pinged this often when nothing else is sent.
+// Connections are pinged this often when nothing else is sent, and this
+// many times at once when made.
 constexpr uint32_t kPingMs = 100;
+constexpr int kWarmUpPings = 32;
 // The host answers at most this many lookups a second.
 constexpr uint32_t kAnswersPerSecond = 100;
 // Leaving waits this long for the other side to hear of it; a host tells
@@ -392,12 +394,17 @@ private:
         return enet_address_set_host(&address, hostName.c_str()) == 0;
     }
 
-    // A connection is pinged (and its round trip measured, which sets how
-    // soon a lost datagram is sent again) often when nothing else is sent;
-    // and the transport is told never to thin out unguaranteed packets, of
-    // which the game sends few, and whose repeats (a hello, its welcome, a
-    // host's farewell) stand in for resends.
+    // The transport's estimate of a connection's round trip sets how soon a
+    // lost datagram is sent again; it starts at half a second and each
+    // answered ping moves it only an eighth of the way, so a new connection
+    // is pinged a few dozen times at once, and often when nothing else is
+    // sent. And the transport is told never to thin out unguaranteed
+    // packets, of which the game sends few, and whose repeats (a hello, its
+    // welcome, a host's farewell) stand in for resends.
     static void Tune(ENetPeer& peer) {
+        for (int i = 0; i < kWarmUpPings; ++i) {
+            enet_peer_ping(&peer);
+        }
         enet_peer_ping_interval(&peer, kPingMs);
         enet_peer_throttle_configure(&peer, ENET_PEER_PACKET_THROTTLE_INTERVAL,
                                      ENET_PEER_PACKET_THROTTLE_ACCELERATION, 0);
