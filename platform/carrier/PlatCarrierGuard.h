@@ -28,7 +28,7 @@ public:
     // heard of, while it is being made).
     static constexpr uint32_t kHelloMs = 1000;
     // Time to name the player once its hello was welcomed.
-    static constexpr uint32_t kNameMs = 3000;
+    static constexpr uint32_t kNameMs = 5000;
     static constexpr size_t kHalfOpenPerAddress = 3;
     // Slots beyond the session's other players: finders and joiners in the
     // middle of their greeting.

@@ -380,17 +380,22 @@ TEST_P(Tvx5LossyNetworkTest, ASessionChatRoomChangesAndTheHostsQuitAllArrive) {
     const TestRun runs[3] = {hosting.get(), first.get(), second.get()};
     const char* names[3] = {"host", "first", "second"};
     for (int i = 0; i < 3; ++i) {
-        std::string trace;
-        for (const std::string& line : Trace(names[i])) {
-            trace += line + '\n';
-        }
-        EXPECT_EQ(runs[i].status, 0) << names[i] << '\n' << runs[i].output << trace;
+        EXPECT_EQ(runs[i].status, 0) << names[i] << '\n' << runs[i].output;
     }
     // The host's quit reached both as the host leaving, not as a lost
     // connection.
     for (const char* name : {"first", "second"}) {
         EXPECT_TRUE(iHas(Trace(name), "gone 1")) << name;
         EXPECT_FALSE(iHas(Trace(name), "connection lost")) << name;
+    }
+    if (HasFailure()) {
+        for (const char* name : names) {
+            std::string trace;
+            for (const std::string& line : Trace(name)) {
+                trace += line + '\n';
+            }
+            ADD_FAILURE() << "the trace of " << name << ":\n" << trace;
+        }
     }
 }
 
