@@ -140,7 +140,8 @@ std::vector<ENetPeer*> PlatCarrierGuard::Expired(uint32_t now) {
             continue;
         }
         const Stage stage = stageOf(peer);
-        const uint32_t allowed = stage == Stage::HalfOpen ? kHelloMs : kNameMs;
+        const bool made = peer.state == ENET_PEER_STATE_CONNECTED;
+        const uint32_t allowed = stage != Stage::HalfOpen ? kNameMs : made ? kHelloMs : kHandshakeMs;
         if (stage != Stage::Joined && now - slots[i].since > allowed) {
             out.push_back(&peer);
             slots[i].live = false;

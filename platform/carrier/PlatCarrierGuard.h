@@ -24,9 +24,12 @@ public:
     };
     using StageOf = std::function<Stage(const ENetPeer&)>;
 
-    // Time to say hello, from the moment the connection is made (or first
-    // heard of, while it is being made).
+    // Time to say hello once the connection is made; and for the
+    // transport's own handshake before it, from the moment the request was
+    // first heard of (a lost answer of the handshake is sent again only
+    // after half a second, then a second more).
     static constexpr uint32_t kHelloMs = 1000;
+    static constexpr uint32_t kHandshakeMs = 3000;
     // Time to name the player once its hello was welcomed.
     static constexpr uint32_t kNameMs = 5000;
     static constexpr size_t kHalfOpenPerAddress = 3;

@@ -23,7 +23,7 @@ constexpr size_t kChannels = 2;
 // A session lookup and a join ask again and again over their windows, which
 // are long enough for a link that loses a fifth of its datagrams each way.
 constexpr uint32_t kLookupMs = 4000;
-constexpr uint32_t kJoinMs = 6000;
+constexpr uint32_t kJoinMs = 8000;
 // A join starts a fresh connection this often until one is made (a few at
 // once at most), and sends its hello again this often until it is
 // answered: a lost datagram then costs this long, not the transport's
@@ -32,12 +32,18 @@ constexpr uint32_t kRetryMs = 400;
 constexpr size_t kTries = 3;
 constexpr uint32_t kHelloAgainMs = 250;
 // A connection whose hello is not answered in this time is given up for a
-// fresh one.
-constexpr uint32_t kHelloWaitMs = 1500;
+// fresh one (it may be made on this side only: the host has not heard the
+// last step of the handshake, which it asks for again after half a second
+// and a second more).
+constexpr uint32_t kHelloWaitMs = 2500;
 // Connections are pinged this often when nothing else is sent, and this
 // many times at once when made.
 constexpr uint32_t kPingMs = 100;
 constexpr int kWarmUpPings = 32;
+// A joiner waits up to this long for those to bring the transport's wait
+// before a resend below this.
+constexpr uint32_t kSettleMs = 2000;
+constexpr uint32_t kSettledResendMs = 200;
 // The host answers at most this many lookups a second.
 constexpr uint32_t kAnswersPerSecond = 100;
 // Leaving waits this long for the other side to hear of it; a host tells
@@ -170,6 +176,9 @@ public:
             }
             ownId = kPlatServerPlayer;
         } else {
+            if (server == nullptr) {
+                return kPlatCarrierNoSession; // the host has gone meanwhile
+            }
             Writer out(kName);
             out.Name(ownName);
             iSendPacket(server, out.bytes, true);
@@ -594,18 +603,17 @@ private:
             if (server == nullptr) {
                 break;
             }
-            // Guaranteed once, then unguaranteed again and again: the host
-            // answers each.
-            iSendPacket(server, hello.bytes, true);
+            // Unguaranteed, again and again, and the host answers each: a
+            // guaranteed hello sent now, before the connection's round trip
+            // is known, would be sent again only after half a second and
+            // longer each time, and would hold up the name behind it.
             std::vector<uint8_t> reply;
             const uint32_t helloEnd = iEarlier(enet_time_get() + kHelloWaitMs, end);
             Heard heard = Heard::Nothing;
             while (heard == Heard::Nothing && iBefore(helloEnd)) {
+                iSendPacket(server, hello.bytes, false);
                 heard = Await(host, server, kWelcome, reply,
                               iEarlier(enet_time_get() + kHelloAgainMs, helloEnd), kRefuse);
-                if (heard == Heard::Nothing) {
-                    iSendPacket(server, hello.bytes, false);
-                }
             }
             if (heard == Heard::Answer) {
                 Reader in(reply.data() + 1, reply.size() - 1);
@@ -633,7 +641,23 @@ private:
         }
         open = true;
         isHost = false;
-        return kPlatCarrierOk;
+        Settle();
+        return server != nullptr ? kPlatCarrierOk : kPlatCarrierTimedOut;
+    }
+
+    // Before the player is named, the pings sent when the connection was
+    // made have brought the transport's wait before a resend down to the
+    // link's own: a guaranteed packet is sent again after a wait fixed when
+    // it is first sent (and twice as long each time), which is longest
+    // while the estimate is still moving from its start, and a late name
+    // would hold up all that follows it. What arrives meanwhile is taken in
+    // as ever.
+    void Settle() {
+        const uint32_t end = enet_time_get() + kSettleMs;
+        while (server != nullptr && iBefore(end) &&
+               server->roundTripTime + 4 * server->roundTripTimeVariance > kSettledResendMs) {
+            Pump(kServiceMs);
+        }
     }
 
     bool ReadWelcome(Reader& in) {
@@ -697,12 +721,13 @@ private:
         inbox.push_back(std::move(note));
     }
 
-    void Pump() {
+    // Takes in what has arrived, waiting up to waitMs for it.
+    void Pump(uint32_t waitMs = 0) {
         if (host == nullptr) {
             return;
         }
         ENetEvent event;
-        while (host != nullptr && Service(host, &event, 0) > 0) {
+        while (host != nullptr && Service(host, &event, waitMs) > 0) {
             if (event.type == ENET_EVENT_TYPE_RECEIVE) {
                 const std::vector<uint8_t> bytes(event.packet->data,
                                                  event.packet->data + event.packet->dataLength);
@@ -798,7 +823,9 @@ private:
         switch (bytes[0]) {
         case kHello: {
             if (player != nullptr) {
-                // The joiner says it again until it is answered: so is it.
+                // The joiner says it again until it is answered, and is
+                // answered each time (unguaranteed, as the first welcome:
+                // a lost guaranteed one would hold up all that follows it).
                 if (!player->named) {
                     iSendPacket(peer, WelcomeOf(*player), false);
                 }
@@ -820,7 +847,7 @@ private:
             Player joined;
             joined.id = nextId++;
             joined.peer = peer;
-            iSendPacket(peer, WelcomeOf(joined), true);
+            iSendPacket(peer, WelcomeOf(joined), false);
             players.push_back(std::move(joined));
             guard->Restart(*peer, enet_time_get()); // its time to name its player starts
             return;

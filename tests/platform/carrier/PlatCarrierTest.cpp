@@ -684,7 +684,10 @@ TEST_P(LossyCarrierSession, PlayersJoinTalkLeaveAndHearTheHostQuit) {
                    iToldOf(hostInbox, kPlatSysCreatePlayer, secondId) &&
                    iToldOf(firstInbox, kPlatSysCreatePlayer, secondId);
         },
-        both, kSlowLinkMs));
+        both, kSlowLinkMs))
+        << "host heard of Ana " << iToldOf(hostInbox, kPlatSysCreatePlayer, firstId) << ", of Bo "
+        << iToldOf(hostInbox, kPlatSysCreatePlayer, secondId) << "; Ana heard of Bo "
+        << iToldOf(firstInbox, kPlatSysCreatePlayer, secondId);
 
     // Guaranteed lines each way, through the host and to it, all in order.
     constexpr uint8_t kLines = 10;
@@ -702,7 +705,10 @@ TEST_P(LossyCarrierSession, PlayersJoinTalkLeaveAndHearTheHostQuit) {
                    Games(hostInbox, secondId).size() == kLines &&
                    Games(firstInbox, kPlatServerPlayer).size() == kLines;
         },
-        both, kSlowLinkMs));
+        both, kSlowLinkMs))
+        << "lines arrived: Ana to Bo " << Games(secondInbox, firstId).size() << ", Bo to the host "
+        << Games(hostInbox, secondId).size() << ", the host to Ana "
+        << Games(firstInbox, kPlatServerPlayer).size();
     for (uint8_t i = 0; i < kLines; ++i) {
         const std::vector<uint8_t> line{3, 0, 0, 0, i};
         EXPECT_EQ(Games(secondInbox, firstId)[i].bytes, line);
@@ -738,7 +744,10 @@ TEST_P(LossyCarrierSession, PlayersJoinTalkLeaveAndHearTheHostQuit) {
 }
 
 std::vector<LossCase> iLossCases() {
-    std::vector<LossCase> cases{{0.0, 1}, {0.0, 2}, {0.05, 1}, {0.05, 2}};
+    // Seed 14 at a fifth lost ran a join, or the naming of its player, out
+    // of its time while the hello, its welcome and the name were sent
+    // guaranteed before the link's round trip was known.
+    std::vector<LossCase> cases{{0.0, 1}, {0.0, 2}, {0.05, 1}, {0.05, 2}, {0.2, 14}};
     for (uint32_t seed = 1; seed <= 10; ++seed) {
         cases.push_back({0.2, seed});
     }
