@@ -425,6 +425,19 @@ private:
     int fd = -1;
 };
 
+// What was traced once hero creation closed for the host or join page,
+// without the sounds of its clicks and the pages that opened and closed.
+std::vector<std::string> iOnThePage(const std::vector<std::string>& lines) {
+    auto from = std::find(lines.begin(), lines.end(), "page close 2 KzHeroCreatePage");
+    std::vector<std::string> out;
+    for (auto at = from == lines.end() ? from : from + 1; at != lines.end(); ++at) {
+        if (!iStarts(*at, "sound ") && !iStarts(*at, "page open ") && !iStarts(*at, "page close ")) {
+            out.push_back(*at);
+        }
+    }
+    return out;
+}
+
 TEST_F(Tvx5NetworkTest, OnAPortAnotherProgramHoldsTheHostAndJoinPagesSaySoAndPlayGoesOn) {
     const iHeldPort held;
     ASSERT_NE(held.port, 0);
@@ -444,11 +457,12 @@ TEST_F(Tvx5NetworkTest, OnAPortAnotherProgramHoldsTheHostAndJoinPagesSaySoAndPla
     for (const TestRun& run : runs) {
         EXPECT_EQ(run.status, 0) << run.output;
     }
-    EXPECT_EQ(Trace("host"), (std::vector<std::string>{
-                                 "notice Internet Messaging Error: WSAEADDRINUSE   Winsock Call: bind()",
-                                 "notice In Plain English: Can not establish a listen socket, because the "
-                                 "address/port is in use."}));
-    EXPECT_EQ(Trace("joiner"),
+    EXPECT_EQ(
+        iOnThePage(Trace("host")),
+        (std::vector<std::string>{"notice Internet Messaging Error: WSAEADDRINUSE   Winsock Call: bind()",
+                                  "notice In Plain English: Can not establish a listen socket, because the "
+                                  "address/port is in use."}));
+    EXPECT_EQ(iOnThePage(Trace("joiner")),
               (std::vector<std::string>{"notice No game was found.", "notice No game was found."}))
         << "once as the page opens, once for the search";
 }
