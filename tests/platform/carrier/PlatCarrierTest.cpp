@@ -645,7 +645,7 @@ void PrintTo(const LossCase& loss, std::ostream* out) {
 // A guaranteed message that is lost again and again is sent again later
 // each time (the transport doubles its wait), so on a loaded machine the
 // last of a few dozen can take seconds.
-constexpr int kSlowLinkMs = 10000;
+constexpr int kSlowLinkMs = 20000;
 
 class LossyCarrierSession : public CarrierSession, public ::testing::WithParamInterface<LossCase> {
 protected:
