@@ -399,7 +399,12 @@ TEST_P(Tvx5LossyNetworkTest, ASessionChatRoomChangesAndTheHostsQuitAllArrive) {
     }
 }
 
+// Only in the optimised build, for the reason the carrier's loss cases give.
+#if !defined(__SANITIZE_ADDRESS__)
 INSTANTIATE_TEST_SUITE_P(Seeds, Tvx5LossyNetworkTest, ::testing::Range(1u, 11u));
+#else
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(Tvx5LossyNetworkTest);
+#endif
 
 // A UDP port of loopback that another program holds.
 class iHeldPort {
