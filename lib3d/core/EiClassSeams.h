@@ -1,6 +1,6 @@
 // Start-up steps and class families that other parts of the library supply.
-// Each is called at its place in start-up, shut-down or class registration;
-// a part that implements one removes its placeholder from ClassSeams.cpp.
+// Each is called at its place in start-up, shut-down or class registration
+// and defined by the part that implements it.
 #pragma once
 
 #include "lib3d/core/EiObjectClass.h"
