@@ -10,6 +10,10 @@ TVxStatus EiLabel_InitAll();
 void EiLabel_ExitAll();
 TVxStatus EiController_Init();
 TVxStatus EiController_Exit();
+// Decommissions every controller a driver left registered, releasing its
+// tracker, while the classes are still there (the last exit, before the
+// classes go).
+void EiController_DecommissionAll();
 
 // Root class families registered by start-up besides SharedObject.
 TVxStatus EiView_RegisterClass();
