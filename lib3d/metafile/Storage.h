@@ -33,6 +33,9 @@ using TVxStorageWriteMethod = TVxUns32 (*)(TVxStorageObject, TVxUns32 count, con
 using TVxStorageAtEndMethod = TVxStatus (*)(TVxStorageObject, TVxBoolean* atEnd);
 using TVxStorageSizeMethod = TVxStatus (*)(TVxStorageObject, TVxUns32* size);
 using TVxStorageNameMethod = TVxStatus (*)(TVxStorageObject, TVxStringObject* name);
+// Cuts the medium at size bytes; a medium that cannot be cut (a pipe, a
+// console) answers 1 and keeps what it holds.
+using TVxStorageTruncateMethod = TVxStatus (*)(TVxStorageObject, TVxUns32 size);
 
 // Class data of the Storage level: the medium table, filled by 'rgst' for every storage kind.
 struct TVxStorageClassData {
@@ -46,6 +49,7 @@ struct TVxStorageClassData {
     TVxStorageAtEndMethod atEnd; // 'stef'
     TVxStorageSizeMethod size;   // 'stsz'
     TVxStorageNameMethod name;   // 'stst'
+    TVxStorageTruncateMethod truncate; // 'sttr'
     TVxUns8 newline;             // 'stnl'
 };
 
@@ -76,6 +80,10 @@ TVxStatus EiStorage_DetachFile(TVxStorageObject storage, TVxFileObject file);
 TVxStatus EiStorage_Open(TVxStorageObject storage, TVxUns32 mode);
 TVxStatus EiStorage_Reopen(TVxStorageObject storage, TVxUns32 mode);
 TVxStatus EiStorage_Close(TVxStorageObject storage);
+// For a storage open for writing: writes out its buffer and ends its medium
+// where the writing stands, so that nothing of an older, longer content,
+// nor of a write that failed and was rewound, is left after it.
+TVxStatus EiStorage_EndHere(TVxStorageObject storage);
 TVxStatus EiStorage_Abandon(TVxStorageObject storage);
 TVxBoolean EiStorage_IsOpen(TVxStorageObject storage);
 TVxStatus EiStorage_Seek(TVxStorageObject storage, TVxUns32 whence, TVxUns32 offset);
