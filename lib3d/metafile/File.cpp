@@ -141,7 +141,7 @@ TVxStatus iFile_Close(TVxFileObject file) {
     TVxStatus status = 1;
     if (data->writer != nullptr) {
         EiFileBusy busy(file);
-        status = EiWriter_Flush(file) && EiToc_WriteTables(file);
+        status = EiWriter_Flush(file) && EiToc_WriteTables(file) && EiToc_ClearWaitingPointers(file);
         // A text file ends with the line end of its last object, not with
         // the indentation of a line that never comes.
         if (status && data->form == kVxFileForm_Text && data->atLineStart)

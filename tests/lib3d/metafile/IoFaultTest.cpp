@@ -312,7 +312,9 @@ TEST_F(IoFaults, AWriteThatFailsHalfWayOverALongerFileLeavesOnlyWhatWasWritten) 
                 *allWritten = true;
                 for (TVxObject object : objects)
                     *allWritten = VxObject_Submit(object, view) == 1 && *allWritten;
-                EXPECT_EQ(VxView_EndWriting(view), kVxViewStatusDone);
+                // A failure shows in the submit or, where the object waited
+                // for the pass to end, in the end of the pass.
+                *allWritten = VxView_EndWriting(view) == kVxViewStatusDone && *allWritten;
                 EXPECT_EQ(VxFile_Close(file), 1);
                 VxObject_Dispose(view);
                 VxObject_Dispose(file);
