@@ -831,10 +831,16 @@ TVxObject iExternal_Read(TVxFileObject file) {
         char* text = nullptr;
         result =
             EiCString_GetString(name, &text) && text != nullptr ? iExternal_Resolve(file, id, text) : nullptr;
-        EiCString_EmptyData(&text);
-        // A name that does not resolve leaves the reference as it was read.
+        // A name that does not resolve (no such file beside this one, a name
+        // that leaves its directory, a chain back to a file being read, or
+        // no directory to look in) reads as nothing. The file it names
+        // cannot be opened: an error that ends the read, so that the reason
+        // reaches the host instead of a skip.
         if (result == nullptr)
-            result = iExternal_Make(id, name, file);
+            EiError_Post(kVxErrorFileCannotOpen,
+                         EiError_Format("External reference to \"%s\" cannot be resolved",
+                                        text != nullptr ? text : ""));
+        EiCString_EmptyData(&text);
     }
     EiObject_Dispose(name);
     return result;

@@ -398,7 +398,7 @@ TEST_F(ExternalReferences, AnObjectMarkedInOneFileIsFetchedFromItWhenAnotherIsRe
     VxObject_Dispose(fetched);
 }
 
-TEST_F(ExternalReferences, NamesThatLeaveTheDirectoryOrNameNoFileStayUnresolved) {
+TEST_F(ExternalReferences, NamesThatLeaveTheDirectoryOrNameNoFileReadAsNothing) {
     // b refers back to a, which refers to b.
     MfBytes back = Be();
     back.Object("cntr",
@@ -417,9 +417,10 @@ TEST_F(ExternalReferences, NamesThatLeaveTheDirectoryOrNameNoFileStayUnresolved)
         if (name != "b.3dmf")
             Put("c.3dmf", ReferenceTo(name));
         ASSERT_NE(OpenPath(directory + (name == "b.3dmf" ? "a.3dmf" : "c.3dmf")), nullptr) << name;
-        TVxObject read = Keep(VxFile_ReadObject(file));
-        ASSERT_NE(read, nullptr) << name;
-        EXPECT_TRUE(EiObject_IsType(read, kEiTypeExternalReference)) << name;
+        EXPECT_EQ(Keep(VxFile_ReadObject(file)), nullptr) << name;
+        TVxError first = kVxErrorNone;
+        VxError_Get(&first);
+        EXPECT_EQ(first, kVxErrorFileCannotOpen) << name;
     }
     std::remove(elsewhere.c_str());
     // A path storage opens only regular files: a FIFO or a directory is refused at once.
@@ -427,8 +428,8 @@ TEST_F(ExternalReferences, NamesThatLeaveTheDirectoryOrNameNoFileStayUnresolved)
     EXPECT_EQ(OpenPath(directory + "sub"), nullptr);
     // Read from memory, a file has no directory to look in.
     ASSERT_NE(Open(ReferenceTo("b.3dmf")), nullptr);
-    TVxObject read = Keep(VxFile_ReadObject(file));
-    EXPECT_TRUE(read != nullptr && EiObject_IsType(read, kEiTypeExternalReference));
+    EXPECT_EQ(Keep(VxFile_ReadObject(file)), nullptr);
+    EXPECT_NE(ErrorText().find("\"b.3dmf\" cannot be resolved"), std::string::npos) << ErrorText();
 }
 
 } // namespace
