@@ -7,7 +7,7 @@
 #include "irplugin/IRRenderer.h"
 #include "irplugin/IRTextureCache.h"
 
-#include "lib3d/metafile/StorageKinds.h"
+#include "lib3d/metafile/VxStorage.h"
 
 #include <memory>
 #include <vector>

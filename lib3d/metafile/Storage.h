@@ -4,6 +4,7 @@
 #pragma once
 
 #include "lib3d/metafile/MfCore.h"
+#include "lib3d/metafile/VxStorage.h"
 
 // The class types of the storage kinds.
 enum : TVxObjectType {
@@ -120,10 +121,3 @@ inline TVxStatus EiStorage_PutByte(TVxStorageObject storage, TVxStorageData* dat
 
 // The type of a storage's class one level below levelClass; 0 when it is of levelClass itself.
 TVxObjectType EiStorage_GetKindBelow(TVxStorageObject storage, ObjectClass* levelClass);
-
-VX_API TVxObjectType VxStorage_GetType(TVxStorageObject storage);
-VX_API TVxStatus VxStorage_GetSize(TVxStorageObject storage, TVxUns32* size);
-VX_API TVxStatus VxStorage_GetData(TVxStorageObject storage, TVxUns32 offset, TVxUns32 count,
-                                   unsigned char* data, TVxUns32* countRead);
-VX_API TVxStatus VxStorage_SetData(TVxStorageObject storage, TVxUns32 offset, TVxUns32 count,
-                                   const unsigned char* data, TVxUns32* countWritten);
