@@ -21,7 +21,11 @@ public:
     virtual void Set(KzCallbackFn function, KzCallbackArg argument);
 
     // Calls the function with (source, argument); nothing without one.
-    void Call(void* source) const;
+    void Call(void* source) const {
+        if (function != nullptr) {
+            function(source, argument);
+        }
+    }
     bool IsSet() const { return function != nullptr; }
     KzCallbackArg Argument() const { return argument; }
     KzCallbackFn Function() const { return function; }

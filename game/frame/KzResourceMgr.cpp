@@ -4,6 +4,7 @@
 #include "game/frame/KzFile.h"
 #include "game/frame/KzGame.h"
 #include "game/frame/KzResourceNames.h"
+#include "game/frame/KzTrace.h"
 #include "platform/files/PlatFileSystem.h"
 
 #include <algorithm>
@@ -56,6 +57,8 @@ void* KzResourceMgr::Load(int type, int32_t number, int32_t* size, KzResourceLim
     KzResourceLocation where;
     if (KzResourceIsNamed(type) || number < 0 || number > kKzResMaxNumber ||
         !packages.Find(type, number, nullptr, where)) {
+        // Traced also where the caller goes on without it.
+        KzTrace("missing %s", dosPath.c_str());
         throw Kz::ResNotFound(dosPath.c_str());
     }
     return Read(where, dosPath, size, limit);
@@ -67,6 +70,7 @@ void* KzResourceMgr::LoadNamed(int type, const char* name, int32_t* size, KzReso
     const std::string dosPath = KzResourceLoosePathNamed(type, lower);
     KzResourceLocation where;
     if (!usable || !KzResourceIsNamed(type) || !packages.Find(type, 0, lower.c_str(), where)) {
+        KzTrace("missing %s", dosPath.c_str());
         throw Kz::ResNotFound(dosPath.c_str());
     }
     return Read(where, dosPath, size, limit);

@@ -47,6 +47,13 @@ public:
     // Moves the level of music channel 0 (effects) or 1 (music and ambience)
     // to level over ms; callers pass 0 for reserved. Speech is never lowered.
     virtual void FadeChannel(int32_t channel, int32_t reserved, double level, int32_t ms);
+    // When the sound plays or waits for its start: replaces its completion
+    // record, services the sound system until the sound has ended (or was
+    // stopped or deleted) and gives the record back when the sound is still
+    // there; 1. Otherwise 0 at once.
+    virtual int32_t WaitForSound(Sound* sound);
+    // Deletes every sound that follows the object.
+    virtual void DeleteSoundsFollowing(const void* object);
 
     // The owner lets go of a sound: its keep byte is cleared, it plays on to
     // its end and is deleted then (at the next service step when it is not
@@ -56,15 +63,8 @@ public:
     // not there. Raises Kz::ResNotFound for a missing sound, Kz::Fatal for a
     // damaged one.
     KzSoundSample* GetSample(int32_t number);
-    // When the sound plays or waits for its start: replaces its completion
-    // record, services the sound system until the sound has ended (or was
-    // stopped or deleted) and gives the record back when the sound is still
-    // there; 1. Otherwise 0 at once.
-    int32_t WaitForSound(Sound* sound);
     int32_t WaitUntilDone(Sound* sound) { return WaitForSound(sound); }
     void SetListenerMatrix(const KzVector& position, const KzMatrix& orientation);
-    // Deletes every sound that follows the object.
-    void DeleteSoundsFollowing(const void* object);
     // The per-frame step: new group volumes from the profile, positions of
     // followed objects, then the ends the mixer marked.
     void Service();

@@ -2,15 +2,6 @@
 
 #include <algorithm>
 
-void KzValueAnimator::Set(double value, double high, double rate, std::uint32_t flags) {
-    this->value = value;
-    low = value;
-    this->high = high;
-    this->rate = rate;
-    this->flags = flags;
-    turned = false;
-}
-
 int KzValueAnimator::Step(double frameTime) {
     if (flags == 0) {
         return 1;

@@ -39,10 +39,22 @@ public:
     virtual ~KzValueAnimator() = default;
 
     // value becomes the current and the low value; rate is per millisecond.
-    void Set(double value, double high, double rate, std::uint32_t flags);
+    // Written here: scene modules call it on animators that are parts of the
+    // engine's objects (a light's brightness, a ripple's radius), where the
+    // call binds to this class itself.
+    void Set(double value, double high, double rate, std::uint32_t flags) {
+        this->value = value;
+        low = value;
+        this->high = high;
+        this->rate = rate;
+        this->flags = flags;
+        turned = false;
+    }
     // Advances by frameTime ms. Returns 0 only when the animator deleted
-    // itself (the object is then gone), else 1.
-    int Step(double frameTime);
+    // itself (the object is then gone), else 1. Virtual, after the
+    // destructor: scene modules step the animators they made through the
+    // engine interface.
+    virtual int Step(double frameTime);
 
     bool IsRunning() const { return flags != 0; }
     double Value() const { return value; }

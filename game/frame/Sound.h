@@ -91,13 +91,14 @@ public:
     // read at every service step until KzSoundMgr::DeleteSoundsFollowing
     // (object), which the object's owner calls before it goes.
     virtual void Follow(const void* object, const KzVector* position);
+    // Slot 24: the channel record, whose keep byte owners set and clear
+    // directly.
+    virtual KzSoundChannel& Channel() const;
 
     // The names other callers use for two of them.
     void SetLoop(int32_t count) { SetLoops(count); }
     void ClearPosition() { SetNonPositional(); }
 
-    // The channel record, whose keep byte owners set and clear directly.
-    KzSoundChannel& Channel() const;
     int32_t ChannelIndex() const { return channel; }
     int32_t Number() const { return number; }
     int32_t Streamed() const { return streamed; }
@@ -107,6 +108,8 @@ private:
     Sound(iNamed, const char* name);
     // Positional at point; source, when given, is read again at every service.
     void Place(const KzVector* point, const void* object, const KzVector* source);
+    // "sound N" in the trace, for a sound of a number that starts.
+    void TraceStart() const;
 
     int32_t channel = -1;
     int32_t number = 0;

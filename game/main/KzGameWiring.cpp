@@ -6,7 +6,7 @@
 #include "game/frame/KzResourceMgr.h"
 #include "game/frame/KzSoundMgr.h"
 #include "game/net/KzNetWiring.h"
-#include "game/rooms/KzRoomsWiring.h"
+#include "game/rooms/host/KzRoomsWiring.h"
 #include "game/scene/KzModelLibrary.h"
 #include "game/scene/KzParticleSystem.h"
 #include "game/scene/KzSpellMgr.h"

@@ -112,7 +112,7 @@ struct KzNetFront {
     std::unique_ptr<KzNetLobbyLink> (*makeLobby)() = nullptr;
 };
 
-class KzNetMgr final {
+class KzNetMgr {
 public:
     static constexpr int32_t kToAll = 0;
     static constexpr int32_t kToHost = 1;
@@ -135,15 +135,22 @@ public:
     virtual int32_t CountPlayersInRoom(int32_t room);
     // Message 24 to the room: a model object's place.
     virtual void SendRoomEffect(KzWorldObject* object);
+    // The record of a player id (the own hero's too), or null.
+    virtual KzPlayerCharacter* FindPlayer(int32_t playerId) const;
 
     KzNetMgr();
-    ~KzNetMgr();
+    // After the operations, so that they keep their slots.
+    virtual ~KzNetMgr();
     KzNetMgr(const KzNetMgr&) = delete;
     KzNetMgr& operator=(const KzNetMgr&) = delete;
 
     bool IsNetworkGame() const { return sessionRunning != 0; }
 
     void BeginSingle(int32_t useCurrentHero);
+    // A network session of this player alone, hosted here without a carrier:
+    // rooms take their network paths, and what is sent to the host or to all
+    // reaches this machine (tests and tvx5 --network-game).
+    void BeginLoneHost();
     void SetHost(int32_t host);
     // 2: the lobby failed (back to start screen 0); 3: a lobby session runs.
     int32_t StartLobbyGame();
@@ -153,7 +160,6 @@ public:
     // The host or join page after hero creation in mode 1 or 2; 0 when none.
     int32_t ShowSessionPage(int32_t mode);
 
-    KzPlayerCharacter* FindPlayer(int32_t playerId) const;
     // Calls body(record) for every player record in list order; the body may
     // remove the record it is given.
     template <typename F> void ForEachPlayer(F&& body) const;

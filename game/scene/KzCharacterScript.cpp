@@ -212,10 +212,12 @@ KzScriptAtom* KzCharacterScript::PushCommandAtRecord(uint32_t cond, intptr_t del
 
 KzScriptAtom* KzCharacterScript::PushCommandValues(uint32_t cond, intptr_t delay, int32_t command,
                                                    double first, double second, int32_t e) {
-    KzScriptAtom* atom = Act(cond, delay, kKzActCommand, 0, command, e, 1);
+    // Action 17 reads the code from value 1 and the argument from value 3;
+    // value 4 = 1 says that the two extra values carry a heading or a point.
+    KzScriptAtom* atom = Act(cond, delay, kKzActCommand, command, 0, e, 1);
     if (atom != nullptr) {
-        atom->work[0] = first;
-        atom->work[1] = second;
+        atom->extra[0] = first;
+        atom->extra[1] = second;
     }
     return atom;
 }
@@ -223,14 +225,15 @@ KzScriptAtom* KzCharacterScript::PushCommandValues(uint32_t cond, intptr_t delay
 KzScriptAtom* KzCharacterScript::PushCommand(uint32_t cond, intptr_t delay, int32_t reference,
                                              int32_t command) {
     // Only a command from 256 up that takes a location resolves the
-    // reference as one.
+    // reference as one; it then goes to the point (code in value 4).
     if (command >= kFirstLocationCommand && KzCommandTakesLocation(command)) {
         KzLocation where;
         if (gKzRegionManager != nullptr && gKzRegionManager->GetLocation(reference, where)) {
             return ActAt(cond, delay, kKzActCommand, &where.position, command);
         }
     }
-    return Act(cond, delay, kKzActCommand, reference, command);
+    // Otherwise the reference is the command's argument.
+    return Act(cond, delay, kKzActCommand, command, 0, reference);
 }
 
 KzScriptAtom* KzCharacterScript::PushAction18(uint32_t cond, intptr_t delay, int32_t c) {

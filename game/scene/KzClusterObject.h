@@ -30,11 +30,14 @@ public:
     bool Update() override;
     void Draw() override;
 
+    // The operations scene modules call, in slot order after the model
+    // object's.
     // Visible now, hidden after onMs and shown after offMs in turn; onMs 0
     // stops blinking (shown); a negative onMs hides it.
-    void SetBlink(int32_t onMs, int32_t offMs);
+    virtual void SetBlink(int32_t onMs, int32_t offMs);
     // Stores the values, marks the cluster running and notes the game clock.
-    void Start(int32_t a, int32_t b, int32_t c);
+    virtual void Start(int32_t a, int32_t b, int32_t c);
+
     bool Visible() const { return blinkShown != 0; }
 
     int32_t v = 0;

@@ -45,6 +45,19 @@ public:
     KzActorGlowEffect(KzCharacter* actor, const KzVector& colour, int32_t lifetime);
 };
 
+// A spell's lasting effect on a character (KzCharacter::SetSpellEffect): a
+// glow in the spell's colour until the effect is ended.
+class KzSpellGlowEffect : public KzActorGlowEffect {
+public:
+    KzSpellGlowEffect(KzCharacter* actor, int32_t spell, const KzVector& colour)
+        : KzActorGlowEffect(actor, colour, 0), spell(spell) {}
+
+    // Still shown (not fading out after End).
+    bool Lasting() const { return forever != 0; }
+
+    int32_t spell;
+};
+
 // Droplets of a colour falling about the hero's character for a lifetime
 // (0 or less: until deleted), a particle for every 5 ms of frame time.
 class KzObjectEmitterEffect : public KzEffect {

@@ -152,39 +152,6 @@ void KzModelInstance::SetFrame(int32_t n) {
     frame = n;
 }
 
-KzMeshPart* KzModelInstance::FindPart(int32_t partId) const {
-    for (KzListNode* node = parts.First(); node != nullptr; node = node->Next()) {
-        auto* part = static_cast<KzMeshPart*>(node);
-        if (part->PartId() == partId) {
-            return part;
-        }
-    }
-    return nullptr;
-}
-
-bool KzModelInstance::IsPartShown(int32_t partId) const {
-    const KzMeshPart* part = FindPart(partId);
-    return part != nullptr && part->showCount > 0;
-}
-
-void KzModelInstance::SetPartShowCount(int32_t partId, int32_t count) {
-    if (KzMeshPart* part = FindPart(partId)) {
-        part->showCount = count;
-    }
-}
-
-void KzModelInstance::HidePart(int32_t partId) {
-    if (KzMeshPart* part = FindPart(partId)) {
-        part->showCount = iStep(part->showCount, -1);
-    }
-}
-
-void KzModelInstance::ShowPart(int32_t partId) {
-    if (KzMeshPart* part = FindPart(partId)) {
-        part->showCount = iStep(part->showCount, 1);
-    }
-}
-
 void KzModelInstance::SetAllShowCounts(int32_t count) {
     KzForEachPart(*this, [count](KzMeshPart* part) { part->showCount = count; });
 }

@@ -111,12 +111,39 @@ public:
     // is not drawn. Nothing without an animation.
     void SetFrame(int32_t n);
 
-    KzMeshPart* FindPart(int32_t partId) const;
-    bool IsPartShown(int32_t partId) const;
+    // Scene modules reach the parts through these, so they are written
+    // here over the parts list.
+    KzMeshPart* FindPart(int32_t partId) const {
+        for (KzListNode* node = parts.First(); node != nullptr; node = node->Next()) {
+            auto* part = static_cast<KzMeshPart*>(node);
+            if (part->PartId() == partId) {
+                return part;
+            }
+        }
+        return nullptr;
+    }
+    bool IsPartShown(int32_t partId) const {
+        const KzMeshPart* part = FindPart(partId);
+        return part != nullptr && part->showCount > 0;
+    }
     // Each acts on the first part with the id; nothing when there is none.
-    void SetPartShowCount(int32_t partId, int32_t count);
-    void HidePart(int32_t partId);
-    void ShowPart(int32_t partId);
+    // Hide and Show lower and raise its show count (held within the int32
+    // range).
+    void SetPartShowCount(int32_t partId, int32_t count) {
+        if (KzMeshPart* part = FindPart(partId)) {
+            part->showCount = count;
+        }
+    }
+    void HidePart(int32_t partId) {
+        if (KzMeshPart* part = FindPart(partId); part != nullptr && part->showCount > INT32_MIN) {
+            --part->showCount;
+        }
+    }
+    void ShowPart(int32_t partId) {
+        if (KzMeshPart* part = FindPart(partId); part != nullptr && part->showCount < INT32_MAX) {
+            ++part->showCount;
+        }
+    }
     void SetAllShowCounts(int32_t count);
     void HideAll();
     void ShowAll();

@@ -7,8 +7,8 @@
 // frame against the depth map; Clear (the room teardown) frees them all.
 //
 // Scene modules call the emitters by slot through the pointer the engine
-// interface hands them, so the 37 virtual operations keep their order, and
-// the class has no virtual destructor (its destructor is not in the table).
+// interface hands them, so the 37 virtual operations keep their order; the
+// virtual destructor is declared after them, so that they keep their slots.
 // They read and write the KzParticle fields directly.
 //
 // An effect that rewrites one record every frame holds it through a
@@ -84,14 +84,13 @@ private:
     uint32_t serial = 0;
 };
 
-class KzParticleSystem final {
+class KzParticleSystem {
 public:
     static constexpr int32_t kCount = 1024;
     // Nearer than this in camera space a particle is not shown.
     static constexpr double kNearLimit = 5.0; // the same as kKzNearLimit
 
     KzParticleSystem();
-    ~KzParticleSystem();
     KzParticleSystem(const KzParticleSystem&) = delete;
     KzParticleSystem& operator=(const KzParticleSystem&) = delete;
 
@@ -158,6 +157,7 @@ public:
                                    int32_t amount);                                                // 34
     virtual int32_t EmitDroplets(const KzVector* position, const KzVector* color, int32_t amount); // 35
     virtual int32_t EmitRedSpatter(const KzVector* position);                                      // 36
+    virtual ~KzParticleSystem();
 
     // The names the rooms use for some of the emitters above.
     int32_t Burst(const KzVector* position, const KzVector* color, double power, int32_t amount) {

@@ -41,8 +41,7 @@ void KzSceneWorldModel::Update() {
 
 KzSceneModel* KzSceneModelOf(void* worldObject) {
     auto* object = dynamic_cast<KzModelObject*>(static_cast<KzWorldObject*>(worldObject));
-    auto* ours = object != nullptr ? dynamic_cast<KzSceneWorldModel*>(object->model) : nullptr;
-    return ours != nullptr ? &ours->Scene() : nullptr;
+    return object != nullptr ? object->SceneModel() : nullptr;
 }
 
 namespace {

@@ -105,6 +105,19 @@ constexpr int32_t kLightsFound = 60046;
 constexpr int32_t kNoLights = 60875;
 constexpr int32_t kExplosionSound = 60500;
 
+// The glow of a spell's lasting effect on a character, while it lasts.
+KzSpellGlowEffect* iSpellGlow(const KzCharacter* character, int32_t spell) {
+    KzSpellGlowEffect* found = nullptr;
+    KzForEach<KzEffect>(gKzSpellMgr->effects, [&](KzEffect* effect) {
+        auto* glow = dynamic_cast<KzSpellGlowEffect*>(effect);
+        if (found == nullptr && glow != nullptr && glow->Key() == character && glow->spell == spell &&
+            glow->Lasting()) {
+            found = glow;
+        }
+    });
+    return found;
+}
+
 int32_t iCurrentRoom() {
     return gKzGame != nullptr && gKzGame->roomHost != nullptr ? gKzGame->roomHost->room : -1;
 }
@@ -296,6 +309,20 @@ void KzSpellMgr::ActorBurst(KzCharacter* actor, const KzVector& colour) {
     }
 }
 
+void KzShowSpellEffect(KzCharacter* character, int32_t spell, int32_t on) {
+    if (gKzSpellMgr == nullptr || character == nullptr || spell < KzSpellMgr::kFirstSpell ||
+        spell > KzSpellMgr::kLastSpell) {
+        return;
+    }
+    KzSpellGlowEffect* shown = iSpellGlow(character, spell);
+    if (on != 0 && shown == nullptr) {
+        const KzVector& colour = kSpells[spell - KzSpellMgr::kFirstSpell].colour;
+        gKzSpellMgr->AddEffect(new KzSpellGlowEffect(character, spell, colour));
+    } else if (on == 0 && shown != nullptr) {
+        shown->End(KzObjectGlowEffect::kFadeMs);
+    }
+}
+
 KzCastEffect* KzSpellMgr::BeginCast(KzCharacter* actor, const KzVector& first, const KzVector& second,
                                     int32_t style, double value) {
     if (actor == nullptr) {
@@ -303,6 +330,7 @@ KzCastEffect* KzSpellMgr::BeginCast(KzCharacter* actor, const KzVector& first, c
     }
     auto* cast = new KzCastEffect(actor, first, second, style, value);
     AddEffect(cast);
+    actor->PlayAnimation(kCastAnimation, 0);
     if (auto* player = dynamic_cast<KzPlayerCharacter*>(actor)) {
         delete static_cast<KzEffect*>(player->attachedEffect);
         player->attachedEffect = cast;
@@ -490,6 +518,37 @@ uint32_t iFollowGlowAction(KzScriptAtom& atom) {
     return static_cast<uint32_t>(life);
 }
 
+// 36: target the object; v1-v3 the colour, v4 the ms: a glow round it for
+// that long; the atom waits it out.
+uint32_t iObjectGlowAction(KzScriptAtom& atom) {
+    auto* object = static_cast<KzWorldObject*>(atom.target.p);
+    const KzVector colour{atom.value[0].d, atom.value[1].d, atom.value[2].d};
+    const int32_t life = atom.value[3].i;
+    if (gKzSpellMgr == nullptr || object == nullptr || life <= 0 || !iFinite(colour)) {
+        return kKzAtomDone;
+    }
+    gKzSpellMgr->AddEffect(new KzObjectGlowEffect(object, colour, life));
+    return static_cast<uint32_t>(life);
+}
+
+// 84: v1-v3 the point, v4 the kind, extra 1 the speed in units per 100 ms:
+// the cast line from the hero's hand toward the point (AddEndLineEffect
+// drops it); the atom runs until the line has reached it.
+uint32_t iProjectileAction(KzScriptAtom& atom) {
+    const KzVector to{atom.value[0].d, atom.value[1].d, atom.value[2].d};
+    KzCharacter* hero = gKzGame != nullptr ? gKzGame->hero : nullptr;
+    if (gKzSpellMgr == nullptr || hero == nullptr || !iFinite(to)) {
+        return kKzAtomDone;
+    }
+    if (atom.state != kKzAtomRunning) {
+        const KzVector from = hero->position.Add({0.0, 0.0, 3.5});
+        gKzSpellMgr->SendCastStart(from, to, atom.value[3].i, atom.extra[0]);
+        const double perMs = atom.extra[0] / 100.0;
+        atom.work[0] = perMs > 0.0 && std::isfinite(perMs) ? to.Subtract(from).Length() / perMs : 0.0;
+    }
+    return atom.t >= atom.work[0] ? kKzAtomDone : kKzAtomRunning;
+}
+
 // 96: target the first point, v1 the second, v2 the style, v3 the value;
 // 73: from the hero's middle; 74 drops the line.
 uint32_t iLineAction(KzScriptAtom& atom) {
@@ -526,4 +585,6 @@ void KzInstallSpellActions() {
     KzScriptAtom::SetAction(kKzActLineEffect, iLineAction);
     KzScriptAtom::SetAction(kKzActLineEffectB, iLineAction);
     KzScriptAtom::SetAction(kKzActEndLineEffect, iEndLineAction);
+    KzScriptAtom::SetAction(kKzActObjectGlow, iObjectGlowAction);
+    KzScriptAtom::SetAction(kKzActProjectile, iProjectileAction);
 }

@@ -5,6 +5,7 @@
 #include "game/frame/Sound.h"
 #include "game/scene/KzEffect.h"
 #include "game/net/KzNetMgr.h"
+#include "game/world/KzCharacter.h"
 #include "game/world/KzRoomHost.h"
 
 KzSpellMgr* gKzSpellMgr = nullptr;
@@ -206,6 +207,7 @@ void iCastDrop(int32_t sender, const uint8_t* message, int32_t length) {
 
 void KzCreateSpellMgr(KzGame&) {
     gKzSpellMgr = new KzSpellMgr();
+    gKzShowSpellEffect = KzShowSpellEffect;
     if (gKzNetMgr != nullptr) {
         gKzNetMgr->SetReceiver(kKzMsgCast, iCast);
         gKzNetMgr->SetReceiver(kKzMsgThrow, iThrow);
@@ -220,6 +222,7 @@ void KzDestroySpellMgr(KzGame&) {
             gKzNetMgr->SetReceiver(type, nullptr);
         }
     }
+    gKzShowSpellEffect = nullptr;
     delete gKzSpellMgr;
     gKzSpellMgr = nullptr;
 }

@@ -47,6 +47,8 @@ public:
     // Spell and item numbers in messages 20 and 21 travel as the number
     // less this, in 16 bits.
     static constexpr int32_t kMessageBase = 101000;
+    // The animation an actor plays as its cast line goes out.
+    static constexpr int32_t kCastAnimation = 56;
 
     KzSpellMgr();
     KzSpellMgr(const KzSpellMgr&) = delete;
@@ -82,37 +84,40 @@ public:
     void ReceiveCastStart(int32_t sender, const uint8_t* message, int32_t length);
     void ReceiveCastDrop(int32_t sender, const uint8_t* message, int32_t length);
 
+    // The operations scene modules call, in slot order after the first
+    // four.
     // The cast line (rope, climbing line or beam, styles 0-3) of the hero
     // between two points, shown to the players in the room: message 22;
     // message 23 drops it.
-    void SendCastStart(const KzVector& first, const KzVector& second, int32_t style, double value);
+    virtual void SendCastStart(const KzVector& first, const KzVector& second, int32_t style, double value);
+    virtual void SendCastDrop();
+    // Starts an actor's cast line and its casting animation (animation
+    // kCastAnimation); for a player's hero the line becomes its attached
+    // effect in place of the one before. Null without an actor.
+    virtual KzCastEffect* BeginCast(KzCharacter* actor, const KzVector& first, const KzVector& second,
+                                    int32_t style, double value);
+    // An explosion: particles, a shake of the view, a light and sound 60500.
+    virtual void Explosion(const KzVector& position, const KzVector& colour);
+    // A short bright light at a point.
+    virtual void FlashAt(const KzVector& position);
+    // A burst of particles of a colour at a point.
+    virtual void FlashBurst(const KzVector& point, const KzVector& colour);
+    // Light drawn into an actor from all round.
+    virtual void ActorBurst(KzCharacter* actor, const KzVector& colour);
+    // Deletes the effects keyed to the object (an effect whose own update is
+    // running goes as soon as that returns).
+    virtual void RemoveByKey(const KzWorldObject* key);
+
     void SendCastBetween(const KzVector& from, const KzVector& to, int32_t kind, double strength) {
         SendCastStart(from, to, kind, strength);
     }
-    void SendCastDrop();
     void SendCastEnd() { SendCastDrop(); }
-    // Starts an actor's cast line: for a player's hero it becomes its
-    // attached effect in place of the one before. Null without an actor.
-    KzCastEffect* BeginCast(KzCharacter* actor, const KzVector& first, const KzVector& second, int32_t style,
-                            double value);
-
-    // An explosion: particles, a shake of the view, a light and sound 60500.
-    void Explosion(const KzVector& position, const KzVector& colour);
-    // A short bright light at a point.
-    void FlashAt(const KzVector& position);
-    // A burst of particles of a colour at a point.
-    void FlashBurst(const KzVector& point, const KzVector& colour);
-    // Light drawn into an actor from all round.
-    void ActorBurst(KzCharacter* actor, const KzVector& colour);
 
     // Links an effect into the main list (at its end) or the second list (by
     // its layer, after those of the same layer); the list owns it from then
     // on. Null is passed through.
     KzEffect* AddEffect(KzEffect* effect);
     KzEffect* AddUnderlay(KzEffect* effect);
-    // Deletes the effects keyed to the object (an effect whose own update is
-    // running goes as soon as that returns).
-    void RemoveByKey(const KzWorldObject* key);
     // Once a frame: every effect of both lists; an effect whose Update
     // answers false, or whose object has gone, is deleted.
     void UpdateEffects();
@@ -169,6 +174,11 @@ private:
 
 // The game's spell manager while it exists.
 extern KzSpellMgr* gKzSpellMgr;
+
+// What KzCharacter::SetSpellEffect shows while the spell manager exists: on,
+// a glow of the spell's colour on the character (one at a time); off, that
+// glow fades out.
+void KzShowSpellEffect(KzCharacter* character, int32_t spell, int32_t on);
 
 void KzCreateSpellMgr(KzGame& game);
 void KzDestroySpellMgr(KzGame& game);

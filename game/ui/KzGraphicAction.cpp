@@ -3,6 +3,8 @@
 #include "game/ui/KzGraphic.h"
 #include "game/world/KzScriptAtom.h"
 
+#include <algorithm>
+
 namespace {
 
 uint32_t iAnimateGraphic(KzScriptAtom& atom) {
@@ -30,6 +32,21 @@ void iCancelAnimateGraphic(KzScriptAtom& atom) {
     }
 }
 
+// Target: the graphic; values 1 and 2 the first and last frame it plays,
+// kept within its frames.
+uint32_t iFrameRange(KzScriptAtom& atom) {
+    auto* graphic = static_cast<KzGraphic*>(atom.target.p);
+    const int32_t frames = graphic != nullptr ? graphic->FrameCount() : 0;
+    if (frames <= 0) {
+        return kKzAtomDone;
+    }
+    const int32_t first = std::clamp(atom.value[0].i, 0, frames - 1);
+    const int32_t last = std::clamp(atom.value[1].i, first, frames - 1);
+    graphic->loopStart = first << 16;
+    graphic->loopEnd = (last + 1) << 16;
+    return kKzAtomDone;
+}
+
 } // namespace
 
 void KzGraphicAnimationDone(void* graphic, KzCallbackArg atom) {
@@ -40,4 +57,5 @@ void KzGraphicAnimationDone(void* graphic, KzCallbackArg atom) {
 void KzInstallGraphicActions() {
     KzScriptAtom::SetAction(kKzActAnimateGraphic, iAnimateGraphic);
     KzScriptAtom::SetCancel(kKzActAnimateGraphic, iCancelAnimateGraphic);
+    KzScriptAtom::SetAction(kKzActFrameRange, iFrameRange);
 }

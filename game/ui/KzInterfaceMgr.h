@@ -17,6 +17,7 @@
 #include "game/frame/KzRect.h"
 #include "game/frame/KzValueAnimator.h"
 #include "game/frame/KzVector.h"
+#include "game/ui/KzPageTrace.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -173,6 +174,8 @@ public:
     void EraseCursorItem();
     // The end callback of both inventory icons.
     static void OpenInventoryCallback(void* icon, intptr_t argument);
+    // The game's inventory key: what a click on the inventory icon does.
+    void InventoryKey() { InventoryIconClick(); }
 
     // Speech.
     // Stops what is being said (keep: the player's skip, which lets a group
@@ -269,6 +272,8 @@ public:
     int32_t compassShown = 1; // over the view in layout B
     int32_t quickSlotsFrozen = 0;
     // Set by the rooms: 0 before a scene, 1 after it (script action 71).
+    // While it is 0 the view shows the busy cursor; every new room starts
+    // with 1, so a scene cut short by a room change leaves no busy cursor.
     int32_t sceneWord = 1;
     // The current view's camera angle, added to the hero's heading for the
     // compass (the room view sets it).
@@ -342,6 +347,7 @@ private:
 
     int32_t lastCompassFrame = -1;
     KzSpeechSlots engineSpeech;
+    KzPageTrace pageTrace;
 };
 
 // The interface manager while it exists.

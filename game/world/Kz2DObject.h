@@ -26,13 +26,16 @@ public:
     // Steps the shown frame toward the target by the frame time.
     bool Update() override;
 
+    // The operations scene modules call, in slot order after the world
+    // object's.
     // 0x7FFF plays continuously, -1 shows the last frame, any other value
     // animates to that frame and stops (doors: -1 opens, 0 closes).
-    void SetFrame(int32_t frame);
+    virtual void SetFrame(int32_t frame);
     // The same, with a sound at the object's position after delay ms.
-    void SetFrameWithSound(int32_t frame, int32_t sound, int32_t delay);
-    void SetState(int32_t n);
-    void SetStateWithSound(int32_t n, int32_t sound, int32_t delay);
+    virtual void SetFrameWithSound(int32_t frame, int32_t sound, int32_t delay);
+    virtual void SetState(int32_t n);
+    virtual void SetStateWithSound(int32_t n, int32_t sound, int32_t delay);
+
     void SetTargetFrame(int32_t frame) { SetFrame(frame); }
     void SetTargetFrameWithSound(int32_t frame, int32_t sound, int32_t delay) {
         SetFrameWithSound(frame, sound, delay);

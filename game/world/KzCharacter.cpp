@@ -13,7 +13,9 @@
 #include "game/world/KzWorldHost.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -689,7 +691,45 @@ void KzCharacter::AddParticleHit(int32_t amount, const double direction[2], int3
     }
 }
 
-void KzCharacter::SetSpellEffect(int32_t, int32_t) {}
+void KzCharacter::SetSpellEffect(int32_t spell, int32_t on) {
+    if (KzSpellEffectBit(spell) >= 0 && gKzShowSpellEffect != nullptr) {
+        gKzShowSpellEffect(this, spell, on != 0 ? 1 : 0);
+    }
+}
+
+void KzCharacter::SendPropertyValue(int32_t code, int32_t value) {
+    SendProperty(code, value);
+}
+
+namespace {
+
+// The spells whose effect lasts on the character they were cast on, each
+// with its bit of the effect mask (its place here): the timed spells and
+// the protection. Spells that act at once, and ids that are no spell, have
+// none.
+constexpr int32_t kLastingEffects[] = {101508, 101509, 101510, 101512, 101513, 101514, 101515,
+                                       101516, 101517, 101518, 101521, 101524, 101527};
+static_assert(std::size(kLastingEffects) <= 32, "one bit each in the 32-bit mask");
+
+} // namespace
+
+int32_t KzSpellEffectBit(int32_t spell) {
+    for (size_t i = 0; i < std::size(kLastingEffects); ++i) {
+        if (kLastingEffects[i] == spell) {
+            return static_cast<int32_t>(i);
+        }
+    }
+    return -1;
+}
+
+const int32_t* KzSpellsWithEffects(int32_t* count) {
+    if (count != nullptr) {
+        *count = static_cast<int32_t>(std::size(kLastingEffects));
+    }
+    return kLastingEffects;
+}
+
+void (*gKzShowSpellEffect)(KzCharacter* character, int32_t spell, int32_t on) = nullptr;
 
 void KzCharacter::BeginTalking() {
     if (host != nullptr && ++talking == 1 && RunningCommand() < 0) {
@@ -715,6 +755,17 @@ void KzCharacter::OnDeath() {
 void KzCharacter::Listener::OnFrameCommand(int32_t, const KzFrameCommand& command) {
     if (command.kind == kKzFrameHit) {
         owner.OnHitFrame();
+    }
+}
+
+void KzCompleteAttack(KzAttackRecord& attack, KzCharacter& attacker) {
+    static constexpr int32_t kStrength = 0;
+    static constexpr int32_t kBlowWord = 10000;
+    attack.attacker = &attacker;
+    attack.third = kBlowWord;
+    if (const KzStats* stats = attacker.GetStats()) {
+        attack.strength = static_cast<int32_t>(std::clamp<int64_t>(
+            int64_t{attack.strength} + stats->GetStat(kStrength) / 10, INT32_MIN, INT32_MAX));
     }
 }
 

@@ -177,18 +177,11 @@ public:
     KZ_CHARACTER_SLOT(65)
     KZ_CHARACTER_SLOT(66)
 
-    // Shorthands of the commands.
+    // Shorthands of the commands (the operations themselves follow the
+    // slots above, at the end of the class).
     double GapTo(const KzCharacter& other) const { return DistanceBetween(other); }
-    int32_t FaceTarget(KzWorldObject* object);
     int32_t FaceCharacter(KzWorldObject* object) { return FaceTarget(object); }
-    int32_t MoveTo(int32_t entry);
-    int32_t Approach(KzWorldObject* other);
-    int32_t FaceLocation(int32_t entry, int32_t back);
-    void PlaceAt(int32_t entry, int32_t turnAround);
     void PlaceAtEntryPoint(int32_t entry, int32_t turnAround) { PlaceAt(entry, turnAround); }
-    void SetPosition(const KzLocation& location, int32_t raised);
-    // Hands a low command to the motion controller at once.
-    int32_t ExecuteLowCommand(const KzCommand& command);
     int32_t Notify(int32_t code, KzRoomEvent* event) { return CommandFilter(code, event); }
     int32_t HandleEvent(int32_t type, KzRoomEvent* event) { return CommandFilter(type, event); }
     // Sets the running command's priority.
@@ -198,17 +191,7 @@ public:
     int32_t CommandSerial() const { return running.serial; }
     int32_t RunningCommand() const { return running.command.code; }
 
-    // 1 when the character perceives the target within the range: in front
-    // of it (flags bit 0 asks for any direction), nothing but regions in
-    // between, and the target shown.
-    int32_t CanSee(const KzWorldObject* target, int32_t flags, double range) const;
-
-    // Attacks. ReceiveAttack: non-zero when the attack was taken; TakeHit:
-    // the health left.
-    int32_t ReceiveAttack(KzAttackRecord& attack, int32_t value);
-    int32_t TakeHit(KzAttackRecord& attack, int32_t reaction);
     void AddParticleHit(int32_t amount, const double direction[2], int32_t kind);
-    void SetSpellEffect(int32_t spell, int32_t on);
     void BeginTalking();
     void EndTalking();
 
@@ -219,11 +202,10 @@ public:
     void SetIgnoreSoftBlocks(int32_t v) { SendProperty1(v); }
     void SetTeam(int32_t v) { SendProperty2(v); }
     void SetMotionState(int32_t motion) { SetMotion(motion); }
-    void SetCombatMode(int32_t mode) { SendProperty(kKzPropCombatMode, mode); }
-    void SendProperty17(int32_t v) { SendProperty(kKzPropCombatMode, v); }
-    void SetAttackPattern(int32_t a, int32_t b, int32_t c);
+    void SetCombatMode(int32_t mode) { SendPropertyValue(kKzPropCombatMode, mode); }
+    void SendProperty17(int32_t v) { SendPropertyValue(kKzPropCombatMode, v); }
     void SendProperty7(int32_t a, int32_t b, int32_t c) { SetAttackPattern(a, b, c); }
-    void SetObstacle(int32_t v) { SendProperty(kKzPropObstacle, v); }
+    void SetObstacle(int32_t v) { SendPropertyValue(kKzPropObstacle, v); }
     void SetIdleTiming(int32_t ms) { motion.idleCountdown = motion.idleReload = ms < 0 ? 0 : ms; }
     void SetSide(int32_t v) { side = v; }
     void SetTalkTopic(KzMessageTree* tree, int32_t noun) { SetMessageTree(tree, noun); }
@@ -281,6 +263,38 @@ protected:
     virtual void Idle(double ms) { (void)ms; }
     // A command program has ended (after its completion record ran).
     virtual void OnCommandEnd(int32_t code) { (void)code; }
+
+public:
+    // The operations scene modules call beyond the slots above, in slot
+    // order after them.
+    // Command 270 toward the object (0: the target).
+    virtual int32_t FaceTarget(KzWorldObject* object);
+    // Command 256 to the entry point's position.
+    virtual int32_t MoveTo(int32_t entry);
+    // Command 261 toward the other.
+    virtual int32_t Approach(KzWorldObject* other);
+    // Command 269 toward the entry point's position (plus pi with back).
+    virtual int32_t FaceLocation(int32_t entry, int32_t back);
+    // Placed at once at the entry point (turned round with the flag).
+    virtual void PlaceAt(int32_t entry, int32_t turnAround);
+    virtual void SetPosition(const KzLocation& location, int32_t raised);
+    // Hands a low command to the motion controller at once.
+    virtual int32_t ExecuteLowCommand(const KzCommand& command);
+    // 1 when the character perceives the target within the range: in front
+    // of it (flags bit 0 asks for any direction), nothing but regions in
+    // between, and the target shown.
+    virtual int32_t CanSee(const KzWorldObject* target, int32_t flags, double range) const;
+    // Attacks. ReceiveAttack: non-zero when the attack was taken; TakeHit:
+    // the health left.
+    virtual int32_t ReceiveAttack(KzAttackRecord& attack, int32_t value);
+    virtual int32_t TakeHit(KzAttackRecord& attack, int32_t reaction);
+    // Shows (on) or ends the lasting effect of a spell on the character:
+    // spells without one (KzSpellEffectBit) change nothing.
+    virtual void SetSpellEffect(int32_t spell, int32_t on);
+    // Replicated property 7.
+    virtual void SetAttackPattern(int32_t a, int32_t b, int32_t c);
+    // A replicated property of one 32-bit value (as SendProperty).
+    virtual void SendPropertyValue(int32_t code, int32_t value);
 
 private:
     struct Running {
@@ -344,6 +358,12 @@ struct KzAttackOutcome {
 // hero), and at 0 health the dying command.
 KzAttackOutcome DeliverAttack(KzCharacter& target, KzAttackRecord& attack, int32_t value);
 
+// Completes an attack record from its attacker's statistics, as a blow is:
+// the attacker's strength (statistic 0) adds a tenth of itself to the
+// strength, and the record carries the attacker and the third word of a
+// blow (10000). An attacker without statistics adds nothing.
+void KzCompleteAttack(KzAttackRecord& attack, KzCharacter& attacker);
+
 // While the hero's second hold counter is above 0 characters make no idle
 // variations and the attack countdowns of the others do not run.
 bool KzHeroHolds();
@@ -351,3 +371,12 @@ bool KzHeroHolds();
 // A resolved location of an entry point of the current room's map; false
 // when there is no such entry.
 bool KzResolveEntry(int32_t entry, KzLocation& out);
+
+// The bit of a spell's lasting effect on a character in an effect mask (the
+// players' replicated property 256), or -1 for a spell that leaves none.
+int32_t KzSpellEffectBit(int32_t spell);
+// The spells that have such a bit, in bit order, and how many there are.
+const int32_t* KzSpellsWithEffects(int32_t* count);
+// Shows (on) or ends the visible effect of a spell on a character; the
+// spell manager sets it while it exists (no effect is shown without one).
+extern void (*gKzShowSpellEffect)(KzCharacter* character, int32_t spell, int32_t on);

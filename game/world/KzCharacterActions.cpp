@@ -40,11 +40,48 @@ intptr_t Address(const void* p) {
     return reinterpret_cast<intptr_t>(p);
 }
 
+// v1 the animation with its parameter in the high half; or, as the
+// character scripts push it, v1 the animation and v2 the parameter.
 uint32_t Animate(KzScriptAtom& atom) {
-    return Command(atom, Character(atom.target.p), KzCommand{27, atom.value[0].i, 0, nullptr});
+    const int32_t param = atom.value[1].i;
+    const int32_t argument = param != 0
+                                 ? static_cast<int32_t>((static_cast<uint32_t>(atom.value[0].i) & 0xFFFF) |
+                                                        static_cast<uint32_t>(param) << 16)
+                                 : atom.value[0].i;
+    return Command(atom, Character(atom.target.p), KzCommand{27, argument, 0, nullptr});
 }
 
+// The point an atom carries (values 1-3) as a location: the region of value
+// 4, looked up at the point when below 0, and the heading from the
+// character toward it. False for a point that is not a number.
+bool PointLocation(const KzScriptAtom& atom, const KzCharacter& ch, int32_t region, KzLocation& out) {
+    out.position = KzVector{atom.value[0].d, atom.value[1].d, atom.value[2].d};
+    if (!std::isfinite(out.position.x) || !std::isfinite(out.position.y) || !std::isfinite(out.position.z)) {
+        return false;
+    }
+    out.region = region;
+    if (out.region < 0 && gKzRegionManager != nullptr) {
+        out.region = gKzRegionManager->FindRegion(out.position, -ch.partner);
+    }
+    out.heading = ch.HeadingTo(out.position);
+    return true;
+}
+
+// A location command to the atom's point; waits.
+uint32_t CommandToPoint(KzScriptAtom& atom, int32_t code, int32_t region) {
+    KzCharacter* ch = Character(atom.target.p);
+    KzLocation where;
+    if (ch == nullptr || (atom.state != kKzAtomRunning && !PointLocation(atom, *ch, region, where))) {
+        return kKzAtomDone;
+    }
+    return Command(atom, ch, KzCommand{code, 0, Address(&where), nullptr});
+}
+
+// Command 260 to an entry point (v1) or to a point (the region looked up).
 uint32_t WalkToEntryPosition(KzScriptAtom& atom) {
+    if (atom.atPoint) {
+        return CommandToPoint(atom, kKzCmdWalkTo, -1);
+    }
     return Command(atom, Character(atom.target.p), KzCommand{kKzCmdWalkTo, atom.value[0].i, 0, nullptr});
 }
 
@@ -58,7 +95,11 @@ uint32_t WalkToEntryPoint(KzScriptAtom& atom) {
                    KzCommand{kKzCmdWalkToEntry, atom.value[0].i, atom.value[1].i != 0 ? 1 : 0, nullptr});
 }
 
+// Command 256 to an entry point (v1) or to a point in the region of v4.
 uint32_t GoToEntry(KzScriptAtom& atom) {
+    if (atom.atPoint) {
+        return CommandToPoint(atom, kKzCmdWalkToFacing, atom.value[3].i);
+    }
     return Command(atom, Character(atom.target.p),
                    KzCommand{kKzCmdWalkToFacing, atom.value[0].i, 0, nullptr});
 }
@@ -99,13 +140,46 @@ uint32_t Stop(KzScriptAtom& atom) {
     return kKzAtomDone;
 }
 
-// Value 2 is an object: commands that take a location go to where it stands.
+// Any command. v1 the code, v2 an object, v3 the command's argument:
+// commands that take a location go to where the object stands (or, without
+// an object, to the entry point of the argument). With v4 1 the atom's two
+// extra values are the heading of a turn or the point (x, y, at the
+// character's height) of a location command. At a point (values 1-3), v4
+// is the code and the region is looked up there.
 uint32_t AnyCommand(KzScriptAtom& atom) {
+    if (atom.atPoint) {
+        const int32_t code = atom.value[3].i;
+        if (KzCommandTakesLocation(code)) {
+            return CommandToPoint(atom, code, -1);
+        }
+        return Command(atom, Character(atom.target.p), KzCommand{code, 0, 0, nullptr});
+    }
     const int32_t code = atom.value[0].i;
+    const int32_t argument = atom.value[2].i;
     auto* object = static_cast<KzWorldObject*>(atom.value[1].p);
     KzLocation where;
     intptr_t extra = Address(object);
-    if (KzCommandTakesLocation(code)) {
+    KzCharacter* ch = Character(atom.target.p);
+    if (atom.value[3].i == 1 && ch != nullptr) {
+        // The extra values, copied so that the command reads them at once.
+        const double first = atom.extra[0];
+        if (code == kKzCmdTurnTo) {
+            return Command(atom, ch, KzCommand{code, argument, Address(&first), nullptr});
+        }
+        if (KzCommandTakesLocation(code)) {
+            where.position = KzVector{atom.extra[0], atom.extra[1], ch->position.z};
+            if (!std::isfinite(where.position.x) || !std::isfinite(where.position.y)) {
+                return kKzAtomDone;
+            }
+            where.region =
+                gKzRegionManager != nullptr ? gKzRegionManager->FindRegion(where.position, -ch->partner) : -1;
+            where.heading = ch->HeadingTo(where.position);
+            return Command(atom, ch, KzCommand{code, argument, Address(&where), nullptr});
+        }
+        extra = 0;
+    } else if (KzCommandTakesLocation(code) && object == nullptr) {
+        extra = 0; // the entry point of the argument
+    } else if (KzCommandTakesLocation(code)) {
         auto* model = dynamic_cast<KzModelObject*>(object);
         if (model == nullptr) {
             return kKzAtomDone;
@@ -117,7 +191,7 @@ uint32_t AnyCommand(KzScriptAtom& atom) {
     } else if (KzCommandTakesEntry(code)) {
         extra = 0;
     }
-    return Command(atom, Character(atom.target.p), KzCommand{code, 0, extra, nullptr});
+    return Command(atom, ch, KzCommand{code, argument, extra, nullptr});
 }
 
 // The jump to an entry point: the character faces it and plays the jump

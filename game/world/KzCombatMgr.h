@@ -25,6 +25,14 @@ public:
 
 class KzCombatMgr {
 public:
+    // The operations scene modules call, in slot order.
+    // KzCombatant::SetCombatRanges on every combatant of the list.
+    virtual void SetAllCombatRanges(double d1, double d2, double d3, double d4, double d5, double d6);
+    // KzCombatant::SendObjectMessage18 on every combatant of the list.
+    virtual void SendAllMessage18(double a, double b);
+    // After the operations, so that they keep their slots.
+    virtual ~KzCombatMgr() = default;
+
     using MusicHookFn = void (*)(int32_t phase, int32_t fadeMs);
     using CallbackFn = int32_t (*)(KzCombatant* combatant, int32_t event);
 
@@ -63,8 +71,6 @@ public:
     void Update(double ms);
 
     void RescaleCombatants();
-    void SetAllCombatRanges(double d1, double d2, double d3, double d4, double d5, double d6);
-    void SendAllMessage18(double a, double b);
     // Operation 0: a timed combat event.
     void AddCombatEvent(KzWorldObject* object, const KzLocation& location, int32_t flag);
     // Operation 1: sorted by the two keys; an equal key replaces.

@@ -6,6 +6,8 @@
 // target's protection, at least 1.
 #include "game/world/KzCombatant.h"
 
+#include "game/frame/KzByteReader.h"
+#include "game/frame/KzByteWriter.h"
 #include "game/frame/KzGame.h"
 #include "game/world/KzCombatMgr.h"
 #include "game/world/KzHero.h"
@@ -49,6 +51,27 @@ void KzCombatant::ApplyProperty(int32_t code, int32_t length, const uint8_t* dat
     case 28:
         looted = v;
         break;
+    case kHoldBackProperty:
+        holdBack = v;
+        break;
+    case kDelay14Property:
+        delay14 = v;
+        break;
+    case kValue20Property:
+        value20 = v;
+        break;
+    case kValues18Property:
+        // Two doubles; one that is not a number above 0 keeps the present value.
+        if (data != nullptr && length >= 16) {
+            KzByteReader in(data, 16);
+            for (double& kept : values18) {
+                const double d = KzReadF64(in);
+                if (std::isfinite(d) && d > 0.0) {
+                    kept = d;
+                }
+            }
+        }
+        break;
     case kKzPropCombatMode:
         KzCharacter::ApplyProperty(code, length, data);
         fightState = v;
@@ -69,10 +92,21 @@ int32_t KzCombatant::CommandFilter(int32_t type, KzRoomEvent* event) {
         hero->SetTarget(this);
         return 0;
     }
-    if ((type == 13 || type == 14) && motion.motion == KzMotion::kNone && motion.mark == 0) {
+    // The hero searching a defeated creature (acting on it, or using an
+    // item on it) finds what it holds, once: the creature is marked looted
+    // on every machine and the loot page opens here; the room's words on
+    // the body follow.
+    const bool defeated = motion.motion == KzMotion::kNone && motion.mark == 0;
+    if ((type == 13 || type == 14) && defeated && looted == 0 && kind != 0 && kind != 1) {
+        looted = 1; // at once here, also before the network has carried it
         SendObjectMessage28(1);
+        KzRules().SearchHolder(this);
     }
     return 1;
+}
+
+void KzCombatant::SetGuard(KzCharacter* character) {
+    guard = character;
 }
 
 void KzCombatant::SetTarget(KzCharacter* newTarget) {
@@ -192,12 +226,10 @@ void KzCombatant::SetCombatRanges(double d1, double d2, double d3, double d4, do
 }
 
 void KzCombatant::SendObjectMessage18(double a, double b) {
-    if (a > 0.0) {
-        values18[0] = a;
-    }
-    if (b > 0.0) {
-        values18[1] = b;
-    }
+    KzByteWriter out;
+    out.F64(a);
+    out.F64(b);
+    SendProperty(kValues18Property, static_cast<int32_t>(out.Size()), out.Data().data());
 }
 
 void KzCombatant::SetFixedTiming(int32_t flag) {
@@ -231,6 +263,9 @@ void KzCombatant::Fight(double ms) {
         fightState = 0;
         activeWord = 0;
         return;
+    }
+    if (holdBack != 0) {
+        return; // its fight switch holds it back: it neither closes in nor strikes
     }
     if (DistanceBetween(*target) > ranges[0]) {
         if (RunningCommand() != kKzCmdApproach) {

@@ -37,6 +37,18 @@ void KzHeroStats::SetScoreTable(const KzScoreEntry* table, size_t count) {
 
 KzHeroStats::KzHeroStats(KzCharacter* owner) : KzStats(owner) {}
 
+int32_t KzHeroStats::GetRaw(int32_t stat) const {
+    return stat == kStat19 ? stat19 : KzStats::GetRaw(stat);
+}
+
+void KzHeroStats::SetStat(int32_t stat, int32_t v) {
+    if (stat == kStat19) {
+        stat19 = std::clamp(v, 0, kMaxValue);
+        return;
+    }
+    KzStats::SetStat(stat, v);
+}
+
 int32_t KzHeroStats::TakeDamage(const KzAttackRecord& attack) {
     // Wide enough for any strength a caller gives, however large.
     const int64_t strength = attack.kind == kKzAttackWhole ? value[kHealth] : attack.strength;
@@ -280,6 +292,7 @@ std::vector<uint8_t> KzHeroStats::Record() const {
         out.I32(v);
     }
     out.Bytes(name, kNameSize);
+    out.I32(stat19);
     std::vector<uint8_t> record = std::move(out.Data());
     record.resize(kRecordSize, 0);
     return record;
@@ -317,6 +330,7 @@ bool KzHeroStats::TakeRecord(const uint8_t* data, size_t size, std::string& erro
         take(*v, INT32_MAX);
     }
     in.Bytes(read.name, kNameSize);
+    take(read.stat19, kMaxValue);
     if (!fits) {
         error = "hero statistics: a value outside its range";
         return false;

@@ -38,6 +38,12 @@ public:
 
     explicit KzHeroStats(KzCharacter* owner = nullptr);
 
+    // Statistic 19: a value of the hero's own beside the 19 statistics,
+    // 0-1000, kept in its record (the levitation descent asks for it).
+    static constexpr int32_t kStat19 = 19;
+
+    int32_t GetRaw(int32_t stat) const override;
+    void SetStat(int32_t stat, int32_t value) override;
     int32_t TakeDamage(const KzAttackRecord& attack) override;
     double ThrowRange() const override;
     int32_t ProtectionTotal() const override;
@@ -82,8 +88,7 @@ public:
     int32_t HasSkills12And13() const { return value[12] > 0 && value[13] > 0; }
     int32_t GetScore() const { return score; }
     int32_t ScorePoints() const { return score; }
-    // Fills the three pools to at least a fraction of their maxima.
-    void RestorePools(double fraction);
+    int32_t GetStat19() const { return GetRaw(kStat19); }
     void ResetPair() { pair[0] = 0, pair[1] = 8; }
 
     // The walk through the points table for the hero's class: the entry
@@ -111,6 +116,12 @@ public:
     int32_t poisonLevel = 0;
     int32_t pair[2] = {0, 8};
     char name[32] = {};
+    int32_t stat19 = 0;
+
+    // The operations scene modules call, in slot order after the
+    // statistics'.
+    // Fills the three pools to at least a fraction of their maxima.
+    virtual void RestorePools(double fraction);
 
 private:
     const KzScoreEntry* FindScore(int32_t flag) const;

@@ -6,9 +6,8 @@
 #include "game/frame/KzList.h"
 #include "game/frame/KzRect.h"
 #include "game/frame/KzVector.h"
+#include "game/world/KzWorldHost.h"
 #include "game/world/KzWorldObject.h"
-
-class KzWorldModel;
 
 class KzModelObject : public KzWorldObject {
 public:
@@ -34,6 +33,9 @@ public:
     // Puts the object at an entry point of the current room; false when
     // there is no room or no such entry.
     bool PlaceAtEntry(int32_t entry, bool turnAround);
+    // The scene model that draws the object while it is active (null
+    // otherwise).
+    KzSceneModel* SceneModel() const { return model != nullptr ? model->SceneModel() : nullptr; }
 
     KzVector position;
     double heading = 0.0; // about z
@@ -49,8 +51,11 @@ public:
     int32_t region = -1;
     int32_t pendingEntry = -1;
     // What the object holds for whoever searches it (a defeated creature, a
-    // container): inventory entries, owned; the loot page empties it.
+    // container): item entries (KzItemEntry), owned, saved with the object;
+    // the loot page empties it.
     KzOwnedList heldItems;
+    // Entries one object's saved state may hold.
+    static constexpr uint32_t kMostHeldItems = 1024;
 
 protected:
     // Made at activation; free models start theirs.

@@ -12,14 +12,17 @@ public:
     // The statistics and the fight state join the saved state.
     void Save(KzByteWriter& out) const override;
     bool Load(KzByteReader& in) override;
-    // Adds (add = 1, not below 0) or sets a base value, then the pools
-    // are rebuilt.
-    void SetBaseValue(int32_t n, int32_t value, int32_t add);
-    void SetCombatState(int32_t state) { SendProperty(kKzPropCombatMode, state); }
-    // Refreshes a head (-1: all), resets its attack countdown and plays
-    // animation 25 with the head number.
-    void RegrowHead(int32_t head);
+    void SetCombatState(int32_t state) { SendPropertyValue(kKzPropCombatMode, state); }
 
     KzStats stats;
     int32_t inPlay = 0;
+
+    // The operations scene modules call, in slot order after the
+    // combatant's.
+    // Adds (add = 1, not below 0) or sets a base value, then the pools
+    // are rebuilt.
+    virtual void SetBaseValue(int32_t n, int32_t value, int32_t add);
+    // Refreshes a head (-1: all), resets its attack countdown and plays
+    // animation 25 with the head number.
+    virtual void RegrowHead(int32_t head);
 };

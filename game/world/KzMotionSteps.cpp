@@ -8,6 +8,20 @@
 #include <algorithm>
 #include <cmath>
 
+namespace {
+
+// A swing or circle with a duration (the follow-up value, ms) ends once it
+// has run that long and takes the follow-up state (0: finished); without
+// one it runs until the script ends it.
+uint32_t iRunFor(const KzScriptAtom& atom) {
+    if (atom.followValue > 0 && atom.t >= atom.followValue) {
+        return atom.followState == 0 ? kKzAtomDone : atom.followState;
+    }
+    return kKzAtomRunning;
+}
+
+} // namespace
+
 uint32_t KzSwingStep(KzScriptAtom& atom, KzModelObject& object, double ms) {
     double* axis[3] = {&object.position.x, &object.position.y, &object.position.z};
     if (atom.state == 0) {
@@ -23,7 +37,7 @@ uint32_t KzSwingStep(KzScriptAtom& atom, KzModelObject& object, double ms) {
             *axis[k] = atom.work[k] + s * atom.value[k].d;
         }
     }
-    return kKzAtomRunning;
+    return iRunFor(atom);
 }
 
 uint32_t KzCircleStep(KzScriptAtom& atom, KzModelObject& object, double ms) {
@@ -65,7 +79,7 @@ uint32_t KzCircleStep(KzScriptAtom& atom, KzModelObject& object, double ms) {
     }
     object.position.x = cx + std::cos(theta) * atom.target.d;
     object.position.y = cy + std::sin(theta) * atom.target.d;
-    return kKzAtomRunning;
+    return iRunFor(atom);
 }
 
 uint32_t KzGlideStep(KzScriptAtom& atom, KzModelObject& object) {

@@ -317,14 +317,6 @@ void KzRegionManager::Mend() {
     }
 }
 
-KzRegion* KzRegionManager::Region(int32_t index) {
-    return index >= 0 && index < RegionCount() ? &regions[static_cast<size_t>(index)] : nullptr;
-}
-
-const KzRegion* KzRegionManager::Region(int32_t index) const {
-    return index >= 0 && index < RegionCount() ? &regions[static_cast<size_t>(index)] : nullptr;
-}
-
 int32_t KzRegionManager::GetEntryPoint(int32_t entry, KzVector* position, double* heading,
                                        int32_t* region) const {
     KzLocation l;

@@ -96,6 +96,16 @@ class KzRegionManager {
 public:
     KzRegionManager();
 
+    // The operations scene modules call, in slot order.
+    // Heights of the region's planes above (x, y). Outside the map: a debug
+    // text and 0 (the ceiling: a very large height).
+    virtual double FloorHeight(int32_t region, const KzVector& point) const;
+    virtual double RegionCeiling(int32_t region, const KzVector& point) const;
+    // The region holding the point (rules in the format page), or -1.
+    virtual int32_t FindRegion(const KzVector& point, double heightOffset = 0.0) const;
+    // After the operations, so that they keep their slots.
+    virtual ~KzRegionManager() = default;
+
     // Loads the map of a room from resource type 10 (681 and 691 use 680
     // and 690). A missing block leaves an empty map (debug text); a block
     // that does not fit raises Kz::Fatal("KzRegionManager::LoadRoom", why).
@@ -108,8 +118,12 @@ public:
     int32_t RegionCount() const { return static_cast<int32_t>(regions.size()); }
     int32_t EntryCount() const { return static_cast<int32_t>(entries.size()); }
     // Null for an index outside the map.
-    KzRegion* Region(int32_t index);
-    const KzRegion* Region(int32_t index) const;
+    KzRegion* Region(int32_t index) {
+        return index >= 0 && index < RegionCount() ? &regions[static_cast<size_t>(index)] : nullptr;
+    }
+    const KzRegion* Region(int32_t index) const {
+        return index >= 0 && index < RegionCount() ? &regions[static_cast<size_t>(index)] : nullptr;
+    }
     const KzRegionEdge& Edge(int32_t index) const { return edges[static_cast<size_t>(index)]; }
     const KzVector& Vertex(int32_t index) const { return vertices[static_cast<size_t>(index)]; }
 
@@ -118,16 +132,10 @@ public:
     int32_t GetEntryPoint(int32_t entry, KzVector* position, double* heading, int32_t* region) const;
     bool GetLocation(int32_t entry, KzLocation& out) const;
 
-    // The region holding the point (rules in the format page), or -1.
-    int32_t FindRegion(const KzVector& point, double heightOffset = 0.0) const;
     // Whether (x, y) lies in the region (its edges included).
     bool Contains(int32_t region, double x, double y) const;
 
-    // Heights of the region's planes above (x, y). Outside the map: a debug
-    // text and 0 (the ceiling: a very large height).
-    double FloorHeight(int32_t region, const KzVector& point) const;
     double RegionFloor(int32_t region, const KzVector& point) const { return FloorHeight(region, point); }
-    double RegionCeiling(int32_t region, const KzVector& point) const;
     // The floor of the region under the point (0 when there is none).
     double GetFloorHeight(const KzVector& point) const;
 

@@ -24,8 +24,10 @@ KzRoomHost::KzRoomHost(int32_t room, int32_t view, int32_t restored)
     if (gKzGame != nullptr) {
         gKzGame->roomHost = this;
     }
+    // The map is there before the room's objects are activated, so they
+    // find their regions on it, also in rooms that share another's map.
     if (gKzRegionManager != nullptr) {
-        gKzRegionManager->LoadRoom(room);
+        gKzRegionManager->LoadRoom(parts.regionRoom != nullptr ? parts.regionRoom(room) : room);
     }
     if (gKzCombatMgr != nullptr) {
         gKzCombatMgr->ResetRoom();
@@ -123,6 +125,12 @@ void KzRoomHost::Update() {
     }
 }
 
+void KzRoomHost::ApplyDetailSetting() {
+    if (parts.applyDetail != nullptr) {
+        parts.applyDetail(*this);
+    }
+}
+
 void KzRoomHost::UpdateObjects() {
     if (objects == nullptr) {
         return;
@@ -147,8 +155,13 @@ void KzRoomHost::UpdateObjects() {
 }
 
 void KzRoomHost::AddObject(KzWorldObject* object, int32_t arrival) {
-    // The world manager has put it in the room's list already.
+    // The world manager has put it in the room's list already. Joining the
+    // view shown gives its model the frame to draw into; without it an
+    // object added after the view was set is never drawn.
     object->Activate(this, arrival);
+    if (roomView != nullptr) {
+        object->AttachView(roomView);
+    }
 }
 
 void KzRoomHost::RemoveObject(KzWorldObject*) {}

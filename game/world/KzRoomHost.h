@@ -39,6 +39,11 @@ struct KzRoomHostParts {
     void (*setLight)(KzRoomHost& host, const KzVector& colour, int32_t flag) = nullptr;
     // A scene model for a world object of the room, or null.
     KzWorldModel* (*createModel)(int32_t modelNumber) = nullptr;
+    // The room whose region map a room walks on (rooms share maps); null:
+    // its own.
+    int32_t (*regionRoom)(int32_t room) = nullptr;
+    // Every view's panorama drawn as the detail setting now asks.
+    void (*applyDetail)(KzRoomHost& host) = nullptr;
 };
 
 class KzRoomHost : public KzWorldHost {
@@ -52,7 +57,7 @@ public:
                                                     const KzVector* point, double radius, int32_t mode);
 
     // Binds the room's list (Kz::BadRoomNumber for a number outside the
-    // world's table), loads the room's region map, resets the combat
+    // world's table), loads the region map the room walks on, resets the combat
     // manager's settings for a new room and activates every object of the
     // room. The game object points at it from then on.
     KzRoomHost(int32_t room, int32_t view, int32_t restored);
@@ -70,6 +75,10 @@ public:
     // Once a frame: the proximity triggers in list order, then the room's
     // Update.
     void Update();
+    // Chooses every view's draw mode again from the detail setting (profile
+    // setting 4): above 66 the smooth modes, else the plain ones, each with
+    // or without the view's wave.
+    void ApplyDetailSetting();
     // Once a frame: the per-frame update of every object of the room in list
     // order. An object whose update answers false has deleted itself (the
     // walk goes on from the object before it) or is deleted by the room.

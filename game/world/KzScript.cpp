@@ -1,8 +1,11 @@
 #include "game/world/KzScript.h"
 
 #include "game/frame/KzGame.h"
+#include "game/frame/KzTrace.h"
 #include "game/world/KzModelObject.h"
 
+#include <algorithm>
+#include <functional>
 #include <cstring>
 
 namespace {
@@ -228,13 +231,15 @@ bool KzScript::Arm(KzScriptAtom& atom, const KzScriptAtom* previous, bool holdin
         if (holding || (previous != nullptr && !previous->IsFinished())) {
             return false;
         }
-        atom.dueAt = (previous != nullptr ? previous->finishedAt : 0.0) + DelayOf(word);
+        atom.dueAt =
+            std::max(previous != nullptr ? previous->finishedAt : 0.0, atom.armedFrom) + DelayOf(word);
         break;
     case kKzWithPrevious:
         if (holding || (previous != nullptr && !previous->started)) {
             return false;
         }
-        atom.dueAt = (previous != nullptr ? previous->startedAt : 0.0) + DelayOf(word);
+        atom.dueAt =
+            std::max(previous != nullptr ? previous->startedAt : 0.0, atom.armedFrom) + DelayOf(word);
         break;
     case kKzOnSignal:
         if (!atom.signalled) {
@@ -266,7 +271,7 @@ bool KzScript::Arm(KzScriptAtom& atom, const KzScriptAtom* previous, bool holdin
         break;
     }
     default:
-        atom.dueAt = DelayOf(word);
+        atom.dueAt = atom.armedFrom + DelayOf(word);
         break;
     }
     atom.armed = true;
@@ -279,6 +284,9 @@ void KzScript::Perform(KzScriptAtom& atom) {
         atom.startedAt = elapsed;
         atom.t = 0.0;
         atom.state = 0;
+        if (callback != nullptr) {
+            KzTrace("code %d", atom.code); // a room's own step, once each time it starts
+        }
     }
     KzScriptAtom* const outer = current;
     current = &atom;
@@ -290,6 +298,11 @@ void KzScript::Perform(KzScriptAtom& atom) {
 }
 
 void KzScript::TakeAnswer(KzScriptAtom& atom, uint32_t answer) {
+    if (atom.rearm) {
+        atom.rearm = false;
+        Rearm(atom);
+        return;
+    }
     if (atom.IsFinished()) {
         return;
     }
@@ -321,6 +334,41 @@ void KzScript::Finish(KzScriptAtom& atom) {
         atom.t = 0.0;
         atom.work[0] = atom.work[1] = atom.work[2] = 0.0;
     }
+}
+
+void KzScript::Rearm(KzScriptAtom& atom) {
+    // Whatever the atom's action holds is let go first (a fade its sound).
+    const uint32_t mode = atom.repeatMode;
+    if (atom.started && atom.state != kKzAtomFinished) {
+        atom.Cancel();
+    }
+    atom.repeatMode = mode;
+    atom.runsLeft = atom.repeatValue;
+    atom.started = atom.armed = atom.signalled = atom.heightKnown = false;
+    atom.armedFrom = elapsed;
+    atom.state = 0;
+    atom.t = 0.0;
+    atom.work[0] = atom.work[1] = atom.work[2] = 0.0;
+}
+
+uint32_t KzRestartAtoms(KzScriptAtom& atom) {
+    KzScript* script = atom.script;
+    const auto* first = static_cast<const KzScriptAtom*>(atom.target.p);
+    if (script == nullptr || first == nullptr) {
+        return kKzAtomDone;
+    }
+    // Only an earlier atom of this script starts a loop.
+    const KzScriptAtom* begin = script->atoms;
+    const KzScriptAtom* self = &atom;
+    const std::less<const KzScriptAtom*> before;
+    if (before(first, begin) || !before(first, self)) {
+        return kKzAtomDone;
+    }
+    for (KzScriptAtom* a = script->atoms + (first - begin); a < self; ++a) {
+        script->Rearm(*a);
+    }
+    atom.rearm = true;
+    return kKzAtomDone;
 }
 
 void KzScript::End() {
@@ -399,17 +447,4 @@ KzScriptAtom* KzScript::AddAtom(uint32_t cond, intptr_t delay, int32_t code, KzS
     atom.value[3] = v4;
     atom.script = this;
     return &atom;
-}
-
-KzScriptAtom* KzScript::AddAtomAt(uint32_t cond, intptr_t delay, int32_t code, KzScriptValue target,
-                                  const KzVector* position, int32_t value) {
-    const KzVector at = position != nullptr ? *position : KzVector{};
-    return AddAtom(cond, delay, code, target, KzScriptDouble(at.x), KzScriptDouble(at.y),
-                   KzScriptDouble(at.z), KzScriptInt(value));
-}
-
-KzScriptAtom* KzScript::Push(uint32_t cond, intptr_t delay, int32_t code, void* target, int32_t v1,
-                             int32_t v2, int32_t v3, int32_t v4) {
-    return AddAtom(cond, delay, code, KzScriptPtr(target), KzScriptInt(v1), KzScriptInt(v2), KzScriptInt(v3),
-                   KzScriptInt(v4));
 }

@@ -46,6 +46,9 @@ void KzDeleteScripts(KzList& running);
 // without acting).
 void KzForgetScriptObject(const KzWorldObject* object);
 
+// The loop action: re-arms the atoms from the one in its target up to itself.
+uint32_t KzRestartAtoms(KzScriptAtom& atom);
+
 // fn(atom) -> state, for the step callback and the call actions.
 using KzScriptCallback = uint32_t (*)(KzScriptAtom* atom);
 using KzScriptValueCallback = uint32_t (*)(KzScriptAtom* atom, int32_t value);
@@ -65,7 +68,9 @@ public:
     // Slot 1 Unlink (of the list node).
     // Slot 2: links into the running scripts and runs a first step.
     virtual void Start();
-    KZ_SCRIPT_SLOT(3)
+    // Slot 3: releases the atoms waiting for the key (kKzOnSignal), then
+    // runs a step.
+    virtual void Signal(int32_t key);
     // Slot 4: every atom finished (started ones through their action's cancel,
     // which lets a fading sound go), the completion record run when asked, and
     // the script ends.
@@ -299,32 +304,110 @@ public:
     virtual KzScriptAtom* AddFaceEntryAndAnimate(uint32_t cond, intptr_t delay, KzWorldObject* ch,
                                                  int32_t entry, double value); // 134
 
-    // Pushes without a slot of their own.
+    // Pushes without a slot of their own: inline over AddAtom [15], so that
+    // a scene module reaches them.
     KzScriptAtom* JumpTo(uint32_t cond, intptr_t delay, KzWorldObject* ch, int32_t entry, double height) {
         return AddFaceEntryAndAnimate(cond, delay, ch, entry, height);
     }
     // Target: the character; v1 entry, v2 turn (the fixed half turn); command 263; waits.
     KzScriptAtom* AddWalkToEntryPoint(uint32_t cond, intptr_t delay, KzWorldObject* ch, int32_t entry,
-                                      int32_t turn);
+                                      int32_t turn) {
+        return AddInts(cond, delay, kKzActWalkToEntryPoint, ch, entry, turn);
+    }
     // Target: the character; v1 the priority of its current command.
-    KzScriptAtom* AddSetCommandPriority(uint32_t cond, intptr_t delay, KzWorldObject* ch, int32_t priority);
-    // Target: the character; v1-v3 the glow's values.
+    KzScriptAtom* AddSetCommandPriority(uint32_t cond, intptr_t delay, KzWorldObject* ch, int32_t priority) {
+        return AddInts(cond, delay, kKzActCommandPriority, ch, priority);
+    }
+    // Target: the character; v1 the colour (hundredths, packed r | g << 8 |
+    // b << 16), v2 the ms, v3 v.
     KzScriptAtom* AddActorGlow(uint32_t cond, intptr_t delay, KzWorldObject* ch, int32_t a, int32_t b,
-                               int32_t c);
+                               int32_t c) {
+        return AddInts(cond, delay, kKzActActorGlow, ch, a, b, c);
+    }
     // Target: the character; v1-v3 the three words of property 7.
     KzScriptAtom* AddAttackPattern(uint32_t cond, intptr_t delay, KzWorldObject* ch, int32_t a, int32_t b,
-                                   int32_t c);
+                                   int32_t c) {
+        return AddInts(cond, delay, kKzActAttackPattern, ch, a, b, c);
+    }
     // Target: the model object; v1 the ms, v2 0 fade in, 1 fade out; waits.
     KzScriptAtom* AddAnimateModel(uint32_t cond, intptr_t delay, KzWorldObject* object, int32_t ms,
-                                  int32_t out);
+                                  int32_t out) {
+        return AddInts(cond, delay, kKzActAnimateModel, object, ms, out);
+    }
     // The room's save permission + 1 (hold) or - 1 (release): v1.
-    KzScriptAtom* AddHoldRoom(uint32_t cond, intptr_t delay, int32_t step);
+    KzScriptAtom* AddHoldRoom(uint32_t cond, intptr_t delay, int32_t step) {
+        return AddInts(cond, delay, kKzActHoldRoom, nullptr, step);
+    }
 
-    // Values 1-3 from a position, value 4 the int.
+    // Values 1-3 from a position, value 4 the int; the atom is marked as one
+    // that carries a point.
     KzScriptAtom* AddAtomAt(uint32_t cond, intptr_t delay, int32_t code, KzScriptValue target,
-                            const KzVector* position, int32_t value);
-    // Releases the atoms waiting for a key, then runs a step.
-    void Signal(int32_t key);
+                            const KzVector* position, int32_t value) {
+        const KzVector at = position != nullptr ? *position : KzVector{};
+        KzScriptAtom* atom = AddAtom(cond, delay, code, target, KzScriptDouble(at.x), KzScriptDouble(at.y),
+                                     KzScriptDouble(at.z), KzScriptInt(value));
+        atom->atPoint = true;
+        return atom;
+    }
+
+    // The point forms of the walks and the placing. A region below 0 is
+    // looked up at the point when the atom runs.
+    // Command 260 to the point; waits.
+    KzScriptAtom* WalkToPoint(uint32_t cond, intptr_t delay, KzWorldObject* ch, const KzVector& point) {
+        return AddAtomAt(cond, delay, kKzActWalkToEntryPosition, KzScriptPtr(ch), &point, -1);
+    }
+    // Command 256 to the point; waits.
+    KzScriptAtom* GoToPoint(uint32_t cond, intptr_t delay, KzWorldObject* ch, const KzVector& point,
+                            int32_t region) {
+        return AddAtomAt(cond, delay, kKzActGoToEntry, KzScriptPtr(ch), &point, region);
+    }
+    // Placed at the point at once, heading kept.
+    KzScriptAtom* PlaceAtPoint(uint32_t cond, intptr_t delay, KzWorldObject* object, const KzVector& point,
+                               int32_t region) {
+        return AddAtomAt(cond, delay, kKzActPlaceAtEntryPosition, KzScriptPtr(object), &point, region);
+    }
+
+    // The frames an animated picture (a KzGraphic) plays, first to last.
+    KzScriptAtom* SetFrameRange(uint32_t cond, intptr_t delay, void* graphic, int32_t first, int32_t last) {
+        return AddInts(cond, delay, kKzActFrameRange, graphic, first, last);
+    }
+    // When due, KzRoomServices::CreateType4Object(model, position, v, 0) and
+    // the new object stored through out (which the room keeps and deletes).
+    KzScriptAtom* CreateType4Object(uint32_t cond, intptr_t delay, KzWorldObject** out, int32_t model,
+                                    const KzVector& position, int32_t v) {
+        KzScriptAtom* atom = AddAtomAt(cond, delay, kKzActCreateType4, KzScriptPtr(out), &position, model);
+        atom->extra[0] = v;
+        return atom;
+    }
+    // When due, an object of the item at the entry point for every player.
+    KzScriptAtom* CreateWorldItem(uint32_t cond, intptr_t delay, int32_t item, int32_t entry) {
+        return AddInts(cond, delay, kKzActCreateWorldItem, nullptr, item, entry);
+    }
+    // When due, the object with the id leaves the current room for every player.
+    KzScriptAtom* RemoveWorldObject(uint32_t cond, intptr_t delay, int32_t id) {
+        return AddInts(cond, delay, kKzActRemoveWorldObject, nullptr, id);
+    }
+    // A line thrown from the hero's hand toward the point through the spell
+    // manager (the cast line, ended by AddEndLineEffect), of a kind, at speed
+    // units per 100 ms; the atom runs until it has arrived.
+    KzScriptAtom* Projectile(uint32_t cond, intptr_t delay, const KzVector& point, int32_t kind,
+                             double speed) {
+        KzScriptAtom* atom = AddAtomAt(cond, delay, kKzActProjectile, KzScriptPtr(nullptr), &point, kind);
+        atom->extra[0] = speed;
+        return atom;
+    }
+    // When due, the atoms from first (an atom of this script before this
+    // one) up to this one are armed again from their start conditions: a
+    // loop. Any other first does nothing.
+    KzScriptAtom* PushRestart(uint32_t cond, intptr_t delay, KzScriptAtom* first) {
+        return AddAtom(cond, delay, kKzActRestart, KzScriptPtr(first), KzScriptInt(0), KzScriptInt(0),
+                       KzScriptInt(0), KzScriptInt(0));
+    }
+    // When due, the script is cancelled (CancelAll(callCompletion)).
+    KzScriptAtom* PushCancel(uint32_t cond, intptr_t delay, int32_t callCompletion) {
+        return AddInts(cond, delay, kKzActCancel, nullptr, callCompletion);
+    }
+
     // The atom's end, for actions that finish an atom later (a started script).
     void ReportDone(KzScriptAtom* atom);
     // The atoms let go of an object that is going.
@@ -346,9 +429,21 @@ public:
 protected:
     // A plain push: target and int values.
     KzScriptAtom* Push(uint32_t cond, intptr_t delay, int32_t code, void* target, int32_t v1 = 0,
-                       int32_t v2 = 0, int32_t v3 = 0, int32_t v4 = 0);
+                       int32_t v2 = 0, int32_t v3 = 0, int32_t v4 = 0) {
+        return AddInts(cond, delay, code, target, v1, v2, v3, v4);
+    }
+    // The same inline over AddAtom, for the pushes a module compiles.
+    KzScriptAtom* AddInts(uint32_t cond, intptr_t delay, int32_t code, const void* target, int32_t v1 = 0,
+                          int32_t v2 = 0, int32_t v3 = 0, int32_t v4 = 0) {
+        return AddAtom(cond, delay, code, KzScriptPtr(target), KzScriptInt(v1), KzScriptInt(v2),
+                       KzScriptInt(v3), KzScriptInt(v4));
+    }
 
 private:
+    friend uint32_t KzRestartAtoms(KzScriptAtom& atom);
+    // An atom armed again as before its first run, its delay counting from
+    // now at the earliest.
+    void Rearm(KzScriptAtom& atom);
     // Runs a due or running atom and takes its answer.
     void Perform(KzScriptAtom& atom);
     void Finish(KzScriptAtom& atom);

@@ -4,7 +4,9 @@
 #include "game/world/KzScriptAtom.h"
 
 #include "game/frame/KzMath.h"
+#include "game/world/KzCharacter.h"
 #include "game/world/KzModelObject.h"
+#include "game/world/KzRegionManager.h"
 #include "game/world/KzScript.h"
 #include "game/world/KzWorldHost.h"
 #include "game/world/KzWorldMgr.h"
@@ -18,11 +20,29 @@ KzModelObject* iModel(void* target) {
     return dynamic_cast<KzModelObject*>(static_cast<KzWorldObject*>(target));
 }
 
+// 7 and 8 at an entry point; 7 also at a point (values 1-3, value 4 the
+// region, looked up there when below 0), the heading kept.
 uint32_t iPlace(KzScriptAtom& atom) {
-    if (KzModelObject* object = iModel(atom.target.p)) {
-        const bool turn = atom.code == kKzActPlaceAtEntry && atom.value[1].i != 0;
-        object->PlaceAtEntry(atom.value[0].i, turn);
+    KzModelObject* object = iModel(atom.target.p);
+    if (object == nullptr) {
+        return kKzAtomDone;
     }
+    if (atom.atPoint && atom.code == kKzActPlaceAtEntryPosition) {
+        const KzVector point{atom.value[0].d, atom.value[1].d, atom.value[2].d};
+        if (!std::isfinite(point.x) || !std::isfinite(point.y) || !std::isfinite(point.z)) {
+            return kKzAtomDone;
+        }
+        object->position = point;
+        object->region = atom.value[3].i;
+        if (object->region < 0 && gKzRegionManager != nullptr) {
+            auto* ch = dynamic_cast<KzCharacter*>(object);
+            object->region = gKzRegionManager->FindRegion(point, ch != nullptr ? -ch->partner : 0);
+        }
+        object->pendingEntry = -1;
+        return kKzAtomDone;
+    }
+    const bool turn = atom.code == kKzActPlaceAtEntry && atom.value[1].i != 0;
+    object->PlaceAtEntry(atom.value[0].i, turn);
     return kKzAtomDone;
 }
 
@@ -118,15 +138,55 @@ uint32_t iSetInt(KzScriptAtom& atom) {
     return kKzAtomDone;
 }
 
+void iDelete(KzWorldObject* object) {
+    if (gKzWorldMgr != nullptr) {
+        gKzWorldMgr->DeleteObject(object, 0);
+    } else {
+        delete object;
+    }
+}
+
 uint32_t iDeleteObject(KzScriptAtom& atom) {
     auto** slot = static_cast<KzWorldObject**>(atom.target.p);
     if (slot != nullptr && *slot != nullptr) {
-        if (gKzWorldMgr != nullptr) {
-            gKzWorldMgr->DeleteObject(*slot, 0);
-        } else {
-            delete *slot;
-        }
+        KzWorldObject* object = *slot;
         *slot = nullptr;
+        iDelete(object);
+    }
+    return kKzAtomDone;
+}
+
+// 78: target the link of a model script to the object it moves; that
+// object is deleted (which may end the script itself).
+uint32_t iReleaseModel(KzScriptAtom& atom) {
+    const auto* link = static_cast<const KzObjectRef<KzWorldObject>*>(atom.target.p);
+    if (KzWorldObject* object = link != nullptr ? link->Get() : nullptr) {
+        iDelete(object);
+    }
+    return kKzAtomDone;
+}
+
+// 69: sets a free model going: the object's model starts its animation,
+// and unless value 2 is -2 the object's state word takes it.
+uint32_t iObjectSlot2(KzScriptAtom& atom) {
+    auto* object = static_cast<KzWorldObject*>(atom.target.p);
+    if (object == nullptr) {
+        return kKzAtomDone;
+    }
+    if (KzModelObject* model = iModel(object); model != nullptr && model->model != nullptr) {
+        model->model->Start();
+    }
+    if (atom.value[1].i != -2) {
+        object->stateWord = atom.value[1].i;
+    }
+    return kKzAtomDone;
+}
+
+// 83: when due, the atom's own script is cancelled (value 1: with its
+// completion record).
+uint32_t iCancelScript(KzScriptAtom& atom) {
+    if (atom.script != nullptr) {
+        atom.script->CancelAll(atom.value[0].i);
     }
     return kKzAtomDone;
 }
@@ -159,6 +219,10 @@ std::array<KzScriptAction, kKzLastBaseAction + 1> iBuiltIns() {
     table[kKzActDelay] = iDelay;
     table[kKzActSetInt] = iSetInt;
     table[kKzActDeleteObject] = iDeleteObject;
+    table[kKzActReleaseModel] = iReleaseModel;
+    table[kKzActObjectSlot2] = iObjectSlot2;
+    table[kKzActRestart] = KzRestartAtoms;
+    table[kKzActCancel] = iCancelScript;
     table[kKzActInterpolateDouble] = iInterpolateDouble;
     table[kKzActInterpolateHeight] = iInterpolateHeight;
     return table;

@@ -99,6 +99,7 @@ enum KzScriptCode : int32_t {
     kKzActShowPart = 30,
     kKzActAnimateModel = 34,
     kKzActPartTint = 35,
+    kKzActObjectGlow = 36,
     kKzActViewLightFade = 37,
     kKzActAnimateGraphic = 38,
     kKzActAnimateToFrame = 39,
@@ -133,7 +134,18 @@ enum KzScriptCode : int32_t {
     kKzActLineEffectB = 73,
     kKzActEndLineEffect = 74,
     kKzActFaceEntryAndAnimate = 75,
+    kKzActReleaseModel = 78,
     kKzActInterpolateDouble = 81,
+    // Codes of the pushes that the rooms' scenes add: a loop back, the end
+    // of the script, a projectile, objects made and removed when due, and an
+    // animated picture's frame range.
+    kKzActRestart = 82,
+    kKzActCancel = 83,
+    kKzActProjectile = 84,
+    kKzActCreateType4 = 85,
+    kKzActCreateWorldItem = 86,
+    kKzActRemoveWorldObject = 87,
+    kKzActFrameRange = 88,
     kKzActRegionBits = 94,
     kKzActLineEffect = 96,
     kKzActInterpolateHeight = 98,
@@ -182,6 +194,9 @@ public:
     KzScriptValue target{}; // object, integer or double
     KzScriptValue value[4]{};
     double work[3] = {0.0, 0.0, 0.0};
+    // Two further values that some pushes carry beside values 1-4 (a
+    // command's heading or point).
+    double extra[2] = {0.0, 0.0};
     uint32_t condition = 0;
     intptr_t delay = 0; // ms and jitter, a signal key or an atom handle
     uint32_t repeatMode = 0;
@@ -189,12 +204,18 @@ public:
     uint32_t followState = 0;
     int32_t followValue = 0;
     KzScript* script = nullptr;
+    // Values 1-3 hold a point and value 4 an int (KzScript::AddAtomAt), for
+    // the actions that take an entry point or a point.
+    bool atPoint = false;
 
 private:
     friend class KzScript;
+    friend uint32_t KzRestartAtoms(KzScriptAtom& atom);
     bool started = false;
     bool armed = false;
     bool signalled = false;
+    bool rearm = false;     // armed again once its present run is taken
+    double armedFrom = 0.0; // script time its delay counts from at the earliest (a loop's restart)
     double dueAt = 0.0;
     double startedAt = 0.0;
     double finishedAt = 0.0;

@@ -245,21 +245,3 @@ A* KzScript::AddFaceEntryAndAnimate(uint32_t c, intptr_t d, O* ch, int32_t entry
     return AddAtom(c, d, kKzActFaceEntryAndAnimate, KzScriptPtr(ch), KzScriptInt(entry),
                    KzScriptDouble(value), KzScriptInt(0), KzScriptInt(0));
 }
-A* KzScript::AddWalkToEntryPoint(uint32_t c, intptr_t d, O* ch, int32_t entry, int32_t turn) {
-    return Push(c, d, kKzActWalkToEntryPoint, ch, entry, turn);
-}
-A* KzScript::AddSetCommandPriority(uint32_t c, intptr_t d, O* ch, int32_t priority) {
-    return Push(c, d, kKzActCommandPriority, ch, priority);
-}
-A* KzScript::AddActorGlow(uint32_t c, intptr_t d, O* ch, int32_t a, int32_t b, int32_t v) {
-    return Push(c, d, kKzActActorGlow, ch, a, b, v);
-}
-A* KzScript::AddAttackPattern(uint32_t c, intptr_t d, O* ch, int32_t a, int32_t b, int32_t v) {
-    return Push(c, d, kKzActAttackPattern, ch, a, b, v);
-}
-A* KzScript::AddAnimateModel(uint32_t c, intptr_t d, O* object, int32_t ms, int32_t out) {
-    return Push(c, d, kKzActAnimateModel, object, ms, out);
-}
-A* KzScript::AddHoldRoom(uint32_t c, intptr_t d, int32_t step) {
-    return Push(c, d, kKzActHoldRoom, nullptr, step);
-}

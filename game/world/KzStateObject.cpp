@@ -19,7 +19,7 @@ void KzStateObject::ApplyProperty(int32_t code, int32_t length, const uint8_t* d
     }
 }
 
-void KzStateObject::SetValue(int32_t v) {
+void KzStateObject::SetEntryPoint(int32_t v) {
     value = v;
     SendProperty(0, v);
 }

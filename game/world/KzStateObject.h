@@ -13,9 +13,9 @@ public:
     bool Load(KzByteReader& in) override;
     void ApplyProperty(int32_t code, int32_t length, const uint8_t* data) override;
     // Slot 13: stores the value now and sends it to the other players.
-    void SetEntryPoint(int32_t v) override { SetValue(v); }
+    void SetEntryPoint(int32_t v) override;
 
-    void SetValue(int32_t v);
+    void SetValue(int32_t v) { SetEntryPoint(v); }
     // Sends the value; it changes when the message is applied.
     void SendValue(int32_t v) { SendProperty(0, v); }
 

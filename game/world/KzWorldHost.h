@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+class KzSceneModel;
 class KzWorldObject;
 class KzWorldView; // the room view, owned by the room host
 
@@ -31,6 +32,13 @@ public:
     // Holds the model still in the last frame of an animation (items lie in
     // theirs); nothing where the model has no animations.
     virtual void RestAtEnd(int32_t animation) { (void)animation; }
+    // The scene model that draws the object (its parts, lights and fades),
+    // or null where the model is not one.
+    virtual KzSceneModel* SceneModel() { return nullptr; }
+    // Dresses a hero's body of a class in the five equipped items (weapon,
+    // second hand, body armour, head, accessory; 0 none); nothing where the
+    // model is no body.
+    virtual void Dress(int32_t classCode, const int32_t equipment[5]) { (void)classCode, (void)equipment; }
 };
 
 // A room entry point: where arriving objects stand and which way they face.

@@ -25,7 +25,12 @@
 #include "game/frame/KzTimer.h"
 #include "game/frame/KzValueAnimator.h"
 #include "game/frame/Sound.h"
+#include "game/rooms/host/KzBackgroundModel.h"
+#include "game/rooms/host/KzRoomView.h"
+#include "game/scene/KzClusterObject.h"
+#include "game/scene/KzParticleSystem.h"
 #include "game/scene/KzSceneModel.h"
+#include "game/scene/KzSpellMgr.h"
 #include "game/ui/KzButton.h"
 #include "game/ui/KzCheckBox.h"
 #include "game/ui/KzElement.h"
@@ -56,6 +61,7 @@
 #include "game/net/KzNetMgr.h"
 #include "game/world/KzNpc.h"
 #include "game/world/KzRegionManager.h"
+#include "game/world/KzRoomHost.h"
 #include "game/world/KzScript.h"
 #include "game/world/KzScriptAtom.h"
 #include "game/world/KzStateObject.h"
@@ -84,12 +90,10 @@ template <typename Room> KzRoom* KzConstructRoom(KzRoomServices* services) {
     if (block == nullptr) {
         return nullptr;
     }
-    std::memset(block, 0, sizeof(Room));
     // Rooms rely on the zeroes for every member their constructor leaves
-    // alone. An object's storage is indeterminate until its constructor runs,
-    // so GCC at -O2 and above drops a clear made just before one; the empty
-    // asm, which may read all memory, keeps it.
-    asm volatile("" : : "r"(block) : "memory");
+    // alone. The framework and the modules are compiled so that this clear
+    // before the constructor is kept (tvx_module_code: -fno-lifetime-dse).
+    std::memset(block, 0, sizeof(Room));
     Room* room;
     try {
         room = new (block) Room(services);

@@ -51,6 +51,7 @@ class KzItemObject;
 class KzLabel;
 class KzMessageTree;
 class KzMonster;
+class KzMultiModelObject;
 class KzMoviePlayer;
 class KzNetMgr;
 class KzNpc;
@@ -195,8 +196,8 @@ public:
     virtual intptr_t UnblockRegion(int32_t region);   // 9: bits 0 and 12 cleared
     virtual intptr_t BlockRegion(int32_t region);     // 10: bit 12 set
     virtual KzScript* CreateScript(int32_t capacity); // 11: not started
-    virtual KzSceneModelObject* CreateModelObject(int32_t capacity, KzWorldObject* model);         // 12
-    virtual KzCharacterScript* CreateMultiModelObject(int32_t capacity, KzWorldObject* character); // 13
+    virtual KzSceneModelObject* CreateModelObject(int32_t capacity, KzWorldObject* model);          // 12
+    virtual KzMultiModelObject* CreateMultiModelObject(int32_t capacity, KzWorldObject* character); // 13
     // Only records the change; the game carries it out at the start of the
     // next frame.
     virtual void RequestRoomChange(const KzRoomTarget* target, int32_t arrival);           // 14

@@ -5,10 +5,10 @@
 // read into a map of its own).
 #include "game/frame/KzFile.h"
 #include "game/frame/KzSurface.h"
-#include "game/rooms/KzBitmap.h"
-#include "game/rooms/KzOverlandMap.h"
-#include "game/rooms/KzPolygon.h"
-#include "game/rooms/KzSpanList.h"
+#include "game/rooms/overland/KzBitmap.h"
+#include "game/rooms/overland/KzOverlandMap.h"
+#include "game/rooms/overland/KzPolygon.h"
+#include "game/rooms/overland/KzSpanList.h"
 
 #include <cstdio>
 #include <fstream>

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <tuple>
@@ -302,5 +303,42 @@ bool TvxCompileMessages(std::string_view source, std::vector<uint8_t>& out, int&
     w.Bytes(references.bytes.data(), references.Size());
     w.Bytes(pool.bytes.data(), pool.Size());
     out = std::move(w.bytes);
+    return true;
+}
+
+bool TvxCompileMessageFolder(const std::string& folder, std::map<int, std::vector<uint8_t>>& out,
+                             std::string& error) {
+    std::vector<std::filesystem::path> sources;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        if (it->is_regular_file() && it->path().extension() == ".txt") {
+            sources.push_back(it->path());
+        }
+    }
+    if (ec) {
+        error = "cannot read " + folder + ": " + ec.message();
+        return false;
+    }
+    std::sort(sources.begin(), sources.end());
+    for (const std::filesystem::path& path : sources) {
+        std::vector<uint8_t> text;
+        std::string why;
+        if (!TvxReadFile(path.string(), text, &why)) {
+            error = "cannot read " + path.string() + ": " + why;
+            return false;
+        }
+        std::vector<uint8_t> compiled;
+        int number = 0;
+        if (!TvxCompileMessages(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()),
+                                compiled, number, error)) {
+            error = path.string() + ": " + error;
+            return false;
+        }
+        if (!out.emplace(number, std::move(compiled)).second) {
+            error =
+                path.string() + ": message file " + std::to_string(number) + " has another source already";
+            return false;
+        }
+    }
     return true;
 }

@@ -24,6 +24,7 @@ std::vector<uint8_t> TvxWriteCameraRecord(const TvxCameraDesc& c) {
     out.I32(c.room);
     out.I32(c.camera);
     out.I32(c.graphics);
+    out.I32(c.backgroundModel);
     while (out.Size() < 112) {
         out.U8(0);
     }
@@ -66,4 +67,14 @@ bool TvxWritePanorama(const TvxPanoramaDesc& p, std::vector<uint8_t>& bytes, std
     out.Bytes(runs.data(), runs.size());
     bytes = out.Data();
     return true;
+}
+
+std::vector<uint8_t> TvxWriteTwinkles(const std::vector<TvxTwinklePoint>& points) {
+    KzByteWriter out;
+    out.I32(static_cast<int32_t>(points.size()));
+    for (const TvxTwinklePoint& p : points) {
+        out.I32(p.column);
+        out.I32(p.row);
+    }
+    return out.Data();
 }

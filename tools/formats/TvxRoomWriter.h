@@ -1,6 +1,7 @@
 // Writers of the room resources the game defines: the room record (type 2),
-// the camera record of a view (type 3) and the panorama picture (type 4),
-// as docs/formats/room-record.md, camera-record.md and panorama.md give them.
+// the camera record of a view (type 3), the panorama picture (type 4) and the
+// twinkle points of a view (type 13), as docs/formats/room-record.md,
+// camera-record.md, panorama.md and twinkle-points.md give them.
 #pragma once
 
 #include "game/frame/KzVector.h"
@@ -16,6 +17,7 @@ struct TvxCameraDesc {
     int32_t room = 0;
     int32_t camera = 0;
     int32_t graphics = 0;
+    int32_t backgroundModel = 0; // 0: none
     int32_t wave = 0;
     int32_t autoTint = 0;
     KzVector position;
@@ -39,3 +41,11 @@ struct TvxPanoramaDesc {
 };
 // False (with a reason) when the indices do not fill columns x rows.
 bool TvxWritePanorama(const TvxPanoramaDesc& panorama, std::vector<uint8_t>& out, std::string& error);
+
+// A twinkle point: a picture column (0 at the panorama's upper angle) and row.
+struct TvxTwinklePoint {
+    int32_t column = 0;
+    int32_t row = 0;
+};
+// The twinkle points of a view: their count, then column and row of each.
+std::vector<uint8_t> TvxWriteTwinkles(const std::vector<TvxTwinklePoint>& points);

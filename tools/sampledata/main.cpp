@@ -1,22 +1,22 @@
-// sampledata OUT-ROOT MESSAGE-FOLDER FONT-FOLDER: writes the sample data set
-// into OUT-ROOT, laid out as an install folder:
+// sampledata OUT-ROOT MESSAGE-FOLDER FONT-FOLDER [ROOMS-FOLDER ...]: writes
+// the sample data set into OUT-ROOT, laid out as an install folder:
 //   DATA/SAMPLE.SPK      one package with every resource below
 //   DATA/<EXT>/...       the same resources as loose files: message files,
 //                        the eight fonts, the sounds, the spoken lines with
 //                        their lip-sync tracks, the region map of the test
 //                        room 999, the points table, the interface, play and
 //                        demo pictures and the hot spots of view 9990, the
-//                        sample models and their animations, and the start
-//                        room 250 (record, cameras, panoramas, depth maps,
-//                        hot spots and region map) and the same yard as each
-//                        of the players' bedrooms 260-267 of network play,
-//                        and the overland map (regions, picture, hot spots
-//                        and the places' pictures)
+//                        sample models and their animations, the overland
+//                        map (regions, picture, hot spots and the places'
+//                        pictures), and everything the room manifests of
+//                        the ROOMS-FOLDERs describe (docs/formats/
+//                        room-manifest.md)
 //   WDATA/Tvx5.PRF       a profile with the default keys and settings
 //   Imports/Wanderer.CH5 a character to import in hero creation
 //   Tvx5.CFG             the one-byte configuration
 // The message files are compiled from MESSAGE-FOLDER/*.txt and the eight fonts
-// rendered from the DejaVu fonts in FONT-FOLDER.
+// rendered from the DejaVu fonts in FONT-FOLDER. A manifest that does not fit
+// stops the tool with its file and line, and nothing is written.
 #include "game/frame/KzCharacterFile.h"
 #include "game/frame/KzProfile.h"
 #include "game/frame/KzResourceNames.h"
@@ -29,8 +29,8 @@
 #include "tools/picc/TvxSampleOverland.h"
 #include "tools/picc/TvxSamplePictures.h"
 #include "tools/formats/TvxPointsWriter.h"
-#include "tools/regiongen/TvxSampleRoom.h"
 #include "tools/regiongen/TvxTestRooms.h"
+#include "tools/rooms/TvxRoomSet.h"
 #include "tools/sndc/TvxSoundWriter.h"
 
 #include <algorithm>
@@ -45,31 +45,20 @@ int Fail(const std::string& text) {
     return 1;
 }
 
-bool AddMessages(const std::string& folder, std::vector<TvxResourceItem>& items, std::string& error) {
-    std::vector<std::filesystem::path> sources;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        if (entry.is_regular_file() && entry.path().extension() == ".txt") {
-            sources.push_back(entry.path());
-        }
+int Fail(const std::vector<std::string>& texts) {
+    for (const std::string& text : texts) {
+        Fail(text);
     }
-    std::sort(sources.begin(), sources.end());
-    for (const auto& path : sources) {
-        std::vector<uint8_t> text;
-        std::string why;
-        if (!TvxReadFile(path.string(), text, &why)) {
-            error = "cannot read " + path.string() + ": " + why;
-            return false;
-        }
-        TvxResourceItem item;
-        item.type = kKzResMessages;
-        int fileNumber = 0;
-        if (!TvxCompileMessages(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()),
-                                item.bytes, fileNumber, error)) {
-            error = path.string() + ": " + error;
-            return false;
-        }
-        item.number = fileNumber;
-        items.push_back(std::move(item));
+    return 1;
+}
+
+bool AddMessages(const std::string& folder, std::vector<TvxResourceItem>& items, TvxMessageFiles& files,
+                 std::string& error) {
+    if (!TvxCompileMessageFolder(folder, files, error)) {
+        return false;
+    }
+    for (const auto& [number, bytes] : files) {
+        items.push_back(TvxResourceItem{kKzResMessages, number, "", bytes});
     }
     return true;
 }
@@ -125,14 +114,24 @@ std::vector<uint8_t> SampleCharacter() {
 }
 
 int Run(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: sampledata OUT-ROOT MESSAGE-FOLDER FONT-FOLDER\n");
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: sampledata OUT-ROOT MESSAGE-FOLDER FONT-FOLDER [ROOMS-FOLDER ...]\n");
         return 2;
     }
     const std::string root = argv[1];
     std::vector<TvxResourceItem> items;
+    TvxMessageFiles messages;
     std::string error;
-    if (!AddMessages(argv[2], items, error) || !AddFonts(argv[3], items, error)) {
+    // The manifests are read first, so a broken one stops the tool at once.
+    std::vector<TvxRoomManifest> manifests;
+    std::vector<std::string> errors;
+    if (!AddMessages(argv[2], items, messages, error)) {
+        return Fail(error);
+    }
+    if (!TvxReadRoomManifests(std::vector<std::string>(argv + 4, argv + argc), manifests, errors)) {
+        return Fail(errors);
+    }
+    if (!AddFonts(argv[3], items, error)) {
         return Fail(error);
     }
     items.push_back(PointsTable());
@@ -143,13 +142,11 @@ int Run(int argc, char** argv) {
     }
     items.push_back(TvxResourceItem{kKzResRegionMap, kTvxTestRoom, "", TvxWriteRegionMap(TvxTestRoom())});
     if (!TvxSamplePictures(items, error) || !TvxSampleModelResources(items, error) ||
-        !TvxSampleRoomResources(items, error) || !TvxSampleOverlandResources(items, error)) {
+        !TvxSampleOverlandResources(items, error)) {
         return Fail(error);
     }
-    for (int32_t bedroom = 260; bedroom < 268; ++bedroom) {
-        if (!TvxSampleRoomResources(items, error, bedroom)) {
-            return Fail(error);
-        }
+    if (!TvxAddRoomResources(manifests, &messages, items, errors)) {
+        return Fail(errors);
     }
     std::vector<uint8_t> package;
     if (!TvxWriteLooseFiles(root + "/DATA", items, error) || !TvxWritePackage(items, package, error)) {

@@ -8,8 +8,8 @@
 // sample data set.
 #include "game/frame/KzGame.h"
 #include "game/main/KzGameWiring.h"
-#include "game/rooms/KzCasinoModels.h"
-#include "game/rooms/KzCasinoPages.h"
+#include "game/rooms/casino/KzCasinoModels.h"
+#include "game/rooms/casino/KzCasinoPages.h"
 #include "game/ui/KzInterfaceMgr.h"
 #include "game/scene/KzMeshRenderer.h"
 #include "platform/clock/PlatClock.h"

@@ -4,7 +4,7 @@
 #include "game/frame/GameStateBlock.h"
 #include "game/frame/KzGame.h"
 #include "game/main/KzGameWiring.h"
-#include "game/rooms/KzTopicPage.h"
+#include "game/rooms/pages/KzTopicPage.h"
 #include "game/ui/KzInterfaceMgr.h"
 #include "platform/clock/PlatClock.h"
 #include "platform/display/PlatDisplay.h"

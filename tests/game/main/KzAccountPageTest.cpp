@@ -3,7 +3,7 @@
 // leaves the money alone, and reopening on the same day changes nothing.
 #include "tests/game/main/KzFrontEnd.h"
 
-#include "game/rooms/KzAccountPage.h"
+#include "game/rooms/money/KzAccountPage.h"
 #include "game/ui/KzInventoryMgr.h"
 #include "game/ui/KzMessageBoxPage.h"
 #include "game/ui/KzTextField.h"

@@ -4,8 +4,8 @@
 // refused or placed, and closing with stakes says so.
 #include "tests/game/main/KzFrontEnd.h"
 
-#include "game/rooms/KzBetPage.h"
-#include "game/rooms/KzBettingPage.h"
+#include "game/rooms/money/KzBetPage.h"
+#include "game/rooms/money/KzBettingPage.h"
 #include "game/ui/KzMessageBoxPage.h"
 #include "game/ui/KzTextField.h"
 #include "scenes/framework/KzRoomServices.h"

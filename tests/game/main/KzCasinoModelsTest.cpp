@@ -4,7 +4,7 @@
 // into the table's own buffers.
 #include "tests/game/main/KzFrontEnd.h"
 
-#include "game/rooms/KzCasinoModels.h"
+#include "game/rooms/casino/KzCasinoModels.h"
 #include "game/scene/KzMeshRenderer.h"
 #include "game/scene/KzModelInstance.h"
 #include "tests/game/KzGolden.h"

@@ -8,7 +8,7 @@
 #include "game/ui/KzInventoryPage.h"
 #include "game/ui/KzItemInfoPage.h"
 #include "game/ui/KzLootPage.h"
-#include "game/rooms/KzRoomView.h"
+#include "game/rooms/host/KzRoomView.h"
 #include "game/world/KzItemObject.h"
 #include "game/world/KzRoomHost.h"
 #include "game/world/KzFreeModel.h"

@@ -3,7 +3,7 @@
 // Cancel and Escape, after which the page is still the module's to delete.
 #include "tests/game/main/KzFrontEnd.h"
 
-#include "game/rooms/KzLaunchPage.h"
+#include "game/rooms/money/KzLaunchPage.h"
 #include "game/ui/KzCheckBox.h"
 #include "scenes/framework/KzRoomServices.h"
 

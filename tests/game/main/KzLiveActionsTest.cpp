@@ -5,7 +5,7 @@
 #include "game/frame/KzSoundMgr.h"
 #include "game/frame/Sound.h"
 #include "game/world/Kz2DObject.h"
-#include "game/world/KzMultiModelObject.h"
+#include "game/scene/KzMultiModelObject.h"
 #include "game/world/KzProximityTrigger.h"
 #include "game/world/KzRegionManager.h"
 #include "game/world/KzRoomHost.h"

@@ -195,6 +195,7 @@ TEST_F(KzLiveGame, SaveChangeLoadFindsEverythingBack) {
     static_cast<KzStateObject*>(gKzWorldMgr->FindObject(780, 524))->value = 18;
     gKzInventoryMgr->Add(101191, -300, 0);
     gKzInventoryMgr->Unequip(gKzInventoryMgr->Find(101110, 0));
+    hero->hold = 7; // not saved: a hero loaded anew starts without it
     KzRoomTarget elsewhere{780, 0, 0};
     game->ChangeRoom(&elsewhere, 0, 0);
     EXPECT_EQ(game->roomHost->room, 780);
@@ -212,7 +213,8 @@ TEST_F(KzLiveGame, SaveChangeLoadFindsEverythingBack) {
     EXPECT_EQ(gKzInventoryMgr->Find(101143, 9)->count, 2);
     EXPECT_EQ(gKzInterfaceMgr->quickSlots[0], gKzInventoryMgr->Find(101110, 0));
     ASSERT_NE(game->hero, nullptr);
-    EXPECT_NE(game->hero, hero) << "the hero was loaded anew";
+    // (The new hero may stand where the old one's memory was.)
+    EXPECT_EQ(game->hero->hold, 0) << "the hero was loaded anew";
     EXPECT_EQ(game->hero->id, heroId);
     EXPECT_EQ(game->hero->stats.score, score);
     EXPECT_EQ(game->hero->stats.classMask, kKzClassFighter);
@@ -419,6 +421,27 @@ TEST_F(KzLiveGame, RoomChangesTearTheOldRoomDownAndBuildTheNew) {
     EXPECT_EQ(game->roomHost, nullptr);
     EXPECT_EQ(game->previousRoom, 780);
     EXPECT_EQ(hero->active, 0);
+}
+
+// tvx5 --room N: the world of a new game is set up, so the objects that
+// N's new-game table places are in N's list and in the room shown; the
+// previous room of the start option is the one the room sees.
+TEST_F(KzLiveGame, ANewGameInARoomHasTheWorldObjectsOfItsTable) {
+    Start();
+    ASSERT_NE(game->Hooks().newGameIn, nullptr);
+    game->startPreviousRoom = 210;
+    game->Hooks().newGameIn(*game, KzRoomTarget{kOtherRoom, 0, 0});
+    ASSERT_NE(game->roomHost, nullptr);
+    EXPECT_EQ(game->roomHost->room, kOtherRoom);
+    EXPECT_EQ(game->previousRoom, 210);
+    EXPECT_EQ(game->startPreviousRoom, -1) << "used once";
+    for (const int32_t id : {562, 563}) {
+        KzWorldObject* object = gKzWorldMgr->FindObject(kOtherRoom, id);
+        ASSERT_NE(object, nullptr) << id;
+        EXPECT_EQ(object->Owner(), &gKzWorldMgr->Objects(kOtherRoom));
+        EXPECT_EQ(object->active, 1) << "the room shown has it";
+    }
+    EXPECT_GE(game->hero->id, KzWorldMgr::kFirstFreeId) << "the hero takes its id after the fixed ones";
 }
 
 TEST_F(KzLiveGame, ASavedGameWhosePlaceOrHeroDoesNotFitIsRefused) {

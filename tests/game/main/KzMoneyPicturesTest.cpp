@@ -3,9 +3,9 @@
 #include "tests/game/main/KzFrontEnd.h"
 
 #include "game/frame/KzMessageTree.h"
-#include "game/rooms/KzAccountPage.h"
-#include "game/rooms/KzBankPage.h"
-#include "game/rooms/KzBettingPage.h"
+#include "game/rooms/money/KzAccountPage.h"
+#include "game/rooms/money/KzBankPage.h"
+#include "game/rooms/money/KzBettingPage.h"
 #include "scenes/framework/KzRoomServices.h"
 #include "tests/game/KzGolden.h"
 

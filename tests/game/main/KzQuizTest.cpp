@@ -4,7 +4,7 @@
 #include "tests/game/main/KzFrontEnd.h"
 
 #include "game/frame/GameStateBlock.h"
-#include "game/rooms/KzQuizPage.h"
+#include "game/rooms/pages/KzQuizPage.h"
 #include "game/frame/KzMessageTree.h"
 #include "game/ui/KzConversationPage.h"
 #include "game/ui/KzTextBox.h"
@@ -130,6 +130,21 @@ TEST_F(KzQuiz, LeavingBeforeAWinReportsALoss) {
     EXPECT_EQ(KzQuizPage::open, nullptr);
     EXPECT_EQ(gResults, std::vector<int32_t>{3});
     EXPECT_FALSE(game->gameState->Flag(316));
+}
+
+// A quit while the room has its turn (the page off the stack, waiting for
+// a Continue that never comes): the page goes with the game.
+TEST_F(KzQuiz, AQuitWhileTheRoomHasItsTurnLeavesNothing) {
+    const KzQuizContinueFn next = OpenQuiz();
+    ASSERT_NE(next, nullptr);
+    KzQuizPage* page = KzQuizPage::open;
+    Click(page->startButton);
+    Answer(21);
+    Click(page->continueButton);
+    EXPECT_EQ(Ui().currentPage, nullptr) << "the room has its turn";
+    ASSERT_EQ(KzQuizPage::open, page);
+    game.reset();
+    EXPECT_EQ(KzQuizPage::open, nullptr);
 }
 
 TEST_F(KzQuiz, ALineOfTheQuizStillBeingSaidEndsWhenThePageCloses) {

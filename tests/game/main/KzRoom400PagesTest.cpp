@@ -3,8 +3,8 @@
 #include "tests/game/main/KzFrontEnd.h"
 
 #include "game/frame/GameStateBlock.h"
-#include "game/rooms/KzKeypadPage.h"
-#include "game/rooms/KzSwingPicturePage.h"
+#include "game/rooms/pages/KzKeypadPage.h"
+#include "game/rooms/pages/KzSwingPicturePage.h"
 #include "game/ui/KzGraphic.h"
 #include "game/ui/KzPicture.h"
 #include "scenes/framework/KzRoomServices.h"
@@ -74,6 +74,18 @@ TEST_F(KzRoom400Pages, TheKeypadTellsTheRoomOnceWhetherTheCodeWasRight) {
         EXPECT_EQ(gResults, std::vector<int32_t>{c.right}) << c.code << " " << c.presses;
         Frames(120); // the last line said, its texts go
     }
+}
+
+// A quit while the keypad's last line is still said: the game goes with
+// the line's texts (LeakSanitizer sees nothing left).
+TEST_F(KzRoom400Pages, AQuitWhileTheKeypadsLineIsSaidLeavesNothing) {
+    KzKeypadPage* page = OpenKeypad(40);
+    ASSERT_NE(page, nullptr);
+    Press(page, "013e");
+    EXPECT_EQ(KzKeypadPage::open, nullptr);
+    ASSERT_NE(gKzRoomServices->currentMessage.tree, nullptr) << "its line is being said";
+    Frames(2);
+    game.reset();
 }
 
 TEST_F(KzRoom400Pages, TheSwingingPictureStartsInPlaceAndKeepsItsWay) {

@@ -4,8 +4,8 @@
 #include "tests/game/main/KzFrontEnd.h"
 
 #include "game/frame/GameStateBlock.h"
-#include "game/rooms/KzScorePage.h"
-#include "game/rooms/KzTopicPage.h"
+#include "game/rooms/pages/KzScorePage.h"
+#include "game/rooms/pages/KzTopicPage.h"
 #include "game/ui/KzGraphic.h"
 #include "game/ui/KzPicture.h"
 #include "game/world/KzHero.h"

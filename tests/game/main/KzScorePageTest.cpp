@@ -4,7 +4,7 @@
 #include "tests/game/main/KzFrontEnd.h"
 
 #include "game/frame/GameStateBlock.h"
-#include "game/rooms/KzScorePage.h"
+#include "game/rooms/pages/KzScorePage.h"
 #include "game/ui/KzCharacterSheetPage.h"
 #include "game/ui/KzFilePage.h"
 #include "game/ui/KzMessageBoxPage.h"

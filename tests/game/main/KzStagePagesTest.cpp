@@ -4,8 +4,8 @@
 #include "tests/game/main/KzFrontEnd.h"
 
 #include "game/frame/GameStateBlock.h"
-#include "game/rooms/KzStage420Page.h"
-#include "game/rooms/KzStagedGamePage.h"
+#include "game/rooms/pages/KzStage420Page.h"
+#include "game/rooms/pages/KzStagedGamePage.h"
 #include "game/ui/KzGraphic.h"
 #include "game/ui/KzPicture.h"
 #include "game/world/KzNpc.h"

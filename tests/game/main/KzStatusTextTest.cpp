@@ -3,7 +3,7 @@
 #include "tests/game/main/KzFrontEnd.h"
 
 #include "game/frame/GameStateBlock.h"
-#include "game/rooms/KzStatusTextPage.h"
+#include "game/rooms/pages/KzStatusTextPage.h"
 #include "game/ui/KzTextBox.h"
 #include "game/net/KzNetMgr.h"
 #include "scenes/framework/KzRoomServices.h"

@@ -7,7 +7,7 @@
 #include "game/frame/GameStateBlock.h"
 #include "game/frame/KzMessageTree.h"
 #include "game/frame/KzStateSlots.h"
-#include "game/rooms/KzTopicPage.h"
+#include "game/rooms/pages/KzTopicPage.h"
 #include "game/ui/KzFilePage.h"
 #include "game/ui/KzGraphic.h"
 #include "game/ui/KzPicture.h"

@@ -2,7 +2,7 @@
 // the week's charges day by day, the charges of a hero late with his
 // payment, the large total, reopening on the same day, and stored values a
 // saved game may hold.
-#include "game/rooms/KzAccount.h"
+#include "game/rooms/money/KzAccount.h"
 
 #include "tests/game/rooms/KzNewBlock.h"
 

@@ -1,6 +1,6 @@
 // The typed amount's keys: digits at the cursor, Backspace, the arrows and
 // the steps, and edits that would pass seven digits.
-#include "game/rooms/KzAmountEntry.h"
+#include "game/rooms/money/KzAmountEntry.h"
 
 #include <gtest/gtest.h>
 

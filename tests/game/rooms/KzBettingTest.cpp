@@ -2,7 +2,7 @@
 // and grown, odds and winnings, settlement over the weeks and into the final
 // series, and day numbers from a saved game that select no row outside the
 // schedule.
-#include "game/rooms/KzBetting.h"
+#include "game/rooms/money/KzBetting.h"
 
 #include "game/frame/KzRandom.h"
 

@@ -1,6 +1,6 @@
 // The engine's rules for events aimed at the hero and for items, in the
 // running game's start room, and the full-screen picture page.
-#include "game/rooms/KzPicturePage.h"
+#include "game/rooms/pages/KzPicturePage.h"
 #include "game/frame/KzMessageTree.h"
 #include "game/ui/KzConversationPage.h"
 #include "game/ui/KzInterfaceMgr.h"

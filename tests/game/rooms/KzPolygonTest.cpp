@@ -1,8 +1,8 @@
 // The overland map's polygons and span lists: point and segment tests against
 // hand-worked answers, the region file reader on good and damaged blocks, and
 // scan conversion.
-#include "game/rooms/KzPolygon.h"
-#include "game/rooms/KzSpanList.h"
+#include "game/rooms/overland/KzPolygon.h"
+#include "game/rooms/overland/KzSpanList.h"
 #include "tools/formats/TvxOverlandWriter.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,9 @@
 // projection both ways, the spans it restores, how it follows the hero, and
 // the resources it refuses.
 #include "game/frame/KzExceptions.h"
-#include "game/rooms/KzPanoramaView.h"
-#include "game/rooms/KzRoomView.h"
+#include "game/rooms/host/KzBackgroundModel.h"
+#include "game/rooms/host/KzPanoramaView.h"
+#include "game/rooms/host/KzRoomView.h"
 #include "game/ui/KzGraphic.h"
 #include "game/ui/KzHotSpot.h"
 #include "game/ui/KzInterfaceMgr.h"
@@ -277,6 +278,7 @@ TEST(KzRoomViewFormats, CameraRecordsThatDoNotFitAreRefused) {
     KzCameraRecord record;
     std::string error;
     ASSERT_TRUE(KzParseCameraRecord(bytes.data(), bytes.size(), record, error)) << error;
+    EXPECT_EQ(record.backgroundModel, 0) << "a record written without one names none";
     const auto changed = [&](size_t at, std::vector<uint8_t> with) {
         std::vector<uint8_t> b = bytes;
         std::copy(with.begin(), with.end(), b.begin() + static_cast<ptrdiff_t>(at));
@@ -292,6 +294,7 @@ TEST(KzRoomViewFormats, CameraRecordsThatDoNotFitAreRefused) {
         changed(4, {2}),                          // version
         changed(96, {65}),                        // too many graphics
         changed(96, {0xFF, 0xFF, 0xFF, 0xFF}),    // negative
+        changed(100, {0xFF, 0xFF, 0xFF, 0xFF}),   // a negative background model
         changed(120, nanBytes),                   // position
         changed(144, std::vector<uint8_t>(8, 0)), // depth scale 0
         changed(160, std::vector<uint8_t>(8, 0)), // far not above near
@@ -445,6 +448,70 @@ TEST_F(KzTwinkleView, TwinklePointsComeOnlyForTheirViewsAndOnlyWhenTheyFit) {
         WriteTwinkles(words);
         EXPECT_THROW(KzRoomView(game->roomHost, 2000), Kz::Fatal) << words.size();
     }
+}
+
+} // namespace
+
+namespace {
+
+// The start room whose first view names a 3D background model (the sample
+// hero's body, model 10) in its camera record.
+class KzBackgroundModelView : public KzLiveGame {
+protected:
+    static constexpr int32_t kModel = 10;
+
+    void SetUp() override {
+        KzLiveGame::SetUp();
+        SetBackgroundModel(kStartRoom * 10, kModel);
+        Start();
+        NewGame(0);
+    }
+    void TearDown() override { game.reset(); }
+};
+
+TEST_F(KzBackgroundModelView, TheViewMakesTheModelItsRecordNamesAndDrawsItWithTheRoom) {
+    KzRoomView* view = game->roomHost->currentView;
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->Camera().backgroundModel, kModel);
+    KzBackgroundModel* model = view->BackgroundModel();
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(model->Scene().modelNumber, kModel);
+    EXPECT_EQ(model->Scene().view, view) << "attached when the view was shown";
+    // The room's other view names none.
+    KzRoomView other(game->roomHost, kStartRoom * 10 + 1);
+    EXPECT_EQ(other.BackgroundModel(), nullptr);
+    // The view's light reaches it.
+    view->SetLightColour({0.5, 0.5, 0.5});
+    EXPECT_EQ(model->Scene().lightColour, (KzVector{0.5, 0.5, 0.5}));
+    view->SetLightColour({1.0, 1.0, 1.0});
+    Frames(2); // updated and drawn with the room, without a fault
+}
+
+TEST_F(KzBackgroundModelView, RoomsShowAndHideItsParts) {
+    KzBackgroundModel* model = game->roomHost->currentView->BackgroundModel();
+    ASSERT_NE(model, nullptr);
+    KzModelInstance& instance = model->Scene().Instance();
+    ASSERT_NE(instance.Parts().First(), nullptr);
+    auto* first = static_cast<KzMeshPart*>(instance.Parts().First());
+    const int32_t part = first->PartId();
+    const auto counts = [&] {
+        std::vector<int32_t> all;
+        KzForEachPart(instance, [&](KzMeshPart* p) { all.push_back(p->showCount); });
+        return all;
+    };
+    EXPECT_NE(model->IsPartShown(part), 0);
+    struct Case {
+        int32_t shown;
+        int32_t count;
+    };
+    for (const Case c : {Case{0, 0}, Case{1, 1}, Case{0, 0}, Case{5, 1}, Case{-1, 1}}) {
+        model->SetPartShown(part, c.shown);
+        EXPECT_EQ(first->showCount, c.count) << c.shown;
+        EXPECT_EQ(model->IsPartShown(part) != 0, c.count > 0) << c.shown;
+    }
+    const std::vector<int32_t> before = counts();
+    model->SetPartShown(-12345, 0);
+    EXPECT_EQ(counts(), before) << "a part the model lacks changes nothing";
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // tvx5 as a player runs it, headless: a new game in the start room with the
 // test module as the room's module, a click on the floor, and the frames it
 // dumps, which must show the room's background with the hero in it.
-#include "game/rooms/KzRoomView.h"
+#include "game/rooms/host/KzRoomView.h"
 
 #include "platform/display/PlatPng.h"
 #include "platform/files/PlatFile.h"

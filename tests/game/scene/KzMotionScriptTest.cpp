@@ -186,8 +186,9 @@ TEST_F(KzCharacterScriptTest, FacingALocationAwayAddsPiAndCommandsBelow256NeverR
     EXPECT_DOUBLE_EQ(away->value[0].d, toward->value[0].d + KzMath::pi);
     EXPECT_DOUBLE_EQ(toward->value[0].d, npc[0]->HeadingTo({5, 15, 0}));
     KzScriptAtom* command = s->PushCommand(kKzFromStart, 0, 1, 255);
-    EXPECT_EQ(command->value[0].i, 1) << "the reference as it is";
-    EXPECT_EQ(command->value[1].i, 255);
+    EXPECT_FALSE(command->atPoint);
+    EXPECT_EQ(command->value[0].i, 255) << "the code where the command action reads it";
+    EXPECT_EQ(command->value[2].i, 1) << "the reference as it is, the command's argument";
     delete s;
     EXPECT_EQ(npc[0]->script, nullptr);
 }

@@ -5,6 +5,7 @@
 #include "game/frame/KzByteReader.h"
 #include "game/scene/KzClusterObject.h"
 #include "game/scene/KzEffectObject.h"
+#include "game/scene/KzGlowEffects.h"
 #include "game/scene/KzLightEffect.h"
 #include "game/scene/KzMovingEffect.h"
 #include "game/scene/KzParticleSystem.h"
@@ -13,6 +14,7 @@
 #include "game/scene/KzWorldView.h"
 #include "game/ui/KzInventoryMgr.h"
 #include "game/world/KzItemObject.h"
+#include "game/world/KzNpc.h"
 #include "game/net/KzNetMgr.h"
 #include "game/world/KzRemoteHero.h"
 #include "tests/game/KzTestNet.h"
@@ -207,6 +209,28 @@ TEST_F(KzSpellLive, AnExplosionShakesTheView) {
     EXPECT_EQ(spells->effects.Count(), 1);
 }
 
+// A thrown item's attack starts as the item's (10 for the knives and stones
+// 101110-101118), takes a tenth of the thrower's strength and the other
+// words of a blow, and then the throw's value.
+TEST_F(KzSpellLive, AThrownItemsAttackCarriesTheThrowersStrength) {
+    struct Case {
+        int32_t item, strength, value, expected;
+    };
+    for (const Case& c : {Case{101110, 300, 3, 43}, Case{101110, 100, 3, 23}, Case{101130, 300, 0, 30},
+                          Case{101130, 0, 7, 7}}) {
+        SCOPED_TRACE(c.strength);
+        hero->stats.SetAttribute(0, c.strength);
+        const KzThrownItem thrown(c.item, c.value, hero, 0.0, KzVector{});
+        EXPECT_EQ(thrown.attack.kind, 128);
+        EXPECT_EQ(thrown.attack.strength, c.expected);
+        EXPECT_EQ(thrown.attack.attacker, hero);
+        EXPECT_EQ(thrown.attack.third, 10000);
+        EXPECT_EQ(thrown.attack.item, c.item);
+    }
+    const KzThrownItem unowned(101110, 3, nullptr, 0.0, KzVector{});
+    EXPECT_EQ(unowned.attack.strength, 13) << "no thrower, no statistics";
+}
+
 TEST_F(KzSpellLive, AThrownItemLandsAndLiesInTheRoom) {
     constexpr int32_t kItem = 101130;
     KzInventoryMgr& inventory = *gKzInventoryMgr;
@@ -275,6 +299,109 @@ TEST_F(KzSpellLive, AFireFlaskLeavesAFireBurning) {
     Run(4);
     EXPECT_EQ(CountInRoom<KzEffectObject>(), 0) << "burnt out";
     EXPECT_TRUE(spells->effects.IsEmpty()) << "and its light with it";
+}
+
+// The glows of spells' lasting effects on a character, by spell.
+std::vector<int32_t> iSpellGlows(const KzSpellMgr& spells, const KzCharacter* character) {
+    std::vector<int32_t> shown;
+    KzForEach<KzEffect>(spells.effects, [&](KzEffect* effect) {
+        auto* glow = dynamic_cast<KzSpellGlowEffect*>(effect);
+        if (glow != nullptr && glow->Key() == character && glow->Lasting()) {
+            shown.push_back(glow->spell);
+        }
+    });
+    return shown;
+}
+
+TEST_F(KzSpellLive, ASpellsLastingEffectShowsOnTheCharacterUntilItIsEnded) {
+    auto* npc = new KzNpc(-1, 5, "Sage");
+    gKzWorldMgr->AddObject(game->roomHost->room, npc, 0);
+    for (KzCharacter* c : {static_cast<KzCharacter*>(hero), static_cast<KzCharacter*>(npc)}) {
+        SCOPED_TRACE(c->name);
+        c->SetSpellEffect(101512, 1);
+        c->SetSpellEffect(101512, 1); // once shown, shown once
+        c->SetSpellEffect(101513, 1);
+        EXPECT_EQ(iSpellGlows(*spells, c), (std::vector<int32_t>{101512, 101513}));
+        c->SetSpellEffect(101512, 0);
+        EXPECT_EQ(iSpellGlows(*spells, c), std::vector<int32_t>{101513});
+        // Spells that act at once, and other ids, leave no lasting effect.
+        for (const int32_t spell : {101503, 101507, 101700, 7, -1}) {
+            c->SetSpellEffect(spell, 1);
+        }
+        EXPECT_EQ(iSpellGlows(*spells, c), std::vector<int32_t>{101513});
+        c->SetSpellEffect(101513, 0);
+        EXPECT_TRUE(iSpellGlows(*spells, c).empty());
+    }
+    Run(40);
+    EXPECT_TRUE(spells->effects.IsEmpty()) << "the ended glows fade out and go";
+    // The glow follows its character and goes with it.
+    npc->SetSpellEffect(101512, 1);
+    delete npc;
+    Run(1);
+    EXPECT_TRUE(spells->effects.IsEmpty());
+}
+
+TEST_F(KzSpellLive, APlayersEffectMaskHoldsOneBitPerLastingSpell) {
+    const int32_t bit = KzSpellEffectBit(101512);
+    ASSERT_GE(bit, 0);
+    EXPECT_NE(bit, 101512 % 32) << "the table's bit, not the id's low bits";
+    hero->SetPlayerSpellEffect(101512, 1);
+    EXPECT_EQ(hero->effectMask, 1u << bit);
+    hero->SetPlayerSpellEffect(101700, 1); // no lasting effect: no bit
+    EXPECT_EQ(hero->effectMask, 1u << bit);
+    hero->SetSpellEffect(101513, 1); // the character's operation keeps the mask too
+    EXPECT_EQ(hero->effectMask, (1u << bit) | (1u << KzSpellEffectBit(101513)));
+    // Every lasting spell has a bit of its own.
+    int32_t count = 0;
+    const int32_t* lasting = KzSpellsWithEffects(&count);
+    ASSERT_LE(count, 32);
+    for (int32_t i = 0; i < count; ++i) {
+        EXPECT_EQ(KzSpellEffectBit(lasting[i]), i);
+    }
+    // Ending one sends the mask, which (applied here at once) ends it.
+    hero->SetPlayerSpellEffect(101512, 0);
+    EXPECT_EQ(hero->effectMask, 1u << KzSpellEffectBit(101513));
+    EXPECT_EQ(iSpellGlows(*spells, hero), std::vector<int32_t>{101513});
+}
+
+TEST_F(KzSpellLive, ACastLineStartsItsActorsCastingAnimation) {
+    KzCastEffect* line = spells->BeginCast(hero, hero->position, {20, 15, 5}, 3, 5.0);
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(hero->attachedEffect, line);
+    EXPECT_EQ(hero->motion.animation, KzSpellMgr::kCastAnimation);
+    EXPECT_EQ(spells->BeginCast(nullptr, {}, {}, 0, 0.0), nullptr);
+}
+
+TEST_F(KzSpellLive, EndingAPlayersLastingEffectSendsItsMaskAndEndsTheEffectThere) {
+    // A network game in which this machine is a client: what the hero sets
+    // goes to the host as object message 19.
+    KzTestNet session(1, 0);
+    hero->SetPlayerSpellEffect(101512, 1);
+    hero->SetPlayerSpellEffect(101513, 1);
+    EXPECT_TRUE(session.carrier->sent.empty()) << "showing sends nothing";
+    hero->SetPlayerSpellEffect(101512, 0);
+    ASSERT_EQ(session.carrier->sent.size(), 1u);
+    const std::vector<uint8_t>& sent = session.carrier->sent[0].bytes;
+    ASSERT_EQ(sent.size(), 16u);
+    KzByteReader in(sent.data(), sent.size());
+    EXPECT_EQ(in.I32(), 19);
+    EXPECT_EQ(in.I16(), game->roomHost->room);
+    EXPECT_EQ(in.I16(), static_cast<int16_t>(hero->id));
+    EXPECT_EQ(in.U16(), KzPlayerCharacter::kEffectMaskProperty);
+    EXPECT_EQ(in.U16(), 4);
+    const uint32_t keep = 1u << KzSpellEffectBit(101513);
+    EXPECT_EQ(static_cast<uint32_t>(in.I32()), keep);
+    EXPECT_EQ(iSpellGlows(*spells, hero), std::vector<int32_t>{101513});
+    // Where another player's hero shows its effects, the mask that arrives
+    // ends those whose bits it clears.
+    KzRemoteHero other(3, 5000);
+    other.SetSpellEffect(101512, 1);
+    other.SetSpellEffect(101513, 1);
+    uint8_t data[4];
+    std::memcpy(data, &keep, 4);
+    other.ApplyProperty(KzPlayerCharacter::kEffectMaskProperty, 4, data);
+    EXPECT_EQ(other.effectMask, keep);
+    EXPECT_EQ(iSpellGlows(*spells, &other), std::vector<int32_t>{101513});
 }
 
 // Messages 20-23: built, sent to the room, received on this machine.
@@ -442,6 +569,13 @@ TEST_F(KzSpellMessages, TheCastLineStartsAndDropsOnTheSendersHero) {
     spells->SendCastStart({1, 2, 3}, {4, 5, 6}, 0, 1.0);
     spells->ClearAll();
     EXPECT_EQ(hero->attachedEffect, nullptr);
+    // The other player's hero casts its line where this machine shows it.
+    net->other.active = 1;
+    spells->ReceiveCastStart(2, start.data(), 36);
+    EXPECT_NE(net->other.attachedEffect, nullptr);
+    EXPECT_EQ(net->other.motion.animation, KzSpellMgr::kCastAnimation);
+    delete static_cast<KzEffect*>(net->other.attachedEffect);
+    net->other.active = 0;
     // Another player's line, when that player has no hero here: nothing.
     spells->ReceiveCastStart(7, start.data(), 36);
     spells->ReceiveCastStart(net->session.net.ownPlayerId, start.data(), 35);

@@ -5,7 +5,6 @@
 #include "game/frame/KzMath.h"
 #include "game/world/KzItemObject.h"
 #include "game/world/KzModelObject.h"
-#include "game/world/KzMultiModelObject.h"
 #include "game/world/KzWorldMgr.h"
 
 #include <cmath>
@@ -357,29 +356,6 @@ TEST(KzScriptActions, InstalledActionsRunByCode) {
     EXPECT_EQ(KzScriptAtom::GetAction(kKzActSetFlag), nullptr);
 }
 
-TEST(KzMultiModelObject, PushesActOnTheBoundCharacter) {
-    KzManualRunner runner;
-    KzFakeHost host(250);
-    host.entries[1] = KzEntryPoint{{1.0, 1.0, 0.0}, 0.0, 2};
-    KzModelObject first(kKzCharacterType, 1, 77);
-    KzModelObject second(kKzCharacterType, 2, 77);
-    first.Activate(&host, 0);
-    second.Activate(&host, 0);
-    second.region = 5;
-    KzWorldObject* held = &second;
-    auto* s = new KzMultiModelObject(4, nullptr);
-    s->PushPlaceAtEntryPoint(kKzFromStart, 0, 1);
-    s->PushAdoptCharacter(kKzAfterPrevious, 20, &held);
-    s->PushClearRegion(kKzAfterPrevious, 0);
-    EXPECT_EQ(s->StartBound(nullptr), 0);
-    EXPECT_EQ(s->StartBound(&first), 1);
-    EXPECT_EQ(first.region, 2);
-    runner.Frame();
-    EXPECT_EQ(second.region, -1);
-    EXPECT_EQ(first.region, 2);
-    EXPECT_TRUE(runner.running.IsEmpty());
-}
-
 TEST(KzScriptActions, CancellingLetsWaitingAtomsGo) {
     KzManualRunner runner;
     static int released = 0;
@@ -413,4 +389,97 @@ TEST(KzScriptActions, SetIntStoresAByteWhenAsked) {
     EXPECT_EQ(bytes[0], 1);
     EXPECT_EQ(bytes[1], 0xFF);
     EXPECT_EQ(bytes[2], 3);
+}
+
+TEST_F(KzScriptTiming, ARestartLoopsBackUntilTheScriptIsCancelled) {
+    KzScript* s = NewScript();
+    Mark(s, kKzFromStart, 0, 1);
+    KzScriptAtom* loop = Mark(s, kKzAfterPrevious, 40, 2);
+    Mark(s, kKzAfterPrevious, 40, 3);
+    s->PushRestart(kKzAfterPrevious, 0, loop);
+    s->PushCancel(kKzFromStart, 300, 0);
+    s->Start();
+    Frames(20);
+    EXPECT_EQ(runs, (Runs{{1, 0}, {2, 40}, {3, 80}, {2, 120}, {3, 160}, {2, 200}, {3, 240}, {2, 280}}))
+        << "atoms 2 and 3 run again from their own start conditions until the cancel at 300";
+    EXPECT_TRUE(runner.running.IsEmpty());
+}
+
+TEST_F(KzScriptTiming, ARestartOfAnAtomNotBeforeItDoesNothing) {
+    KzScript* s = NewScript();
+    KzScript* other = NewScript();
+    KzScriptAtom* foreign = Mark(other, kKzFromStart, 0, 9);
+    Mark(s, kKzFromStart, 0, 1);
+    s->PushRestart(kKzAfterPrevious, 0, nullptr);
+    s->PushRestart(kKzAfterPrevious, 0, foreign);
+    KzScriptAtom* self = s->PushRestart(kKzAfterPrevious, 0, nullptr);
+    self->target.p = self; // itself: not an earlier atom
+    s->Start();
+    Frames(3);
+    EXPECT_EQ(runs, (Runs{{1, 0}}));
+    EXPECT_TRUE(runner.running.IsEmpty());
+    delete other;
+}
+
+TEST_F(KzScriptTiming, ACancelPushEndsItsScriptWithOrWithoutTheCompletion) {
+    for (const int32_t withCompletion : {0, 1}) {
+        static int completed = 0;
+        completed = 0;
+        KzScript* s = NewScript();
+        s->completion.Set([](void*, KzCallbackArg) { ++completed; }, 0);
+        Mark(s, kKzFromStart, 0, 1);
+        s->PushCancel(kKzAfterPrevious, 20, withCompletion);
+        Mark(s, kKzAfterPrevious, 20, 2);
+        s->Start();
+        Frames(5);
+        EXPECT_TRUE(runner.running.IsEmpty());
+        EXPECT_EQ(completed, withCompletion);
+        runs.clear();
+    }
+}
+
+TEST(KzScriptActions, PointFormsPlaceAtThePointAndMarkTheAtom) {
+    KzManualRunner runner;
+    KzFakeHost host(250);
+    host.entries[4] = KzEntryPoint{{7.0, 8.0, 0.0}, 1.0, 3};
+    KzModelObject object(kKzMobileType, 1, 12);
+    object.Activate(&host, 0);
+    object.heading = 0.5;
+    auto* s = new KzScript(4);
+    KzScriptAtom* atEntry = s->AddPlaceAtEntryPosition(kKzFromStart, 0, &object, 4);
+    KzScriptAtom* atPoint = s->PlaceAtPoint(kKzAfterPrevious, 20, &object, KzVector{1.5, -2.0, 4.0}, 6);
+    EXPECT_FALSE(atEntry->atPoint);
+    EXPECT_TRUE(atPoint->atPoint);
+    s->Start();
+    EXPECT_EQ(object.position, (KzVector{7.0, 8.0, 0.0}));
+    runner.Frame();
+    EXPECT_EQ(object.position, (KzVector{1.5, -2.0, 4.0})) << "the point, not entry 1 read from its x";
+    EXPECT_EQ(object.region, 6);
+    EXPECT_DOUBLE_EQ(object.heading, 1.0) << "placing at a point keeps the heading";
+    object.Deactivate(&host, 0);
+}
+
+TEST(KzScriptActions, AFreeModelIsSetGoingAndAModelScriptReleasesItsObject) {
+    KzManualRunner runner;
+    KzFakeHost host(250);
+    KzWorldMgr world;
+    gKzWorldMgr = &world;
+    world.host = &host;
+    KzWorldObject* model = world.CreateObject(250, kKzFreeModelType, 42, nullptr, 0);
+    ASSERT_NE(model, nullptr);
+    ASSERT_EQ(host.models.size(), 1u);
+    host.models[0]->started = false;
+    KzObjectRef<KzWorldObject> link = model;
+    auto* s = new KzScript(4);
+    s->AddObjectSlot2(kKzFromStart, 0, model, 1, 7);
+    s->AddObjectSlot2(kKzFromStart, 0, model, 1, -2);
+    s->AddAtom(kKzAfterPrevious, 20, kKzActReleaseModel, KzScriptPtr(&link), {}, {}, {}, {});
+    s->Start();
+    EXPECT_TRUE(host.models[0]->started);
+    EXPECT_EQ(model->stateWord, 7) << "-2 keeps the index stored before";
+    runner.Frame();
+    EXPECT_EQ(world.FindObject(250, 42), nullptr);
+    EXPECT_EQ(link.Get(), nullptr);
+    EXPECT_TRUE(runner.running.IsEmpty());
+    gKzWorldMgr = nullptr;
 }

@@ -3,7 +3,7 @@
 // room view: each is made, goes into its list and runs 100 frames.
 #include "tests/scenes/framework/KzTestModule.h"
 
-#include "game/rooms/KzPictureEffects.h"
+#include "game/rooms/host/KzPictureEffects.h"
 #include "game/scene/KzBoltEffect.h"
 #include "game/scene/KzGlowEffects.h"
 #include "game/scene/KzLightEffect.h"

@@ -2,6 +2,7 @@
 // service, its one export, the room its Constructor makes, its globals at
 // every load, its allocator and blocks crossing the boundary, and its
 // exceptions reaching the game's top level.
+#include "tests/scenes/framework/KzModuleSymbols.h"
 #include "tests/scenes/framework/KzTestModule.h"
 
 #include "game/frame/KzExceptions.h"
@@ -10,10 +11,8 @@
 #include "scenes/framework/KzAllocateBlock.h"
 #include "tests/game/main/KzLiveGame.h"
 
-#include <cstdio>
 #include <cstring>
 #include <set>
-#include <sstream>
 
 namespace {
 
@@ -33,53 +32,18 @@ iHeader(const void* block) {
     return copy;
 }
 
-// The dynamic symbols of a shared object or program, defined or imported.
-std::set<std::string> iDynamicSymbols(const std::string& file, bool defined) {
-    const std::string command = std::string("nm -D ") + (defined ? "--defined-only " : "--undefined-only ") +
-                                "'" + file + "' 2>/dev/null";
-    std::set<std::string> names;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        return names;
-    }
-    char line[1024];
-    while (std::fgets(line, sizeof line, pipe) != nullptr) {
-        std::istringstream words(line);
-        std::vector<std::string> parts;
-        for (std::string w; words >> w;) {
-            parts.push_back(w);
-        }
-        if (!parts.empty()) {
-            std::string name = parts.back();
-            if (const size_t at = name.find('@'); at != std::string::npos) {
-                name.resize(at); // the version
-            }
-            names.insert(name);
-        }
-    }
-    pclose(pipe);
-    return names;
-}
-
-// The game's own code: its classes and platform layer, and the allocation
-// operators over its TheHeap (the C++ names tvx5 exports).
-bool iGamesOwn(const std::string& name, const std::set<std::string>& gameExports) {
-    return name.find("Kz") != std::string::npos || name.find("Plat") != std::string::npos ||
-           (name.rfind("_Z", 0) == 0 && gameExports.count(name) != 0);
-}
-
 TEST(KzSceneModule, ExportsOnlyConstructorAndImportsNothingOfTheGame) {
-    const std::set<std::string> exported = iDynamicSymbols(TVX_TEST_MODULE, true);
+    const std::set<std::string> exported = KzDynamicSymbols(TVX_TEST_MODULE, true);
     if (exported.empty()) {
         GTEST_SKIP() << "nm is not there";
     }
     EXPECT_EQ(exported, std::set<std::string>{"Constructor"});
-    const std::set<std::string> game = iDynamicSymbols(TVX_TVX5, true);
+    const std::set<std::string> game = KzDynamicSymbols(TVX_TVX5, true);
     ASSERT_NE(game.count("_Znwm"), 0u) << "tvx5 exports its operator new";
-    const std::set<std::string> imported = iDynamicSymbols(TVX_TEST_MODULE, false);
+    const std::set<std::string> imported = KzDynamicSymbols(TVX_TEST_MODULE, false);
     EXPECT_NE(imported.count("memset"), 0u) << "the run time's, as any module";
     for (const std::string& name : imported) {
-        EXPECT_FALSE(iGamesOwn(name, game)) << name << " would come from tvx5";
+        EXPECT_FALSE(KzIsGamesOwn(name, game)) << name << " would come from tvx5";
     }
 }
 

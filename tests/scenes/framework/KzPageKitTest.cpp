@@ -6,7 +6,7 @@
 
 #include "game/frame/KzGame.h"
 #include "game/frame/KzMessageTree.h"
-#include "game/rooms/KzRoomsWiring.h"
+#include "game/rooms/host/KzRoomsWiring.h"
 #include "game/ui/KzButton.h"
 #include "game/ui/KzInterfaceMgr.h"
 #include "game/ui/KzLabel.h"

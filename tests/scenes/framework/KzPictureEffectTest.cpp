@@ -1,7 +1,7 @@
 // One frame of the effects together, the waving sprite among them, in both
 // pixel formats: a headless game over a small room view, with the spell
 // manager's two lists drawn in the room view's order.
-#include "game/rooms/KzPictureEffects.h"
+#include "game/rooms/host/KzPictureEffects.h"
 #include "game/scene/KzBoltEffect.h"
 #include "game/scene/KzGlowEffects.h"
 #include "game/scene/KzLightEffect.h"

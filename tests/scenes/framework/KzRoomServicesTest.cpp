@@ -4,21 +4,21 @@
 #include "tests/scenes/framework/KzTestModule.h"
 
 #include "game/frame/KzTimer.h"
-#include "game/rooms/KzAccountPage.h"
-#include "game/rooms/KzBankPage.h"
-#include "game/rooms/KzBettingPage.h"
-#include "game/rooms/KzCasinoPages.h"
-#include "game/rooms/KzLaunchPage.h"
-#include "game/rooms/KzKeypadPage.h"
-#include "game/rooms/KzMessageListPage.h"
-#include "game/rooms/KzQuizPage.h"
-#include "game/rooms/KzScorePage.h"
-#include "game/rooms/KzStage420Page.h"
-#include "game/rooms/KzStagedGamePage.h"
-#include "game/rooms/KzStatusTextPage.h"
-#include "game/rooms/KzSwingPicturePage.h"
-#include "game/rooms/KzTopicPage.h"
-#include "game/rooms/KzTrialPage.h"
+#include "game/rooms/money/KzAccountPage.h"
+#include "game/rooms/money/KzBankPage.h"
+#include "game/rooms/money/KzBettingPage.h"
+#include "game/rooms/casino/KzCasinoPages.h"
+#include "game/rooms/money/KzLaunchPage.h"
+#include "game/rooms/pages/KzKeypadPage.h"
+#include "game/rooms/pages/KzMessageListPage.h"
+#include "game/rooms/pages/KzQuizPage.h"
+#include "game/rooms/pages/KzScorePage.h"
+#include "game/rooms/pages/KzStage420Page.h"
+#include "game/rooms/pages/KzStagedGamePage.h"
+#include "game/rooms/pages/KzStatusTextPage.h"
+#include "game/rooms/pages/KzSwingPicturePage.h"
+#include "game/rooms/pages/KzTopicPage.h"
+#include "game/rooms/pages/KzTrialPage.h"
 #include "game/ui/KzCharacterSheetPage.h"
 #include "game/ui/KzCreditsPage.h"
 #include "game/ui/KzInterfaceMgr.h"
@@ -32,6 +32,7 @@
 #include "game/world/KzMonster.h"
 #include "game/world/KzNpc.h"
 #include "game/world/KzRegionManager.h"
+#include "game/rooms/host/KzRoomView.h"
 #include "game/world/KzRoomHost.h"
 #include "game/world/KzScript.h"
 #include "tests/game/main/KzLiveGame.h"
@@ -531,16 +532,19 @@ TEST_F(KzServicesInGame, TheItemSlotsOpenTheLootInventoryAndAmountPages) {
     gKzInterfaceMgr->CloseAllPages();
 }
 
-TEST_F(KzServicesInGame, OperationsStillWithoutAServiceSaySoAndFail) {
-    static std::vector<std::string> notes;
-    notes.clear();
-    services->debugText = [](const char* text) { notes.push_back(text); };
-    KzRect rect{};
-    EXPECT_EQ(services->ScreenToPanorama(&rect), nullptr);
-    const std::vector<std::string> want = {
-        "KzRoomServices::ScreenToPanorama is not available yet\n",
-    };
-    EXPECT_EQ(notes, want);
+TEST_F(KzServicesInGame, ScreenToPanoramaCountsColumnsFromThePicturesOrigin) {
+    KzRoomView* view = game->roomHost->currentView;
+    ASSERT_NE(view, nullptr);
+    KzPanoramaPicture& picture = view->Picture();
+    ASSERT_GT(picture.columns, 40);
+    const int32_t origin = picture.originColumn;
+    picture.originColumn = 30;
+    KzRect rect{50, 7, 10, 9};
+    // Through the module, by slot.
+    ASSERT_EQ(m->Slot(6, {KzWord(&rect)}).result, KzWord(&rect));
+    EXPECT_EQ(rect, (KzRect{20, 7, 10 - 30 + picture.columns, 9})) << "left of the origin wraps round";
+    EXPECT_EQ(services->ScreenToPanorama(nullptr), nullptr);
+    picture.originColumn = origin;
 }
 
 } // namespace

@@ -1,6 +1,9 @@
 // The operations of the engine interface and of the room keep the slots
 // that scene modules are built against: the engine interface's 162 in the
-// order of its table with the one added after them, and the room's 14.
+// order of its table with the one added after them, and the room's 14; and
+// the operations added to the engine's objects for modules follow the fixed
+// slots of their classes.
+#include "scenes/framework/KzModule.h"
 #include "scenes/framework/KzRoom.h"
 #include "scenes/framework/KzRoomServices.h"
 #include "tests/game/KzVtableSlot.h"
@@ -215,5 +218,68 @@ TEST(KzSlotTable, Room) {
 }
 
 #undef KZ_SLOT
+
+// The operations added for scene modules after the fixed slots of each
+// class, as (class, operation, slot): each class's run continues where its
+// fixed slots (and its base's additions) end. Classes whose table starts
+// with their destructor count slots after it; the others count entries.
+#define KZ_AFTER_DTOR(cls, name, n)                                                                          \
+    Slot {                                                                                                   \
+        n, #cls "::" #name, KzVirtualSlot(&cls::name)                                                        \
+    }
+#define KZ_ENTRY(cls, name, n)                                                                               \
+    Slot {                                                                                                   \
+        n, #cls "::" #name, KzVtableEntry(&cls::name)                                                        \
+    }
+
+TEST(KzSlotTable, EngineObjectsContinueTheirTablesForModules) {
+    const Slot slots[] = {
+        // After the world object's 16 slots.
+        KZ_AFTER_DTOR(Kz2DObject, SetFrame, 17),
+        KZ_AFTER_DTOR(Kz2DObject, SetFrameWithSound, 18),
+        KZ_AFTER_DTOR(Kz2DObject, SetState, 19),
+        KZ_AFTER_DTOR(Kz2DObject, SetStateWithSound, 20),
+        KZ_AFTER_DTOR(KzStateObject, SetEntryPoint, 13), // SetValue
+        // After the model object's slot 17.
+        KZ_AFTER_DTOR(KzClusterObject, SetBlink, 18),
+        KZ_AFTER_DTOR(KzClusterObject, Start, 19),
+        // After the character's 67 and its four protected ones.
+        KZ_AFTER_DTOR(KzCharacter, FaceTarget, 71),
+        KZ_AFTER_DTOR(KzCharacter, SendPropertyValue, 83),
+        KZ_AFTER_DTOR(KzCombatant, AddIdleStep, 84),
+        KZ_AFTER_DTOR(KzCombatant, SendObjectMessage18, 96),
+        KZ_AFTER_DTOR(KzMonster, SetBaseValue, 97),
+        KZ_AFTER_DTOR(KzMonster, RegrowHead, 98),
+        KZ_AFTER_DTOR(KzPlayerCharacter, SetPlayerSpellEffect, 97),
+        // After the statistics' 56.
+        KZ_AFTER_DTOR(KzStats, MaxHealth, 57),
+        KZ_AFTER_DTOR(KzStats, Rescale, 60),
+        KZ_AFTER_DTOR(KzHeroStats, RestorePools, 61),
+        KZ_AFTER_DTOR(KzSpellMgr, SendCastStart, 4),
+        KZ_AFTER_DTOR(KzSpellMgr, RemoveByKey, 11),
+        KZ_AFTER_DTOR(KzSoundMgr, WaitForSound, 3),
+        KZ_AFTER_DTOR(KzSoundMgr, DeleteSoundsFollowing, 4),
+        KZ_AFTER_DTOR(KzValueAnimator, Step, 1),
+        KZ_AFTER_DTOR(Sound, Channel, 24),
+        KZ_AFTER_DTOR(KzRoomView, Fade, 8),
+        KZ_AFTER_DTOR(KzRoomView, BackgroundModel, 9),
+        // Tables of operations only, their destructors after them.
+        KZ_ENTRY(KzNetMgr, CountPlayersInRoom, 0),
+        KZ_ENTRY(KzNetMgr, FindPlayer, 2),
+        KZ_ENTRY(KzParticleSystem, EmitRedSpatter, 36),
+        KZ_ENTRY(KzCombatMgr, SetAllCombatRanges, 0),
+        KZ_ENTRY(KzCombatMgr, SendAllMessage18, 1),
+        KZ_ENTRY(KzRegionManager, FloorHeight, 0),
+        KZ_ENTRY(KzRegionManager, FindRegion, 2),
+        KZ_ENTRY(KzBackgroundModel, SetPartShown, 0),
+        KZ_ENTRY(KzBackgroundModel, IsPartShown, 1),
+    };
+    for (const Slot& s : slots) {
+        EXPECT_EQ(s.entry, s.slot) << s.name;
+    }
+}
+
+#undef KZ_AFTER_DTOR
+#undef KZ_ENTRY
 
 } // namespace

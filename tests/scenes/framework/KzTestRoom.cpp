@@ -8,9 +8,12 @@
 
 #include "game/frame/KzExceptions.h"
 #include "game/ui/KzPageKit.h"
-#include "game/rooms/KzStagedGamePage.h"
-#include "game/rooms/KzTradeController.h"
+#include "game/rooms/pages/KzStagedGamePage.h"
+#include "game/rooms/trade/KzTradeController.h"
+#include "scenes/framework/KzIlvaneGifts.h"
 #include "scenes/framework/KzModule.h"
+#include "scenes/framework/KzRoomEvent.h"
+#include "scenes/framework/KzSpeechGate.h"
 
 #include <cstdio>
 
@@ -22,6 +25,8 @@ char gLog[4096] = "";
 // The answers the tests set for event types (bit t of gAnswered: type t).
 uint32_t gAnswered = 0;
 int32_t gAnswers[32] = {};
+// The last event HandleEvent was called with (type -1: none yet).
+int32_t gLastEvent[4] = {-1, 0, 0, 0};
 int32_t gLastCommand = 0;
 
 // Each line also goes to the engine interface's debug text, so that a test
@@ -143,6 +148,8 @@ void iSoundDone(void*, KzCallbackArg) {
 }
 const KzRoomTableEntry gTable[] = {{1, 11}, {-1, 12}};
 KzMessageTree* gInterfaceTree = nullptr;
+// The speech gate the tests speak through (a module global: the room itself starts zero-filled).
+KzSpeechGate gGate;
 
 // The kit page: a title, a button under it, a number, a check box, a slider,
 // a still picture and a text field.
@@ -207,6 +214,9 @@ void iCallSlot(KzRoomServices* s, KzTestRequest& r) {
         break;
     case 4:
         s->StartFade(word(1), reinterpret_cast<KzCallbackFn>(r.a[2]), r.a[3]);
+        break;
+    case 6:
+        r.result = reinterpret_cast<intptr_t>(s->ScreenToPanorama(reinterpret_cast<KzRect*>(r.a[1])));
         break;
     case 8:
         r.result = s->SoftBlockRegion(word(1));
@@ -486,6 +496,10 @@ public:
         KzRoom::Update();
     }
     int32_t HandleEvent(int32_t type, KzRoomEvent* event) override {
+        gLastEvent[0] = type;
+        gLastEvent[1] = event != nullptr ? event->noun : 0;
+        gLastEvent[2] = event != nullptr ? event->verb : 0;
+        gLastEvent[3] = event != nullptr ? event->kind : 0;
         const bool set = type >= 0 && type < 32 && (gAnswered >> type & 1) != 0;
         const int32_t result = set ? gAnswers[type] : KzRoom::HandleEvent(type, event);
         iLog("HandleEvent(%d) -> %d;", type, result);
@@ -600,6 +614,37 @@ private:
         case kKzTestStateBlock:
             r.result = reinterpret_cast<intptr_t>(block);
             r.a[0] = sizeof block;
+            break;
+        case kKzTestGateSay:
+            r.result = gGate.Say(reinterpret_cast<KzMessageTree*>(r.a[0]), static_cast<int32_t>(r.a[1]),
+                                 static_cast<int32_t>(r.a[2]), static_cast<int32_t>(r.a[3]),
+                                 static_cast<int32_t>(r.a[4]));
+            break;
+        case kKzTestGateState:
+            if (r.a[0] >= 0) {
+                gGate.limit = static_cast<int32_t>(r.a[0]);
+            }
+            r.result = gGate.busy;
+            r.result2 = gGate.pending;
+            r.resultD = gGate.priority;
+            break;
+        case kKzTestGiveItem:
+        case kKzTestUseItem: {
+            auto* own = reinterpret_cast<KzMessageTree*>(r.a[0]);
+            auto* talker = reinterpret_cast<KzMessageTree*>(r.a[1]);
+            const auto noun = static_cast<int32_t>(r.a[2]);
+            r.result = r.command == kKzTestGiveItem ? GiveIlvaneItem(own, talker, noun)
+                                                    : UseItemCommon(own, talker, noun);
+            break;
+        }
+        case kKzTestAwardFlag:
+            r.result = AwardFlagWithStanding(static_cast<int32_t>(r.a[0]), static_cast<int32_t>(r.a[1]));
+            break;
+        case kKzTestLastEvent:
+            r.result = gLastEvent[0];
+            for (int i = 0; i < 3; ++i) {
+                r.a[i] = gLastEvent[i + 1];
+            }
             break;
         default:
             r.result = -1;

@@ -32,6 +32,14 @@ enum KzTestCommand : int32_t {
                          // framework answers again, for every type
     kKzTestTradeOp,      // a0 a trade controller, a1 its operation 0-9, a2... that operation's arguments
                          // (operation 1 sets an end function that logs "TradeDone(a2);")
+    kKzTestGateSay,      // the module's speech gate says (tree a0, noun a1, verb a2, condition a3, priority
+                         // a4); result: its answer
+    kKzTestGateState,    // a0 >= 0 sets the gate's limit; result: busy, result2: pending, resultD: priority
+    kKzTestGiveItem,     // GiveIlvaneItem(own tree a0, talker tree a1, talker noun a2); result: its answer
+    kKzTestUseItem,      // UseItemCommon(general tree a0, room tree a1, noun a2); result: its answer
+    kKzTestAwardFlag,    // AwardFlagWithStanding(a0 flag, a1 points); result: its answer
+    kKzTestLastEvent,    // result: the type HandleEvent was called with last (-1: never); a0 that
+                         // event's noun, a1 its verb, a2 its kind
 };
 
 struct KzTestRequest {

@@ -4,7 +4,7 @@
 #include "tests/game/world/characters/KzCharacterFixture.h"
 
 #include "game/frame/KzMath.h"
-#include "game/world/KzMultiModelObject.h"
+#include "game/scene/KzMultiModelObject.h"
 #include "game/world/KzNpc.h"
 #include "game/world/KzWorldMgr.h"
 #include "tests/game/frame/KzGameFixture.h"
@@ -68,7 +68,7 @@ TEST_F(KzCharacterLinks, GuardsBoundCharactersAndCombatEventsLetADeletedCharacte
 
     world.DeleteObject(ward, 0);
     EXPECT_EQ(sentry.guard, nullptr);
-    EXPECT_EQ(bound->character, nullptr);
+    EXPECT_EQ(bound->Controlled(), nullptr);
     ASSERT_EQ(combat.Events().size(), 1u);
     EXPECT_EQ(combat.Events()[0].object, nullptr);
     // The script's atoms find no character and end.

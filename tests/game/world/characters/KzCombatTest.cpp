@@ -3,6 +3,8 @@
 #include "game/world/KzNpc.h"
 #include "game/world/KzWorldMgr.h"
 
+#include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -311,6 +313,78 @@ TEST_F(KzFight, AMonsterStateWithValuesOutOfRangeIsRefused) {
         KzByteReader in(out.Data().data(), out.Size());
         EXPECT_FALSE(copy.Load(in)) << stat;
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(KzFight, TheReplicatedCombatValuesArriveInTheCombatant) {
+    // As network message 19 hands them over: a property code and its data.
+    struct Case {
+        int32_t code;
+        int32_t value;
+        int32_t KzCombatant::*field;
+    };
+    const Case cases[] = {
+        {KzCombatant::kHoldBackProperty, 1, &KzCombatant::holdBack},
+        {KzCombatant::kDelay14Property, 0x66000640, &KzCombatant::delay14},
+        {KzCombatant::kValue20Property, 33, &KzCombatant::value20},
+        {13, 200, &KzCombatant::property13},
+        {15, 0x40000FA0, &KzCombatant::property15},
+        {28, 1, &KzCombatant::looted},
+    };
+    for (const Case& c : cases) {
+        uint8_t data[4];
+        std::memcpy(data, &c.value, 4);
+        monster.ApplyProperty(c.code, 4, data);
+        EXPECT_EQ(monster.*c.field, c.value) << c.code;
+        monster.ApplyProperty(c.code, 2, data); // too short: taken as 0
+        EXPECT_EQ(monster.*c.field, 0) << c.code;
+    }
+    // Two doubles in one: a value that is not a number above 0 keeps the
+    // present one; a short one changes nothing.
+    const struct {
+        double a, b;
+        double wantA, wantB;
+    } pairs[] = {{0.3, 0.4, 0.3, 0.4}, {0.0, 3.5, 0.3, 3.5}, {-1.0, std::nan(""), 0.3, 3.5}};
+    for (const auto& p : pairs) {
+        uint8_t data[16];
+        std::memcpy(data, &p.a, 8);
+        std::memcpy(data + 8, &p.b, 8);
+        monster.ApplyProperty(KzCombatant::kValues18Property, 16, data);
+        EXPECT_EQ(monster.values18[0], p.wantA) << p.a;
+        EXPECT_EQ(monster.values18[1], p.wantB) << p.b;
+    }
+    monster.ApplyProperty(KzCombatant::kValues18Property, 8, nullptr);
+    EXPECT_EQ(monster.values18[1], 3.5);
+    // The senders apply them at once outside a network game.
+    monster.SendObjectMessage10(1);
+    monster.SendObjectMessage14(0x66000640);
+    monster.SendObjectMessage20(33);
+    EXPECT_EQ(monster.holdBack, 1);
+    EXPECT_EQ(monster.delay14, 0x66000640);
+    EXPECT_EQ(monster.value20, 33);
+    monster.SendObjectMessage18(1.5, 0.0);
+    EXPECT_EQ(monster.values18[0], 1.5);
+    EXPECT_EQ(monster.values18[1], 3.5);
+}
+
+TEST_F(KzFight, AFighterHeldBackByItsSwitchNeitherClosesInNorStrikesUntilItIsReleased) {
+    const int32_t health = hero.stats.value[KzStats::kHealth];
+    monster.SendObjectMessage10(1);
+    monster.SetTarget(&hero);
+    ASSERT_EQ(monster.fightState, KzCombatant::kEngaged);
+    const KzVector stood = monster.position;
+    for (int i = 0; i < 300; ++i) {
+        Frame();
+    }
+    EXPECT_EQ(monster.position, stood);
+    EXPECT_EQ(hero.stats.value[KzStats::kHealth], health);
+    monster.SendObjectMessage10(0);
+    const int frames =
+        FramesUntil([&] { return hero.stats.value[KzStats::kHealth] < health || monster.position != stood; });
+    EXPECT_LT(frames, 2000) << "released, it fights";
 }
 
 } // namespace

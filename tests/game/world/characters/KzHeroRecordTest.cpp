@@ -26,6 +26,7 @@ KzHeroStats iSample() {
     s.pair[0] = 1;
     s.pair[1] = 8;
     std::strcpy(s.name, "Rhoswen");
+    s.stat19 = 84;
     return s;
 }
 
@@ -55,6 +56,22 @@ TEST(KzHeroRecord, EveryValueComesBack) {
     EXPECT_EQ(back.spells[28], 200);
     EXPECT_EQ(back.trainingPoints, 123456);
     EXPECT_STREQ(back.name, "Rhoswen");
+    EXPECT_EQ(back.GetStat19(), 84);
+}
+
+TEST(KzHeroRecord, Statistic19LiesAfterTheNameAndARecordWithoutItReadsAsNone) {
+    std::vector<uint8_t> record = iSample().Record();
+    int32_t word = 0;
+    std::memcpy(&word, record.data() + 384, 4);
+    EXPECT_EQ(word, 84);
+    // A record written before statistic 19 was kept holds zeroes there.
+    record = iWith(record, 384, 0);
+    KzHeroStats back;
+    back.stat19 = 500;
+    std::string error;
+    ASSERT_TRUE(back.TakeRecord(record.data(), record.size(), error)) << error;
+    EXPECT_EQ(back.GetStat19(), 0);
+    EXPECT_STREQ(back.name, "Rhoswen");
 }
 
 TEST(KzHeroRecord, ARecordThatDoesNotFitChangesNothing) {
@@ -76,6 +93,8 @@ TEST(KzHeroRecord, ARecordThatDoesNotFitChangesNothing) {
         {iWith(good, 212, 1001), "outside its range"},          // the score
         {iWith(good, 216 + 4 * 28, 5000), "outside its range"}, // a spell
         {iWith(good, 332, -1), "outside its range"},            // training points
+        {iWith(good, 384, 1001), "outside its range"},          // statistic 19
+        {iWith(good, 384, -1), "outside its range"},
         {noEnd, "name has no end"},
         {tail, "unused part"},
     };

@@ -268,3 +268,26 @@ TEST_F(KzStatsRules, LearningASpellKeepsAtLeast200AndTheLastAwardsItsFlag) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(KzStatsRules, TheHeroKeepsAStatistic19OfItsOwnWithinItsRange) {
+    struct Case {
+        int32_t set;
+        int32_t kept;
+    };
+    for (const Case c : {Case{84, 84}, Case{0, 0}, Case{1000, 1000}, Case{1001, 1000}, Case{-3, 0}}) {
+        hero.SetStat(KzHeroStats::kStat19, c.set);
+        EXPECT_EQ(hero.GetStat19(), c.kept) << c.set;
+        EXPECT_EQ(hero.GetStat(KzHeroStats::kStat19), c.kept) << "the same through the statistic's number";
+        EXPECT_EQ(hero.GetRaw(KzHeroStats::kStat19), c.kept);
+    }
+    // The nineteen statistics are untouched, and other characters have none.
+    hero.SetStat(KzHeroStats::kStat19, 84);
+    EXPECT_EQ(hero.GetRaw(KzStats::kMagic), 0);
+    KzStats monster;
+    monster.SetStat(KzHeroStats::kStat19, 84);
+    EXPECT_EQ(monster.GetRaw(KzHeroStats::kStat19), 0);
+}
+
+} // namespace
