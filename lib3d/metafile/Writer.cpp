@@ -347,6 +347,10 @@ TVxStatus EiWriter_Prepare(Object* view, ObjectClass* objectClass, Object* objec
             node->object = EiShared_GetReference(object);
         if (writer->preparations != nullptr) {
             iNode* parent = writer->preparations->node;
+            // A group in a container is wrapped too: its members follow it
+            // up to an EndGroup (see the sets' element 32).
+            if (parent != nullptr && EiClass_IsGroup(node->theClass) && node->total == 0)
+                node->total = node->size + 8;
             if (parent == nullptr) {
                 iRefuse("Sub-object submitted before the object's own data");
                 ok = 0;

@@ -129,6 +129,38 @@ TEST_F(Unknowns, UnknownChildrenOfAShapeAreGatheredInElement32) {
     VxObject_Dispose(held);
 }
 
+// Several objects a shape does not take, a group among them, are gathered
+// on it and go back one by one, each as it was read.
+TEST_F(Unknowns, ObjectsGatheredOnAShapeAreWrittenBackOneByOne) {
+    const MfBytes d = Be();
+    MfBytes file = Be();
+    file.Header().Object("cntr", d.Data()
+                                     .Object("pnt ", Be().Floats({1, 2, 3}))
+                                     .Object("zzz1", Be().U32(1))
+                                     .Object("bgng", d.Data().Object("grup"))
+                                     .Object("zzz2", Be().U32(2))
+                                     .Object("endg")
+                                     .Object("zzz3", Be().U32(3)));
+    bool ok = false;
+    std::vector<TVxObject> read = MfRoundTrip::Read(file.bytes, kVxReadGroupWhole, 10, &ok);
+    ASSERT_TRUE(ok);
+    ASSERT_EQ(read.size(), 1u);
+    const std::string scene = MfSceneText::Of(read);
+    EXPECT_NE(scene.find("e32:Group({UnknownBinary(type 2054847025 00000001 ) Group({UnknownBinary(type "
+                         "2054847026 00000002 ) }) UnknownBinary(type 2054847027 00000003 ) })"),
+              std::string::npos)
+        << scene;
+    for (const TVxUns32 mode : {TVxUns32(kVxFileModeNormal), TVxUns32(kVxFileModeText)}) {
+        const std::string written = MfRoundTrip::Write(read, mode, &ok);
+        ASSERT_TRUE(ok);
+        std::vector<TVxObject> again = MfRoundTrip::Read(written, kVxReadGroupWhole, 10, &ok);
+        EXPECT_TRUE(ok);
+        EXPECT_EQ(MfSceneText::Of(again), scene) << written;
+        MfRoundTrip::Release(&again);
+    }
+    MfRoundTrip::Release(&read);
+}
+
 // Unknown objects of every kind in every place: at top level, as an
 // explicit UnknownBinary and UnknownText, inside a group's container and
 // among its members, beside a shape and inside an attribute set. Written in
@@ -139,7 +171,8 @@ TEST_F(Unknowns, EveryKindOfUnknownIsWrittenBackWhereItWasRead) {
     MfBytes file = Be();
     file.Header();
     file.Object("zzz1", Be().U32(1).U32(2));
-    file.Object("ukbn", Be().U32(VxFourCC("zzz2")).U32(5).U32(1).Raw(std::string("\x01\x02\x03\x04\x05\0\0\0", 8)));
+    file.Object("ukbn",
+                Be().U32(VxFourCC("zzz2")).U32(5).U32(1).Raw(std::string("\x01\x02\x03\x04\x05\0\0\0", 8)));
     file.Object("uktx", Be().Raw(std::string("Gadget\0\0", 8)).Raw(std::string("1 2 ( 3 )\0\0\0", 12)));
     file.Object("bgng", d.Data().Object("grup").Object("zzz3", Be().U32(3)));
     file.Object("zzz4", Be().U32(4));
@@ -156,8 +189,9 @@ TEST_F(Unknowns, EveryKindOfUnknownIsWrittenBackWhereItWasRead) {
     for (const char* kept : {"type 2054847025", "type 2054847026", "Gadget [1 2 ( 3 )]", "type 2054847027",
                              "type 2054847028", "type 2054847029", "type 2054847030"})
         EXPECT_NE(scene.find(kept), std::string::npos) << kept << " in\n" << scene;
-    for (const TVxUns32 mode : {TVxUns32(kVxFileModeNormal), TVxUns32(kVxFileModeText), kVxFileModeNormal | kVxFileModeDatabase,
-                                kVxFileModeText | kVxFileModeStream}) {
+    for (const TVxUns32 mode :
+         {TVxUns32(kVxFileModeNormal), TVxUns32(kVxFileModeText), kVxFileModeNormal | kVxFileModeDatabase,
+          kVxFileModeText | kVxFileModeStream}) {
         SCOPED_TRACE(mode);
         const std::string written = MfRoundTrip::Write(read, mode, &ok);
         ASSERT_TRUE(ok);
