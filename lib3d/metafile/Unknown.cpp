@@ -130,9 +130,13 @@ Object* iText_Duplicate(TVxObject object) {
 
 Object* iText_Read(TVxFileObject file) {
     char name[kVxStringBufferSize], contents[kVxStringBufferSize];
-    if (!EiString_Read(name, nullptr, file) || !EiString_Read(contents, nullptr, file))
+    if (!EiString_Read(name, nullptr, file))
         return nullptr;
-    TVxUnknownTextData record{name, contents}, copy;
+    // An object without contents is written with its name alone.
+    const bool none = EiFile_Private(file)->form != kVxFileForm_Text && EiFile_Private(file)->bytesLeft == 0;
+    if (!none && !EiString_Read(contents, nullptr, file))
+        return nullptr;
+    TVxUnknownTextData record{name, none ? nullptr : contents}, copy;
     return iText_Copy(record, &copy) ? iText_Adopt(&copy) : nullptr;
 }
 

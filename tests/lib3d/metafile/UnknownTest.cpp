@@ -113,6 +113,25 @@ TEST_F(Unknowns, UnknownTextClassesKeepTheirBodies) {
     EXPECT_EQ(ReadAll().size(), 1u);
 }
 
+// An unknown text object with an empty body goes to a binary file as its
+// name alone, which reads back as the same object with its elements.
+TEST_F(Unknowns, AnEmptyUnknownTextGoesThroughABinaryFile) {
+    const std::string text = "3DMetafile ( 1 5 Normal > )\n"
+                             "Container ( Widget ( ) DiffuseColor ( 0 1 0 ) )\n";
+    bool ok = false;
+    std::vector<TVxObject> read = MfRoundTrip::Read(text, kVxReadGroupWhole, 10, &ok);
+    ASSERT_TRUE(ok);
+    const std::string scene = MfSceneText::Of(read);
+    EXPECT_EQ(scene, "UnknownText(Widget [] e5:000000000000803f00000000 )\n");
+    const std::string binary = MfRoundTrip::Write(read, kVxFileModeNormal, &ok);
+    ASSERT_TRUE(ok);
+    std::vector<TVxObject> again = MfRoundTrip::Read(binary, kVxReadGroupWhole, 10, &ok);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(MfSceneText::Of(again), scene);
+    MfRoundTrip::Release(&again);
+    MfRoundTrip::Release(&read);
+}
+
 TEST_F(Unknowns, UnknownChildrenOfAShapeAreGatheredInElement32) {
     MfBytes file = Be();
     file.Header().Object("cntr", Be().Object("rset").Object("zzz1", Be().U32(1)).Object("zzz2", Be().U32(2)));
