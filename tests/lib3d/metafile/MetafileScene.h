@@ -18,6 +18,8 @@
 #include "lib3d/view/VxView.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -25,9 +27,14 @@ class MfSceneText {
 public:
     // Sets reached through more than one path are described each time, to
     // a depth that bounds a hostile file's nesting.
-    static std::string Of(const std::vector<TVxObject>& objects) {
+    // With sevenDigits the numbers of the standard attributes are described
+    // as seven significant digits, all that the text form carries of them.
+    static std::string Of(const std::vector<TVxObject>& objects, bool sevenDigits = false) {
         MfSceneText text;
+        text.sevenDigits = sevenDigits;
         for (TVxObject object : objects) {
+            if (IsNothing(object))
+                continue;
             text.Object(object, 0);
             text.out += '\n';
         }
@@ -52,8 +59,35 @@ private:
         }
     }
 
+    // An unknown binary object of type 0 is written as nothing.
+    static bool IsNothing(TVxObject object) {
+        if (object == nullptr || !EiObjectClass_IsType(object->theClass, kEiTypeUnknownBinary))
+            return false;
+        const auto* data = static_cast<const TVxUnknownBinaryData*>(EiObject_Peek(object));
+        return data != nullptr && data->objectType == 0;
+    }
+    // Element 32 holds one object that is no group, or a group gathering
+    // several; either may be nothing when written.
+    static bool GathersNothing(TVxObject held) {
+        if (held == nullptr || !EiObjectClass_IsType(held->theClass, kVxShapeTypeGroup))
+            return IsNothing(held);
+        bool nothing = true;
+        TVxGroupPosition position = nullptr;
+        VxGroup_GetFirstPosition(held, &position);
+        while (nothing && position != nullptr) {
+            TVxObject member = nullptr;
+            if (VxGroup_GetPositionObject(held, position, &member) == 1) {
+                nothing = IsNothing(member);
+                VxObject_Dispose(member);
+            }
+            VxGroup_GetNextPosition(held, &position);
+        }
+        return nothing;
+    }
     static bool IsShared(TVxObject object) { return object->theClass->typePath[0] == kVxObjectTypeShared; }
-    static bool IsA(TVxObject object, TVxObjectType type) { return EiObjectClass_IsType(object->theClass, type); }
+    static bool IsA(TVxObject object, TVxObjectType type) {
+        return EiObjectClass_IsType(object->theClass, type);
+    }
 
     void Object(TVxObject object, int depth) {
         if (object == nullptr) {
@@ -90,9 +124,13 @@ private:
         Bytes(data.contents, data.size);
         for (TVxUns32 pad = data.size; pad % 4 != 0; ++pad)
             out += "00";
+        const TVxInt32 type = data.objectType;
         VxUnknownBinary_EmptyData(&data);
+        // A type read without a declaration goes out under the name the
+        // writer makes of its number, which is no name of its own.
         char* name = nullptr;
-        if (VxUnknownBinary_GetTypeString(object, &name) == 1 && name != nullptr)
+        const std::string made = "Unknown" + std::to_string(std::llabs(static_cast<long long>(type))) + "Bin";
+        if (VxUnknownBinary_GetTypeString(object, &name) == 1 && name != nullptr && made != name)
             out += std::string(" named ") + name;
         VxUnknownBinary_EmptyTypeString(&name);
         out += ' ';
@@ -112,36 +150,72 @@ private:
     void Elements(TVxObject owner, int depth) {
         TVxElementType type = 0;
         while (EiSet_GetNextType(owner, &type) == 1 && type != 0) {
+            void* data = EiSet_GetPointer(owner, type);
+            if (type == kVxElementTypeUnknown && data != nullptr &&
+                GathersNothing(*static_cast<TVxObject*>(data)))
+                continue;
             out += 'e';
             Signed(type);
             out += ':';
-            void* data = EiSet_GetPointer(owner, type);
-            if (type == kVxAttributeTypeSurfaceShader || type == kVxElementTypeUnknown ||
-                type == kVxElementTypeSet) {
+            if (type == kVxElementTypeUnknown) {
+                Gathered(data != nullptr ? *static_cast<TVxObject*>(data) : nullptr, depth);
+            } else if (type == kVxAttributeTypeSurfaceShader || type == kVxElementTypeSet) {
                 Object(data != nullptr ? *static_cast<TVxObject*>(data) : nullptr, depth + 1);
             } else if (type >= kVxAttributeTypeSurfaceUV && type < kVxAttributeTypeSurfaceShader) {
                 TVxUns32 size = 0;
                 if (data != nullptr && EiElementType_GetElementSize(type, &size) == 1)
-                    Bytes(data, size);
+                    Value(type, data, size);
             }
             out += ' ';
         }
     }
 
+    // The objects element 32 gathers, whether one or a group of them.
+    void Gathered(TVxObject held, int depth) {
+        out += '{';
+        if (held == nullptr || !EiObjectClass_IsType(held->theClass, kVxShapeTypeGroup)) {
+            Object(held, depth + 1);
+            out += ' ';
+        } else {
+            MemberList(held, depth);
+        }
+        out += '}';
+    }
+
+    void Value(TVxElementType type, const void* data, TVxUns32 size) {
+        if (!sevenDigits || type == kVxAttributeTypeHighlightState) {
+            Bytes(data, size);
+            return;
+        }
+        for (TVxUns32 i = 0; i + 4 <= size; i += 4) {
+            float value;
+            std::memcpy(&value, static_cast<const char*>(data) + i, 4);
+            char digits[32];
+            std::snprintf(digits, sizeof digits, "%.7g,", double(value));
+            out += digits;
+        }
+    }
+
     void Members(TVxObject group, int depth) {
+        out += '{';
+        MemberList(group, depth);
+        out += '}';
+    }
+
+    void MemberList(TVxObject group, int depth) {
         TVxGroupPosition position = nullptr;
         VxGroup_GetFirstPosition(group, &position);
-        out += '{';
         while (position != nullptr) {
             TVxObject member = nullptr;
             if (VxGroup_GetPositionObject(group, position, &member) == 1) {
-                Object(member, depth + 1);
+                if (!IsNothing(member)) {
+                    Object(member, depth + 1);
+                    out += ' ';
+                }
                 VxObject_Dispose(member);
             }
-            out += ' ';
             VxGroup_GetNextPosition(group, &position);
         }
-        out += '}';
     }
 
     void Set(TVxAttributeSet set, int depth) {
@@ -280,29 +354,34 @@ private:
             Put("%llu ", count);
         TVxMeshIterator it;
         TVxUns32 i = 0;
-        for (TVxMeshVertex v = VxMesh_FirstMeshVertex(mesh, &it); v != nullptr; v = VxMesh_NextMeshVertex(&it))
-            MeshSet("mv", i++, [&](TVxAttributeSet* s) { return VxMesh_GetVertexAttributeSet(mesh, v, s); },
-                    depth);
+        for (TVxMeshVertex v = VxMesh_FirstMeshVertex(mesh, &it); v != nullptr;
+             v = VxMesh_NextMeshVertex(&it))
+            MeshSet(
+                "mv", i++, [&](TVxAttributeSet* s) { return VxMesh_GetVertexAttributeSet(mesh, v, s); },
+                depth);
         i = 0;
         for (TVxMeshFace f = VxMesh_FirstMeshFace(mesh, &it); f != nullptr; f = VxMesh_NextMeshFace(&it)) {
             TVxUns32 sides = 0;
             VxMesh_GetFaceNumVertices(mesh, f, &sides);
             Put("f%llu ", sides);
-            MeshSet("mf", i, [&](TVxAttributeSet* s) { return VxMesh_GetFaceAttributeSet(mesh, f, s); }, depth);
+            MeshSet(
+                "mf", i, [&](TVxAttributeSet* s) { return VxMesh_GetFaceAttributeSet(mesh, f, s); }, depth);
             TVxMeshIterator corners;
             for (TVxMeshVertex v = VxMesh_FirstFaceVertex(f, &corners); v != nullptr;
                  v = VxMesh_NextFaceVertex(&corners))
-                MeshSet("mc", i,
-                        [&](TVxAttributeSet* s) { return VxMesh_GetCornerAttributeSet(mesh, v, f, s); }, depth);
+                MeshSet(
+                    "mc", i, [&](TVxAttributeSet* s) { return VxMesh_GetCornerAttributeSet(mesh, v, f, s); },
+                    depth);
             ++i;
         }
         i = 0;
         for (TVxMeshEdge e = VxMesh_FirstMeshEdge(mesh, &it); e != nullptr; e = VxMesh_NextMeshEdge(&it))
-            MeshSet("me", i++, [&](TVxAttributeSet* s) { return VxMesh_GetEdgeAttributeSet(mesh, e, s); },
-                    depth);
+            MeshSet(
+                "me", i++, [&](TVxAttributeSet* s) { return VxMesh_GetEdgeAttributeSet(mesh, e, s); }, depth);
     }
 
     std::string out;
+    bool sevenDigits = false;
 };
 
 // A scene through the writer and the reader and back: the bytes a writing
@@ -338,14 +417,17 @@ struct MfRoundTrip {
         return bytes;
     }
 
-    static std::vector<TVxObject> Read(const std::string& bytes, TVxUns32 readInGroup, size_t limit,
-                                       bool* ok) {
+    // version, when given, receives the file's version (0 when it does not open).
+    static std::vector<TVxObject> Read(const std::string& bytes, TVxUns32 readInGroup, size_t limit, bool* ok,
+                                       TVxUns32* version = nullptr) {
         std::vector<TVxObject> objects;
         TVxStorageObject storage =
             VxMemoryStorage_New(reinterpret_cast<const unsigned char*>(bytes.data()), TVxUns32(bytes.size()));
         TVxFileObject file = VxFile_New();
         bool done = storage != nullptr && file != nullptr && VxFile_SetStorage(file, storage) == 1 &&
                     VxFile_OpenRead(file, nullptr) == 1;
+        if (version != nullptr && (!done || VxFile_GetVersion(file, version) != 1))
+            *version = 0;
         if (done) {
             VxFile_SetReadInGroup(file, readInGroup);
             while (objects.size() < limit && !VxFile_IsEndOfFile(file)) {

@@ -165,8 +165,8 @@ TEST_F(Unknowns, ObjectsGatheredOnAShapeAreWrittenBackOneByOne) {
     ASSERT_TRUE(ok);
     ASSERT_EQ(read.size(), 1u);
     const std::string scene = MfSceneText::Of(read);
-    EXPECT_NE(scene.find("e32:Group({UnknownBinary(type 2054847025 00000001 ) Group({UnknownBinary(type "
-                         "2054847026 00000002 ) }) UnknownBinary(type 2054847027 00000003 ) })"),
+    EXPECT_NE(scene.find("e32:{UnknownBinary(type 2054847025 00000001 ) Group({UnknownBinary(type "
+                         "2054847026 00000002 ) }) UnknownBinary(type 2054847027 00000003 ) }"),
               std::string::npos)
         << scene;
     for (const TVxUns32 mode : {TVxUns32(kVxFileModeNormal), TVxUns32(kVxFileModeText)}) {
