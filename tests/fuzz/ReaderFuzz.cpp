@@ -31,6 +31,9 @@ int gCheck = 0; // 0 none, 1 the binary round trip, 2 both forms
 }
 
 void RoundTrip(const std::vector<TVxObject>& objects, TVxUns32 mode, bool compare) {
+    // The scene as read, before a writer marks what it writes.
+    const bool text = (mode & kVxFileModeText) != 0;
+    const std::string before = compare ? MfSceneText::Of(objects, text) : std::string();
     bool wrote = false;
     const std::string bytes = MfRoundTrip::Write(objects, mode, &wrote);
     // What the writer refuses is not a file; there is nothing to read back.
@@ -42,8 +45,6 @@ void RoundTrip(const std::vector<TVxObject>& objects, TVxUns32 mode, bool compar
         MfRoundTrip::Release(&again);
         return;
     }
-    const bool text = (mode & kVxFileModeText) != 0;
-    const std::string before = MfSceneText::Of(objects, text);
     const std::string after = MfSceneText::Of(again, text);
     if (!read)
         Mismatch("the file written does not read", before, after);

@@ -231,8 +231,9 @@ private:
             }
         out += ']';
     }
+    // An array of parts' sets that holds none is the same as no array.
     void Sets(const TVxAttributeSet* sets, TVxUns32 count, int depth) {
-        Put("s%llu[", sets != nullptr ? count : 0);
+        out += "s[";
         for (TVxUns32 i = 0; sets != nullptr && i < count; ++i)
             if (sets[i] != nullptr) {
                 Put("%llu:", i);
