@@ -30,7 +30,7 @@ public:
         std::vector<TVxUns32> texels(size_t{kSide} * kSide, 0xFF336699u);
         storage = VxMemoryStorage_New(reinterpret_cast<const unsigned char*>(texels.data()),
                                       TVxUns32(texels.size() * 4));
-        const StoragePixmap pixmap{storage, kSide, kSide, kSide * 4, 32, kVxPixelTypeARGB32,
+        const StoragePixmap pixmap{storage,         kSide,          kSide, kSide * 4, 32, kVxPixelTypeARGB32,
                                    kVxEndianLittle, kVxEndianLittle};
         texture = VxPixmapTexture_New(&pixmap);
         shaders[0] = VxTextureShader_New(texture);
@@ -57,7 +57,8 @@ void BM_TextureBind(benchmark::State& s) {
     const bool alternate = s.range(0) != 0;
     TVxUns32 turn = 0;
     for (auto _ : s) {
-        const TVxStatus bound = IRTexture_BindShader(bench.State(), bench.shaders[alternate ? turn++ & 1 : 0]);
+        const TVxStatus bound =
+            IRTexture_BindShader(bench.State(), bench.shaders[alternate ? turn++ & 1 : 0]);
         benchmark::DoNotOptimize(bound);
     }
     s.SetItemsProcessed(s.iterations());

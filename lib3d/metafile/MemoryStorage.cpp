@@ -165,9 +165,9 @@ TVxFunctionPointer iMemory_MetaHandler(TVxMethodType code) {
 }
 
 const TVxMethodEntry kMemoryVirtualMethods[] = {
-    {VxFourCC("strd"), EiMethod_From(iMemory_Read)},  {VxFourCC("stwr"), EiMethod_From(iMemory_Write)},
-    {VxFourCC("stsk"), EiMethod_From(iMemory_Seek)},  {VxFourCC("sttl"), EiMethod_From(iMemory_Tell)},
-    {VxFourCC("stef"), EiMethod_From(iMemory_AtEnd)}, {VxFourCC("stsz"), EiMethod_From(iMemory_Size)},
+    {VxFourCC("strd"), EiMethod_From(iMemory_Read)},     {VxFourCC("stwr"), EiMethod_From(iMemory_Write)},
+    {VxFourCC("stsk"), EiMethod_From(iMemory_Seek)},     {VxFourCC("sttl"), EiMethod_From(iMemory_Tell)},
+    {VxFourCC("stef"), EiMethod_From(iMemory_AtEnd)},    {VxFourCC("stsz"), EiMethod_From(iMemory_Size)},
     {VxFourCC("sttr"), EiMethod_From(iMemory_Truncate)},
 };
 

@@ -40,18 +40,18 @@ using TVxStorageTruncateMethod = TVxStatus (*)(TVxStorageObject, TVxUns32 size);
 
 // Class data of the Storage level: the medium table, filled by 'rgst' for every storage kind.
 struct TVxStorageClassData {
-    TVxStorageOpenMethod open;   // 'stop'
-    TVxStorageOpenMethod reopen; // 'stro'
-    TVxStorageCloseMethod close; // 'stcl'
-    TVxStorageSeekMethod seek;   // 'stsk'
-    TVxStorageTellMethod tell;   // 'sttl'
-    TVxStorageReadMethod read;   // 'strd'
-    TVxStorageWriteMethod write; // 'stwr'
-    TVxStorageAtEndMethod atEnd; // 'stef'
-    TVxStorageSizeMethod size;   // 'stsz'
-    TVxStorageNameMethod name;   // 'stst'
+    TVxStorageOpenMethod open;         // 'stop'
+    TVxStorageOpenMethod reopen;       // 'stro'
+    TVxStorageCloseMethod close;       // 'stcl'
+    TVxStorageSeekMethod seek;         // 'stsk'
+    TVxStorageTellMethod tell;         // 'sttl'
+    TVxStorageReadMethod read;         // 'strd'
+    TVxStorageWriteMethod write;       // 'stwr'
+    TVxStorageAtEndMethod atEnd;       // 'stef'
+    TVxStorageSizeMethod size;         // 'stsz'
+    TVxStorageNameMethod name;         // 'stst'
     TVxStorageTruncateMethod truncate; // 'sttr'
-    TVxUns8 newline;             // 'stnl'
+    TVxUns8 newline;                   // 'stnl'
 };
 
 // Instance data of the Storage level.

@@ -134,11 +134,10 @@ TVxFunctionPointer iUnix_MetaHandler(TVxMethodType code) {
 }
 
 const TVxMethodEntry kUnixVirtualMethods[] = {
-    {VxFourCC("strd"), EiMethod_From(iUnix_Read)},         {VxFourCC("stwr"), EiMethod_From(iUnix_Write)},
-    {VxFourCC("stsk"), EiMethod_From(iUnix_Seek)},         {VxFourCC("sttl"), EiMethod_From(iUnix_Tell)},
-    {VxFourCC("stef"), EiMethod_From(iUnix_AtEnd)},        {VxFourCC("stsz"), EiMethod_From(iUnix_Size)},
-    {VxFourCC("sttr"), EiMethod_From(iUnix_Truncate)},
-    {VxFourCC("stnl"), EiMethod_FromValue<uintptr_t>(10)},
+    {VxFourCC("strd"), EiMethod_From(iUnix_Read)},     {VxFourCC("stwr"), EiMethod_From(iUnix_Write)},
+    {VxFourCC("stsk"), EiMethod_From(iUnix_Seek)},     {VxFourCC("sttl"), EiMethod_From(iUnix_Tell)},
+    {VxFourCC("stef"), EiMethod_From(iUnix_AtEnd)},    {VxFourCC("stsz"), EiMethod_From(iUnix_Size)},
+    {VxFourCC("sttr"), EiMethod_From(iUnix_Truncate)}, {VxFourCC("stnl"), EiMethod_FromValue<uintptr_t>(10)},
 };
 
 TVxFunctionPointer iUnix_VirtualMetaHandler(TVxMethodType code) {

@@ -227,8 +227,9 @@ TVxStatus iValidate(Object* drawContext) {
         return kVxFailure;
     }
     constexpr TVxXDrawContextValidation kRebuild =
-        kVxXDrawContextValidationMask | kVxXDrawContextValidationDevice | kVxXDrawContextValidationDeviceSize |
-        kVxXDrawContextValidationDeviceFormat | kVxXDrawContextValidationDeviceLayout;
+        kVxXDrawContextValidationMask | kVxXDrawContextValidationDevice |
+        kVxXDrawContextValidationDeviceSize | kVxXDrawContextValidationDeviceFormat |
+        kVxXDrawContextValidationDeviceLayout;
     // A surface restored or replaced behind the same descriptor may come
     // back in another size, format or row spacing: the region is rebuilt
     // for it and a renderer told what changed.

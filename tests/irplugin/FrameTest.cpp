@@ -409,7 +409,8 @@ TEST_F(FrameTest, ASurfaceInAnotherFormatGetsANewContext) {
     PlatMemorySurface first(8, 6, PlatMemorySurface::Format565());
     PlatMemorySurface other(8, 6, PlatMemorySurface::Format32());
     const DDSurfaceDrawContextData record = {
-        {kVxClearMethodWithColor, {1, 0, 0, 0}, {}, kVxFalse, {}, kVxFalse, kVxFalse}, {2, nullptr, 2, &first}};
+        {kVxClearMethodWithColor, {1, 0, 0, 0}, {}, kVxFalse, {}, kVxFalse, kVxFalse},
+        {2, nullptr, 2, &first}};
     Object* drawContext = VxDDSurfaceDrawContext_New(&record);
     ASSERT_NE(drawContext, nullptr);
     {

@@ -400,7 +400,8 @@ TEST_F(TriMeshTest, PhongWithoutInterpolationHasNoHighlight) {
 // as it does for polygons: a light straight along the reflection adds no
 // highlight, where pow(h, 0) would add the whole specular colour.
 TEST_F(TriMeshTest, ASpecularControlOfZeroGivesNoHighlightOnAnyRoad) {
-    for (const IRTriMeshPath path : {kIRTriMeshShared, kIRTriMeshCornersAll, kIRTriMeshGeneral, kIRTriMeshByTriangle}) {
+    for (const IRTriMeshPath path :
+         {kIRTriMeshShared, kIRTriMeshCornersAll, kIRTriMeshGeneral, kIRTriMeshByTriangle}) {
         for (const float control : {0.0f, -0.0f, 4.0f}) {
             SpyEngines::ClearCalls();
             PipelineRig rig;

@@ -36,7 +36,8 @@ TEST(Vxview, APictureShowsTheBackgroundOfTheModelsViewHints) {
                              "Container ( ViewHints ( ) ImageClearColor ( 1 1 0 0 ) )\n"
                              "Triangle ( -1 -1 0 1 -1 0 0 1 0 )\n");
     std::string said;
-    ASSERT_EQ(Vxview("--png '" + (folder / "red.png") + "' '" + (folder / "red.3dmf") + "'", &said), 0) << said;
+    ASSERT_EQ(Vxview("--png '" + (folder / "red.png") + "' '" + (folder / "red.3dmf") + "'", &said), 0)
+        << said;
     std::vector<uint32_t> rgb;
     int width = 0, height = 0;
     ASSERT_TRUE(PlatReadPng(folder / "red.png", rgb, width, height));

@@ -61,8 +61,9 @@ int RenderToPng(const char* model, const char* out) {
     if (LoadModel(viewer, model)) {
         // Drawn into its window as the window shows it, background and all
         // (the colour of the model's view hints, where it has one).
-        PlatBitmap* bitmap = VxWinViewerDraw(viewer) == 1 ? PlatWindowBitmap(PlatGetDC(VxWinViewerGetWindow(viewer)))
-                                                           : nullptr;
+        PlatBitmap* bitmap = VxWinViewerDraw(viewer) == 1
+                                 ? PlatWindowBitmap(PlatGetDC(VxWinViewerGetWindow(viewer)))
+                                 : nullptr;
         if (bitmap == nullptr) {
             std::fprintf(stderr, "vxview: the model could not be drawn\n");
         } else {

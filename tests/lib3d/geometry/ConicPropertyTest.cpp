@@ -312,8 +312,10 @@ TEST_F(ConicProperties, NormalsOfEllipticAndSkewedToriStandOnTheirSurfaces) {
         const double k = random.Uniform(0.1, 0.8);
         const double axisOverRing = std::sqrt(Dot(frame.w, frame.w) / Dot(frame.u, frame.u));
         const auto ratio = static_cast<float>(k / axisOverRing);
-        const Point3D o{float(random.Uniform(-5, 5)), float(random.Uniform(-5, 5)), float(random.Uniform(-5, 5))};
-        const TVxTorusData data{o, ToVector(w), ToVector(u), ToVector(v), ratio, 0, 1, 0, 1, 0, nullptr, nullptr};
+        const Point3D o{float(random.Uniform(-5, 5)), float(random.Uniform(-5, 5)),
+                        float(random.Uniform(-5, 5))};
+        const TVxTorusData data{o, ToVector(w), ToVector(u), ToVector(v), ratio,   0,
+                                1, 0,           1,           0,           nullptr, nullptr};
         Object* torus = VxTorus_New(&data);
         ASSERT_NE(torus, nullptr);
         SCOPED_TRACE(round);

@@ -239,8 +239,9 @@ TEST_F(IoFaults, AWriteThatFailsHalfWayOverALongerFileLeavesOnlyWhatWasWritten) 
     ASSERT_NE(gHalfWayClass, nullptr);
     const auto mesh = [](float x) {
         bool ok = false;
-        std::vector<TVxObject> read = MfRoundTrip::Read(
-            BigEndian().Header().bytes + MfMesh(BigEndian(), 200, 100, true, x).bytes, kVxReadGroupWhole, 1, &ok);
+        std::vector<TVxObject> read =
+            MfRoundTrip::Read(BigEndian().Header().bytes + MfMesh(BigEndian(), 200, 100, true, x).bytes,
+                              kVxReadGroupWhole, 1, &ok);
         EXPECT_TRUE(ok);
         return read.empty() ? nullptr : read[0];
     };
@@ -329,7 +330,8 @@ TEST_F(IoFaults, AWriteThatFailsHalfWayOverALongerFileLeavesOnlyWhatWasWritten) 
             const std::string left = medium.bytes();
             EXPECT_LT(left.size(), longer);
             if (!text)
-                EXPECT_TRUE(left == expected) << left.size() << " bytes left, " << expected.size() << " written";
+                EXPECT_TRUE(left == expected)
+                    << left.size() << " bytes left, " << expected.size() << " written";
             std::vector<TVxObject> read = MfRoundTrip::Read(left, kVxReadGroupWhole, 100, &ok);
             EXPECT_TRUE(ok);
             EXPECT_EQ(MfSceneText::Of(read), MfSceneText::Of(kept));

@@ -140,7 +140,8 @@ TEST_F(LightCameraFormats, ACameraWithoutAViewPortShowsTheWholeView) {
     EXPECT_NEAR(centre.y, 0, 1e-6);
     TVxViewAngleAspectCameraData camera{};
     ASSERT_EQ(VxViewAngleAspectCamera_GetData(read, &camera), 1);
-    for (const TVxCameraViewPort& other : {TVxCameraViewPort{{-1, -1}, 2, 2}, TVxCameraViewPort{{0, 1}, 1, 1}}) {
+    for (const TVxCameraViewPort& other :
+         {TVxCameraViewPort{{-1, -1}, 2, 2}, TVxCameraViewPort{{0, 1}, 1, 1}}) {
         camera.cameraData.viewPort = other;
         TVxObject made = Keep(VxViewAngleAspectCamera_New(&camera));
         const std::string bytes = WriteObjects([&](TVxViewObject v) { return VxObject_Submit(made, v); });

@@ -78,7 +78,10 @@ TEST_F(NURBFormats, OrdersAndSizesTheClassesCannotDrawAreRefused) {
         {"counts beyond the object", Be().Object("nrbp", Be().U32(2).U32(2).U32(0x10000).U32(0x10000))},
         {"curve point of weight 0",
          Be().Object("nrbc", Be().U32(2).U32(2).Floats({0, 0, 0, 1, 1, 0, 0, 0}).Floats({0, 0, 1, 1}))},
-        {"patch point of weight 0", Be().Object("nrbp", Be().U32(2).U32(2).U32(2).U32(2)
+        {"patch point of weight 0", Be().Object("nrbp", Be().U32(2)
+                                                            .U32(2)
+                                                            .U32(2)
+                                                            .U32(2)
                                                             .Floats({0, 0, 0, 1, 1, 0, 0, 1})
                                                             .Floats({0, 1, 0, 1, 1, 1, 0, 0})
                                                             .Floats({0, 0, 1, 1, 0, 0, 1, 1}))},

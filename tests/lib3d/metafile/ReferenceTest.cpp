@@ -206,11 +206,12 @@ struct TextLabels {
 
     explicit TextLabels(const std::string& text) {
         const std::regex definition(R"((^|\n)\t*([A-Za-z0-9]+):\n)");
-        for (auto it = std::sregex_iterator(text.begin(), text.end(), definition); it != std::sregex_iterator();
-             ++it)
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), definition);
+             it != std::sregex_iterator(); ++it)
             defined.insert((*it)[2]);
         const std::regex pointer(R"(([A-Za-z0-9]*)> )");
-        for (auto it = std::sregex_iterator(text.begin(), text.end(), pointer); it != std::sregex_iterator(); ++it)
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), pointer); it != std::sregex_iterator();
+             ++it)
             if ((*it)[1].length() == 0)
                 ++toNothing;
             else

@@ -281,7 +281,10 @@ TEST_F(NURBClasses, DataThatDoesNotFitIsRefused) {
 // renderer and to the bounds. Such points, and points that are not finite,
 // are refused wherever control points come in.
 TEST_F(NURBClasses, ControlPointsOfWeightZeroOrNotFiniteAreRefused) {
-    const RationalPoint4D bad[] = {{2, 0, 0, 0}, {0, 0, 0, 0}, {kNaN, 0, 0, 1}, {0, 0, 0, kNaN},
+    const RationalPoint4D bad[] = {{2, 0, 0, 0},
+                                   {0, 0, 0, 0},
+                                   {kNaN, 0, 0, 1},
+                                   {0, 0, 0, kNaN},
                                    {std::numeric_limits<float>::infinity(), 0, 0, 1}};
     for (const RationalPoint4D& point : bad) {
         TestCurve curve = Segment();
