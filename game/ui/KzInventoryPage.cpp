@@ -266,6 +266,11 @@ KzInventoryPage::~KzInventoryPage() {
     dragged = nullptr;
     itemList.DeleteAll();
     equippedList.DeleteAll();
+    // Once, and off the stack first: the owner may open or close pages.
+    const KzCallback done = closed;
+    closed.Set(nullptr, 0);
+    Unlink();
+    done.Call(this);
 }
 
 KzInventoryItem* KzInventoryPage::SelectedEntry() const {

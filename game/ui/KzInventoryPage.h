@@ -152,6 +152,9 @@ public:
     KzRect equipArea{};
     KzRect listArea{254, 126, 524, 350};
     char gaugeText[256] = {}; // the load gauge's hover text
+    // Run by the destructor as function(page, argument), however the page
+    // closes: a room that opened a holder's page (a chest) hears it go.
+    KzCallback closed;
 
 private:
     bool HeroPage() const { return owner == 0; }
