@@ -266,11 +266,6 @@ KzInventoryPage::~KzInventoryPage() {
     dragged = nullptr;
     itemList.DeleteAll();
     equippedList.DeleteAll();
-    // Once, and off the stack first: the owner may open or close pages.
-    const KzCallback done = closed;
-    closed.Set(nullptr, 0);
-    Unlink();
-    done.Call(this);
 }
 
 KzInventoryItem* KzInventoryPage::SelectedEntry() const {
@@ -572,8 +567,19 @@ void KzInventoryPage::Update() {
 
 void KzInventoryPage::OnKey(int32_t key) {
     if ((key & 0xFF) == 27 && gKzInterfaceMgr->capturing == nullptr) {
-        gKzInterfaceMgr->ClosePage(this);
+        Close();
     }
+}
+
+void KzInventoryPage::SetCompletion(KzCallbackFn function, KzCallbackArg argument) {
+    completion = KzCallback(function, argument);
+}
+
+void KzInventoryPage::Close() {
+    // The completion may open pages or start scripts; the page is gone by then.
+    const KzCallback done = completion;
+    gKzInterfaceMgr->ClosePage(this);
+    done.Call(nullptr);
 }
 
 void KzInventoryPage::SetItemsView() {
@@ -588,7 +594,7 @@ int32_t KzInventoryPage::OnCommand(KzElement* element) {
     }
     if (element == doneButton) {
         gKzGame->UpdateDisplay();
-        ui.ClosePage(this);
+        Close();
         return 1;
     }
     if (element == itemsButton) {
@@ -663,7 +669,7 @@ int32_t KzInventoryPage::OnCommand(KzElement* element) {
             gKzInventoryMgr->Transfer(entry, KzInventoryMgr::kHero);
         }
         gKzGame->UpdateDisplay();
-        ui.ClosePage(this);
+        Close();
         return 1;
     }
     auto* listed = dynamic_cast<KzInventoryElement*>(element);

@@ -114,15 +114,10 @@ void KzStage260Room::OnMusicEnded(void* sound, KzCallbackArg) {
 
 void KzStage260Room::Shutdown() {
     services->state.SetFlag(kLeftFlag, true);
-    // What the room opened and still hears from lets go of the room.
-    if (storagePage != nullptr) {
-        static_cast<KzInventoryPage*>(storagePage)->closed.Set(nullptr, 0);
-        storagePage = nullptr;
-    }
-    if (countPage != nullptr) {
-        static_cast<KzItemInfoPage*>(countPage)->completion.Set(nullptr, 0);
-        countPage = nullptr;
-    }
+    // The pages the room opened are gone by now (a room change closes every
+    // page first, and neither tells the room then).
+    storagePage = nullptr;
+    countPage = nullptr;
     services->SetRoomMessages(nullptr, 0, nullptr, 0);
     delete tree;
     tree = nullptr;
@@ -226,6 +221,19 @@ int32_t KzStage260Room::HandleEvent(int32_t type, KzRoomEvent* event) {
     return 1;
 }
 
+// Whether a page the room opened is still on the interface's stack (the
+// pages tell the room only when the player has closed or used them).
+bool KzStage260Room::Shown(const KzPage* page) const {
+    KzInterfaceMgr* ui = services->interfaceMgr;
+    for (KzListNode* node = ui != nullptr && page != nullptr ? ui->pageStack.First() : nullptr; node != nullptr;
+         node = node->Next()) {
+        if (node == page) {
+            return true;
+        }
+    }
+    return false;
+}
+
 KzHero* KzStage260Room::Hero() const {
     return services->game != nullptr ? services->game->hero : nullptr;
 }
@@ -321,23 +329,23 @@ void KzStage260Room::OpenChest(int32_t withReach) {
 
 uint32_t KzStage260Room::OnShowStorage(KzScriptAtom*) {
     KzStage260Room* room = Current();
-    if (room == nullptr || room->storagePage != nullptr) {
+    if (room == nullptr || room->Shown(room->storagePage)) {
         return kKzAtomDone;
     }
     KzPage* page = room->services->CreateInventoryPage(kChestOwner, 0);
     if (page == nullptr) {
         return kKzAtomDone;
     }
-    static_cast<KzInventoryPage*>(page)->closed.Set(OnStorageClosed, 0);
+    static_cast<KzInventoryPage*>(page)->SetCompletion(OnStorageClosed, 0);
     room->storagePage = page;
     room->services->ShowPage(page);
     return kKzAtomDone;
 }
 
-// The chest's page goes, and the lid comes down.
-void KzStage260Room::OnStorageClosed(void* page, KzCallbackArg) {
+// The player closed the chest's page, and the lid comes down.
+void KzStage260Room::OnStorageClosed(void*, KzCallbackArg) {
     KzStage260Room* room = Current();
-    if (room == nullptr || room->storagePage != page) {
+    if (room == nullptr) {
         return;
     }
     room->storagePage = nullptr;
@@ -452,7 +460,7 @@ uint32_t KzStage260Room::OnStore(KzScriptAtom*) {
         room->IntoChest(entry);
         return kKzAtomDone;
     }
-    if (room->countPage == nullptr) {
+    if (!room->Shown(room->countPage)) {
         KzPage* page = room->services->OpenCountPage(entry);
         if (page != nullptr) {
             static_cast<KzItemInfoPage*>(page)->completion.Set(OnAmountChosen, 0);

@@ -23,11 +23,21 @@ constexpr int32_t kScrollBar = 120045;
 
 // The room's hot spots: the account board (8, 16), the dummy's bell (4) and
 // the lock practice (9, 17), and the rest of the hall with texts of its own.
-enum Noun : int16_t { kNounBell = 4, kNounBoard = 8, kNounLock = 9, kNounBoard2 = 16, kNounLock2 = 17 };
+enum Noun : int16_t {
+    kNounBell = 4,
+    kNounDoor = 7,
+    kNounBoard = 8,
+    kNounLock = 9,
+    kNounBoard2 = 16,
+    kNounLock2 = 17,
+};
+
+// Where the guild's door leads: the low town's streets.
+constexpr KzRoomTarget kStreet{230, 0, 0};
 
 constexpr KzRoomTableEntry kSpotEntries[18] = {
     {8, kNounBell},  {9, kNounBoard}, {11, kNounLock}, {9, kNounBoard2}, {11, kNounLock2}, {12, 1},
-    {12, 2},         {13, 3},         {13, 5},         {14, 6},          {14, 7},          {22, 10},
+    {12, 2},         {13, 3},         {13, 5},         {14, 6},          {0, kNounDoor},          {22, 10},
     {22, 11},        {23, 12},        {23, 13},        {24, 14},         {24, 15},         {25, 18},
 };
 
@@ -548,6 +558,10 @@ int32_t KzStage280Room::HandleEvent(int32_t type, KzRoomEvent* event) {
     }
     if (type == kKzEventAct && lock) {
         Say(tree285, 9, 4, 0);
+        return 0;
+    }
+    if (type == kKzEventAct && noun == kNounDoor) {
+        services->RequestRoomChange(&kStreet, 0);
         return 0;
     }
     if (type == kKzEventUseItem && noun == kNounBell && event->verb == 97) {
