@@ -33,10 +33,11 @@ int32_t iHundredths(int32_t draw) {
     return draw * 100 / 255;
 }
 
+// Whether the entry point is one of the room's (the services answer 0 then).
 bool iEntryPosition(KzRoomServices* services, int32_t entry, KzVector& at) {
     double heading = 0.0;
     int32_t region = -1;
-    return services->GetEntryPoint(entry, &at, &heading, &region) != 0;
+    return services->GetEntryPoint(entry, &at, &heading, &region) == 0;
 }
 
 } // namespace

@@ -197,12 +197,12 @@ void KzStage250Room::DressRoom() {
     KzVector at;
     double heading = 0.0;
     int32_t region = -1;
-    if (services->GetEntryPoint(kEntryFireplace, &at, &heading, &region) != 0) {
+    if (services->GetEntryPoint(kEntryFireplace, &at, &heading, &region) == 0) {
         const KzVector fire{0.8, 0.3, 0.0};
         services->CreateParticleEffectAt(KzParticleEffectSetup{&at, &fire, 1.0, 0.4, 0.9, 0.0006});
     }
     for (int32_t i = 0; i < 7; ++i) {
-        if (services->GetEntryPoint(kEntryFirstLamp + i, &at, &heading, &region) == 0) {
+        if (services->GetEntryPoint(kEntryFirstLamp + i, &at, &heading, &region) != 0) {
             continue;
         }
         const KzVector colour = iLampColour(Random(60), Random(30));
