@@ -18,12 +18,7 @@ public:
     KzCallback() = default;
     KzCallback(KzCallbackFn function, KzCallbackArg argument) : argument(argument), function(function) {}
     virtual ~KzCallback() = default;
-    // Inline, so that a scene module sets the record of an object it holds
-    // (a page's or a sound's completion) without linking the game's code.
-    virtual void Set(KzCallbackFn function, KzCallbackArg argument) {
-        this->function = function;
-        this->argument = argument;
-    }
+    virtual void Set(KzCallbackFn function, KzCallbackArg argument);
 
     // Calls the function with (source, argument); nothing without one.
     void Call(void* source) const {

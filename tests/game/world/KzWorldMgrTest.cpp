@@ -120,7 +120,10 @@ TEST(KzWorldMgr, NewGamePlacesThePictureObject) {
     auto* picture = dynamic_cast<Kz2DObject*>(world.FindObject(780, 562));
     ASSERT_NE(picture, nullptr);
     EXPECT_EQ(picture->picture, 99);
-    EXPECT_EQ(world.CountObjects(), 1);
+    // The old world goes; beside the picture stands the inn's state object.
+    EXPECT_EQ(world.FindObject(250, 7), nullptr);
+    EXPECT_NE(dynamic_cast<KzStateObject*>(world.FindObject(250, 52)), nullptr);
+    EXPECT_EQ(world.CountObjects(), 2);
 }
 
 // Every room's new-game table places objects of fixed ids that no other

@@ -473,3 +473,67 @@ TEST_F(KzStage250, APatronTalksByHisKindAndIsRobbedOnce) {
     EXPECT_EQ(Said(), (Keys{"255 65 8 15 1"})) << "an empty purse the second time";
     EXPECT_EQ(Money(), money + lifted);
 }
+
+TEST_F(KzStage250, ThePeopleAnswerAsTheirFiltersSay) {
+    struct iPersonCase {
+        const char* what;
+        std::vector<std::pair<int32_t, bool>> flags; // the scene
+        int32_t noun;
+        int32_t type;
+        int32_t verb;
+        int32_t item; // carried on the cursor (0: none)
+        int32_t result;
+        Keys said;
+        int32_t entryPoint = -1;
+    };
+    const std::vector<std::pair<int32_t, bool>> first = {};
+    const std::vector<std::pair<int32_t, bool>> third = {{334, true}};           // day 5: scene 3
+    const std::vector<std::pair<int32_t, bool>> last = {{334, true}, {341, true}, {382, true}}; // scene 15
+    const iPersonCase cases[] = {
+        {"a spell asked of the drinker", first, 3, kQuerySpell, 143, 0, 0, {"255 65 8 2 1"}},
+        {"the spell of light asked of the host", first, 4, kQuerySpell, 30, 0, 1, {}},
+        {"the reach of the tinker", first, 6, kReach, 4, 0, 0, {}},
+        {"the drinker's bar stool", first, 3, kQueryAct, 4, 0, 1, {}, 32},
+        {"the cloaked guest's seat", first, 7, kQueryAct, 4, 0, 1, {}, 89},
+        {"the old man looked at", first, 1, kLook, 1, 0, 0, {"250 1 1 0 1"}},
+        {"the drinker looked at", first, 3, kLook, 1, 0, 0, {"250 3 1 224 1"}},
+        {"the host looked at", first, 4, kLook, 1, 0, 0, {"250 4 1 224 1"}},
+        {"the host looked at while he sings", third, 4, kLook, 1, 0, 0, {"250 4 1 196 1"}},
+        {"the host busy", third, 4, kAct, 4, 0, 0, {"255 65 8 7 1"}},
+        {"the drinker alone", last, 3, kAct, 4, 0, 0, {"255 65 8 8 1"}},
+        {"the old man's pocket", first, 1, kUseItem, 97, 0, 0, {"250 1 97 0 1"}},
+        {"the drinker's pocket", first, 3, kUseItem, 97, 0, 0, {"250 3 97 0 1"}},
+        {"the host's pocket", first, 4, kUseItem, 97, 0, 0, {"250 4 97 0 1"}},
+        {"the cloaked guest's pocket", first, 7, kUseItem, 97, 0, 0, {"250 7 97 0 1"}},
+        {"a drink for the drinker", first, 3, kUseItem, 194, kDrink, 0, {"250 3 135 0 1"}},
+        {"a drink for the host", first, 4, kUseItem, 194, kDrink, 0, {"250 4 135 0 1"}},
+        {"the casino's money to the host", first, 4, kUseItem, 47, 0, 1, {}},
+    };
+    for (const iPersonCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        scenario.flags = c.flags;
+        scenario.day = c.flags == third ? 5 : 2;
+        Enter();
+        Frames(1);
+        KzCharacter* person = PersonOfNoun(c.noun);
+        ASSERT_NE(person, nullptr);
+        if (c.item != 0) {
+            Carry(c.item);
+        }
+        const int32_t standing = services->heroStats->GetRaw(5);
+        trace.Take();
+        KzRoomEvent event;
+        EXPECT_EQ(PersonEvent(person, c.type, c.verb, &event), c.result);
+        EXPECT_EQ(event.entryPoint, c.entryPoint);
+        for (int i = 0; i < 100 && Said().size() < c.said.size(); ++i) {
+            Frames(1);
+        }
+        EXPECT_EQ(Said(), c.said);
+        if (c.item != 0) {
+            EXPECT_EQ(Count(c.item), 0) << "the drink is taken back";
+            EXPECT_GT(services->heroStats->GetRaw(5), standing) << "which his standing likes";
+        }
+    }
+}

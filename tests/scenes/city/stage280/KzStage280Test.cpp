@@ -484,3 +484,67 @@ TEST_F(KzStage280, AVisitSavedInTheMiddleIsTakenUpAsItWas) {
     EXPECT_TRUE(Said().empty()) << "greeted already";
     EXPECT_EQ(Cast(), (std::multiset<int32_t>{51}));
 }
+
+TEST_F(KzStage280, TheGuildsOtherMembersAnswerAsTheirFiltersSay) {
+    struct iMemberCase {
+        const char* what;
+        std::vector<std::pair<int32_t, bool>> flags; // the scene (day 2)
+        int32_t noun;
+        int32_t type;
+        int32_t verb;
+        int32_t result;
+        Keys said;
+        bool talk = false; // a conversation opens
+        int32_t paid = 0;  // money the hero gains
+    };
+    const std::vector<std::pair<int32_t, bool>> fourth = {{505, true}, {507, true}};
+    const std::vector<std::pair<int32_t, bool>> third = {{505, true}};
+    const iMemberCase cases[] = {
+        {"the trainee attacked", fourth, 5, kAttack, 4, 0, {"280 5 37 0 1"}},
+        {"the trainee spoken to", fourth, 5, kAct, 4, 0, {}, true},
+        {"the trainee looked at", fourth, 5, kLook, 1, 1, {}},
+        {"the fence attacked", third, 8, kAttack, 4, 0, {"280 8 8 127 1"}},
+        {"the fence spoken to", third, 8, kAct, 4, 0, {}, true},
+        {"the fence paid a coin", third, 8, kUseItem, 47, 1, {}, false, -1},
+        {"the fence's pocket", third, 8, kUseItem, 97, 0, {"280 9 8 145 1"}, false, 200},
+        {"the fence's pocket once more", {{505, true}, {549, true}}, 8, kUseItem, 97, 0, {"280 8 97 146 1"}},
+    };
+    for (const iMemberCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        scenario.flags = c.flags;
+        scenario.money = 10;
+        Enter();
+        Frames(100);
+        services->heroStats->SetStat(kPickPocket, 600);
+        KzCharacter* member = PersonOfNoun(c.noun);
+        ASSERT_NE(member, nullptr);
+        trace.Take();
+        EXPECT_EQ(PersonEvent(member, c.type, c.verb), c.result);
+        for (int i = 0; i < 200 && Said().size() < c.said.size(); ++i) {
+            Frames(1);
+        }
+        Frames(5);
+        EXPECT_EQ(Said(), c.said);
+        EXPECT_EQ(PageOpen("KzConversationPage"), c.talk);
+        EXPECT_EQ(Money(), 10 + c.paid);
+        EXPECT_EQ(Block().greeted, c.type == kAttack || c.type == kAct ? 1 : 0);
+    }
+}
+
+TEST_F(KzStage280, AMemberSellsToTheFenceAndGivesToTheGuild) {
+    EnterHall({{kMember, true}});
+    EXPECT_EQ(PersonEvent(Master(), kUseItem, 10), 0);
+    EXPECT_TRUE(FramesUntil([&] { return !Lines("page open ").empty(); }, 100)) << "the fence's page";
+    EXPECT_FALSE(PageOpen("KzBuyPage"));
+
+    TearDown();
+    SetUp();
+    EnterHall({{kMember, true}});
+    Carry(101186);
+    const int32_t standing = services->heroStats->GetRaw(5);
+    EXPECT_EQ(PersonEvent(Master(), kUseItem, 12), 1);
+    EXPECT_EQ(Count(101186), 0) << "the gift is taken";
+    EXPECT_GT(services->heroStats->GetRaw(5), standing);
+}
