@@ -533,10 +533,9 @@ TEST_F(KzStage280, TheGuildsOtherMembersAnswerAsTheirFiltersSay) {
     }
 }
 
-TEST_F(KzStage280, AMemberSellsToTheFenceAndGivesToTheGuild) {
+TEST_F(KzStage280, AMemberGivesToTheGuild) {
     EnterHall({{kMember, true}});
-    EXPECT_EQ(PersonEvent(Master(), kUseItem, 10), 0);
-    EXPECT_TRUE(FramesUntil([&] { return !Lines("page open ").empty(); }, 100)) << "the fence's page";
+    EXPECT_EQ(PersonEvent(Master(), kUseItem, 10), 0) << "the fence's verb is the guildmaster's";
     EXPECT_FALSE(PageOpen("KzBuyPage"));
 
     TearDown();
