@@ -132,6 +132,7 @@ TEST(KzWorldMgr, NewGamePlacesThePictureObject) {
             }));
     }
     EXPECT_EQ(world.CountObjects(), placed);
+    EXPECT_NE(dynamic_cast<KzStateObject*>(world.FindObject(250, 52)), nullptr) << "the inn's music turn";
 }
 
 // Every room's new-game table places objects of fixed ids that no other
