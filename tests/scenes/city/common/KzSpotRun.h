@@ -80,11 +80,13 @@ inline void KzRunRoomScript(int32_t room, const std::string& script, const std::
     std::ifstream in(dir / "trace.txt");
     bool entered = false;
     bool found = false;
+    std::string lines;
     for (std::string line; std::getline(in, line);) {
         entered = entered || line == "room " + std::to_string(room);
         found = found || (entered && line == said);
+        lines += line + "\n";
     }
-    EXPECT_TRUE(found) << "the line after the room's entry";
+    EXPECT_TRUE(found) << "the line after the room's entry\n" << script << lines;
 }
 
 // The input steps of a left click at a point from a frame on.
