@@ -211,10 +211,6 @@ void KzStage220Room::AddCode(KzScript* script, uint32_t cond, int32_t delay, int
     script->AddAtom(cond, delay, code, KzScriptPtr(object), {}, {}, {}, {});
 }
 
-bool KzStage220Room::Present(const KzCharacter* c) const {
-    return c != nullptr;
-}
-
 bool KzStage220Room::Hostile(const KzCharacter* c) const {
     return c != nullptr && c->combatMode == kAttitudeHostile;
 }
@@ -845,6 +841,7 @@ void KzStage220Room::Shutdown() {
     for (KzCharacter*& w : watchmen) {
         w = nullptr;
     }
+    // The page is the interface's: it may have deleted it already.
     visitorPage = nullptr;
     hero = nullptr;
 }

@@ -54,7 +54,7 @@ public:
 
     static KzStage220Room* Current();
 
-    // The rules of entry, for the tests' tables.
+    // The rules of entry and of the arena's door.
     int32_t ChooseStreetScene() const;
     int32_t ChooseVisitor() const;
     bool ArenaOpen() const;
@@ -63,7 +63,6 @@ public:
     static void Grow(KzMonster* monster, int32_t strength);
 
 private:
-    friend struct KzStage220Access;
     bool Flag(int32_t n) const;
     void SetFlag(int32_t n, bool on);
     bool SinglePlayer() const;
@@ -89,7 +88,6 @@ private:
                              int32_t (*hook)(KzConversationHookArgs*, int32_t), int32_t talker = 1);
     const char* Name(int32_t noun) const;
     bool Hostile(const KzCharacter* c) const;
-    bool Present(const KzCharacter* c) const;
 
     // Events (the second source file).
     void TryEnterArena();
@@ -132,7 +130,6 @@ public:
     static uint32_t CloseGate(KzScriptAtom* atom, int32_t value);
     static uint32_t CastLight(KzScriptAtom* atom, int32_t value);
     static void OnVisitorTimer(void* timer, KzCallbackArg argument);
-    static void OnScriptTalk(void* page, KzCallbackArg argument);
     static int32_t OnVisitorTalk(KzConversationHookArgs* args, int32_t reason);
     static int32_t OnVisitorMenu(KzConversationHookArgs* args, int32_t reason);
     static int32_t OnGuardTalk(KzConversationHookArgs* args, int32_t reason);

@@ -703,6 +703,7 @@ void KzStage350Room::Shutdown() {
         delete person;
         person = nullptr;
     }
+    // The pages are the interface's: it may have deleted them already.
     for (KzConversationPage*& page : pages) {
         page = nullptr;
     }

@@ -71,11 +71,9 @@ public:
 
     static KzStage350Room* Current();
 
-    // The room event of a scenario (entry, no saved block): exposed for the
-    // tests' table of the calendar.
-    int32_t ChooseEvent() const;
-
 private:
+    // The room event of the day and hour (the event table).
+    int32_t ChooseEvent() const;
     struct Setup;
     bool Flag(int32_t n) const;
     bool InTournament() const;

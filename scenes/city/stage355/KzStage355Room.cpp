@@ -595,5 +595,9 @@ void KzStage355Room::Shutdown() {
     if (services->combat != nullptr) {
         services->combat->noBattleMusic = 0;
     }
-    leaveBox = nullptr;
+    // A question still open no longer answers to this room.
+    if (leaveBox != nullptr) {
+        static_cast<KzMessageBoxPage*>(leaveBox)->Set(nullptr, 0);
+        leaveBox = nullptr;
+    }
 }

@@ -4,6 +4,7 @@
 // restore and a return.
 #include "tests/scenes/bench/KzRoomBench.h"
 #include "tests/scenes/city/common/KzSpotRun.h"
+#include "tests/scenes/city/common/KzTalkPages.h"
 
 #include "game/frame/KzList.h"
 #include "game/world/Kz2DObject.h"
@@ -13,6 +14,7 @@
 #include "game/world/KzHeroStats.h"
 #include "game/world/KzMonster.h"
 #include "game/world/KzStats.h"
+#include "game/world/KzWorldMgr.h"
 #include "game/world/KzWorldObject.h"
 #include "scenes/framework/KzRoom.h"
 #include "scenes/framework/KzRoomEvent.h"
@@ -43,6 +45,16 @@ protected:
         scenario.timeOfDay = time;
         scenario.flags = std::move(flags);
         TvxScenarioNewGame(*game, scenario);
+        // The gate guards stand with their health (the sample set's bodies
+        // have none of their own).
+        for (int32_t id : {17, 18}) {
+            KzWorldObject* o = gKzWorldMgr->FindObject(220, id);
+            KzStats* stats = o != nullptr && o->type == kKzCharacterType ? static_cast<KzCharacter*>(o)->GetStats()
+                                                                          : nullptr;
+            if (stats != nullptr) {
+                stats->value[KzStats::kHealth] = 50;
+            }
+        }
         if (more) {
             more(State());
         }
@@ -393,6 +405,124 @@ TEST_F(KzStage220, ALeaveAndReturnChoosesAgain) {
         visitors += o->type == kKzCharacterType && static_cast<KzCharacter*>(o)->typeCode == 55 ? 1 : 0;
     });
     EXPECT_EQ(visitors, 1);
+}
+
+// The visitor's first call: a greeting, the gift once, then her menu (the
+// hero of a new game has skills 12 and 13).
+TEST_F(KzStage220, TheVisitorGreetsGivesOnceAndTalks) {
+    EnterWith(1, kNoon, {{252, true}, {390, true}});
+    Frames(60); // the entry's script holds the input a second
+    KzCharacter* visitor = Visitor();
+    ASSERT_NE(visitor, nullptr);
+    ActOn(visitor);
+    ASSERT_TRUE(FramesUntil([&] { return KzOpenTalk(Pages()) == "220 3 4 0"; }, 800))
+        << ::testing::PrintToString(Said()) << KzOpenTalk(Pages());
+    EXPECT_TRUE(SaidKey("220 3 8 9 1"));
+    EXPECT_TRUE(SaidKey("220 6 8 10 1"));
+    EXPECT_TRUE(Flag(373));
+    EXPECT_EQ(Count(101184), 1);
+    KzEndTalks(Pages());
+    Frames(60);
+    trace.Take();
+    ActOn(visitor);
+    ASSERT_TRUE(FramesUntil([&] { return KzOpenTalk(Pages()) == "220 3 4 0"; }, 800));
+    EXPECT_FALSE(SaidKey("220 3 8 9 1"));
+    EXPECT_FALSE(SaidKey("220 6 8 10 1"));
+    EXPECT_EQ(Count(101184), 1);
+    KzEndTalks(Pages());
+}
+
+// The visitor of the attack: her welcome on entry, the attack when it ends,
+// a minute lying in the street, and the guard's help within it.
+TEST_F(KzStage220, TheAttackSceneAndTheVisitorsMinute) {
+    EnterWith(1, kNoon, {{252, true}, {390, true}, {406, true}});
+    ASSERT_EQ(Word(kVisitor), 7);
+    ASSERT_TRUE(FramesUntil([&] { return KzOpenTalk(Pages()) == "220 3 8 90"; }, 400))
+        << ::testing::PrintToString(Said());
+    EXPECT_TRUE(SaidKey("220 3 8 58 1"));
+    KzEndTalks(Pages());
+    EXPECT_TRUE(Flag(379));
+    ASSERT_TRUE(FramesUntil([&] { return Flag(380); }, 1500)) << ::testing::PrintToString(Said());
+    EXPECT_TRUE(SaidKey("220 3 8 64 1"));
+    constexpr size_t kTimerOn = 24;
+    EXPECT_EQ(Word(kTimerOn), 1);
+    // Within the minute the gate guard takes the hero to the hall.
+    KzCharacter* guard = Character(17);
+    ASSERT_NE(guard, nullptr);
+    KzRoomEvent event;
+    event.kind = kKzEventAct;
+    event.character = guard;
+    EXPECT_EQ(guard->notifyHook(guard, kKzEventAct, &event), 0);
+    EXPECT_TRUE(Flag(381));
+    EXPECT_FALSE(Flag(380));
+    ASSERT_TRUE(FramesUntil([&] { return PendingRoomChange().has_value(); }, 500));
+    EXPECT_EQ(PendingRoomChange(), (KzRoomTarget{240, 0, 0}));
+    game->roomChangePending = 0;
+}
+
+// After the visitor's minute the guards catch the hero out at night: the
+// watch's line and the hall of kings, unless flag 255 is set.
+TEST_F(KzStage220, TheNightCatchAfterTheMinute) {
+    for (const bool spared : {false, true}) {
+        EnterWith(1, kNoon, {{380, true}, {255, spared}});
+        KzCharacter* guard = Character(17);
+        ASSERT_NE(guard, nullptr);
+        KzRoomEvent event;
+        event.kind = kKzEventAct;
+        event.character = guard;
+        guard->notifyHook(guard, kKzEventAct, &event);
+        FramesUntil([&] { return PendingRoomChange().has_value(); }, 300);
+        EXPECT_EQ(SaidKey("200 5 8 1 1"), !spared);
+        game->roomChangePending = 0;
+    }
+}
+
+// Within the minute a potion (verb 85) for the visitor: one item 101130 is
+// taken, standing and flag 381 are given and an escort takes the hero to
+// the hall.
+TEST_F(KzStage220, APotionForTheVisitorWithinHerMinute) {
+    scenario.items = {{101130, 2}};
+    EnterWith(1, kNoon, {{252, true}, {390, true}, {406, true}});
+    ASSERT_TRUE(FramesUntil([&] { return KzOpenTalk(Pages()) == "220 3 8 90"; }, 400));
+    KzEndTalks(Pages());
+    ASSERT_TRUE(FramesUntil([&] { return Flag(380); }, 1500));
+    KzCharacter* visitor = Visitor();
+    ASSERT_NE(visitor, nullptr);
+    KzRoomEvent event;
+    event.kind = kKzEventUseItem;
+    event.verb = 85;
+    event.character = visitor;
+    EXPECT_EQ(visitor->notifyHook(visitor, kKzEventUseItem, &event), 0);
+    EXPECT_EQ(Count(101130), 1);
+    EXPECT_TRUE(Flag(381));
+    EXPECT_FALSE(Flag(380));
+    ASSERT_TRUE(FramesUntil([&] { return PendingRoomChange().has_value(); }, 1500)) << ::testing::PrintToString(Said());
+    EXPECT_TRUE(SaidKey("220 3 85 94 1"));
+    EXPECT_TRUE(SaidKey("220 2 8 69 1"));
+    game->roomChangePending = 0;
+}
+
+// The passage spot opens its conversation; the house door at night offers
+// the lock-pick line only with the tool.
+TEST_F(KzStage220, ThePassageAndTheHouseDoorOpenTheirConversations) {
+    struct Case {
+        int32_t noun;
+        double time;
+        const char* talk;
+    };
+    for (const Case c : {Case{14, kNoon, "225 14 4 9"}, Case{57, kNoon, "225 14 4 9"},
+                         Case{36, 23.0 * 3600.0, "225 36 4 6"}}) {
+        EnterWith(1, c.time, {});
+        Frames(2);
+        EXPECT_EQ(Event(kKzEventAct, c.noun), 0);
+        EXPECT_EQ(KzOpenTalk(Pages()), c.talk) << c.noun;
+        KzEndTalks(Pages());
+    }
+    // The lock pick fails without the skill: the door stays shut.
+    EnterWith(1, 23.0 * 3600.0, {});
+    Frames(2);
+    EXPECT_EQ(Event(kKzEventUseItem, 36, 49), 0);
+    ASSERT_TRUE(FramesUntil([&] { return SaidKey("225 36 49 34 1") || PendingRoomChange().has_value(); }, 300));
 }
 
 // tvx5 headless in the room: a click on the arena's door on a new game's

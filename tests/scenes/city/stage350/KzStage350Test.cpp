@@ -3,11 +3,10 @@
 // the closing at 22:00, the light of the hall, a restore and a return.
 #include "tests/scenes/bench/KzRoomBench.h"
 #include "tests/scenes/city/common/KzSpotRun.h"
+#include "tests/scenes/city/common/KzTalkPages.h"
 
 #include "game/frame/KzList.h"
 #include "scenes/framework/KzRoomServices.h"
-#include "game/frame/KzMessageTree.h"
-#include "game/ui/KzConversationPage.h"
 #include "game/ui/KzInterfaceMgr.h"
 #include "game/ui/KzInventoryMgr.h"
 #include "game/world/Kz2DObject.h"
@@ -94,25 +93,9 @@ protected:
         }
         return n;
     }
-    // The opening "FILE NOUN VERB CONDITION" of the conversation shown
-    // ("" none).
-    std::string Talk() const {
-        for (KzPage* page : Pages()) {
-            auto* talk = dynamic_cast<KzConversationPage*>(page);
-            if (talk != nullptr && talk->replyTree != nullptr && talk->replyTree->message != nullptr) {
-                const KzMessage& m = *talk->replyTree->message;
-                return std::to_string(talk->tree != nullptr ? talk->tree->FileNumber() : -1) + " " + std::to_string(m.noun) +
-                       " " + std::to_string(m.verb) + " " + std::to_string(m.condition);
-            }
-        }
-        return "";
-    }
+    std::string Talk() const { return KzOpenTalk(Pages()); }
     void CloseTalks() {
-        for (KzPage* page : Pages()) {
-            if (auto* talk = dynamic_cast<KzConversationPage*>(page)) {
-                talk->End();
-            }
-        }
+        KzEndTalks(Pages());
         Frames(2);
     }
     bool SaidKey(const std::string& key) const {
