@@ -403,4 +403,27 @@ TEST_F(KzConversationTest, AScriptWaitingOnAConversationTheInterfaceClosedLetsGo
     gKzInterfaceMgr->CloseAllPages();
 }
 
+// A script's conversation step whose page the interface deletes without an
+// end (all pages closed) completes once, and the script's later deletion no
+// longer reaches the page.
+TEST_F(KzConversationTest, AScriptsConversationEndsWithItsPageHoweverThePageGoes) {
+    auto* script = new KzScript(2);
+    script->AddConversation(kKzFromStart, 0, tree.get(), 1, 8, 0, nullptr, 0);
+    int32_t after = 0;
+    script->AddSetInt(kKzAfterPrevious, 0, &after, 1);
+    script->Start();
+    Frames(2);
+    ASSERT_NE(dynamic_cast<KzConversationPage*>(gKzInterfaceMgr->currentPage), nullptr);
+    gKzInterfaceMgr->CloseAllPages();
+    Frames(3);
+    EXPECT_EQ(after, 1);
+    // And a script deleted while its conversation is open lets go of it.
+    auto* cut = new KzScript(1);
+    cut->AddConversation(kKzFromStart, 0, tree.get(), 1, 8, 0, nullptr, 0);
+    cut->Start();
+    Frames(1);
+    delete cut;
+    gKzInterfaceMgr->CloseAllPages();
+}
+
 } // namespace
