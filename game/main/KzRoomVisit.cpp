@@ -211,9 +211,8 @@ private:
         KzWorldObject* found = nullptr;
         KzGame* game = gKzGame;
         if (game != nullptr && game->roomHost != nullptr && game->roomHost->objects != nullptr) {
-            KzForEach<KzWorldObject>(*game->roomHost->objects, [&](KzWorldObject* o) {
-                found = o == wanted ? o : found;
-            });
+            KzForEach<KzWorldObject>(*game->roomHost->objects,
+                                     [&](KzWorldObject* o) { found = o == wanted ? o : found; });
         }
         auto* ch = dynamic_cast<KzCharacter*>(found);
         if (ch == nullptr || gKzRoomServices == nullptr) {

@@ -309,7 +309,9 @@ void KzWorldMgr::Save(KzByteWriter& out) const {
     // only while their room is shown and are left out; so are the objects
     // known only here (id below 0), which their room makes anew on every
     // entry, a restored one included.
-    const auto kept = [](const KzWorldObject* object) { return object->id >= 0 && object->GetSaveSize() != 0; };
+    const auto kept = [](const KzWorldObject* object) {
+        return object->id >= 0 && object->GetSaveSize() != 0;
+    };
     uint32_t saved[kRoomCount] = {};
     uint32_t rooms = 0;
     for (int32_t i = 0; i < kRoomCount; ++i) {

@@ -31,7 +31,7 @@ struct ClimbRow {
     int32_t reblockAfter; // ms, 0 at once
     int32_t jumpTo;
     double jump;
-    int32_t object20; // 1 hostile first, 2 peaceful first, 0 none
+    int32_t object20;  // 1 hostile first, 2 peaceful first, 0 none
     int32_t walkAfter; // an entry walked to after the place, -1 none
     int32_t next;
 };
@@ -344,7 +344,8 @@ int32_t KzStage220Room::LineUp(int32_t noun) {
         {{63, -1, -1}, 1, 56, 50, 57, 0, 3.0, false, 1000, 50, 60, 2},
     };
     for (const UpRow& row : kUps) {
-        if (!Among(noun, {row.nouns[0], row.nouns[1], row.nouns[2]}) || row.stage != stage || hero == nullptr) {
+        if (!Among(noun, {row.nouns[0], row.nouns[1], row.nouns[2]}) || row.stage != stage ||
+            hero == nullptr) {
             continue;
         }
         if (noun == 63 && IsWakingHours()) {
@@ -527,11 +528,11 @@ int32_t KzStage220Room::Noun23(int32_t type) {
     case kKzEventAct:
         if (KzScript* script = services->CreateScript(10)) {
             const bool skilled = services->heroStats != nullptr && services->heroStats->HasSkills12And13();
-            script->AddSay(kKzFromStart, 0, tree225, skilled ? 23 : 61, skilled ? kAct : kLine, skilled ? 17 : 42,
-                           nullptr);
+            script->AddSay(kKzFromStart, 0, tree225, skilled ? 23 : 61, skilled ? kAct : kLine,
+                           skilled ? 17 : 42, nullptr);
             if (Flag(169)) {
-                script->AddConversation(kKzAfterPrevious, 100, tree225, 23, kAct, 26,
-                                        TalkHook(OnPlainTalk), 0);
+                script->AddConversation(kKzAfterPrevious, 100, tree225, 23, kAct, 26, TalkHook(OnPlainTalk),
+                                        0);
             } else {
                 script->AddSay(kKzAfterPrevious, 0, tree225, 23, kAct, 18, nullptr);
             }
@@ -569,7 +570,8 @@ int32_t KzStage220Room::OnSpot24Talk(KzConversationHookArgs* args, int32_t reaso
     }
     KzRoomServices* s = room->services;
     if (reason == kKzTalkOffer && args->noun == 24 && args->verb == kAct && args->condition == 4) {
-        return s->inventory != nullptr && s->inventory->Find(kLockPick, KzInventoryMgr::kHero) != nullptr ? 1 : 0;
+        return s->inventory != nullptr && s->inventory->Find(kLockPick, KzInventoryMgr::kHero) != nullptr ? 1
+                                                                                                          : 0;
     }
     if (reason != kKzTalkChosen || (args->condition != 1 && args->condition != 2)) {
         return 1;
@@ -617,8 +619,9 @@ int32_t KzStage220Room::HouseDoor(int32_t type, KzRoomEvent* event) {
     if (type == kKzEventUseItem && event->verb == 49) {
         if (IsWakingHours()) {
             Say(tree225, 36, 49, 5);
-        } else if (const int32_t picked =
-                       services->heroStats != nullptr ? services->heroStats->UseSkill(kLockPickSkill, 350, 0) : 0) {
+        } else if (const int32_t picked = services->heroStats != nullptr
+                                              ? services->heroStats->UseSkill(kLockPickSkill, 350, 0)
+                                              : 0) {
             houseUnlocked = picked;
             EnterHouse(44);
         } else {
@@ -636,7 +639,8 @@ int32_t KzStage220Room::OnHouseDoorTalk(KzConversationHookArgs* args, int32_t re
     }
     KzRoomServices* s = room->services;
     if (reason == kKzTalkOffer && args->condition == 4) {
-        return s->inventory != nullptr && s->inventory->Find(kLockPick, KzInventoryMgr::kHero) != nullptr ? 1 : 0;
+        return s->inventory != nullptr && s->inventory->Find(kLockPick, KzInventoryMgr::kHero) != nullptr ? 1
+                                                                                                          : 0;
     }
     if (reason == kKzTalkChosen && args->condition == 4) {
         const int32_t picked = s->heroStats != nullptr ? s->heroStats->UseSkill(kLockPickSkill, 350, 0) : 0;
@@ -756,8 +760,8 @@ int32_t KzStage220Room::OnSpot14Talk(KzConversationHookArgs* args, int32_t reaso
     const int32_t mask = s->heroStats != nullptr ? s->heroStats->GetClassMask() : 0;
     const bool bit1 = (mask & 2) != 0;
     if (reason == kKzTalkOffer) {
-        const bool hidden =
-            (bit1 && r == 7) || (!bit1 && r == 8) || (r == 7 && room->Flag(157)) || (r == 12 && !room->Flag(157));
+        const bool hidden = (bit1 && r == 7) || (!bit1 && r == 8) || (r == 7 && room->Flag(157)) ||
+                            (r == 12 && !room->Flag(157));
         return hidden ? 0 : 1;
     }
     if (reason != kKzTalkChosen || (r != 7 && r != 8 && r != 12)) {
@@ -910,7 +914,8 @@ int32_t KzStage220Room::GuardUseItem(KzRoomEvent* event) {
     KzHeroStats* stats = services->heroStats;
     int32_t verb = event->verb;
     if (!SinglePlayer()) {
-        KzInventoryItem* active = services->interfaceMgr != nullptr ? services->interfaceMgr->SelectedItem() : nullptr;
+        KzInventoryItem* active =
+            services->interfaceMgr != nullptr ? services->interfaceMgr->SelectedItem() : nullptr;
         const int32_t item = active != nullptr ? active->item : 0;
         auto award = [stats](int32_t flag) {
             if (stats != nullptr) {
@@ -930,17 +935,20 @@ int32_t KzStage220Room::GuardUseItem(KzRoomEvent* event) {
             break;
         case 4:
             if (verb == 33) {
-                Flag(406) && !Flag(407) ? (Say(tree220, 2, 33, 0), award(410)) : (void)Say(tree220, 2, 33, 99);
+                Flag(406) && !Flag(407) ? (Say(tree220, 2, 33, 0), award(410))
+                                        : (void)Say(tree220, 2, 33, 99);
             }
             break;
         case 5:
             if (verb == 93) {
-                Flag(386) && !Flag(387) ? (Say(tree220, 2, 35, 0), award(389)) : (void)Say(tree220, 2, 35, 99);
+                Flag(386) && !Flag(387) ? (Say(tree220, 2, 35, 0), award(389))
+                                        : (void)Say(tree220, 2, 35, 99);
             }
             break;
         case 6:
             if (verb == 36) {
-                Flag(382) && !Flag(383) ? (Say(tree220, 2, 36, 0), award(385)) : (void)Say(tree220, 2, 36, 99);
+                Flag(382) && !Flag(383) ? (Say(tree220, 2, 36, 0), award(385))
+                                        : (void)Say(tree220, 2, 36, 99);
             }
             break;
         default:
@@ -951,7 +959,8 @@ int32_t KzStage220Room::GuardUseItem(KzRoomEvent* event) {
     if (NightCatch()) {
         return 0;
     }
-    const bool late = static_cast<int64_t>(services->state.day) > static_cast<int64_t>(services->state.words1252[0]) + 5;
+    const bool late =
+        static_cast<int64_t>(services->state.day) > static_cast<int64_t>(services->state.words1252[0]) + 5;
     auto refuse = [event] {
         event->condition = 99;
         return 1;
@@ -1051,7 +1060,8 @@ void KzStage220Room::Arrest(int32_t flag, int32_t award, int32_t verb) {
 
 int32_t KzStage220Room::OnGuardTalk(KzConversationHookArgs* args, int32_t reason) {
     KzStage220Room* room = Current();
-    if (room == nullptr || args == nullptr || reason != kKzTalkChosen || args->verb != 29 || args->condition != 8) {
+    if (room == nullptr || args == nullptr || reason != kKzTalkChosen || args->verb != 29 ||
+        args->condition != 8) {
         return 1;
     }
     room->SetFlag(372, true);
@@ -1283,9 +1293,11 @@ int32_t KzStage220Room::VisitorUseItem(KzRoomEvent* event) {
         event->condition = 94;
         return 1;
     }
-    KzInventoryItem* active = services->interfaceMgr != nullptr ? services->interfaceMgr->SelectedItem() : nullptr;
-    const KzItemRecord* record =
-        active != nullptr && services->inventory != nullptr ? services->inventory->ItemInfo(active->item) : nullptr;
+    KzInventoryItem* active =
+        services->interfaceMgr != nullptr ? services->interfaceMgr->SelectedItem() : nullptr;
+    const KzItemRecord* record = active != nullptr && services->inventory != nullptr
+                                     ? services->inventory->ItemInfo(active->item)
+                                     : nullptr;
     if (record != nullptr && record->kind == 8) {
         if (event->verb >= 13 && event->verb <= 16) {
             if (services->inventory != nullptr) {
@@ -1334,8 +1346,7 @@ void KzStage220Room::VisitorAct() {
     } else {
         AddCode(script, kKzAfterPrevious, 1000, kGift, nullptr);
         script->AddUnblockInput(kKzAfterPrevious, 1000, 1);
-        script->AddConversation(kKzAfterPrevious, 0, tree220, 3, kAct, 0, TalkHook(OnVisitorMenu),
-                                0);
+        script->AddConversation(kKzAfterPrevious, 0, tree220, 3, kAct, 0, TalkHook(OnVisitorMenu), 0);
     }
     script->Start();
 }

@@ -34,8 +34,9 @@ constexpr double kAmbienceAfter = 75.0; // game seconds after entry
 
 // The approach table: (entry point, noun).
 constexpr KzRoomTableEntry kApproach[] = {
-    {1, 4},   {2, 5},   {3, 2},   {26, 14}, {9, 21},  {9, 7},   {27, 52}, {28, 22}, {29, 23}, {32, 20}, {36, 38},
-    {33, 50}, {35, 72}, {34, 41}, {9, 24},  {11, 31}, {12, 34}, {12, 36}, {12, 64}, {40, 9},  {40, 37},
+    {1, 4},   {2, 5},   {3, 2},   {26, 14}, {9, 21},  {9, 7},   {27, 52},
+    {28, 22}, {29, 23}, {32, 20}, {36, 38}, {33, 50}, {35, 72}, {34, 41},
+    {9, 24},  {11, 31}, {12, 34}, {12, 36}, {12, 64}, {40, 9},  {40, 37},
 };
 
 // The regions the room's script soft-blocks on entry (552 a second later).
@@ -64,10 +65,10 @@ constexpr Rule kNetworkScenes[] = {
     {{kNone, kNone, kNone}, {390, 252, 223}, 0},
 };
 constexpr Rule kSingleScenes[] = {
-    {{371, kNone, kNone}, {259, 406, kNone}, 8}, {{252, kNone, kNone}, {390, kNone, kNone}, 10},
-    {{403, kNone, kNone}, {kNone, kNone, kNone}, 7}, {{382, kNone, kNone}, {kNone, kNone, kNone}, 6},
-    {{386, kNone, kNone}, {kNone, kNone, kNone}, 5}, {{406, kNone, kNone}, {kNone, kNone, kNone}, 4},
-    {{411, kNone, kNone}, {kNone, kNone, kNone}, 3}, {{394, kNone, kNone}, {kNone, kNone, kNone}, 2},
+    {{371, kNone, kNone}, {259, 406, kNone}, 8},      {{252, kNone, kNone}, {390, kNone, kNone}, 10},
+    {{403, kNone, kNone}, {kNone, kNone, kNone}, 7},  {{382, kNone, kNone}, {kNone, kNone, kNone}, 6},
+    {{386, kNone, kNone}, {kNone, kNone, kNone}, 5},  {{406, kNone, kNone}, {kNone, kNone, kNone}, 4},
+    {{411, kNone, kNone}, {kNone, kNone, kNone}, 3},  {{394, kNone, kNone}, {kNone, kNone, kNone}, 2},
     {{247, kNone, kNone}, {kNone, kNone, kNone}, 10}, {{390, kNone, kNone}, {kNone, kNone, kNone}, 1},
 };
 
@@ -191,7 +192,8 @@ int32_t KzStage220Room::Say(KzMessageTree* tree, int32_t noun, int32_t verb, int
 
 KzConversationPage* KzStage220Room::Talk(KzMessageTree* tree, int32_t noun, int32_t verb, int32_t condition,
                                          int32_t (*hook)(KzConversationHookArgs*, int32_t), int32_t talker) {
-    KzConversationPage* page = services->CreateConversationPage(tree, talker, kTalkBackground, kTalkScrollBar);
+    KzConversationPage* page =
+        services->CreateConversationPage(tree, talker, kTalkBackground, kTalkScrollBar);
     if (page != nullptr) {
         page->hook = hook;
         services->StartConversation(page, noun, verb, condition);
@@ -207,7 +209,8 @@ KzScript* KzStage220Room::NewScript(int32_t capacity) {
     return script;
 }
 
-void KzStage220Room::AddCode(KzScript* script, uint32_t cond, int32_t delay, int32_t code, const void* object) {
+void KzStage220Room::AddCode(KzScript* script, uint32_t cond, int32_t delay, int32_t code,
+                             const void* object) {
     script->AddAtom(cond, delay, code, KzScriptPtr(object), {}, {}, {}, {});
 }
 
@@ -639,8 +642,9 @@ void KzStage220Room::OnViewChanged(int32_t) {
     if (services->spells != nullptr) {
         services->spells->SetLightPoints(1, &lightPoint);
     }
-    KzRoomView* view =
-        services->game != nullptr && services->game->roomHost != nullptr ? services->game->roomHost->currentView : nullptr;
+    KzRoomView* view = services->game != nullptr && services->game->roomHost != nullptr
+                           ? services->game->roomHost->currentView
+                           : nullptr;
     if (gatePicture != nullptr && view != nullptr) {
         gatePicture->framePos = 0;
         view->AttachGraphic(gatePicture);

@@ -196,7 +196,7 @@ private:
     int32_t gateStopped;
     int32_t witnessed;
     int32_t firstBlow;
-    int32_t topic; // of the last gift
+    int32_t topic;     // of the last gift
     int32_t visible19; // the night figure is shown
     int32_t visible20;
 };

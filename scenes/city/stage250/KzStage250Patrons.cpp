@@ -236,9 +236,9 @@ int32_t KzStage250Room::OnPatronEvent(KzCharacter* who, int32_t type, KzRoomEven
     KzInterfaceMgr* ui = room->services->interfaceMgr;
     KzInventoryMgr* inventory = room->services->inventory;
     KzInventoryItem* item = ui != nullptr ? ui->SelectedItem() : nullptr;
-    const KzItemRecord* record =
-        item != nullptr && inventory != nullptr && KzInventoryMgr::IsItem(item->item) ? inventory->ItemInfo(item->item)
-                                                                                     : nullptr;
+    const KzItemRecord* record = item != nullptr && inventory != nullptr && KzInventoryMgr::IsItem(item->item)
+                                     ? inventory->ItemInfo(item->item)
+                                     : nullptr;
     if (record != nullptr && record->kind == 8) {
         room->PatronTalk(*patron, 15);
         return 0;
@@ -253,7 +253,8 @@ int32_t KzStage250Room::OnPatronEvent(KzCharacter* who, int32_t type, KzRoomEven
 // A motion path for code 100, moving the object held in *object by the
 // path's way from `from` to `to` over ms, pausing while *pause reads 0.
 KzScriptAtom* KzStage250Room::AddPath(KzScript* script, uint32_t cond, int32_t delay, KzWorldObject** object,
-                                      const KzVector& from, const KzVector& to, int32_t ms, const int32_t* pause) {
+                                      const KzVector& from, const KzVector& to, int32_t ms,
+                                      const int32_t* pause) {
     auto* path = new KzFlightPath(from, to, static_cast<uint32_t>(std::max(ms, 0)), KzVector{}, KzVector{});
     return script->AddAtom(cond, delay, kCodePath, KzScriptPtr(object), KzScriptPtr(path), KzScriptInt(0),
                            KzScriptInt(0), KzScriptPtr(pause));
@@ -370,7 +371,8 @@ void KzStage250Room::GhostScene() {
     script->AddCall(kKzWithPrevious, 0, OnMakeGift);
     AddPath(script, kKzAfterPrevious, 0, &ghostGift, from, to, 2000, nullptr);
     script->AddMovingEffect(kKzWithPrevious | kKzDetached, 0, hero, colour, 70, 9000);
-    script->AddPlaySound(kKzWithPrevious | kKzDetached, 0, 60034, 0.0, -1, reinterpret_cast<void**>(&ghostSceneSound));
+    script->AddPlaySound(kKzWithPrevious | kKzDetached, 0, 60034, 0.0, -1,
+                         reinterpret_cast<void**>(&ghostSceneSound));
     script->AddFadeSound(kKzWithPrevious, 0, reinterpret_cast<void**>(&ghostSceneSound), 1.0, 3000);
     script->AddViewLightFadeScalar(kKzAfterPrevious, 1500, 0.0, 7000);
     script->AddSetInt(kKzAfterPrevious, 0, &ghostBusy, 1);

@@ -232,8 +232,7 @@ void KzStage250Room::StartConversationScript(int32_t noun, int32_t verb, int32_t
         return;
     }
     if (KzScript* script = NewScript(1)) {
-        script->AddConversation(kKzFromStart, 0, tree250, noun, verb, condition,
-                                HookAsCallback(hook), 1);
+        script->AddConversation(kKzFromStart, 0, tree250, noun, verb, condition, HookAsCallback(hook), 1);
         script->Start();
     }
 }
@@ -256,8 +255,8 @@ void KzStage250Room::OnHeroReactEnded(void*, KzCallbackArg flag) {
 // reaction and line (its flag set at once, or awarded at the line's end),
 // and the page closes. -1 for every other reply, which the person's own
 // rows decide.
-int32_t KzStage250Room::SharedTalk(const KzConversationHookArgs* reply, int32_t kind, int32_t noun, int32_t flag,
-                                   bool award) {
+int32_t KzStage250Room::SharedTalk(const KzConversationHookArgs* reply, int32_t kind, int32_t noun,
+                                   int32_t flag, bool award) {
     if (reply->condition != kThiefReply) {
         return -1;
     }
@@ -661,7 +660,8 @@ void KzStage250Room::Reward() {
         return;
     }
     KzInventoryMgr* inventory = services->inventory;
-    if (KzInventoryItem* token = inventory != nullptr ? inventory->Find(kItemToken, KzInventoryMgr::kHero) : nullptr) {
+    if (KzInventoryItem* token =
+            inventory != nullptr ? inventory->Find(kItemToken, KzInventoryMgr::kHero) : nullptr) {
         delete token;
     }
     if (KzHeroStats* stats = iStats()) {
@@ -805,8 +805,8 @@ void KzStage250Room::StartNoun5Talk() {
         condition = SceneLine();
     }
     if (verb == 4 || condition != 0) {
-        script->AddConversation(kKzAfterPrevious, 0, tree250, 5, verb, condition,
-                                HookAsCallback(OnNoun5Talk), 1);
+        script->AddConversation(kKzAfterPrevious, 0, tree250, 5, verb, condition, HookAsCallback(OnNoun5Talk),
+                                1);
     }
     state.noun5Talked = 1;
     script->Start();
@@ -948,11 +948,9 @@ void KzStage250Room::StartNoun6Talk() {
         script->AddUnblockInput(kKzAfterPrevious, 0, 1);
     }
     if (iThiefSkills() && !Flag(718)) {
-        script->AddConversation(kKzAfterPrevious, 0, tree250, 6, 4, 0, HookAsCallback(OnNoun6Talk),
-                                1);
+        script->AddConversation(kKzAfterPrevious, 0, tree250, 6, 4, 0, HookAsCallback(OnNoun6Talk), 1);
     } else if (const int32_t line = SceneLine(); line != 0) {
-        script->AddConversation(kKzAfterPrevious, 0, tree250, 6, 8, line,
-                                HookAsCallback(OnNoun6Talk), 1);
+        script->AddConversation(kKzAfterPrevious, 0, tree250, 6, 8, line, HookAsCallback(OnNoun6Talk), 1);
     }
     state.noun6Talked = 1;
     script->Start();

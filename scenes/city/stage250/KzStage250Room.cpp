@@ -104,9 +104,9 @@ void KzStage250Room::ValidateRestoredState() {
     if (state.drinks < 0 || state.drinks > kMostDrinks) {
         state.drinks = 0;
     }
-    for (int32_t* word : {&state.drinkGivenNoun1, &state.glowOn, &state.greetingDone, &state.areaEntered,
-                          &state.noun3Talked, &state.noun5Talked, &state.noun4SceneLine, &state.noun6Talked,
-                          &state.noun7Talked}) {
+    for (int32_t* word :
+         {&state.drinkGivenNoun1, &state.glowOn, &state.greetingDone, &state.areaEntered, &state.noun3Talked,
+          &state.noun5Talked, &state.noun4SceneLine, &state.noun6Talked, &state.noun7Talked}) {
         *word = *word != 0 ? 1 : 0;
     }
 }
@@ -188,11 +188,11 @@ void KzStage250Room::DressRoom() {
     };
     for (int32_t i = 0; i < 4; ++i) {
         const Cluster& c = kClusters[i];
-        clusters[i] = services->CreateClusterObject(c.at, 0.0, static_cast<int32_t>(std::lround(c.spread * 100)),
-                                                    static_cast<int32_t>(std::lround(c.height * 100)),
-                                                    static_cast<int32_t>(std::lround(c.spread * 100)),
-                                                    static_cast<int32_t>(std::lround(c.size * 100)),
-                                                    kClusterModel);
+        clusters[i] =
+            services->CreateClusterObject(c.at, 0.0, static_cast<int32_t>(std::lround(c.spread * 100)),
+                                          static_cast<int32_t>(std::lround(c.height * 100)),
+                                          static_cast<int32_t>(std::lround(c.spread * 100)),
+                                          static_cast<int32_t>(std::lround(c.size * 100)), kClusterModel);
     }
     KzVector at;
     double heading = 0.0;
@@ -207,7 +207,8 @@ void KzStage250Room::DressRoom() {
         }
         const KzVector colour = iLampColour(Random(60), Random(30));
         const double rate = 0.0001 + 0.000001 * Random(700);
-        lights[i] = services->CreateParticleEffectAt(KzParticleEffectSetup{&at, &colour, 0.5, 0.3, 0.6, rate});
+        lights[i] =
+            services->CreateParticleEffectAt(KzParticleEffectSetup{&at, &colour, 0.5, 0.3, 0.6, rate});
     }
 }
 
@@ -419,12 +420,15 @@ void KzStage250Room::StepNoun1Caption() {
     clockCopy = game->gameClock;
     if (captionSaying == 0 && hero->DistanceBetween(*people[kNoun1]) <= 30.0) {
         captionSaying = 1;
-        services->Say(tree250, 1, 209, 0, [](int32_t result, KzCallbackArg) {
-            if (KzStage250Room* room = Current()) {
-                room->captionSaying = 0;
-            }
-            return result;
-        }, 0, nullptr, -1, nullptr);
+        services->Say(
+            tree250, 1, 209, 0,
+            [](int32_t result, KzCallbackArg) {
+                if (KzStage250Room* room = Current()) {
+                    room->captionSaying = 0;
+                }
+                return result;
+            },
+            0, nullptr, -1, nullptr);
         if (services->currentMessage.message == nullptr) {
             captionSaying = 0;
         }
@@ -608,7 +612,8 @@ uint32_t KzStage250Room::OnRoomAtom(KzScriptAtom* atom) {
         auto** who = static_cast<KzWorldObject**>(atom->target.p);
         if (who != nullptr && *who != nullptr && (*who)->type == kKzCharacterType) {
             static_cast<KzCharacter*>(*who)->notifyHook =
-                atom->value[0].i != 0 ? reinterpret_cast<KzCharacter::NotifyHookFn>(atom->value[3].p) : nullptr;
+                atom->value[0].i != 0 ? reinterpret_cast<KzCharacter::NotifyHookFn>(atom->value[3].p)
+                                      : nullptr;
         }
         return kKzAtomFinished;
     }
@@ -672,9 +677,8 @@ uint32_t KzStage250Room::RunSparkle(KzScriptAtom* atom) {
         }
         const KzVector at{hero->position.x, hero->position.y, atom->value[0].i / 1000.0};
         const KzVector colour{Random(50) / 255.0, Random(255) / 255.0, Random(155) / 255.0};
-        atom->value[3].p =
-            services->CreateParticleEffectAt(KzParticleEffectSetup{&at, &colour, atom->value[1].i / 1000.0, 0.5, 1.0,
-                                                                   0.0005});
+        atom->value[3].p = services->CreateParticleEffectAt(
+            KzParticleEffectSetup{&at, &colour, atom->value[1].i / 1000.0, 0.5, 1.0, 0.0005});
         return kKzAtomRunning;
     }
     if (atom->t < atom->value[2].i) {
@@ -700,6 +704,6 @@ void KzStage250Room::SetHeroLight(const KzVector& colour) {
 // The condition of the follow-up node of reply 221 by visit scene.
 int32_t KzStage250Room::SceneLine() const {
     constexpr int32_t kLines[kScenes] = {186, 191, 197, 195, 199, 201, 204, 209,
-                                         212, 213, 214, 216, 217, 218, 0, 219};
+                                         212, 213, 214, 216, 217, 218, 0,   219};
     return state.visitScene >= 1 && state.visitScene <= kScenes ? kLines[state.visitScene - 1] : 0;
 }

@@ -149,8 +149,8 @@ private:
     bool PayFee(int32_t amount);
 
     // The named people (KzStage250People.cpp).
-    KzNpc* MakePerson(Person who, int32_t model, int32_t nameNoun, int32_t entry, KzCharacter::NotifyHookFn hook,
-                      int32_t noun);
+    KzNpc* MakePerson(Person who, int32_t model, int32_t nameNoun, int32_t entry,
+                      KzCharacter::NotifyHookFn hook, int32_t noun);
     void SetUpNoun5();
     void SetUpNoun6();
     void SetUpNoun7();
@@ -200,7 +200,8 @@ private:
     static int32_t OnNoun6Talk(KzConversationHookArgs* reply, int32_t kind);
     static int32_t OnNoun7Talk(KzConversationHookArgs* reply, int32_t kind);
     void ThiefReply(int32_t noun, int32_t awardFlag);
-    int32_t SharedTalk(const KzConversationHookArgs* reply, int32_t kind, int32_t noun, int32_t flag, bool award);
+    int32_t SharedTalk(const KzConversationHookArgs* reply, int32_t kind, int32_t noun, int32_t flag,
+                       bool award);
 
     // The patrons and the ghost (KzStage250Patrons.cpp).
     void CreatePatrons();

@@ -75,8 +75,8 @@ void KzStage260Room::Init(int32_t restored) {
 }
 
 // A fireplace: its crackle at the hearth and its flames.
-void KzStage260Room::StartFire(int32_t index, const KzVector& at, const KzVector& clusterAt, double a, double b,
-                               double c) {
+void KzStage260Room::StartFire(int32_t index, const KzVector& at, const KzVector& clusterAt, double a,
+                               double b, double c) {
     firePlaces[index] = at;
     if (Sound* fire = services->CreateSound(kFireSound, 0)) {
         fire->Channel().keep = 1;
@@ -87,9 +87,8 @@ void KzStage260Room::StartFire(int32_t index, const KzVector& at, const KzVector
         fires[index] = fire;
     }
     const auto hundredths = [](double v) { return static_cast<int32_t>(v * 100.0 + 0.5); };
-    clusters[index] =
-        services->CreateClusterObject(clusterAt, 0.0, hundredths(a), hundredths(b), hundredths(a), hundredths(c),
-                                      kClusterModel);
+    clusters[index] = services->CreateClusterObject(clusterAt, 0.0, hundredths(a), hundredths(b),
+                                                    hundredths(a), hundredths(c), kClusterModel);
 }
 
 uint32_t KzStage260Room::OnStartMusic(KzScriptAtom*) {
@@ -225,8 +224,8 @@ int32_t KzStage260Room::HandleEvent(int32_t type, KzRoomEvent* event) {
 // pages tell the room only when the player has closed or used them).
 bool KzStage260Room::Shown(const KzPage* page) const {
     KzInterfaceMgr* ui = services->interfaceMgr;
-    for (KzListNode* node = ui != nullptr && page != nullptr ? ui->pageStack.First() : nullptr; node != nullptr;
-         node = node->Next()) {
+    for (KzListNode* node = ui != nullptr && page != nullptr ? ui->pageStack.First() : nullptr;
+         node != nullptr; node = node->Next()) {
         if (node == page) {
             return true;
         }
@@ -480,8 +479,8 @@ void KzStage260Room::OnAmountChosen(void*, KzCallbackArg entry) {
     auto* leaving = reinterpret_cast<KzInventoryItem*>(entry);
     KzInventoryMgr* inventory = room->services->inventory;
     bool known = false;
-    for (KzListNode* node = inventory != nullptr ? inventory->entries.First() : nullptr; node != nullptr && !known;
-         node = node->Next()) {
+    for (KzListNode* node = inventory != nullptr ? inventory->entries.First() : nullptr;
+         node != nullptr && !known; node = node->Next()) {
         known = node == leaving;
     }
     if (known) {

@@ -64,7 +64,8 @@ private:
     KzHero* Hero() const;
     bool Shown(const KzPage* page) const;
     KzScript* NewScript(int32_t capacity);
-    void StartFire(int32_t index, const KzVector& at, const KzVector& clusterAt, double a, double b, double c);
+    void StartFire(int32_t index, const KzVector& at, const KzVector& clusterAt, double a, double b,
+                   double c);
     void WalkIn();
     void Pose();
     void Rest();

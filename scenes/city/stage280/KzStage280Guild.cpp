@@ -234,8 +234,8 @@ void KzStage280Room::AskMembership(int32_t fence) {
     if (text == nullptr || memberBox != nullptr) {
         return;
     }
-    memberBox = services->ShowMessageBox3(text, tree285->GetText(20, 8, 68, 1), tree285->GetText(20, 8, 67, 1),
-                                          nullptr, OnMemberAnswer, fence);
+    memberBox = services->ShowMessageBox3(text, tree285->GetText(20, 8, 68, 1),
+                                          tree285->GetText(20, 8, 67, 1), nullptr, OnMemberAnswer, fence);
 }
 
 void KzStage280Room::OnMemberAnswer(void* box, KzCallbackArg fence) {
@@ -245,7 +245,8 @@ void KzStage280Room::OnMemberAnswer(void* box, KzCallbackArg fence) {
     }
     room->memberBox = nullptr;
     KzGame* game = room->services->game;
-    if (static_cast<KzMessageBoxPage*>(box)->result != 1 || (game != nullptr && game->roomChangePending != 0)) {
+    if (static_cast<KzMessageBoxPage*>(box)->result != 1 ||
+        (game != nullptr && game->roomChangePending != 0)) {
         return;
     }
     if (room->services->PayMoney(kMembership, 0, 1) == 0) {
@@ -291,7 +292,9 @@ void KzStage280Room::OpenShop() {
     if (shop == nullptr) {
         return;
     }
-    const auto line = [this](int32_t c) { return c != 0 ? services->FindMessage(tree280, 1, 8, c, 1) : nullptr; };
+    const auto line = [this](int32_t c) {
+        return c != 0 ? services->FindMessage(tree280, 1, 8, c, 1) : nullptr;
+    };
     shop->Set(OnShopEnd, 0);
     shop->SetHaggling(0, 2);
     shop->SetMessageTree(tree280);

@@ -36,9 +36,9 @@ enum Noun : int16_t {
 constexpr KzRoomTarget kStreet{230, 0, 0};
 
 constexpr KzRoomTableEntry kSpotEntries[18] = {
-    {8, kNounBell},  {9, kNounBoard}, {11, kNounLock}, {9, kNounBoard2}, {11, kNounLock2}, {12, 1},
-    {12, 2},         {13, 3},         {13, 5},         {14, 6},          {0, kNounDoor},          {22, 10},
-    {22, 11},        {23, 12},        {23, 13},        {24, 14},         {24, 15},         {25, 18},
+    {8, kNounBell}, {9, kNounBoard}, {11, kNounLock}, {9, kNounBoard2}, {11, kNounLock2}, {12, 1},
+    {12, 2},        {13, 3},         {13, 5},         {14, 6},          {0, kNounDoor},   {22, 10},
+    {22, 11},       {23, 12},        {23, 13},        {24, 14},         {24, 15},         {25, 18},
 };
 
 constexpr int32_t kLoopSounds[2] = {60075, 60213};
@@ -227,8 +227,7 @@ void KzStage280Room::CreateCast() {
     const Row rows[kCast] = {
         {kMaster, 51, 1, 24, 7, 17, OnMasterEvent, true},
         {kNoun5, 31, 5, 9, 16, 0, OnNoun5Event, scene == 4},
-        {kNoun8, 47, 8, 21, 15, 18, OnNoun8Event,
-         scene == 3 || scene == 5 || (ceremony && Flag(550))},
+        {kNoun8, 47, 8, 21, 15, 18, OnNoun8Event, scene == 3 || scene == 5 || (ceremony && Flag(550))},
         {kElder, 46, 0, 20, 0, 19, nullptr, ceremony},
         {kHost, 49, 0, 23, 0, 20, nullptr, ceremony},
     };
@@ -296,7 +295,8 @@ void KzStage280Room::Initiation() {
     script->AddWalkToEntryFacing(kKzAfterPrevious, 250, hero, 6, 0);
     script->AddSay(kKzAfterPrevious, 0, tree280, 1, 8, 19, nullptr);
     script->AddConversation(kKzAfterPrevious, 300, tree280, 1, 8, 112,
-                            reinterpret_cast<KzCallbackFn>(reinterpret_cast<void (*)()>(OnInitiationTalk)), 1);
+                            reinterpret_cast<KzCallbackFn>(reinterpret_cast<void (*)()>(OnInitiationTalk)),
+                            1);
     script->AddViewLightFadeScalar(kKzAfterPrevious, 500, 0.0, 2000);
     script->AddMessagePage(kKzAfterPrevious, 0, tree285, 20, 8, 22, 1);
     script->AddCall(kKzAfterPrevious, 500, OnNight);
@@ -335,7 +335,8 @@ uint32_t KzStage280Room::OnNight(KzScriptAtom*) {
 
 int32_t KzStage280Room::OnInitiationTalk(KzConversationHookArgs* reply, int32_t kind) {
     KzStage280Room* room = Current();
-    if (room == nullptr || reply == nullptr || kind != kKzTalkOffer || reply->noun != 1 || reply->verb != 29) {
+    if (room == nullptr || reply == nullptr || kind != kKzTalkOffer || reply->noun != 1 ||
+        reply->verb != 29) {
         return 1;
     }
     const KzHeroStats* stats = room->Stats();

@@ -76,8 +76,8 @@ struct PersonRecord {
     int32_t walkTo;
 };
 constexpr PersonRecord kPersons[KzStage350Room::kPeople] = {
-    {42, 1, 3, 1, 1, 16},    {46, 20, 4, 3, 3, 15},  {30, 8, 6, 5, 5, -1},      {25, 7, 5, 7, 7, -1},
-    {58, 6, 7, 9, 9, -1},    {20, 5, 4, 11, 11, -1}, {32, 10, 12, 16, 13, 18},  {61, 31, 13, 13, 13, 18},
+    {42, 1, 3, 1, 1, 16}, {46, 20, 4, 3, 3, 15},  {30, 8, 6, 5, 5, -1},     {25, 7, 5, 7, 7, -1},
+    {58, 6, 7, 9, 9, -1}, {20, 5, 4, 11, 11, -1}, {32, 10, 12, 16, 13, 18}, {61, 31, 13, 13, 13, 18},
 };
 
 constexpr double kGreyFightNight = 0.8;
@@ -171,9 +171,8 @@ int32_t KzStage350Room::ChooseEvent() const {
     struct Night {
         int32_t from, to, event;
     };
-    constexpr Night kNights[] = {{-0x7fffffff, 4, 2}, {5, 5, 3},   {6, 9, 4},   {10, 10, 5},
-                                 {11, 14, 6},         {15, 15, 7}, {16, 19, 8}, {20, 20, 9},
-                                 {21, 24, 10},        {25, 25, 11}};
+    constexpr Night kNights[] = {{-0x7fffffff, 4, 2}, {5, 5, 3},   {6, 9, 4},   {10, 10, 5},  {11, 14, 6},
+                                 {15, 15, 7},         {16, 19, 8}, {20, 20, 9}, {21, 24, 10}, {25, 25, 11}};
     for (const Night& n : kNights) {
         if (d >= n.from && d <= n.to) {
             return n.event;
@@ -340,7 +339,8 @@ void KzStage350Room::MakeChampion(Person who, bool fightNight) {
 
 KzCharacter* KzStage350Room::MakePerson(Person who, int32_t entry, double grey) {
     const char* name = tree199 != nullptr ? tree199->GetText(kPersons[who].nameNoun, 4, 1, 1) : nullptr;
-    KzCharacter* person = services->CreateNpc(kPersons[who].kind, name != nullptr ? name : "", entry, OnPersonEvent);
+    KzCharacter* person =
+        services->CreateNpc(kPersons[who].kind, name != nullptr ? name : "", entry, OnPersonEvent);
     people[who] = person;
     if (person != nullptr) {
         // The antechamber is dim: the model's two base colours are greyed.
@@ -441,7 +441,8 @@ int32_t KzStage350Room::OnPersonEvent(KzCharacter* character, int32_t type, KzRo
         if (who != kKeeper) {
             return 1;
         }
-        if (room->services->interfaceMgr == nullptr || room->services->interfaceMgr->SelectedItem() == nullptr) {
+        if (room->services->interfaceMgr == nullptr ||
+            room->services->interfaceMgr->SelectedItem() == nullptr) {
             return 1;
         }
         room->PayFee();
@@ -529,8 +530,8 @@ void KzStage350Room::PayFee() {
     } else {
         const char* text = tree350 != nullptr ? tree350->GetText(17, kLine, 135, 1) : nullptr;
         const char* button = tree160 != nullptr ? tree160->GetText(154, 0, 0, 1) : nullptr;
-        services->ShowMessageBox3(text != nullptr ? text : "", button != nullptr ? button : "", nullptr, nullptr,
-                                  nullptr, 0);
+        services->ShowMessageBox3(text != nullptr ? text : "", button != nullptr ? button : "", nullptr,
+                                  nullptr, nullptr, 0);
     }
 }
 
@@ -670,7 +671,8 @@ void KzStage350Room::OnViewChanged(int32_t) {
 
 void KzStage350Room::ApplyLight(KzWorldObject* object) {
     // Characters and moving objects carry a model; the others have none.
-    const bool modelled = object != nullptr && (object->type == kKzCharacterType || object->type == kKzMobileType);
+    const bool modelled =
+        object != nullptr && (object->type == kKzCharacterType || object->type == kKzMobileType);
     KzSceneModel* model = modelled ? static_cast<KzModelObject*>(object)->SceneModel() : nullptr;
     if (model != nullptr) {
         const double l = state.lightLevel;

@@ -25,19 +25,19 @@ struct KzScriptAtom;
 
 // The saved state block, as saved games hold it.
 struct KzStage350State {
-    int32_t event;              // 0: the room event chosen on entry, 0-12
-    uint8_t reserved4[4];       // 4: never written
-    double lightLevel;          // 8: grey level of the moving objects' light, 0.4-0.8
-    int32_t hostTalked;         // 16
-    int32_t champion4Talked;    // 20
-    int32_t champion2Talked;    // 24
-    int32_t champion1Talked;    // 28
-    int32_t reserved32;         // 32: 0 on entry, not read
-    int32_t champion5Talked;    // 36: the pair shares it
-    int32_t champion3Talked;    // 40
-    int32_t arenaOpen;          // 44: a fight is on tonight
-    int32_t fightStarted;       // 48: the hero has set off for his own fight
-    int32_t heroFightsTonight;  // 52: the keeper sells no entry
+    int32_t event;             // 0: the room event chosen on entry, 0-12
+    uint8_t reserved4[4];      // 4: never written
+    double lightLevel;         // 8: grey level of the moving objects' light, 0.4-0.8
+    int32_t hostTalked;        // 16
+    int32_t champion4Talked;   // 20
+    int32_t champion2Talked;   // 24
+    int32_t champion1Talked;   // 28
+    int32_t reserved32;        // 32: 0 on entry, not read
+    int32_t champion5Talked;   // 36: the pair shares it
+    int32_t champion3Talked;   // 40
+    int32_t arenaOpen;         // 44: a fight is on tonight
+    int32_t fightStarted;      // 48: the hero has set off for his own fight
+    int32_t heroFightsTonight; // 52: the keeper sells no entry
 };
 static_assert(sizeof(KzStage350State) == 56);
 static_assert(offsetof(KzStage350State, lightLevel) == 8);

@@ -80,8 +80,12 @@ struct Entrant {
 };
 constexpr int32_t kHeroVictory = 17;
 constexpr Entrant kRoster[] = {
-    {30, 8, 27, 1, 12, 5, 21, 25}, {25, 7, 28, 3, 9, 2, 23, 33},  {58, 6, 30, 4, 13, 6, 19, 26},
-    {20, 5, 29, 5, 10, 3, 20, 33}, {32, 10, 31, 6, 11, 4, 22, 28}, {44, 3, 32, 0, 14, 7, 18, 26},
+    {30, 8, 27, 1, 12, 5, 21, 25},
+    {25, 7, 28, 3, 9, 2, 23, 33},
+    {58, 6, 30, 4, 13, 6, 19, 26},
+    {20, 5, 29, 5, 10, 3, 20, 33},
+    {32, 10, 31, 6, 11, 4, 22, 28},
+    {44, 3, 32, 0, 14, 7, 18, 26},
     {kHeroKind, 0, 0, 7, 16, 0, kHeroVictory, 33},
 };
 
@@ -194,7 +198,8 @@ void KzStage355Room::Init(int32_t) {
     }
     crowd.Start(services);
     const char* name = tree199 != nullptr ? tree199->GetText(kAnnouncerName, 4, 1, 1) : nullptr;
-    announcer = services->CreateNpc(kAnnouncerKind, name != nullptr ? name : "", kAnnouncerEntry, OnSpectatorEvent);
+    announcer =
+        services->CreateNpc(kAnnouncerKind, name != nullptr ? name : "", kAnnouncerEntry, OnSpectatorEvent);
     if (announcer != nullptr) {
         announcer->SetMessageTree(tree356, kAnnouncerNoun);
         if (services->game != nullptr) {
@@ -225,8 +230,8 @@ KzCharacter* KzStage355Room::MakeFighter(Fighter who, int32_t entry, bool withFi
     }
     const Entrant& e = kRoster[who];
     const char* name = tree199 != nullptr ? tree199->GetText(e.nameNoun, 4, 1, 1) : nullptr;
-    KzMonster* fighter =
-        services->CreateMonster(e.kind, name != nullptr ? name : "", entry, withFilter ? OnSpectatorEvent : nullptr);
+    KzMonster* fighter = services->CreateMonster(e.kind, name != nullptr ? name : "", entry,
+                                                 withFilter ? OnSpectatorEvent : nullptr);
     if (fighter != nullptr) {
         fighter->SendProperty17(0);
         fighter->deathCallback = OnFighterDefeated;
@@ -285,7 +290,8 @@ void KzStage355Room::SetUpBout(const Bout& bout) {
     }
 }
 
-void KzStage355Room::AddCode(KzScript* script, uint32_t cond, int32_t delay, int32_t code, const void* object) {
+void KzStage355Room::AddCode(KzScript* script, uint32_t cond, int32_t delay, int32_t code,
+                             const void* object) {
     script->AddAtom(cond, delay, code, KzScriptPtr(object), {}, {}, {}, {});
 }
 

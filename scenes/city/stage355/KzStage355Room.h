@@ -32,7 +32,16 @@ static_assert(sizeof(KzStage355State) == 4);
 class KzStage355Room : public KzRoom {
 public:
     // The fighters of the roster.
-    enum Fighter : int32_t { kChampion1, kChampion2, kChampion3, kChampion4, kChampion5, kBrawler, kHero, kNone };
+    enum Fighter : int32_t {
+        kChampion1,
+        kChampion2,
+        kChampion3,
+        kChampion4,
+        kChampion5,
+        kBrawler,
+        kHero,
+        kNone
+    };
 
     explicit KzStage355Room(KzRoomServices* services) : KzRoom(services) {}
     ~KzStage355Room() override = default;
@@ -85,8 +94,8 @@ private:
     Fighter firstWho;
     Fighter secondWho;
     int32_t day;
-    int32_t fightOn;     // a fight was set up today
-    int32_t decided;     // the day's result is known
+    int32_t fightOn; // a fight was set up today
+    int32_t decided; // the day's result is known
     int32_t heroFights;
     int32_t heroWonAsFirst;
     int32_t heroWonAsSecond;

@@ -71,10 +71,10 @@ inline void KzRunRoomScript(int32_t room, const std::string& script, const std::
                             const std::string& dataDir) {
     ScratchFolder dir;
     std::ofstream(dir / "input.txt") << script;
-    const std::vector<std::string> argv = {TestProgram("tvx5"), "--headless", "--data",    dataDir,
-                                           "--room",            std::to_string(room), "--trace",
-                                           dir / "trace.txt",   "--input",    dir / "input.txt",
-                                           "--frames",          "20000"};
+    const std::vector<std::string> argv = {
+        TestProgram("tvx5"),  "--headless", "--data",          dataDir,   "--room",
+        std::to_string(room), "--trace",    dir / "trace.txt", "--input", dir / "input.txt",
+        "--frames",           "20000"};
     const TestRun result = RunTestProgram(argv, -1, {"XDG_DATA_HOME=" + (dir / "xdg")});
     ASSERT_EQ(result.status, 0) << script << result.output;
     std::ifstream in(dir / "trace.txt");

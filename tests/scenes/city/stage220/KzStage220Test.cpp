@@ -39,7 +39,8 @@ using Flags = std::vector<std::pair<int32_t, bool>>;
 
 class KzStage220 : public KzRoomBench {
 protected:
-    void EnterWith(int32_t day, double time, Flags flags, const std::function<void(GameStateBlock&)>& more = {}) {
+    void EnterWith(int32_t day, double time, Flags flags,
+                   const std::function<void(GameStateBlock&)>& more = {}) {
         scenario.room = {220, 0, 0};
         scenario.day = day;
         scenario.timeOfDay = time;
@@ -49,8 +50,9 @@ protected:
         // have none of their own).
         for (int32_t id : {17, 18}) {
             KzWorldObject* o = gKzWorldMgr->FindObject(220, id);
-            KzStats* stats = o != nullptr && o->type == kKzCharacterType ? static_cast<KzCharacter*>(o)->GetStats()
-                                                                          : nullptr;
+            KzStats* stats = o != nullptr && o->type == kKzCharacterType
+                                 ? static_cast<KzCharacter*>(o)->GetStats()
+                                 : nullptr;
             if (stats != nullptr) {
                 stats->value[KzStats::kHealth] = 50;
             }
@@ -216,7 +218,16 @@ const iSpot kSpots[] = {
     {"TheArenaAtNight", 2, 23.0 * 3600.0, {}, kKzEventAct, 77, 4, 0, "225 77 4 0 1", 0},
     {"LookingAtTheShutDoor", 2, kNoon, {}, kKzEventLook, 77, 1, 0, "225 77 1 0 1", 0},
     {"LookingAtTheOpenArena", 1, kNoon, {}, kKzEventLook, 37, 1, 0, "225 10 1 0 1", 0},
-    {"TheRopeOnTheWallByDay", 1, 10.0 * 3600.0, {}, KzQueryOf(kKzEventUseItem), 63, 101, 1, "225 101 4 5 1", 0},
+    {"TheRopeOnTheWallByDay",
+     1,
+     10.0 * 3600.0,
+     {},
+     KzQueryOf(kKzEventUseItem),
+     63,
+     101,
+     1,
+     "225 101 4 5 1",
+     0},
     {"TheRopeOnTheLowRoofs", 1, kNoon, {}, KzQueryOf(kKzEventUseItem), 30, 101, 1, "225 2 101 45 1", 0},
     {"TheHouseDoorByDay", 1, kNoon, {}, kKzEventUseItem, 36, 49, 0, "225 36 49 5 1", 0},
     {"TheReachWithTheWatch", 1, kNoon, {{247, true}}, kKzEventQueryReach, 3, 4, 0, "", 0},
@@ -496,7 +507,8 @@ TEST_F(KzStage220, APotionForTheVisitorWithinHerMinute) {
     EXPECT_EQ(Count(101130), 1);
     EXPECT_TRUE(Flag(381));
     EXPECT_FALSE(Flag(380));
-    ASSERT_TRUE(FramesUntil([&] { return PendingRoomChange().has_value(); }, 1500)) << ::testing::PrintToString(Said());
+    ASSERT_TRUE(FramesUntil([&] { return PendingRoomChange().has_value(); }, 1500))
+        << ::testing::PrintToString(Said());
     EXPECT_TRUE(SaidKey("220 3 85 94 1"));
     EXPECT_TRUE(SaidKey("220 2 8 69 1"));
     game->roomChangePending = 0;
@@ -522,7 +534,8 @@ TEST_F(KzStage220, ThePassageAndTheHouseDoorOpenTheirConversations) {
     EnterWith(1, 23.0 * 3600.0, {});
     Frames(2);
     EXPECT_EQ(Event(kKzEventUseItem, 36, 49), 0);
-    ASSERT_TRUE(FramesUntil([&] { return SaidKey("225 36 49 34 1") || PendingRoomChange().has_value(); }, 300));
+    ASSERT_TRUE(
+        FramesUntil([&] { return SaidKey("225 36 49 34 1") || PendingRoomChange().has_value(); }, 300));
 }
 
 // tvx5 headless in the room: a click on the arena's door on a new game's

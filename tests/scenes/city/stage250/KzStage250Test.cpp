@@ -59,7 +59,6 @@ protected:
         return PersonEvent(game->hero, kUseItem, verb);
     }
 
-
     // A quiet stay: the first visits are behind the hero (scene 14).
     void EnterQuietly() {
         scenario.flags = {{334, true}, {341, true}, {342, true}};
@@ -74,10 +73,10 @@ struct iSceneCase {
     const char* what;
     std::vector<std::pair<int32_t, bool>> flags;
     int32_t day;
-    int32_t item;    // carried on arrival (0: none)
+    int32_t item; // carried on arrival (0: none)
     bool network;
     int32_t scene;
-    int32_t marks;   // the flag the choice sets (0: none)
+    int32_t marks; // the flag the choice sets (0: none)
     std::set<int32_t> cast;
 };
 
@@ -487,7 +486,7 @@ TEST_F(KzStage250, ThePeopleAnswerAsTheirFiltersSay) {
         int32_t entryPoint = -1;
     };
     const std::vector<std::pair<int32_t, bool>> first = {};
-    const std::vector<std::pair<int32_t, bool>> third = {{334, true}};           // day 5: scene 3
+    const std::vector<std::pair<int32_t, bool>> third = {{334, true}}; // day 5: scene 3
     const std::vector<std::pair<int32_t, bool>> last = {{334, true}, {341, true}, {382, true}}; // scene 15
     const iPersonCase cases[] = {
         {"a spell asked of the drinker", first, 3, kQuerySpell, 143, 0, 0, {"255 65 8 2 1"}},

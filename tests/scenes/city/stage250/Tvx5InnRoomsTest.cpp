@@ -24,7 +24,7 @@ struct iRun {
     int32_t noun;
     const char* said; // the say line waited on
     bool network;
-    int clickFrame;   // after the entry's own script
+    int clickFrame; // after the entry's own script
 };
 
 void PrintTo(const iRun& run, std::ostream* out) {

@@ -22,9 +22,9 @@ constexpr int32_t kCast = 15;
 
 constexpr int32_t kDoorSound = 60320;
 constexpr int32_t kLidDown = 60205;
-constexpr int32_t kStored = 101158;   // a lock pick set, any item will do
-constexpr int32_t kKey = 101208;      // the room's key stays with the hero
-constexpr int32_t kChest = 1;         // the chest's owner number
+constexpr int32_t kStored = 101158; // a lock pick set, any item will do
+constexpr int32_t kKey = 101208;    // the room's key stays with the hero
+constexpr int32_t kChest = 1;       // the chest's owner number
 
 class KzStage260 : public KzCityRoomBench {
 protected:
@@ -112,10 +112,10 @@ TEST_F(KzStage260, EachHotSpotAnswersAsTheTableSays) {
         int32_t noun;
         int32_t verb;
         int32_t result;
-        Keys said;            // within the frames
-        int32_t sound;        // played within them (0: none looked for)
-        bool storage;         // the chest's page is open then
-        bool leaves;          // the room is left for the docks within them
+        Keys said;     // within the frames
+        int32_t sound; // played within them (0: none looked for)
+        bool storage;  // the chest's page is open then
+        bool leaves;   // the room is left for the docks within them
         int frames = 150;
     };
     const iEventCase cases[] = {
@@ -203,7 +203,8 @@ TEST_F(KzStage260, ASingleItemGoesIntoTheChestAndAStackByTheAmountPage) {
     Frames(2);
     EXPECT_GT(InChest(101201), 0);
     EXPECT_EQ(InChest(101201) + Count(101201), 5) << "nothing lost or made";
-    EXPECT_TRUE(FramesUntil([&] { return Top<KzInventoryPage>() != nullptr; }, 150)) << "then the chest opens";
+    EXPECT_TRUE(FramesUntil([&] { return Top<KzInventoryPage>() != nullptr; }, 150))
+        << "then the chest opens";
 }
 
 TEST_F(KzStage260, TheKeyIsNotStoredButOpensTheChest) {

@@ -186,9 +186,9 @@ TEST_F(KzStage280, ASavedBlockOutsideItsRangesIsTakenInRange) {
         int32_t scene;
         int32_t greeted;
     };
-    for (const iRestoreCase& c : {iRestoreCase{{9, 1}, 9, 1}, iRestoreCase{{12, 1}, 9, 0},
-                                  iRestoreCase{{0, 0}, 9, 0}, iRestoreCase{{-4, 5}, 9, 0},
-                                  iRestoreCase{{3, 77}, 3, 1}}) {
+    for (const iRestoreCase& c :
+         {iRestoreCase{{9, 1}, 9, 1}, iRestoreCase{{12, 1}, 9, 0}, iRestoreCase{{0, 0}, 9, 0},
+          iRestoreCase{{-4, 5}, 9, 0}, iRestoreCase{{3, 77}, 3, 1}}) {
         SCOPED_TRACE(c.saved.guildScene);
         TearDown();
         SetUp();
@@ -211,23 +211,46 @@ TEST_F(KzStage280, EachHotSpotAnswersAsTheTableSays) {
         int32_t noun;
         int32_t verb;
         int32_t result;
-        Keys said;          // within the frames
-        const char* page;   // opened within them (null: none)
+        Keys said;        // within the frames
+        const char* page; // opened within them (null: none)
         int frames = 20;
         int32_t standAt = -1; // the entry point the hero stands at first
     };
     const iEventCase cases[] = {
         {"the board to a stranger", {}, 0, kLook, 8, 1, 0, {"280 1 8 10 1"}, nullptr},
         {"the board to a member", {{kMember, true}}, 0, kAct, 16, 4, 0, {}, "KzAccountPage"},
-        {"the board after the robbery", {{kMember, true}, {28, true}}, 0, kAct, 8, 4, 0, {"280 1 8 15 1"}, nullptr},
+        {"the board after the robbery",
+         {{kMember, true}, {28, true}},
+         0,
+         kAct,
+         8,
+         4,
+         0,
+         {"280 1 8 15 1"},
+         nullptr},
         {"the locks looked at", {}, 0, kLook, 17, 1, 0, {"285 20 8 1 1"}, nullptr},
         {"the locks", {}, 0, kAct, 9, 4, 0, {"285 9 4 0 1"}, nullptr},
         {"the bell", {}, 0, kAct, 4, 4, 0, {"280 1 8 14 1"}, nullptr, 200, 8},
         {"the lock game to a stranger", {}, 10, kUseItem, 9, 47, 0, {"280 1 8 10 1"}, nullptr},
-        {"the lock game without the fee", {{kMember, true}}, 0, kUseItem, 9, 47, 0,
-         {"160 80 4 1 1", "285 20 8 13 1"}, nullptr}, // the purse's own word first
+        {"the lock game without the fee",
+         {{kMember, true}},
+         0,
+         kUseItem,
+         9,
+         47,
+         0,
+         {"160 80 4 1 1", "285 20 8 13 1"},
+         nullptr}, // the purse's own word first
         {"the lock game", {{kMember, true}}, 10, kUseItem, 17, 47, 0, {"140 1 8 1 1"}, "KzStagedGamePage"},
-        {"the lock game by force", {{kMember, true}}, 10, kAttack, 9, 4, 0, {"140 1 8 1 1"}, "KzStagedGamePage"},
+        {"the lock game by force",
+         {{kMember, true}},
+         10,
+         kAttack,
+         9,
+         4,
+         0,
+         {"140 1 8 1 1"},
+         "KzStagedGamePage"},
         {"another item on the locks", {{kMember, true}}, 10, kUseItem, 9, 12, 1, {}, nullptr},
         {"the table", {}, 0, kAct, 5, 4, 1, {}, nullptr},
     };

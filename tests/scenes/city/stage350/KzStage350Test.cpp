@@ -148,7 +148,17 @@ const iEntry kEntries[] = {
     {"ChampionFiveCameNobodyWaits", 2, kNight, {{394, true}}, 100000, 2, 42, 116, 0, 0, 0, false},
     {"TheFirstFightNightWithoutTheFlagIsQuiet", 5, kNight, {}, 100000, 3, 5, 118, 0, 0, 0, false},
     {"TheFirstFightNightTheHeroFights", 5, kNight, {{102, true}}, 100000, 3, 6, 117, 1, 1, 1, false},
-    {"ChampionTwosLastNightAfterChampionFive", 9, 2.0 * 3600.0, {{394, true}}, 100000, 4, 12, 119, 1, 0, 1,
+    {"ChampionTwosLastNightAfterChampionFive",
+     9,
+     2.0 * 3600.0,
+     {{394, true}},
+     100000,
+     4,
+     12,
+     119,
+     1,
+     0,
+     1,
      false},
     {"ChampionThreeOnNightThirteen", 13, kNight, {}, 100000, 6, 17, 123, 1, 0, 1, false},
     {"ChampionTwoGoneNightEighteen", 18, kNight, {{412, true}}, 100000, 8, 42, 121, 0, 0, 0, false},
@@ -156,8 +166,18 @@ const iEntry kEntries[] = {
     {"TheLastFightNight", 25, kNight, {{101, true}}, 100000, 11, 34, 131, 1, 1, 2, false},
     {"TheTournamentsThirdNight", 40, kNight, {}, 38, 12, 37, 133, 1, 0, 0, false},
     {"TheTournamentIsOverWithFlag105", 40, kNight, {{105, true}}, 38, 0, 0, 114, 0, 0, 0, false},
-    {"AKeptDayAtTheTopOfItsRangeDoesNotOverflow", 40, kNight, {}, std::numeric_limits<int32_t>::max(), 0, 0,
-     114, 0, 0, 0, false},
+    {"AKeptDayAtTheTopOfItsRangeDoesNotOverflow",
+     40,
+     kNight,
+     {},
+     std::numeric_limits<int32_t>::max(),
+     0,
+     0,
+     114,
+     0,
+     0,
+     0,
+     false},
 };
 
 class KzStage350Entry : public KzStage350, public ::testing::WithParamInterface<iEntry> {};
@@ -231,7 +251,8 @@ TEST_P(KzStage350Fee, TheKeeperTakesFiveCoinsOnANightWithAFight) {
     EXPECT_TRUE(SaidKey(f.said)) << ::testing::PrintToString(Said());
     EXPECT_EQ(Money(), f.moneyAfter);
     if (f.toGrounds) {
-        ASSERT_TRUE(FramesUntil([&] { return PendingRoomChange().has_value() || RoomNumber() != 350; }, 1500));
+        ASSERT_TRUE(
+            FramesUntil([&] { return PendingRoomChange().has_value() || RoomNumber() != 350; }, 1500));
     }
     EXPECT_EQ(RoomNumber() == 355 || PendingRoomChange() == (KzRoomTarget{355, 0, 0}), f.toGrounds);
 }
@@ -256,7 +277,8 @@ TEST_F(KzStage350, AChampionSpeaksFirstAndTalksAfter) {
     KzCharacter* champion = Person(30);
     ASSERT_NE(champion, nullptr);
     ActOn(champion);
-    ASSERT_TRUE(FramesUntil([&] { return SaidKey("350 5 8 78 1"); }, 300)) << ::testing::PrintToString(Said());
+    ASSERT_TRUE(FramesUntil([&] { return SaidKey("350 5 8 78 1"); }, 300))
+        << ::testing::PrintToString(Said());
     EXPECT_EQ(Word(kChampion1Talked), 1);
     ASSERT_TRUE(FramesUntil([&] { return Talk() == "350 5 8 115"; }, 600)) << Talk();
     CloseTalks();
@@ -274,7 +296,8 @@ TEST_F(KzStage350, OnHisFightNightTheChampionLeadsTheHeroThroughTheGate) {
     ASSERT_NE(champion, nullptr);
     ActOn(champion);
     EXPECT_EQ(Word(kFightStarted), 1);
-    ASSERT_TRUE(FramesUntil([&] { return SaidKey("350 5 8 86 1"); }, 300)) << ::testing::PrintToString(Said());
+    ASSERT_TRUE(FramesUntil([&] { return SaidKey("350 5 8 86 1"); }, 300))
+        << ::testing::PrintToString(Said());
     ASSERT_TRUE(FramesUntil([&] { return RoomNumber() == 355 || PendingRoomChange().has_value(); }, 3000));
     if (RoomNumber() != 355) {
         EXPECT_EQ(PendingRoomChange(), (KzRoomTarget{355, 0, 3}));
@@ -300,7 +323,8 @@ TEST_F(KzStage350, TheHostGreetsOnceThenTalks) {
 TEST_F(KzStage350, TheGateOpensOnlyInTheTournament) {
     EnterAt(40, kNight, {}, 38);
     Act(7);
-    ASSERT_TRUE(FramesUntil([&] { return SaidKey("350 2 29 6 1"); }, 300)) << ::testing::PrintToString(Said());
+    ASSERT_TRUE(FramesUntil([&] { return SaidKey("350 2 29 6 1"); }, 300))
+        << ::testing::PrintToString(Said());
     ASSERT_TRUE(FramesUntil([&] { return RoomNumber() == 355 || PendingRoomChange().has_value(); }, 600));
 }
 
@@ -320,7 +344,8 @@ TEST_F(KzStage350, TheHallClosesAtTen) {
     Frames(5);
     EXPECT_FALSE(SaidKey("352 27 8 41 1"));
     State().timeOfDay = 22.0 * 3600.0;
-    ASSERT_TRUE(FramesUntil([&] { return SaidKey("352 27 8 41 1"); }, 200)) << ::testing::PrintToString(Said());
+    ASSERT_TRUE(FramesUntil([&] { return SaidKey("352 27 8 41 1"); }, 200))
+        << ::testing::PrintToString(Said());
     ASSERT_TRUE(FramesUntil([&] { return PendingRoomChange().has_value() || RoomNumber() != 350; }, 400));
     const Keys said = Said();
     EXPECT_EQ(std::count(said.begin(), said.end(), "352 27 8 41 1"), 1);

@@ -132,8 +132,15 @@ const iBout kBouts[] = {
     {"TournamentFourthDayWithFlag412", 41, {{412, true}}, 38, kHero, kChampion3, 0, 624, true},
     {"TournamentLastDay", 42, {}, 38, kHero, kChampion2, 0, 623, true},
     {"ADayOutsideTheCalendarIsQuiet", 30, {}, 100000, kNobody, kNobody, 0, 0, false},
-    {"AKeptDayAtTheTopOfItsRangeDoesNotOverflow", 30, {}, std::numeric_limits<int32_t>::max(), kNobody,
-     kNobody, 0, 0, false},
+    {"AKeptDayAtTheTopOfItsRangeDoesNotOverflow",
+     30,
+     {},
+     std::numeric_limits<int32_t>::max(),
+     kNobody,
+     kNobody,
+     0,
+     0,
+     false},
 };
 
 class KzStage355Bout : public KzStage355, public ::testing::WithParamInterface<iBout> {};
@@ -186,13 +193,15 @@ TEST_F(KzStage355, AnEarlyArrivalWaitsForEightOClock) {
 
 // The announcements of day 1 in their order, the long opening once a game.
 TEST_F(KzStage355, TheAnnouncementsComeInTheirOrder) {
-    const Keys first = {"355 1 8 2 1", "355 1 8 2 2", "355 1 8 2 3", "355 1 8 1 1",
+    const Keys first = {"355 1 8 2 1", "355 1 8 2 2",  "355 1 8 2 3", "355 1 8 1 1",
                         "355 5 8 8 1", "355 1 8 14 1", "355 7 8 8 1", "355 1 8 2 4"};
-    const Keys again = {"355 1 8 2 1", "355 1 8 1 1", "355 5 8 8 1", "355 1 8 14 1", "355 7 8 8 1", "355 1 8 2 4"};
+    const Keys again = {"355 1 8 2 1",  "355 1 8 1 1", "355 5 8 8 1",
+                        "355 1 8 14 1", "355 7 8 8 1", "355 1 8 2 4"};
     for (const bool heard : {false, true}) {
         EnterOn(1, {{218, heard}});
         EXPECT_TRUE(Flag(218));
-        ASSERT_TRUE(FramesUntil([&] { return SaidKey("355 1 8 2 4"); }, 3000)) << ::testing::PrintToString(Said());
+        ASSERT_TRUE(FramesUntil([&] { return SaidKey("355 1 8 2 4"); }, 3000))
+            << ::testing::PrintToString(Said());
         Keys said;
         for (const std::string& k : Said()) {
             if (k.rfind("355 ", 0) == 0) {
@@ -258,8 +267,9 @@ TEST_P(KzStage355Defeat, TheSurvivorWins) {
         EXPECT_EQ(Result(d.day), d.result);
     }
     ASSERT_TRUE(FramesUntil([&] { return SaidKey(d.victory); }, 1500)) << ::testing::PrintToString(Said());
-    FramesUntil([&] { return PendingRoomChange().has_value() || RoomNumber() != 355 || !Lines("refused").empty(); },
-                1500);
+    FramesUntil(
+        [&] { return PendingRoomChange().has_value() || RoomNumber() != 355 || !Lines("refused").empty(); },
+        1500);
     if (*d.prize != 0) {
         EXPECT_TRUE(SaidKey(d.prize));
     }
@@ -285,7 +295,8 @@ TEST_F(KzStage355, LeavingDecidesTheFightOnlyOnACalendarDay) {
     for (const Case c : {Case{3, 1, false}, Case{3, 2, true}, Case{26, 2, true}, Case{300, 2, true}}) {
         EnterOn(c.day, {{218, true}});
         const std::vector<uint8_t> before(reinterpret_cast<const uint8_t*>(&State()),
-                                          reinterpret_cast<const uint8_t*>(&State()) + sizeof(GameStateBlock));
+                                          reinterpret_cast<const uint8_t*>(&State()) +
+                                              sizeof(GameStateBlock));
         // The announcements hold the input; the question comes after them.
         if (c.day <= 25) {
             ASSERT_TRUE(FramesUntil([&] { return SaidKey("355 1 8 2 4"); }, 3000));
@@ -392,8 +403,8 @@ TEST_F(KzStage355, Tvx5AsksASpectatorWhoClicksTheStands) {
     ASSERT_TRUE(KzSpotPoint(*game, 1, at)) << "the stands are not in sight";
     const std::string asked = "page open";
     std::ostringstream script;
-    script << "0 wait 60000 say 355 1 8 2 1\n1 wait 60000 say 355 1 8 2 4\n" << KzClickSteps(100, at)
-           << "103 wait 20000 " << asked << "\n104 quit\n";
+    script << "0 wait 60000 say 355 1 8 2 1\n1 wait 60000 say 355 1 8 2 4\n"
+           << KzClickSteps(100, at) << "103 wait 20000 " << asked << "\n104 quit\n";
     KzRunRoomScript(355, script.str(), "say 355 1 8 2 1", TVX_SAMPLE_DATA_DIR);
 }
 
