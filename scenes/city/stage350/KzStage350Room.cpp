@@ -397,8 +397,8 @@ void KzStage350Room::Talk(Person who, int32_t noun, int32_t verb, int32_t condit
     services->StartConversation(page, noun, verb, condition);
 }
 
-// A page's end clears the room's pointers: one conversation is open at a
-// time (each is opened by an act, which the open page keeps from the room).
+// A page's end clears the room's pointers: only one conversation is ever
+// open (each is opened by an act, which the open page keeps from the room).
 int32_t KzStage350Room::OnTalk(KzConversationHookArgs*, int32_t reason) {
     KzStage350Room* room = Current();
     if (room != nullptr && reason == kKzTalkEnds) {
