@@ -5,11 +5,9 @@
 // from the same data: the point of the view showing the hot spot nearest its
 // middle.
 #include "tests/scenes/city/KzCityRoomBench.h"
+#include "tests/scenes/city/common/KzSpotRun.h"
 
 #include "game/frame/KzGame.h"
-#include "game/rooms/host/KzPanoramaView.h"
-#include "game/rooms/host/KzRoomView.h"
-#include "game/ui/KzHotSpot.h"
 #include "game/world/KzRoomHost.h"
 #include "tests/platform/TestFolder.h"
 #include "tests/platform/TestProcess.h"
@@ -41,8 +39,6 @@ const iRun kRuns[] = {
     {280, 5, "say 285 5 4 0 1", false, 300},
 };
 
-constexpr int kScanStep = 2;
-
 class Tvx5InnRooms : public KzCityRoomBench, public ::testing::WithParamInterface<iRun> {
 protected:
     // The frame pixel of the hot spot nearest its middle in the view shown
@@ -52,39 +48,7 @@ protected:
         scenario.network = GetParam().network;
         Enter();
         Frames(GetParam().clickFrame);
-        KzRoomView* shown = game->roomHost != nullptr ? game->roomHost->currentView : nullptr;
-        if (shown == nullptr || shown->HotSpots() == nullptr) {
-            return false;
-        }
-        KzPanoramaView& pano = shown->Panorama();
-        const KzRect area = pano.Rect();
-        std::vector<KzPoint> on;
-        double sx = 0.0;
-        double sy = 0.0;
-        for (int32_t y = 0; y < area.Height(); y += kScanStep) {
-            for (int32_t x = 0; x < area.Width(); x += kScanStep) {
-                const KzPoint picture{static_cast<int32_t>(pano.PictureRow(x, y)), pano.PictureColumn(x)};
-                if (shown->HotSpots()->FindAt(picture) == noun) {
-                    on.push_back(KzPoint{x, y});
-                    sx += x;
-                    sy += y;
-                }
-            }
-        }
-        if (on.empty()) {
-            return false;
-        }
-        sx /= static_cast<double>(on.size());
-        sy /= static_cast<double>(on.size());
-        double nearest = 1e30;
-        for (const KzPoint& p : on) {
-            const double d = (p.x - sx) * (p.x - sx) + (p.y - sy) * (p.y - sy);
-            if (d < nearest) {
-                nearest = d;
-                point = KzPoint{p.x + game->viewRect.left, p.y + game->viewRect.top};
-            }
-        }
-        return true;
+        return KzSpotPoint(*game, noun, point);
     }
 
     ScratchFolder dir;
