@@ -5,6 +5,7 @@
 #include "game/ui/KzInterfaceMgr.h"
 #include "game/ui/KzInventoryMgr.h"
 #include "game/net/KzNetMgr.h"
+#include "game/world/KzHero.h"
 
 #include "platform/input/PlatInput.h"
 #include "platform/strings/PlatStrings.h"
@@ -121,5 +122,13 @@ void KzKeyboardStep(KzGame& game) {
         if (before[digit] == 0 && keyboard->digitPressed[digit] != 0) {
             gKzInterfaceMgr->PulseQuickSlot(digit - 1);
         }
+    }
+    // The room's hook on the hero's keys is asked with the 23 action flags
+    // on every frame in which one of them is held and the hero is free.
+    KzHero* hero = game.hero;
+    const auto* held = keyboard->actionPressed;
+    if (hero->keyboardHook != nullptr && hero->busy < 1 &&
+        std::any_of(held, held + KzKeyboard::kActions, [](uint8_t on) { return on != 0; })) {
+        hero->keyboardHook(reinterpret_cast<const char*>(held));
     }
 }

@@ -6,6 +6,7 @@
 #include "game/world/KzItemObject.h"
 #include "game/world/KzMobileObject.h"
 #include "game/world/KzStateObject.h"
+#include "game/world/KzNpc.h"
 #include "game/world/KzWorldMgr.h"
 
 #include <gtest/gtest.h>
@@ -166,6 +167,25 @@ TEST(KzWorldMgr, SavedListsLoadBackByteForByte) {
     EXPECT_EQ(door->targetFrame, -1);
     EXPECT_EQ(door->position, (KzVector{5.5, -2.25, 1.0}));
     EXPECT_EQ(iSave(loaded), first);
+}
+
+TEST(KzWorldMgr, ObjectsKnownOnlyHereAreLeftOutOfTheSavedWorld) {
+    // A room's own character (id -1) is made again by the room whenever it
+    // is entered, a restored game's entry too: saved with the game it would
+    // come back twice.
+    KzWorldMgr world;
+    iFill(world);
+    const std::vector<uint8_t> without = iSave(world);
+    world.AddObject(250, new KzNpc(-1, 40, "Trader"), 0);
+    EXPECT_EQ(iSave(world), without);
+
+    KzWorldMgr loaded;
+    KzWorldMgr::Staged staged;
+    KzByteReader in(without.data(), without.size());
+    std::string error;
+    ASSERT_TRUE(loaded.Read(in, staged, error)) << error;
+    loaded.Commit(staged);
+    EXPECT_EQ(loaded.CountObjects(), 5);
 }
 
 TEST(KzWorldMgr, DamagedListsAreRefusedAndChangeNothing) {
