@@ -15,7 +15,7 @@ inline constexpr int32_t kTvxBodyAnimations[] = {0, 89, 90, 91, 92, 93, 94};
 inline constexpr int32_t kTvxBodyParts = 23;
 // World models of the sample items (item id - 100900) and the previews held
 // in the hero's hands.
-inline constexpr int32_t kTvxItemModels[] = {201, 291};
+inline constexpr int32_t kTvxItemModels[] = {201, 291, 297};
 inline constexpr int32_t kTvxHeldModels[] = {202, 210, 221, 223, 337};
 // The casino's rings (outer 659, middle 658, inner 649), its pieces in
 // flight (650) and landed (651), and its arm (655, parts 0-3).
