@@ -124,11 +124,9 @@ void KzKeyboardStep(KzGame& game) {
         }
     }
     // The room's hook on the hero's keys is asked with the 23 action flags
-    // on every frame in which one of them is held and the hero is free.
+    // on every frame in which the hero is free to move.
     KzHero* hero = game.hero;
-    const auto* held = keyboard->actionPressed;
-    if (hero->keyboardHook != nullptr && hero->busy < 1 &&
-        std::any_of(held, held + KzKeyboard::kActions, [](uint8_t on) { return on != 0; })) {
-        hero->keyboardHook(reinterpret_cast<const char*>(held));
+    if (hero->keyboardHook != nullptr && hero->busy < 1) {
+        hero->keyboardHook(reinterpret_cast<const char*>(keyboard->actionPressed));
     }
 }

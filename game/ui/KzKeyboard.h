@@ -68,6 +68,6 @@ void KzDestroyKeyboard(KzGame& game);
 // The game frame's keyboard step: in play, a chat action pressed during the
 // frame before opens the chat page of a network game; then Poll, after which
 // a digit key 1-9 newly held selects its quick slot with a pulse, and the
-// hero's keyboard hook (a room's) is called with the action flags while one
-// of them is held and the hero is not busy.
+// hero's keyboard hook (a room's) is called with the action flags while the
+// hero is not busy.
 void KzKeyboardStep(KzGame& game);

@@ -556,12 +556,19 @@ void KzStage210Room::OnPassageAnswer(void* box, KzCallbackArg) {
     script->Start();
 }
 
-// The hero's keys: the fight key near the brawler, or near the guard while
-// the brawler is about, provokes him.
+// The hero's keys: the fight key pressed near the brawler, or near the
+// guard, provokes the brawler. The hook is asked every frame; a key held
+// down counts once, when it goes down.
 
 int32_t KzStage210Room::OnHeroKeys(const char keys[23]) {
     KzStage210Room* room = Current();
-    if (room == nullptr || keys == nullptr || keys[kBrawlKey] == 0 || room->hero == nullptr) {
+    if (room == nullptr || keys == nullptr) {
+        return 0;
+    }
+    const int32_t down = keys[kBrawlKey] != 0 ? 1 : 0;
+    const bool pressed = down != 0 && room->fightKeyDown == 0;
+    room->fightKeyDown = down;
+    if (!pressed || room->hero == nullptr) {
         return 0;
     }
     const auto distance = [room](Person who) {

@@ -255,4 +255,5 @@ private:
     int32_t provocations = 0;
     int32_t guardWarned = 0;
     int32_t thefts[2] = {};
+    int32_t fightKeyDown = 0; // the hero's fight key at the last frame
 };

@@ -514,29 +514,31 @@ TEST_F(KzLiveGame, AnObjectWhoseUpdateAsksToGoLeavesTheRoomAndTheOthersGoOn) {
     EXPECT_NE(gKzWorldMgr->FindObject(kStartRoom, 5004), nullptr);
 }
 
-TEST_F(KzLiveGame, TheHerosKeyboardHookIsAskedWithTheActionFlagsWhileAKeyIsHeldAndTheHeroIsFree) {
+TEST_F(KzLiveGame, TheHerosKeyboardHookIsAskedWithTheActionFlagsOnEveryFrameTheHeroIsFree) {
     Start();
     KzHero* hero = NewGame();
     Frames(2);
     std::vector<std::vector<uint8_t>> asked;
     gKeysAsked = &asked;
     hero->keyboardHook = iRecordKeys;
-    Frames(3);
-    EXPECT_TRUE(asked.empty()) << "no key held";
-    // Action 11 (the profile's 'F').
-    host.input.SetKeyDown(KzProfile::kDefaultKeys[11], true);
     Frames(2);
     ASSERT_EQ(asked.size(), 2u);
-    EXPECT_EQ(asked[0][11], 1);
-    EXPECT_EQ(std::count(asked[0].begin(), asked[0].end(), 1), 1);
+    EXPECT_EQ(std::count(asked[1].begin(), asked[1].end(), 0), 23) << "no key held";
+    // Action 11 (the profile's 'F').
+    host.input.SetKeyDown(KzProfile::kDefaultKeys[11], true);
+    Frames(1);
+    ASSERT_EQ(asked.size(), 3u);
+    EXPECT_EQ(asked[2][11], 1);
+    EXPECT_EQ(std::count(asked[2].begin(), asked[2].end(), 1), 1);
     // A busy hero moves by no key: the hook is not asked.
     hero->BlockInput();
     Frames(2);
-    EXPECT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked.size(), 3u);
     hero->UnblockInput(1);
     host.input.SetKeyDown(KzProfile::kDefaultKeys[11], false);
-    Frames(2);
-    EXPECT_EQ(asked.size(), 2u);
+    Frames(1);
+    ASSERT_EQ(asked.size(), 4u);
+    EXPECT_EQ(asked[3][11], 0);
     hero->keyboardHook = nullptr;
     gKeysAsked = nullptr;
 }
