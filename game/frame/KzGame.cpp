@@ -51,6 +51,7 @@ KzGame::KzGame(const KzPlatform& platform, const KzGameHooks& hooks)
       random(clockSource.Milliseconds()) {
     gKzGame = this;
     gameState->Reset(profile.settings[KzProfile::kDifficulty]);
+    flagWatch.Take(*gameState);
     saves.AddProvider(KzGameStateProvider(&gameState));
     saves.SetReset([](void* self) { static_cast<KzGame*>(self)->ResetGame(); }, this);
     KzFillBlendTable(blend);
@@ -136,6 +137,10 @@ void KzGame::Run(const KzStartOptions& options) {
     // with the managers.
     ResetGame();
     frameClock.Restart();
+    startPreviousRoom = options.previousRoom;
+    if (options.networkGame != 0) {
+        iRun(hooks.networkAlone, *this);
+    }
     if (options.load != nullptr) {
         // A saved game that does not load ends the run with its reason.
         const std::string path = KzSaveGame::SavePath(options.load);
@@ -335,6 +340,7 @@ void KzGame::Frame() {
     }
     iRun(hooks.roomView, *this);
     UpdateDisplay();
+    flagWatch.Trace(*gameState);
 
     if (endPage != nullptr) {
         ResetGame();
@@ -397,6 +403,9 @@ void KzGame::RestoreDisplay() {
 }
 
 void KzGame::ChangeRoom(KzRoomTarget* target, int32_t arrival, int32_t restored) {
+    if (restored != 0) {
+        flagWatch.Take(*gameState); // the flags of a loaded game are no changes of play
+    }
     iRun(hooks.roomChanging, *this);
     if (hooks.changeRoom != nullptr && target != nullptr) {
         hooks.changeRoom(*this, target, arrival, restored);
@@ -405,6 +414,7 @@ void KzGame::ChangeRoom(KzRoomTarget* target, int32_t arrival, int32_t restored)
 
 void KzGame::ResetGame() {
     gameState->Reset(profile.settings[KzProfile::kDifficulty]);
+    flagWatch.Take(*gameState);
     *roomHold = 0;
     if (gKzStateSlots != nullptr) {
         gKzStateSlots->Clear();

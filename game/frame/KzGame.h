@@ -13,6 +13,7 @@
 #include "game/frame/KzGameHooks.h"
 #include "game/frame/KzList.h"
 #include "game/frame/KzManagers.h"
+#include "game/frame/KzPlayTrace.h"
 #include "game/frame/KzPlatform.h"
 #include "game/frame/KzProfile.h"
 #include "game/frame/KzRandom.h"
@@ -43,6 +44,11 @@ struct KzStartOptions {
     KzRoomTarget room{-1, 0, 0};
     // Or the saved game of this name ("Saved Games\NAME.SAV"); null none.
     const char* load = nullptr;
+    // What a saved game does not hold: the room the first room entered
+    // takes as the previous one (-1: the game's own choice), and play as a
+    // network game of this player alone, who hosts it.
+    int32_t previousRoom = -1;
+    int32_t networkGame = 0;
 };
 
 // Not final: a final class lets the compiler call its operations directly,
@@ -200,6 +206,11 @@ public:
     int32_t firstRun = 0;
     int32_t managersMade = 0; // managers created so far, in index order
     int32_t framesRun = 0;
+    // The previous room that the next room entered with none shown takes
+    // (-1: none given), used once; a start option.
+    int32_t startPreviousRoom = -1;
+    // The game flags as the trace last saw them; traced once a frame.
+    KzFlagWatch flagWatch;
 
     const KzPlatform& Platform() const { return platform; }
     KzGameHooks& Hooks() { return hooks; }

@@ -45,6 +45,9 @@ struct KzGameHooks {
     // A new game straight into a room (the start option's room), in place
     // of the start screen.
     void (*newGameIn)(KzGame&, const KzRoomTarget& target) = nullptr;
+    // The start option of a network game of this player alone, before the
+    // new game or the saved game begins.
+    Step networkAlone = nullptr;
 
     // Input. The interface handlers return non-zero when they used the event.
     PointHandler interfaceMouseDown = nullptr;

@@ -7,5 +7,6 @@ struct KzRoomTarget {
     int32_t room = 0;
     int32_t view = 0;
     int32_t entry = 0;
+    bool operator==(const KzRoomTarget&) const = default;
 };
 static_assert(sizeof(KzRoomTarget) == 12);

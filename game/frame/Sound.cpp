@@ -2,6 +2,7 @@
 
 #include "KzExceptions.h"
 #include "KzSoundMgr.h"
+#include "KzTrace.h"
 
 namespace {
 
@@ -66,10 +67,19 @@ int32_t Sound::IsPlaying() {
 
 void Sound::Play() {
     gKzSoundMgr->Mixer().Start(channel, 0);
+    TraceStart();
 }
 
 void Sound::PlayAfter(int32_t ms, int32_t) {
     gKzSoundMgr->Mixer().Start(channel, KzSoundMixer::FramesOf(ms));
+    TraceStart();
+}
+
+void Sound::TraceStart() const {
+    // Speech lines have no number; they are traced as the lines said.
+    if (number != 0) {
+        KzTrace("sound %d", number);
+    }
 }
 
 void Sound::Stop() {

@@ -108,6 +108,8 @@ private:
     Sound(iNamed, const char* name);
     // Positional at point; source, when given, is read again at every service.
     void Place(const KzVector* point, const void* object, const KzVector* source);
+    // "sound N" in the trace, for a sound of a number that starts.
+    void TraceStart() const;
 
     int32_t channel = -1;
     int32_t number = 0;

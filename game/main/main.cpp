@@ -14,8 +14,9 @@
 //                         script (docs/formats/input-script.md); runs headless;
 //                         a wait of the script that runs out ends the run
 //                         with status 3
-//   --trace FILE          write a line for each traced event (network
-//                         messages, chat lines, session rows, ...) to FILE
+//   --trace FILE          write a line for each traced event (messages said,
+//                         game flags, pages, sounds, room changes, network
+//                         messages, chat lines, ...) to FILE
 //                         (docs/formats/trace.md)
 //   --room N[,VIEW[,ENTRY]]  a new game with the hero in room N (camera view
 //                         and entry point 0 unless given) instead of the
@@ -27,6 +28,11 @@
 //                         mode, at least 600 frames), leaves it for
 //                         EXIT = ROOM[,VIEW[,ENTRY]] (or stays for "-") and
 //                         ends the run; its steps are traced
+//   --previous-room N     the room that the first room entered (by --room or
+//                         --load) takes as the one the hero came from
+//   --network-game        play as a network game of this player alone, who
+//                         hosts it (with --room or --load), so that rooms take
+//                         their network paths; saved games hold neither
 //   --net-port N          the UDP port on which network games are hosted
 //                         and asked for (default 24912)
 //   --lobby-port N        the UDP port of every player of a lobby game
@@ -43,6 +49,7 @@
 #include "game/frame/KzTrace.h"
 #include "game/net/KzNetWiring.h"
 #include "game/ui/KzScreenPage.h"
+#include "game/world/KzWorldMgr.h"
 
 #include "platform/audio/PlatAudio.h"
 #include "platform/clock/PlatClock.h"
@@ -78,6 +85,8 @@ struct iOptions {
     bool visit = false;
     KzRoomTarget exit{-1, 0, 0};
     std::string load;
+    int32_t previousRoom = -1;
+    bool networkGame = false;
     std::string commandLine;
 };
 
@@ -107,7 +116,8 @@ int iUsage(const char* why) {
     std::fprintf(stderr,
                  "tvx5: %s\nusage: tvx5 [--headless] [--data DIR] [--frames N] [--dump-frame FILE.png] "
                  "[--pixel-format 555|565] [--volume LABEL=DIR] [--input FILE] [--trace FILE] "
-                 "[--room N[,VIEW[,ENTRY]]] [--visit EXIT|-] "
+                 "[--room N[,VIEW[,ENTRY]]] [--visit EXIT|-] [--load NAME] [--previous-room N] "
+                 "[--network-game] "
                  "[--net-port N] [--lobby-port N] [--network-menu] "
                  "[game command line]\n",
                  why);
@@ -129,6 +139,10 @@ int iParse(int argc, char** argv, iOptions& options) {
         }
         if (name == "--network-menu") {
             KzScreenPage::openOnNetworkMenu = true;
+            continue;
+        }
+        if (name == "--network-game") {
+            options.networkGame = true;
             continue;
         }
         if (i + 1 >= argc) {
@@ -167,6 +181,15 @@ int iParse(int argc, char** argv, iOptions& options) {
             }
         } else if (name == "--load") {
             options.load = value;
+        } else if (name == "--previous-room") {
+            char* end = nullptr;
+            const long room = std::strtol(value.c_str(), &end, 10);
+            // 0 none, 900 the overland map, else a room of the world's table.
+            if (end == value.c_str() || *end != '\0' || room < 0 || room > 9999 ||
+                (room != 0 && room != 900 && KzWorldMgr::FindRoomIndex(static_cast<int32_t>(room)) < 0)) {
+                return iUsage("--previous-room takes a room of the game");
+            }
+            options.previousRoom = static_cast<int32_t>(room);
         } else if (name == "--input") {
             options.input = value;
             options.headless = true;
@@ -323,6 +346,8 @@ int main(int argc, char** argv) {
     start.maxFrames = static_cast<int32_t>(options.frames);
     start.room = options.room;
     start.load = options.load.empty() ? nullptr : options.load.c_str();
+    start.previousRoom = options.previousRoom;
+    start.networkGame = options.networkGame ? 1 : 0;
     gTrace.file = traceFile.get();
     if (gTrace.file != nullptr || gTrace.script != nullptr) {
         KzSetTraceSink(iTraceLine);

@@ -127,6 +127,20 @@ void KzNetMgr::BeginSingle(int32_t useCurrentHero) {
     }
 }
 
+void KzNetMgr::BeginLoneHost() {
+    sessionRunning = 1;
+    lobbyMode = 0;
+    isHost = 1;
+    ownPlayerId = kHostPlayer;
+    hostPlayerId = kHostPlayer;
+    ownSlot = 0;
+    slotTaken[0] = 1;
+    if (KzHero* hero = gKzGame != nullptr ? gKzGame->hero : nullptr) {
+        hero->playerId = ownPlayerId;
+        ownHeroId = hero->id;
+    }
+}
+
 void KzNetMgr::SetHost(int32_t host) {
     sessionRunning = 1;
     isHost = host;

@@ -147,6 +147,10 @@ public:
     bool IsNetworkGame() const { return sessionRunning != 0; }
 
     void BeginSingle(int32_t useCurrentHero);
+    // A network session of this player alone, hosted here without a carrier:
+    // rooms take their network paths, and what is sent to the host or to all
+    // reaches this machine (tests and tvx5 --network-game).
+    void BeginLoneHost();
     void SetHost(int32_t host);
     // 2: the lobby failed (back to start screen 0); 3: a lobby session runs.
     int32_t StartLobbyGame();

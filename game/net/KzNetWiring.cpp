@@ -112,6 +112,11 @@ void iDestroy(KzGame&) {
 
 void KzWireNet(KzGameHooks& hooks) {
     hooks.factories[kKzNetMgr] = {iCreate, iDestroy};
+    hooks.networkAlone = [](KzGame&) {
+        if (gKzNetMgr != nullptr) {
+            gKzNetMgr->BeginLoneHost();
+        }
+    };
 }
 
 void KzSetCarrierPort(uint16_t port) {

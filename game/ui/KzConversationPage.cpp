@@ -5,6 +5,7 @@
 #include "game/frame/KzGame.h"
 #include "game/frame/KzMessageFormat.h"
 #include "game/frame/KzMessageTree.h"
+#include "game/frame/KzPlayTrace.h"
 #include "game/frame/KzResourceNames.h"
 #include "game/frame/KzSoundMgr.h"
 #include "game/frame/KzStateSlots.h"
@@ -482,6 +483,7 @@ void KzConversationPage::Say(int32_t noun, int32_t verb, int32_t condition) {
     if (CallHook(kKzTalkLine, character, message, sequence) == 0 || watch.gone) {
         return;
     }
+    KzTraceSaid(tree, noun, verb, condition, sequence);
     gKzInterfaceMgr->SetUtterance(tree, message);
     message->chainStopped = 0;
     message->interrupted = 0;

@@ -2,6 +2,7 @@
 // for in the atom's target (the page), so that a script cancelled meanwhile
 // can let go of it.
 #include "game/frame/KzMessageTree.h"
+#include "game/frame/KzPlayTrace.h"
 #include "game/ui/KzConversationPage.h"
 #include "game/ui/KzInterfaceMgr.h"
 #include "game/ui/KzInterfaceWiring.h"
@@ -33,6 +34,7 @@ uint32_t iMessagePage(KzScriptAtom& atom) {
     }
     atom.target.p = KzMessageBoxPage::Show(text, gKzInterfaceMgr->UiText(kOkText), nullptr, nullptr,
                                            iPageClosed, reinterpret_cast<KzCallbackArg>(&atom));
+    KzTraceSaid(tree, atom.value[0].i, atom.value[1].i, atom.value[2].i, atom.value[3].i);
     return kKzAtomWaiting;
 }
 

@@ -173,6 +173,7 @@ void KzInterfaceMgr::ShowPage(KzPage* page, int32_t viewFlag) {
     currentPage = page;
     if (page->Owner() != &pageStack) {
         pageStack.Prepend(page);
+        pageTrace.Opened(*page);
         page->viewFlag = viewFlag;
         if (viewFlag != 0 && gKzGame->viewRect.left == 0) {
             gKzGame->ClearRect(gKzGame->viewRect);
@@ -212,6 +213,7 @@ void KzInterfaceMgr::RemovePage(KzPage* page) {
     if (page == nullptr) {
         return;
     }
+    pageTrace.Closed(page);
     page->Unlink();
     if (page == currentPage) {
         capture = 0;
@@ -253,6 +255,7 @@ int32_t KzInterfaceMgr::IsOnStack(const KzPage* page) const {
 }
 
 void KzInterfaceMgr::Forget(const KzPage* page) {
+    pageTrace.Closed(page);
     if (page == currentPage) {
         currentPage = nullptr;
     }

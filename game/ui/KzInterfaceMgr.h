@@ -17,6 +17,7 @@
 #include "game/frame/KzRect.h"
 #include "game/frame/KzValueAnimator.h"
 #include "game/frame/KzVector.h"
+#include "game/ui/KzPageTrace.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -344,6 +345,7 @@ private:
 
     int32_t lastCompassFrame = -1;
     KzSpeechSlots engineSpeech;
+    KzPageTrace pageTrace;
 };
 
 // The interface manager while it exists.

@@ -3,6 +3,7 @@
 #include "game/frame/KzExceptions.h"
 #include "game/frame/KzGame.h"
 #include "game/frame/KzMessageTree.h"
+#include "game/frame/KzPlayTrace.h"
 #include "game/frame/KzSoundMgr.h"
 #include "game/frame/KzSoundMixer.h"
 #include "game/frame/KzSurface.h"
@@ -52,7 +53,11 @@ constexpr int32_t kSunkenFlag = 394;
 std::string iNoticeText(int32_t message) {
     const std::unique_ptr<KzMessageTree> tree(new KzMessageTree(KzNoticePage::kMessageFile));
     const char* text = tree->GetText(2, 8, message, 1);
-    return text != nullptr ? text : "";
+    if (text == nullptr) {
+        return "";
+    }
+    KzTraceSaid(tree.get(), 2, 8, message, 1);
+    return text;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "game/world/KzScript.h"
 
 #include "game/frame/KzGame.h"
+#include "game/frame/KzTrace.h"
 #include "game/world/KzModelObject.h"
 
 #include <algorithm>
@@ -283,6 +284,9 @@ void KzScript::Perform(KzScriptAtom& atom) {
         atom.startedAt = elapsed;
         atom.t = 0.0;
         atom.state = 0;
+        if (callback != nullptr) {
+            KzTrace("code %d", atom.code); // a room's own step, once each time it starts
+        }
     }
     KzScriptAtom* const outer = current;
     current = &atom;

@@ -5,6 +5,7 @@
 #include "game/world/KzFreeModel.h"
 #include "game/world/KzItemObject.h"
 #include "game/world/KzMobileObject.h"
+#include "game/world/KzNewGame.h"
 #include "game/net/KzNetMgr.h"
 #include "game/world/KzStateObject.h"
 #include "game/world/KzWorldHost.h"
@@ -273,8 +274,28 @@ void KzWorldMgr::Clear() {
 
 void KzWorldMgr::SetUpNewGame() {
     Clear();
-    AddObject(780, new Kz2DObject(562, 99), 0);
-    CreateCharacter(780, 563, 34, "", 8, 0);
+    for (const KzNewGameTable& table : KzNewGameTables()) {
+        for (const KzNewGamePlacement& p : table.placements) {
+            Place(table.room, p);
+        }
+    }
+}
+
+void KzWorldMgr::Place(int32_t room, const KzNewGamePlacement& p) {
+    switch (p.kind) {
+    case kKzPlacePicture:
+        AddObject(room, new Kz2DObject(p.id, p.value), 0);
+        break;
+    case kKzPlaceCharacter:
+        CreateCharacter(room, p.id, p.value, p.name != nullptr ? p.name : "", p.entry, 0);
+        break;
+    case kKzPlaceItem:
+        CreateItem(room, p.id, p.value, p.entry, p.quantity, 0);
+        break;
+    case kKzPlaceState:
+        AddObject(room, new KzStateObject(p.id, p.value), 0);
+        break;
+    }
 }
 
 void KzWorldMgr::Save(KzByteWriter& out) const {

@@ -21,6 +21,7 @@
 
 class KzItemObject;
 class KzWorldHost;
+struct KzNewGamePlacement;
 
 class KzWorldMgr {
 public:
@@ -93,7 +94,8 @@ public:
 
     // Deletes every object of every room and restarts the ids.
     void Clear();
-    // The world objects of a new game.
+    // Deletes every object, then makes the world objects of a new game from
+    // the rooms' new-game tables (KzNewGame.h).
     void SetUpNewGame();
 
     // All lists, room by room, for a saved game.
@@ -109,6 +111,8 @@ public:
 
 private:
     KzWorldObject* Make(int32_t type, int32_t id, const KzByteReader* state) const;
+    // One placement of a room's new-game table.
+    void Place(int32_t room, const KzNewGamePlacement& placement);
 
     KzOwnedList lists[kRoomCount];
     Factory factories[kKzWorldTypeCount] = {};

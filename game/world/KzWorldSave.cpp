@@ -1,6 +1,7 @@
 #include "game/world/KzWorldSave.h"
 
 #include "game/frame/KzGame.h"
+#include "game/net/KzNetMgr.h"
 #include "game/world/KzHero.h"
 #include "game/world/KzRoomHost.h"
 #include "game/world/KzWorldMgr.h"
@@ -84,6 +85,12 @@ bool iCheckHero(void*, const KzSaveImage& image, std::string& error) {
 void iApplyHero(void* context, const KzSaveImage& image) {
     auto* game = static_cast<KzGame*>(context);
     game->hero = iLocalHero();
+    // A loaded hero is this machine's player, so that what it sends to
+    // itself reaches it.
+    if (game->hero != nullptr && gKzNetMgr != nullptr) {
+        game->hero->playerId = gKzNetMgr->ownPlayerId;
+        gKzNetMgr->ownHeroId = game->hero->id;
+    }
     std::string error;
     if (game->hero != nullptr && !image.heroStats.empty()) {
         game->hero->stats.TakeRecord(image.heroStats.data(), image.heroStats.size(), error);

@@ -137,6 +137,10 @@ void KzWorldChangeRoom(KzGame& game, KzRoomTarget* target, int32_t arrival, int3
         KzTearDownRoom(game);
     } else {
         game.previousRoom = room == kOverlandMap || fromMap ? kOverlandMap : 0;
+        if (game.startPreviousRoom >= 0) {
+            game.previousRoom = game.startPreviousRoom; // a start option's, once
+            game.startPreviousRoom = -1;
+        }
     }
     if (room == kOverlandMap) {
         return;

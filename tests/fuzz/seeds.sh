@@ -5,7 +5,7 @@
 set -euo pipefail
 tools=$1 fuzzbin=$2 out=$3
 src=$(cd "$(dirname "$0")/../.." && pwd)
-rm -rf "$out" && mkdir -p "$out"/{package,message,font,sound,sprite,region,wav,msgsource,model,modelsource,points,inputscript,overland}
+rm -rf "$out" && mkdir -p "$out"/{package,message,font,sound,sprite,region,wav,msgsource,model,modelsource,points,inputscript,overland,scenario}
 work=$(mktemp -d) && trap 'rm -rf "$work"' EXIT
 
 "$fuzzbin"/fuzz_seeds "$out"
@@ -51,6 +51,9 @@ done
 
 # The example of the input script's page.
 sed -n '/^## Example/,$p' "$src/docs/formats/input-script.md" | sed -n 's/^    //p' > "$out/inputscript/example"
+# The example of the scenario's page and the room bench's scenarios.
+sed -n '/^## Example/,$p' "$src/docs/formats/scenario.md" | sed -n 's/^    //p' > "$out/scenario/example"
+cp "$src"/tests/scenes/bench/data/*.scenario "$out/scenario/"
 
 "$tools"/fontgen /usr/share/fonts/truetype/dejavu "$work/fonts" >/dev/null
 cp "$(find "$work/fonts" -type f -printf "%s %p\n" | sort -n | head -1 | cut -d" " -f2-)" "$out/font/smallest.fnt"

@@ -154,6 +154,11 @@ void iBuild(KzRoomHost& host, int32_t view, int32_t restored) {
 }
 
 void iShutdown(KzRoomHost& host) {
+    // The running scripts went with the room just before, the timed text of
+    // a line being said among them (a reset does not stop speech first).
+    if (gKzRoomServices != nullptr) {
+        gKzRoomServices->textScript = nullptr;
+    }
     if (host.roomObject != nullptr) {
         KzRoomShutdown(host.roomObject);
     }
@@ -347,6 +352,7 @@ void KzRoomsChangeRoom(KzGame& game, KzRoomTarget* target, int32_t arrival, int3
         if (gKzInterfaceMgr != nullptr) {
             gKzInterfaceMgr->DebugText(text.c_str());
         }
+        KzTrace("refused %d", room);
         return;
     }
     // The map shown already stays as it is (and keeps the room it was

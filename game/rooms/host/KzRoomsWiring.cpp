@@ -189,19 +189,32 @@ void KzRoomsGameTime(KzGame& game) {
 }
 
 void KzNewGameIn(KzGame& game, const KzRoomTarget& target) {
+    if (KzNewGameHero(game, target.room) != nullptr) {
+        KzRoomTarget to = target;
+        game.ChangeRoom(&to, 0, 0);
+    }
+}
+
+KzHero* KzNewGameHero(KzGame& game, int32_t room) {
     game.ResetGame();
     if (gKzWorldMgr == nullptr) {
-        return;
+        return nullptr;
     }
-    auto* hero = new KzHero(gKzWorldMgr->TakeObjectId(), kKzNewHeroClass, "Hero");
+    // The world of a new game, as hero creation sets it up: before the hero
+    // takes its id, since setting up starts the ids afresh.
+    gKzWorldMgr->SetUpNewGame();
+    const int32_t player = gKzNetMgr != nullptr ? gKzNetMgr->ownPlayerId : 0;
+    auto* hero = new KzHero(gKzWorldMgr->TakeObjectId(), kKzNewHeroClass, "Hero", player);
+    if (gKzNetMgr != nullptr) {
+        gKzNetMgr->ownHeroId = hero->id;
+    }
     hero->stats.SetClassFlags(kKzClassFighter);
     for (int32_t a = 0; a < KzStats::kAttributeCount; ++a) {
         hero->stats.SetAttribute(a, 50);
     }
     hero->stats.CompleteHero();
-    gKzWorldMgr->AddObject(target.room, hero, 0);
+    gKzWorldMgr->AddObject(room, hero, 0);
     game.hero = hero;
     game.playRunning = 1;
-    KzRoomTarget to = target;
-    game.ChangeRoom(&to, 0, 0);
+    return hero;
 }

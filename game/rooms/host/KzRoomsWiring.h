@@ -5,6 +5,7 @@
 
 #include "game/frame/KzGameHooks.h"
 
+class KzHero;
 class KzNetMgr;
 
 void KzWireRooms(KzGameHooks& hooks);
@@ -24,6 +25,10 @@ void KzRoomsRoomView(KzGame& game);
 // The clock of play while a room is shown: the time of day (a game second
 // every 13.88888 ms), the day number past midnight and the play time.
 void KzRoomsGameTime(KzGame& game);
-// A new game straight into a room: a hero of the first body with middling
-// attributes, standing at the target's entry point.
+// A new game straight into a room: the world's new-game objects, and a hero
+// of the first body with middling attributes standing at the target's
+// entry point.
 void KzNewGameIn(KzGame& game, const KzRoomTarget& target);
+// The same short of entering the room: the game reset, the world set up and
+// the hero in the room's list (null without a world).
+KzHero* KzNewGameHero(KzGame& game, int32_t room);

@@ -12,6 +12,7 @@
 #include "game/frame/KzExceptions.h"
 #include "game/frame/KzGame.h"
 #include "game/frame/KzMessageTree.h"
+#include "game/frame/KzPlayTrace.h"
 #include "game/frame/KzSoundMgr.h"
 #include "game/frame/KzText.h"
 #include "game/frame/Sound.h"
@@ -91,6 +92,7 @@ int32_t iShowText(KzInterfaceMgr* interfaceMgr, void (KzInterfaceMgr::*line)(con
         return 0;
     }
     (interfaceMgr->*line)(text, kWhite);
+    KzTraceSaid(tree, noun, verb, condition, sequence);
     return 1;
 }
 
@@ -163,6 +165,7 @@ void KzRoomServices::TalkerSay(KzCharacter* character, KzMessageTree* tree, int3
     if (tree != nullptr && sayTrace != nullptr) {
         sayTrace(tree->FileNumber(), noun, verb, condition, sequence);
     }
+    KzTraceSaid(tree, noun, verb, condition, sequence);
     talkerTextCallback = fn;
     if (speaker != nullptr && tree != nullptr) {
         char name[13];
@@ -228,8 +231,11 @@ int32_t KzRoomServices::ShowMessage(KzMessageTree* tree, int32_t noun, int32_t v
     record->chainStopped = 0;
     const int32_t mode = sayMode.mode;
     // A talker's line goes through TalkerSay, which traces it.
-    if (sayTrace != nullptr && (mode == kSpoken || speaker == nullptr)) {
-        sayTrace(tree->FileNumber(), noun, verb, condition, sequence);
+    if (mode == kSpoken || speaker == nullptr) {
+        if (sayTrace != nullptr) {
+            sayTrace(tree->FileNumber(), noun, verb, condition, sequence);
+        }
+        KzTraceSaid(tree, noun, verb, condition, sequence);
     }
     const char* line = iLineText(text, record->text);
     char name[13];
@@ -392,7 +398,11 @@ KzPage* KzRoomServices::ShowMessageBoxFromTree(KzMessageTree* tree, int32_t noun
                                                int32_t condition, int32_t sequence, KzCallbackFn fn,
                                                KzCallbackArg argument) {
     const char* text = tree != nullptr ? tree->GetText(noun, verb, condition, sequence) : nullptr;
-    return text != nullptr ? ShowMessageBox3(text, nullptr, nullptr, nullptr, fn, argument) : nullptr;
+    KzPage* box = text != nullptr ? ShowMessageBox3(text, nullptr, nullptr, nullptr, fn, argument) : nullptr;
+    if (box != nullptr) {
+        KzTraceSaid(tree, noun, verb, condition, sequence);
+    }
+    return box;
 }
 
 KzPage* KzRoomServices::ShowMessageBox3(const char* text, const char* button1, const char* button2,

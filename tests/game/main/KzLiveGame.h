@@ -1,10 +1,11 @@
 // The running game in the test's process: the game object with the same
 // factories and hooks as tvx5, headless on a manual clock, over a scratch
-// install folder that holds the sample data's loose resources and scene
-// modules, a region map for the start room 250 (the layout of the sample
-// test room) and a second room, 780, of the same yard and module but
-// without a region map. NewGame does what the start screens will: a reset, a
-// hero in the start room, the room entered.
+// install folder that holds the sample data's loose resources, the
+// test-only yard (tests/scenes/yard) as the start room 250 with its module
+// (and as the bedrooms, without their module), a region map for the start room (the layout of the
+// sample test room) and a second room, 780, of the same yard and module but
+// without a region map. NewGame does what the start screens will: a reset,
+// the world of a new game, a hero in the start room, the room entered.
 #pragma once
 
 #include "game/frame/KzGame.h"
@@ -39,11 +40,17 @@ protected:
         host.WriteConfig();
     }
 
-    // The sample data's loose resources (no package) and the room's map.
+    // The sample data's loose resources (no package) with the yard's over
+    // them, and the room's map.
     static void InstallData(const std::string& root) {
         std::filesystem::copy(std::string(TVX_SAMPLE_DATA_DIR) + "/DATA", root + "/DATA",
                               std::filesystem::copy_options::recursive);
-        std::filesystem::remove(root + "/DATA/SAMPLE.SPK");
+        std::filesystem::copy(std::string(TVX_YARD_DATA_DIR) + "/DATA", root + "/DATA",
+                              std::filesystem::copy_options::recursive |
+                                  std::filesystem::copy_options::overwrite_existing);
+        for (const char* package : {"SAMPLE.SPK", "0YARD.SPK"}) {
+            std::filesystem::remove(root + "/DATA/" + package);
+        }
         std::filesystem::create_directories(root + "/DATA/RGN");
         ASSERT_TRUE(TvxWriteFile(root + "/DATA/RGN/000250.RGN", TvxWriteRegionMap(TvxTestRoom())));
         std::vector<TvxResourceItem> other;
@@ -52,9 +59,10 @@ protected:
         ASSERT_TRUE(TvxWriteLooseFiles(root + "/DATA", other, error)) << error;
         const std::string rooms = root + "/WDATA/ROOMS";
         std::filesystem::create_directories(rooms);
-        std::filesystem::copy(std::string(TVX_SAMPLE_DATA_DIR) + "/WDATA/ROOMS/STAGE250.DLL",
-                              rooms + "/STAGE250.DLL");
-        std::filesystem::copy(rooms + "/STAGE250.DLL", rooms + "/STAGE780.DLL");
+        for (const char* room : {"STAGE250.DLL", "STAGE780.DLL"}) {
+            std::filesystem::copy(std::string(TVX_YARD_DATA_DIR) + "/WDATA/ROOMS/STAGE250.DLL",
+                                  rooms + "/" + room);
+        }
     }
 
     // The installed camera record of a view of the start room made to name
@@ -81,9 +89,11 @@ protected:
         game->CreateManagers();
     }
 
-    // A hero of a class in the start room at an entry point.
+    // The world of a new game and a hero of a class in the start room at an
+    // entry point.
     KzHero* NewGame(int32_t entry = 0) {
         game->ResetGame();
+        gKzWorldMgr->SetUpNewGame();
         auto* hero = new KzHero(gKzWorldMgr->TakeObjectId(), 10, "Tester");
         hero->stats.SetClassFlags(kKzClassFighter);
         for (int32_t a = 0; a < KzStats::kAttributeCount; ++a) {

@@ -429,6 +429,27 @@ TEST_F(KzLiveGame, RoomChangesTearTheOldRoomDownAndBuildTheNew) {
     EXPECT_EQ(hero->active, 0);
 }
 
+// tvx5 --room N: the world of a new game is set up, so the objects that
+// N's new-game table places are in N's list and in the room shown; the
+// previous room of the start option is the one the room sees.
+TEST_F(KzLiveGame, ANewGameInARoomHasTheWorldObjectsOfItsTable) {
+    Start();
+    ASSERT_NE(game->Hooks().newGameIn, nullptr);
+    game->startPreviousRoom = 210;
+    game->Hooks().newGameIn(*game, KzRoomTarget{kOtherRoom, 0, 0});
+    ASSERT_NE(game->roomHost, nullptr);
+    EXPECT_EQ(game->roomHost->room, kOtherRoom);
+    EXPECT_EQ(game->previousRoom, 210);
+    EXPECT_EQ(game->startPreviousRoom, -1) << "used once";
+    for (const int32_t id : {562, 563}) {
+        KzWorldObject* object = gKzWorldMgr->FindObject(kOtherRoom, id);
+        ASSERT_NE(object, nullptr) << id;
+        EXPECT_EQ(object->Owner(), &gKzWorldMgr->Objects(kOtherRoom));
+        EXPECT_EQ(object->active, 1) << "the room shown has it";
+    }
+    EXPECT_GE(game->hero->id, KzWorldMgr::kFirstFreeId) << "the hero takes its id after the fixed ones";
+}
+
 TEST_F(KzLiveGame, ASavedGameWhosePlaceOrHeroDoesNotFitIsRefused) {
     Start();
     KzHero* hero = NewGame(0);

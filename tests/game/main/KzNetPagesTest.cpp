@@ -286,7 +286,7 @@ TEST_P(KzSessionScreenPicture, ShowsTheJoinersScreenWithTheHostsCountAndLine) {
 // stays above the hero and the room.
 TEST_P(KzSessionScreenPicture, TheHostLeftNoticeLiesAboveTheHeroInPlay) {
     // Play begins in the first bedroom.
-    std::filesystem::copy(std::string(TVX_SAMPLE_DATA_DIR) + "/WDATA/ROOMS/STAGE260.DLL",
+    std::filesystem::copy(std::string(TVX_YARD_DATA_DIR) + "/WDATA/ROOMS/STAGE260.DLL",
                           std::string(host.dir / "install") + "/WDATA/ROOMS/STAGE260.DLL");
     NewGame();
     ASSERT_NE(Joining(), nullptr);

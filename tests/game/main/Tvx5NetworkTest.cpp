@@ -151,9 +151,9 @@ protected:
         std::filesystem::create_directories(root);
         std::ofstream(root / "input.txt") << script.Text();
         argv.insert(argv.begin() + 1,
-                    {"--headless", "--data", TVX_SAMPLE_DATA_DIR, "--net-port", std::to_string(port),
-                     "--input", (root / "input.txt").string(), "--trace", (root / "trace.txt").string(),
-                     "--frames", std::to_string(frames)});
+                    {"--headless", "--data", TVX_YARD_DATA_DIR, "--net-port", std::to_string(port), "--input",
+                     (root / "input.txt").string(), "--trace", (root / "trace.txt").string(), "--frames",
+                     std::to_string(frames)});
         env.push_back("XDG_DATA_HOME=" + (root / "xdg").string());
         return std::async(std::launch::async, [argv, env] { return RunTestProgram(argv, -1, env); });
     }

@@ -5,6 +5,7 @@
 #include "game/world/KzFreeModel.h"
 #include "game/world/KzItemObject.h"
 #include "game/world/KzMobileObject.h"
+#include "game/world/KzNewGame.h"
 #include "game/world/KzStateObject.h"
 #include "game/world/KzNpc.h"
 #include "game/world/KzWorldMgr.h"
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <string>
 #include <typeinfo>
+#include <vector>
 
 TEST(KzWorldMgr, RoomTableHoldsItsRoomsInOrder) {
     const auto& rooms = KzWorldMgr::kRoomNumbers;
@@ -118,6 +120,65 @@ TEST(KzWorldMgr, NewGamePlacesThePictureObject) {
     ASSERT_NE(picture, nullptr);
     EXPECT_EQ(picture->picture, 99);
     EXPECT_EQ(world.CountObjects(), 1);
+}
+
+// Every room's new-game table places objects of fixed ids that no other
+// table takes, in a room of the world, with values its kind can hold.
+TEST(KzWorldMgr, EveryNewGameTableFitsTheWorld) {
+    std::vector<int32_t> ids;
+    int32_t previous = -1;
+    for (const KzNewGameTable& table : KzNewGameTables()) {
+        SCOPED_TRACE(table.room);
+        EXPECT_GT(table.room, previous) << "one table a room, in rising order";
+        previous = table.room;
+        EXPECT_GE(KzWorldMgr::FindRoomIndex(table.room), 0);
+        EXPECT_FALSE(table.placements.empty());
+        for (const KzNewGamePlacement& p : table.placements) {
+            SCOPED_TRACE(p.id);
+            EXPECT_GT(p.id, 0);
+            EXPECT_LT(p.id, KzWorldMgr::kFirstFreeId);
+            ids.push_back(p.id);
+            EXPECT_GE(p.entry, -1);
+            switch (p.kind) {
+            case kKzPlacePicture:
+            case kKzPlaceState:
+                break;
+            case kKzPlaceCharacter:
+                EXPECT_NE(p.name, nullptr);
+                break;
+            case kKzPlaceItem:
+                EXPECT_GE(p.value, 101101);
+                EXPECT_LE(p.value, 101607);
+                EXPECT_GE(p.quantity, 1);
+                EXPECT_LE(p.quantity, 65535);
+                break;
+            default:
+                ADD_FAILURE() << "kind " << p.kind;
+            }
+        }
+    }
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(std::adjacent_find(ids.begin(), ids.end()), ids.end()) << "an id taken twice";
+}
+
+TEST(KzWorldMgr, ANewGameMakesWhatTheTablesPlaceAndNothingElse) {
+    KzWorldMgr world;
+    world.SetCharacterFactory([](int32_t id, int32_t, const char*) -> KzWorldObject* {
+        return new KzWorldObject(kKzCharacterType, id);
+    });
+    world.CreateObject(250, kKzStateType, 7, nullptr, 0);
+    world.SetUpNewGame();
+    int32_t placed = 0;
+    for (const KzNewGameTable& table : KzNewGameTables()) {
+        for (const KzNewGamePlacement& p : table.placements) {
+            const KzWorldObject* object = world.FindObject(table.room, p.id);
+            ASSERT_NE(object, nullptr) << table.room << " " << p.id;
+            EXPECT_EQ(object->Owner(), &world.Objects(table.room));
+            ++placed;
+        }
+    }
+    EXPECT_EQ(world.CountObjects(), placed);
+    EXPECT_EQ(world.nextObjectId, KzWorldMgr::kFirstFreeId);
 }
 
 namespace {

@@ -402,6 +402,18 @@ TEST_F(KzSpeech, NoticesWaitForTheNextFrame) {
     EXPECT_NE(dynamic_cast<KzNoticePage*>(gKzInterfaceMgr->currentPage), nullptr) << "and the game was reset";
 }
 
+TEST_F(KzSpeech, ANoticeWhileALineRunsAsTextResetsTheGameWithoutTheLinesScript) {
+    ASSERT_EQ(Say(4, 1), 1);
+    ASSERT_NE(services->textScript, nullptr);
+    KzPage* notice = services->ShowNoticeMessage(57, 0, -1);
+    Frames(1); // the reset deletes the line's script with the room, before the notice shows
+    EXPECT_EQ(services->textScript, nullptr);
+    EXPECT_EQ(gKzInterfaceMgr->currentPage, notice);
+    Frames(100);
+    EXPECT_TRUE(gDone.empty()) << "a line cut off by the reset reports nothing";
+    gKzInterfaceMgr->CloseAllPages();
+}
+
 TEST_F(KzSpeech, ScriptStepsWaitUntilTheirLineIsSaid) {
     KzScript* script = services->CreateScript(3);
     script->AddSay(kKzFromStart, 0, tree.get(), 1, 8, 2, nullptr);

@@ -12,6 +12,7 @@
 #include "game/rooms/trade/KzTradeController.h"
 #include "scenes/framework/KzIlvaneGifts.h"
 #include "scenes/framework/KzModule.h"
+#include "scenes/framework/KzRoomEvent.h"
 #include "scenes/framework/KzSpeechGate.h"
 
 #include <cstdio>
@@ -24,6 +25,8 @@ char gLog[4096] = "";
 // The answers the tests set for event types (bit t of gAnswered: type t).
 uint32_t gAnswered = 0;
 int32_t gAnswers[32] = {};
+// The last event HandleEvent was called with (type -1: none yet).
+int32_t gLastEvent[4] = {-1, 0, 0, 0};
 int32_t gLastCommand = 0;
 
 // Each line also goes to the engine interface's debug text, so that a test
@@ -493,6 +496,10 @@ public:
         KzRoom::Update();
     }
     int32_t HandleEvent(int32_t type, KzRoomEvent* event) override {
+        gLastEvent[0] = type;
+        gLastEvent[1] = event != nullptr ? event->noun : 0;
+        gLastEvent[2] = event != nullptr ? event->verb : 0;
+        gLastEvent[3] = event != nullptr ? event->kind : 0;
         const bool set = type >= 0 && type < 32 && (gAnswered >> type & 1) != 0;
         const int32_t result = set ? gAnswers[type] : KzRoom::HandleEvent(type, event);
         iLog("HandleEvent(%d) -> %d;", type, result);
@@ -632,6 +639,12 @@ private:
         }
         case kKzTestAwardFlag:
             r.result = AwardFlagWithStanding(static_cast<int32_t>(r.a[0]), static_cast<int32_t>(r.a[1]));
+            break;
+        case kKzTestLastEvent:
+            r.result = gLastEvent[0];
+            for (int i = 0; i < 3; ++i) {
+                r.a[i] = gLastEvent[i + 1];
+            }
             break;
         default:
             r.result = -1;

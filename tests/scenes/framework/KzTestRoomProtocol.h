@@ -38,6 +38,8 @@ enum KzTestCommand : int32_t {
     kKzTestGiveItem,     // GiveIlvaneItem(own tree a0, talker tree a1, talker noun a2); result: its answer
     kKzTestUseItem,      // UseItemCommon(general tree a0, room tree a1, noun a2); result: its answer
     kKzTestAwardFlag,    // AwardFlagWithStanding(a0 flag, a1 points); result: its answer
+    kKzTestLastEvent,    // result: the type HandleEvent was called with last (-1: never); a0 that
+                         // event's noun, a1 its verb, a2 its kind
 };
 
 struct KzTestRequest {

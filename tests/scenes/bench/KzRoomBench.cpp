@@ -1,0 +1,209 @@
+#include "tests/scenes/bench/KzRoomBench.h"
+
+#include "game/frame/KzFile.h"
+#include "game/main/KzGameWiring.h"
+#include "game/rooms/host/KzRoomCalls.h"
+#include "game/ui/KzInterfaceMgr.h"
+#include "game/ui/KzInventoryMgr.h"
+#include "game/world/KzCharacter.h"
+#include "game/world/KzHero.h"
+#include "game/world/KzRoomHost.h"
+#include "game/world/KzWorldMgr.h"
+#include "scenes/framework/KzRoomEvent.h"
+#include "scenes/framework/KzRoomServices.h"
+#include "tools/scenario/TvxScenarioGame.h"
+
+#include <cstdio>
+#include <filesystem>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kBenchSave = "Saved Games\\Bench.SAV";
+constexpr int32_t kLookMode = 0;
+constexpr int32_t kActMode = 1;
+
+// The data set into the install folder as links to its files, where the
+// file system allows (else copied): the game only reads there, it writes to
+// the user root, and the bench replaces a file by taking its link away.
+void iLinkTree(const fs::path& from, const fs::path& to) {
+    try {
+        fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::create_hard_links);
+    } catch (const fs::filesystem_error&) {
+        fs::remove_all(to);
+        fs::copy(from, to, fs::copy_options::recursive);
+    }
+}
+
+} // namespace
+
+void KzRoomBench::SetUp() {
+    iLinkTree(TVX_SAMPLE_DATA_DIR, host.dir / "install");
+    game = std::make_unique<KzGame>(host.platform, KzGameWiring());
+    game->CreateManagers();
+    services = gKzRoomServices;
+    ASSERT_NE(services, nullptr);
+}
+
+void KzRoomBench::TearDown() {
+    game.reset();
+    services = nullptr;
+}
+
+void KzRoomBench::InstallModule(const std::string& file, int32_t room) {
+    char name[16];
+    std::snprintf(name, sizeof name, "STAGE%03d.DLL", room % 1000);
+    const fs::path target = fs::path(host.dir / "install/WDATA/ROOMS") / name;
+    // A link to the data set's module is taken away, never written through.
+    fs::remove(target);
+    fs::copy_file(file, target);
+}
+
+void KzRoomBench::LoadScenario(const std::string& path) {
+    std::string error;
+    ASSERT_TRUE(TvxReadScenario(path, scenario, error)) << error;
+}
+
+void KzRoomBench::Enter() {
+    TvxScenarioNewGame(*game, scenario);
+    trace.Take();
+    KzRoomTarget to = scenario.room;
+    game->ChangeRoom(&to, 0, 0);
+}
+
+void KzRoomBench::Restore() {
+    std::string error;
+    ASSERT_TRUE(TvxScenarioSave(*game, scenario, kBenchSave, error)) << error;
+    KzFile file;
+    ASSERT_EQ(file.Open(kBenchSave, 0, 0), 0);
+    trace.Take();
+    game->startPreviousRoom = scenario.previousRoom; // the first entry used it
+    ASSERT_EQ(game->LoadGame(file), 0) << game->saves.LastError();
+}
+
+void KzRoomBench::Click(int32_t mode, int32_t noun, KzCharacter* character) {
+    ASSERT_NE(game->hero, nullptr) << "enter the room first";
+    KzRoomEvent source;
+    source.approach = 0;
+    source.noun = static_cast<int16_t>(noun);
+    // A hot spot is acted on as if the hero stood at it (within any reach).
+    const KzHero& hero = *game->hero;
+    source.target = hero.position.Add(KzVector{0.0, 0.0, hero.height / 2.0});
+    if (character != nullptr) {
+        source.character = character;
+        source.messageTree = character->GetMessageTree();
+        source.noun = static_cast<int16_t>(character->GetMessageNoun());
+        source.target = character->position;
+    }
+    KzInterfaceMgr* ui = gKzInterfaceMgr;
+    const int32_t kept = ui->moveMode;
+    ui->SetMoveMode(mode);
+    services->DoCursorActionAt(nullptr, &source);
+    ui->SetMoveMode(kept);
+}
+
+void KzRoomBench::Act(int32_t noun) {
+    Click(kActMode, noun, nullptr);
+}
+
+void KzRoomBench::Look(int32_t noun) {
+    Click(kLookMode, noun, nullptr);
+}
+
+void KzRoomBench::ActOn(KzCharacter* character) {
+    ASSERT_NE(character, nullptr);
+    Click(kActMode, 0, character);
+}
+
+void KzRoomBench::LookAt(KzCharacter* character) {
+    ASSERT_NE(character, nullptr);
+    Click(kLookMode, 0, character);
+}
+
+void KzRoomBench::Frames(int n) {
+    for (int i = 0; i < n; ++i) {
+        host.clock.Advance(KzGame::kFrameTime);
+        game->Frame();
+    }
+}
+
+bool KzRoomBench::FramesUntil(const std::function<bool()>& done, int most) {
+    for (int i = 0; i < most; ++i) {
+        if (done()) {
+            return true;
+        }
+        Frames(1);
+    }
+    return done();
+}
+
+int32_t KzRoomBench::Money() const {
+    return services->GetMoney();
+}
+
+int32_t KzRoomBench::Count(int32_t item) const {
+    const KzInventoryItem* entry =
+        gKzInventoryMgr != nullptr ? gKzInventoryMgr->Find(item, KzInventoryMgr::kHero) : nullptr;
+    return entry != nullptr ? entry->count : 0;
+}
+
+std::optional<KzRoomTarget> KzRoomBench::PendingRoomChange() const {
+    if (game->roomChangePending == 0) {
+        return std::nullopt;
+    }
+    return game->pendingTarget;
+}
+
+int32_t KzRoomBench::RoomNumber() const {
+    return game->roomHost != nullptr ? game->roomHost->room : -1;
+}
+
+KzRoom* KzRoomBench::Room() const {
+    return game->roomHost != nullptr ? game->roomHost->roomObject : nullptr;
+}
+
+std::vector<uint8_t> KzRoomBench::RoomState() const {
+    void* block = nullptr;
+    int32_t size = 0;
+    if (KzRoom* room = Room()) {
+        KzRoomStateBlock(room, &block, &size);
+    }
+    if (block == nullptr || size <= 0) {
+        return {};
+    }
+    const auto* bytes = static_cast<const uint8_t*>(block);
+    return std::vector<uint8_t>(bytes, bytes + size);
+}
+
+KzList& KzRoomBench::RoomObjects() const {
+    return gKzWorldMgr->Objects(RoomNumber());
+}
+
+KzWorldObject* KzRoomBench::Object(int32_t id) const {
+    return gKzWorldMgr->FindObject(RoomNumber(), id);
+}
+
+std::vector<KzPage*> KzRoomBench::Pages() const {
+    std::vector<KzPage*> pages;
+    for (KzListNode* node = gKzInterfaceMgr->pageStack.First(); node != nullptr; node = node->Next()) {
+        pages.push_back(static_cast<KzPage*>(node));
+    }
+    return pages;
+}
+
+KzRoomBench::Keys KzRoomBench::Said() const {
+    Keys keys;
+    for (const std::string& line : trace.Starting("say ")) {
+        keys.push_back(line.substr(4));
+    }
+    return keys;
+}
+
+std::vector<int32_t> KzRoomBench::Sounds() const {
+    std::vector<int32_t> sounds;
+    for (const std::string& line : trace.Starting("sound ")) {
+        sounds.push_back(std::stoi(line.substr(6)));
+    }
+    return sounds;
+}

@@ -1,0 +1,141 @@
+// The room bench: one room of the game in the test's own process, on the
+// generated data set with every room module the build made, headless on the
+// manual clock. A room's tests set a scenario, enter the room, click its
+// hot spots and characters, step the clock and read back what the room did.
+//
+//     #include "tests/scenes/bench/KzRoomBench.h"
+//
+//     class KzStage210 : public KzRoomBench {};
+//
+//     TEST_F(KzStage210, TheGuardLetsAHeroWithThePassThrough) {
+//         scenario.room = {210, 0, 0};     // room, camera view, entry point
+//         scenario.flags = {{312, true}};  // flag 312 set
+//         scenario.day = 3;
+//         scenario.money = 40;
+//         scenario.items = {{101143, 1}};
+//         Enter();                          // a room change: Init(0)
+//         Act(kGuardNoun);                  // a click on the hot spot (or Look)
+//         Frames(100);                      // 2 s of the manual clock
+//         EXPECT_EQ(Said(), (Keys{"210 5 4 0 1"}));
+//         EXPECT_TRUE(Flag(313));
+//         EXPECT_EQ(PendingRoomChange(), (KzRoomTarget{220, 0, 1}));
+//     }
+//
+// Where things go: the tests of room NNN in tests/scenes/<group>/stageNNN/,
+// whose CMakeLists.txt is the one line tvx_room_test(NNN) (it builds every
+// .cpp file there into the test stageNNN_test, after the room's module).
+//
+// The scenario (tools/scenario/TvxScenario.h, docs/formats/scenario.md) is
+// the game state the room is entered with: room, view and entry point, the
+// previous room, the network flag (a network game of this player alone,
+// hosting it), difficulty, day and time of day, flags, money, items, and for
+// Restore the first bytes of the room's state block. LoadScenario reads the
+// same from a scenario file, which tvxscenario turns into a saved game for
+// tvx5 --load, so that the scenario runs in a whole tvx5 too.
+//
+// Everything the room says, every flag it changes, every page, sound, room
+// change refused and script code is traced as tvx5 --trace writes it
+// (docs/formats/trace.md); `trace` holds those lines from the entry on, and
+// Said, Sounds and Lines read them. Flags are compared once a frame, so a
+// flag changed by a click shows in `trace` after the next frame (Flag reads
+// the game state at once).
+#pragma once
+
+#include "game/frame/GameStateBlock.h"
+#include "game/frame/KzGame.h"
+#include "game/frame/KzRoomTarget.h"
+#include "tests/game/KzTraceLines.h"
+#include "tests/game/frame/KzGameFixture.h"
+#include "tools/scenario/TvxScenario.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class KzCharacter;
+class KzList;
+class KzPage;
+class KzRoom;
+class KzRoomServices;
+class KzWorldObject;
+
+class KzRoomBench : public ::testing::Test {
+protected:
+    // Message keys as the trace writes them: "FILE NOUN VERB CONDITION SEQUENCE".
+    using Keys = std::vector<std::string>;
+
+    // The install folder (the data set linked, not copied) and the game with
+    // its managers, as tvx5 makes them; no room yet.
+    void SetUp() override;
+    void TearDown() override;
+
+    // Another module file as the module of a room, in place of the data
+    // set's (the bench's own tests put the test module there).
+    void InstallModule(const std::string& file, int32_t room);
+    // The scenario from a file; the test fails when the file does not fit.
+    void LoadScenario(const std::string& path);
+
+    // A new game in the scenario's room with its game state, then the room
+    // entered by a room change (Init with 0). The trace starts there.
+    void Enter();
+    // The scenario's saved game, written as a player would save it on
+    // arrival, with the scenario's state block in place of the room's, and
+    // loaded again: the room is built from it and Init called with 1. The
+    // trace starts with the load.
+    void Restore();
+
+    // A click on a hot spot or an object's noun, as the cursor gives it to the
+    // room (DoCursorActionAt with a source event carrying the noun): acted on
+    // or looked at at once, as if the hero stood there (so within any reach).
+    // A replayed event skips the query: the room sees the event itself
+    // (kKzEventAct, kKzEventLook), its reach query first for an act.
+    void Act(int32_t noun);
+    void Look(int32_t noun);
+    // The same on a character of the room, with its own noun and message
+    // tree; the reach is the hero's true distance to it.
+    void ActOn(KzCharacter* character);
+    void LookAt(KzCharacter* character);
+
+    // n frames of 20 ms on the manual clock.
+    void Frames(int n);
+    // Frames until done() holds, at most most of them; whether it held.
+    bool FramesUntil(const std::function<bool()>& done, int most = 500);
+
+    // What the room did and holds.
+    GameStateBlock& State() const { return *game->gameState; }
+    bool Flag(int32_t flag) const { return State().Flag(flag); }
+    int32_t Money() const;
+    // How many of an item the hero carries.
+    int32_t Count(int32_t item) const;
+    // The room change the room asked for, not taken yet (none: nullopt).
+    std::optional<KzRoomTarget> PendingRoomChange() const;
+    // The number of the room shown (-1: none).
+    int32_t RoomNumber() const;
+    // The room's module object, and its state block as bytes.
+    KzRoom* Room() const;
+    std::vector<uint8_t> RoomState() const;
+    // The world objects of the room shown, and one of them by id.
+    KzList& RoomObjects() const;
+    KzWorldObject* Object(int32_t id) const;
+    // The pages on the interface's stack, the top one first.
+    std::vector<KzPage*> Pages() const;
+    // The message keys said, the sounds started and the trace lines that
+    // start with a text ("flag ", "page open "), since the entry.
+    Keys Said() const;
+    std::vector<int32_t> Sounds() const;
+    std::vector<std::string> Lines(const std::string& start) const { return trace.Starting(start); }
+
+    TvxScenario scenario;
+    KzTraceLines trace;
+    KzHeadless host;
+    std::unique_ptr<KzGame> game;
+    KzRoomServices* services = nullptr;
+
+private:
+    void Click(int32_t mode, int32_t noun, KzCharacter* character);
+};
