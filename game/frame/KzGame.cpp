@@ -183,6 +183,10 @@ void KzGame::Run(const KzStartOptions& options) {
 
 void KzGame::Shutdown() {
     if (managersMade > 0) {
+        // As before a room change: what is being said ends, its completion
+        // running while the room's module is still there, and every page
+        // goes; then the room.
+        iRun(hooks.stopSpeechAndClosePages, *this);
         iRun(hooks.tearDownRoom, *this);
     }
     while (managersMade > 0) {

@@ -327,6 +327,9 @@ int main(int argc, char** argv) {
         dialogs = PlatOpenWindowDialogs();
         std::string why;
         audio = PlatOpenHostAudio(why);
+        if (!audio) {
+            std::fprintf(stderr, "tvx5: no sound device (%s); playing silent\n", why.c_str());
+        }
     }
     if (!dialogs) {
         dialogs = std::make_unique<PlatScriptedDialogs>(true);

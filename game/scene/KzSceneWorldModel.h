@@ -3,6 +3,7 @@
 // own animation once started (free models start theirs when made).
 #pragma once
 
+#include "game/scene/KzHeroOutfit.h"
 #include "game/scene/KzSceneModel.h"
 #include "game/world/KzWorldHost.h"
 
@@ -26,11 +27,18 @@ public:
     // The animation's last frame, still.
     void RestAtEnd(int32_t animation) override;
     KzSceneModel* SceneModel() override { return &model; }
+    // The outfit's parts, held items and tints (its page pose is not the
+    // room's).
+    void Dress(int32_t classCode, const int32_t equipment[5]) override {
+        worn.Dress(model, KzHeroOutfitOf(classCode, equipment));
+    }
 
     KzSceneModel& Scene() { return model; }
+    const KzWornItems& Worn() const { return worn; }
 
 private:
     KzSceneModel model;
+    KzWornItems worn; // goes before the model it dresses
     bool playing = false;
     double clock = 0.0; // ms into the animation
 };

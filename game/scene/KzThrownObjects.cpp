@@ -13,6 +13,7 @@
 #include "game/world/KzWorldMgr.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 
 namespace {
@@ -110,12 +111,19 @@ KzThrownItem::KzThrownItem(int32_t item, int32_t value, KzCharacter* thrower, do
     scale = kItemScale;
     physics = 1;
     restitution = item == kBall ? 0.5 : 0.1;
+    // The record starts as the item's, is completed by the thrower's
+    // statistics, and then takes the throw's value.
     attack.kind = 128;
-    attack.strength = (iIn(item, 101110, 101118) ? 10 : 0) + value;
+    attack.strength = iIn(item, 101110, 101118) ? 10 : 0;
     attack.direction[0] = std::cos(startHeading);
     attack.direction[1] = std::sin(startHeading);
     attack.attacker = thrower;
     attack.item = item;
+    if (thrower != nullptr) {
+        KzCompleteAttack(attack, *thrower);
+    }
+    attack.strength =
+        static_cast<int32_t>(std::clamp<int64_t>(int64_t{attack.strength} + value, INT32_MIN, INT32_MAX));
     bounces = iKnife(item) ? 1 : 0;
 }
 

@@ -11,6 +11,7 @@
 #include "game/ui/KzPicture.h"
 #include "game/world/KzHero.h"
 
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -64,6 +65,13 @@ KzCharacterSheetPage::KzCharacterSheetPage() {
             const KzPoint at = layout.column == 2 ? KzPoint{300, 290 + 16 * line}
                                                   : KzPoint{layout.column == 0 ? 230 : 420, 150 + 18 * line};
             std::string value = std::to_string(stats.GetStat(s));
+            // What the hero wears shows beside the value it changed.
+            if (const int32_t worn = stats.GetStat(s) - stats.GetRaw(s);
+                s < KzStats::kAttributeCount && worn != 0) {
+                char bonus[16];
+                std::snprintf(bonus, sizeof bonus, " (%+d)", static_cast<int>(worn));
+                value += bonus;
+            }
             if (s == KzStats::kHealth || s == KzStats::kStamina || s == KzStats::kMagic) {
                 const int32_t most = s == KzStats::kHealth    ? stats.MaxHealth()
                                      : s == KzStats::kStamina ? stats.MaxStamina()

@@ -36,6 +36,7 @@ constexpr int32_t kHelpFile = 162;
 constexpr int32_t kSelectSound = 60870;
 constexpr int32_t kEnterReleaseSound = 60346;
 constexpr int32_t kButtonPicture = 120000;
+constexpr int32_t kPointsCaption = 214; // interface text of the points box
 constexpr int32_t kMoney = 101191;
 
 // Help texts (1, 8, h, 1) of file 162 by statistic.
@@ -227,6 +228,8 @@ KzHeroCreatePage::KzHeroCreatePage(int32_t creationMode) : mode(creationMode) {
     }
     statFields[0]->colour = kWhite;
     statLabels[0]->colour = kWhite;
+    // The box of the points left between the columns says what it holds.
+    AddElement(new KzLabel(KzPoint{379, 199}, ui(kPointsCaption), 3, kBlack, 1));
     SetupPreview(10);
     music = KzStartHeldSound(kMusic, 1, -1, 0);
 }

@@ -124,6 +124,14 @@ int32_t iTalkerGauge(int32_t value, int32_t maximum) {
 // 2 magic, from its statistics.
 void iCharacterGauge(const KzCharacter* character, int32_t gauge, int32_t& value, int32_t& maximum) {
     value = maximum = 0;
+    // Another player's hero (a character of the hero's type code that is not
+    // this machine's hero) shows what its own machine told of it.
+    if (const auto* player = dynamic_cast<const KzPlayerCharacter*>(character);
+        player != nullptr && player->kind != 0 && player->typeCode == KzHero::kHeroModel) {
+        value = player->GaugeValue(gauge);
+        maximum = player->GaugeMaximum(gauge);
+        return;
+    }
     const KzStats* stats = character != nullptr ? const_cast<KzCharacter*>(character)->GetStats() : nullptr;
     if (stats == nullptr) {
         return;

@@ -174,6 +174,8 @@ public:
     void EraseCursorItem();
     // The end callback of both inventory icons.
     static void OpenInventoryCallback(void* icon, intptr_t argument);
+    // The game's inventory key: what a click on the inventory icon does.
+    void InventoryKey() { InventoryIconClick(); }
 
     // Speech.
     // Stops what is being said (keep: the player's skip, which lets a group

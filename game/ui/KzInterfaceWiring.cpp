@@ -10,6 +10,7 @@
 #include "game/ui/KzInventoryMgr.h"
 #include "game/ui/KzScreenPage.h"
 #include "game/ui/KzKeyboard.h"
+#include "game/ui/KzLootPage.h"
 #include "game/net/KzNetMgr.h"
 #include "game/world/KzStats.h"
 
@@ -119,11 +120,14 @@ public:
             gKzInterfaceMgr->UpdateGauges(owner);
         }
     }
+    int32_t StatModifier(int32_t stat) override {
+        return gKzInventoryMgr != nullptr ? gKzInventoryMgr->EquipmentBonus(stat) : 0;
+    }
     int32_t EquippedItem(int32_t place) override {
-        // Body armour, shield, head and accessory are equipment slots 2, 1,
-        // 3 and 4.
-        static constexpr int32_t kSlots[] = {2, 1, 3, 4};
-        if (gKzInventoryMgr == nullptr || place < 0 || place > kAccessory) {
+        // Body armour, shield, head, accessory and weapon are equipment
+        // slots 2, 1, 3, 4 and 0.
+        static constexpr int32_t kSlots[] = {2, 1, 3, 4, 0};
+        if (gKzInventoryMgr == nullptr || place < 0 || place > kWeapon) {
             return 0;
         }
         return gKzInventoryMgr->EquippedId(kSlots[place]);
@@ -143,6 +147,11 @@ public:
     void AddItem(int32_t item, int32_t count, int32_t owner) override {
         if (gKzInventoryMgr != nullptr) {
             gKzInventoryMgr->Add(item, count, owner);
+        }
+    }
+    void SearchHolder(KzModelObject* holder) override {
+        if (gKzInterfaceMgr != nullptr && gKzInventoryMgr != nullptr && holder != nullptr) {
+            gKzInterfaceMgr->ShowPage(new KzLootPage(holder), 0);
         }
     }
 };

@@ -1,10 +1,12 @@
 #include "game/ui/KzInventoryMgr.h"
 
+#include "game/frame/KzGame.h"
 #include "game/frame/KzMessageTree.h"
 #include "game/frame/KzSaveGame.h"
 #include "game/ui/KzElement.h"
 #include "game/ui/KzGraphic.h"
 #include "game/ui/KzInterfaceMgr.h"
+#include "game/world/KzHero.h"
 #include "game/world/KzItemObject.h"
 #include "game/world/KzWorldMgr.h"
 
@@ -17,6 +19,13 @@ KzInventoryMgr* gKzInventoryMgr = nullptr;
 namespace {
 
 constexpr int32_t kAddSound = 60214;
+
+// What the hero wears now, to every machine (when it changed).
+void iSendEquipment() {
+    if (gKzGame != nullptr && gKzGame->hero != nullptr) {
+        gKzGame->hero->SendEquipmentUpdate();
+    }
+}
 
 // Where Equip puts each kind (-1: not equipped).
 constexpr int32_t iEquipSlotOf(int32_t kind) {
@@ -77,7 +86,7 @@ KzInventoryMgr::~KzInventoryMgr() {
     Clear();
 }
 
-void KzInventoryMgr::Equip(KzInventoryItem* entry, int32_t) {
+void KzInventoryMgr::Equip(KzInventoryItem* entry, int32_t notify) {
     if (entry == nullptr) {
         return;
     }
@@ -94,19 +103,30 @@ void KzInventoryMgr::Equip(KzInventoryItem* entry, int32_t) {
     } else if (kind == kKzItemStaff) {
         equipment[0] = nullptr;
     }
+    if (notify != 0) {
+        iSendEquipment();
+    }
 }
 
-void KzInventoryMgr::SetEquipSlot(int32_t index, KzInventoryItem* entry, int32_t) {
+void KzInventoryMgr::SetEquipSlot(int32_t index, KzInventoryItem* entry, int32_t notify) {
     if (index >= 0 && index < kEquipSlots) {
         equipment[index] = entry;
+        if (notify != 0) {
+            iSendEquipment();
+        }
     }
 }
 
 void KzInventoryMgr::Unequip(KzInventoryItem* entry) {
+    bool held = false;
     for (KzInventoryItem*& slot : equipment) {
         if (entry != nullptr && slot == entry) {
             slot = nullptr;
+            held = true;
         }
+    }
+    if (held) {
+        iSendEquipment();
     }
 }
 
@@ -276,6 +296,32 @@ KzInventoryItem* KzInventoryMgr::TakePile(KzItemObject* pile) {
     }
     PlayItemSound(id);
     return Add(id, count, kHero);
+}
+
+int32_t KzInventoryMgr::ItemBonus(int32_t id, int32_t stat) {
+    static constexpr int32_t kParry = 7;
+    static constexpr int32_t kAgility = 2;
+    static constexpr int32_t kStealth = 10;
+    static constexpr int32_t kWeightPerPoint = 100;
+    if (!IsItem(id)) {
+        return 0;
+    }
+    const KzItemRecord& r = Record(id);
+    if (r.kind == kKzItemShield && stat == kParry) {
+        return r.value;
+    }
+    if (r.kind == kKzItemBodyArmour && (stat == kAgility || stat == kStealth)) {
+        return -(r.weight / kWeightPerPoint);
+    }
+    return 0;
+}
+
+int32_t KzInventoryMgr::EquipmentBonus(int32_t stat) const {
+    int32_t bonus = 0;
+    for (int32_t slot = 0; slot < kEquipSlots; ++slot) {
+        bonus += ItemBonus(EquippedId(slot), stat);
+    }
+    return bonus;
 }
 
 int32_t KzInventoryMgr::EquippedId(int32_t slot) const {

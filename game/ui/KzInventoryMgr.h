@@ -14,6 +14,7 @@
 
 #include "game/frame/KzList.h"
 #include "game/frame/KzPools.h"
+#include "game/world/KzItemEntry.h"
 
 #include <cstdint>
 #include <string>
@@ -54,19 +55,14 @@ enum : uint16_t {
 
 // An entry: an item id and a count kept by an owner (0 the hero, 16 a
 // dropped item still in flight, anything else a holder a module names).
-class KzInventoryItem : public KzListNode {
+class KzInventoryItem : public KzItemEntry {
 public:
     KZ_POOL_OPERATORS(KzInventoryItemPool())
 
-    KzInventoryItem(int32_t item, int32_t count, int32_t owner) : item(item), count(count), owner(owner) {}
+    KzInventoryItem(int32_t item, int32_t count, int32_t owner) : KzItemEntry(item, count, owner) {}
     // Leaves the quick slots (a selected slot is deselected and the row
     // redrawn) and the equipment slots, then the list.
     ~KzInventoryItem() override;
-
-    int32_t item;
-    int32_t count;
-    int32_t owner;
-    int32_t enchanted = 0;
 };
 
 // Not final: a final class lets the compiler call its operations directly,
@@ -146,6 +142,13 @@ public:
     static const KzItemRecord& Record(int32_t id);
     // The equipped item of a slot (0 when empty).
     int32_t EquippedId(int32_t slot) const;
+    // What an item adds to a statistic of the hero while it is worn: a
+    // shield its value to parry (statistic 7); body armour takes a point of
+    // agility (2) and of stealth (10) for every 100 q it weighs. Nothing for
+    // other items and statistics.
+    static int32_t ItemBonus(int32_t id, int32_t stat);
+    // The bonus of everything equipped to a statistic.
+    int32_t EquipmentBonus(int32_t stat) const;
     // The item's name (noun 1 items, 2 spells; the record's text number;
     // condition 1), or an empty text.
     const char* ItemName(int32_t id);

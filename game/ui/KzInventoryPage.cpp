@@ -6,6 +6,7 @@
 #include "game/frame/KzMessageTree.h"
 #include "game/frame/KzSurface.h"
 #include "game/frame/Sound.h"
+#include "game/scene/KzHeroOutfit.h"
 #include "game/scene/KzModelInstance.h"
 #include "game/scene/KzSceneModel.h"
 #include "game/ui/KzButton.h"
@@ -52,9 +53,6 @@ const KzVector kGrey{0.8, 0.8, 0.8};
 const KzVector kGreen{0.0, 1.0, 0.0};
 const KzVector kRed{1.0, 0.0, 0.0};
 const KzVector kYellow{1.0, 1.0, 0.0};
-const KzVector kGold{1.0, 0.9, 0.0};
-const KzVector kWhite{1.0, 1.0, 1.0};
-const KzVector kBlue{0.0, 0.3, 1.0};
 
 // The statistic rows: the statistic shown and its caption's text number.
 constexpr int32_t kStatNumbers[KzInventoryPage::kStats] = {0, 2, 4, 6, 7, 8, 10, 12};
@@ -262,6 +260,9 @@ KzInventoryPage::~KzInventoryPage() {
             ui.iconAnimations.Append(ui.inventoryIcon);
         }
         KzElement::PlaySound(kCloseSound);
+    }
+    if (HeroPage() && gKzGame != nullptr && gKzGame->hero != nullptr) {
+        gKzGame->hero->SendEquipmentUpdate();
     }
     dragged = nullptr;
     itemList.DeleteAll();
@@ -916,142 +917,46 @@ void KzInventoryPage::Combine(KzInventoryItem* dropped) {
     Draw();
 }
 
-namespace {
-
-// Part switches of the figure: parts shown (count 1) or hidden (0).
-void iParts(KzModelInstance* body, std::initializer_list<int32_t> on, std::initializer_list<int32_t> off) {
-    for (const int32_t part : on) {
-        body->SetPartShowCount(part, 1);
-    }
-    for (const int32_t part : off) {
-        body->SetPartShowCount(part, 0);
-    }
-}
-
-bool iIs(int32_t id, int32_t a, int32_t b) {
-    return id == a || id == b;
-}
-
-} // namespace
-
 void KzInventoryPage::UpdateEquipment() {
     KzHero* hero = iHero();
     if (figure != nullptr && hero != nullptr) {
-        KzInventoryMgr& inventory = *gKzInventoryMgr;
-        const int32_t weapon = inventory.EquippedId(0);
-        const int32_t second = inventory.EquippedId(1);
-        const int32_t armour = inventory.EquippedId(2);
-        const int32_t head = inventory.EquippedId(3);
-        const int32_t classCode = hero->classCode;
+        int32_t equipment[KzHeroOutfit::kEquipSlots];
+        for (int32_t slot = 0; slot < KzHeroOutfit::kEquipSlots; ++slot) {
+            equipment[slot] = gKzInventoryMgr->EquippedId(slot);
+        }
+        const KzHeroOutfit outfit = KzHeroOutfitOf(hero->classCode, equipment);
         figure->DetachParts();
         figure->ClearItemModel1();
         figure->ClearItemModel2();
         KzModelInstance* body = figure->Body();
-        int32_t animation = classCode == 20 ? 93 : 89;
-        int32_t weaponPart = classCode == 10 ? 14 : classCode == 20 ? 16 : 12;
-        int32_t secondPart = classCode == 10 ? 11 : classCode == 20 ? 14 : 10;
-        bool secondHeld = second != 0;
-        int32_t armourTintPart = 0;
-        int32_t headTintPart = 0;
-        bool staff = false;
-        if (classCode == 20) {
-            staff = iIs(second, 101114, 101115);
-            if (staff) {
-                animation = 94;
-                secondHeld = false;
-            }
-        }
-        body->SetAnimation(animation);
+        body->SetAnimation(outfit.animation);
         body->SetFrame(0);
-        if (classCode == 10) {
-            weapon != 0 ? iParts(body, {14}, {13}) : iParts(body, {13}, {14});
-            second != 0 ? iParts(body, {9}, {10}) : iParts(body, {10}, {9});
-            iParts(body, {}, {17, 20});
-            if (iIs(armour, 101104, 101105)) {
-                iParts(body, {18, 21}, {19, 22}), armourTintPart = 18;
-            } else if (iIs(armour, 101106, 101107)) {
-                iParts(body, {19, 22}, {18, 21}), armourTintPart = 19;
-            } else if (armour == 0) {
-                iParts(body, {17, 20}, {18, 19, 21, 22});
-            }
-            iParts(body, {}, {6});
-            if (head == 101108) {
-                iParts(body, {8}, {7});
-            } else if (head == 101109) {
-                iParts(body, {7}, {8}), headTintPart = 7;
-            } else if (head == 0) {
-                iParts(body, {6}, {7, 8});
-            }
-        } else if (classCode == 20) {
-            iParts(body, {}, {11, 12, 13, 17});
-            weapon != 0 ? iParts(body, {16}, {18}) : iParts(body, {18}, {16});
-            if (staff) {
-                iParts(body, {11, 12, 13}, {10, 9});
-            } else if (second != 0) {
-                iParts(body, {10}, {9, 11, 12, 13});
-            } else {
-                iParts(body, {9}, {10});
-            }
-            iParts(body, {}, {21});
-            if (iIs(armour, 101104, 101105)) {
-                iParts(body, {22}, {23}), armourTintPart = 22;
-            } else if (iIs(armour, 101106, 101107)) {
-                iParts(body, {23}, {22}), armourTintPart = 23;
-            } else if (armour == 0) {
-                iParts(body, {21}, {22, 23});
-            }
-            iParts(body, {}, {6});
-            if (head == 101108) {
-                iParts(body, {7}, {8});
-            } else if (head == 101109) {
-                iParts(body, {8}, {7}), headTintPart = 8;
-            } else if (head == 0) {
-                iParts(body, {6}, {7, 8});
-            }
-        } else {
-            iParts(body, {}, {15});
-            if (iIs(armour, 101104, 101105)) {
-                iParts(body, {16}, {17}), armourTintPart = 16;
-            } else if (iIs(armour, 101106, 101107)) {
-                iParts(body, {17}, {16}), armourTintPart = 17;
-            } else if (armour == 0) {
-                iParts(body, {15}, {16, 17});
-            }
-            iParts(body, {}, {6});
-            if (head == 101109) {
-                iParts(body, {8}, {7}), headTintPart = 8;
-            } else if (head != 0) {
-                iParts(body, {7}, {8});
-            } else {
-                iParts(body, {6}, {7, 8});
-            }
+        for (int32_t i = 0; i < outfit.switchCount; ++i) {
+            body->SetPartShowCount(outfit.switches[i].part, outfit.switches[i].count);
         }
         // The held items: a model the game does not have is not shown.
         const KzMatrix upright = KzMatrix::Identity();
         try {
-            if (weapon != 0) {
-                figure->SetItemModel1(weapon - KzInventoryMgr::kModelBase, weaponPart, KzVector{}, upright);
+            if (outfit.held[0].item != 0) {
+                figure->SetItemModel1(outfit.held[0].item - KzHeroOutfit::kItemModelBase, outfit.held[0].part,
+                                      KzVector{}, upright);
             }
-            if (secondHeld) {
-                figure->SetItemModel2(second - KzInventoryMgr::kModelBase, secondPart, KzVector{}, upright);
+            if (outfit.held[1].item != 0) {
+                figure->SetItemModel2(outfit.held[1].item - KzHeroOutfit::kItemModelBase, outfit.held[1].part,
+                                      KzVector{}, upright);
             }
         } catch (const Kz::ResNotFound&) {
         }
-        const auto tint = [&](const KzVector& colour, int32_t part, double rate) {
-            figure->AttachPart(new KzPartTint(colour, part, 0.0, 1.0, rate, 6));
-        };
-        if (armour == 101105 || armour == 101107) {
-            tint(kGold, armourTintPart, 0.0011);
-        }
-        if (head == 101109) {
-            tint(kWhite, headTintPart, 0.0012);
-        }
-        if (classCode == 20 && second == 101115) {
-            tint(kGold, 12, 0.0009);
-            tint(kGold, 13, 0.0009);
-        }
-        if (weapon == 101237 && figure->Item1() != nullptr) {
-            figure->AttachItemPart(new KzPartTint(kBlue, 1, 0.0, 1.0, 0.001, 6));
+        for (int32_t i = 0; i < outfit.tintCount; ++i) {
+            const KzHeroOutfit::Tint& t = outfit.tints[i];
+            auto* tint = new KzPartTint(t.colour, t.part, 0.0, 1.0, t.rate, 6);
+            if (!t.onItem) {
+                figure->AttachPart(tint);
+            } else if (figure->Item1() != nullptr) {
+                figure->AttachItemPart(tint);
+            } else {
+                delete tint;
+            }
         }
     }
     ShowStatistics();

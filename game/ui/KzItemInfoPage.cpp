@@ -34,6 +34,9 @@ constexpr int32_t kAmountPicture = 120012;
 constexpr int32_t kUpPicture = 120002;
 constexpr int32_t kDownPicture = 120003;
 constexpr int32_t kRowStyle = 6;
+// Statistic s is named by interface message (101, 0, 8 + s).
+constexpr int32_t kStatNames = 101;
+constexpr int32_t kFirstStatName = 8;
 constexpr int32_t kOpenedBox = 101201;
 constexpr int32_t kOpenBox = 101202;
 constexpr int32_t kUndroppable = 101103;
@@ -214,6 +217,21 @@ void KzItemInfoPage::AddFigures() {
     if (weaponLike || armourLike) {
         figure(y + 36, weaponLike ? 3 : 9, r.value, "");
         next = y + 48;
+    }
+    // What the item adds to the hero's statistics while worn, captioned with
+    // the statistic's name.
+    for (int32_t stat = 0; stat < KzStats::kAttributeCount; ++stat) {
+        const int32_t bonus = KzInventoryMgr::ItemBonus(itemId, stat);
+        if (bonus == 0) {
+            continue;
+        }
+        const char* name = gKzInterfaceMgr->uiTree != nullptr
+                               ? gKzInterfaceMgr->uiTree->GetText(kStatNames, 0, kFirstStatName + stat, 1)
+                               : nullptr;
+        std::snprintf(value, sizeof value, "%+d", bonus);
+        AddRow(row, KzPoint{310, next}, name != nullptr ? name : "", 0);
+        AddRow(row, KzPoint{432, next}, value, 2);
+        next += 12;
     }
     if (entry->enchanted != 0) {
         AddRow(row, KzPoint{310, next}, gKzInterfaceMgr->UiText(kEnchantedText), 0);

@@ -26,7 +26,10 @@ class KzItemInfoPage : public KzFramePage {
 public:
     static constexpr int32_t kFromInventory = -2;
     static constexpr int32_t kAmountMode = -1;
-    static constexpr int32_t kRows = 9;
+    // The figure rows' labels: captions and values of count, weights and
+    // value, two rows of what the item adds to statistics, and the enchanted
+    // line.
+    static constexpr int32_t kRows = 13;
     // What the action button does.
     enum Action : int32_t { kNone = 0, kEquip = 1, kTakeOff = 2, kCast = 3, kUse = 4, kOpen = 5 };
 

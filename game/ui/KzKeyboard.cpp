@@ -103,18 +103,30 @@ void KzKeyboardStep(KzGame& game) {
     if (keyboard == nullptr) {
         return;
     }
-    const bool inPlay = game.gameMode == kKzModePlay && gKzInterfaceMgr != nullptr &&
-                        gKzInterfaceMgr->currentPage == nullptr && game.hero != nullptr;
+    const bool pageUp = gKzInterfaceMgr != nullptr && gKzInterfaceMgr->currentPage != nullptr;
+    const bool inPlay =
+        game.gameMode == kKzModePlay && gKzInterfaceMgr != nullptr && !pageUp && game.hero != nullptr;
     if (keyboard->chatRequested != 0) {
         keyboard->chatRequested = 0;
         if (inPlay && KzNetworkGame()) {
+            keyboard->pageWasUp = 1;
             gKzInterfaceMgr->ShowPage(new KzChatPage(), 0);
             return;
         }
     }
     uint8_t before[10];
     std::copy(std::begin(keyboard->digitPressed), std::end(keyboard->digitPressed), before);
+    const uint8_t inventoryBefore = keyboard->actionPressed[KzKeyboard::kInventoryAction];
     keyboard->Poll();
+    if (keyboard->pageWasUp != 0 || pageUp) {
+        keyboard->chatRequested = 0;
+    }
+    keyboard->pageWasUp = pageUp ? 1 : 0;
+    if (inventoryBefore == 0 && keyboard->actionPressed[KzKeyboard::kInventoryAction] != 0 &&
+        game.gameMode != kKzModeMovie && game.hero != nullptr && gKzInterfaceMgr != nullptr &&
+        gKzInterfaceMgr->inventoryIcon != nullptr) {
+        gKzInterfaceMgr->InventoryKey();
+    }
     if (!inPlay) {
         return;
     }

@@ -17,6 +17,7 @@ class KzKeyboard {
 public:
     static constexpr int32_t kActions = KzProfile::kKeyCount;
     static constexpr int32_t kChatAction = 22;
+    static constexpr int32_t kInventoryAction = 16;
     static constexpr int32_t kKeys = 256;
     // A changed key counts only this long after the snapshot.
     static constexpr int32_t kSnapshotQuiet = 250;
@@ -53,6 +54,9 @@ public:
 
     // The game frame's own: the chat action went down at the last Poll.
     int32_t chatRequested = 0;
+    // The game frame's own: a page was up at its last step (a key that went
+    // down then was that page's).
+    int32_t pageWasUp = 0;
 
 private:
     const PlatInput* input;
@@ -66,8 +70,11 @@ class KzGame;
 void KzCreateKeyboard(KzGame& game);
 void KzDestroyKeyboard(KzGame& game);
 // The game frame's keyboard step: in play, a chat action pressed during the
-// frame before opens the chat page of a network game; then Poll, after which
-// a digit key 1-9 newly held selects its quick slot with a pulse, and the
-// hero's keyboard hook (a room's) is called with the action flags while the
-// hero is not busy.
+// frame before opens the chat page of a network game, and a digit key 1-9
+// newly held selects its quick slot with a pulse; then Poll. A chat action
+// that went down while a page was up (the Enter that sent a chat line) opens
+// nothing. The inventory action newly held acts as the icon bar's inventory
+// icon: it opens the hero's inventory, or closes it when it is open. In play,
+// the hero's keyboard hook (a room's) is called with the action flags while
+// the hero is not busy.
 void KzKeyboardStep(KzGame& game);

@@ -36,7 +36,7 @@ void iMakeLoot(KzModelObject& holder, iLoot& loot) {
     // A stack of an item joins the holder's entries: at the end for model
     // 33, at the front for the others.
     const auto stack = [&](int32_t id, int32_t count) {
-        auto* entry = new KzInventoryItem(id, count, KzInventoryMgr::kHero);
+        auto* entry = new KzItemEntry(id, count, KzInventoryMgr::kHero);
         if (model == 33) {
             holder.heldItems.Append(entry);
         } else {
@@ -197,7 +197,7 @@ KzLootPage::KzLootPage(KzModelObject* holder) : KzFramePage(kFrame) {
     // The holder's entries come from scene modules: one that holds nothing
     // the hero could take (no item of the table, no positive count) goes;
     // what does not fit into the rows stays with the holder.
-    KzForEach<KzInventoryItem>(holder->heldItems, [&](KzInventoryItem* entry) {
+    KzForEach<KzItemEntry>(holder->heldItems, [&](KzItemEntry* entry) {
         if (rowCount >= kMostRows) {
             return;
         }

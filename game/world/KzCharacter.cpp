@@ -13,6 +13,7 @@
 #include "game/world/KzWorldHost.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <iterator>
 
@@ -754,6 +755,17 @@ void KzCharacter::OnDeath() {
 void KzCharacter::Listener::OnFrameCommand(int32_t, const KzFrameCommand& command) {
     if (command.kind == kKzFrameHit) {
         owner.OnHitFrame();
+    }
+}
+
+void KzCompleteAttack(KzAttackRecord& attack, KzCharacter& attacker) {
+    static constexpr int32_t kStrength = 0;
+    static constexpr int32_t kBlowWord = 10000;
+    attack.attacker = &attacker;
+    attack.third = kBlowWord;
+    if (const KzStats* stats = attacker.GetStats()) {
+        attack.strength = static_cast<int32_t>(std::clamp<int64_t>(
+            int64_t{attack.strength} + stats->GetStat(kStrength) / 10, INT32_MIN, INT32_MAX));
     }
 }
 

@@ -358,6 +358,12 @@ struct KzAttackOutcome {
 // hero), and at 0 health the dying command.
 KzAttackOutcome DeliverAttack(KzCharacter& target, KzAttackRecord& attack, int32_t value);
 
+// Completes an attack record from its attacker's statistics, as a blow is:
+// the attacker's strength (statistic 0) adds a tenth of itself to the
+// strength, and the record carries the attacker and the third word of a
+// blow (10000). An attacker without statistics adds nothing.
+void KzCompleteAttack(KzAttackRecord& attack, KzCharacter& attacker);
+
 // While the hero's second hold counter is above 0 characters make no idle
 // variations and the attack countdowns of the others do not run.
 bool KzHeroHolds();

@@ -92,8 +92,15 @@ int32_t KzCombatant::CommandFilter(int32_t type, KzRoomEvent* event) {
         hero->SetTarget(this);
         return 0;
     }
-    if ((type == 13 || type == 14) && motion.motion == KzMotion::kNone && motion.mark == 0) {
+    // The hero searching a defeated creature (acting on it, or using an
+    // item on it) finds what it holds, once: the creature is marked looted
+    // on every machine and the loot page opens here; the room's words on
+    // the body follow.
+    const bool defeated = motion.motion == KzMotion::kNone && motion.mark == 0;
+    if ((type == 13 || type == 14) && defeated && looted == 0 && kind != 0 && kind != 1) {
+        looted = 1; // at once here, also before the network has carried it
         SendObjectMessage28(1);
+        KzRules().SearchHolder(this);
     }
     return 1;
 }

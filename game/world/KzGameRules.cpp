@@ -7,6 +7,7 @@
 #include "game/frame/KzResourceNames.h"
 #include "game/frame/Sound.h"
 #include "game/net/KzNetMgr.h"
+#include "game/world/KzHero.h"
 #include "game/world/KzPointsTable.h"
 
 #include "platform/system/PlatSystem.h"
@@ -78,7 +79,15 @@ KzRulesHost& KzGameRules::Play() {
 }
 
 void KzGameRules::UpdateGauges(KzCharacter* owner) {
+    // The players' own hero's pools go to the other players too.
+    if (KzNetworkGame() && owner != nullptr && owner == game.hero) {
+        game.hero->SendGauges();
+    }
     Play().UpdateGauges(owner);
+}
+
+int32_t KzGameRules::StatModifier(int32_t stat) {
+    return Play().StatModifier(stat);
 }
 
 int32_t KzGameRules::EquippedItem(int32_t place) {
@@ -95,6 +104,10 @@ bool KzGameRules::HasItem(int32_t item) {
 
 bool KzGameRules::ItemInUse(int32_t item) {
     return Play().ItemInUse(item);
+}
+
+void KzGameRules::SearchHolder(KzModelObject* holder) {
+    Play().SearchHolder(holder);
 }
 
 void KzGameRules::AddItem(int32_t item, int32_t count, int32_t owner) {

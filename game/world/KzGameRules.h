@@ -35,6 +35,7 @@ public:
     void ShowMessage(int32_t noun, int32_t verb, int32_t cond, int32_t seq, int32_t caption) override;
     // Through the play interface.
     void UpdateGauges(KzCharacter* owner) override;
+    int32_t StatModifier(int32_t stat) override;
     int32_t EquippedItem(int32_t place) override;
     int32_t ItemProtection(int32_t item) override;
     bool HasItem(int32_t item) override;
@@ -42,6 +43,7 @@ public:
     void AddItem(int32_t item, int32_t count, int32_t owner) override;
     // A flag awarded in a session: message 28 to every player.
     void SendStats() override;
+    void SearchHolder(KzModelObject* holder) override;
 
     KzMessageTree& DefaultMessages() { return *messages; }
     const std::vector<KzScoreEntry>& PointsTable() const { return points; }

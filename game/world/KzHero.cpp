@@ -1,19 +1,20 @@
 #include "game/world/KzHero.h"
 
 #include "game/frame/GameStateBlock.h"
+#include "game/frame/KzByteWriter.h"
 #include "game/frame/KzGame.h"
 #include "game/world/KzScript.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 KzHero::KzHero(int32_t id, int32_t code, const char* name, int32_t player)
     : KzPlayerCharacter(id, 0, name, player), stats(this), classCode(code) {
     modelNumber = code;
     typeCode = kHeroModel;
-    // The bodies are modelled at ten times the world's units (a hero stands
-    // 6 units high).
-    scale = kBodyScale;
+    // Drawn at scale 1 like every character: the body's size in a room is
+    // the model's, as its animations pose it.
 }
 
 KzHero::~KzHero() {
@@ -122,4 +123,39 @@ void KzHero::WaterUpkeep() {
         drown.kind = kKzAttackWhole;
         DeliverAttack(*this, drown, 51);
     }
+}
+
+void KzHero::SendEquipmentUpdate() {
+    // The places of the rules host in the order of the equipment slots.
+    static constexpr int32_t kPlaces[kEquipSlots] = {KzRulesHost::kWeapon, KzRulesHost::kShield,
+                                                     KzRulesHost::kBody, KzRulesHost::kHead,
+                                                     KzRulesHost::kAccessory};
+    int32_t worn[kEquipSlots];
+    for (int32_t slot = 0; slot < kEquipSlots; ++slot) {
+        worn[slot] = KzRules().EquippedItem(kPlaces[slot]);
+    }
+    SendIfChanged(kEquipmentProperty, worn, sentEquipment, kEquipSlots);
+}
+
+void KzHero::SendGauges() {
+    const int32_t now[kGaugeValues] = {stats.GetRaw(KzStats::kHealth),
+                                       stats.GetRaw(KzStats::kStamina),
+                                       stats.GetRaw(KzStats::kMagic),
+                                       stats.MaxHealth(),
+                                       stats.MaxStamina(),
+                                       stats.MaxMagic()};
+    SendIfChanged(kGaugeProperty, now, sentGauges, kGaugeValues);
+}
+
+void KzHero::SendIfChanged(int32_t code, const int32_t* now, int32_t* last, int32_t count) {
+    const size_t bytes = sizeof(int32_t) * static_cast<size_t>(count);
+    if (std::memcmp(now, last, bytes) == 0) {
+        return;
+    }
+    std::memcpy(last, now, bytes);
+    KzByteWriter out;
+    for (int32_t i = 0; i < count; ++i) {
+        out.I32(now[i]);
+    }
+    SendProperty(code, static_cast<int32_t>(out.Data().size()), out.Data().data());
 }

@@ -8,7 +8,6 @@
 class KzHero : public KzPlayerCharacter {
 public:
     static constexpr int32_t kHeroModel = 77;
-    static constexpr double kBodyScale = 0.1;
 
     using InputHookFn = int32_t (*)(KzHero* hero);
     using KeyboardHookFn = int32_t (*)(const char keys[23]);
@@ -39,6 +38,11 @@ public:
 protected:
     void OnCommandEnd(int32_t code) override;
 
+private:
+    // A property of count int32 values to every machine when they differ
+    // from the last ones sent (which they then become).
+    void SendIfChanged(int32_t code, const int32_t* now, int32_t* last, int32_t count);
+
 public:
     // Busy counter: +1, or -n (n below 1: to 0), never below 0.
     void BlockInput() { ++busy; }
@@ -46,6 +50,15 @@ public:
     bool IsIdle() const { return busy < 1 && hold < 1; }
     // Called once when the current walk or turn ends; (null, 0) clears it.
     void SetArrivalCallback(ArrivalFn fn, intptr_t argument) { arrival = fn, arrivalArgument = argument; }
+    // What the hero wears (the five equipped ids, in slot order) to every
+    // machine when it differs from what was sent last: property 257 through
+    // message 19 in a network game, at once alone; it dresses the hero's
+    // body wherever it is shown.
+    void SendEquipmentUpdate();
+    // The hero's gauges (the three pools and their maxima) to every machine
+    // when they differ from what was sent last (property 258); the other
+    // players' portraits show them.
+    void SendGauges();
 
     KzHeroStats stats;
     int32_t classCode;
@@ -62,4 +75,6 @@ public:
     ArrivalFn arrival = nullptr;
     intptr_t arrivalArgument = 0;
     double upkeepTime = 0.0;
+    int32_t sentEquipment[kEquipSlots] = {};
+    int32_t sentGauges[kGaugeValues] = {};
 };

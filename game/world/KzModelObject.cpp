@@ -1,6 +1,7 @@
 #include "game/world/KzModelObject.h"
 
 #include "game/frame/KzMath.h"
+#include "game/world/KzItemEntry.h"
 #include "game/world/KzWorldHost.h"
 
 KzModelObject::KzModelObject(int32_t type, int32_t id, int32_t modelNumber)
@@ -27,7 +28,24 @@ void KzModelObject::Save(KzByteWriter& out) const {
     out.F64(height);
     out.I32(region);
     out.I32(pendingEntry);
+    out.U32(static_cast<uint32_t>(heldItems.Count()));
+    KzForEach<KzItemEntry>(heldItems, [&](KzItemEntry* entry) {
+        out.I32(entry->item);
+        out.I32(entry->count);
+        out.I32(entry->owner);
+        out.I32(entry->enchanted);
+    });
 }
+
+namespace {
+
+// An entry a holder may keep: an item of the table, at least one of it.
+bool iHoldable(int32_t item, int32_t count, int32_t enchanted) {
+    return item >= KzItemEntry::kFirstItem && item <= KzItemEntry::kLastItem && count >= 1 &&
+           count <= KzItemEntry::kMostCount && (enchanted == 0 || enchanted == 1);
+}
+
+} // namespace
 
 bool KzModelObject::Load(KzByteReader& in) {
     if (!KzWorldObject::Load(in)) {
@@ -46,8 +64,35 @@ bool KzModelObject::Load(KzByteReader& in) {
     height = KzReadF64(in);
     region = in.I32();
     pendingEntry = in.I32();
-    return in.Ok() &&
-           KzAllFinite({position.x, position.y, position.z, heading, angleY, angleX, scale, radius, height});
+    // The held entries are read whole before any is kept: a count beyond the
+    // bytes there, or an entry no holder can keep, refuses the state.
+    const uint32_t held = in.U32();
+    if (!in.Ok() || held > kMostHeldItems || held > in.Remaining() / 16) {
+        return false;
+    }
+    KzOwnedList entries;
+    for (uint32_t i = 0; i < held; ++i) {
+        const int32_t item = in.I32();
+        const int32_t count = in.I32();
+        const int32_t owner = in.I32();
+        const int32_t enchanted = in.I32();
+        if (!iHoldable(item, count, enchanted)) {
+            return false;
+        }
+        auto* entry = new KzItemEntry(item, count, owner);
+        entry->enchanted = enchanted;
+        entries.Append(entry);
+    }
+    if (!in.Ok() ||
+        !KzAllFinite({position.x, position.y, position.z, heading, angleY, angleX, scale, radius, height})) {
+        return false;
+    }
+    heldItems.DeleteAll();
+    while (KzListNode* entry = entries.First()) {
+        entry->Unlink();
+        heldItems.Append(entry);
+    }
+    return true;
 }
 
 void KzModelObject::Activate(KzWorldHost* newHost, int32_t argument) {

@@ -51,8 +51,11 @@ public:
     int32_t region = -1;
     int32_t pendingEntry = -1;
     // What the object holds for whoever searches it (a defeated creature, a
-    // container): inventory entries, owned; the loot page empties it.
+    // container): item entries (KzItemEntry), owned, saved with the object;
+    // the loot page empties it.
     KzOwnedList heldItems;
+    // Entries one object's saved state may hold.
+    static constexpr uint32_t kMostHeldItems = 1024;
 
 protected:
     // Made at activation; free models start theirs.

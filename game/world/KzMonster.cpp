@@ -11,7 +11,9 @@ constexpr int32_t kRegrowAnimation = 25;
 
 KzMonster::KzMonster(int32_t id, int32_t monsterKind, const char* name)
     : KzCombatant(id, 2, name), stats(this) {
+    // The kind is also the model it is drawn as (and whose loot it gives).
     typeCode = monsterKind;
+    modelNumber = monsterKind;
 }
 
 void KzMonster::Save(KzByteWriter& out) const {
@@ -22,6 +24,7 @@ void KzMonster::Save(KzByteWriter& out) const {
     out.I32(stats.maxHealthOverride);
     out.I32(inPlay);
     out.I32(fightState);
+    out.I32(looted);
 }
 
 bool KzMonster::Load(KzByteReader& in) {
@@ -40,7 +43,9 @@ bool KzMonster::Load(KzByteReader& in) {
     inPlay = in.I32();
     const int32_t state = in.I32();
     fightState = state == kEngaged ? 0 : state; // a fight does not survive the saved game
-    return in.Ok();
+    // A creature searched once is never searched again.
+    looted = in.I32();
+    return in.Ok() && (looted == 0 || looted == 1);
 }
 
 void KzMonster::SetBaseValue(int32_t n, int32_t v, int32_t add) {

@@ -1,5 +1,5 @@
 // A character without statistics of its own, made by the rooms by kind (kept
-// as its type code) and name.
+// as its type code, and the model it is drawn as) and name.
 #pragma once
 
 #include "game/world/KzCharacter.h"
@@ -10,5 +10,6 @@ public:
 
     KzNpc(int32_t id, int32_t npcKind, const char* name = "") : KzCharacter(id, kNonPlayer, name) {
         typeCode = npcKind;
+        modelNumber = npcKind;
     }
 };

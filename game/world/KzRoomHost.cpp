@@ -125,6 +125,12 @@ void KzRoomHost::Update() {
     }
 }
 
+void KzRoomHost::ApplyDetailSetting() {
+    if (parts.applyDetail != nullptr) {
+        parts.applyDetail(*this);
+    }
+}
+
 void KzRoomHost::UpdateObjects() {
     if (objects == nullptr) {
         return;
@@ -149,8 +155,13 @@ void KzRoomHost::UpdateObjects() {
 }
 
 void KzRoomHost::AddObject(KzWorldObject* object, int32_t arrival) {
-    // The world manager has put it in the room's list already.
+    // The world manager has put it in the room's list already. Joining the
+    // view shown gives its model the frame to draw into; without it an
+    // object added after the view was set is never drawn.
     object->Activate(this, arrival);
+    if (roomView != nullptr) {
+        object->AttachView(roomView);
+    }
 }
 
 void KzRoomHost::RemoveObject(KzWorldObject*) {}

@@ -42,6 +42,8 @@ struct KzRoomHostParts {
     // The room whose region map a room walks on (rooms share maps); null:
     // its own.
     int32_t (*regionRoom)(int32_t room) = nullptr;
+    // Every view's panorama drawn as the detail setting now asks.
+    void (*applyDetail)(KzRoomHost& host) = nullptr;
 };
 
 class KzRoomHost : public KzWorldHost {
@@ -73,6 +75,10 @@ public:
     // Once a frame: the proximity triggers in list order, then the room's
     // Update.
     void Update();
+    // Chooses every view's draw mode again from the detail setting (profile
+    // setting 4): above 66 the smooth modes, else the plain ones, each with
+    // or without the view's wave.
+    void ApplyDetailSetting();
     // Once a frame: the per-frame update of every object of the room in list
     // order. An object whose update answers false has deleted itself (the
     // walk goes on from the object before it) or is deleted by the room.

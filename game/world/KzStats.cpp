@@ -2,6 +2,7 @@
 
 #include "game/frame/KzGame.h"
 #include "game/world/KzAttack.h"
+#include "game/world/KzCharacter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -94,7 +95,10 @@ int32_t KzStats::GetStat(int32_t stat) const {
     if (stat < 0 || stat >= kAttributeCount) {
         return GetRaw(stat);
     }
-    return std::max(0, value[stat] + KzRules().StatModifier(stat));
+    // What the hero wears changes the hero's own attributes only (the
+    // statistics of hero creation and of other players' heroes have none).
+    const bool hero = owner != nullptr && owner->kind == 0;
+    return std::max(0, value[stat] + (hero ? KzRules().StatModifier(stat) : 0));
 }
 
 void KzStats::SetStat(int32_t stat, int32_t v) {

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 class KzCharacter;
+class KzModelObject;
 struct GameStateBlock;
 struct KzAttackRecord;
 
@@ -31,13 +32,15 @@ public:
     virtual void ShowMessage(int32_t noun, int32_t verb, int32_t cond, int32_t seq, int32_t caption) {
         (void)noun, (void)verb, (void)cond, (void)seq, (void)caption;
     }
-    // What equipment adds to an attribute (the modifier of effective values).
+    // What the hero's equipment adds to an attribute (the modifier of the
+    // hero's effective values; negative takes away).
     virtual int32_t StatModifier(int32_t stat) {
         (void)stat;
         return 0;
     }
     // The hero's equipped item in a place (0 none) and an item's protection.
-    enum EquipPlace : int32_t { kBody, kShield, kHead, kAccessory };
+    // The second hand is the shield's place; the weapon's comes last.
+    enum EquipPlace : int32_t { kBody, kShield, kHead, kAccessory, kWeapon };
     virtual int32_t EquippedItem(int32_t place) {
         (void)place;
         return 0;
@@ -63,6 +66,9 @@ public:
     virtual bool HostileNearby() { return false; }
     // Advances the game clock (whole days go into the day number).
     virtual void PassTime(double hours) { (void)hours; }
+    // The hero searches a holder (a defeated creature): what it holds and
+    // its loot go to the hero, with the page that lists them.
+    virtual void SearchHolder(KzModelObject* holder) { (void)holder; }
 };
 
 // The host the rules use (a default one when none was set).

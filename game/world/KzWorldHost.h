@@ -35,6 +35,10 @@ public:
     // The scene model that draws the object (its parts, lights and fades),
     // or null where the model is not one.
     virtual KzSceneModel* SceneModel() { return nullptr; }
+    // Dresses a hero's body of a class in the five equipped items (weapon,
+    // second hand, body armour, head, accessory; 0 none); nothing where the
+    // model is no body.
+    virtual void Dress(int32_t classCode, const int32_t equipment[5]) { (void)classCode, (void)equipment; }
 };
 
 // A room entry point: where arriving objects stand and which way they face.

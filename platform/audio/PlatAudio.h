@@ -38,6 +38,8 @@ private:
     int64_t renderedFrames = 0;
 };
 
-// The host's sound output (SDL2); null with the reason in error when there is
-// none.
+// The host's sound output (SDL2) on its default device, opened paused; null
+// with the reason in error when there is no output or no device. Whatever
+// the audio library writes to the error stream while it looks is held back,
+// so that the caller can say it once.
 std::unique_ptr<PlatAudioOutput> PlatOpenHostAudio(std::string& error);

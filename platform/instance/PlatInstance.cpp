@@ -48,6 +48,19 @@ int iOpenLock(const std::string& path, int flags, std::string* why) {
     return file;
 }
 
+// Whether path still names the file open as file (a holder letting go
+// removes its file, so a lock taken on a file no longer named is no lock).
+bool iStillNamed(int file, const std::string& path) {
+    struct stat open {};
+    struct stat named {};
+    return fstat(file, &open) == 0 && ::lstat(path.c_str(), &named) == 0 && open.st_dev == named.st_dev &&
+           open.st_ino == named.st_ino;
+}
+
+// How often a taker starts again when the file it locked was removed under
+// it; each time another holder came and went in between.
+constexpr int kMostRetries = 8;
+
 // A folder that exists but is something else cannot hold lock files.
 bool iIsFolderOrMissing(const std::string& folder) {
     struct stat st {};
@@ -73,23 +86,36 @@ PlatLockState PlatInstanceLock::Acquire(const std::string& folder, const std::st
     if (!PlatIsDirectory(folder)) {
         return iUnusable(why, folder + " is not a folder");
     }
-    const int file = iOpenLock(path, O_RDWR | O_CREAT, why);
-    if (file < 0) {
-        return PlatLockState::Unusable;
-    }
-    if (flock(file, LOCK_EX | LOCK_NB) != 0) {
-        const int error = errno;
+    for (int attempt = 0; attempt < kMostRetries; ++attempt) {
+        const int file = iOpenLock(path, O_RDWR | O_CREAT, why);
+        if (file < 0) {
+            return PlatLockState::Unusable;
+        }
+        if (flock(file, LOCK_EX | LOCK_NB) != 0) {
+            const int error = errno;
+            ::close(file);
+            return error == EWOULDBLOCK ? PlatLockState::Held
+                                        : iUnusable(why, "the lock file " + path +
+                                                             " cannot be locked: " + std::strerror(error));
+        }
+        if (iStillNamed(file, path)) {
+            fd = file;
+            this->path = path;
+            return PlatLockState::Free;
+        }
         ::close(file);
-        return error == EWOULDBLOCK
-                   ? PlatLockState::Held
-                   : iUnusable(why, "the lock file " + path + " cannot be locked: " + std::strerror(error));
     }
-    fd = file;
-    return PlatLockState::Free;
+    return iUnusable(why, "the lock file " + path + " keeps being replaced");
 }
 
 void PlatInstanceLock::Release() {
     if (fd >= 0) {
+        // Only while it is still held, and only the file this lock holds: a
+        // taker that opened it meanwhile finds it unnamed and starts again.
+        if (iStillNamed(fd, path)) {
+            ::unlink(path.c_str());
+        }
+        path.clear();
         flock(fd, LOCK_UN);
         ::close(fd);
         fd = -1;

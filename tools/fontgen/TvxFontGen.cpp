@@ -11,15 +11,22 @@
 
 namespace {
 
+// The pages place their labels for the game's own narrow faces: rows of the
+// small styles stand 12 pixels apart and the conversation's rows (style 3)
+// one pixel more than a line of style 2 (a label covers its line height
+// above the baseline and 2 below), captions share a column with their
+// values and bars, and a caption is centred on a 48-pixel box; the sample
+// faces are chosen so that every label of every page fits (condensed where
+// the columns are narrow).
 constexpr TvxFontStyle kStyles[8] = {
-    {"DejaVuSans.ttf", 11},       // 0 small text
-    {"DejaVuSans-Bold.ttf", 11},  // 1 small bold
-    {"DejaVuSans.ttf", 12},       // 2 conversation text
-    {"DejaVuSans-Bold.ttf", 12},  // 3 buttons and rows
-    {"DejaVuSerif.ttf", 14},      // 4 page text
-    {"DejaVuSans-Bold.ttf", 10},  // 5 portrait names
-    {"DejaVuSerif-Bold.ttf", 18}, // 6 titles
-    {"DejaVuSerif.ttf", 13},      // 7 narration and captions
+    {"DejaVuSans.ttf", 11},              // 0 small text
+    {"DejaVuSans-Bold.ttf", 11},         // 1 titles of the pages
+    {"DejaVuSansCondensed.ttf", 10},     // 2 statistics, fields and conversation text
+    {"DejaVuSans-Bold.ttf", 9},          // 3 buttons, headings and conversation rows
+    {"DejaVuSerif.ttf", 14},             // 4 page text
+    {"DejaVuSans-Bold.ttf", 9},          // 5 portrait names, descriptions and small rows
+    {"DejaVuSansCondensed-Bold.ttf", 9}, // 6 figure rows, gauge labels and hover boxes
+    {"DejaVuSerif.ttf", 13},             // 7 narration and captions
 };
 
 constexpr int kFirst = 32;

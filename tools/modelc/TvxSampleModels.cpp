@@ -127,6 +127,10 @@ const iBodyPart kBodyParts[kTvxBodyParts] = {
     {23, {-6, -9.5f, -1}, {6, 9.5f, 1}, {0, 0, 43}, kStill, kTexBrown},
 };
 
+// The parts a hero puts on or holds: helmets, holding hands, chest pieces
+// and skirts.
+constexpr int32_t kWornPieces[] = {7, 8, 9, 14, 18, 19, 21, 22};
+
 struct iBodyStyle {
     int32_t cloth;
     float width; // scale across (y) and depth (x)
@@ -139,9 +143,18 @@ iBodyStyle iStyle(int32_t classCode) {
         return {kTexBlue, 0.9f, 1.08f};
     case 25:
         return {kTexGreen, 1.15f, 0.92f};
+    case 62:
+        return {kTexBrown, 1.05f, 0.96f};
+    case 119:
+        return {kTexGrey, 1.3f, 1.1f};
     default:
         return {kTexRed, 1.0f, 1.0f};
     }
+}
+
+// The poses of the pages' figures show a body at its own size.
+bool iPagePose(int32_t index) {
+    return index >= 89 && index <= 94;
 }
 
 // A body animation: per frame the swing of each arm and leg about its joint
@@ -230,6 +243,17 @@ TvxAnimationSource iBodyAnimation(int32_t classCode, int32_t index) {
                                    pose.matrix[3 * r + 2] * d[2];
             }
         }
+        // In a room the body stands at the world's size.
+        if (!iPagePose(index)) {
+            for (TvxAnimationPose& pose : poses) {
+                for (float& v : pose.position) {
+                    v *= kTvxWorldScale;
+                }
+                for (float& v : pose.matrix) {
+                    v *= kTvxWorldScale;
+                }
+            }
+        }
         a.frames.push_back(std::move(poses));
     }
     return a;
@@ -245,6 +269,21 @@ TvxAnimationSource iStillAnimation(int32_t model, int32_t slots) {
     return a;
 }
 
+// The party's walk: its ten frames swing the staff (slot 1) to and fro
+// ahead of the walker, the rest (slot 0) stands.
+TvxAnimationSource iTokenWalk(int32_t model) {
+    TvxAnimationSource a;
+    a.number = TvxAnimationNumber(model, 0);
+    a.slots = 2;
+    a.frameMs = 100;
+    for (int f = 0; f < 10; ++f) {
+        std::vector<TvxAnimationPose> poses = TvxRestPose(2);
+        poses[1].position[0] = 3.0f * std::sin(6.2831853f * f / 10.0f);
+        a.frames.push_back(std::move(poses));
+    }
+    return a;
+}
+
 int32_t iSlotCount(const TvxModelSource& model) {
     int32_t slots = 0;
     for (const TvxModelMesh& mesh : model.meshes) {
@@ -255,6 +294,11 @@ int32_t iSlotCount(const TvxModelSource& model) {
 
 bool iIsBody(int32_t model) {
     return std::find(std::begin(kTvxHeroBodies), std::end(kTvxHeroBodies), model) != std::end(kTvxHeroBodies);
+}
+
+bool iIsCharacter(int32_t model) {
+    return std::find(std::begin(kTvxCharacterModels), std::end(kTvxCharacterModels), model) !=
+           std::end(kTvxCharacterModels);
 }
 
 // A flat texture whose column c holds colour index c.
@@ -287,8 +331,15 @@ TvxModelSource iFlatModel(int32_t id) {
 TvxModelSource TvxHeroBody(int32_t classCode) {
     TvxModelSource model = iModel(classCode);
     const iBodyStyle style = iStyle(classCode);
+    // The characters of the rooms wear what they are made with: the bare
+    // head, the open hands, the cloth; no piece to be put on.
+    const bool dressed = iIsCharacter(classCode);
     for (int i = 0; i < kTvxBodyParts; ++i) {
         const iBodyPart& p = kBodyParts[i];
+        if (dressed &&
+            std::find(std::begin(kWornPieces), std::end(kWornPieces), p.id) != std::end(kWornPieces)) {
+            continue;
+        }
         const float w = style.width, h = style.height;
         iBoxPart(model, p.id, i, p.lo[0] * w, p.lo[1] * w, p.lo[2] * h, p.hi[0] * w, p.hi[1] * w, p.hi[2] * h,
                  p.texture < 0 ? style.cloth : p.texture);
@@ -384,11 +435,11 @@ TvxModelSource TvxItemModel(int32_t id) {
 TvxModelSource TvxMapTokenModel(int32_t id) {
     TvxModelSource model = iModel(id);
     switch (id) {
-    case 9100: // the party: a cloaked walker with a pack behind and a staff ahead
+    case 9100: // the party: a cloaked walker with a pack behind and a staff ahead (slot 1, swung)
         iBoxPart(model, 1, 0, -3, -4.5f, 0, 3, 4.5f, 10, kTexRed);
         iBoxPart(model, 2, 0, -2, -2, 10, 2.5f, 2, 14, kTexSkin);
         iBoxPart(model, 3, 0, -6, -3, 4, -3, 3, 10, kTexBrown);
-        iBoxPart(model, 4, 0, 0, 4.5f, 7, 7.5f, 6, 8.5f, kTexGold);
+        iBoxPart(model, 4, 1, 0, 4.5f, 7, 7.5f, 6, 8.5f, kTexGold);
         break;
     case 9101: // a boat: a hull with a pointed bow and a sail across
         iBoxPart(model, 1, 0, -7, -3.5f, 0, 3, 3.5f, 3, kTexBrown);
@@ -457,6 +508,14 @@ std::vector<TvxAnimationSource> TvxSampleAnimations(int32_t model) {
         }
         return out;
     }
+    if (iIsCharacter(model)) {
+        out.push_back(iBodyAnimation(model, 0));
+        return out;
+    }
+    if (model == kTvxWalkingToken) {
+        out.push_back(iTokenWalk(model));
+        return out;
+    }
     const bool casino = std::find(std::begin(kTvxCasinoModels), std::end(kTvxCasinoModels), model) !=
                         std::end(kTvxCasinoModels);
     const bool token = std::find(std::begin(kTvxMapTokenModels), std::end(kTvxMapTokenModels), model) !=
@@ -474,6 +533,9 @@ bool TvxSampleModelResources(std::vector<TvxResourceItem>& items, std::string& e
     std::vector<TvxModelSource> models;
     for (int32_t body : kTvxHeroBodies) {
         models.push_back(TvxHeroBody(body));
+    }
+    for (int32_t character : kTvxCharacterModels) {
+        models.push_back(TvxHeroBody(character));
     }
     for (int32_t item : kTvxItemModels) {
         models.push_back(TvxItemModel(item));

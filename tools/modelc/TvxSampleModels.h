@@ -9,10 +9,18 @@
 #include <cstdint>
 #include <vector>
 
-// Hero bodies (the class codes) and their animations 0 and 89-94.
+// Hero bodies (the class codes) and their animations 0 and 89-94. A body is
+// modelled at ten times the world's size: its world animation (0) carries
+// the factor in its poses, so that a body stands 7.6 units high in a room
+// at scale 1, and the poses of the pages (89-94) show it at its own size in
+// the pages' figures.
 inline constexpr int32_t kTvxHeroBodies[] = {10, 20, 25};
 inline constexpr int32_t kTvxBodyAnimations[] = {0, 89, 90, 91, 92, 93, 94};
 inline constexpr int32_t kTvxBodyParts = 23;
+inline constexpr float kTvxWorldScale = 0.1f;
+// Characters of the rooms built like the bodies, with the world animation
+// only: a townsman (62) and a creature (119).
+inline constexpr int32_t kTvxCharacterModels[] = {62, 119};
 // World models of the sample items (item id - 100900) and the previews held
 // in the hero's hands.
 inline constexpr int32_t kTvxItemModels[] = {201, 291, 297};
@@ -28,6 +36,8 @@ inline constexpr int32_t kTvxEffectModels[] = {800, 820, 712, 230, 246};
 // is one map pixel; each is one and a half to two times as long as its kind's
 // free square, and reaches no farther than 1.2 squares from its origin.
 inline constexpr int32_t kTvxMapTokenModels[] = {9100, 9101, 9102, 9103};
+// The party walks through the ten frames of its animation; the others stand.
+inline constexpr int32_t kTvxWalkingToken = 9100;
 // A 20 x 20 square (two triangles) and a right triangle with 10-unit legs,
 // both in the plane z = 0 facing -z, with a 64 x 64 texture whose texel in
 // column c is colour index c (u scale 64, v scale 64).

@@ -176,9 +176,14 @@ bool TvxFrontPictures(std::vector<TvxResourceItem>& items, std::string& error) {
            TvxAddPicture(items, 120074, 3, {TvxCel(103, 81, {iTitle()})}, error) &&
            TvxAddPicture(items, 120066, 3, {TvxCel(0, 0, iCreditsFrames())}, error) &&
            TvxAddPicture(items, 120016, 2, {TvxCel(120, 81, {iParchmentPanel(400, 34, 3)})}, error) &&
-           TvxAddPicture(items, 120048, 2, {TvxCel(118, 122, {iParchmentPanel(404, 238, 3)})}, error) &&
+           // Hero creation's inner panel holds the captions of the bottom
+           // row (baseline 362) above the buttons.
+           TvxAddPicture(items, 120048, 2, {TvxCel(118, 122, {iParchmentPanel(404, 246, 3)})}, error) &&
            TvxAddPicture(items, 120025, 2, {TvxCel(134, 295, {iParchmentPanel(68, 18, 2)})}, error) &&
            TvxAddPicture(items, 120046, 2, {TvxCel(0, 0, {iWell(48, 26)})}, error) &&
+           // The frame of a name, an amount or a price: the pages put their
+           // fields and labels some 9 pixels into it and up to 90 wide.
+           TvxAddPicture(items, 120012, 2, {TvxCel(0, 0, {iWell(92, 26)})}, error) &&
            TvxAddPicture(items, 120028, 2, {TvxCel(0, 0, {iWell(36, 21)})}, error) &&
            TvxAddPicture(items, 120015, 2, {TvxCel(180, 118, {menu})}, error) &&
            TvxAddPicture(items, 120043, 2, {TvxCel(150, 92, {chat})}, error) &&

@@ -268,7 +268,7 @@ bool TvxPlayPictures(std::vector<TvxResourceItem>& items, std::string& error) {
               TvxAddPicture(items, 121001, 3, {TvxCel(574, 416, iBagFrames(64, 64, 6, 0, 0))}, error) &&
               TvxAddPicture(items, 100004, 3, {TvxCel(7, 398, iModeFrames(64, 72))}, error) &&
               TvxAddPicture(items, 121002, 3, {TvxCel(501, 419, iModeFrames(70, 58))}, error) &&
-              TvxAddPicture(items, 121007, 2, {TvxCel(3, 5, iCharacterFrames(72, 84))}, error) &&
+              TvxAddPicture(items, 121007, 2, {TvxCel(3, 5, iCharacterFrames(72, 80))}, error) &&
               TvxAddPicture(items, 121006, 2, {TvxCel(2, 416, iCharacterFrames(60, 64))}, error) &&
               TvxAddPicture(items, 121005, 3, {TvxCel(572, 24, iCompassFrames(60))}, error) &&
               TvxAddPicture(items, 121008, 3, {TvxCel(556, 2, iCompassFrames(80))}, error);

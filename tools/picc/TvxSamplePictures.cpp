@@ -116,8 +116,10 @@ bool TvxSamplePictures(std::vector<TvxResourceItem>& items, std::string& error) 
     const TvxRgb slate{112, 132, 164};
     bool ok = TvxAddPicture(items, 120000, 3, {TvxCel(0, 0, TvxButtonFrames(100, 30, tan))}, error) &&
               TvxAddPicture(items, 120001, 3, {TvxCel(0, 0, TvxButtonFrames(140, 30, slate))}, error);
-    // Arrows: 120002-120004 are tested on their pixels.
-    const int directions[6] = {0, 1, 2, 3, 0, 1};
+    // Arrows: 120002 up, 120003 down, 120004 left, 120005 right (tested on
+    // their pixels); the class arrows of hero creation, 120006 to the
+    // previous (left) and 120007 to the next (right).
+    const int directions[6] = {0, 1, 2, 3, 2, 3};
     for (int i = 0; ok && i < 6; ++i) {
         ok = TvxAddPicture(items, 120002 + i, 3,
                            {TvxCel(0, 0, ArrowFrames(i < 4 ? 20 : 14, directions[i], tan))}, error);
@@ -138,8 +140,6 @@ bool TvxSamplePictures(std::vector<TvxResourceItem>& items, std::string& error) 
         box.push_back(std::move(c));
     }
     ok = ok && TvxAddPicture(items, 120011, 3, {TvxCel(0, 0, box)}, error) &&
-         TvxAddPicture(items, 120012, 0, {TvxCel(0, 0, FrameTiles(TvxRgb{150, 120, 70}, TvxRgb{60, 44, 30}))},
-                       error) &&
          TvxAddPicture(items, 120063, 0, {TvxCel(0, 0, FrameTiles(TvxRgb{170, 140, 90}, TvxRgb{40, 36, 52}))},
                        error);
     // The demo page's background: a dusk gradient inside a double border.

@@ -74,7 +74,6 @@ void iRoomFrame(benchmark::State& state, iLoad load) {
         for (int i = 0; i < 9; ++i) {
             auto* other = new KzCharacter(gKzWorldMgr->TakeObjectId(), 12, "Other");
             other->modelNumber = (i % 3 == 0) ? 10 : (i % 3 == 1) ? 20 : 25;
-            other->scale = KzHero::kBodyScale;
             other->position = KzVector{4.0 + 3.0 * i, 3.0 + (i % 3) * 6.0, 0.0};
             gKzWorldMgr->AddObject(kRoom, other, 0);
         }

@@ -59,11 +59,11 @@ KzCasinoLevel KzCasinoLevelOf(int32_t difficulty) {
 }
 
 double KzNormalSpeedFactor(int32_t normalWins) {
-    return 1.0 + 0.1 * (std::max(normalWins, 0) / 3);
+    return 1.0 + 0.1 * (std::clamp(normalWins, 0, kKzMostNormalWins) / 3);
 }
 
 double KzSecondSpeedFactor(int32_t secondWins) {
-    return 1.0 + 0.15 * std::max(secondWins, 0);
+    return 1.0 + 0.15 * std::clamp(secondWins, 0, kKzMostSecondWins);
 }
 
 double KzSkillFactor(int32_t statistic11) {

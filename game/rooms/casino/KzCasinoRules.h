@@ -32,7 +32,11 @@ struct KzCasinoLevel {
 KzCasinoLevel KzCasinoLevelOf(int32_t difficulty);
 
 // The rings of the normal game turn 0.1 faster for every third win; those of
-// the second game 0.15 faster for every win.
+// the second game 0.15 faster for every win. The counters come from saved
+// games: the wins count from 0 and up to a limit where the rings turn about
+// four times as fast as at first, fast enough for any player.
+inline constexpr int32_t kKzMostNormalWins = 90;
+inline constexpr int32_t kKzMostSecondWins = 20;
 double KzNormalSpeedFactor(int32_t normalWins);
 double KzSecondSpeedFactor(int32_t secondWins);
 // The hero's throwing skill (his statistic 11) narrows the aim's error.

@@ -153,8 +153,13 @@ KzCasinoTablePage::KzCasinoTablePage(int32_t gameMode)
     }
     remarks = std::make_unique<KzMessageTree>(kRemarksFile);
     texts = std::make_unique<KzMessageTree>(kTextsFile);
-    normalSpeed = KzNormalSpeedFactor(services.state.casino1484);
-    secondSpeed = KzSecondSpeedFactor(services.state.casino1488);
+    // The win counters come with the saved game: they are brought into the
+    // range the speeds count.
+    GameStateBlock& game = services.state;
+    game.casino1484 = std::clamp(game.casino1484, 0, kKzMostNormalWins);
+    game.casino1488 = std::clamp(game.casino1488, 0, kKzMostSecondWins);
+    normalSpeed = KzNormalSpeedFactor(game.casino1484);
+    secondSpeed = KzSecondSpeedFactor(game.casino1488);
 }
 
 KzCasinoTablePage::~KzCasinoTablePage() {
@@ -506,12 +511,12 @@ void KzCasinoTablePage::Win() {
     if (mode == 1) {
         game.SetFlag(kWinFlag, true);
         game.casino1488 = KzSaturate32(int64_t{game.casino1488} + 1);
-        secondSpeed += 0.15;
+        secondSpeed = KzSecondSpeedFactor(game.casino1488);
         prize = KzCasinoMenuPage::kSecondPrize;
     } else {
         game.casino1484 = KzSaturate32(int64_t{game.casino1484} + 1);
         if (game.casino1484 % 3 == 0) {
-            normalSpeed += 0.1;
+            normalSpeed = KzNormalSpeedFactor(game.casino1484);
             if (game.casino1484 == 3) {
                 iAwardFlag(services, kUnlockFlag);
             }

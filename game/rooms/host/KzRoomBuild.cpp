@@ -18,6 +18,7 @@
 #include "game/rooms/host/KzRoomModule.h"
 #include "game/rooms/host/KzRoomView.h"
 #include "game/rooms/host/KzPanoramaCache.h"
+#include "game/rooms/pages/KzQuizPage.h"
 #include "game/scene/KzParticleSystem.h"
 #include "game/scene/KzSceneWorldModel.h"
 #include "game/scene/KzSpellMgr.h"
@@ -162,6 +163,9 @@ void iShutdown(KzRoomHost& host) {
     if (host.roomObject != nullptr) {
         KzRoomShutdown(host.roomObject);
     }
+    // A quiz the room took off the stack for its turn goes with the room
+    // that would have brought it back.
+    KzQuizPage::Abandon();
 }
 
 template <typename Fn> void iForget(const KzRoomModule& module, Fn& hook) {
@@ -285,6 +289,10 @@ void iSetLight(KzRoomHost& host, const KzVector& colour, int32_t flag) {
     });
 }
 
+void iApplyDetail(KzRoomHost& host) {
+    KzForEach<KzRoomView>(host.views, [](KzRoomView* view) { view->ApplyDetailSetting(); });
+}
+
 void iUpdate(KzRoomHost& host) {
     if (host.roomObject != nullptr) {
         KzRoomUpdate(host.roomObject);
@@ -316,7 +324,8 @@ KzWorldModel* iCreateModel(int32_t modelNumber) {
 
 void KzInstallRoomHostParts() {
     KzRoomHost::parts = KzRoomHostParts{iBuild,  iShutdown, iRelease,     iSetView,
-                                        iUpdate, iSetLight, iCreateModel, KzRegionRoom};
+                                        iUpdate, iSetLight, iCreateModel, KzRegionRoom,
+                                        iApplyDetail};
 }
 
 void KzRemoveRoomHostParts() {
@@ -374,16 +383,20 @@ void KzRoomsChangeRoom(KzGame& game, KzRoomTarget* target, int32_t arrival, int3
     if (room == kBedroom && gKzNetMgr != nullptr) {
         room = kBedroom + gKzNetMgr->ownSlot;
     }
-    if (KzNetworkGame()) {
-        std::vector<uint8_t> message = KzRoomChangeMessage(room, hero, restored);
-        gKzNetMgr->Send(0, 9, 1, message.data(), static_cast<int32_t>(message.size()));
-    }
+    // Another view of the room shown is no room change for the other
+    // players: message 9 would take every hero out of this room on this
+    // machine and the hero out of the others' room, with nothing to bring
+    // them back.
     if (KzRoomHost* shown = game.roomHost; shown != nullptr && shown->room == room) {
         if (restored == 0 && hero != nullptr) {
             hero->SetEntryPoint(target->entry);
         }
         shown->SetView(target->view);
         return;
+    }
+    if (KzNetworkGame()) {
+        std::vector<uint8_t> message = KzRoomChangeMessage(room, hero, restored);
+        gKzNetMgr->Send(0, 9, 1, message.data(), static_cast<int32_t>(message.size()));
     }
     KzRoomServices* services = gKzRoomServices;
     if (services != nullptr) {

@@ -169,7 +169,7 @@ KzRoomView::KzRoomView(KzRoomHost* host, int32_t viewNumber) : host(host), numbe
     if (record.wave != 0) {
         panorama->SetWave(4.0, 2.0, 0.0625);
     }
-    panorama->SetDrawMode(iDrawMode(is555, record.wave));
+    ApplyDetailSetting();
 
     const int32_t w = picture->columns;
     const int32_t h = picture->rows;
@@ -415,6 +415,10 @@ void KzRoomView::AnimateGraphics(const KzRect& visible) {
         }
         node = next;
     }
+}
+
+void KzRoomView::ApplyDetailSetting() {
+    panorama->SetDrawMode(iDrawMode(is555, record.wave));
 }
 
 void KzRoomView::Activate() {

@@ -92,6 +92,9 @@ public:
 
     void Activate();
     void Deactivate();
+    // The panorama's draw mode from the detail setting, the pixel format and
+    // the camera's wave flag.
+    void ApplyDetailSetting();
     // Once a frame while current; 1 when the frame was drawn.
     int32_t Update();
     // The world point under a point of the play area (view coordinates):

@@ -343,6 +343,9 @@ void KzMapToken::DrawModel(KzSurface& surface, double cx, double cy, const KzRec
     // about z. One model unit is one map pixel at scale 1.
     renderer->SetCamera(KzVector{0.0, 0.0, kEyeHeight}, KzVector{0.0, 0.0, -1.0}, KzVector{0.0, 1.0, 0.0},
                         2.0 * kEyeHeight / box);
+    // Posed in its walking frame (0-9; a model with fewer frames holds its
+    // last).
+    model->SetFrame(frame);
     model->position = KzVector{0.0, 0.0, 0.0};
     model->matrix = KzMatrix::RotationZ(-heading);
     model->matrix.Scale(scale);

@@ -8,6 +8,7 @@
 #include "game/ui/KzInterfaceMgr.h"
 #include "game/ui/KzLabel.h"
 #include "game/ui/KzSlider.h"
+#include "game/world/KzRoomHost.h"
 #include "game/world/KzCombatMgr.h"
 #include "game/net/KzNetMgr.h"
 #include "game/world/KzStateObject.h"
@@ -242,6 +243,9 @@ void KzOptionsPage::Accept() {
         gKzSoundMgr->Mixer().RefreshVolumes();
     }
     game.SetViewSize(large, 1);
+    if (game.roomHost != nullptr) {
+        game.roomHost->ApplyDetailSetting();
+    }
 }
 
 void KzOptionsPage::Command(int32_t element) {

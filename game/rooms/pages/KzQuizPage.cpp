@@ -154,6 +154,12 @@ void KzQuizPage::ShowAgain() {
     kit.services->ShowPage(this);
 }
 
+void KzQuizPage::Abandon() {
+    if (open != nullptr && open->Owner() == nullptr) {
+        delete open; // clears open
+    }
+}
+
 void KzQuizPage::Continue() {
     KzQuizPage* const page = open;
     if (page == nullptr) {

@@ -27,6 +27,9 @@ public:
     // After a result: the next question, the comment on a wrong answer, or
     // the won game's last words. Nothing once the page is closed.
     static void Continue();
+    // The page kept off the stack while the room has its turn is deleted
+    // when the room goes without taking it back; nothing otherwise.
+    static void Abandon();
     static void Command(int32_t element);
     static int32_t AnswerHook(KzConversationHookArgs* args, int32_t reason);
 

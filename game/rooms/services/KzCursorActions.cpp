@@ -111,8 +111,10 @@ bool iContains(const KzRect& r, const KzPoint& p) {
     return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
 }
 
+// A character that fights: of a side, and not defeated (a body lying there
+// is searched, not attacked).
 bool iCanFight(const KzCharacter* character, const KzHero* hero) {
-    return character != nullptr && character != hero && character->team != 0;
+    return character != nullptr && character != hero && character->team != 0 && character->IsAlive();
 }
 
 // Says a message of a tree when it has it; whether it was said.

@@ -6,6 +6,7 @@
 
 #include "game/frame/KzMessageTree.h"
 #include "game/rooms/money/KzBankPage.h"
+#include "game/rooms/pages/KzRoomPage.h"
 #include "game/ui/KzCheckBox.h"
 #include "game/ui/KzInventoryMgr.h"
 #include "game/ui/KzTextField.h"
@@ -38,6 +39,7 @@ protected:
     }
     void TearDown() override {
         gKzInterfaceMgr->CloseAllPages();
+        KzStopSpeechOf(tree); // a remark still said ends before its texts go
         delete tree;
     }
     // The hero's purse and the account before the page opens.

@@ -4,6 +4,7 @@
 
 #include "game/frame/KzMessageTree.h"
 #include "game/rooms/casino/KzCasinoRules.h"
+#include "game/rooms/pages/KzRoomPage.h"
 #include "scenes/framework/KzRoomServices.h"
 
 #include <memory>
@@ -47,6 +48,7 @@ TEST_F(KzCasinoInGame, TheStakeComesFromThePurseOrTheCredit) {
         const bool fromCredit = c.paid && c.purse < c.stake;
         EXPECT_EQ(gCreditSaid, fromCredit ? 1 : 0);
     }
+    KzStopSpeechOf(texts.get()); // the last remark ends before its texts go
 }
 
 } // namespace

@@ -239,6 +239,30 @@ TEST_F(KzCasinoVisit, TheSecondGameAtTheHardestLevelHasPiecesChosenAndAGaugeThat
     EXPECT_EQ(table->thrown, 1);
 }
 
+// Win counters of a saved game are brought into range when the table
+// opens, and the rings turn at most four times as fast as at first.
+TEST_F(KzCasinoVisit, SavedWinCountersAreClampedWhenTheTableOpens) {
+    struct Case {
+        bool secondGame;
+        int32_t saved, kept;
+        double speed;
+    };
+    for (const Case& c : {Case{false, INT32_MAX, kKzMostNormalWins, 4.0}, Case{false, -7, 0, 1.0},
+                          Case{true, INT32_MAX, kKzMostSecondWins, 4.0}, Case{true, INT32_MIN, 0, 1.0}}) {
+        SCOPED_TRACE(c.saved);
+        SetPurse(100);
+        services->state.SetFlag(KzCasinoTablePage::kUnlockFlag, true);
+        int32_t& counter = c.secondGame ? services->state.casino1488 : services->state.casino1484;
+        counter = c.saved;
+        KzCasinoTablePage* table = OpenTable(c.secondGame);
+        ASSERT_NE(table, nullptr);
+        EXPECT_EQ(counter, c.kept);
+        EXPECT_DOUBLE_EQ(c.secondGame ? table->secondSpeed : table->normalSpeed, c.speed);
+        Ui().CloseAllPages();
+        Frames(1);
+    }
+}
+
 TEST_F(KzCasinoVisit, AStakeFromTheCreditIsSaidAndTheVisitEndsCleanly) {
     SetPurse(5);
     services->state.deposit = 10;

@@ -18,7 +18,9 @@
 #include "game/ui/KzPlayersPage.h"
 #include "game/ui/KzScreenPage.h"
 #include "game/ui/KzTextField.h"
+#include "game/net/KzNetMessages.h"
 #include "game/net/KzNetMgr.h"
+#include "game/world/KzAttack.h"
 #include "tests/game/KzTestNet.h"
 #include "game/world/KzRemoteHero.h"
 #include "game/world/KzRoomHost.h"
@@ -247,6 +249,53 @@ TEST_F(KzGameMenu, BuildPathKeepsOnlyAPlainNameInTheFolderOfTheMode) {
         }
         Ui().CloseAllPages();
     }
+}
+
+// The Enter that sends the line is the chat key too: held down as the page
+// takes it, it belongs to the page and opens no new chat line; the next
+// press does.
+TEST_F(KzGameMenu, TheEnterThatSendsAChatLineOpensNoNewOne) {
+    NewGame();
+    WithNetwork(1);
+    KzRemoteHero other(2);
+    host.input.SetKeyDown(13, true);
+    Frames(2);
+    ASSERT_NE(Top<KzChatPage>(), nullptr);
+    host.input.SetKeyDown(13, false);
+    Frames(1);
+    Type("hello");
+    host.input.SetKeyDown(13, true);
+    Key(13);
+    Frames(3);
+    EXPECT_EQ(Ui().currentPage, nullptr);
+    host.input.SetKeyDown(13, false);
+    Frames(1);
+    host.input.SetKeyDown(13, true);
+    Frames(2);
+    EXPECT_NE(Top<KzChatPage>(), nullptr);
+    host.input.SetKeyDown(13, false);
+    EXPECT_EQ(iSentOfType(*session->carrier, 3).size(), 1u);
+}
+
+// The hero's pools go to the other players when they change (property
+// 258 of message 19): the other machines' portraits of the hero follow.
+TEST_F(KzGameMenu, TheHerosGaugesGoToTheOtherPlayers) {
+    KzHero* hero = NewGame();
+    WithNetwork(1);
+    KzRemoteHero other(2);
+    KzAttackRecord blow;
+    blow.kind = kKzAttackBlow;
+    blow.strength = 30;
+    const int32_t before = hero->stats.GetRaw(KzStats::kHealth);
+    DeliverAttack(*hero, blow, 0);
+    std::vector<int32_t> health;
+    for (const auto& sent : iSentOfType(*session->carrier, 19)) {
+        if (sent.bytes.size() >= 36 && KzGetU16(sent.bytes.data(), 8) == KzPlayerCharacter::kGaugeProperty) {
+            health.push_back(KzGetI32(sent.bytes.data(), 12));
+        }
+    }
+    ASSERT_FALSE(health.empty());
+    EXPECT_EQ(health.back(), before - 30);
 }
 
 TEST_F(KzGameMenu, TheChatLineGoesToEveryPlayerFromTheChatKey) {

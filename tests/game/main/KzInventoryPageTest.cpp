@@ -4,14 +4,22 @@
 // follow the equipment; the holder's page with its take buttons.
 #include "tests/game/main/KzFrontEnd.h"
 
+#include "game/ui/KzCharacterSheetPage.h"
 #include "game/ui/KzInventoryPage.h"
+#include "game/ui/KzLabel.h"
 #include "game/ui/KzGraphic.h"
 #include "game/ui/KzItemInfoPage.h"
 #include "game/ui/KzKeyboard.h"
 #include "game/ui/KzPicture.h"
 #include "game/ui/KzScrollBar.h"
+#include "game/scene/KzSceneWorldModel.h"
+#include "game/world/KzRemoteHero.h"
 #include "scenes/framework/KzRoomServices.h"
+#include "game/net/KzNetMessages.h"
+#include "tests/game/KzTestNet.h"
 
+#include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -289,6 +297,128 @@ TEST_F(KzInventoryPages, TheStatisticsShowWhatTheEquipmentChanges) {
     EXPECT_EQ(page->protectionValue->colour.x, 0.8);
 }
 
+// The equipment updates that left for the other players (message 19 with
+// property 257), each as its five ids.
+std::vector<std::array<int32_t, 5>> iEquipmentSent(const PlatRecordingCarrier& carrier) {
+    std::vector<std::array<int32_t, 5>> sent;
+    for (const auto& message : carrier.sent) {
+        const std::vector<uint8_t>& m = message.bytes;
+        if (m.size() >= 32 && KzGetI32(m.data(), 0) == 19 &&
+            KzGetU16(m.data(), 8) == KzPlayerCharacter::kEquipmentProperty) {
+            std::array<int32_t, 5> ids{};
+            for (int32_t i = 0; i < 5; ++i) {
+                ids[static_cast<size_t>(i)] = KzGetI32(m.data(), 12 + 4 * i);
+            }
+            sent.push_back(ids);
+        }
+    }
+    return sent;
+}
+
+// What the hero wears goes to the other players when it changes: equipping
+// with notify, taking off, emptying a slot and closing the inventory page
+// (which equips without notify) each send the five ids once; nothing
+// changed sends nothing.
+TEST_F(KzInventoryPages, WhatTheHeroWearsGoesToTheOtherPlayersWhenItChanges) {
+    KzTestNet session;
+    KzRemoteHero other(2);
+    KzInventoryItem* sword = Give(101110);
+    KzInventoryItem* shield = Give(101101);
+    KzInventoryItem* helm = Give(101108);
+    KzInventoryMgr& inventory = *gKzInventoryMgr;
+    inventory.Equip(sword, 0);
+    EXPECT_TRUE(iEquipmentSent(*session.carrier).empty()) << "no notify";
+    inventory.Equip(shield, 1);
+    inventory.SetEquipSlot(0, nullptr, 1);
+    inventory.Unequip(shield);
+    inventory.Unequip(shield); // no slot holds it: nothing
+    inventory.Equip(sword, 1);
+    inventory.Equip(sword, 1); // the same again: nothing new
+    using Ids = std::array<int32_t, 5>;
+    EXPECT_EQ(iEquipmentSent(*session.carrier),
+              (std::vector<Ids>{
+                  {101110, 101101, 0, 0, 0}, {0, 101101, 0, 0, 0}, {0, 0, 0, 0, 0}, {101110, 0, 0, 0, 0}}));
+    EXPECT_EQ(hero->equipment[0], 101110) << "the host's own hero wears it too";
+    session.carrier->sent.clear();
+    KzInventoryPage* page = Open(1);
+    Drag(Middle(Listed(page, 101108)), KzPoint{220, 240});
+    ASSERT_EQ(inventory.EquippedId(3), 101108);
+    EXPECT_TRUE(iEquipmentSent(*session.carrier).empty()) << "the figure is dressed without notify";
+    Ui().CloseTopPage();
+    EXPECT_EQ(iEquipmentSent(*session.carrier), (std::vector<Ids>{{101110, 0, 0, 101108, 0}}));
+    (void)helm;
+}
+
+// Alone, the update dresses the hero's own body in the room at once: the
+// sword in the weapon hand, the helmet's part shown and the bare head's
+// hidden.
+TEST_F(KzInventoryPages, TheHerosBodyInTheRoomWearsWhatIsEquipped) {
+    KzSceneModel* body = KzSceneModelOf(hero);
+    ASSERT_NE(body, nullptr);
+    auto* world = dynamic_cast<KzSceneWorldModel*>(hero->model);
+    ASSERT_NE(world, nullptr);
+    EXPECT_EQ(world->Worn().HeldModel(0), nullptr);
+    gKzInventoryMgr->Equip(Give(101110), 1);
+    gKzInventoryMgr->Equip(Give(101108), 1);
+    ASSERT_NE(world->Worn().HeldModel(0), nullptr);
+    EXPECT_EQ(world->Worn().HeldModel(0)->modelNumber, 101110 - 100900);
+    EXPECT_EQ(body->IsPartShown(14), 1) << "the holding hand";
+    EXPECT_EQ(body->IsPartShown(13), 0);
+    EXPECT_EQ(body->IsPartShown(8), 1) << "the helm";
+    EXPECT_EQ(body->IsPartShown(6), 0);
+    gKzInventoryMgr->SetEquipSlot(0, nullptr, 1);
+    EXPECT_EQ(world->Worn().HeldModel(0), nullptr);
+    EXPECT_EQ(body->IsPartShown(13), 1) << "the open hand again";
+}
+
+// The texts of a page's labels.
+std::vector<std::string> iLabelTexts(KzPage& page) {
+    std::vector<std::string> texts;
+    for (KzListNode* node = page.elements.First(); node != nullptr; node = node->Next()) {
+        if (const auto* label = dynamic_cast<const KzLabel*>(static_cast<KzElement*>(node))) {
+            texts.emplace_back(label->text);
+        }
+    }
+    return texts;
+}
+
+bool iHas(const std::vector<std::string>& texts, const std::string& text) {
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+// A worn shield adds its value to the hero's parry, worn body armour takes
+// a point of agility and stealth for every 100 q: the hero's effective
+// values follow (other players' heroes keep theirs), and the item
+// information page and the character sheet say so.
+TEST_F(KzInventoryPages, WornArmourChangesTheHerosStatisticsAndThePagesSayIt) {
+    constexpr int32_t kParry = 7, kAgility = 2, kStealth = 10;
+    const int32_t parry = hero->stats.GetRaw(kParry);
+    const int32_t agility = hero->stats.GetRaw(kAgility);
+    KzInventoryItem* shield = Give(101102); // value 10
+    gKzInventoryMgr->Equip(shield, 1);
+    gKzInventoryMgr->Equip(Give(101104), 1); // 2400 q
+    EXPECT_EQ(hero->stats.GetStat(kParry), parry + 10);
+    EXPECT_EQ(hero->stats.GetStat(kAgility), agility - 24);
+    EXPECT_EQ(hero->stats.GetStat(kStealth), hero->stats.GetRaw(kStealth) - 24);
+    EXPECT_EQ(hero->stats.GetRaw(kParry), parry) << "the hero's own value stays";
+    KzRemoteHero other(2);
+    other.stats.SetAttribute(kParry, 50);
+    EXPECT_EQ(other.stats.GetStat(kParry), 50);
+
+    KzInventoryPage* page = Open(1);
+    EXPECT_EQ(std::string(page->statValues[4]->text), std::to_string(parry + 10)) << "row 4 is parry";
+    Ui().CloseAllPages();
+    Ui().ShowPage(new KzItemInfoPage(-2, shield), 0);
+    const std::vector<std::string> rows = iLabelTexts(*Top<KzItemInfoPage>());
+    EXPECT_TRUE(iHas(rows, "Parry")) << "the statistic it changes";
+    EXPECT_TRUE(iHas(rows, "+10"));
+    Ui().CloseAllPages();
+    Ui().ShowPage(new KzCharacterSheetPage(), 1);
+    const std::vector<std::string> sheet = iLabelTexts(*Top<KzCharacterSheetPage>());
+    EXPECT_TRUE(iHas(sheet, std::to_string(parry + 10) + " (+10)"));
+    EXPECT_TRUE(iHas(sheet, std::to_string(agility - 24) + " (-24)"));
+}
+
 TEST_F(KzInventoryPages, ADoubleClickOpensTheInformationPage) {
     KzInventoryItem* sword = Give(101110);
     KzInventoryPage* page = Open();
@@ -318,6 +448,27 @@ TEST_F(KzInventoryPages, TheIconOpensTheHerosInventoryWhenItsBagHasOpened) {
     Ui().ShowPage(gKzRoomServices->CreateInventoryPage(1, 0), 1);
     ClickAt(icon);
     EXPECT_NE(Top<KzInventoryPage>(), nullptr);
+}
+
+// The inventory key (I by default) does what the icon does: the bag opens
+// and then the page; the key again closes it.
+TEST_F(KzInventoryPages, TheInventoryKeyOpensAndClosesTheHerosInventory) {
+    const auto press = [&](int32_t code) {
+        host.input.SetKeyDown(code, true);
+        Frames(1);
+        host.input.SetKeyDown(code, false);
+        Frames(1);
+    };
+    press('I');
+    EXPECT_EQ(Ui().currentPage, nullptr) << "the icon's animation plays first";
+    Frames(40);
+    auto* page = Top<KzInventoryPage>();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->owner, 0);
+    press('I');
+    EXPECT_EQ(Ui().currentPage, nullptr);
+    Frames(40);
+    EXPECT_EQ(Ui().currentPage, nullptr);
 }
 
 TEST_F(KzInventoryPages, AQuickSlotItemGoesIntoTheChestButNotToOtherHolders) {

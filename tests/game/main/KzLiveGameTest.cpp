@@ -203,6 +203,7 @@ TEST_F(KzLiveGame, SaveChangeLoadFindsEverythingBack) {
     static_cast<KzStateObject*>(gKzWorldMgr->FindObject(780, 524))->value = 18;
     gKzInventoryMgr->Add(101191, -300, 0);
     gKzInventoryMgr->Unequip(gKzInventoryMgr->Find(101110, 0));
+    hero->hold = 7; // not saved: a hero loaded anew starts without it
     KzRoomTarget elsewhere{780, 0, 0};
     game->ChangeRoom(&elsewhere, 0, 0);
     EXPECT_EQ(game->roomHost->room, 780);
@@ -220,7 +221,8 @@ TEST_F(KzLiveGame, SaveChangeLoadFindsEverythingBack) {
     EXPECT_EQ(gKzInventoryMgr->Find(101143, 9)->count, 2);
     EXPECT_EQ(gKzInterfaceMgr->quickSlots[0], gKzInventoryMgr->Find(101110, 0));
     ASSERT_NE(game->hero, nullptr);
-    EXPECT_NE(game->hero, hero) << "the hero was loaded anew";
+    // (The new hero may stand where the old one's memory was.)
+    EXPECT_EQ(game->hero->hold, 0) << "the hero was loaded anew";
     EXPECT_EQ(game->hero->id, heroId);
     EXPECT_EQ(game->hero->stats.score, score);
     EXPECT_EQ(game->hero->stats.classMask, kKzClassFighter);

@@ -148,7 +148,7 @@ TEST_F(KzMessageList, ATextLongerThanTheRowsLeftIsCutAtAWordAndTheBarStays) {
         longText += "word" + std::to_string(i) + " ";
     }
     longText += "end";
-    const std::string noBlank(1000, 'x');
+    const std::string noBlank(1000, 'W'); // wide letters: longer than all the rows
     WriteMessages("@file 163\n" + iLine(98, longText) + iLine(1, noBlank));
     KzMessageListPage* page = KzMessageListPage::Open(0);
     ASSERT_NE(page, nullptr);

@@ -4,6 +4,7 @@
 #include "tests/game/main/KzFrontEnd.h"
 
 #include "game/frame/KzProfile.h"
+#include "game/rooms/host/KzRoomView.h"
 #include "game/rooms/pages/KzOptionsPage.h"
 #include "game/ui/KzCheckBox.h"
 #include "game/ui/KzGameMenuPage.h"
@@ -11,12 +12,14 @@
 #include "game/ui/KzSlider.h"
 #include "game/net/KzNetMgr.h"
 #include "game/world/KzRemoteHero.h"
+#include "game/world/KzRoomHost.h"
 #include "tests/game/KzTestNet.h"
 #include "game/world/KzStateObject.h"
 #include "game/world/KzWorldMgr.h"
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -126,6 +129,30 @@ TEST_F(KzOptions, OkStoresAppliesAndKeepsTheValues) {
     KzProfile stored{};
     ASSERT_EQ(KzLoadProfile(stored), KzProfileState::Loaded);
     EXPECT_EQ(std::memcmp(stored.settings, profile.settings, sizeof stored.settings), 0);
+}
+
+// OK chooses the room's draw quality again: above 66 the smooth panorama
+// modes (4 and 5 on this 5-6-5 display, the second view with its wave),
+// else the plain ones.
+TEST_F(KzOptions, OkDrawsTheRoomsViewsAtTheNewDetail) {
+    const auto modes = [&] {
+        std::vector<int32_t> seen;
+        KzForEach<KzRoomView>(game->roomHost->views,
+                              [&](KzRoomView* view) { seen.push_back(view->Panorama().DrawMode()); });
+        return seen;
+    };
+    ASSERT_EQ(game->profile.settings[KzProfile::kDetail], 50);
+    ASSERT_EQ(modes(), (std::vector<int32_t>{0, 1}));
+    for (const auto& [detail, expected] :
+         {std::pair{80, std::vector<int32_t>{4, 5}}, std::pair{66, std::vector<int32_t>{0, 1}}}) {
+        SCOPED_TRACE(detail);
+        KzOptionsPage* page = OpenFromMenu();
+        ASSERT_NE(page, nullptr);
+        page->sliders[4]->SetValue(detail);
+        page->sliders[4]->change(page->sliders[4]);
+        Click(page->okButton);
+        EXPECT_EQ(modes(), expected);
+    }
 }
 
 TEST_F(KzOptions, ANetworkClientOpensOnRow2AndOnlyTheHostChangesTheDifficulty) {

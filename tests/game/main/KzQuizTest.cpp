@@ -132,6 +132,21 @@ TEST_F(KzQuiz, LeavingBeforeAWinReportsALoss) {
     EXPECT_FALSE(game->gameState->Flag(316));
 }
 
+// A quit while the room has its turn (the page off the stack, waiting for
+// a Continue that never comes): the page goes with the game.
+TEST_F(KzQuiz, AQuitWhileTheRoomHasItsTurnLeavesNothing) {
+    const KzQuizContinueFn next = OpenQuiz();
+    ASSERT_NE(next, nullptr);
+    KzQuizPage* page = KzQuizPage::open;
+    Click(page->startButton);
+    Answer(21);
+    Click(page->continueButton);
+    EXPECT_EQ(Ui().currentPage, nullptr) << "the room has its turn";
+    ASSERT_EQ(KzQuizPage::open, page);
+    game.reset();
+    EXPECT_EQ(KzQuizPage::open, nullptr);
+}
+
 TEST_F(KzQuiz, ALineOfTheQuizStillBeingSaidEndsWhenThePageCloses) {
     ASSERT_NE(OpenQuiz(), nullptr);
     KzQuizPage* page = KzQuizPage::open;

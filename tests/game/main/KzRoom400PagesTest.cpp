@@ -76,6 +76,18 @@ TEST_F(KzRoom400Pages, TheKeypadTellsTheRoomOnceWhetherTheCodeWasRight) {
     }
 }
 
+// A quit while the keypad's last line is still said: the game goes with
+// the line's texts (LeakSanitizer sees nothing left).
+TEST_F(KzRoom400Pages, AQuitWhileTheKeypadsLineIsSaidLeavesNothing) {
+    KzKeypadPage* page = OpenKeypad(40);
+    ASSERT_NE(page, nullptr);
+    Press(page, "013e");
+    EXPECT_EQ(KzKeypadPage::open, nullptr);
+    ASSERT_NE(gKzRoomServices->currentMessage.tree, nullptr) << "its line is being said";
+    Frames(2);
+    game.reset();
+}
+
 TEST_F(KzRoom400Pages, TheSwingingPictureStartsInPlaceAndKeepsItsWay) {
     KzRoomServices& services = *gKzRoomServices;
     KzSwingPicturePage::direction = 1;

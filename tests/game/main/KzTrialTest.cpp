@@ -109,6 +109,22 @@ TEST_F(KzTrial, AWinInTheThirdSeriesStillGivesTheCode) {
     Frames(200);
 }
 
+// A quit while the hint of a won trial is still said (the page gone
+// before its end): the game goes with the page's texts.
+TEST_F(KzTrial, AQuitWhileTheHintIsSaidLeavesNothing) {
+    ASSERT_EQ(gKzRoomServices->OpenStage400Page3(), 1);
+    for (int i = 0; i < 3 && !KzTrialPage::open->won; ++i) {
+        Series("rrrrr");
+    }
+    ASSERT_TRUE(KzTrialPage::open->won);
+    Key(27);
+    Key(27);
+    EXPECT_EQ(KzTrialPage::open, nullptr);
+    ASSERT_NE(gKzRoomServices->currentMessage.tree, nullptr) << "the hint is being said";
+    Frames(2);
+    game.reset();
+}
+
 TEST_F(KzTrial, NoWayOutBeforeTheEndAndNoCodeAfterThreeLosses) {
     ASSERT_NE(KzTrialPage::Open(), nullptr);
     KzTrialPage* page = KzTrialPage::open;

@@ -9,6 +9,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -25,12 +26,14 @@ protected:
                               std::filesystem::copy_options::recursive);
     }
 
-    // Runs tvx5 with the arguments; returns its exit status.
-    int Run(const std::string& args) const {
+    // Runs tvx5 with the arguments (headless unless the environment comes
+    // first); returns its exit status.
+    int Run(const std::string& args, const std::string& environment = "", bool headless = true) const {
         const char* bin = std::getenv("TVX_RUNTIME_DIR");
-        const std::string command = "XDG_DATA_HOME='" + (dir / "xdg") + "' '" + std::string(bin ? bin : ".") +
-                                    "/tvx5' --headless --data '" + (dir / "data") + "' " + args + " 2>'" +
-                                    (dir / "stderr.txt") + "'";
+        const std::string command = environment + " XDG_DATA_HOME='" + (dir / "xdg") + "' '" +
+                                    std::string(bin ? bin : ".") + "/tvx5' " +
+                                    (headless ? "--headless " : "") + "--data '" + (dir / "data") + "' " +
+                                    args + " 2>'" + (dir / "stderr.txt") + "'";
         const int raw = std::system(command.c_str());
         return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     }
@@ -112,6 +115,30 @@ TEST_F(Tvx5ProgramTest, AScriptedPlayerMakesAHeroFromTheStartScreen) {
             << Errors();
         iExpectSameImage(png, std::string(TVX_TEST_DATA) + "/hero" + format + ".png");
     }
+}
+
+// The single-instance lock goes with the program on every orderly end: a
+// run played out, and a start refused for its missing configuration.
+TEST_F(Tvx5ProgramTest, EveryOrderlyEndRemovesTheInstanceLock) {
+    const std::string lock = dir / "xdg/tvx5/Tvx5Mutex.lock";
+    ASSERT_EQ(Run("--frames 5"), 0) << Errors();
+    EXPECT_TRUE(std::filesystem::exists(dir / "xdg/tvx5/WDATA/Tvx5.PRF"));
+    EXPECT_FALSE(std::filesystem::exists(lock));
+    std::filesystem::remove(dir / "data/Tvx5.CFG");
+    EXPECT_EQ(Run("--frames 5"), 1);
+    EXPECT_FALSE(std::filesystem::exists(lock));
+}
+
+// A window but no sound device (the audio library pointed at an empty
+// configuration): the game says so in one line of its own and plays silent.
+TEST_F(Tvx5ProgramTest, WithoutASoundDeviceItSaysSoOnceAndGoesOn) {
+    std::ofstream(dir / "no-devices.conf") << "";
+    const std::string environment =
+        "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=alsa ALSA_CONFIG_PATH='" + (dir / "no-devices.conf") + "'";
+    ASSERT_EQ(Run("--frames 5", environment, false), 0) << Errors();
+    const std::string errors = Errors();
+    EXPECT_EQ(errors.rfind("tvx5: no sound device (", 0), 0u) << errors;
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
 }
 
 TEST_F(Tvx5ProgramTest, MissingConfigShowsItsTextAndFails) {

@@ -2,6 +2,7 @@
 
 #include "KzNetTestPort.h"
 #include "game/frame/KzExceptions.h"
+#include "game/net/KzNetMgr.h"
 #include "platform/clock/PlatClock.h"
 
 #include <gtest/gtest.h>
@@ -61,6 +62,29 @@ protected:
         lobby.Transport().SetPort(port);
         lobby.Transport().narrate = [](const char*, const KzVector&) {};
         lobby.showChatLine = &iChat;
+    }
+
+    // The host's lobby running with lobby player 1 (Brin) beside it, and
+    // Brin's own transport talking to the host.
+    KzUdpPeer* StartWithBrin(KzUdpTransport& brin) {
+        EXPECT_EQ(StartWith("me=0;players=Host@127.0.0.1,Brin@127.0.0.2"), KzLobby::kConnected);
+        lobby.Players();
+        iNotice notice;
+        EXPECT_TRUE(Take(notice));
+        brin.SetPort(port);
+        brin.SetLocalAddress(kKzLoopback2);
+        EXPECT_EQ(brin.Start(), 1);
+        return brin.AddPeer(kKzLoopback1, 1);
+    }
+
+    // Waits up to two seconds for a message of the transport; 1 when one
+    // came.
+    int32_t ReceiveSoon(int32_t& sender, uint8_t* buffer, int32_t size, int32_t& length) {
+        int32_t taken = 0;
+        for (int i = 0; i < 400 && (taken = lobby.Receive(sender, buffer, size, &length)) == 0; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return taken;
     }
 
     // Starts the lobby with the script; the result of Start.
@@ -245,17 +269,10 @@ TEST_F(KzLobbyTest, PlayerNewsFromTheLibrarysThreadBecomesNotifications) {
 }
 
 TEST_F(KzLobbyTest, MessagesTravelOnTheTransportBothWays) {
-    ASSERT_EQ(StartWith("me=0;players=Host@127.0.0.1,Brin@127.0.0.2"), KzLobby::kConnected);
-    lobby.Players();
-    iNotice notice;
-    ASSERT_TRUE(Take(notice));
-
     // Lobby player 1 on its own transport.
     KzUdpTransport brin(clock);
-    brin.SetPort(port);
-    brin.SetLocalAddress(kKzLoopback2);
-    ASSERT_EQ(brin.Start(), 1);
-    KzUdpPeer* host = brin.AddPeer(kKzLoopback1, 1);
+    KzUdpPeer* host = StartWithBrin(brin);
+    ASSERT_NE(host, nullptr);
 
     lobby.Send(11, 1, "hello", 6, 0);
     lobby.Send(12, 1, "nobody", 7, 0); // no such player
@@ -272,11 +289,7 @@ TEST_F(KzLobbyTest, MessagesTravelOnTheTransportBothWays) {
     uint8_t buffer[64];
     int32_t sender = 0;
     int32_t length = 0;
-    int32_t taken = 0;
-    for (int i = 0; i < 400 && (taken = lobby.Receive(sender, buffer, sizeof buffer, &length)) == 0; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    ASSERT_EQ(taken, 1);
+    ASSERT_EQ(ReceiveSoon(sender, buffer, sizeof buffer, length), 1);
     EXPECT_EQ(sender, 11);
     EXPECT_EQ(length, 5);
     EXPECT_STREQ(reinterpret_cast<const char*>(buffer), "back");
@@ -284,12 +297,28 @@ TEST_F(KzLobbyTest, MessagesTravelOnTheTransportBothWays) {
     // A packet longer than the caller's buffer is dropped, not copied.
     brin.SendTo(host, 1, "a longer message", 17, 0, 0);
     brin.SendTo(host, 1, "ok", 3, 0, 0);
-    taken = 0;
-    for (int i = 0; i < 400 && (taken = lobby.Receive(sender, buffer, 8, &length)) == 0; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    ASSERT_EQ(taken, 1);
+    ASSERT_EQ(ReceiveSoon(sender, buffer, 8, length), 1);
     EXPECT_STREQ(reinterpret_cast<const char*>(buffer), "ok");
+}
+
+// A datagram may carry more than any game message (up to 2048 bytes); one
+// longer than the session manager's buffer is dropped, never an end of the
+// game, and what follows it arrives as sent.
+TEST_F(KzLobbyTest, AGameMessageLongerThanTheGamesBufferIsDroppedAndTheGameGoesOn) {
+    KzUdpTransport brin(clock);
+    KzUdpPeer* host = StartWithBrin(brin);
+    ASSERT_NE(host, nullptr);
+    const std::vector<uint8_t> oversized(KzNetMgr::kBufferSize + 476, 0x5A);
+    brin.SendTo(host, 1, oversized.data(), static_cast<int32_t>(oversized.size()), 0, 0);
+    brin.SendTo(host, 1, "next", 5, 0, 0);
+    uint8_t buffer[KzNetMgr::kBufferSize];
+    int32_t sender = 0;
+    int32_t length = 0;
+    ASSERT_EQ(ReceiveSoon(sender, buffer, sizeof buffer, length), 1);
+    EXPECT_EQ(sender, 11);
+    EXPECT_EQ(length, 5);
+    EXPECT_STREQ(reinterpret_cast<const char*>(buffer), "next");
+    EXPECT_EQ(lobby.Receive(sender, buffer, sizeof buffer, &length), 0) << "nothing else waits";
 }
 
 TEST_F(KzLobbyTest, EndGameClosesThisGameAndWaitsForTheNext) {

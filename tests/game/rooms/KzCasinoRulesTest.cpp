@@ -30,6 +30,9 @@ TEST(KzCasinoRules, DifficultySetsAndSpeedFactors) {
     EXPECT_DOUBLE_EQ(KzNormalSpeedFactor(6), 1.2) << "after the sixth";
     EXPECT_DOUBLE_EQ(KzSecondSpeedFactor(3), 1.45);
     EXPECT_DOUBLE_EQ(KzSecondSpeedFactor(6), 1.9);
+    EXPECT_DOUBLE_EQ(KzNormalSpeedFactor(INT32_MAX), 4.0) << "wins count up to their limit";
+    EXPECT_DOUBLE_EQ(KzSecondSpeedFactor(INT32_MAX), 4.0);
+    EXPECT_DOUBLE_EQ(KzSecondSpeedFactor(-3), 1.0);
     EXPECT_DOUBLE_EQ(KzSkillFactor(100), 1.0);
     EXPECT_DOUBLE_EQ(KzSkillFactor(900), 0.2) << "at most 500 counts";
 }

@@ -12,7 +12,7 @@
 #include "scenes/framework/KzRoom.h"
 #include "scenes/framework/KzRoomEvent.h"
 #include "scenes/framework/KzRoomServices.h"
-#include "tests/game/main/KzLiveGame.h"
+#include "tests/game/rooms/KzTestModuleRoom.h"
 #include "tests/scenes/framework/KzTestRoomProtocol.h"
 #include "tools/regiongen/TvxSampleRoom.h"
 
@@ -35,15 +35,10 @@ void iRecord(const char* text) {
     }
 }
 
-class KzCursorInRoom : public KzLiveGame {
+class KzCursorInRoom : public KzTestModuleRoom {
 protected:
     void SetUp() override {
-        KzLiveGame::SetUp();
-        std::filesystem::copy_file(TVX_TEST_MODULE, (host.dir / "install/WDATA/ROOMS") + "/STAGE250.DLL",
-                                   std::filesystem::copy_options::overwrite_existing);
-        Start();
-        hero = NewGame(0);
-        services = gKzRoomServices;
+        KzTestModuleRoom::SetUp();
         services->debugText = iRecord;
         gCalls = &calls;
         gSaid = &said;
@@ -92,10 +87,6 @@ protected:
         ADD_FAILURE() << "no point on hot spot " << key;
         return KzPoint{};
     }
-    void Click(const KzPoint& point) {
-        const int32_t at[2] = {point.x, point.y};
-        services->DoCursorActionAt(at, nullptr);
-    }
     // An event of the room replayed through slot 20, finished at once.
     void Replay(int32_t noun, const KzVector& target) {
         KzRoomEvent event;
@@ -105,8 +96,6 @@ protected:
         services->DoCursorAction(&event);
     }
 
-    KzHero* hero = nullptr;
-    KzRoomServices* services = nullptr;
     std::string calls;
     std::vector<std::string> said;
 };

@@ -954,6 +954,21 @@ TEST_F(KzMapTokenModels, AModelTurnsWithTheTokensHeading) {
     EXPECT_GT(ahead, behind);
 }
 
+// The party's model is posed in its walking frame: the staff it swings is
+// elsewhere at frame 3 than at frame 0, and where it was once back at 0.
+TEST_F(KzMapTokenModels, TheModelFollowsTheWalkingFrame) {
+    ASSERT_NO_FATAL_FAILURE(Open());
+    KzMapToken* party = Place(10, 0.0);
+    ASSERT_TRUE(party->DrawsModel());
+    party->frame = 0;
+    const std::vector<uint16_t> first = Draw(*party);
+    party->frame = 3;
+    const std::vector<uint16_t> striding = Draw(*party);
+    EXPECT_NE(first, striding);
+    party->frame = 0;
+    EXPECT_EQ(Draw(*party), first);
+}
+
 // A boat token with its model gone is drawn as its blue marker, frame after
 // frame; the party beside it still shows its model.
 void KzMapTokenModels::ExpectMarkerForTheBoat(const std::string& modelBytes) {

@@ -184,6 +184,26 @@ TEST_F(KzRoomsInGame, AChangeTellsEveryPlayerWithMessageNine) {
     EXPECT_EQ(std::vector<uint8_t>(m.begin() + 12, m.end()), state.Data());
 }
 
+// Another view of the room shown changes no room: the others are told
+// nothing, and the remote hero in the room stays there on this machine.
+TEST_F(KzRoomsInGame, AnotherViewOfTheRoomShownSendsNoMessageNine) {
+    NewGame(0);
+    KzTestNet session;
+    auto* other = new KzRemoteHero(7, gKzWorldMgr->TakeObjectId());
+    gKzWorldMgr->AddObject(kStartRoom, other, 0);
+    ASSERT_EQ(other->active, 1);
+    KzRoomTarget sameRoom{kStartRoom, 1, 0};
+    game->ChangeRoom(&sameRoom, 0, 0);
+    EXPECT_EQ(game->roomHost->view, 1);
+    size_t roomChanges = 0;
+    for (const auto& message : session.carrier->sent) {
+        roomChanges += !message.bytes.empty() && message.bytes[0] == 9 ? 1 : 0;
+    }
+    EXPECT_EQ(roomChanges, 0u);
+    EXPECT_EQ(other->active, 1);
+    gKzWorldMgr->DeleteObject(other, 0);
+}
+
 TEST_F(KzRoomsInGame, TheBedroomIsThePlayersOwnAndTheBusyCounterStartsAfresh) {
     KzHero* hero = NewGame(0);
     hero->BlockInput();

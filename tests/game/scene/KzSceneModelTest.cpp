@@ -16,6 +16,7 @@ namespace {
 
 constexpr int32_t kBody = 10;
 constexpr int32_t kSword = 201;
+constexpr int32_t kPagePose = 89; // an animation of the pages
 
 // A headless game (5-5-5 or 5-6-5) with the sample models, and a view whose
 // camera stands at (0, 0, 40) looking along +x with up +z.
@@ -34,9 +35,11 @@ protected:
         game.frameTime = 20;
         game.frameTimeD = 20.0;
     }
+    // The body posed as on the pages, where it shows at its own size (its
+    // world animation 0 shows it at a tenth).
     std::unique_ptr<KzSceneModel> Body(const KzVector& at = {300, 0, 0}) {
         auto model = std::make_unique<KzSceneModel>(kBody);
-        model->SetAnimation(0);
+        model->SetAnimation(kPagePose);
         model->SetFrame(0);
         model->position = at;
         model->AttachToView(&view);

@@ -209,6 +209,28 @@ TEST_F(KzSpellLive, AnExplosionShakesTheView) {
     EXPECT_EQ(spells->effects.Count(), 1);
 }
 
+// A thrown item's attack starts as the item's (10 for the knives and stones
+// 101110-101118), takes a tenth of the thrower's strength and the other
+// words of a blow, and then the throw's value.
+TEST_F(KzSpellLive, AThrownItemsAttackCarriesTheThrowersStrength) {
+    struct Case {
+        int32_t item, strength, value, expected;
+    };
+    for (const Case& c : {Case{101110, 300, 3, 43}, Case{101110, 100, 3, 23}, Case{101130, 300, 0, 30},
+                          Case{101130, 0, 7, 7}}) {
+        SCOPED_TRACE(c.strength);
+        hero->stats.SetAttribute(0, c.strength);
+        const KzThrownItem thrown(c.item, c.value, hero, 0.0, KzVector{});
+        EXPECT_EQ(thrown.attack.kind, 128);
+        EXPECT_EQ(thrown.attack.strength, c.expected);
+        EXPECT_EQ(thrown.attack.attacker, hero);
+        EXPECT_EQ(thrown.attack.third, 10000);
+        EXPECT_EQ(thrown.attack.item, c.item);
+    }
+    const KzThrownItem unowned(101110, 3, nullptr, 0.0, KzVector{});
+    EXPECT_EQ(unowned.attack.strength, 13) << "no thrower, no statistics";
+}
+
 TEST_F(KzSpellLive, AThrownItemLandsAndLiesInTheRoom) {
     constexpr int32_t kItem = 101130;
     KzInventoryMgr& inventory = *gKzInventoryMgr;

@@ -4,6 +4,7 @@
 #include "KzUiDoubles.h"
 #include "KzUiFixture.h"
 
+#include "game/frame/KzByteWriter.h"
 #include "game/frame/KzExceptions.h"
 #include "game/frame/KzPixel.h"
 #include "game/frame/KzSoundMgr.h"
@@ -14,6 +15,7 @@
 #include "game/world/KzHero.h"
 #include "game/world/KzMonster.h"
 #include "game/world/KzNpc.h"
+#include "game/world/KzRemoteHero.h"
 #include "game/world/KzRoomHost.h"
 
 #include "platform/audio/PlatAudio.h"
@@ -21,6 +23,7 @@
 #include "tools/sndc/TvxSoundWriter.h"
 
 #include <cstdlib>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -275,6 +278,38 @@ TEST_F(KzTalkerTest, AnAnimatorTalkerHasNoPlaceAndClearsNothingOfItsOwn) {
     EXPECT_TRUE(Mgr().talkers.IsEmpty());
     EXPECT_EQ(world.host.FramePixel(40, 60), white);
     EXPECT_EQ(world.host.FramePixel(70, 110), white);
+}
+
+// Another player's hero (the hero's type code) has no statistics of its
+// own here: its bars show what its machine sent (property 258), kept within
+// the pools' range.
+TEST_F(KzTalkerTest, AnotherPlayersHeroShowsTheGaugesItsMachineSent) {
+    world.game->SetViewSize(0, 0);
+    Mgr().ActivatePanel();
+    KzRemoteHero other(2);
+    other.typeCode = KzHero::kHeroModel;
+    other.modelNumber = kWideFace;
+    other.gaugeCount = 3;
+    auto* talker = new KzTalker(&other, 0);
+    const auto send = [&](std::initializer_list<int32_t> values) {
+        KzByteWriter out;
+        for (const int32_t v : values) {
+            out.I32(v);
+        }
+        other.ApplyProperty(KzPlayerCharacter::kGaugeProperty, static_cast<int32_t>(out.Data().size()),
+                            out.Data().data());
+        Mgr().UpdateGauges(&other);
+    };
+    send({150, 300, 0, 300, 300, 200});
+    EXPECT_EQ(talker->gauge[0], KzTalker::kFullGauge / 2);
+    EXPECT_EQ(talker->gauge[1], KzTalker::kFullGauge);
+    EXPECT_EQ(talker->gauge[2], 0);
+    send({5000, -3, 10, 100, 100, 99999});
+    EXPECT_EQ(talker->gauge[0], KzTalker::kFullGauge) << "no more than its maximum";
+    EXPECT_EQ(talker->gauge[1], 0);
+    EXPECT_EQ(other.GaugeMaximum(2), KzStats::kMaxValue);
+    send({40});
+    EXPECT_EQ(talker->gauge[0], 0) << "a short record: no maximum";
 }
 
 TEST_F(KzTalkerTest, OtherCharactersGaugesFillTheirPortraitsBars) {

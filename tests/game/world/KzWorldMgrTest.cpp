@@ -1,8 +1,10 @@
 #include "KzWorldFakes.h"
 
+#include "game/frame/KzByteReader.h"
 #include "game/frame/KzExceptions.h"
 #include "game/world/Kz2DObject.h"
 #include "game/world/KzFreeModel.h"
+#include "game/world/KzItemEntry.h"
 #include "game/world/KzItemObject.h"
 #include "game/world/KzMobileObject.h"
 #include "game/world/KzNewGame.h"
@@ -322,4 +324,100 @@ TEST(KzWorldMgr, LaterKindsComeThroughTheirFactories) {
     KzWorldObject* character = world.FindObject(780, 563);
     ASSERT_NE(character, nullptr);
     EXPECT_EQ(character->stateWord, 34);
+}
+
+namespace {
+
+// A chest (a free model) holding a sword and some coins, enchanted sword.
+KzFreeModel* iChest(KzWorldMgr& world) {
+    auto* chest = new KzFreeModel(44, 305, 0, 0);
+    auto* sword = new KzItemEntry(101110, 1, 0);
+    sword->enchanted = 1;
+    chest->heldItems.Append(sword);
+    chest->heldItems.Append(new KzItemEntry(101191, 40, 8));
+    world.AddObject(250, chest, 0);
+    return chest;
+}
+
+// The offset of the first int32 of that value in the bytes.
+size_t iOffsetOf(const std::vector<uint8_t>& bytes, int32_t value) {
+    for (size_t i = 0; i + 4 <= bytes.size(); ++i) {
+        if (KzByteReader(bytes.data() + i, 4).I32() == value) {
+            return i;
+        }
+    }
+    return bytes.size();
+}
+
+void iPut(std::vector<uint8_t>& bytes, size_t at, int32_t value) {
+    for (int i = 0; i < 4; ++i) {
+        bytes[at + static_cast<size_t>(i)] = static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * i));
+    }
+}
+
+} // namespace
+
+TEST(KzWorldMgr, WhatAHolderKeepsIsSavedWithIt) {
+    KzWorldMgr world;
+    iChest(world);
+    const std::vector<uint8_t> saved = iSave(world);
+    KzWorldMgr loaded;
+    KzWorldMgr::Staged staged;
+    KzByteReader in(saved.data(), saved.size());
+    std::string error;
+    ASSERT_TRUE(loaded.Read(in, staged, error)) << error;
+    loaded.Commit(staged);
+    auto* chest = dynamic_cast<KzModelObject*>(loaded.FindObject(250, 44));
+    ASSERT_NE(chest, nullptr);
+    ASSERT_EQ(chest->heldItems.Count(), 2);
+    const auto* sword = static_cast<const KzItemEntry*>(chest->heldItems.First());
+    const auto* coins = static_cast<const KzItemEntry*>(sword->Next());
+    EXPECT_EQ(sword->item, 101110);
+    EXPECT_EQ(sword->count, 1);
+    EXPECT_EQ(sword->enchanted, 1);
+    EXPECT_EQ(coins->item, 101191);
+    EXPECT_EQ(coins->count, 40);
+    EXPECT_EQ(coins->owner, 8);
+    EXPECT_EQ(iSave(loaded), saved);
+}
+
+// A holder's entries come from the file: a count past the bytes there, an
+// item that is none of the table's, no item at all, a count beyond a stack
+// or an enchanted flag other than 0 and 1 refuse the lists, and the world
+// that was there keeps what its holders hold.
+TEST(KzWorldMgr, DamagedHeldEntriesAreRefusedAndChangeNothing) {
+    KzWorldMgr source;
+    iChest(source);
+    const std::vector<uint8_t> good = iSave(source);
+    const size_t first = iOffsetOf(good, 101110);
+    ASSERT_LT(first, good.size());
+    struct Case {
+        const char* name;
+        size_t at;
+        int32_t value;
+    };
+    const Case cases[] = {
+        {"count past the bytes", first - 4, 3},
+        {"count far past them", first - 4, 0x7FFFFFFF},
+        {"no such item", first, 4711},
+        {"no item at all", first, 0},
+        {"none of it", first + 4, 0},
+        {"less than none", first + 4, -5},
+        {"more than a stack", first + 4, 70000},
+        {"half enchanted", first + 12, 2},
+    };
+    KzWorldMgr current;
+    KzFreeModel* kept = iChest(current);
+    const std::vector<uint8_t> before = iSave(current);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> bad = good;
+        iPut(bad, c.at, c.value);
+        KzWorldMgr::Staged staged;
+        KzByteReader in(bad.data(), bad.size());
+        std::string error;
+        EXPECT_FALSE(current.Read(in, staged, error) && in.Remaining() == 0);
+        EXPECT_EQ(iSave(current), before);
+        EXPECT_EQ(kept->heldItems.Count(), 2);
+    }
 }

@@ -25,6 +25,37 @@ TEST(PlatInstanceLock, SecondHolderIsRefusedUntilTheFirstLetsGo) {
     EXPECT_EQ(second.Acquire(dir.Str(), "Tvx5Mutex"), PlatLockState::Free);
 }
 
+TEST(PlatInstanceLock, LettingGoRemovesTheLockFile) {
+    ScratchFolder dir;
+    const std::string file = dir / "Tvx5Mutex.lock";
+    {
+        PlatInstanceLock lock;
+        ASSERT_EQ(lock.Acquire(dir.Str(), "Tvx5Mutex"), PlatLockState::Free);
+        EXPECT_TRUE(std::filesystem::exists(file));
+        lock.Release();
+        EXPECT_FALSE(std::filesystem::exists(file));
+        ASSERT_EQ(lock.Acquire(dir.Str(), "Tvx5Mutex"), PlatLockState::Free);
+    }
+    EXPECT_FALSE(std::filesystem::exists(file)) << "the holder going out of scope lets go";
+}
+
+// A holder whose file no longer carries the name removes nothing: the file
+// the name now names is someone else's lock.
+TEST(PlatInstanceLock, AHolderRemovesOnlyItsOwnFile) {
+    ScratchFolder dir;
+    const std::string file = dir / "Tvx5Mutex.lock";
+    PlatInstanceLock first;
+    ASSERT_EQ(first.Acquire(dir.Str(), "Tvx5Mutex"), PlatLockState::Free);
+    std::filesystem::rename(file, dir / "moved.lock");
+    PlatInstanceLock second;
+    ASSERT_EQ(second.Acquire(dir.Str(), "Tvx5Mutex"), PlatLockState::Free);
+    first.Release();
+    EXPECT_TRUE(std::filesystem::exists(file));
+    EXPECT_EQ(PlatInstanceState(dir.Str(), "Tvx5Mutex"), PlatLockState::Held);
+    second.Release();
+    EXPECT_FALSE(std::filesystem::exists(file));
+}
+
 TEST(PlatInstanceLock, NamesCannotReachOutsideTheFolder) {
     ScratchFolder dir;
     PlatInstanceLock lock;

@@ -179,8 +179,10 @@ TEST(ModelFormat, EverySampleModelAndAnimationReadsBack) {
             ++animations;
         }
     }
-    EXPECT_EQ(models, 3 + 2 + 5 + 5 + 6 + 4 + 2);
-    EXPECT_EQ(animations, 3 * 7 + 2 + 5 + 5 + 6 + 4 + 2);
+    // The bodies, the characters, items, held items, the casino's, effects,
+    // map tokens and the two flat models.
+    EXPECT_EQ(models, 3 + 2 + 2 + 5 + 6 + 5 + 4 + 2);
+    EXPECT_EQ(animations, 3 * 7 + 2 + 2 + 5 + 6 + 5 + 4 + 2);
 }
 
 } // namespace

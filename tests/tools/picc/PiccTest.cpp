@@ -7,6 +7,7 @@
 #include "tests/platform/TestFolder.h"
 #include "tools/formats/TvxByteWriter.h"
 #include "tools/formats/TvxPictureWriter.h"
+#include "tools/picc/TvxSamplePictures.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <utility>
 
 namespace {
 
@@ -81,6 +83,64 @@ TEST_F(PiccTest, PicturesFromPngFrames) {
         ASSERT_TRUE(DecodeRleImage16(frame, bytes.size() - (frame - bytes.data()),
                                      KzRleTarget{out.data(), 8, 4, 2}, palette));
         EXPECT_EQ(out, f == 0 ? a : b) << f;
+    }
+}
+
+// The arrows of the sample data point where their pages use them: 120002
+// up and 120003 down (amounts), 120004 left and 120005 right, and the class
+// arrows of hero creation (the trade's quantity arrows) 120006 to the
+// previous, left, and 120007 to the next, right.
+TEST(SamplePictures, EachArrowPointsItsWay) {
+    std::vector<TvxResourceItem> items;
+    std::string error;
+    ASSERT_TRUE(TvxSamplePictures(items, error)) << error;
+    enum Way { kUp, kDown, kLeft, kRight };
+    for (const auto& [number, way] :
+         {std::pair{120002, kUp}, std::pair{120003, kDown}, std::pair{120004, kLeft},
+          std::pair{120005, kRight}, std::pair{120006, kLeft}, std::pair{120007, kRight}}) {
+        SCOPED_TRACE(number);
+        const TvxResourceItem* item = nullptr;
+        for (const TvxResourceItem& i : items) {
+            item = i.number == number ? &i : item;
+        }
+        ASSERT_NE(item, nullptr);
+        const std::vector<uint8_t>& bytes = item->bytes;
+        const KzCelView cel(bytes.data() + KzReadI32(bytes.data() + KzPictureLayout::kCelTable));
+        const int32_t w = cel.Width(), h = cel.Height();
+        uint16_t palette[256];
+        std::memcpy(palette, bytes.data() + KzPictureLayout::kPalette, sizeof palette);
+        constexpr uint16_t kClear = 0x8000; // no 5-5-5 colour: the key
+        palette[255] = kClear;
+        std::vector<uint16_t> out(static_cast<size_t>(w) * h);
+        const uint8_t* frame = cel.Frame(0);
+        ASSERT_TRUE(DecodeRleImage16(frame, bytes.size() - (frame - bytes.data()),
+                                     KzRleTarget{out.data(), 2 * w, w, h}, palette));
+        // The arrow is narrow at its tip and wide at its foot.
+        const auto shown = [&](int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+            int32_t n = 0;
+            for (int32_t y = y0; y < y1; ++y) {
+                for (int32_t x = x0; x < x1; ++x) {
+                    n += out[static_cast<size_t>(y) * w + x] != kClear ? 1 : 0;
+                }
+            }
+            return n;
+        };
+        const int32_t top = shown(0, 0, w, h / 3), bottom = shown(0, h - h / 3, w, h);
+        const int32_t left = shown(0, 0, w / 3, h), right = shown(w - w / 3, 0, w, h);
+        switch (way) {
+        case kUp:
+            EXPECT_LT(top, bottom);
+            break;
+        case kDown:
+            EXPECT_GT(top, bottom);
+            break;
+        case kLeft:
+            EXPECT_LT(left, right);
+            break;
+        case kRight:
+            EXPECT_GT(left, right);
+            break;
+        }
     }
 }
 

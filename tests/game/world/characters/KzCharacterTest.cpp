@@ -2,10 +2,15 @@
 
 #include "game/frame/KzExceptions.h"
 #include "game/frame/KzMath.h"
+#include "game/frame/KzByteWriter.h"
 #include "game/world/KzNpc.h"
+#include "game/world/KzRemoteHero.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -221,6 +226,40 @@ TEST_F(KzCharacterWalk, CanSeeNeedsTheFrontARangeAndAShownTarget) {
     EXPECT_EQ(hero.CanSee(&other, 1, 100.0), 0);
     EXPECT_DOUBLE_EQ(hero.DistanceBetween(other), 40.0 - 2.0);
     EXPECT_DOUBLE_EQ(hero.DistanceToPoint(KzVector(5, 25, 0)), 10.0);
+}
+
+} // namespace
+
+namespace {
+
+// What another machine says a hero wears comes from outside: a record too
+// short for an id, an id that is no item (a spell, a number out of the
+// table) counts as none.
+TEST(KzPlayerEquipment, TheWornIdsOfAnotherMachineAreItemsOrNone) {
+    struct Case {
+        const char* name;
+        std::vector<int32_t> sent;
+        std::array<int32_t, 5> worn;
+    };
+    const Case cases[] = {
+        {"all five", {101110, 101101, 101104, 101108, 101178}, {101110, 101101, 101104, 101108, 101178}},
+        {"no items", {101500, -1, 101607, 4711, 101100}, {0, 0, 0, 0, 0}},
+        {"short", {101110, 101101}, {101110, 101101, 0, 0, 0}},
+        {"none", {}, {0, 0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KzRemoteHero other(2);
+        std::fill(std::begin(other.equipment), std::end(other.equipment), 7);
+        KzByteWriter out;
+        for (const int32_t id : c.sent) {
+            out.I32(id);
+        }
+        other.ApplyProperty(KzPlayerCharacter::kEquipmentProperty, static_cast<int32_t>(out.Data().size()),
+                            out.Data().empty() ? nullptr : out.Data().data());
+        EXPECT_EQ(std::vector<int32_t>(std::begin(other.equipment), std::end(other.equipment)),
+                  std::vector<int32_t>(c.worn.begin(), c.worn.end()));
+    }
 }
 
 } // namespace
