@@ -530,7 +530,7 @@ void KzStage210Room::DeletePeople() {
     for (Person who : {kPasserBy, kBrawler, kGuard, kWorker1, kWorker2}) {
         remove(who);
     }
-    for (KzCharacter*& guard : raidGuards) {
+    for (KzObjectRef<KzCharacter>& guard : raidGuards) {
         delete guard;
         guard = nullptr;
     }

@@ -227,7 +227,7 @@ private:
     int32_t dayLoopOn = 0;
     int32_t nightLoopOn = 0;
     int32_t spare = 0;
-    KzCharacter* people[kPeople] = {};
+    KzObjectRef<KzCharacter> people[kPeople]; // null once a person has gone, however he went
     KzMessageTree* tree210 = nullptr;
     KzMessageTree* tree211 = nullptr;
     KzMessageTree* tree212 = nullptr;
@@ -241,7 +241,7 @@ private:
     Kz2DObject* ship = nullptr;
     Kz2DObject* schoolDoor = nullptr;
     KzConversationPage* page = nullptr; // the last conversation page opened
-    KzCharacter* raidGuards[kRaidGuards] = {};
+    KzObjectRef<KzCharacter> raidGuards[kRaidGuards];
     KzHero* hero = nullptr;
     KzTimer* passerByTimer = nullptr;
     KzVector keptLight;

@@ -2,7 +2,10 @@
 
 #include "game/frame/KzFile.h"
 #include "game/main/KzGameWiring.h"
+#include "game/rooms/host/KzPanoramaView.h"
+#include "game/rooms/host/KzRoomView.h"
 #include "game/rooms/host/KzRoomCalls.h"
+#include "game/ui/KzHotSpot.h"
 #include "game/ui/KzInterfaceMgr.h"
 #include "game/ui/KzInventoryMgr.h"
 #include "game/world/KzCharacter.h"
@@ -10,11 +13,15 @@
 #include "game/world/KzRoomHost.h"
 #include "game/world/KzWorldMgr.h"
 #include "scenes/framework/KzRoomEvent.h"
+#include "scenes/framework/KzRoom.h"
 #include "scenes/framework/KzRoomServices.h"
+#include "tests/platform/TestProcess.h"
 #include "tools/scenario/TvxScenarioGame.h"
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 namespace {
 
@@ -206,4 +213,124 @@ std::vector<int32_t> KzRoomBench::Sounds() const {
         sounds.push_back(std::stoi(line.substr(6)));
     }
     return sounds;
+}
+
+int32_t KzRoomBench::Handle(int32_t type, int32_t noun, int32_t verb, KzRoomEvent* out) {
+    KzRoomEvent event;
+    event.noun = static_cast<int16_t>(noun);
+    event.verb = static_cast<int16_t>(verb);
+    event.kind = type;
+    if (game->hero != nullptr) {
+        event.target = game->hero->position;
+    }
+    KzRoom* room = Room();
+    EXPECT_NE(room, nullptr) << "enter the room first";
+    const int32_t result = room != nullptr ? room->HandleEvent(type, &event) : -1;
+    if (out != nullptr) {
+        *out = event;
+    }
+    return result;
+}
+
+void KzRoomBench::SaveAndLoad() {
+    ASSERT_EQ(KzReplaceFile(kBenchSave, [this](KzFile& file) { return game->SaveGame(file); }),
+              KzReplaceResult::Written);
+    KzFile file;
+    ASSERT_EQ(file.Open(kBenchSave, 0, 0), 0);
+    trace.Take();
+    ASSERT_EQ(game->LoadGame(file), 0) << game->saves.LastError();
+}
+
+bool KzRoomBench::SpotPoint(int32_t noun, int32_t& x, int32_t& y) const {
+    KzRoomView* shown = game->roomHost != nullptr ? game->roomHost->currentView : nullptr;
+    if (shown == nullptr || shown->HotSpots() == nullptr) {
+        return false;
+    }
+    KzPanoramaView& pano = shown->Panorama();
+    const KzRect area = pano.Rect();
+    constexpr int32_t kStep = 2;
+    std::vector<KzPoint> on;
+    double sx = 0.0;
+    double sy = 0.0;
+    for (int32_t row = 0; row < area.Height(); row += kStep) {
+        for (int32_t column = 0; column < area.Width(); column += kStep) {
+            const KzPoint picture{static_cast<int32_t>(pano.PictureRow(column, row)), pano.PictureColumn(column)};
+            if (shown->HotSpots()->FindAt(picture) == noun) {
+                on.push_back(KzPoint{column, row});
+                sx += column;
+                sy += row;
+            }
+        }
+    }
+    if (on.empty()) {
+        return false;
+    }
+    sx /= static_cast<double>(on.size());
+    sy /= static_cast<double>(on.size());
+    double nearest = 1e30;
+    for (const KzPoint& p : on) {
+        const double d = (p.x - sx) * (p.x - sx) + (p.y - sy) * (p.y - sy);
+        if (d < nearest) {
+            nearest = d;
+            x = p.x + game->viewRect.left;
+            y = p.y + game->viewRect.top;
+        }
+    }
+    return true;
+}
+
+int32_t KzRoomBench::SpotAt(int32_t x, int32_t y) const {
+    KzRoomView* shown = game->roomHost != nullptr ? game->roomHost->currentView : nullptr;
+    if (shown == nullptr || shown->HotSpots() == nullptr) {
+        return 0;
+    }
+    KzPanoramaView& pano = shown->Panorama();
+    const int32_t column = x - game->viewRect.left;
+    const int32_t row = y - game->viewRect.top;
+    if (column < 0 || row < 0 || column >= pano.Rect().Width() || row >= pano.Rect().Height()) {
+        return 0;
+    }
+    const KzPoint picture{static_cast<int32_t>(pano.PictureRow(column, row)), pano.PictureColumn(column)};
+    return shown->HotSpots()->FindAt(picture);
+}
+
+::testing::AssertionResult KzRoomBench::Tvx5ClickSays(int32_t room, int32_t x, int32_t y, int clickFrame,
+                                                      const std::string& line,
+                                                      const std::vector<std::string>& options) const {
+    const fs::path run = host.dir / "tvx5-run";
+    fs::create_directories(run);
+    std::ostringstream script;
+    script << clickFrame << " mouse-move " << x << ' ' << y << '\n'
+           << clickFrame + 1 << " mouse-down " << x << ' ' << y << " left\n"
+           << clickFrame + 2 << " mouse-up " << x << ' ' << y << '\n'
+           << clickFrame + 3 << " wait 20000 " << line << '\n'
+           << clickFrame + 4 << " quit\n";
+    std::ofstream(run / "input.txt") << script.str();
+    std::vector<std::string> argv = {TestProgram("tvx5"),
+                                     "--headless",
+                                     "--data",
+                                     TVX_SAMPLE_DATA_DIR,
+                                     "--room",
+                                     std::to_string(room),
+                                     "--trace",
+                                     (run / "trace.txt").string(),
+                                     "--input",
+                                     (run / "input.txt").string(),
+                                     "--frames",
+                                     "20000"};
+    argv.insert(argv.end(), options.begin(), options.end());
+    const TestRun result = RunTestProgram(argv, -1, {"XDG_DATA_HOME=" + (run / "xdg").string()});
+    if (result.status != 0) {
+        return ::testing::AssertionFailure() << "tvx5 ended with " << result.status << "\n"
+                                             << script.str() << result.output;
+    }
+    std::ifstream in(run / "trace.txt");
+    bool entered = false;
+    for (std::string traced; std::getline(in, traced);) {
+        entered = entered || traced == "room " + std::to_string(room);
+        if (entered && traced == line) {
+            return ::testing::AssertionSuccess();
+        }
+    }
+    return ::testing::AssertionFailure() << "no \"" << line << "\" after the room's entry\n" << script.str();
 }
