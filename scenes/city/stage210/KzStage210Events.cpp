@@ -27,8 +27,10 @@ constexpr int32_t kBedrooms = 260;
 constexpr int32_t kMostPlayers = 8;
 constexpr int32_t kFullFare = 50;
 constexpr int32_t kHalfFareAmount = 25;
-constexpr int32_t kYesText = 134; // the interface's texts of the box's buttons
-constexpr int32_t kNoText = 133;
+// The interface's texts of the box's buttons: "No" first, "Yes" second,
+// which buys the passage.
+constexpr int32_t kNoText = 134;
+constexpr int32_t kYesText = 133;
 constexpr int32_t kPassageButton = 2;
 constexpr int32_t kBrawlKey = 11; // the fight key of the hero's 23 keys
 constexpr double kNear = 3.0;
@@ -523,7 +525,7 @@ void KzStage210Room::OfferPassage(KzMessageTree* tree) {
         KzMessage* line = ui != nullptr ? services->FindMessage(ui, n, 0, 0, 1) : nullptr;
         return line != nullptr && line->text != nullptr ? line->text : "";
     };
-    services->ShowMessageBox3(text, button(kYesText), button(kNoText), nullptr, OnPassageAnswer, 0);
+    services->ShowMessageBox3(text, button(kNoText), button(kYesText), nullptr, OnPassageAnswer, 0);
 }
 
 void KzStage210Room::OnPassageAnswer(void* box, KzCallbackArg) {
