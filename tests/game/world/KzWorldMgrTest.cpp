@@ -121,7 +121,15 @@ TEST(KzWorldMgr, NewGamePlacesThePictureObject) {
     auto* picture = dynamic_cast<Kz2DObject*>(world.FindObject(780, 562));
     ASSERT_NE(picture, nullptr);
     EXPECT_EQ(picture->picture, 99);
-    EXPECT_EQ(world.CountObjects(), 1);
+    // Without a character factory the tables' characters are not made; the
+    // other rooms' pictures, items and states are.
+    int32_t made = 0;
+    for (const KzNewGameTable& table : KzNewGameTables()) {
+        for (const KzNewGamePlacement& p : table.placements) {
+            made += p.kind != kKzPlaceCharacter ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(world.CountObjects(), made);
 }
 
 // Every room's new-game table places objects of fixed ids that no other
