@@ -105,3 +105,31 @@ TEST_F(KzStage210People, TheTraderAndTheAgentOpenTheirTalksWhenActedOn) {
         EXPECT_FALSE(Said().empty()) << "a greeting";
     }
 }
+
+TEST_F(KzStage210People, MoneyOfferedToTheTraderOpensHisBuySessionAndAnythingElseHisLine) {
+    const struct {
+        const char* what;
+        int32_t item;
+        bool page;
+    } cases[] = {
+        {"money", 101191, true},
+        {"nothing on the cursor", 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        scenario.timeOfDay = kTen;
+        scenario.money = 100;
+        Enter();
+        Frames(1);
+        KzCharacter* trader = Person(kTrader);
+        ASSERT_NE(trader, nullptr);
+        Carry(c.item);
+        trace.Take();
+        EXPECT_EQ(PersonEvent(trader, 14, c.item), c.page ? 0 : 1);
+        Frames(2);
+        EXPECT_EQ(!Lines("page open ").empty(), c.page);
+        Carry(0);
+    }
+}
