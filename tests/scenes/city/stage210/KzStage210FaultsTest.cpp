@@ -135,19 +135,20 @@ TEST_F(KzStage210Faults, ThePassersByTimerStartedTwiceRunsOnceFromTheSecondStart
     State().SetFlag(kPasserByDue, true);
     RunRoomCode(kPasserByLeaves);
     Frames(1);
-    Frames(250); // 5 s
+    Frames(100); // 2 s
     RunRoomCode(kPasserByLeaves);
     Frames(1);
-    Frames(300); // 11 s after the first start, 6 s after the second
+    Frames(430); // 10.6 s after the first start, 8.6 s after the second
     EXPECT_TRUE(Flag(kPasserByDue)) << "the first start does not count any more";
-    Frames(250);
+    Frames(80);
     EXPECT_FALSE(Flag(kPasserByDue));
-    // Leaving with no timer, and with a timer running, leaves nothing behind.
+    // Leaving with a timer running leaves nothing behind that fires later.
+    State().SetFlag(kPasserByDue, true);
     RunRoomCode(kPasserByLeaves);
     Frames(1);
     LeaveAndReturn();
-    Frames(600);
-    EXPECT_FALSE(Flag(kPasserByDue));
+    Frames(510);
+    EXPECT_TRUE(Flag(kPasserByDue)) << "the first visit's timer went with it";
 }
 
 TEST_F(KzStage210Faults, ASaveAndLoadMidVisitKeepsTheStagesAndTheRoomsPeople) {
