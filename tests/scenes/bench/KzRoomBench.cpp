@@ -135,6 +135,11 @@ void KzRoomBench::Frames(int n) {
     }
 }
 
+void KzRoomBench::Pass(int32_t ms) {
+    host.clock.Advance(ms);
+    game->Frame();
+}
+
 bool KzRoomBench::FramesUntil(const std::function<bool()>& done, int most) {
     for (int i = 0; i < most; ++i) {
         if (done()) {

@@ -104,6 +104,10 @@ protected:
 
     // n frames of 20 ms on the manual clock.
     void Frames(int n);
+    // One frame of ms on the manual clock: timers and the game's time jump
+    // at once (a quick way over a long wait; scripts and walks take it as one
+    // long step).
+    void Pass(int32_t ms);
     // Frames until done() holds, at most most of them; whether it held.
     bool FramesUntil(const std::function<bool()>& done, int most = 500);
 

@@ -135,19 +135,19 @@ TEST_F(KzStage210Faults, ThePassersByTimerStartedTwiceRunsOnceFromTheSecondStart
     State().SetFlag(kPasserByDue, true);
     RunRoomCode(kPasserByLeaves);
     Frames(1);
-    Frames(100); // 2 s
+    Pass(2000);
     RunRoomCode(kPasserByLeaves);
     Frames(1);
-    Frames(430); // 10.6 s after the first start, 8.6 s after the second
+    Pass(8600); // 10.6 s after the first start, 8.6 s after the second
     EXPECT_TRUE(Flag(kPasserByDue)) << "the first start does not count any more";
-    Frames(80);
+    Pass(1600);
     EXPECT_FALSE(Flag(kPasserByDue));
     // Leaving with a timer running leaves nothing behind that fires later.
     State().SetFlag(kPasserByDue, true);
     RunRoomCode(kPasserByLeaves);
     Frames(1);
     LeaveAndReturn();
-    Frames(510);
+    Pass(10200);
     EXPECT_TRUE(Flag(kPasserByDue)) << "the first visit's timer went with it";
 }
 
