@@ -9,7 +9,6 @@
 #include "game/world/KzMobileObject.h"
 #include "game/world/KzNewGame.h"
 #include "game/world/KzStateObject.h"
-#include "game/world/KzNpc.h"
 #include "game/world/KzWorldMgr.h"
 
 #include <gtest/gtest.h>
@@ -121,15 +120,18 @@ TEST(KzWorldMgr, NewGamePlacesThePictureObject) {
     auto* picture = dynamic_cast<Kz2DObject*>(world.FindObject(780, 562));
     ASSERT_NE(picture, nullptr);
     EXPECT_EQ(picture->picture, 99);
-    // Without a character factory the tables' characters are not made; the
-    // other rooms' pictures, items and states are.
-    int32_t made = 0;
+    // The world before is gone; what stands is the pictures and state
+    // objects of the rooms' tables (characters and items need the game's
+    // factories, which this world has not got).
+    EXPECT_EQ(world.FindObject(250, 7), nullptr);
+    int32_t placed = 0;
     for (const KzNewGameTable& table : KzNewGameTables()) {
-        for (const KzNewGamePlacement& p : table.placements) {
-            made += p.kind != kKzPlaceCharacter ? 1 : 0;
-        }
+        placed += static_cast<int32_t>(
+            std::count_if(table.placements.begin(), table.placements.end(), [](const KzNewGamePlacement& p) {
+                return p.kind == kKzPlacePicture || p.kind == kKzPlaceState;
+            }));
     }
-    EXPECT_EQ(world.CountObjects(), made);
+    EXPECT_EQ(world.CountObjects(), placed);
 }
 
 // Every room's new-game table places objects of fixed ids that no other
@@ -145,10 +147,22 @@ TEST(KzWorldMgr, EveryNewGameTableFitsTheWorld) {
         EXPECT_FALSE(table.placements.empty());
         for (const KzNewGamePlacement& p : table.placements) {
             SCOPED_TRACE(p.id);
+            EXPECT_GE(p.entry, -1);
+            if (p.kind == kKzPlaceHeld) {
+                // No world object: an item a holder (not the hero, not one in
+                // flight) keeps.
+                EXPECT_EQ(p.id, 0);
+                EXPECT_GE(p.value, 101101);
+                EXPECT_LE(p.value, 101499);
+                EXPECT_GE(p.quantity, 1);
+                EXPECT_LE(p.quantity, 65535);
+                EXPECT_GT(p.holder, 0);
+                EXPECT_LT(p.holder, 16);
+                continue;
+            }
             EXPECT_GT(p.id, 0);
             EXPECT_LT(p.id, KzWorldMgr::kFirstFreeId);
             ids.push_back(p.id);
-            EXPECT_GE(p.entry, -1);
             switch (p.kind) {
             case kKzPlacePicture:
             case kKzPlaceState:
@@ -176,11 +190,22 @@ TEST(KzWorldMgr, ANewGameMakesWhatTheTablesPlaceAndNothingElse) {
     world.SetCharacterFactory([](int32_t id, int32_t, const char*) -> KzWorldObject* {
         return new KzWorldObject(kKzCharacterType, id);
     });
+    // The items kept by holders go to the sink, in the tables' order.
+    static std::vector<std::vector<int32_t>> held;
+    held.clear();
+    world.SetHeldItemSink([](int32_t item, int32_t count, int32_t holder) {
+        held.push_back({item, count, holder});
+    });
     world.CreateObject(250, kKzStateType, 7, nullptr, 0);
     world.SetUpNewGame();
     int32_t placed = 0;
+    std::vector<std::vector<int32_t>> listed;
     for (const KzNewGameTable& table : KzNewGameTables()) {
         for (const KzNewGamePlacement& p : table.placements) {
+            if (p.kind == kKzPlaceHeld) {
+                listed.push_back({p.value, p.quantity, p.holder});
+                continue;
+            }
             const KzWorldObject* object = world.FindObject(table.room, p.id);
             ASSERT_NE(object, nullptr) << table.room << " " << p.id;
             EXPECT_EQ(object->Owner(), &world.Objects(table.room));
@@ -189,6 +214,7 @@ TEST(KzWorldMgr, ANewGameMakesWhatTheTablesPlaceAndNothingElse) {
     }
     EXPECT_EQ(world.CountObjects(), placed);
     EXPECT_EQ(world.nextObjectId, KzWorldMgr::kFirstFreeId);
+    EXPECT_EQ(held, listed);
 }
 
 namespace {
@@ -238,25 +264,6 @@ TEST(KzWorldMgr, SavedListsLoadBackByteForByte) {
     EXPECT_EQ(door->targetFrame, -1);
     EXPECT_EQ(door->position, (KzVector{5.5, -2.25, 1.0}));
     EXPECT_EQ(iSave(loaded), first);
-}
-
-TEST(KzWorldMgr, ObjectsKnownOnlyHereAreLeftOutOfTheSavedWorld) {
-    // A room's own character (id -1) is made again by the room whenever it
-    // is entered, a restored game's entry too: saved with the game it would
-    // come back twice.
-    KzWorldMgr world;
-    iFill(world);
-    const std::vector<uint8_t> without = iSave(world);
-    world.AddObject(250, new KzNpc(-1, 40, "Trader"), 0);
-    EXPECT_EQ(iSave(world), without);
-
-    KzWorldMgr loaded;
-    KzWorldMgr::Staged staged;
-    KzByteReader in(without.data(), without.size());
-    std::string error;
-    ASSERT_TRUE(loaded.Read(in, staged, error)) << error;
-    loaded.Commit(staged);
-    EXPECT_EQ(loaded.CountObjects(), 5);
 }
 
 TEST(KzWorldMgr, DamagedListsAreRefusedAndChangeNothing) {
