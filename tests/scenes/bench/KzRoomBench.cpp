@@ -248,39 +248,12 @@ void KzRoomBench::SaveAndLoad() {
 
 bool KzRoomBench::SpotPoint(int32_t noun, int32_t& x, int32_t& y) const {
     KzRoomView* shown = game->roomHost != nullptr ? game->roomHost->currentView : nullptr;
-    if (shown == nullptr || shown->HotSpots() == nullptr) {
+    KzPoint in{};
+    if (shown == nullptr || !shown->HotSpotPoint(noun, in)) {
         return false;
     }
-    KzPanoramaView& pano = shown->Panorama();
-    const KzRect area = pano.Rect();
-    constexpr int32_t kStep = 2;
-    std::vector<KzPoint> on;
-    double sx = 0.0;
-    double sy = 0.0;
-    for (int32_t row = 0; row < area.Height(); row += kStep) {
-        for (int32_t column = 0; column < area.Width(); column += kStep) {
-            const KzPoint picture{static_cast<int32_t>(pano.PictureRow(column, row)), pano.PictureColumn(column)};
-            if (shown->HotSpots()->FindAt(picture) == noun) {
-                on.push_back(KzPoint{column, row});
-                sx += column;
-                sy += row;
-            }
-        }
-    }
-    if (on.empty()) {
-        return false;
-    }
-    sx /= static_cast<double>(on.size());
-    sy /= static_cast<double>(on.size());
-    double nearest = 1e30;
-    for (const KzPoint& p : on) {
-        const double d = (p.x - sx) * (p.x - sx) + (p.y - sy) * (p.y - sy);
-        if (d < nearest) {
-            nearest = d;
-            x = p.x + game->viewRect.left;
-            y = p.y + game->viewRect.top;
-        }
-    }
+    x = in.x + game->viewRect.left;
+    y = in.y + game->viewRect.top;
     return true;
 }
 

@@ -130,9 +130,8 @@ protected:
     void SaveAndLoad();
 
     // The frame pixel (tvx5's window) of the view shown that a click on the
-    // hot spot would use: the point showing the noun nearest the middle of
-    // its points, as the completeness run finds it; false when the view does
-    // not show it.
+    // hot spot would use (KzRoomView::HotSpotPoint, as the completeness run
+    // finds it); false when the view does not show it.
     bool SpotPoint(int32_t noun, int32_t& x, int32_t& y) const;
     // The hot spot's noun a click at a frame pixel of the view shown finds
     // (0: none), to move a click off an object standing before a hot spot.
