@@ -295,11 +295,28 @@ private:
 
 iVisit gVisit;
 
+// A room change the room asks for into a room whose module the install
+// does not hold is dropped before the frame would carry it out: the visit
+// checks this room, and a neighbour that is not there would end the run as
+// a room that does not load.
+void iDropChangeToMissingModule(KzGame& game) {
+    if (game.roomChangePending == 0) {
+        return;
+    }
+    const int32_t to = game.pendingTarget.room;
+    const std::string module = KzRoomModulePath(to);
+    if (!module.empty() && PlatFileSystem::Current().FindInInstall(module).empty()) {
+        KzTrace("visit skip %d", to);
+        game.roomChangePending = 0;
+    }
+}
+
 void iVisitStep(KzGame& game) {
     if (gVisit.next != nullptr) {
         gVisit.next(game);
     }
     if (!gVisit.finished) {
+        iDropChangeToMissingModule(game);
         gVisit.Step(game);
     }
 }

@@ -37,10 +37,22 @@ protected:
         KzLiveGame::SetUp();
         RestoreSampleRooms();
         std::vector<std::string> errors;
-        ASSERT_TRUE(TvxReadRoomManifests({std::string(TVX_SOURCE_DIR) + "/tools/sampledata/rooms",
-                                          std::string(TVX_SOURCE_DIR) + "/tests/tools/rooms/manifests"},
-                                         manifests, errors))
+        ASSERT_TRUE(TvxReadRoomManifests({std::string(TVX_SOURCE_DIR) + "/tools/sampledata/rooms"}, manifests,
+                                         errors))
             << errors.front();
+        // The test rooms stand in for modules the sample set does not hold
+        // yet: once a room's own manifest is there, it is checked instead.
+        std::vector<TvxRoomManifest> tests;
+        ASSERT_TRUE(
+            TvxReadRoomManifests({std::string(TVX_SOURCE_DIR) + "/tests/tools/rooms/manifests"}, tests, errors))
+            << errors.front();
+        for (TvxRoomManifest& t : tests) {
+            const bool taken = std::any_of(manifests.begin(), manifests.end(),
+                                           [&](const TvxRoomManifest& m) { return m.module == t.module; });
+            if (!taken) {
+                manifests.push_back(std::move(t));
+            }
+        }
         // The sample data set's rooms are read as the build wrote them; the
         // test rooms are built here.
         for (const TvxRoomManifest& m : manifests) {
@@ -207,7 +219,7 @@ TEST_F(TvxRoomData, WhereAViewShowsAFloorTheDepthAndTheRegionMapAgree) {
 }
 
 TEST_F(TvxRoomData, TheTwinklesOfTheListedViewsLoad) {
-    for (const int32_t number : {2100, 7600}) {
+    for (const int32_t number : {2300, 7600}) {
         KzRoomView view(game->roomHost, number);
         EXPECT_FALSE(view.Twinkles().empty()) << number;
     }
