@@ -47,8 +47,6 @@ protected:
         return block;
     }
 
-    KzStage390Room* Beachroom() const { return static_cast<KzStage390Room*>(Room()); }
-
     bool Played(int32_t sound) const {
         const std::vector<int32_t> sounds = Sounds();
         return std::find(sounds.begin(), sounds.end(), sound) != sounds.end();
