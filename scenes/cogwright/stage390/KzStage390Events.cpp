@@ -345,14 +345,6 @@ void KzStage390Room::WalkOutOfDoor(int32_t type) {
     script->Start();
 }
 
-void KzStage390Room::OpenCranePanel() {
-    if (Flag(kFlagGotWingedGondola)) {
-        Say(kRoomTextNoun, 8, 8);
-    }
-    // The crane's panel and its motion are not built yet: before the
-    // delivery the click falls through to nothing.
-}
-
 int32_t KzStage390Room::LeverDelay(bool truncateFirst) const {
     if (boat == nullptr) {
         return 0;
@@ -533,8 +525,8 @@ int32_t KzStage390Room::CompleteGondola(int32_t verb) {
         if (Sound* sound = services->CreateSound(step->sound, 0)) {
             sound->Play();
         }
-        // The launch's flight is not built yet; the launch is recorded.
         state.launchPhase = 1;
+        Hold(1);
         return 0;
     }
     const int32_t old = beach->gondolaStage;

@@ -88,6 +88,7 @@ constexpr int32_t kGondolaModel = 642;
 constexpr int32_t kGondolaFittedModel = 644;
 constexpr int32_t kNewBrakeModel = 217;
 constexpr int32_t kGondolaPartModel = 309;
+constexpr int32_t kWingsModel = 115;
 
 // World objects of the room's list.
 constexpr int32_t kDockDoorObject = 71;
@@ -114,6 +115,7 @@ constexpr int32_t kLookoutSound = 60983;
 constexpr int32_t kHitSound = 60617;
 constexpr int32_t kGondolaKnock = 60915;
 constexpr int32_t kLaunchSound = 60917;
+constexpr int32_t kFlightMusic = 70079;
 
 // Items.
 constexpr int32_t kBrakeItemA = 101117;

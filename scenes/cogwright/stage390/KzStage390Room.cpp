@@ -4,6 +4,7 @@
 
 #include "game/frame/KzGame.h"
 #include "game/frame/Sound.h"
+#include "game/rooms/money/KzLaunchPage.h"
 #include "game/rooms/host/KzRoomView.h"
 #include "game/scene/KzMovingEffect.h"
 #include "game/scene/KzSceneModel.h"
@@ -37,6 +38,10 @@ constexpr double kNewBrakeFree = 2.27; // released
 constexpr double kLeverRate = 0.00157; // radians per ms
 constexpr double kTurnRate = 0.00157;
 constexpr double kTilt = -0.28;
+constexpr double kLongestDescent = 10000.0; // ms
+constexpr double kKickTime = 2000.0;        // ms to the water
+constexpr double kGravity = 0.002;          // the beach's, units per ms squared
+constexpr double kHighestLaunch = 80.0;     // units above the beach
 constexpr int32_t kGaugeFull = 25;
 
 // The circuit's points in leg order and the height of each.
@@ -132,7 +137,6 @@ void KzStage390Room::Init(int32_t restored) {
         boat->scale = kBoatScale;
     }
     SetUpGondola();
-    ComputePoints();
 
     if (restored == 0) {
         state.boatLeg = kFreshLeg;
@@ -166,6 +170,7 @@ void KzStage390Room::Init(int32_t restored) {
         services->StartAmbience(0, 1000, 1000);
     }
     SetUpMachines(restored);
+    ComputePoints();
 
     dockDoor = iFind2D(services, kDockDoorObject);
     if (dockDoor != nullptr) {
@@ -192,6 +197,9 @@ void KzStage390Room::Init(int32_t restored) {
         gaugeObject->SetFrame(beach->gauge);
     }
     StartAmbienceLoop();
+    if (Flag(kFlagIcarus)) {
+        StartWingsFlight();
+    }
     if (restored == 0 && services->game->previousRoom == kDocks) {
         StartDoorArrival();
     }
@@ -253,6 +261,8 @@ void KzStage390Room::SetUpMachines(int32_t restored) {
         if (KzSceneModel* model = craneHook->SceneModel()) {
             model->SetFrame(beach->hookFrame >> 16);
         }
+        // The hook hangs at the arm's tip, at its own height once it moved.
+        PlaceHook(restored == 0);
         if (restored == 0) {
             beach->hookHeightTarget = beach->hookHeight = craneHook->position.z;
         }
@@ -290,6 +300,12 @@ void KzStage390Room::ComputePoints() {
     if (brakeLever != nullptr) {
         oldBrakeStart = brakeLever->position;
     }
+    gravityVector = KzVector(0.0, 0.0, -kGravity);
+    KzVector water;
+    services->GetEntryPoint(kWaterEntry, &water, &heading, &region);
+    kickVelocity = water.Subtract(oldBrakeStart)
+                       .Add(gravityVector.ScaledBy(kKickTime * kKickTime / 2.0))
+                       .ScaledBy(1.0 / kKickTime);
     KzVector points[kLegs];
     for (int32_t m = 0; m < kLegs; ++m) {
         services->GetEntryPoint(kLegEntriesInOrder[m], &points[m], &heading, &region);
@@ -382,9 +398,183 @@ void KzStage390Room::OnViewChanged(int32_t view) {
 
 void KzStage390Room::Update() {
     const double ms = services->game->frameTimeD;
+    StepWings(ms);
     StepFerry(ms);
     StepPowerLever(ms);
     StepBrakeLever(ms);
+    StepCrane(ms);
+    FollowHook();
+    StepKickedLever(ms);
+    StepLaunch(ms);
+}
+
+// The broken brake lever kicked into the water: it flies to entry point 21
+// in 2000 ms. Where the water there is shallower than the depth at which it
+// sinks, the flight ends at its target time.
+void KzStage390Room::StepKickedLever(double ms) {
+    if (beach->oldBrakeFlying != 1 || beach->newBrakeFitted != 0 || brakeLever == nullptr) {
+        return;
+    }
+    const double t = beach->brakeFlightTime;
+    brakeLever->position =
+        oldBrakeStart.Add(kickVelocity.ScaledBy(t)).Subtract(gravityVector.ScaledBy(t * t / 2.0));
+    beach->brakeFlightTime += ms;
+    brakeLever->angleX += 0.005 * ms;
+    if (brakeLever->position.z <= -20.0 || t >= kKickTime) {
+        beach->oldBrakeFlying = 0;
+        if (Sound* splash = services->CreateSound(60626, 0)) {
+            splash->Play();
+        }
+        brakeLever->shown = 0;
+        if (KzSceneModel* model = brakeLever->SceneModel()) {
+            model->Hide();
+        }
+    }
+}
+
+// The launch: the hero stands in the gondola, its wings beat slowly up to
+// frame 10 and then through frames 10-20 while it rises and drifts away;
+// once it has left the picture the game goes on to the overland map.
+void KzStage390Room::StepLaunch(double ms) {
+    if (state.launchPhase == 0 || gondola == nullptr || gondolaPart == nullptr || hero == nullptr) {
+        return;
+    }
+    KzSceneModel* model = gondola->SceneModel();
+    switch (state.launchPhase) {
+    case 1:
+        services->ResetObjectState(hero);
+        hero->position = gondolaPart->position.Add(KzVector(-1.5, 1.0, 0.0));
+        hero->heading = gondola->heading;
+        state.flapTarget = 10;
+        if (Sound* sound = services->CreateSound(60912, 0)) {
+            sound->Play();
+        }
+        launchRise = 0.0;
+        launchSeen = 0;
+        state.launchPhase = 2;
+        return;
+    case 2:
+        state.flapFrame += static_cast<int32_t>(ms * 65536.0 / 201.0);
+        if ((state.flapFrame >> 16) >= state.flapTarget) {
+            state.flapFrame = state.flapTarget << 16;
+            state.launchPhase = 3;
+        }
+        break;
+    default: {
+        state.flapFrame += static_cast<int32_t>(ms * 65536.0 / 67.0);
+        if ((state.flapFrame >> 16) > 20) {
+            state.flapFrame = 10 << 16;
+            if (Sound* beat = services->CreateSound(60757, 0)) {
+                beat->PlayAfter(250, 0);
+            }
+        }
+        const double d = 0.005 * ms;
+        const double e = (state.flapFrame >> 16) >= 15 ? 0.01 * ms : 0.0;
+        for (KzModelObject* moving : {static_cast<KzModelObject*>(gondola), static_cast<KzModelObject*>(hero),
+                                      static_cast<KzModelObject*>(gondolaPart)}) {
+            moving->position = moving->position.Add(KzVector(e, -e, d));
+        }
+        launchRise += d;
+        const bool drawn = gondola->screenRect.Width() > 0;
+        launchSeen = launchSeen != 0 || drawn ? 1 : 0;
+        // Out of the picture: drawn before and no longer, or well above it
+        // where nothing draws it at all.
+        if ((launchSeen != 0 && !drawn) || launchRise >= kHighestLaunch) {
+            state.launchPhase = 0;
+            beach->gondolaPresent = 0;
+            Hold(-1);
+            const KzRoomTarget map{kOverland, 0, 0};
+            services->RequestRoomChange(&map, 0);
+        }
+        break;
+    }
+    }
+    if (model != nullptr) {
+        model->SetFrame(state.flapFrame >> 16);
+    }
+}
+
+// The wings flight: the hero glides down from above the water onto the
+// beach and, after a while there, the game goes on to the overland map.
+
+void KzStage390Room::StartWingsFlight() {
+    if (hero == nullptr) {
+        return;
+    }
+    if (KzScript* script = services->CreateScript(8)) {
+        script->AddPlaceAtEntryPosition(kKzFromStart, 0, hero, kFlightStart);
+        script->AddBlockInput(kKzAfterPrevious, 0);
+        script->AddSetInt(kKzAfterPrevious, 3000, &beach->wingsDescending, 1);
+        script->AddAnimate(kKzAfterPrevious, 0, hero, 66, 6);
+        script->AddCommand(kKzAfterPrevious, 2800, hero, 4, nullptr);
+        script->AddCommand(kKzWithPrevious, 1000, hero, 3, nullptr);
+        script->Start();
+    }
+    wingsModel = services->CreateFreeModel(kWingsModel, kFlightStart, 0, 0);
+    if (wingsModel != nullptr) {
+        wingsModel->scale = kBoatScale;
+    }
+    services->StopAmbience(2000);
+    flightMusicStarted = 0;
+    descentTime = 0.0;
+}
+
+void KzStage390Room::Land() {
+    hero->position = flightEnd;
+    beach->jumpTime = 0.0;
+    beach->wingsDescending = 0;
+    hero->SetGravity(0);
+    hero->region = -1;
+    services->StartAmbience(13, 1, 1000);
+    landTimer = 0.0;
+    beach->wingsLanded = 1;
+    fadeStarted = 0;
+}
+
+void KzStage390Room::StepWings(double ms) {
+    if (hero == nullptr) {
+        return;
+    }
+    if (Flag(kFlagIcarus) && wingsModel != nullptr) {
+        wingsModel->position = hero->position;
+        wingsModel->heading = hero->heading;
+    }
+    if (beach->wingsDescending != 0) {
+        if (flightMusicStarted == 0) {
+            flightMusic = services->CreateSound(kFlightMusic, 1);
+            if (flightMusic != nullptr) {
+                flightMusic->Channel().keep = 0;
+                flightMusic->Play();
+            }
+            flightMusicStarted = 1;
+        }
+        // A glide that never comes down to the beach (the hero held up)
+        // lands after a time, so that the controls always come back.
+        descentTime += ms;
+        if (hero->position.y <= flightEnd.y || descentTime >= kLongestDescent) {
+            Land();
+        }
+        return;
+    }
+    if (beach->wingsLanded == 0) {
+        return;
+    }
+    landTimer += ms;
+    if (landTimer > 7359.0 && fadeStarted == 0) {
+        landTimer = 30000.0;
+        services->StartFadeSteps(1500, nullptr, 0);
+        fadeStarted = 1;
+    }
+    if (landTimer > 31499.0) {
+        hero->SetGravity(1);
+        beach->wingsLanded = 0;
+        if (KzScript* script = services->CreateScript(3)) {
+            script->AddUpdateRegion(kKzFromStart, 0, hero);
+            script->AddUnblockInput(kKzAfterPrevious, 0, 1);
+            script->AddRoomChange(kKzAfterPrevious, 0, kOverland, 0, 0, 0);
+            script->Start();
+        }
+    }
 }
 
 void KzStage390Room::StepFerry(double ms) {
@@ -534,7 +724,8 @@ int32_t KzStage390Room::OnHeroKeys(const char keys[23]) {
 }
 
 void KzStage390Room::Shutdown() {
-    for (KzFreeModel** model : {&boat, &gondolaPart, &powerLever, &brakeLever, &craneArm, &craneHook}) {
+    for (KzFreeModel** model :
+         {&boat, &gondolaPart, &powerLever, &brakeLever, &craneArm, &craneHook, &wingsModel}) {
         delete *model;
         *model = nullptr;
     }
@@ -543,6 +734,15 @@ void KzStage390Room::Shutdown() {
     if (leverTalk != nullptr) {
         services->EndConversation(leverTalk);
         leverTalk = nullptr;
+    }
+    for (Sound** loop : {&turnSound, &armSound, &hookHeightSound}) {
+        FadeOut(*loop, 100);
+    }
+    hookSound = nullptr;
+    if (cranePanel != nullptr) {
+        services->RemovePage(cranePanel);
+        delete static_cast<KzPage*>(cranePanel);
+        cranePanel = nullptr;
     }
     FadeOut(roomLoop, 1000);
     FadeOut(viewLoop, 500);

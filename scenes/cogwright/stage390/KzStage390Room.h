@@ -22,6 +22,7 @@ class KzConversationPage;
 class KzFreeModel;
 class KzGraphic;
 class KzHero;
+class KzLaunchPage;
 class KzMessageTree;
 class KzType4Object;
 class Kz2DObject;
@@ -116,6 +117,7 @@ class KzStage390Room : public KzRoom {
 public:
     static constexpr int32_t kLegs = 10;
     static constexpr int32_t kFreshLeg = 6;
+    static constexpr int32_t kArmFrames = 31;
 
     explicit KzStage390Room(KzRoomServices* services);
     ~KzStage390Room() override = default;
@@ -147,6 +149,12 @@ public:
 
     const KzBeachState* Beach() const { return beach; }
 
+    // The arm frame a reach of valueA percent gives: the last frame whose
+    // tip reach the chosen reach meets.
+    static int32_t ArmFrameForReach(int32_t valueA);
+    // The crane panel's completion.
+    static void OnCraneOrder(void* page, intptr_t argument);
+
 private:
     void SetUpMachines(int32_t restored);
     void SetUpGondola();
@@ -155,9 +163,14 @@ private:
     void StartDoorArrival();
     void StartAmbienceLoop();
 
+    void StartWingsFlight();
+    void StepWings(double ms);
+    void Land();
     void StepFerry(double ms);
     void StepPowerLever(double ms);
     void StepBrakeLever(double ms);
+    void StepKickedLever(double ms);
+    void StepLaunch(double ms);
 
     int32_t OnQueryAct(KzRoomEvent* event);
     int32_t OnAct(int32_t type, KzRoomEvent* event);
@@ -170,6 +183,14 @@ private:
     void WalkToGate();
     void WalkOutOfDoor(int32_t type);
     void OpenCranePanel();
+    void TakeCraneOrder(int32_t valueA, int32_t valueB, int32_t choice, int32_t cancelled);
+    KzVector ArmTip(int32_t frame) const;
+    void PlaceHook(bool withHeight);
+    void StepCrane(double ms);
+    void FollowHook();
+    void FinishCraneMove();
+    void Hold(int32_t delta);
+    void LoopSound(Sound*& sound, int32_t number);
 
     void Say(int32_t noun, int32_t verb, int32_t condition);
     bool GateOpen() const;
@@ -211,6 +232,19 @@ private:
     Sound* roomLoop = nullptr;
     Sound* viewLoop = nullptr;
     Sound* powerHum = nullptr;
+    KzFreeModel* wingsModel = nullptr;
+    Sound* flightMusic = nullptr;
+    int32_t flightMusicStarted = 0;
+    int32_t fadeStarted = 0;
+    double landTimer = 0.0;
+    double descentTime = 0.0;           // ms of the descent, for its time limit
+    double launchRise = 0.0;            // units the gondola rose in the launch
+    int32_t launchSeen = 0;             // the rising gondola was drawn
+    KzLaunchPage* cranePanel = nullptr; // made on first use, the room's own
+    Sound* turnSound = nullptr;
+    Sound* armSound = nullptr;
+    Sound* hookHeightSound = nullptr;
+    Sound* hookSound = nullptr;
     intptr_t gaugeResume = 0; // the gauge page's function to go on
     int32_t viewGraphicsShown0 = 0;
     int32_t viewGraphicsShown1 = 0;

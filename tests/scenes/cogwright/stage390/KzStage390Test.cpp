@@ -7,6 +7,10 @@
 #include "tests/scenes/bench/KzRoomBench.h"
 
 #include "game/frame/KzList.h"
+#include "game/rooms/money/KzLaunchPage.h"
+#include "game/ui/KzConversationPage.h"
+#include "game/ui/KzPage.h"
+#include "game/world/KzModelObject.h"
 #include "game/rooms/pages/KzQuizPage.h"
 #include "game/scene/KzMovingEffect.h"
 #include "game/world/Kz2DObject.h"
@@ -538,4 +542,219 @@ TEST_F(KzStage390, Tvx5ClicksTheShutGateAndHearsItRefused) {
     int32_t y = 0;
     ASSERT_TRUE(SpotPoint(kGate, x, y));
     EXPECT_TRUE(Tvx5ClickSays(390, x, y, 30, "say 390 38 4 1 1"));
+}
+
+TEST_F(KzStage390, ANewGameStartsTheBeachRecordWithTheMachinesAtRest) {
+    Enter();
+    ASSERT_EQ(RoomNumber(), 390);
+    const KzBeachState& b = Beach();
+    EXPECT_EQ(b.powerLeverDown, 1);
+    EXPECT_EQ(b.brakeSet, 1);
+    EXPECT_EQ(b.oldBrakeGone, 0);
+    EXPECT_EQ(b.newBrakeFitted, 0);
+    EXPECT_EQ(b.powerOn, 0);
+    EXPECT_EQ(b.armFrame, 15 << 16);
+    EXPECT_EQ(b.armTarget, 15);
+    EXPECT_EQ(b.hookFrame, 30 << 16);
+    EXPECT_EQ(b.hookTarget, 30);
+    EXPECT_DOUBLE_EQ(b.turn, 1.57);
+    EXPECT_DOUBLE_EQ(b.turnTarget, 1.57);
+    EXPECT_EQ(b.gondolaPresent, 1);
+    EXPECT_EQ(b.gondolaStage, 60);
+    EXPECT_EQ(b.gauge, 25);
+    EXPECT_EQ(b.heroAboard, 0);
+}
+
+TEST_F(KzStage390, TheCranePanelsOrderSetsTheTargetsByReachTurnAndHook) {
+    const struct {
+        const char* what;
+        int32_t reach;
+        int32_t turn;
+        int32_t choice;
+        int32_t armTarget;
+        double hookHeight; // < 0: the gondola's ring
+        int32_t hookTarget;
+    } cases[] = {
+        {"no reach gives frame 2, not 0", 0, 0, 1, 2, 47.5, 10},
+        {"half the reach gives frame 19", 50, 10, 0, 19, 29.5, 0},
+        {"45 with a full turn lowers only to 29.5", 45, 100, 1, 18, 29.5, 10},
+        {"10 lowers to 47.5", 10, 100, 1, 4, 47.5, 10},
+        {"over the gondola down to its ring", 50, 100, 0, 19, -1.0, 0},
+        {"a value beyond the page's range is taken to its end", 400, -20, 1, 30, 29.5, 10},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        Enter();
+        Frames(1);
+        EXPECT_EQ(Handle(kKzEventAct, 72), 0);
+        KzLaunchPage* panel = nullptr;
+        for (KzPage* page : Pages()) {
+            panel = panel != nullptr ? panel : dynamic_cast<KzLaunchPage*>(page);
+        }
+        ASSERT_NE(panel, nullptr);
+        panel->valueOne = c.reach;
+        panel->valueTwo = c.turn;
+        panel->choice = c.choice;
+        panel->Call(panel);
+        services->RemovePage(panel);
+        EXPECT_EQ(Beach().armTarget, c.armTarget);
+        EXPECT_DOUBLE_EQ(Beach().turnTarget, std::clamp(c.turn, 0, 100) * 0.024);
+        if (c.hookHeight >= 0.0) {
+            EXPECT_DOUBLE_EQ(Beach().hookHeightTarget, c.hookHeight);
+        } else {
+            KzWorldObject* gondola = Gondola();
+            ASSERT_NE(gondola, nullptr);
+            EXPECT_DOUBLE_EQ(Beach().hookHeightTarget,
+                             dynamic_cast<KzModelObject*>(gondola)->position.z + 8.0);
+        }
+        EXPECT_EQ(Beach().hookTarget, c.hookTarget);
+        EXPECT_EQ(Beach().craneOrderPending, 1);
+        EXPECT_EQ(game->hero->busy, 1) << "the crane holds the hero";
+    }
+}
+
+TEST_F(KzStage390, ClosingTheHookOnTheRingLiftsAndDeliversTheGondolaByItself) {
+    Enter();
+    Frames(1);
+    EXPECT_EQ(Handle(kKzEventAct, 72), 0);
+    KzLaunchPage* panel = nullptr;
+    for (KzPage* page : Pages()) {
+        panel = panel != nullptr ? panel : dynamic_cast<KzLaunchPage*>(page);
+    }
+    ASSERT_NE(panel, nullptr);
+    panel->valueOne = 50;
+    panel->valueTwo = 100;
+    panel->choice = 0;
+    panel->Call(panel);
+    services->RemovePage(panel);
+    // The crane's moves are rates per ms: long frames step them quickly.
+    bool held = false;
+    for (int i = 0; i < 400 && !Flag(kGotGondola); ++i) {
+        Pass(100);
+        held = held || Beach().gondolaHeld != 0;
+    }
+    EXPECT_TRUE(held) << "the hook closed on the ring";
+    EXPECT_TRUE(Flag(kGotGondola)) << "delivered";
+    EXPECT_EQ(Beach().gondolaHeld, 0);
+    EXPECT_EQ(Beach().craneOrderPending, 0);
+    EXPECT_EQ(game->hero->busy, 0);
+    Frames(1);
+    EXPECT_TRUE(SaidKey("390 45 8 52 1"));
+    trace.Take();
+    EXPECT_EQ(Handle(kKzEventAct, 72), 0);
+    Frames(1);
+    EXPECT_TRUE(SaidKey("390 45 8 8 1")) << "the crane has done its work";
+}
+
+TEST_F(KzStage390, AGrabBesideTheRingReturnsTheCraneToRestAndTheControls) {
+    Enter();
+    Frames(1);
+    EXPECT_EQ(Handle(kKzEventAct, 72), 0);
+    KzLaunchPage* panel = nullptr;
+    for (KzPage* page : Pages()) {
+        panel = panel != nullptr ? panel : dynamic_cast<KzLaunchPage*>(page);
+    }
+    ASSERT_NE(panel, nullptr);
+    panel->valueOne = 20;
+    panel->valueTwo = 0;
+    panel->choice = 0;
+    panel->Call(panel);
+    services->RemovePage(panel);
+    for (int i = 0; i < 400 && Beach().craneOrderPending != 0; ++i) {
+        Pass(100);
+    }
+    EXPECT_EQ(Beach().craneOrderPending, 0);
+    EXPECT_EQ(Beach().gondolaHeld, 0);
+    EXPECT_FALSE(Flag(kGotGondola));
+    EXPECT_EQ(Beach().armTarget, 15);
+    EXPECT_DOUBLE_EQ(Beach().turnTarget, 1.57);
+    // The panel comes back two seconds after the crane stops.
+    for (int i = 0; i < 200 && game->hero->busy != 0; ++i) {
+        Pass(100);
+    }
+    EXPECT_EQ(game->hero->busy, 0);
+}
+
+TEST_F(KzStage390, TheWingsFlightLandsOnTheBeachAndGoesOnToTheMapAfterTheFade) {
+    scenario.previousRoom = 400;
+    scenario.flags = {{226, true}};
+    Enter();
+    ASSERT_EQ(RoomNumber(), 390);
+    Frames(2);
+    EXPECT_GT(game->hero->busy, 0) << "the flight holds the controls";
+    EXPECT_NE(Model(115), nullptr) << "the wings";
+    int32_t landedAt = -1;
+    int32_t changedAt = -1;
+    int32_t elapsed = 0;
+    bool music = false;
+    for (; elapsed < 40000 && changedAt < 0; elapsed += 100) {
+        Pass(100);
+        music = music || Played(70079);
+        if (landedAt < 0 && RoomNumber() == 390 && Beach().wingsLanded != 0) {
+            landedAt = elapsed;
+        }
+        if (RoomNumber() != 390 || !Lines("room 900").empty()) {
+            changedAt = elapsed;
+        }
+    }
+    EXPECT_TRUE(music);
+    ASSERT_GE(landedAt, 0);
+    ASSERT_GE(changedAt, 0);
+    // The fade starts 7.36 s after the landing and the map comes as it ends.
+    EXPECT_NEAR(changedAt - landedAt, 7360 + 1500, 400);
+}
+
+TEST_F(KzStage390, TheBrokenBrakeLeverIsKickedIntoTheWaterAndStaysThere) {
+    Enter();
+    Frames(1);
+    KzFreeModel* lever = Model(638, 1);
+    ASSERT_NE(lever, nullptr);
+    EXPECT_EQ(HandleOn(kKzEventAct, lever), 0);
+    KzConversationPage* talk = nullptr;
+    for (KzPage* page : Pages()) {
+        talk = talk != nullptr ? talk : dynamic_cast<KzConversationPage*>(page);
+    }
+    ASSERT_NE(talk, nullptr);
+    ASSERT_NE(talk->hook, nullptr);
+    KzConversationHookArgs kick;
+    kick.noun = 58;
+    kick.verb = 4;
+    kick.condition = 47;
+    EXPECT_EQ(talk->hook(&kick, 2), 1);
+    services->CloseTopPage();
+    EXPECT_EQ(Beach().oldBrakeGone, 1);
+    bool flew = false;
+    for (int i = 0; i < 100 && !(flew && Beach().oldBrakeFlying == 0); ++i) {
+        Pass(100);
+        flew = flew || Beach().oldBrakeFlying != 0;
+    }
+    EXPECT_TRUE(flew);
+    EXPECT_EQ(Beach().oldBrakeFlying, 0);
+    EXPECT_TRUE(Played(60626)) << "the splash";
+    EXPECT_EQ(lever->shown, 0);
+    EXPECT_EQ(game->hero->busy, 0);
+}
+
+TEST_F(KzStage390, TheLaunchRaisesTheGondolaAndGoesOnToTheMap) {
+    scenario.flags = {{kGotGondola, true}};
+    EnterWithRecord([](KzBeachState& b) { b.gondolaStage = 67; });
+    Frames(1);
+    KzWorldObject* gondola = Gondola();
+    ASSERT_NE(gondola, nullptr);
+    const double start = dynamic_cast<KzModelObject*>(gondola)->position.z;
+    EXPECT_EQ(HandleOn(kKzEventUseItem, gondola, 104), 0);
+    double highest = start;
+    bool left = false;
+    for (int i = 0; i < 400 && !left; ++i) {
+        Pass(100);
+        if (RoomNumber() == 390 && Gondola() != nullptr) {
+            highest = std::max(highest, dynamic_cast<KzModelObject*>(Gondola())->position.z);
+        }
+        left = RoomNumber() != 390 || PendingRoomChange().has_value() || !Lines("room 900").empty();
+    }
+    EXPECT_TRUE(left);
+    EXPECT_GT(highest, start + 1.0) << "it rose";
+    EXPECT_EQ(Beach().gondolaPresent, 0);
 }
