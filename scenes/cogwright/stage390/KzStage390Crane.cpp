@@ -105,6 +105,7 @@ void KzStage390Room::OpenCranePanel() {
     panelCancelled = 0;
     cranePanel->cancelled = 0;
     services->ShowPage(cranePanel);
+    panelShown = 1;
 }
 
 void KzStage390Room::OnCraneOrder(void*, intptr_t) {
@@ -112,6 +113,8 @@ void KzStage390Room::OnCraneOrder(void*, intptr_t) {
     if (room == nullptr || room->beach == nullptr || room->cranePanel == nullptr) {
         return;
     }
+    // Accept and Cancel have taken the page off the stack.
+    room->panelShown = 0;
     room->TakeCraneOrder(room->cranePanel->valueOne, room->cranePanel->valueTwo, room->cranePanel->choice,
                          room->cranePanel->cancelled);
 }
@@ -232,6 +235,7 @@ void KzStage390Room::StepCrane(double ms) {
         if (craneIdleTime >= 2000) {
             Hold(-1);
             services->ShowPage(cranePanel);
+            panelShown = 1;
             craneIdleTime = 0;
         }
     }

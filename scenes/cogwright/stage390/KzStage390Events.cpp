@@ -121,11 +121,10 @@ int32_t KzStage390Room::HandleEvent(int32_t type, KzRoomEvent* event) {
 int32_t KzStage390Room::OnQueryAct(KzRoomEvent* event) {
     switch (event->noun) {
     case kNearStageNoun:
+        return beach->heroAboard != 0 ? LeaveFerry(false) : 1;
     case kFarStageNoun:
     case kFarStageNoun2:
-        // Leaving the ferry by a jump is not built yet: a click on a stage
-        // from the ferry does nothing, as a refused leave does.
-        return 0;
+        return beach->heroAboard != 0 ? LeaveFerry(true) : 1;
     case kDoorNoun:
         event->entryPoint = kDoorWalk;
         return 1;
@@ -157,6 +156,7 @@ int32_t KzStage390Room::OnQueryAct(KzRoomEvent* event) {
     } else if (event->object == brakeLever) {
         event->entryPoint = kBrakeWalk;
     } else if (event->object == boat && beach->boatMoving == 0) {
+        PrepareBoarding();
         event->entryPoint = beach->boatAtFarSide != 0 ? kFarStageEntry : kNearStageEntry;
     } else if (gondola != nullptr && event->object == gondola && Flag(kFlagGotWingedGondola)) {
         event->entryPoint = kGondolaWalk;
@@ -250,10 +250,7 @@ int32_t KzStage390Room::OnAct(int32_t type, KzRoomEvent* event) {
         return PullBrakeLever();
     }
     if (event->object == boat) {
-        // Boarding by a jump is not built yet: the engine answers that the
-        // ferry is out of reach.
-        event->distance = 1000000.0;
-        return 1;
+        return BoardFerry(event);
     }
     return 1;
 }
@@ -397,9 +394,8 @@ int32_t KzStage390Room::PullBrakeLever() {
         return 0;
     }
     if (beach->newBrakeFitted == 0) {
-        if (leverTalk == nullptr) {
-            leverTalk = services->CreateConversationPage(roomTree, 1, 120042, 120045);
-        }
+        // A page of its own each time: one closed by the player is gone.
+        leverTalk = services->CreateConversationPage(roomTree, 1, 120042, 120045);
         if (leverTalk != nullptr) {
             leverTalk->hook = OnLeverAnswer;
             services->StartConversation(leverTalk, kBrakeTextNoun, 4, 43);

@@ -165,6 +165,7 @@ void KzStage390Room::Init(int32_t restored) {
     if (beach->heroAboard != 0 && hero != nullptr) {
         hero->region = -1;
         hero->SetGravity(0);
+        hero->keyboardHook = OnHeroKeys;
     }
     if (!Flag(kFlagIcarus)) {
         services->StartAmbience(0, 1000, 1000);
@@ -400,10 +401,13 @@ void KzStage390Room::Update() {
     const double ms = services->game->frameTimeD;
     StepWings(ms);
     StepFerry(ms);
+    RideFerry();
+    StepLandingStages();
     StepPowerLever(ms);
     StepBrakeLever(ms);
     StepCrane(ms);
     FollowHook();
+    StepJumps(ms);
     StepKickedLever(ms);
     StepLaunch(ms);
 }
@@ -731,19 +735,18 @@ void KzStage390Room::Shutdown() {
     }
     delete gondola;
     gondola = nullptr;
-    if (leverTalk != nullptr) {
-        services->EndConversation(leverTalk);
-        leverTalk = nullptr;
-    }
+    // The lever's talk, if open, went with every page before the room change.
+    leverTalk = nullptr;
     for (Sound** loop : {&turnSound, &armSound, &hookHeightSound}) {
         FadeOut(*loop, 100);
     }
     hookSound = nullptr;
-    if (cranePanel != nullptr) {
-        services->RemovePage(cranePanel);
+    // A panel on the page stack went with every page before the room
+    // change; one off the stack is the room's to delete.
+    if (cranePanel != nullptr && panelShown == 0) {
         delete static_cast<KzPage*>(cranePanel);
-        cranePanel = nullptr;
     }
+    cranePanel = nullptr;
     FadeOut(roomLoop, 1000);
     FadeOut(viewLoop, 500);
     FadeOut(powerHum, 500);

@@ -170,6 +170,15 @@ private:
     void StepPowerLever(double ms);
     void StepBrakeLever(double ms);
     void StepKickedLever(double ms);
+    void RideFerry();
+    void StepLandingStages();
+    void StepJumps(double ms);
+    void PrepareBoarding();
+    int32_t BoardFerry(KzRoomEvent* event);
+    int32_t LeaveFerry(bool farSide);
+    void StartJumpScript(bool boarding, bool farSide, double heading);
+    KzVector JumpPosition(const KzVector& start, const KzVector& velocity) const;
+    KzVector JumpVelocity(const KzVector& from, const KzVector& to) const;
     void StepLaunch(double ms);
 
     int32_t OnQueryAct(KzRoomEvent* event);
@@ -241,6 +250,7 @@ private:
     double launchRise = 0.0;            // units the gondola rose in the launch
     int32_t launchSeen = 0;             // the rising gondola was drawn
     KzLaunchPage* cranePanel = nullptr; // made on first use, the room's own
+    int32_t panelShown = 0;             // on the page stack, where a room change deletes it
     Sound* turnSound = nullptr;
     Sound* armSound = nullptr;
     Sound* hookHeightSound = nullptr;
@@ -251,6 +261,12 @@ private:
     int32_t panelCancelled = 1;
     int32_t craneIdleTime = 0;
 
+    KzVector nearSeat;
+    KzVector farSeat;
+    KzVector nearBoardVelocity;
+    KzVector farBoardVelocity;
+    KzVector nearLeaveVelocity;
+    KzVector farLeaveVelocity;
     KzVector gravityVector;
     KzVector nearStage;
     KzVector farStage;

@@ -758,3 +758,59 @@ TEST_F(KzStage390, TheLaunchRaisesTheGondolaAndGoesOnToTheMap) {
     EXPECT_GT(highest, start + 1.0) << "it rose";
     EXPECT_EQ(Beach().gondolaPresent, 0);
 }
+
+TEST_F(KzStage390, TheHeroJumpsIntoTheFerryAtTheFarStageRidesAndJumpsOutOntoIt) {
+    scenario.previousRoom = 400;
+    Enter();
+    Frames(2);
+    ASSERT_EQ(Beach().boatAtFarSide, 1);
+    KzFreeModel* boat = Model(636);
+    ASSERT_NE(boat, nullptr);
+    KzRoomEvent query;
+    query.kind = KzQueryOf(kKzEventAct);
+    query.object = boat;
+    EXPECT_EQ(Room()->HandleEvent(KzQueryOf(kKzEventAct), &query), 1);
+    EXPECT_EQ(query.entryPoint, 22) << "the hero walks to the far stage first";
+    EXPECT_EQ(HandleOn(kKzEventAct, boat), 0);
+    for (int i = 0; i < 100 && Beach().heroAboard == 0; ++i) {
+        Frames(1);
+    }
+    ASSERT_EQ(Beach().heroAboard, 1);
+    EXPECT_EQ(boat->clickable, 0);
+    EXPECT_NE(game->hero->keyboardHook, nullptr) << "no walking out of the ferry by the keys";
+    Frames(5);
+    EXPECT_NEAR(game->hero->position.z, boat->position.z - 15.0, 1.0) << "seated";
+    // While aboard, walking clicks are ignored and a wrong side refused.
+    EXPECT_EQ(Handle(KzQueryOf(kKzEventWalk), 0), 0);
+    EXPECT_EQ(Handle(KzQueryOf(kKzEventAct), 5), 0);
+    EXPECT_EQ(Beach().leavingJump, 0);
+    trace.Take();
+    EXPECT_EQ(Handle(KzQueryOf(kKzEventAct), 12), 0);
+    for (int i = 0; i < 100 && Beach().heroAboard != 0; ++i) {
+        Frames(1);
+    }
+    EXPECT_EQ(Beach().heroAboard, 0);
+    EXPECT_TRUE(Flag(694)) << "the first landing on the far stage";
+    Frames(2);
+    EXPECT_EQ(game->hero->busy, 0);
+    EXPECT_EQ(game->hero->keyboardHook, nullptr);
+    EXPECT_EQ(boat->clickable, 1);
+}
+
+TEST_F(KzStage390, TheFerryCannotBeBoardedWhileItSails) {
+    EnterWithRecord([](KzBeachState& b) {
+        b.brakeSet = 0;
+        b.powerLeverDown = 0;
+        b.powerOn = 1;
+        b.boatMoving = 1;
+    });
+    Frames(2);
+    KzFreeModel* boat = Model(636);
+    ASSERT_NE(boat, nullptr);
+    KzRoomEvent act;
+    act.kind = kKzEventAct;
+    act.object = boat;
+    EXPECT_EQ(Room()->HandleEvent(kKzEventAct, &act), 1);
+    EXPECT_DOUBLE_EQ(act.distance, 1000000.0) << "too far";
+    EXPECT_EQ(Beach().boardingJump, 0);
+}
