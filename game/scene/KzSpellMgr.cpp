@@ -142,15 +142,6 @@ void KzSpellMgr::ClearAll() {
     SetLightPoints(0, nullptr);
 }
 
-void KzSpellMgr::SetLightPoints(int32_t count, const KzVector* points) {
-    if (count <= 0 || points == nullptr) {
-        count = 0;
-        points = nullptr;
-    }
-    lightPointCount = count;
-    lightPoints = points;
-}
-
 void KzSpellMgr::Discard(KzWorldObject* object) {
     if (object != nullptr) {
         discarded.Append(object);

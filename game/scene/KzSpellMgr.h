@@ -129,8 +129,12 @@ public:
     void ClearAll();
 
     // The room's light points: a count and an array of points the room owns;
-    // read only while they are set.
-    void SetLightPoints(int32_t count, const KzVector* points);
+    // read only while they are set. Inline, so that scene modules reach it.
+    void SetLightPoints(int32_t count, const KzVector* points) {
+        const bool none = count <= 0 || points == nullptr;
+        lightPointCount = none ? 0 : count;
+        lightPoints = none ? nullptr : points;
+    }
 
     // A moving effect that left the active room: out of the room's list, it
     // is deleted at the next update (or the clear).

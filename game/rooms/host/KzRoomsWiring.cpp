@@ -58,6 +58,12 @@ void KzWireRooms(KzGameHooks& hooks) {
     };
     gWorldReset = hooks.resetGame;
     hooks.resetGame = [](KzGame& game) {
+        // What is being said stops before the room goes, as at a room
+        // change: the line may be one of the room's message trees, which its
+        // Shutdown deletes.
+        if (gKzInterfaceMgr != nullptr) {
+            gKzInterfaceMgr->StopSpeech(0);
+        }
         if (gKzOverlandMap != nullptr) {
             gKzOverlandMap->Close();
             gKzOverlandMap->Enter();

@@ -211,6 +211,8 @@ void KzStage270Room::StartMusic() {
     if (music == nullptr) {
         return;
     }
+    // Kept until Shutdown deletes it, also once its last fade has ended.
+    music->Channel().keep = 1;
     music->SetLoops(-1);
     music->SetVolume(0.0);
     music->Play();
@@ -531,10 +533,8 @@ void KzStage270Room::Shutdown() {
         music = nullptr;
     }
     ChooseLesson(true);
-    if (page != nullptr) {
-        page->hook = nullptr;
-        page = nullptr;
-    }
+    // The game has closed every page before the room goes.
+    page = nullptr;
     delete teacher;
     teacher = nullptr;
     for (KzMessageTree** tree : {&tree270, &tree275, &tree199}) {

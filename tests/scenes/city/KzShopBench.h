@@ -24,8 +24,10 @@
 #include "scenes/framework/KzRoomServices.h"
 #include "tests/platform/TestFolder.h"
 #include "tests/platform/TestProcess.h"
+#include "tools/scenario/TvxScenarioGame.h"
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -38,6 +40,20 @@ protected:
     void TearDown() override {
         Hold(0);
         KzRoomBench::TearDown();
+    }
+
+    // The scenario's new game, then prepare on its game state and the hero's
+    // statistics (what the scenario has no statement for), then the room
+    // entered by a room change.
+    void EnterWith(const std::function<void(GameStateBlock&)>& prepare) {
+        TvxScenarioNewGame(*game, scenario);
+        if (prepare) {
+            prepare(State());
+        }
+        game->flagWatch.Take(State());
+        trace.Take();
+        KzRoomTarget to = scenario.room;
+        game->ChangeRoom(&to, 0, 0);
     }
 
     // An event of the kind on a noun handed to the room's HandleEvent as the

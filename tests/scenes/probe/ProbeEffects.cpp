@@ -81,4 +81,10 @@ KZ_PROBE_STEP(Spells) {
     }
     s->CreateActorGlowEffect(hero, colour, 500);
     m->RemoveByKey(hero);
+    // The room's light points, which the light-showing spell reads.
+    static const KzVector points[2] = {{0.0, 13.0, 12.0}, {1.0, 2.0, 3.0}};
+    m->SetLightPoints(2, points);
+    KZ_PROBE_CHECK(m->lightPointCount == 2 && m->lightPoints == points);
+    m->SetLightPoints(0, points);
+    KZ_PROBE_CHECK(m->lightPointCount == 0 && m->lightPoints == nullptr);
 }
