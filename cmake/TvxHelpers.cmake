@@ -117,13 +117,8 @@ endfunction()
 # the libraries they carry) is built without GNU unique symbols, which would
 # keep a module loaded after dlclose, and, in sanitizer builds, without the
 # check of dynamic types, whose type records of the game's classes a module
-# does not have. Rooms are cleared before their constructors run and rely on
-# the zeroes for every member the constructor leaves alone; GCC would take
-# such storage as indeterminate and drop the clear, so the stores before an
-# object's lifetime begins are kept (-fno-lifetime-dse), also in whatever is
-# compiled against this code (the tests that construct rooms in-process).
+# does not have.
 function(tvx_module_code target)
     target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-fno-gnu-unique>
         $<$<BOOL:${TVX_SANITIZE}>:-fno-sanitize=vptr>)
-    target_compile_options(${target} PUBLIC $<$<CXX_COMPILER_ID:GNU>:-fno-lifetime-dse>)
 endfunction()

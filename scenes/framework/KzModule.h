@@ -90,10 +90,12 @@ template <typename Room> KzRoom* KzConstructRoom(KzRoomServices* services) {
     if (block == nullptr) {
         return nullptr;
     }
-    // Rooms rely on the zeroes for every member their constructor leaves
-    // alone. The framework and the modules are compiled so that this clear
-    // before the constructor is kept (tvx_module_code: -fno-lifetime-dse).
     std::memset(block, 0, sizeof(Room));
+    // Rooms rely on the zeroes for every member their constructor leaves
+    // alone. An object's storage is indeterminate until its constructor runs,
+    // so GCC at -O2 and above drops a clear made just before one; the empty
+    // asm, which may read all memory, keeps it.
+    asm volatile("" : : "r"(block) : "memory");
     Room* room;
     try {
         room = new (block) Room(services);
