@@ -323,9 +323,8 @@ KzWorldModel* iCreateModel(int32_t modelNumber) {
 } // namespace
 
 void KzInstallRoomHostParts() {
-    KzRoomHost::parts = KzRoomHostParts{iBuild,  iShutdown, iRelease,     iSetView,
-                                        iUpdate, iSetLight, iCreateModel, KzRegionRoom,
-                                        iApplyDetail};
+    KzRoomHost::parts = KzRoomHostParts{iBuild,    iShutdown,    iRelease,     iSetView,    iUpdate,
+                                        iSetLight, iCreateModel, KzRegionRoom, iApplyDetail};
 }
 
 void KzRemoveRoomHostParts() {
