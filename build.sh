@@ -47,6 +47,12 @@ if [ "${1:-}" = "test" ]; then
     # optimiser may treat code differently from the debug build.
     configure_and_build build/opt -DCMAKE_BUILD_TYPE=Release -DTVX_TESTS=ON -DTVX_BENCH=OFF
     ctest --test-dir build/opt --output-on-failure -j "$jobs" --timeout 300 "$@"
+    # The rasteriser's units built as a distribution builds them, optimised
+    # with debug information: each must take under 3 minutes and 2 GB.
+    cmake -S . -B build/limits -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O3 -g -DNDEBUG" -DTVX_TESTS=OFF -DTVX_BENCH=OFF >/dev/null
+    python3 tools/check-compile-limits.py build/limits --only raster/ -j "$(( jobs < 6 ? jobs : 6 ))" \
+        --seconds 180 --megabytes 2048
     exit 0
 fi
 

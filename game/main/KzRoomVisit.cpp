@@ -169,41 +169,15 @@ private:
         if (gKzInterfaceMgr != nullptr) {
             gKzInterfaceMgr->SetMoveMode(mode);
         }
-        // The points of the play area that show the hot spot; the one
-        // nearest their middle is clicked.
-        KzPanoramaView& pano = shown->Panorama();
-        const KzRect area = pano.Rect();
-        std::vector<KzPoint> on;
-        double sx = 0.0;
-        double sy = 0.0;
-        for (int32_t y = 0; y < area.Height(); y += kScanStep) {
-            for (int32_t x = 0; x < area.Width(); x += kScanStep) {
-                const KzPoint picture{static_cast<int32_t>(pano.PictureRow(x, y)), pano.PictureColumn(x)};
-                if (shown->HotSpots()->FindAt(picture) == key) {
-                    on.push_back(KzPoint{x, y});
-                    sx += x;
-                    sy += y;
-                }
-            }
-        }
-        if (!on.empty() && gKzRoomServices != nullptr) {
-            sx /= static_cast<double>(on.size());
-            sy /= static_cast<double>(on.size());
-            KzPoint best = on.front();
-            double nearest = 1e30;
-            for (const KzPoint& p : on) {
-                const double d = (p.x - sx) * (p.x - sx) + (p.y - sy) * (p.y - sy);
-                if (d < nearest) {
-                    nearest = d;
-                    best = p;
-                }
-            }
+        // The point of the play area nearest the middle of the hot spot's.
+        KzPoint best{};
+        if (shown->HotSpotPoint(key, best, kScanStep) && gKzRoomServices != nullptr) {
             const int32_t at[2] = {best.x, best.y};
             KzTrace("visit spot %d %d %d %s", room, view, key, ModeName(mode));
             gKzRoomServices->DoCursorActionAt(at, nullptr);
         } else if (gKzRoomServices != nullptr) {
             // Out of sight: the event of its noun, aimed at its middle.
-            KzHotSpot* hot = shown->HotSpots()->Find(key);
+            KzHotSpot* hot = shown->HotSpots() != nullptr ? shown->HotSpots()->Find(key) : nullptr;
             KzRoomEvent event;
             event.noun = static_cast<int16_t>(key);
             if (hot != nullptr) {

@@ -568,8 +568,19 @@ void KzInventoryPage::Update() {
 
 void KzInventoryPage::OnKey(int32_t key) {
     if ((key & 0xFF) == 27 && gKzInterfaceMgr->capturing == nullptr) {
-        gKzInterfaceMgr->ClosePage(this);
+        Close();
     }
+}
+
+void KzInventoryPage::SetCompletion(KzCallbackFn function, KzCallbackArg argument) {
+    completion = KzCallback(function, argument);
+}
+
+void KzInventoryPage::Close() {
+    // The completion may open pages or start scripts; the page is gone by then.
+    const KzCallback done = completion;
+    gKzInterfaceMgr->ClosePage(this);
+    done.Call(nullptr);
 }
 
 void KzInventoryPage::SetItemsView() {
@@ -584,7 +595,7 @@ int32_t KzInventoryPage::OnCommand(KzElement* element) {
     }
     if (element == doneButton) {
         gKzGame->UpdateDisplay();
-        ui.ClosePage(this);
+        Close();
         return 1;
     }
     if (element == itemsButton) {
@@ -659,7 +670,7 @@ int32_t KzInventoryPage::OnCommand(KzElement* element) {
             gKzInventoryMgr->Transfer(entry, KzInventoryMgr::kHero);
         }
         gKzGame->UpdateDisplay();
-        ui.ClosePage(this);
+        Close();
         return 1;
     }
     auto* listed = dynamic_cast<KzInventoryElement*>(element);

@@ -97,6 +97,11 @@ public:
     void OnKey(int32_t key) override;
     // May close the page.
     int32_t OnCommand(KzElement* element) override;
+    // Slot 9, after the page's own: the completion run once the player has
+    // closed the page (Done, Take all or Esc), the page already gone, with
+    // (null, argument). A page closed by anything else (the interface
+    // reset of a room change) runs nothing.
+    virtual void SetCompletion(KzCallbackFn function, KzCallbackArg argument);
 
     // The item list for the current view (items or equipment), or the
     // spells; then the scroll bar and the layout.
@@ -152,9 +157,12 @@ public:
     KzRect equipArea{};
     KzRect listArea{254, 126, 524, 350};
     char gaugeText[256] = {}; // the load gauge's hover text
+    KzCallback completion;
 
 private:
     bool HeroPage() const { return owner == 0; }
+    // Closes the page as the player does, then runs the completion.
+    void Close();
     // The entry of a holder page for an id, else the hero's.
     KzInventoryItem* SelectedEntry() const;
     void Select(KzInventoryElement* element);

@@ -92,11 +92,6 @@ KzCharacter::~KzCharacter() {
     }
 }
 
-bool KzCharacter::IsAlive() const {
-    const KzStats* stats = const_cast<KzCharacter*>(this)->GetStats();
-    return dead == 0 && motion.IsAlive(stats != nullptr ? stats->value[KzStats::kHealth] : 1) != 0;
-}
-
 KzMoveRules KzCharacter::MoveRules() const {
     KzMoveRules rules;
     rules.ignoreSoftBlocks = partner != 0;

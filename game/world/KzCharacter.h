@@ -27,6 +27,7 @@
 #include "game/world/KzMobileObject.h"
 #include "game/world/KzMotion.h"
 #include "game/world/KzRegionManager.h"
+#include "game/world/KzStats.h"
 
 #include <cstdint>
 #include <string>
@@ -211,7 +212,11 @@ public:
     void SetTalkTopic(KzMessageTree* tree, int32_t noun) { SetMessageTree(tree, noun); }
 
     // Not dead, not lying as none, and health left (when it has statistics).
-    bool IsAlive() const;
+    // Inline over GetStats (slot 54), so that scene modules reach it.
+    bool IsAlive() const {
+        const KzStats* stats = const_cast<KzCharacter*>(this)->GetStats();
+        return dead == 0 && motion.IsAlive(stats != nullptr ? stats->value[KzStats::kHealth] : 1) != 0;
+    }
 
     // How this character moves on the region map.
     KzMoveRules MoveRules() const;

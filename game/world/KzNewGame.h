@@ -22,6 +22,7 @@ enum KzNewGameKind : int32_t {
     kKzPlaceCharacter = 1, // value: the character kind; name; entry: where it stands (-1 none)
     kKzPlaceItem = 2,      // an item pile (type 2); value: the item id; quantity; entry
     kKzPlaceState = 3,     // a state object (type 5); value: its value
+    kKzPlaceHeld = 4, // no world object: value, an item id, kept by holder (a chest's contents); quantity
 };
 
 struct KzNewGamePlacement {
@@ -31,6 +32,7 @@ struct KzNewGamePlacement {
     int32_t entry = -1;
     int32_t quantity = 1;
     const char* name = "";
+    int32_t holder = 0; // kKzPlaceHeld: the inventory holder (1-15) that keeps the item
 };
 
 struct KzNewGameTable {

@@ -295,6 +295,11 @@ void KzWorldMgr::Place(int32_t room, const KzNewGamePlacement& p) {
     case kKzPlaceState:
         AddObject(room, new KzStateObject(p.id, p.value), 0);
         break;
+    case kKzPlaceHeld:
+        if (heldItemSink != nullptr) {
+            heldItemSink(p.value, p.quantity, p.holder);
+        }
+        break;
     }
 }
 

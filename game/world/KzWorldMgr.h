@@ -52,6 +52,10 @@ public:
 
     void SetFactory(int32_t type, Factory factory);
     void SetCharacterFactory(CharacterFactory factory) { characterFactory = factory; }
+    // Where a new game's items kept by holders go (the inventory, which the
+    // world does not know): (item, count, holder).
+    using HeldItemSink = void (*)(int32_t item, int32_t count, int32_t holder);
+    void SetHeldItemSink(HeldItemSink sink) { heldItemSink = sink; }
     void SetEffectSetter(EffectSetter setter) { effectSetter = setter; }
     bool HasFactory(int32_t type) const;
 
@@ -117,6 +121,7 @@ private:
     KzOwnedList lists[kRoomCount];
     Factory factories[kKzWorldTypeCount] = {};
     CharacterFactory characterFactory = nullptr;
+    HeldItemSink heldItemSink = nullptr;
     EffectSetter effectSetter = nullptr;
 };
 

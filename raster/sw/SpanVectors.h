@@ -9,9 +9,11 @@
 #if defined(__x86_64__)
 #define AX_SW_VECTORS 1
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <immintrin.h>
+#include <new>
 
 // Opens and closes a stretch of code compiled for AVX2.
 #if defined(__clang__)
@@ -94,6 +96,8 @@ struct Vec {
     static I UpperBytesDown(I a) { return _mm_srli_si128(a, 8); }
     // The first four 16-bit lanes, zero-extended into 32-bit lanes.
     static I WidenFirstU16(I a) { return UnpackLo16(a, Zero()); }
+    // Lane k of four 32-bit lanes in every lane.
+    template <int k> static I BroadcastLane(__m128i v) { return _mm_shuffle_epi32(v, k * 0x55); }
     // 16-bit lanes sign-extended back into the lo and hi arrangement.
     static I WidenLo16(I v) { return Sra32<16>(_mm_unpacklo_epi16(v, v)); }
     static I WidenHi16(I v) { return Sra32<16>(_mm_unpackhi_epi16(v, v)); }
@@ -233,6 +237,9 @@ struct Vec {
     // down, its first four lanes widen.
     static I UpperBytesDown(I a) { return _mm256_srli_si256(a, 8); }
     static I WidenFirstU16(I a) { return UnpackLo16(a, Zero()); }
+    template <int k> static I BroadcastLane(__m128i v) {
+        return _mm256_broadcastd_epi32(k == 0 ? v : _mm_shuffle_epi32(v, k * 0x55));
+    }
     static I WidenLo16(I v) { return Sra32<16>(_mm256_unpacklo_epi16(v, v)); }
     static I WidenHi16(I v) { return Sra32<16>(_mm256_unpackhi_epi16(v, v)); }
     static I PixelsLo() { return _mm256_setr_epi32(0, 1, 2, 3, 8, 9, 10, 11); }

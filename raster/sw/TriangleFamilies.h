@@ -345,6 +345,11 @@ template <class Store, class Depth, AxSwTexFamily Fam, int Kind, bool kFour> str
         : ras(ras), store(ras), tex(tex), depth(depth), light(light) {}
 
     void WalkRows(const AxSwTriangle& t) { AxSwScalar::WalkTriangle(ras, t, *this); }
+    // Draws a set-up triangle.
+    static void Draw(const AxSwRaster& ras, const AxSwTriangle& t, const AxSwTexSetup& tex,
+                     const AxSwDepthWalk& depth, const AxSwLightWalk& light) {
+        AxSwTexRows(ras, t, tex, depth, light).WalkRows(t);
+    }
 
     void SkipRows(uint32_t n) {
         tex.SkipRows(n);
@@ -487,9 +492,14 @@ template <template <class, class, AxSwTexFamily, int, bool> class Rows, class St
     // 4-byte depth; the cutout family and the always-pass state walk per pixel.
     const bool four = Fam != AxSwTexFamily::Cutout && !always && (!wide || (useDepth && ras.depthBytes == 4));
 
+    // Only the depth loops that can meet the step are built: the same test
+    // as `four` on what the loop and the kind say.
     auto run = [&]<int Kind, bool kFour>() {
         AxSwWithDepth<!kFour && kRepeatedHalf>(ras, useDepth, [&](auto op) {
-            Rows<Store, decltype(op), Fam, Kind, kFour>(ras, t, tex, depth, light).WalkRows(t);
+            using Op = decltype(op);
+            if constexpr (kFour == (Fam != AxSwTexFamily::Cutout && !Op::kAlways &&
+                                    (!AxSwIsWideKind(Kind) || Op::kBytes == 4)))
+                Rows<Store, Op, Fam, Kind, kFour>::Draw(ras, t, tex, depth, light);
         });
     };
     auto byKind = [&]<bool kFour>() {

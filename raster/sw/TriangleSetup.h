@@ -66,17 +66,31 @@ inline AxSwLinear AxSwMakeLinear(const AxSwTriangle& t, float vT, float vM, floa
     return l;
 }
 
+#if defined(__SSE2__)
+// AxSwTruncU of two doubles of -2^31 - 1 < v < 2^32, in the low two lanes:
+// from 2^31 on, v - 2^31 is exact and truncates to trunc(v) - 2^31, whose
+// top bit is then set again.
+inline __m128i AxSwTruncU2(__m128d v) {
+    const __m128d top = _mm_set1_pd(2147483648.0);
+    const __m128d upper = _mm_cmpge_pd(v, top);
+    const __m128i i = _mm_cvttpd_epi32(_mm_sub_pd(v, _mm_and_pd(upper, top)));
+    const __m128i flip = _mm_shuffle_epi32(_mm_castpd_si128(upper), _MM_SHUFFLE(3, 3, 2, 0));
+    return _mm_xor_si128(i, _mm_and_si128(flip, _mm_set1_epi32(static_cast<int32_t>(0x80000000u))));
+}
+#endif
+
 // The linears of n values given at T, M, B: v[k] = {vT, vM, vB}. Where the
 // processor has vectors of doubles, two values go side by side through the
 // same operations in the same order as AxSwMakeLinear, so the results are
-// the same; a conversion outside the 32-bit range takes AxSwTruncU's way.
+// the same; a conversion outside the range AxSwTruncU2 takes (depths run up
+// to 2^32) takes AxSwTruncU's way.
 template <int n>
 inline void AxSwMakeLinears(const AxSwTriangle& t, const float (&v)[n][3], AxSwLinear (&l)[n]) {
     int k = 0;
 #if defined(__SSE2__)
     const __m128d height = _mm_set1_pd(t.dyBT), inv = _mm_set1_pd(t.inv), frac = _mm_set1_pd(t.fracT);
     const __m128d dyMB = _mm_set1_pd(t.dyMB), dyMT = _mm_set1_pd(t.dyMT);
-    const __m128d low = _mm_set1_pd(-2147483649.0), high = _mm_set1_pd(2147483648.0);
+    const __m128d low = _mm_set1_pd(-2147483649.0), high = _mm_set1_pd(4294967296.0);
     for (; k + 1 < n; k += 2) {
         const __m128d vT = _mm_setr_pd(v[k][0], v[k + 1][0]), vM = _mm_setr_pd(v[k][1], v[k + 1][1]),
                       vB = _mm_setr_pd(v[k][2], v[k + 1][2]);
@@ -95,9 +109,9 @@ inline void AxSwMakeLinears(const AxSwTriangle& t, const float (&v)[n][3], AxSwL
             continue;
         }
         alignas(16) uint32_t out[3][4];
-        _mm_store_si128(reinterpret_cast<__m128i*>(out[0]), _mm_cvttpd_epi32(pixel));
-        _mm_store_si128(reinterpret_cast<__m128i*>(out[1]), _mm_cvttpd_epi32(edge));
-        _mm_store_si128(reinterpret_cast<__m128i*>(out[2]), _mm_cvttpd_epi32(row));
+        _mm_store_si128(reinterpret_cast<__m128i*>(out[0]), AxSwTruncU2(pixel));
+        _mm_store_si128(reinterpret_cast<__m128i*>(out[1]), AxSwTruncU2(edge));
+        _mm_store_si128(reinterpret_cast<__m128i*>(out[2]), AxSwTruncU2(row));
         for (int j = 0; j < 2; ++j) {
             l[k + j].pixelStep = out[0][j];
             l[k + j].edge = out[1][j];

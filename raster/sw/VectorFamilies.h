@@ -6,6 +6,12 @@
 #include "raster/sw/Store16.h"
 #include "raster/sw/TriangleFamilies.h"
 
+// The stores the vector span loops write: 16-bit and 32-bit pixels. The
+// members of other stores draw on the scalar loops on every path.
+template <class Store> constexpr bool kAxSwVectorStore = false;
+template <class Layout, bool kDither> constexpr bool kAxSwVectorStore<AxSwStore16<Layout, kDither>> = true;
+template <> constexpr bool kAxSwVectorStore<AxSwStore32> = true;
+
 #if AX_SW_VECTORS
 namespace AxSwSse2 {
 #include "raster/sw/VectorSpans.inc"

@@ -598,6 +598,41 @@ void KzRoomView::FillDepthBuffer() {
     }
 }
 
+bool KzRoomView::HotSpotPoint(int32_t noun, KzPoint& point, int32_t step) {
+    if (hotSpots == nullptr || panorama == nullptr || step < 1) {
+        return false;
+    }
+    const KzRect area = panorama->Rect();
+    std::vector<KzPoint> on;
+    double sx = 0.0;
+    double sy = 0.0;
+    for (int32_t y = 0; y < area.Height(); y += step) {
+        for (int32_t x = 0; x < area.Width(); x += step) {
+            const KzPoint picture{static_cast<int32_t>(panorama->PictureRow(x, y)),
+                                  panorama->PictureColumn(x)};
+            if (hotSpots->FindAt(picture) == noun) {
+                on.push_back(KzPoint{x, y});
+                sx += x;
+                sy += y;
+            }
+        }
+    }
+    if (on.empty()) {
+        return false;
+    }
+    sx /= static_cast<double>(on.size());
+    sy /= static_cast<double>(on.size());
+    double nearest = 1e30;
+    for (const KzPoint& p : on) {
+        const double d = (p.x - sx) * (p.x - sx) + (p.y - sy) * (p.y - sy);
+        if (d < nearest) {
+            nearest = d;
+            point = p;
+        }
+    }
+    return true;
+}
+
 KzVector& KzRoomView::ScreenToWorld(KzVector& out, const KzPoint& point) {
     const KzRect& area = panorama->Rect();
     const int32_t x = std::clamp(point.x, 0, area.Width() - 1);

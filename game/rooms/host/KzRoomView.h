@@ -100,6 +100,11 @@ public:
     // The world point under a point of the play area (view coordinates):
     // through the frame's depth where a model is nearer, else the background.
     KzVector& ScreenToWorld(KzVector& out, const KzPoint& point);
+    // The point of the play area (view coordinates) that a click on the hot
+    // spot of a noun uses: of the points, every step-th column and row, that
+    // show it, the one nearest their middle; false when the view does not
+    // show it.
+    bool HotSpotPoint(int32_t noun, KzPoint& point, int32_t step = 2);
     void RestoreBackground();
     void FillDepthBuffer();
     // A hot spot's points turned like the pictures: (x, y) becomes (y,

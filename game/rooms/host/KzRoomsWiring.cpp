@@ -9,6 +9,7 @@
 #include "game/scene/KzEffectObject.h"
 #include "game/scene/KzSpellMgr.h"
 #include "game/ui/KzInterfaceMgr.h"
+#include "game/ui/KzInventoryMgr.h"
 #include "game/world/KzHero.h"
 #include "game/world/KzRoomHost.h"
 #include "game/net/KzNetMgr.h"
@@ -116,6 +117,12 @@ void KzCreateRoomServices(KzGame& game) {
     // The world makes fires and clusters (types 6 and 7) through these.
     if (gKzWorldMgr != nullptr) {
         KzInstallEffectFactories(*gKzWorldMgr);
+        // A new game's chests are filled in the inventory.
+        gKzWorldMgr->SetHeldItemSink([](int32_t item, int32_t count, int32_t holder) {
+            if (gKzInventoryMgr != nullptr) {
+                gKzInventoryMgr->Add(item, count, holder);
+            }
+        });
     }
     if (gKzInterfaceMgr != nullptr) {
         gKzInterfaceMgr->openMessageList = [](int32_t mode) { KzMessageListPage::Open(mode); };

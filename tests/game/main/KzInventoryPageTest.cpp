@@ -533,4 +533,52 @@ TEST_F(KzInventoryPages, AHoldersPageHandsItsItemsOver) {
     EXPECT_EQ(gKzInventoryMgr->Find(101191, 0)->count, 30);
 }
 
+// What the completion of a holder's page saw when it ran.
+struct iClosing {
+    int calls = 0;
+    bool pageGone = false;
+};
+void iOnClosed(void* source, KzCallbackArg argument) {
+    auto* seen = reinterpret_cast<iClosing*>(argument);
+    ++seen->calls;
+    seen->pageGone = source == nullptr && gKzInterfaceMgr->currentPage == nullptr;
+}
+
+TEST_F(KzInventoryPages, AHoldersPageRunsItsCompletionOnceThePlayerHasClosedIt) {
+    // Done, Take all and Esc close it as the player does; the completion runs
+    // after the page is gone. A page the interface closes (a room change's
+    // reset) runs nothing.
+    enum Way { kDone, kTakeAll, kEscape, kReset };
+    for (const Way way : {kDone, kTakeAll, kEscape, kReset}) {
+        SCOPED_TRACE(static_cast<int>(way));
+        Give(101110, 1, 3);
+        auto* page = static_cast<KzInventoryPage*>(gKzRoomServices->CreateInventoryPage(3, 1));
+        ASSERT_NE(page, nullptr);
+        iClosing seen;
+        page->SetCompletion(&iOnClosed, reinterpret_cast<KzCallbackArg>(&seen));
+        Ui().ShowPage(page, 1);
+        Frames(1);
+        switch (way) {
+        case kDone:
+            Click(page->doneButton);
+            break;
+        case kTakeAll:
+            Click(page->takeAllButton);
+            break;
+        case kEscape:
+            Key(27);
+            break;
+        case kReset:
+            Ui().CloseAllPages();
+            break;
+        }
+        EXPECT_EQ(Ui().currentPage, nullptr);
+        EXPECT_EQ(seen.calls, way == kReset ? 0 : 1);
+        EXPECT_EQ(seen.pageGone, way != kReset);
+        if (KzInventoryItem* left = gKzInventoryMgr->Find(101110, 3)) {
+            delete left;
+        }
+    }
+}
+
 } // namespace

@@ -118,6 +118,21 @@ TEST_F(KzCursorInRoom, ALookAtTheDoorAsksAndThenHandsTheArrivalToTheRoom) {
     EXPECT_NE(Calls().find("HandleEvent(9) -> 1;"), std::string::npos);
 }
 
+// The click point of a hot spot (the completeness run's): a point that shows
+// it, in the middle of its points; none for a noun the view does not show.
+TEST_F(KzCursorInRoom, TheHotSpotPointShowsItsNounInTheMiddleOfItsPoints) {
+    KzRoomView* view = game->roomHost->currentView;
+    KzPoint at{};
+    ASSERT_TRUE(view->HotSpotPoint(kTvxSampleDoorKey, at));
+    const KzPoint picture{static_cast<int32_t>(view->Panorama().PictureRow(at.x, at.y)),
+                          view->Panorama().PictureColumn(at.x)};
+    EXPECT_EQ(view->HotSpots()->FindAt(picture), kTvxSampleDoorKey);
+    const KzPoint first = SpotPoint(kTvxSampleDoorKey);
+    EXPECT_TRUE(at.x > first.x || at.y > first.y) << "not the first point found";
+    EXPECT_FALSE(view->HotSpotPoint(999, at));
+    EXPECT_FALSE(view->HotSpotPoint(kTvxSampleDoorKey, at, 0)) << "no step";
+}
+
 TEST_F(KzCursorInRoom, AQueryAnsweredWithZeroDropsTheAction) {
     Answer(1, 0);
     gKzInterfaceMgr->SetMoveMode(0);

@@ -120,7 +120,18 @@ TEST(KzWorldMgr, NewGamePlacesThePictureObject) {
     auto* picture = dynamic_cast<Kz2DObject*>(world.FindObject(780, 562));
     ASSERT_NE(picture, nullptr);
     EXPECT_EQ(picture->picture, 99);
-    EXPECT_EQ(world.CountObjects(), 1);
+    // The world before is gone; what stands is the pictures and state
+    // objects of the rooms' tables (characters and items need the game's
+    // factories, which this world has not got).
+    EXPECT_EQ(world.FindObject(250, 7), nullptr);
+    int32_t placed = 0;
+    for (const KzNewGameTable& table : KzNewGameTables()) {
+        placed += static_cast<int32_t>(
+            std::count_if(table.placements.begin(), table.placements.end(), [](const KzNewGamePlacement& p) {
+                return p.kind == kKzPlacePicture || p.kind == kKzPlaceState;
+            }));
+    }
+    EXPECT_EQ(world.CountObjects(), placed);
 }
 
 // Every room's new-game table places objects of fixed ids that no other
@@ -136,10 +147,22 @@ TEST(KzWorldMgr, EveryNewGameTableFitsTheWorld) {
         EXPECT_FALSE(table.placements.empty());
         for (const KzNewGamePlacement& p : table.placements) {
             SCOPED_TRACE(p.id);
+            EXPECT_GE(p.entry, -1);
+            if (p.kind == kKzPlaceHeld) {
+                // No world object: an item a holder (not the hero, not one in
+                // flight) keeps.
+                EXPECT_EQ(p.id, 0);
+                EXPECT_GE(p.value, 101101);
+                EXPECT_LE(p.value, 101499);
+                EXPECT_GE(p.quantity, 1);
+                EXPECT_LE(p.quantity, 65535);
+                EXPECT_GT(p.holder, 0);
+                EXPECT_LT(p.holder, 16);
+                continue;
+            }
             EXPECT_GT(p.id, 0);
             EXPECT_LT(p.id, KzWorldMgr::kFirstFreeId);
             ids.push_back(p.id);
-            EXPECT_GE(p.entry, -1);
             switch (p.kind) {
             case kKzPlacePicture:
             case kKzPlaceState:
@@ -167,11 +190,22 @@ TEST(KzWorldMgr, ANewGameMakesWhatTheTablesPlaceAndNothingElse) {
     world.SetCharacterFactory([](int32_t id, int32_t, const char*) -> KzWorldObject* {
         return new KzWorldObject(kKzCharacterType, id);
     });
+    // The items kept by holders go to the sink, in the tables' order.
+    static std::vector<std::vector<int32_t>> held;
+    held.clear();
+    world.SetHeldItemSink([](int32_t item, int32_t count, int32_t holder) {
+        held.push_back({item, count, holder});
+    });
     world.CreateObject(250, kKzStateType, 7, nullptr, 0);
     world.SetUpNewGame();
     int32_t placed = 0;
+    std::vector<std::vector<int32_t>> listed;
     for (const KzNewGameTable& table : KzNewGameTables()) {
         for (const KzNewGamePlacement& p : table.placements) {
+            if (p.kind == kKzPlaceHeld) {
+                listed.push_back({p.value, p.quantity, p.holder});
+                continue;
+            }
             const KzWorldObject* object = world.FindObject(table.room, p.id);
             ASSERT_NE(object, nullptr) << table.room << " " << p.id;
             EXPECT_EQ(object->Owner(), &world.Objects(table.room));
@@ -180,6 +214,7 @@ TEST(KzWorldMgr, ANewGameMakesWhatTheTablesPlaceAndNothingElse) {
     }
     EXPECT_EQ(world.CountObjects(), placed);
     EXPECT_EQ(world.nextObjectId, KzWorldMgr::kFirstFreeId);
+    EXPECT_EQ(held, listed);
 }
 
 namespace {

@@ -52,7 +52,7 @@ TEST(AxSwHostileInput, HundredThousandTrianglesStayInsideTheirBuffers) {
 
 // The linears worked out side by side are those worked out one at a time,
 // for ordinary, thin and hostile triangles and values, steps beyond 32 bits
-// and not-a-number included.
+// and not-a-number included, and depths, which run up to 2^32.
 TEST(AxSwHostileInput, LinearsSideBySideAreTheLinearsOneAtATime) {
     std::mt19937 rng(47);
     std::uniform_real_distribution<float> unit(0, 1);
@@ -69,13 +69,16 @@ TEST(AxSwHostileInput, LinearsSideBySideAreTheLinearsOneAtATime) {
         AxSwTriangle t;
         if (!AxSwSetUpTriangle(a, b, c, t))
             continue;
-        float v[5][3];
-        for (auto& value : v)
-            for (float& f : value)
+        float v[7][3];
+        for (int k = 0; k < 5; ++k)
+            for (float& f : v[k])
                 f = kind == 0 ? Hostile(rng, 1e6f) : 300.0f * unit(rng) - 20.0f;
-        AxSwLinear side[5];
+        for (int k = 5; k < 7; ++k)
+            for (float& f : v[k])
+                f = AxSwDepthValue(n % 7 == 0 ? 1.0f - unit(rng) * 1e-4f : unit(rng), kAxSwDepthBias2);
+        AxSwLinear side[7];
         AxSwMakeLinears(t, v, side);
-        for (int k = 0; k < 5; ++k) {
+        for (int k = 0; k < 7; ++k) {
             const AxSwLinear one = AxSwMakeLinear(t, v[k][0], v[k][1], v[k][2]);
             ASSERT_EQ(std::memcmp(&one, &side[k], sizeof one), 0) << "triangle " << n << " value " << k;
         }

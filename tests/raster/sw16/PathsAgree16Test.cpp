@@ -1,36 +1,46 @@
 // Every 16-bit member draws the same on every span path.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "tests/raster/sw/PathsAgree.h"
 #include "tests/raster/sw16/Tri16Test.h"
 
 namespace {
 
-// Sixteen triangles fanned across a 96 x 24 target, with rows of 1 to about
-// 90 pixels, drawn by m on every path after prepare(target): true when every
-// path leaves the scalar path's frame. shade(vertex, triangle, corner) gives
-// each vertex its channels.
-template <class Prepare, class ShadeVertex>
-::testing::AssertionResult FanDrawsAlike(const Member16& m, Prepare&& prepare, ShadeVertex&& shade) {
+// Draws with draw(target) on a 96 x 24 target of m's kind on every path
+// after prepare(target): true when every path leaves the scalar path's frame.
+template <class Prepare, class Draw>
+::testing::AssertionResult PathsDrawAlike(const Member16& m, Prepare&& prepare, Draw&& draw) {
     std::unique_ptr<TestTarget> reference;
     for (AxSwSpanPath path : AvailableSpanPaths()) {
         const SpanPathInUse use(path);
         auto t = std::make_unique<TestTarget>(96, 24, m.target, m.depth ? 2 : 0);
         prepare(*t);
-        for (int n = 0; n < 16; ++n) {
-            AxSwVertexIn v[3] = {TV(1, 1, 0, 0), TV(95, 2 + n % 5, 3, 0), TV(3 + n, 23, 0, 2)};
-            for (int k = 0; k < 3; ++k) {
-                shade(v[k], n, k);
-                v[k].z = 0.9f - 0.05f * n;
-            }
-            m.fn(t->ras, v[0], v[1], v[2], 0);
-        }
+        draw(*t);
         if (!reference)
             reference = std::move(t);
         else if (t->colour != reference->colour || t->depth != reference->depth)
             return ::testing::AssertionFailure() << m.name << " differs on path " << int(path);
     }
     return ::testing::AssertionSuccess();
+}
+
+// Sixteen triangles fanned across the target, with rows of 1 to about 90
+// pixels, drawn by m on every path after prepare(target). shade(vertex,
+// triangle, corner) gives each vertex its channels.
+template <class Prepare, class ShadeVertex>
+::testing::AssertionResult FanDrawsAlike(const Member16& m, Prepare&& prepare, ShadeVertex&& shade) {
+    return PathsDrawAlike(m, prepare, [&](TestTarget& t) {
+        for (int n = 0; n < 16; ++n) {
+            AxSwVertexIn v[3] = {TV(1, 1, 0, 0), TV(95, 2 + n % 5, 3, 0), TV(3 + n, 23, 0, 2)};
+            for (int k = 0; k < 3; ++k) {
+                shade(v[k], n, k);
+                v[k].z = 0.9f - 0.05f * n;
+            }
+            m.fn(t.ras, v[0], v[1], v[2], 0);
+        }
+    });
 }
 
 TEST(AxSwTri16, EveryPathDrawsWhatTheScalarPathDraws) {
@@ -83,6 +93,51 @@ TEST(AxSwTri16, LitPathsAgreeAroundTheNarrowLaneBounds) {
             EXPECT_TRUE(FanDrawsAlike(c.family[i], prepare, shade)) << c.name;
         }
     }
+}
+
+// Shaded triangles a window's width across or less walk their rows their own
+// way. Slivers, triangles across either side of the target, tall ones whose
+// corners lie tens of thousands of rows above and below it (their values
+// wrap while the rows are skipped), ones past the reach of that walk and
+// one just too wide for it, each at eight sub-pixel offsets, both ways
+// round and over steep colours and depths, draw as the scalar path does.
+TEST(AxSwTri16, NarrowShadedTrianglesDrawAsTheScalarPathDoes) {
+    const struct {
+        const char* name;
+        float corners[3][2];
+    } cases[] = {
+        {"a sliver", {{20.3f, 0.2f}, {20.6f, 23.7f}, {33.9f, 12.1f}}},
+        {"across the left side", {{-6.5f, 1.5f}, {7.2f, 22.4f}, {0.3f, 9.9f}}},
+        {"across the right side", {{88.7f, 0.4f}, {101.9f, 23.1f}, {95.5f, 5.5f}}},
+        {"one column", {{12.5f, -0.5f}, {12.9f, 24.5f}, {12.7f, 10.0f}}},
+        {"from far above to far below", {{30.25f, -60000.0f}, {41.75f, 60000.0f}, {35.5f, 12.3f}}},
+        {"past the reach of the narrow walk", {{50.1f, -70000.0f}, {57.9f, 70000.0f}, {52.2f, 3.3f}}},
+        {"fourteen columns", {{60.0f, 2.0f}, {74.0f, 20.0f}, {62.0f, 11.0f}}},
+        {"fifteen columns", {{60.0f, 2.0f}, {75.0f, 20.0f}, {62.0f, 11.0f}}},
+    };
+    const int levels[3][3] = {{-40, 130, 300}, {255, 0, 90}, {17, 240, 128}};
+    const float depths[3] = {0.93f, 0.11f, 0.57f};
+    for (const auto& c : cases)
+        for (const Member16& m : kShaded16) {
+            const auto draw = [&](TestTarget& t) {
+                for (int n = 0; n < 16; ++n) {
+                    const float dx = 0.37f * static_cast<float>(n % 8),
+                                dy = 0.29f * static_cast<float>(n % 8);
+                    AxSwVertexIn v[3];
+                    for (int k = 0; k < 3; ++k) {
+                        v[k] = TV(c.corners[k][0] + dx, c.corners[k][1] + dy, 0, 0, depths[(k + n) % 3]);
+                        v[k].red = Level(levels[0][k]), v[k].green = Level(levels[1][k]),
+                        v[k].blue = Level(levels[2][k]);
+                    }
+                    if (n >= 8)
+                        std::swap(v[1], v[2]);
+                    m.fn(t.ras, v[0], v[1], v[2], 0);
+                }
+            };
+            EXPECT_TRUE(PathsDrawAlike(
+                m, [](TestTarget&) {}, draw))
+                << c.name;
+        }
 }
 
 // Shaded spans whose channels reach the ends of the store's range, or of the

@@ -65,6 +65,7 @@ KZ_PROBE_STEP(Characters) {
     c->SetMotion(0);
     c->SetMotionState(0);
     KZ_PROBE_CHECK(c->motion.IsAlive(1) == 1);
+    KZ_PROBE_CHECK(c->IsAlive());
     c->SetIdleTiming(0);
     c->Notify(9, nullptr);
     c->HandleEvent(9, nullptr);

@@ -1,6 +1,7 @@
 // The interface manager and the inventory as the rooms use them: texts on
 // the message line and the caption, the gauges, the quick slots and
 // talkers, and the hero's items.
+#include "game/ui/KzInventoryPage.h"
 #include "tests/scenes/probe/KzProbe.h"
 
 #include "game/rooms/trade/KzTradeController.h"
@@ -46,6 +47,14 @@ KZ_PROBE_STEP(Interface) {
         delete sword;
     }
     KZ_PROBE_CHECK(items->Find(101125, 0) == nullptr);
+
+    // A holder's inventory page with the completion its closing runs.
+    if (KzPage* page = s->CreateInventoryPage(3, 1); KZ_PROBE_CHECK(page != nullptr)) {
+        KZ_PROBE_CHECK(page->PageType() == kKzPageInventory);
+        static_cast<KzInventoryPage*>(page)->SetCompletion(nullptr, 0);
+        s->ShowPage(page);
+        KZ_PROBE_CHECK(s->CloseTopPage() != page);
+    }
 }
 
 // A trade the module steers: its say on a pick and the offer it opens on.

@@ -1,0 +1,6 @@
+// The SSE2 path of the plain textured 5-6-5 members.
+#include "raster/sw/TexturedVector.h"
+
+#if AX_SW_VECTORS
+AX_SW_PLAIN565(AX_SW_TEXTURED_SSE2)
+#endif
