@@ -9,10 +9,8 @@
 #include "tests/scenes/bench/KzRoomBench.h"
 
 #include "game/frame/KzFile.h"
-#include "game/rooms/host/KzPanoramaView.h"
 #include "game/rooms/host/KzRoomView.h"
 #include "game/ui/KzConversationPage.h"
-#include "game/ui/KzHotSpot.h"
 #include "game/ui/KzInterfaceMgr.h"
 #include "game/ui/KzInventoryMgr.h"
 #include "game/world/KzCharacter.h"
@@ -170,40 +168,14 @@ protected:
         return false;
     }
 
-    // The frame pixel of the hot spot nearest its middle in the view shown.
+    // The frame pixel a click on the hot spot uses in the view shown.
     bool SpotPoint(int32_t noun, KzPoint& point) {
         KzRoomView* shown = game->roomHost != nullptr ? game->roomHost->currentView : nullptr;
-        if (shown == nullptr || shown->HotSpots() == nullptr) {
+        KzPoint in{};
+        if (shown == nullptr || !shown->HotSpotPoint(noun, in)) {
             return false;
         }
-        KzPanoramaView& pano = shown->Panorama();
-        const KzRect area = pano.Rect();
-        std::vector<KzPoint> on;
-        double sx = 0.0;
-        double sy = 0.0;
-        for (int32_t y = 0; y < area.Height(); y += 2) {
-            for (int32_t x = 0; x < area.Width(); x += 2) {
-                const KzPoint picture{static_cast<int32_t>(pano.PictureRow(x, y)), pano.PictureColumn(x)};
-                if (shown->HotSpots()->FindAt(picture) == noun) {
-                    on.push_back(KzPoint{x, y});
-                    sx += x;
-                    sy += y;
-                }
-            }
-        }
-        if (on.empty()) {
-            return false;
-        }
-        sx /= static_cast<double>(on.size());
-        sy /= static_cast<double>(on.size());
-        double nearest = 1e30;
-        for (const KzPoint& p : on) {
-            const double d = (p.x - sx) * (p.x - sx) + (p.y - sy) * (p.y - sy);
-            if (d < nearest) {
-                nearest = d;
-                point = KzPoint{p.x + game->viewRect.left, p.y + game->viewRect.top};
-            }
-        }
+        point = KzPoint{in.x + game->viewRect.left, in.y + game->viewRect.top};
         return true;
     }
 
