@@ -51,15 +51,20 @@ function(tvx_add_subfolders)
     endforeach()
 endfunction()
 
-# tvx_add_test(name SOURCES ... LIBS ...): one GoogleTest executable, its cases
-# registered with CTest. Tests run with the runtime folder as working directory.
+# tvx_add_test(name SOURCES ... LIBS ... [LOCALE locale]): one GoogleTest
+# executable, its cases registered with CTest. Tests run with the runtime folder
+# as working directory, and in the given locale (LC_ALL) when one is named.
 function(tvx_add_test name)
-    cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(T "" "LOCALE" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/bin)
+    set(locale "")
+    if(T_LOCALE)
+        set(locale ENVIRONMENT_MODIFICATION "LC_ALL=set:${T_LOCALE}")
+    endif()
     gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests/bin DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "TVX_RUNTIME_DIR=${TVX_RUNTIME_DIR}")
+        PROPERTIES ENVIRONMENT "TVX_RUNTIME_DIR=${TVX_RUNTIME_DIR}" ${locale})
 endfunction()
 
 # tvx_add_bench(name SOURCES ... LIBS ...): one Google Benchmark executable.

@@ -54,10 +54,24 @@ if(TARGET vxview)
     install(TARGETS vxview RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
 
-# The pkg-config file finds everything from where it lies, so the prefix can move.
-file(RELATIVE_PATH TVX_PC_TO_INCLUDE /p/${CMAKE_INSTALL_LIBDIR}/pkgconfig /p/${TVX_INSTALL_HEADER_ROOT})
-configure_file(${CMAKE_SOURCE_DIR}/cmake/vexel3d.pc.in ${CMAKE_BINARY_DIR}/vexel3d.pc @ONLY)
+# The version of the library set, as VxGetVersion and VxGetReleaseVersion give it.
+set(TVX_VEXEL3D_VERSION 1.5.4)
+
+# The pkg-config file names the prefix it is installed into, known only when
+# it is installed (cmake --install --prefix), with plain paths below it: a
+# prefix moved afterwards is found with pkg-config --define-prefix.
+set(TVX_PC_LIBDIR ${CMAKE_INSTALL_LIBDIR})
+set(TVX_PC_INCLUDEDIR ${TVX_INSTALL_HEADER_ROOT})
+set(TVX_PC_PREFIX "@TVX_PC_PREFIX@") # filled in at install time
+configure_file(${CMAKE_SOURCE_DIR}/cmake/vexel3d.pc.in ${CMAKE_BINARY_DIR}/vexel3d.pc.in @ONLY)
+configure_file(${CMAKE_SOURCE_DIR}/cmake/VexelPkgConfig.cmake.in ${CMAKE_BINARY_DIR}/VexelPkgConfig.cmake @ONLY)
+install(SCRIPT ${CMAKE_BINARY_DIR}/VexelPkgConfig.cmake)
 install(FILES ${CMAKE_BINARY_DIR}/vexel3d.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 file(RELATIVE_PATH TVX_CONFIG_TO_INCLUDE /p/${CMAKE_INSTALL_LIBDIR}/cmake/Vexel3D /p/${TVX_INSTALL_HEADER_ROOT})
 configure_file(${CMAKE_SOURCE_DIR}/cmake/Vexel3DConfig.cmake.in ${CMAKE_BINARY_DIR}/Vexel3DConfig.cmake @ONLY)
-install(FILES ${CMAKE_BINARY_DIR}/Vexel3DConfig.cmake DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/Vexel3D)
+# find_package(Vexel3D 1.5) takes any 1.x at or above the version asked for.
+include(CMakePackageConfigHelpers)
+write_basic_package_version_file(${CMAKE_BINARY_DIR}/Vexel3DConfigVersion.cmake VERSION ${TVX_VEXEL3D_VERSION}
+    COMPATIBILITY SameMajorVersion)
+install(FILES ${CMAKE_BINARY_DIR}/Vexel3DConfig.cmake ${CMAKE_BINARY_DIR}/Vexel3DConfigVersion.cmake
+    DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/Vexel3D)

@@ -88,7 +88,9 @@ inline TVxFloat32 IRLight_Attenuate(TVxAttenuationType attenuation, TVxFloat32 v
 
 // Adds every light's diffuse term d x colour to id, and with kHighlight its
 // highlight term pow(Ln . rn, shininess) x colour to is, at p with unit
-// normal n. A light at or behind the surface adds neither.
+// normal n. A light at or behind the surface adds neither. A shininess of
+// +0 or -0 turns the highlight off, on meshes as on polygons, lines and
+// points (pow(h, 0) would be 1 for every light in front).
 template <bool kHighlight>
 inline void IRLight_Sum(const IRLightRecord* lights, TVxUns32 count, const Point3D& p, const Vector3D& n,
                         const Vector3D& rn, TVxFloat32 shininess, ColorRGB* id, ColorRGB* is) {
@@ -108,6 +110,9 @@ inline void IRLight_Sum(const IRLightRecord* lights, TVxUns32 count, const Point
         id->g += diffuse * light.color.g;
         id->b += diffuse * light.color.b;
         if constexpr (kHighlight) {
+            if (shininess == 0.0f) {
+                continue;
+            }
             const TVxFloat32 h = IRVector_Dot(ln, rn);
             if (h > 0.0f) {
                 const TVxFloat32 power = IRLight_Attenuate(light.attenuation, IRMath_Pow(h, shininess), r);

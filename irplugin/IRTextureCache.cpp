@@ -227,6 +227,22 @@ bool iIsIdentity(const Matrix3x3& m) {
     return true;
 }
 
+// The entry's shader becomes the one bound, with its boundary modes; the
+// entry keeps a reference to the last shader that bound it.
+void iTakeShader(IRTextureEntry* entry, TVxShaderObject shader) {
+    if (entry->shader == shader && entry->shaderEditIndex == iEditIndex(shader)) {
+        return;
+    }
+    if (entry->shader != shader) {
+        TVxShaderObject old = entry->shader;
+        entry->shader = VxShared_GetReference(shader);
+        iRelease(&old);
+    }
+    entry->shaderEditIndex = iEditIndex(shader);
+    VxShader_GetUBoundary(shader, &entry->uBoundary);
+    VxShader_GetVBoundary(shader, &entry->vBoundary);
+}
+
 // Fills a free slot with the shader's image; false (the slot released) when
 // it cannot be drawn with.
 bool iBuild(IRRendererState* state, IRTextureEntry* entry, TVxShaderObject shader, TVxTextureObject texture,
@@ -288,8 +304,13 @@ void IRTextureCache_StartFrame(IRRendererState* state) {
         if (!entry.inUse) {
             continue;
         }
-        // Held by the cache alone: nobody can draw with it again.
-        if (!VxShared_IsReferenced(entry.shader)) {
+        // A shader held by the cache alone goes; the entry stays while
+        // another shader may still bind its texture, and goes once nobody
+        // but the cache holds the texture either.
+        if (entry.shader != nullptr && !VxShared_IsReferenced(entry.shader)) {
+            iRelease(&entry.shader);
+        }
+        if (entry.shader == nullptr && !VxShared_IsReferenced(entry.texture)) {
             IRTextureCache_ReleaseEntry(&entry);
         } else {
             entry.usedThisFrame = kVxFalse;
@@ -355,9 +376,11 @@ TVxStatus IRTextureCache_Lookup(IRRendererState* state, TVxShaderObject shader, 
         if (entry.texture != texture) {
             continue;
         }
-        if (entry.storage == source.storage && entry.shader == shader &&
-            entry.storageEditIndex == iEditIndex(source.storage) &&
-            entry.shaderEditIndex == iEditIndex(shader) && entry.textureEditIndex == iEditIndex(texture)) {
+        // The image belongs to the texture: shaders that share it share the
+        // entry, which takes the boundary modes of the shader bound.
+        if (entry.storage == source.storage && entry.storageEditIndex == iEditIndex(source.storage) &&
+            entry.textureEditIndex == iEditIndex(texture)) {
+            iTakeShader(&entry, shader);
             entry.usedThisFrame = kVxTrue;
             entry.idlePasses = 0;
             if (!IRTextureCache_Realize(state, &entry)) {

@@ -1,7 +1,8 @@
 // The texture cache: texture shaders of the scene become images the
 // rasteriser accepts (sizes cut to powers of two, a chain of smaller levels,
 // texels in a rasteriser pixel type) with one rasteriser texture per engine
-// in use. Entries are matched by object identity and edit index, reused in
+// in use. Entries are matched by the identity and edit index of the texture
+// and its storage (shaders that share a texture share its entry), reused in
 // place from frame to frame, and lose their rasteriser textures first when
 // an engine runs out of texture memory.
 #pragma once
@@ -38,7 +39,7 @@ struct IRTextureEntry {
     IRArray engineTextures; // IREngineTexture, in the order of the engines
     void* pixels;           // converted image data, or null
     TVxUns32 pixelBytes;    // bytes the levels cover: the size key of eviction
-    TVxShaderObject shader;
+    TVxShaderObject shader; // the last shader bound with the entry, none once only the cache held it
     TVxUns32 shaderEditIndex;
     TVxTextureObject texture;
     TVxUns32 textureEditIndex;

@@ -105,12 +105,18 @@ bool iReadStream(TVxStorageObject storage, iReadResult& result) {
             if (object == nullptr) {
                 break;
             }
-            // Objects that neither draw nor hint are skipped.
+            // Objects that neither draw nor hint are skipped; a camera or a
+            // light is the file's only way to place the view or light it, so
+            // its loss is said: only those of view hints are taken.
             bool taken = true;
             if (VxObject_IsType(object, kVxSharedTypeViewHints) == kVxTrue) {
                 taken = iTakeHints(object, result);
             } else if (VxObject_IsDrawable(object) == kVxTrue) {
                 VxGroup_AddObject(result.group, object);
+            } else if (VxObject_IsType(object, kVxShapeTypeCamera) == kVxTrue) {
+                VxWarning_Post(kVxWarningObjectNotDrawable, "A camera outside view hints is not used");
+            } else if (VxObject_IsType(object, kVxShapeTypeLight) == kVxTrue) {
+                VxWarning_Post(kVxWarningObjectNotDrawable, "A light outside view hints is not used");
             }
             VxObject_Dispose(object);
             if (!taken) {

@@ -1,52 +1,71 @@
-// The control's resources, compiled in: the string table (UTF-8) and small
-// generated images for the strip, the badge and the cursors.
+// The control's resources, compiled in: the string table (UTF-8, in English
+// and Japanese) and small generated images for the strip, the badge and the
+// cursors.
 #include "viewer/WinViewer.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 namespace {
 
+// One entry of the string table in each of its languages.
 struct iString {
     uint32_t id;
-    const char* text;
+    const char* english;
+    const char* japanese;
 };
 
 constexpr iString kStrings[] = {
-    {1, "適切に配置する"},
-    {2, "正面からのビュー"},
-    {3, "後ろからのビュー"},
-    {4, "左からのビュー"},
-    {5, "右からのビュー"},
-    {6, "上からのビュー"},
-    {7, "下からのビュー"},
-    {8, "カメラ・ビューポイント"},
-    {9, "カメラ・ビューポイント"},
-    {10, "移動・イン／アウト"},
-    {11, "回転"},
-    {12, "移動・上下左右"},
-    {13, "リセット"},
-    {14, "ズーム"},
-    {40017, "移動を取り消し"},
-    {40018, "回転を取り消し"},
-    {40019, "ズームを取り消し"},
-    {40020, "移動を取り消し"},
-    {40021, "リセットを取り消し"},
-    {40022, "適切に配置を取り消し"},
-    {40023, "カメラ変更を取り消し"},
-    {40024, "正面からのビューを取り消し"},
-    {40025, "後ろからのビューを取り消し"},
-    {40026, "左からのビューを取り消し"},
-    {40027, "右からのビューを取り消し"},
-    {40028, "上からのビューを取り消し"},
-    {40029, "下からのビューを取り消し"},
-    {40030, "カットを取り消し"},
-    {40034, "カット"},
-    {40035, "コピー"},
-    {40036, "ペースト"},
-    {40037, "消去"},
+    {1, "Fit", "適切に配置する"},
+    {2, "Front View", "正面からのビュー"},
+    {3, "Back View", "後ろからのビュー"},
+    {4, "Left View", "左からのビュー"},
+    {5, "Right View", "右からのビュー"},
+    {6, "Top View", "上からのビュー"},
+    {7, "Bottom View", "下からのビュー"},
+    {8, "Camera Viewpoint", "カメラ・ビューポイント"},
+    {9, "Camera Viewpoint", "カメラ・ビューポイント"},
+    {10, "Move In/Out", "移動・イン／アウト"},
+    {11, "Rotate", "回転"},
+    {12, "Move Up/Down/Left/Right", "移動・上下左右"},
+    {13, "Reset", "リセット"},
+    {14, "Zoom", "ズーム"},
+    {40017, "Undo Move", "移動を取り消し"},
+    {40018, "Undo Rotate", "回転を取り消し"},
+    {40019, "Undo Zoom", "ズームを取り消し"},
+    {40020, "Undo Move", "移動を取り消し"},
+    {40021, "Undo Reset", "リセットを取り消し"},
+    {40022, "Undo Fit", "適切に配置を取り消し"},
+    {40023, "Undo Camera Change", "カメラ変更を取り消し"},
+    {40024, "Undo Front View", "正面からのビューを取り消し"},
+    {40025, "Undo Back View", "後ろからのビューを取り消し"},
+    {40026, "Undo Left View", "左からのビューを取り消し"},
+    {40027, "Undo Right View", "右からのビューを取り消し"},
+    {40028, "Undo Top View", "上からのビューを取り消し"},
+    {40029, "Undo Bottom View", "下からのビューを取り消し"},
+    {40030, "Undo Cut", "カットを取り消し"},
+    {40034, "Cut", "カット"},
+    {40035, "Copy", "コピー"},
+    {40036, "Paste", "ペースト"},
+    {40037, "Clear", "消去"},
 };
+
+// The Japanese table serves a user whose messages locale is Japanese; any
+// other locale, or none, gets the English one. The locale is the first of
+// LC_ALL, LC_MESSAGES and LANG that is set, as the C library takes it.
+bool iJapanese() {
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(name);
+        if (value != nullptr && value[0] != '\0') {
+            // "ja" alone or followed by a territory, code set or modifier
+            // (strchr finds the string's end too)
+            return std::strncmp(value, "ja", 2) == 0 && std::strchr("_.@", value[2]) != nullptr;
+        }
+    }
+    return false;
+}
 
 constexpr int32_t kImageW = 31;
 constexpr int32_t kImageH = 24;
@@ -191,9 +210,10 @@ PlatCursorShape iMakeCursor(int32_t id) {
 } // namespace
 
 const char* WinViewer_String(uint32_t id) {
+    const bool japanese = iJapanese();
     for (const iString& s : kStrings) {
         if (s.id == id) {
-            return s.text;
+            return japanese ? s.japanese : s.english;
         }
     }
     return nullptr;

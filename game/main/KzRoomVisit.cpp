@@ -191,22 +191,29 @@ private:
         Wait(kSettleFrames);
     }
 
-    // The characters of the room other than the hero, by id (a click may
-    // take one away).
-    std::vector<int32_t> Characters(const KzGame& game) const {
-        std::vector<int32_t> ids;
+    // The characters of the room other than the hero. Those a room makes for
+    // itself have no world id (-1), so they are known by their place; a
+    // click may take one away, and one no longer in the room's list is
+    // passed over.
+    std::vector<const KzWorldObject*> Characters(const KzGame& game) const {
+        std::vector<const KzWorldObject*> found;
         if (game.roomHost != nullptr && game.roomHost->objects != nullptr) {
             KzForEach<KzWorldObject>(*game.roomHost->objects, [&](KzWorldObject* o) {
                 if (o->type == kKzCharacterType && o != game.hero) {
-                    ids.push_back(o->id);
+                    found.push_back(o);
                 }
             });
         }
-        return ids;
+        return found;
     }
 
-    void ClickCharacter(int32_t id) {
-        auto* found = gKzWorldMgr != nullptr ? gKzWorldMgr->FindObject(room, id) : nullptr;
+    void ClickCharacter(const KzWorldObject* wanted) {
+        KzWorldObject* found = nullptr;
+        KzGame* game = gKzGame;
+        if (game != nullptr && game->roomHost != nullptr && game->roomHost->objects != nullptr) {
+            KzForEach<KzWorldObject>(*game->roomHost->objects,
+                                     [&](KzWorldObject* o) { found = o == wanted ? o : found; });
+        }
         auto* ch = dynamic_cast<KzCharacter*>(found);
         if (ch == nullptr || gKzRoomServices == nullptr) {
             return;
@@ -217,13 +224,13 @@ private:
         const KzRect& r = ch->screenRect;
         if (ch->shown != 0 && r.right > r.left && r.bottom > r.top) {
             const int32_t at[2] = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-            KzTrace("visit character %d %d %s", room, id, ModeName(mode));
+            KzTrace("visit character %d %d %s", room, ch->id, ModeName(mode));
             gKzRoomServices->DoCursorActionAt(at, nullptr);
         } else {
             KzRoomEvent event;
             event.character = ch;
             event.target = ch->position;
-            KzTrace("visit character %d %d %s replayed", room, id, ModeName(mode));
+            KzTrace("visit character %d %d %s replayed", room, ch->id, ModeName(mode));
             gKzRoomServices->DoCursorAction(&event);
         }
         Wait(kSettleFrames);
@@ -274,7 +281,7 @@ private:
     int32_t view = 0;
     std::vector<int32_t> keys;
     size_t spot = 0;
-    std::vector<int32_t> characters;
+    std::vector<const KzWorldObject*> characters;
     size_t character = 0;
     int32_t mode = kLook;
     int32_t minimum = 0;
@@ -288,11 +295,28 @@ private:
 
 iVisit gVisit;
 
+// A room change the room asks for into a room whose module the install
+// does not hold is dropped before the frame would carry it out: the visit
+// checks this room, and a neighbour that is not there would end the run as
+// a room that does not load.
+void iDropChangeToMissingModule(KzGame& game) {
+    if (game.roomChangePending == 0) {
+        return;
+    }
+    const int32_t to = game.pendingTarget.room;
+    const std::string module = KzRoomModulePath(to);
+    if (!module.empty() && PlatFileSystem::Current().FindInInstall(module).empty()) {
+        KzTrace("visit skip %d", to);
+        game.roomChangePending = 0;
+    }
+}
+
 void iVisitStep(KzGame& game) {
     if (gVisit.next != nullptr) {
         gVisit.next(game);
     }
     if (!gVisit.finished) {
+        iDropChangeToMissingModule(game);
         gVisit.Step(game);
     }
 }

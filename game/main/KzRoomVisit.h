@@ -5,8 +5,10 @@
 // does not show it), and every character of the room likewise; the room run
 // for at least its frames; then the room left through the exit, when its
 // module is there, and the run ended. A click that leads out of the room (a
-// door) is followed back in, to the view the visit was on. Each step is traced (docs/formats/
-// trace.md) so that whoever started the run can tell what was reached.
+// door) is followed back in, to the view the visit was on; one into a room whose
+// module the install does not hold is dropped. Each step is traced
+// (docs/formats/trace.md) so that whoever started the run can tell what was
+// reached.
 #pragma once
 
 #include "game/frame/KzGameHooks.h"

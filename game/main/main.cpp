@@ -37,6 +37,9 @@
 //                         and asked for (default 24912)
 //   --lobby-port N        the UDP port of every player of a lobby game
 //                         (default 4000)
+//   --net-loss P[,SEED]   lose P percent of the datagrams the network
+//                         game's carrier receives, drawn from a generator
+//                         with the seed (default 1): a lossy link for tests
 //   --network-menu        the start screen opens on its network sub-menu
 //                         (lobby, host, join), whose entry is hidden
 //
@@ -112,13 +115,34 @@ bool iParseRoom(const std::string& text, KzRoomTarget& out) {
     return false;
 }
 
+// "P" or "P,SEED": a percentage 0-100 and a seed.
+bool iParseLoss(const std::string& text) {
+    const size_t comma = text.find(',');
+    const std::string percent = text.substr(0, comma);
+    char* stop = nullptr;
+    const long share = std::strtol(percent.c_str(), &stop, 10);
+    if (percent.empty() || *stop != '\0' || share < 0 || share > 100) {
+        return false;
+    }
+    unsigned long seed = 1;
+    if (comma != std::string::npos) {
+        const std::string digits = text.substr(comma + 1);
+        seed = std::strtoul(digits.c_str(), &stop, 10);
+        if (digits.empty() || digits[0] == '-' || *stop != '\0' || seed > UINT32_MAX) {
+            return false;
+        }
+    }
+    KzSetCarrierLoss(static_cast<double>(share) / 100.0, static_cast<uint32_t>(seed));
+    return true;
+}
+
 int iUsage(const char* why) {
     std::fprintf(stderr,
                  "tvx5: %s\nusage: tvx5 [--headless] [--data DIR] [--frames N] [--dump-frame FILE.png] "
                  "[--pixel-format 555|565] [--volume LABEL=DIR] [--input FILE] [--trace FILE] "
                  "[--room N[,VIEW[,ENTRY]]] [--visit EXIT|-] [--load NAME] [--previous-room N] "
                  "[--network-game] "
-                 "[--net-port N] [--lobby-port N] [--network-menu] "
+                 "[--net-port N] [--lobby-port N] [--net-loss P[,SEED]] [--network-menu] "
                  "[game command line]\n",
                  why);
     return 2;
@@ -202,6 +226,10 @@ int iParse(int argc, char** argv, iOptions& options) {
                 return iUsage((name + " takes a port number").c_str());
             }
             (name == "--net-port" ? KzSetCarrierPort : KzSetLobbyPort)(static_cast<uint16_t>(port));
+        } else if (name == "--net-loss") {
+            if (!iParseLoss(value)) {
+                return iUsage("--net-loss takes PERCENT[,SEED]");
+            }
         } else {
             return iUsage(("unknown option " + name).c_str());
         }

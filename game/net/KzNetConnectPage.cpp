@@ -1,14 +1,18 @@
 #include "game/net/KzNetConnectPage.h"
 
 #include "game/frame/KzGame.h"
+#include "game/frame/KzTrace.h"
 #include "game/net/KzNetMgr.h"
+#include "game/net/KzUdpTransport.h"
 #include "game/net/KzSessionPage.h"
 #include "game/ui/KzButton.h"
 #include "game/ui/KzCheckBox.h"
 #include "game/ui/KzInterfaceMgr.h"
 #include "game/ui/KzLabel.h"
+#include "game/ui/KzTextBox.h"
 #include "game/ui/KzTextField.h"
 
+#include <algorithm>
 #include <cstring>
 
 const PlatGuid kKzNetApplication = {
@@ -24,6 +28,8 @@ constexpr int32_t kModemTop = 344;
 constexpr int32_t kModemBottom = 484;
 const KzVector kWhite{1.0, 1.0, 1.0};
 const KzVector kBrown{0.7, 0.5, 0.3};
+const KzVector kYellow{1.0, 1.0, 0.0};
+constexpr int32_t kNoticeLineHeight = 48;
 const PlatGuid* const kProviders[3] = {&kPlatProviderTcpIp, &kPlatProviderIpx, &kPlatProviderModem};
 
 } // namespace
@@ -230,4 +236,50 @@ void KzNetConnectPage::RemoveElement(KzElement*& element) {
     }
     delete element;
     element = nullptr;
+}
+
+void KzNetConnectPage::ShowNotice(const KzRect& area, const std::vector<NoticeLine>& lines) {
+    DropNotice();
+    int32_t top = area.top;
+    for (const NoticeLine& line : lines) {
+        const int32_t bottom = std::min(top + kNoticeLineHeight, area.bottom);
+        auto* box =
+            new KzTextBox(KzRect{area.left, top, area.right, bottom}, line.text.c_str(), 2, line.colour, 0);
+        AddElement(box);
+        notice.push_back(box);
+        KzTrace("notice %s", line.text.c_str());
+        top = bottom;
+    }
+}
+
+void KzNetConnectPage::DropNotice() {
+    for (KzTextBox* box : notice) {
+        KzElement* element = box;
+        RemoveElement(element);
+    }
+    notice.clear();
+}
+
+std::vector<KzNetConnectPage::NoticeLine> KzNetConnectPage::FailureLines(int32_t result) {
+    switch (result) {
+    case kPlatCarrierPortInUse: {
+        // Another program listens on the game's port: the socket layer's
+        // own report of it.
+        std::vector<NoticeLine> lines;
+        for (const KzUdpTransport::ReportLine& line :
+             KzUdpTransport::ReportLines(PlatUdpCode::kAddressInUse, "bind()")) {
+            lines.push_back({line.text, line.colour});
+        }
+        return lines;
+    }
+    case kPlatCarrierSessionFull:
+        return {{"That game is full.", kYellow}};
+    case kPlatCarrierRefused:
+        return {{"That game does not take this player.", kYellow}};
+    case kPlatCarrierTimedOut:
+    case kPlatCarrierNoSession:
+        return {{"The game did not answer.", kYellow}};
+    default:
+        return {{"The game cannot be opened on this connection.", kYellow}};
+    }
 }

@@ -14,6 +14,7 @@
 class KzButton;
 class KzCheckBox;
 class KzLabel;
+class KzTextBox;
 class KzTextField;
 
 // The game's application identifier, the same in a host's session and in a
@@ -58,6 +59,8 @@ public:
     KzCheckBox* connections[3] = {};
     KzLabel* modemCaption = nullptr;
     std::vector<KzModemEntry> modems;
+    // Why nothing was opened, found or joined, one box a line.
+    std::vector<KzTextBox*> notice;
 
 protected:
     explicit KzNetConnectPage(int32_t title);
@@ -81,6 +84,17 @@ protected:
     void RemoveElement(KzElement*& element);
     // A provider element of the chosen connection.
     PlatAddressElement ProviderElement() const;
+    struct NoticeLine {
+        std::string text;
+        KzVector colour;
+    };
+    // Tells on the page, from the top of area down, why nothing was opened,
+    // found or joined (each line is traced too); the next notice, or
+    // DropNotice, takes it away.
+    void ShowNotice(const KzRect& area, const std::vector<NoticeLine>& lines);
+    void DropNotice();
+    // The notice of a carrier's failure to open or join a session.
+    static std::vector<NoticeLine> FailureLines(int32_t result);
 
     Connection chosen = kIpx;
 };

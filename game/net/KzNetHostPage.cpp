@@ -23,6 +23,9 @@ constexpr int32_t kSessionFlags = 64;
 constexpr int32_t kSessionTop = 192;
 constexpr int32_t kSessionBottom = 431;
 constexpr size_t kSessionNameMax = 63;
+// Where the host page says why its session was not opened.
+const KzRect kHostNotice{360, 256, 610, 420};
+const KzVector kYellow{1.0, 1.0, 0.0};
 const KzVector kWhite{1.0, 1.0, 1.0};
 const KzVector kBrown{0.7, 0.5, 0.3};
 const char* const kCounts[3] = {"2", "3", "4"};
@@ -93,6 +96,7 @@ void KzNetHostPage::Accept() {
             {kPlatAddressModem, static_cast<uint32_t>(modem->name.size() + 1), modem->name.c_str()});
     }
     if (!Connect(address)) {
+        ShowNotice(kHostNotice, FailureLines(kPlatCarrierUnavailable));
         return;
     }
     KzNetMgr& net = *gKzNetMgr;
@@ -104,10 +108,15 @@ void KzNetHostPage::Accept() {
     PlatPlayerName name;
     name.shortName = name.longName = playerName->text;
     int32_t id = 0;
-    if (net.carrier->Open(desc, kPlatOpenCreate) != kPlatCarrierOk ||
-        net.carrier->CreatePlayer(&id, name, kPlatPlayerServer) != kPlatCarrierOk) {
+    int32_t result = net.carrier->Open(desc, kPlatOpenCreate);
+    if (result == kPlatCarrierOk) {
+        result = net.carrier->CreatePlayer(&id, name, kPlatPlayerServer);
+    }
+    if (result != kPlatCarrierOk) {
         net.carrier->Close();
         net.carrier.reset();
+        ShowNotice(kHostNotice, FailureLines(result));
+        Draw();
         return; // the page stays open for another try
     }
     net.ownPlayerId = id;
@@ -167,6 +176,7 @@ bool KzNetJoinPage::CanAccept() const {
 }
 
 void KzNetJoinPage::DropSessions() {
+    DropNotice(); // it told of the list
     for (KzSessionEntry& session : sessions) {
         KzElement* box = session.box;
         KzElement* players = session.players;
@@ -245,7 +255,18 @@ void KzNetJoinPage::EnumSessions() {
     if (!sessions.empty() && sessions[0].box != nullptr) {
         sessions[0].box->SetValue(1);
     }
+    if (sessions.empty()) {
+        ShowNotice(NoticeArea(), {{"No game was found.", kYellow}});
+    }
     UpdateOk();
+}
+
+KzRect KzNetJoinPage::NoticeArea() const {
+    int32_t rows = 0;
+    for (const KzSessionEntry& session : sessions) {
+        rows += session.box != nullptr ? 1 : 0;
+    }
+    return KzRect{360, kSessionTop + 20 * rows, 600, kSessionBottom + 20};
 }
 
 void KzNetJoinPage::OnChoice(KzElement* element) {
@@ -318,12 +339,17 @@ void KzNetJoinPage::Accept() {
     PlatPlayerName name;
     name.shortName = name.longName = playerName->text;
     int32_t id = 0;
-    if (net.carrier->Open(desc, kPlatOpenJoin) != kPlatCarrierOk ||
-        net.carrier->CreatePlayer(&id, name, 0) != kPlatCarrierOk) {
-        // Full, gone or not answering: the list is found again and the page
-        // stays open.
+    int32_t result = net.carrier->Open(desc, kPlatOpenJoin);
+    if (result == kPlatCarrierOk) {
+        result = net.carrier->CreatePlayer(&id, name, 0);
+    }
+    if (result != kPlatCarrierOk) {
+        // Full, gone or not answering: the list is found again, the page
+        // says why and stays open.
         net.carrier->Close();
         EnumSessions();
+        ShowNotice(NoticeArea(), FailureLines(result));
+        Draw();
         return;
     }
     net.ownPlayerId = id;

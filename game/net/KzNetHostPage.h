@@ -41,4 +41,6 @@ private:
     void DropAddress();
     void DropPhone();
     const KzSessionEntry* CheckedSession() const;
+    // Below the sessions listed.
+    KzRect NoticeArea() const;
 };

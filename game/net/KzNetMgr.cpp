@@ -227,6 +227,8 @@ void KzNetMgr::EndSession() {
     } else if (carrier != nullptr) {
         carrier->Close();
     }
+    // No session is open until a host or join page opens one again.
+    hostPlayerId = 0;
     if (front.switchScreen != nullptr) {
         front.switchScreen(0);
     }
@@ -421,7 +423,9 @@ void KzNetMgr::Poll() {
     if (lobbyMode != 0 && lobby != nullptr) {
         lobby->Service();
     }
-    if (sessionRunning == 0) {
+    // A session runs from hero creation on, but the host has no one to
+    // tell of the time, and no world to send, until its session is open.
+    if (sessionRunning == 0 || hostPlayerId == 0) {
         return;
     }
     const int32_t now = iClock();
@@ -463,6 +467,7 @@ void KzNetMgr::SystemMessage(const uint8_t* buffer, uint32_t size, bool& stop) {
         PlatSysDestroyPlayer record;
         std::memcpy(&record, buffer, sizeof record);
         if (record.playerId == hostPlayerId) {
+            KzTrace("gone %d", record.playerId);
             if (front.showHostLeft != nullptr) {
                 front.showHostLeft();
             }
@@ -471,10 +476,22 @@ void KzNetMgr::SystemMessage(const uint8_t* buffer, uint32_t size, bool& stop) {
         }
         if (KzPlayerCharacter* gone = FindPlayer(record.playerId);
             gone != nullptr && gone->playerId != ownPlayerId) {
+            KzTrace("gone %d", record.playerId);
             RemovePlayer(gone);
         }
-    } else if (kind == kPlatSysSessionLost && front.showNarration != nullptr) {
-        front.showNarration("Connection lost.", kYellow);
+    } else if (kind == kPlatSysSessionLost) {
+        KzTrace("connection lost");
+        if (front.showNarration != nullptr) {
+            front.showNarration("Connection lost.", kYellow);
+        }
+        // The carrier's only link, the one to the host, is gone: nothing of
+        // the session will come again, so the player is told as when the
+        // host leaves. (The lobby's own notice of a lost lobby connection
+        // leaves its game's transport running.)
+        if (lobbyMode == 0 && isHost == 0 && front.showConnectionLost != nullptr) {
+            front.showConnectionLost();
+            stop = true;
+        }
     }
 }
 

@@ -94,6 +94,8 @@ struct KzNetFront {
     // is shown.
     int32_t (*showSessionPage)(int32_t mode) = nullptr;
     void (*showHostLeft)() = nullptr;
+    // The notice of a connection to the host that ended without its leave.
+    void (*showConnectionLost)() = nullptr;
     void (*showVersionPage)(const char* text) = nullptr;
     // Closes the join session screen and enters the game world (message 6).
     void (*startPlay)() = nullptr;

@@ -15,6 +15,7 @@
 namespace {
 
 uint16_t gCarrierPort = kPlatCarrierDefaultPort;
+PlatCarrierLoss gCarrierLoss;
 uint16_t gLobbyPort = KzUdpTransport::kDefaultPort;
 
 // The lobby's glue as the manager drives it.
@@ -69,6 +70,10 @@ void iCreate(KzGame&) {
         gKzInterfaceMgr->ShowPage(new KzHostLeftPage(), 0);
         KzTrace("page host-left");
     };
+    front.showConnectionLost = [] {
+        gKzInterfaceMgr->ShowPage(new KzHostLeftPage("Connection lost."), 0);
+        KzTrace("page connection-lost");
+    };
     front.showVersionPage = [](const char* text) {
         gKzInterfaceMgr->ShowPage(new KzVersionPage(text), 0);
         KzTrace("page version %s", text);
@@ -79,7 +84,7 @@ void iCreate(KzGame&) {
         }
         EnterGameWorld(0);
     };
-    front.makeCarrier = [] { return PlatMakeNetworkCarrier(gCarrierPort); };
+    front.makeCarrier = [] { return PlatMakeNetworkCarrier(gCarrierPort, gCarrierLoss); };
     front.makeLobby = []() -> std::unique_ptr<KzNetLobbyLink> {
         PlatClock* clock = gKzGame != nullptr ? gKzGame->Platform().clock : nullptr;
         if (clock == nullptr) {
@@ -125,4 +130,8 @@ void KzSetCarrierPort(uint16_t port) {
 
 void KzSetLobbyPort(uint16_t port) {
     gLobbyPort = port;
+}
+
+void KzSetCarrierLoss(double share, uint32_t seed) {
+    gCarrierLoss = PlatCarrierLoss{share, seed};
 }

@@ -323,8 +323,8 @@ void KzNetNoticePage::OnKey(int32_t key) {
     KzPage::OnKey(key);
 }
 
-KzHostLeftPage::KzHostLeftPage() {
-    AddElement(new KzLabel(KzPoint{320, 200}, iText(kHostLeftText), 2, kWhite, 1));
+KzHostLeftPage::KzHostLeftPage(const char* text) {
+    AddElement(new KzLabel(KzPoint{320, 200}, text != nullptr ? text : iText(kHostLeftText), 2, kWhite, 1));
 }
 
 int32_t KzHostLeftPage::OnCommand(KzElement* element) {

@@ -99,10 +99,12 @@ protected:
     KzNetNoticePage();
 };
 
-// The host has left: OK quits the game.
+// The host has left: OK quits the game. The same notice, with its own
+// text, tells of a connection to the host that was lost.
 class KzHostLeftPage final : public KzNetNoticePage {
 public:
-    KzHostLeftPage();
+    // The interface's text of the host leaving, or the text given.
+    explicit KzHostLeftPage(const char* text = nullptr);
     int32_t OnCommand(KzElement* element) override;
 };
 

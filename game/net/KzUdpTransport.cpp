@@ -596,13 +596,19 @@ void KzUdpTransport::ShowDeferredReport() {
     ShowReport(code, call);
 }
 
-void KzUdpTransport::ShowReport(int code, const char* call) const {
+std::vector<KzUdpTransport::ReportLine> KzUdpTransport::ReportLines(int code, const char* call) {
     const ErrorText text = DescribeError(code);
-    const std::string first = std::string("Internet Messaging Error: ") + text.name +
-                              "   Winsock Call: " + (call != nullptr ? call : "");
-    const std::string second = std::string("In Plain English: ") + text.explanation;
-    if (narrate != nullptr) {
-        narrate(first.c_str(), KzVector{1.0, 0.0, 0.0});
-        narrate(second.c_str(), KzVector{1.0, 1.0, 0.0});
+    return {{std::string("Internet Messaging Error: ") + text.name +
+                 "   Winsock Call: " + (call != nullptr ? call : ""),
+             KzVector{1.0, 0.0, 0.0}},
+            {std::string("In Plain English: ") + text.explanation, KzVector{1.0, 1.0, 0.0}}};
+}
+
+void KzUdpTransport::ShowReport(int code, const char* call) const {
+    if (narrate == nullptr) {
+        return;
+    }
+    for (const ReportLine& line : ReportLines(code, call)) {
+        narrate(line.text.c_str(), line.colour);
     }
 }

@@ -21,7 +21,9 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <string>
 #include <thread>
+#include <vector>
 
 class PlatClock;
 
@@ -116,6 +118,13 @@ public:
         const char* explanation;
     };
     static ErrorText DescribeError(int code);
+    // The report's two lines for a socket-layer code and the call that
+    // failed: the error's name in red, its explanation in yellow.
+    struct ReportLine {
+        std::string text;
+        KzVector colour;
+    };
+    static std::vector<ReportLine> ReportLines(int code, const char* call);
 
     // What the receive thread does with one datagram from an address.
     void HandleDatagram(const PlatUdpAddress& from, const uint8_t* data, int32_t length);

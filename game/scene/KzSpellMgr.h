@@ -129,7 +129,7 @@ public:
     void ClearAll();
 
     // The room's light points: a count and an array of points the room owns;
-    // read only while they are set. Inline, so that scene modules reach it.
+    // read only while they are set. Inline, so that scene modules set them.
     void SetLightPoints(int32_t count, const KzVector* points) {
         const bool none = count <= 0 || points == nullptr;
         lightPointCount = none ? 0 : count;

@@ -108,6 +108,10 @@ KzConversationPage::~KzConversationPage() {
     if (goneFlag != nullptr) {
         *goneFlag = true;
     }
+    // A page deleted without its end (the interface closing every page) still
+    // tells whoever waits for it, once, so that a script's step waiting for
+    // the conversation does not keep the page after it.
+    RunCompletion();
     CancelTextTimer();
     DeleteSpeechSound();
     FreeReplyTree(replyTree);
@@ -590,9 +594,18 @@ void KzConversationPage::End() {
     if (watch.gone) {
         return;
     }
-    completion.Call(this);
+    RunCompletion();
     if (watch.gone) {
         return;
     }
     delete this;
+}
+
+void KzConversationPage::RunCompletion() {
+    const KzCallbackFn done = completion.Function();
+    const KzCallbackArg argument = completion.Argument();
+    completion.Set(nullptr, 0);
+    if (done != nullptr) {
+        done(this, argument);
+    }
 }

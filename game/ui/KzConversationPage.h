@@ -103,6 +103,8 @@ public:
     void Start(int32_t noun, int32_t verb, int32_t condition);
     // Ends the conversation and deletes the page.
     void End();
+    // The completion, once: it is cleared before it runs.
+    void RunCompletion();
     // The completion of a line (talker, message box, speech sound); record
     // null for the text timer.
     static void LineEnded(void* record, KzCallbackArg page);
@@ -120,7 +122,7 @@ public:
         KzLabel* label = nullptr;
     };
 
-    KzCallback completion; // run by End as function(page, argument)
+    KzCallback completion; // run once, by End or when the page is deleted, as function(page, argument)
     KzGraphic* backdrop = nullptr;
     KzButton* closeButton = nullptr;
     KzConversationHook hook = nullptr; // the owner writes it after construction

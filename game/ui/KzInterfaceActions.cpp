@@ -60,9 +60,21 @@ uint32_t iConversation(KzScriptAtom& atom) {
     return atom.IsFinished() ? kKzAtomDone : kKzAtomWaiting;
 }
 
+// The interface may have closed the page already without telling the atom
+// (a room change and the game's end close every page before the room's
+// scripts go), so the page is looked for on the stack, not read, first.
 void iForgetConversation(KzScriptAtom& atom) {
-    if (auto* page = static_cast<KzConversationPage*>(atom.target.p)) {
-        page->completion.Set(nullptr, 0);
+    auto* page = static_cast<KzConversationPage*>(atom.target.p);
+    atom.target.p = nullptr;
+    if (page == nullptr || gKzInterfaceMgr == nullptr) {
+        return;
+    }
+    const KzListNode* const wanted = page;
+    for (KzListNode* node = gKzInterfaceMgr->pageStack.First(); node != nullptr; node = node->Next()) {
+        if (node == wanted) {
+            page->completion.Set(nullptr, 0);
+            return;
+        }
     }
 }
 

@@ -9,7 +9,9 @@
 // its own values: each such item's text number is its id less 101100 plus
 // 300 (so every item has verbs of its own in message file 101), and the
 // weights and shown sounds are those of its kind (ordinary items 10 q and
-// sound 60080, kind 8 20 q and 60152, kind 9 5 q and 60081).
+// sound 60080, kind 8 20 q and 60152, kind 9 5 q and 60081). The drinks of
+// the inn's bar are the exception: their text numbers are the verbs the inn
+// answers them by (191-195).
 #include "game/ui/KzInventoryMgr.h"
 
 #include <array>
@@ -112,6 +114,10 @@ constexpr iRange kOtherFlags[] = {
     {101152, 101152, 0x04}, {101146, 101146, 0x06}, {101148, 101149, 0x06}, {101151, 101151, 0x06},
     {101217, 101221, 0x08}, {101190, 101190, 0x10}, {101224, 101233, 0x10},
 };
+// Text numbers given (item, text number): the drinks.
+constexpr int32_t kGivenTexts[][2] = {
+    {101217, 194}, {101218, 192}, {101219, 191}, {101220, 193}, {101221, 195},
+};
 constexpr iRange kOtherValues[] = {
     {101159, 101159, 8},
     {101148, 101149, 15},
@@ -154,6 +160,9 @@ constexpr std::array<KzItemRecord, KzInventoryMgr::kRecordCount> iBuildTable() {
                                              iKindSound(kind),
                                              0};
         }
+    }
+    for (const auto& given : kGivenTexts) {
+        table[given[0] - first].textNumber = static_cast<int16_t>(given[1]);
     }
     for (const iFull& row : kEquipment) {
         table[row.id - first] = row.record;

@@ -5,6 +5,7 @@
 #include "game/ui/KzInterfaceMgr.h"
 #include "game/ui/KzInventoryMgr.h"
 #include "game/net/KzNetMgr.h"
+#include "game/world/KzHero.h"
 
 #include "platform/input/PlatInput.h"
 #include "platform/strings/PlatStrings.h"
@@ -133,5 +134,11 @@ void KzKeyboardStep(KzGame& game) {
         if (before[digit] == 0 && keyboard->digitPressed[digit] != 0) {
             gKzInterfaceMgr->PulseQuickSlot(digit - 1);
         }
+    }
+    // The room's hook on the hero's keys is asked with the 23 action flags
+    // on every frame in which the hero is free to move.
+    KzHero* hero = game.hero;
+    if (hero->keyboardHook != nullptr && hero->busy < 1) {
+        hero->keyboardHook(reinterpret_cast<const char*>(keyboard->actionPressed));
     }
 }

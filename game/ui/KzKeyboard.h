@@ -74,5 +74,7 @@ void KzDestroyKeyboard(KzGame& game);
 // newly held selects its quick slot with a pulse; then Poll. A chat action
 // that went down while a page was up (the Enter that sent a chat line) opens
 // nothing. The inventory action newly held acts as the icon bar's inventory
-// icon: it opens the hero's inventory, or closes it when it is open.
+// icon: it opens the hero's inventory, or closes it when it is open. In play,
+// the hero's keyboard hook (a room's) is called with the action flags while
+// the hero is not busy.
 void KzKeyboardStep(KzGame& game);

@@ -29,6 +29,16 @@ private:
 iGameRunner gameRunner;
 KzScriptRunner* runner = nullptr;
 
+// The walks of KzRunScripts under way (a script's step may run scripts of
+// its own): each holds the script it goes on with, which a script deleted
+// meanwhile (a step that stops another character ends that one's script)
+// hands on to its successor.
+struct iWalk {
+    KzListNode* following;
+    iWalk* outer;
+};
+iWalk* walks = nullptr;
+
 // The height of a model object (0 for anything else).
 double iHeightOf(void* target) {
     auto* model = dynamic_cast<KzModelObject*>(static_cast<KzWorldObject*>(target));
@@ -52,7 +62,13 @@ KzScriptRunner& KzCurrentScriptRunner() {
 }
 
 void KzRunScripts(KzList& running) {
-    KzForEach<KzScript>(running, [](KzScript* script) { script->Run(0); });
+    iWalk walk{nullptr, walks};
+    walks = &walk;
+    for (KzListNode* node = running.First(); node != nullptr; node = walk.following) {
+        walk.following = node->Next();
+        static_cast<KzScript*>(node)->Run(0);
+    }
+    walks = walk.outer;
 }
 
 void KzForgetScriptObject(const KzWorldObject* object) {
@@ -123,6 +139,11 @@ KzScript::KzScript(int32_t capacity)
     : atoms(new KzScriptAtom[capacity > 0 ? capacity : 1]), capacity(capacity) {}
 
 KzScript::~KzScript() {
+    for (iWalk* walk = walks; walk != nullptr; walk = walk->outer) {
+        if (walk->following == this) {
+            walk->following = Next();
+        }
+    }
     for (int32_t i = 0; i < count; ++i) {
         KzScriptAtom& atom = atoms[i];
         // A started script that still reports to this one forgets it.

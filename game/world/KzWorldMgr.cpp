@@ -306,12 +306,17 @@ void KzWorldMgr::Place(int32_t room, const KzNewGamePlacement& p) {
 void KzWorldMgr::Save(KzByteWriter& out) const {
     out.I32(nextObjectId);
     // Objects without a saved state (moving effects, scripted models) live
-    // only while their room is shown and are left out.
+    // only while their room is shown and are left out; so are the objects
+    // known only here (id below 0), which their room makes anew on every
+    // entry, a restored one included.
+    const auto kept = [](const KzWorldObject* object) {
+        return object->id >= 0 && object->GetSaveSize() != 0;
+    };
     uint32_t saved[kRoomCount] = {};
     uint32_t rooms = 0;
     for (int32_t i = 0; i < kRoomCount; ++i) {
         for (KzListNode* node = lists[i].First(); node != nullptr; node = node->Next()) {
-            saved[i] += static_cast<const KzWorldObject*>(node)->GetSaveSize() != 0 ? 1 : 0;
+            saved[i] += kept(static_cast<const KzWorldObject*>(node)) ? 1 : 0;
         }
         rooms += saved[i] != 0 ? 1 : 0;
     }
@@ -324,11 +329,11 @@ void KzWorldMgr::Save(KzByteWriter& out) const {
         out.U32(saved[i]);
         for (KzListNode* node = lists[i].First(); node != nullptr; node = node->Next()) {
             const auto* object = static_cast<const KzWorldObject*>(node);
-            KzByteWriter state;
-            object->Save(state);
-            if (state.Size() == 0) {
+            if (!kept(object)) {
                 continue;
             }
+            KzByteWriter state;
+            object->Save(state);
             out.I32(object->type);
             out.I32(object->id);
             out.U32(static_cast<uint32_t>(state.Size()));

@@ -22,35 +22,6 @@ KzWorldObject::~KzWorldObject() {
     }
 }
 
-void KzObjectLink::Attach(KzWorldObject* to) {
-    object = to;
-    if (to == nullptr) {
-        return;
-    }
-    previous = nullptr;
-    next = to->links;
-    if (next != nullptr) {
-        next->previous = this;
-    }
-    to->links = this;
-}
-
-void KzObjectLink::Detach() {
-    if (object == nullptr) {
-        return;
-    }
-    if (previous != nullptr) {
-        previous->next = next;
-    } else {
-        object->links = next;
-    }
-    if (next != nullptr) {
-        next->previous = previous;
-    }
-    object = nullptr;
-    previous = next = nullptr;
-}
-
 bool KzWorldObject::IsShared() const {
     return true;
 }

@@ -139,6 +139,37 @@ private:
     KzObjectLink* links = nullptr; // the links that point here, cleared by the destructor
 };
 
+// The links are inline so that scene modules, which reach the game only by
+// virtual calls and inline code, can keep their characters by KzObjectRef.
+inline void KzObjectLink::Attach(KzWorldObject* to) {
+    object = to;
+    if (to == nullptr) {
+        return;
+    }
+    previous = nullptr;
+    next = to->links;
+    if (next != nullptr) {
+        next->previous = this;
+    }
+    to->links = this;
+}
+
+inline void KzObjectLink::Detach() {
+    if (object == nullptr) {
+        return;
+    }
+    if (previous != nullptr) {
+        previous->next = next;
+    } else {
+        object->links = next;
+    }
+    if (next != nullptr) {
+        next->previous = previous;
+    }
+    object = nullptr;
+    previous = next = nullptr;
+}
+
 // Called by every world object's destructor (while its links still point at
 // it): the spell manager deletes the effects that follow the object here.
 extern void (*gKzForgetEffectsOf)(const KzWorldObject* object);

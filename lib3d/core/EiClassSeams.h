@@ -1,6 +1,6 @@
 // Start-up steps and class families that other parts of the library supply.
-// Each is called at its place in start-up, shut-down or class registration;
-// a part that implements one removes its placeholder from ClassSeams.cpp.
+// Each is called at its place in start-up, shut-down or class registration
+// and defined by the part that implements it.
 #pragma once
 
 #include "lib3d/core/EiObjectClass.h"
@@ -10,6 +10,10 @@ TVxStatus EiLabel_InitAll();
 void EiLabel_ExitAll();
 TVxStatus EiController_Init();
 TVxStatus EiController_Exit();
+// Decommissions every controller a driver left registered, releasing its
+// tracker, while the classes are still there (the last exit, before the
+// classes go).
+void EiController_DecommissionAll();
 
 // Root class families registered by start-up besides SharedObject.
 TVxStatus EiView_RegisterClass();

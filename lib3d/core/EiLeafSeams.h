@@ -1,8 +1,6 @@
 // Services of the view and of the memory storage that the core's leaf
 // classes (attribute sets, shaders, textures, styles) call. The view part
-// and the metafile layer define them; until the metafile layer is built in,
-// the weak stand-ins of LeafSeams.cpp answer as a library without memory
-// storage.
+// and the metafile layer define them.
 #pragma once
 
 #include "lib3d/core/EiObject.h"

@@ -305,6 +305,23 @@ VX_API TVxBoolean VxError_IsFatalError(TVxError code) {
     return guard ? EiError_IsFatal(code) : kVxFalse;
 }
 
+VX_API const char* VxError_GetText(void) {
+    EiAPIGuard guard(EiAPIGuard::kErrorAPI);
+    return guard ? EiErrorManager_GetLastText(kEiErrorChannelError) : "";
+}
+
+VX_API const char* VxWarning_GetText(void) {
+    EiAPIGuard guard(EiAPIGuard::kErrorAPI);
+    return guard ? EiErrorManager_GetLastText(kEiErrorChannelWarning) : "";
+}
+
+VX_API void VxWarning_Post(TVxWarning code, const char* text) {
+    EiAPIGuard guard;
+    if (guard) {
+        EiWarning_Post(code, text);
+    }
+}
+
 VX_API void VxXError_Post(TVxError code) {
     EiAPIGuard guard(EiAPIGuard::kExtension);
     if (guard) {

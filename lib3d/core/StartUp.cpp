@@ -143,6 +143,8 @@ VX_API TVxStatus VxExit(void) {
         return kVxSuccess;
     }
     gShuttingDown = true;
+    // Controllers a driver never decommissioned would outlive the library.
+    EiController_DecommissionAll();
     TVxStatus status = iClassExitAll();
     EiSharedLibrary_ExitRegistry();
     if (!iControllerExit()) {

@@ -217,6 +217,13 @@ VX_API TVxError VxError_Get(TVxError* firstCode);
 VX_API TVxWarning VxWarning_Get(TVxWarning* firstCode);
 VX_API TVxNotice VxNotice_Get(TVxNotice* firstCode);
 VX_API TVxBoolean VxError_IsFatalError(TVxError code);
+// The text posted with the channel's last code ("" when none), so that a
+// host can say why a call failed; it lasts until the channel is cleared.
+VX_API const char* VxError_GetText(void);
+VX_API const char* VxWarning_GetText(void);
+// A host's own warning on the library's channel, for what it drops of a
+// file or a scene; its handler runs as for the library's warnings.
+VX_API void VxWarning_Post(TVxWarning code, const char* text);
 
 // ---------------------------------------------------------------------------
 // Start-up, shut-down and version

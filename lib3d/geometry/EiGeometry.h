@@ -97,8 +97,8 @@ TVxAttributeSet* EiMesh_ReadSetSlot(Object* mesh, TVxUns32 kind, TVxUns32 positi
 TVxStatus EiMesh_TakeChild(Object* child, Object* parent);
 void EiMesh_EndOfRead(Object* object);
 
-// The geometry classes in the order Geometry registers them. Those of this
-// folder are defined with their classes; the others have weak stand-ins.
+// The geometry classes in the order Geometry registers them, each defined
+// with its class (the Mesh and NURB classes in their own folders).
 TVxStatus EiBox_RegisterClass();
 TVxStatus EiFullDecomp_RegisterClass();
 TVxStatus EiGeneralPolygon_RegisterClass();

@@ -24,12 +24,15 @@ void iVertex(const void* record, const EiConicTables* tables, TVxUns32 i, TVxUns
     // The tube's radial half-width over the ring's radius.
     const TVxFloat32 k = torus->ratio * iLength(axis) / iLength(torus->majorRadius);
     *position = EiConic_Offset(torus->origin, EiConic_Sum(around, 1 - k * cosPsi, axis, -sinPsi));
-    const Vector3D outward = EiConic_Scale(around, k);
-    const Vector3D alongU = EiConic_Cross(EiConic_Cross(torus->majorRadius, torus->minorRadius), outward);
-    // The derivative along v scaled by 1 + k cos psi, whose sign turns the
-    // normal inwards where the tube crosses the axis.
-    const TVxFloat32 scale = 6.2831855f * (1 + k * cosPsi);
-    const Vector3D alongV = EiConic_Sum(outward, scale * sinPsi, axis, -scale * cosPsi);
+    // The normal is the cross product of the surface's derivatives along the
+    // ring (the centre line's tangent times the point's distance factor) and
+    // around the tube, so that it stands on the surface of elliptic and
+    // skewed rings too. Where the tube crosses the axis the distance factor,
+    // and the normal with it, turns over.
+    const Vector3D tangent =
+        EiConic_Sum(torus->majorRadius, -tables->uSin[i], torus->minorRadius, tables->uCos[i]);
+    const Vector3D alongU = EiConic_Scale(tangent, 1 - k * cosPsi);
+    const Vector3D alongV = EiConic_Sum(around, k * sinPsi, axis, -cosPsi);
     *normal = EiConic_Unit(EiConic_Cross(alongU, alongV));
     *uv = {tables->uFraction[i], tables->vFraction[j]};
 }

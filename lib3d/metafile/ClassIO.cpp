@@ -42,17 +42,27 @@ bool iReadable(const iVersionRecord& r) {
 bool iWritable(const iVersionRecord& r) {
     return r.traverse != nullptr || r.write != nullptr;
 }
+// A level above the object's class writes only what it declares in 'trvd'
+// (the elements of a shape, which has no 'trvs' or 'writ' of its own).
+bool iDeclaresAncestorData(const iVersionRecord& r) {
+    return r.traverseData != nullptr;
+}
 
 // The record serving a file's version: one not older than the file, or one
 // of the same major version.
-const iVersionRecord* iRecordFor(const ObjectClass* objectClass, TVxUns32 version, bool writing) {
+const iVersionRecord* iRecordFor(const ObjectClass* objectClass, TVxUns32 version,
+                                 bool (*serves)(const iVersionRecord&)) {
     const iRoot* root = iRootOf(objectClass);
     if (root == nullptr)
         return nullptr;
     const iVersionRecord& r = root->record;
     if (r.version < version && (r.version >> 16) != (version >> 16))
         return nullptr;
-    return (writing ? iWritable(r) : iReadable(r)) ? &r : nullptr;
+    return serves(r) ? &r : nullptr;
+}
+
+const iVersionRecord* iRecordFor(const ObjectClass* objectClass, TVxUns32 version, bool writing) {
+    return iRecordFor(objectClass, version, writing ? iWritable : iReadable);
 }
 
 } // namespace
@@ -177,7 +187,7 @@ TVxStatus EiClassIO_CallTraverse(ObjectClass* objectClass, Object* object, const
 TVxStatus EiClassIO_CallTraverseAncestors(Object* object, Object* view, TVxUns32 version) {
     const void* data = EiObject_Peek(object);
     for (const ObjectClass* level = object->theClass->parent; level != nullptr; level = level->parent) {
-        const iVersionRecord* r = iRecordFor(level, version, true);
+        const iVersionRecord* r = iRecordFor(level, version, iDeclaresAncestorData);
         if (r != nullptr && r->traverseData != nullptr && r->traverseData(object, data, view) != 1)
             return 0;
     }

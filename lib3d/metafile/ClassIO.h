@@ -20,6 +20,10 @@ enum : TVxMethodType {
 using EiReadMethod = Object* (*)(TVxFileObject file);
 // Element data read into the object whose container holds it.
 using EiReadDataMethod = TVxStatus (*)(Object* parent, TVxFileObject file);
+// What a read-data method answers for data it leaves alone: the reader
+// reads the object again from its start as an unknown object, kept with
+// the parent like any other and written back as it was read.
+constexpr TVxStatus kEiReadDataKeepAsUnknown = 2;
 // A child read inside the parent's container: 1 when the parent took it.
 using EiAttachMethod = TVxStatus (*)(Object* child, Object* parent);
 // Declares the data of an object (object or none, its data) and its sub-objects.

@@ -141,16 +141,22 @@ TVxStatus iFile_Close(TVxFileObject file) {
     TVxStatus status = 1;
     if (data->writer != nullptr) {
         EiFileBusy busy(file);
-        status = EiWriter_Flush(file) && EiToc_WriteTables(file);
+        status = EiWriter_Flush(file) && EiToc_WriteTables(file) && EiToc_ClearWaitingPointers(file);
+        // A text file ends with the line end of its last object, not with
+        // the indentation of a line that never comes.
+        if (status && data->form == kVxFileForm_Text && data->atLineStart)
+            status = EiStorage_Seek(data->storage, 1, TVxUns32(-(TVxInt32(data->indentation) + 1)));
     }
     iDiscardState(data);
     EiLocalType_FreeAll(data);
     data->open = 0;
     // The bytes still buffered go out whether or not the file was cancelled:
-    // the storage runs no idle check for a file that is closing.
+    // the storage runs no idle check for a file that is closing. A file
+    // written ends where its writing ended, whatever its medium held.
     if (data->storage != nullptr) {
         EiStorage_DetachFile(data->storage, file);
-        if (!EiStorage_Close(data->storage))
+        const TVxStatus ended = EiStorage_EndHere(data->storage);
+        if (!EiStorage_Close(data->storage) || !ended)
             status = 0;
         EiStorage_AttachFile(data->storage, file);
     }

@@ -53,6 +53,8 @@ EiFilePointer* EiFilePointer_New(TVxFileObject file, TVxUns16 kind, TVxUns64 pos
     pointer->kind = kind;
     pointer->position = position;
     pointer->name = nullptr;
+    pointer->referred = kVxFalse;
+    pointer->waitingAt = 0;
     if (name != nullptr) {
         pointer->name = reinterpret_cast<char*>(pointer + 1);
         EiString_ToLower(name, pointer->name);
@@ -331,7 +333,14 @@ TVxStatus Ei3DMetafile_WriteHeader(TVxFileObject file) {
         return 0;
     record->version = kVxFileVersion;
     record->flags = data->mode & (kVxFileModeStream | kVxFileModeDatabase);
-    record->tableOfContents = EiFilePointer_NewForWrite(EiTableOfContents_GetClass(), file);
+    // A text file of pure Stream mode never has a table: its header points
+    // to nothing from the start.
+    const bool noTable = data->form == kVxFileForm_Text && (record->flags & kVxFileModeStream) != 0 &&
+                         (record->flags & kVxFileModeDatabase) == 0;
+    record->tableOfContents = noTable ? EiFilePointer_New(file, kEiFilePointerNamed, 0, nullptr)
+                                      : EiFilePointer_NewForWrite(EiTableOfContents_GetClass(), file);
+    if (record->tableOfContents != nullptr)
+        record->tableOfContents->referred = kVxTrue; // by the header itself
     ObjectClass* headerClass = EiObjectHierarchy_FindClassByType(kHeaderType);
     const bool written =
         record->tableOfContents != nullptr && headerClass != nullptr && EiStorage_Seek(data->storage, 0, 0) &&

@@ -19,6 +19,12 @@ struct EiFilePointer {
     TVxUns16 kind;
     TVxUns64 position;
     char* name; // text form: the label name, lower-cased
+    // Text form, writing: something refers to the target, so its label is
+    // written there; and where the last field naming it was written before
+    // the target was (0: none), which is cleared at close when the target
+    // never comes.
+    TVxBoolean referred;
+    TVxUns32 waitingAt;
 };
 
 EiFilePointer* EiFilePointer_New(TVxFileObject file, TVxUns16 kind, TVxUns64 position, const char* name);
@@ -84,7 +90,10 @@ TVxStatus EiText_WriteObjectType(const char* className, EiFilePointer* pointer, 
 TVxStatus EiText_BeginWrite(TVxUns32 size, TVxFileObject file);
 TVxStatus EiText_EndWrite(TVxFileObject file);
 TVxStatus EiText_ReadFilePointer(EiFilePointer** pointer, TVxFileObject file);
-TVxStatus EiText_WriteFilePointer(const EiFilePointer* pointer, TVxFileObject file);
+TVxStatus EiText_WriteFilePointer(EiFilePointer* pointer, TVxFileObject file);
+// A field that names a target never written becomes a pointer to nothing
+// (a name-less ">"), blanks in place of the name.
+TVxStatus EiText_ClearWaitingPointer(EiFilePointer* pointer, TVxFileObject file);
 // Seeks to the object whose label a named pointer names, scanning from the
 // start of the file; the pointer becomes located there. -28449 when no
 // label has the name.

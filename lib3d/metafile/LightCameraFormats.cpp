@@ -210,8 +210,12 @@ TVxStatus iSpot_Write(const void* record, TVxFileObject file) {
 // ---------------------------------------------------------------------------
 // Cameras
 
+// A camera written without a CameraViewPort shows the whole projected
+// square: the view port whose upper left corner is (-1, 1), 2 wide and 2
+// high, as the camera class takes it (an origin of (-1, -1) would show the
+// square below the view, an empty picture).
 const TVxCameraData kDefaultCamera{
-    {{0, 0, 1}, {0, 0, 0}, {0, 1, 0}}, {1.0f / 8388608.0f, 3.40282347e+38f}, {{-1, -1}, 2, 2}};
+    {{0, 0, 1}, {0, 0, 0}, {0, 1, 0}}, {1.0f / 8388608.0f, 3.40282347e+38f}, {{-1, 1}, 2, 2}};
 
 template <typename T> Object* iCamera_Make(T* record, Object* (*make)(const T*)) {
     record->cameraData = kDefaultCamera;
@@ -258,7 +262,7 @@ TVxStatus iCamera_Traverse(TVxUns32 floats, const void* record, Object* view) {
         !EiView_SubmitSubObjectData(view, gRangeClass, 8, &camera->range, nullptr))
         return 0;
     const TVxCameraViewPort& v = camera->viewPort;
-    if (!(iBits(v.origin.x) == 0xBF800000u && iBits(v.origin.y) == 0xBF800000u &&
+    if (!(iBits(v.origin.x) == 0xBF800000u && iBits(v.origin.y) == 0x3F800000u &&
           iBits(v.width) == 0x40000000u && iBits(v.height) == 0x40000000u) &&
         !EiView_SubmitSubObjectData(view, gViewPortClass, 16, &camera->viewPort, nullptr))
         return 0;

@@ -160,6 +160,11 @@ const char* EiLocalType_GetName(TVxFileObject file, TVxInt32 fileType) {
     return entry != nullptr ? iTypeData(entry->typeObject)->name : nullptr;
 }
 
+ObjectClass* EiLocalType_GetClass(TVxFileObject file, TVxInt32 fileType) {
+    const EiLocalType* entry = iFind(EiFile_Private(file), fileType);
+    return entry != nullptr ? entry->theClass : nullptr;
+}
+
 TVxStatus EiLocalType_DeclareType(TVxFileObject file, TVxInt32 type, const char* name) {
     TVxFileData* data = EiFile_Private(file);
     if (iFind(data, type) == nullptr) {

@@ -35,6 +35,8 @@ Object* EiType_New(TVxInt32 fileType, const char* name);
 TVxStatus EiLocalType_Resolve(TVxFileObject file, EiObjectHeader* header);
 // The class name declared for a negative type of the file, or none.
 const char* EiLocalType_GetName(TVxFileObject file, TVxInt32 fileType);
+// The class of this process declared for a negative type of the file, or none.
+ObjectClass* EiLocalType_GetClass(TVxFileObject file, TVxInt32 fileType);
 // Writing an object of a class with a negative type: its declaration is made
 // once per file, and custom types are marked pending.
 TVxStatus EiLocalType_Declare(TVxFileObject file, ObjectClass* objectClass);

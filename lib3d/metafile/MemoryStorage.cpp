@@ -131,6 +131,13 @@ TVxStatus iMemory_Seek(TVxStorageObject storage, TVxUns32 whence, TVxUns32 offse
     return 1;
 }
 
+TVxStatus iMemory_Truncate(TVxStorageObject storage, TVxUns32 size) {
+    TVxMemoryStorageData* data = iMemory_Private(storage);
+    data->validSize = std::min(data->validSize, size);
+    data->position = std::min(data->position, data->validSize);
+    return 1;
+}
+
 TVxStatus iMemory_Tell(TVxStorageObject storage, TVxUns32* position) {
     *position = iMemory_Private(storage)->position;
     return 1;
@@ -158,9 +165,10 @@ TVxFunctionPointer iMemory_MetaHandler(TVxMethodType code) {
 }
 
 const TVxMethodEntry kMemoryVirtualMethods[] = {
-    {VxFourCC("strd"), EiMethod_From(iMemory_Read)},  {VxFourCC("stwr"), EiMethod_From(iMemory_Write)},
-    {VxFourCC("stsk"), EiMethod_From(iMemory_Seek)},  {VxFourCC("sttl"), EiMethod_From(iMemory_Tell)},
-    {VxFourCC("stef"), EiMethod_From(iMemory_AtEnd)}, {VxFourCC("stsz"), EiMethod_From(iMemory_Size)},
+    {VxFourCC("strd"), EiMethod_From(iMemory_Read)},     {VxFourCC("stwr"), EiMethod_From(iMemory_Write)},
+    {VxFourCC("stsk"), EiMethod_From(iMemory_Seek)},     {VxFourCC("sttl"), EiMethod_From(iMemory_Tell)},
+    {VxFourCC("stef"), EiMethod_From(iMemory_AtEnd)},    {VxFourCC("stsz"), EiMethod_From(iMemory_Size)},
+    {VxFourCC("sttr"), EiMethod_From(iMemory_Truncate)},
 };
 
 TVxFunctionPointer iMemory_VirtualMetaHandler(TVxMethodType code) {

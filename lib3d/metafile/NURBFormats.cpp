@@ -77,8 +77,13 @@ Object* iCurve_Read(TVxFileObject file) {
     curve->knots = iArray<TVxFloat32>(knots);
     Object* made = nullptr;
     if (curve->controlPoints != nullptr && curve->knots != nullptr &&
-        iPoints_Read(curve->controlPoints, numPoints, file) && iFloats_Read(curve->knots, knots, file))
-        made = EiGeometryFormat_Made(EiNURBCurve_New(curve));
+        iPoints_Read(curve->controlPoints, numPoints, file) && iFloats_Read(curve->knots, knots, file)) {
+        // A control point of weight 0 makes points that are not finite.
+        if (EiNURB_ControlPointsUsable(curve->controlPoints, numPoints))
+            made = EiGeometryFormat_Made(EiNURBCurve_New(curve));
+        else
+            iRefuse("Degenerate NURB Curve");
+    }
     if (made == nullptr) {
         EiMem_Free(curve->controlPoints);
         EiMem_Free(curve->knots);
@@ -129,8 +134,12 @@ Object* iPatch_Read(TVxFileObject file) {
     Object* made = nullptr;
     if (patch.controlPoints != nullptr && patch.uKnots != nullptr && patch.vKnots != nullptr &&
         iPoints_Read(patch.controlPoints, points, file) && iFloats_Read(patch.uKnots, uKnots, file) &&
-        iFloats_Read(patch.vKnots, vKnots, file))
-        made = EiGeometryFormat_Made(EiNURBPatch_New(&patch));
+        iFloats_Read(patch.vKnots, vKnots, file)) {
+        if (EiNURB_ControlPointsUsable(patch.controlPoints, size_t(points)))
+            made = EiGeometryFormat_Made(EiNURBPatch_New(&patch));
+        else
+            iRefuse("Reading NURB Patch");
+    }
     EiMem_Free(patch.controlPoints);
     EiMem_Free(patch.uKnots);
     EiMem_Free(patch.vKnots);

@@ -324,8 +324,15 @@ TVxStatus iReadData(TVxFileObject file, EiReadRecord* record) {
                EiClassIO_CanRead(header.theClass, iVersion(file))) {
         if (header.theClass->notSharedInMetafile) {
             Object* parent = record->parent != nullptr ? record->parent->object : nullptr;
-            if (parent != nullptr)
-                return EiClassIO_CallReadData(header.theClass, parent, file);
+            EiFileMark data;
+            if (parent != nullptr) {
+                EiFile_Mark(file, &data);
+                const TVxStatus status = EiClassIO_CallReadData(header.theClass, parent, file);
+                if (status != kEiReadDataKeepAsUnknown)
+                    return status;
+                if (!EiFile_Rewind(file, data))
+                    return 0;
+            }
             made = EiUnknown_ReadData(file, header);
         } else {
             made = EiClassIO_CallRead(header.theClass, file);

@@ -1,12 +1,17 @@
 // Sets, attribute sets and strings in a metafile. A set has no data of its
 // own: its elements follow it inside its container, and are read into it.
 #include "lib3d/core/EiAttributeSet.h"
+#include "lib3d/core/EiSceneLeaf.h"
 #include "lib3d/core/EiString.h"
 #include "lib3d/metafile/Formats.h"
+#include "lib3d/metafile/MetafileClasses.h"
 #include "lib3d/metafile/Primitives.h"
 #include "lib3d/metafile/Writer.h"
 
 namespace {
+
+// Groups written inside a container nest no deeper than the reader reads.
+constexpr TVxUns32 kMaxGroupDepth = 64;
 
 // Element types that are not the library's own.
 bool iIsCustomElement(TVxElementType type) {
@@ -14,11 +19,56 @@ bool iIsCustomElement(TVxElementType type) {
            !(type >= kVxElementTypeSet && type <= kVxAttributeTypeEdited);
 }
 
+bool iIsGroup(const Object* object) {
+    return EiObjectClass_IsType(object->theClass, kVxShapeTypeGroup);
+}
+
+// Each member of a group in turn, as an object of the container written.
+TVxStatus iWriteMembers(Object* group, Object* view, TVxUns32 depth);
+
+// An object of a container; a group opens there, its members follow it and
+// an EndGroup closes it, as the reader met them.
+TVxStatus iWriteHere(Object* object, Object* view, TVxUns32 depth) {
+    if (!iIsGroup(object))
+        return EiView_SubmitWriteObject(view, object);
+    // A group that holds itself, through any path, is written no deeper.
+    if (depth >= kMaxGroupDepth) {
+        EiError_Post(kVxErrorInvalidObject, "Group nested too deeply to write");
+        return 0;
+    }
+    return EiView_SubmitWriteObject(view, object) && iWriteMembers(object, view, depth + 1) &&
+           EiView_SubmitSubObjectData(view, EiEndGroup_GetClass(), 0, nullptr, nullptr);
+}
+
+TVxStatus iWriteMembers(Object* group, Object* view, TVxUns32 depth) {
+    GroupPosition* position = nullptr;
+    TVxStatus ok = EiGroup_GetFirstPosition(group, &position);
+    while (ok && position != nullptr) {
+        Object* member = nullptr;
+        ok = EiGroup_GetPositionObject(group, position, &member) && iWriteHere(member, view, depth);
+        if (member != nullptr)
+            EiObject_Dispose(member);
+        ok = ok && EiGroup_GetNextPosition(group, &position);
+    }
+    return ok;
+}
+
+// The objects read in an owner's container that it did not take (element
+// 32): one object, or the group gathering several, whose members go back
+// one by one where they were read.
+TVxStatus iWriteUnknowns(Object* held, Object* view) {
+    if (held == nullptr)
+        return 1;
+    return iIsGroup(held) ? iWriteMembers(held, view, 0) : iWriteHere(held, view, 0);
+}
+
 // An element: those that hold an object write it as an object of its own,
 // every other one is a sub-object of its element class with its data.
 TVxStatus iWriteElement(Object* owner, TVxElementType type, Object* view) {
     void* data = EiSet_GetPointer(owner, type);
-    if (type == kVxAttributeTypeSurfaceShader || type == kVxElementTypeUnknown || type == kVxElementTypeSet) {
+    if (type == kVxElementTypeUnknown)
+        return iWriteUnknowns(data != nullptr ? *static_cast<Object**>(data) : nullptr, view);
+    if (type == kVxAttributeTypeSurfaceShader || type == kVxElementTypeSet) {
         Object* held = data != nullptr ? *static_cast<Object**>(data) : nullptr;
         return held == nullptr || EiView_SubmitWriteObject(view, held);
     }

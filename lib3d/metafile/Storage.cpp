@@ -25,6 +25,7 @@ TVxStatus iStorage_Register(ObjectClass* objectClass, void* classPrivate) {
     table->atEnd = EiClass_Method<TVxStorageAtEndMethod>(objectClass, VxFourCC("stef"));
     table->size = EiClass_Method<TVxStorageSizeMethod>(objectClass, VxFourCC("stsz"));
     table->name = EiClass_Method<TVxStorageNameMethod>(objectClass, VxFourCC("stst"));
+    table->truncate = EiClass_Method<TVxStorageTruncateMethod>(objectClass, VxFourCC("sttr"));
     const auto newline = EiMethod_AsValue<uintptr_t>(EiObjectClass_GetMethod(objectClass, VxFourCC("stnl")));
     table->newline = newline != 0 ? TVxUns8(newline) : 10;
     return 1;
@@ -263,6 +264,22 @@ TVxStatus EiStorage_Close(TVxStorageObject storage) {
     if (table->close != nullptr && table->close(storage) == 0)
         status = 0;
     return status;
+}
+
+TVxStatus EiStorage_EndHere(TVxStorageObject storage) {
+    TVxStorageData* data = EiStorage_Private(storage);
+    const TVxStorageClassData* table = EiStorage_ClassData(storage);
+    if (!data->isOpen || !(data->mode & kVxStorageMode_Write))
+        return 1;
+    TVxUns32 end;
+    EiStorage_Tell(storage, &end);
+    data->limit = std::max(data->limit, data->current);
+    if (data->limit > data->buffer && !iStorage_Flush(storage, data, table))
+        return 0;
+    if (table->truncate == nullptr || !table->truncate(storage, end))
+        return table->truncate == nullptr;
+    // The medium's position follows the cut, as the buffer's does.
+    return EiStorage_Seek(storage, 0, end);
 }
 
 TVxStatus EiStorage_Abandon(TVxStorageObject storage) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "lib3d/metafile/MfCore.h"
+#include "lib3d/metafile/VxStorage.h"
 
 // The class types of the storage kinds.
 enum : TVxObjectType {
@@ -33,20 +34,24 @@ using TVxStorageWriteMethod = TVxUns32 (*)(TVxStorageObject, TVxUns32 count, con
 using TVxStorageAtEndMethod = TVxStatus (*)(TVxStorageObject, TVxBoolean* atEnd);
 using TVxStorageSizeMethod = TVxStatus (*)(TVxStorageObject, TVxUns32* size);
 using TVxStorageNameMethod = TVxStatus (*)(TVxStorageObject, TVxStringObject* name);
+// Cuts the medium at size bytes; a medium that cannot be cut (a pipe, a
+// console) answers 1 and keeps what it holds.
+using TVxStorageTruncateMethod = TVxStatus (*)(TVxStorageObject, TVxUns32 size);
 
 // Class data of the Storage level: the medium table, filled by 'rgst' for every storage kind.
 struct TVxStorageClassData {
-    TVxStorageOpenMethod open;   // 'stop'
-    TVxStorageOpenMethod reopen; // 'stro'
-    TVxStorageCloseMethod close; // 'stcl'
-    TVxStorageSeekMethod seek;   // 'stsk'
-    TVxStorageTellMethod tell;   // 'sttl'
-    TVxStorageReadMethod read;   // 'strd'
-    TVxStorageWriteMethod write; // 'stwr'
-    TVxStorageAtEndMethod atEnd; // 'stef'
-    TVxStorageSizeMethod size;   // 'stsz'
-    TVxStorageNameMethod name;   // 'stst'
-    TVxUns8 newline;             // 'stnl'
+    TVxStorageOpenMethod open;         // 'stop'
+    TVxStorageOpenMethod reopen;       // 'stro'
+    TVxStorageCloseMethod close;       // 'stcl'
+    TVxStorageSeekMethod seek;         // 'stsk'
+    TVxStorageTellMethod tell;         // 'sttl'
+    TVxStorageReadMethod read;         // 'strd'
+    TVxStorageWriteMethod write;       // 'stwr'
+    TVxStorageAtEndMethod atEnd;       // 'stef'
+    TVxStorageSizeMethod size;         // 'stsz'
+    TVxStorageNameMethod name;         // 'stst'
+    TVxStorageTruncateMethod truncate; // 'sttr'
+    TVxUns8 newline;                   // 'stnl'
 };
 
 // Instance data of the Storage level.
@@ -76,6 +81,10 @@ TVxStatus EiStorage_DetachFile(TVxStorageObject storage, TVxFileObject file);
 TVxStatus EiStorage_Open(TVxStorageObject storage, TVxUns32 mode);
 TVxStatus EiStorage_Reopen(TVxStorageObject storage, TVxUns32 mode);
 TVxStatus EiStorage_Close(TVxStorageObject storage);
+// For a storage open for writing: writes out its buffer and ends its medium
+// where the writing stands, so that nothing of an older, longer content,
+// nor of a write that failed and was rewound, is left after it.
+TVxStatus EiStorage_EndHere(TVxStorageObject storage);
 TVxStatus EiStorage_Abandon(TVxStorageObject storage);
 TVxBoolean EiStorage_IsOpen(TVxStorageObject storage);
 TVxStatus EiStorage_Seek(TVxStorageObject storage, TVxUns32 whence, TVxUns32 offset);
@@ -112,10 +121,3 @@ inline TVxStatus EiStorage_PutByte(TVxStorageObject storage, TVxStorageData* dat
 
 // The type of a storage's class one level below levelClass; 0 when it is of levelClass itself.
 TVxObjectType EiStorage_GetKindBelow(TVxStorageObject storage, ObjectClass* levelClass);
-
-VX_API TVxObjectType VxStorage_GetType(TVxStorageObject storage);
-VX_API TVxStatus VxStorage_GetSize(TVxStorageObject storage, TVxUns32* size);
-VX_API TVxStatus VxStorage_GetData(TVxStorageObject storage, TVxUns32 offset, TVxUns32 count,
-                                   unsigned char* data, TVxUns32* countRead);
-VX_API TVxStatus VxStorage_SetData(TVxStorageObject storage, TVxUns32 offset, TVxUns32 count,
-                                   const unsigned char* data, TVxUns32* countWritten);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "lib3d/metafile/Storage.h"
+#include "lib3d/metafile/VxStorage.h"
 
 #include <cstdio>
 
@@ -56,24 +57,3 @@ TVxStatus EiUnixStorage_Set(TVxStorageObject storage, FILE* stream);
 TVxStorageObject EiUnixPathStorage_New(const char* path);
 TVxStatus EiUnixPathStorage_Set(TVxStorageObject storage, const char* path);
 TVxStatus EiUnixPathStorage_Get(TVxStorageObject storage, char* path);
-
-VX_API TVxStorageObject VxMemoryStorage_New(const unsigned char* block, TVxUns32 validSize);
-VX_API TVxStorageObject VxMemoryStorage_NewBuffer(unsigned char* block, TVxUns32 validSize,
-                                                  TVxUns32 blockSize);
-VX_API TVxStatus VxMemoryStorage_Set(TVxStorageObject storage, const unsigned char* block,
-                                     TVxUns32 validSize);
-VX_API TVxStatus VxMemoryStorage_SetBuffer(TVxStorageObject storage, unsigned char* block, TVxUns32 validSize,
-                                           TVxUns32 blockSize);
-VX_API TVxStatus VxMemoryStorage_GetBuffer(TVxStorageObject storage, unsigned char** block,
-                                           TVxUns32* validSize, TVxUns32* blockSize);
-VX_API TVxObjectType VxMemoryStorage_GetType(TVxStorageObject storage);
-VX_API TVxStorageObject VxWin32Storage_New(int handle);
-VX_API TVxStatus VxWin32Storage_Set(TVxStorageObject storage, int handle);
-VX_API TVxStatus VxWin32Storage_Get(TVxStorageObject storage, int* handle);
-VX_API TVxStorageObject VxUnixStorage_New(FILE* stream);
-VX_API TVxStatus VxUnixStorage_Set(TVxStorageObject storage, FILE* stream);
-VX_API TVxStatus VxUnixStorage_Get(TVxStorageObject storage, FILE** stream);
-VX_API TVxObjectType VxUnixStorage_GetType(TVxStorageObject storage);
-VX_API TVxStorageObject VxUnixPathStorage_New(const char* path);
-VX_API TVxStatus VxUnixPathStorage_Set(TVxStorageObject storage, const char* path);
-VX_API TVxStatus VxUnixPathStorage_Get(TVxStorageObject storage, char* path);

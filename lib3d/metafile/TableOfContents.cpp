@@ -475,8 +475,9 @@ TVxFunctionPointer iTable_MetaHandler(TVxMethodType method) {
 // Seeks to an entry's location: a position inside the file, or a label.
 TVxStatus iSeekTo(TVxFileObject file, EiFilePointer* location) {
     TVxFileData* data = EiFile_Private(file);
+    // A name-less text pointer (">") leads nowhere, as a binary 0 does.
     if (data->form == kVxFileForm_Text && location->kind != kEiFilePointerLocated)
-        return EiText_SeekLabel(file, location);
+        return location->name != nullptr && location->name[0] != 0 && EiText_SeekLabel(file, location);
     TVxUns32 size;
     if (location->kind != kEiFilePointerLocated || location->position == 0 ||
         !EiStorage_GetSize(data->storage, &size) || location->position >= size)
@@ -830,10 +831,16 @@ TVxObject iExternal_Read(TVxFileObject file) {
         char* text = nullptr;
         result =
             EiCString_GetString(name, &text) && text != nullptr ? iExternal_Resolve(file, id, text) : nullptr;
-        EiCString_EmptyData(&text);
-        // A name that does not resolve leaves the reference as it was read.
+        // A name that does not resolve (no such file beside this one, a name
+        // that leaves its directory, a chain back to a file being read, or
+        // no directory to look in) reads as nothing. The file it names
+        // cannot be opened: an error that ends the read, so that the reason
+        // reaches the host instead of a skip.
         if (result == nullptr)
-            result = iExternal_Make(id, name, file);
+            EiError_Post(kVxErrorFileCannotOpen,
+                         EiError_Format("External reference to \"%s\" cannot be resolved",
+                                        text != nullptr ? text : ""));
+        EiCString_EmptyData(&text);
     }
     EiObject_Dispose(name);
     return result;
@@ -898,6 +905,7 @@ TVxStatus iWriteTable(TVxFileObject file, Object* tableObject, TVxUns32 index) {
     if (table->nextTable == nullptr &&
         (table->nextTable = EiFilePointer_NewForWrite(gTableClass, file)) == nullptr)
         return 0;
+    table->nextTable->referred = kVxTrue; // by this table
     const uint64_t size = kTableDataSize + uint64_t(kEntrySize) * table->entryCount;
     if (size > 0xFFFFFFFFu) {
         EiError_Post(kVxErrorWriteBeyondObjectSize, nullptr);
@@ -989,6 +997,16 @@ TVxStatus EiToc_WriteTables(TVxFileObject file) {
         if (!iData(state->tables[t])->done && !iWriteTable(file, state->tables[t], t))
             return 0;
     return 1;
+}
+
+TVxStatus EiToc_ClearWaitingPointers(TVxFileObject file) {
+    EiTocState* state = iState(file);
+    if (state == nullptr || EiFile_Private(file)->form != kVxFileForm_Text)
+        return 1;
+    TVxStatus ok = 1;
+    for (TVxUns32 t = 0; t <= state->count; ++t)
+        ok = EiText_ClearWaitingPointer(iPointerTo(file, t), file) && ok;
+    return ok;
 }
 
 void EiToc_RecordRead(TVxFileObject file, const EiObjectHeader& header, TVxUns32 position, Object* object) {
@@ -1094,6 +1112,11 @@ Object* EiToc_FindWritten(TVxFileObject file, Object* object) {
         auto* entry = static_cast<iEntry*>(EiTree_Find(table->entries, &key));
         if (entry == nullptr)
             continue;
+        // A text object written without a label cannot be pointed at: it
+        // is written again in full.
+        if (iIsText(file) && entry->location->kind == kEiFilePointerLocated && !entry->location->referred)
+            return nullptr;
+        entry->location->referred = kVxTrue;
         if (entry->reference == nullptr) {
             if (entry->referenceID == 0)
                 entry->referenceID = table->referenceSeed++;
@@ -1122,6 +1145,7 @@ TVxStatus EiToc_RecordWritten(TVxFileObject file, Object* object, TVxBoolean ext
     key.location = EiFilePointer_NewForWrite(object->theClass, file);
     if (key.location == nullptr)
         return 0;
+    key.location->referred = key.referenceID != 0 ? kVxTrue : kVxFalse; // by the table
     TVxBoolean found;
     auto* entry = static_cast<iEntry*>(EiTree_Insert(table->entries, &key, kVxTrue, &found));
     if (entry == nullptr || found) {

@@ -38,6 +38,9 @@ void EiToc_Free(TVxFileData* data);
 // At close of a file written: the tables that are not done, each when an
 // entry got an ID (none in Stream mode).
 TVxStatus EiToc_WriteTables(TVxFileObject file);
+// Text form, at close: the header's and the last table's pointers to a
+// table that was never written point to nothing.
+TVxStatus EiToc_ClearWaitingPointers(TVxFileObject file);
 
 // Reading: an object finished at a position (binary) or under its label
 // (text) is recorded; an object met again is recognised (its held object, or

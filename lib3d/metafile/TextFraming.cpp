@@ -5,6 +5,7 @@
 #include "lib3d/metafile/Primitives.h"
 #include "lib3d/metafile/Storage.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -150,7 +151,9 @@ TVxStatus EiText_WriteObjectType(const char* className, EiFilePointer* pointer, 
     TVxFileData* data = EiFile_Private(file);
     if (!EiFile_TakeForWrite(data, 4))
         return 0;
-    if (pointer != nullptr && pointer->name != nullptr) {
+    // Only a label something refers to is written; the target counts as
+    // written either way.
+    if (pointer != nullptr && pointer->name != nullptr && pointer->referred) {
         if (!EiText_WriteNewLine(file) || !iWriteText(data, pointer->name) || !iWriteText(data, ":"))
             return 0;
         data->atLineStart = 0;
@@ -159,6 +162,9 @@ TVxStatus EiText_WriteObjectType(const char* className, EiFilePointer* pointer, 
             return 0;
         pointer->kind = kEiFilePointerLocated;
         pointer->position = position;
+    } else if (pointer != nullptr) {
+        pointer->kind = kEiFilePointerLocated;
+        pointer->position = 0;
     }
     if (!EiText_WriteNewLine(file) || !iWriteText(data, className))
         return 0;
@@ -223,12 +229,35 @@ TVxStatus EiText_ReadFilePointer(EiFilePointer** pointer, TVxFileObject file) {
     return *pointer != nullptr;
 }
 
-TVxStatus EiText_WriteFilePointer(const EiFilePointer* pointer, TVxFileObject file) {
+TVxStatus EiText_WriteFilePointer(EiFilePointer* pointer, TVxFileObject file) {
     TVxFileData* data = EiFile_Private(file);
     if (!EiFile_TakeForWrite(data, 8))
         return 0;
     data->atLineStart = 0;
+    if (pointer->kind != kEiFilePointerLocated && pointer->name != nullptr &&
+        !EiStorage_Tell(data->storage, &pointer->waitingAt))
+        return 0;
     return iWriteText(data, pointer->name != nullptr ? pointer->name : "") && iWriteText(data, "> ");
+}
+
+TVxStatus EiText_ClearWaitingPointer(EiFilePointer* pointer, TVxFileObject file) {
+    TVxFileData* data = EiFile_Private(file);
+    if (pointer == nullptr || pointer->kind == kEiFilePointerLocated || pointer->waitingAt == 0 ||
+        pointer->name == nullptr)
+        return 1;
+    TVxUns32 here;
+    if (!EiStorage_Tell(data->storage, &here))
+        return 0;
+    char blanks[kMaxToken + 2];
+    const size_t length = std::min(std::strlen(pointer->name), size_t(kMaxToken));
+    std::memset(blanks, ' ', length + 1);
+    blanks[0] = '>';
+    if (!EiStorage_Seek(data->storage, 0, pointer->waitingAt) ||
+        !EiStorage_Write(data->storage, TVxUns32(length + 1), blanks)) {
+        EiWarning_Post(kVxWarningCannotBackPatch, "Can't back-patch text pointer");
+    }
+    pointer->waitingAt = 0;
+    return EiStorage_Seek(data->storage, 0, here);
 }
 
 TVxStatus EiText_SeekLabel(TVxFileObject file, EiFilePointer* pointer) {

@@ -3,12 +3,15 @@
 // from a file is checked against its counts before any renderer sees it.
 // Also the metafile side of every geometry class: its format methods and the
 // attach method by which it takes the attribute set read in its container.
+#include "lib3d/core/EiAttributeSet.h"
 #include "lib3d/geometry/EiGeometry.h"
+#include "lib3d/metafile/ClassIO.h"
 #include "lib3d/metafile/AttributeSetLists.h"
 #include "lib3d/metafile/ConicFormats.h"
 #include "lib3d/metafile/Formats.h"
 #include "lib3d/metafile/GeometryFormats.h"
 #include "lib3d/metafile/Label.h"
+#include "lib3d/metafile/LocalTypes.h"
 #include "lib3d/metafile/Primitives.h"
 #include "lib3d/metafile/Reader.h"
 #include "lib3d/metafile/Storage.h"
@@ -108,17 +111,24 @@ TVxStatus iReadArrays(TVxTriMeshData* mesh, TVxFileObject file) {
     return 1;
 }
 
-// Whether count AttributeArray objects can still follow in the storage.
-TVxStatus iAttributeTypesFit(uint64_t count, TVxFileObject file) {
+// Whether count objects of at least the given sizes (in binary, in text)
+// can still follow in the storage.
+TVxStatus iObjectsFit(uint64_t count, TVxUns32 binary, TVxUns32 text, const char* what, TVxFileObject file) {
     const TVxFileData* data = EiFile_Private(file);
     TVxUns32 size, position;
     if (count == 0 || !EiStorage_GetSize(data->storage, &size) || !EiStorage_Tell(data->storage, &position))
         return 1;
-    if (position > size || count * (data->form == kVxFileForm_Text ? 20 : 28) > uint64_t(size - position)) {
-        EiError_Post(kVxErrorReadBeyondObjectData, "TriMesh attribute types beyond the file");
+    if (position > size ||
+        count * (data->form == kVxFileForm_Text ? text : binary) > uint64_t(size - position)) {
+        EiError_Post(kVxErrorReadBeyondObjectData, what);
         return 0;
     }
     return 1;
+}
+
+// Whether count AttributeArray objects can still follow in the storage.
+TVxStatus iAttributeTypesFit(uint64_t count, TVxFileObject file) {
+    return iObjectsFit(count, 28, 20, "TriMesh attribute types beyond the file", file);
 }
 
 TVxStatus iNewEntries(TVxTriMeshAttributeData** entries, TVxUns32* count, TVxUns32 wanted) {
@@ -235,6 +245,19 @@ TVxUns32 iValueSize(TVxInt32 type) {
     }
 }
 
+// The element class and value size of an attribute type whose values are
+// elements of a class of their own (a custom attribute type), or null when
+// no attribute class of that type is registered.
+ObjectClass* iCustomClass(TVxInt32 type, TVxUns32* size) {
+    if (iValueSize(type) != 0 || type == kVxAttributeTypeSurfaceShader)
+        return nullptr;
+    ObjectClass* found = EiElementClass_LookUp(type);
+    if (found == nullptr || !EiObjectClass_IsType(found, kVxElementTypeAttribute) ||
+        !EiElementType_GetElementSize(type, size) || *size == 0)
+        return nullptr;
+    return found;
+}
+
 TVxStatus iValue_Read(TVxInt32 type, void* value, TVxFileObject file) {
     switch (iValueSize(type)) {
     case 8:
@@ -277,11 +300,16 @@ TVxStatus iArray_Traverse(Object*, const void* data, Object* view) {
         return 0;
     const TVxTriMeshAttributeData& entry = entries[record->typeIndex];
     const TVxUns32 valueSize = iValueSize(entry.attributeType);
+    TVxUns32 customSize = 0;
+    ObjectClass* custom = iCustomClass(entry.attributeType, &customSize);
+    if (valueSize == 0 && entry.attributeType != kVxAttributeTypeSurfaceShader && custom == nullptr) {
+        EiError_Post(kVxErrorUnknownElementType, "TriMesh attribute type without a registered class");
+        return 0;
+    }
     const uint64_t size =
         20 + (entry.attributeUseArray != nullptr ? uint64_t(count) : 0) + uint64_t(count) * valueSize;
-    if (size > 0xFFFFFFFFu || (valueSize == 0 && entry.attributeType != kVxAttributeTypeSurfaceShader)) {
-        EiError_Post(valueSize == 0 ? kVxErrorUnsupportedFunctionality : kVxErrorWriteBeyondObjectSize,
-                     valueSize == 0 ? "Writing a custom TriMesh attribute type" : nullptr);
+    if (size > 0xFFFFFFFFu) {
+        EiError_Post(kVxErrorWriteBeyondObjectSize, nullptr);
         return 0;
     }
     auto* copy = static_cast<EiAttributeArrayRecord*>(EiMem_Allocate(sizeof(EiAttributeArrayRecord)));
@@ -291,6 +319,20 @@ TVxStatus iArray_Traverse(Object*, const void* data, Object* view) {
     if (!EiView_SubmitWriteData(view, TVxUns32(size), copy, iFreeArrayRecord)) {
         EiMem_Free(copy);
         return 0;
+    }
+    if (custom != nullptr) {
+        // A dynamic type is written as the file's type of its class.
+        TVxFileObject file = EiView_GetWriteFile(view);
+        if (entry.attributeType < 0 && (file == nullptr || !EiLocalType_Declare(file, custom)))
+            return 0;
+        // Custom values follow as elements of their class, every one of
+        // them, so that a reader finds exactly count.
+        for (TVxUns32 i = 0; i < count; ++i) {
+            const void* value = static_cast<const char*>(entry.data) + size_t(i) * customSize;
+            if (!EiView_SubmitSubObject(view, custom, value))
+                return 0;
+        }
+        return 1;
     }
     if (entry.attributeType != kVxAttributeTypeSurfaceShader)
         return 1;
@@ -312,9 +354,13 @@ TVxStatus iArray_Write(const void* data, TVxFileObject file) {
         return 0;
     const TVxTriMeshAttributeData& entry = entries[record->typeIndex];
     const bool useArray = entry.attributeUseArray != nullptr;
-    if (!EiInt32_Write(entry.attributeType, file) || !EiUns32_Write(0, file) ||
-        !EiUns32_Write(record->position, file) || !EiUns32_Write(record->typeIndex, file) ||
-        !EiUns32_Write(useArray ? 1 : 0, file) || !EiText_WriteNewLine(file))
+    TVxUns32 customSize = 0;
+    const ObjectClass* custom = iCustomClass(entry.attributeType, &customSize);
+    const TVxInt32 type = custom != nullptr && entry.attributeType < 0 ? EiObjectClass_GetLeafType(custom)
+                                                                       : entry.attributeType;
+    if (!EiInt32_Write(type, file) || !EiUns32_Write(0, file) || !EiUns32_Write(record->position, file) ||
+        !EiUns32_Write(record->typeIndex, file) || !EiUns32_Write(useArray ? 1 : 0, file) ||
+        !EiText_WriteNewLine(file))
         return 0;
     for (TVxUns32 i = 0; useArray && i < count; ++i)
         if (!EiUns8_Write(TVxUns8(entry.attributeUseArray[i]), file) || !EiText_WriteNewLine(file))
@@ -333,6 +379,47 @@ TVxStatus iRefuseArray(const char* text) {
     return 0;
 }
 
+// An attribute type as a file gives it, in this process's numbers: the
+// dynamic type of a custom class is the file's own, declared with the
+// class's name. known is false when no class of this process has the type.
+TVxInt32 iProcessType(TVxInt32 type, TVxFileObject file, bool* known) {
+    if (type >= 0) {
+        *known = iValueSize(type) != 0 || type == kVxAttributeTypeSurfaceShader ||
+                 EiElementClass_LookUp(type) != nullptr;
+        return type;
+    }
+    const ObjectClass* declared = EiLocalType_GetClass(file, type);
+    *known = declared != nullptr && EiObjectClass_IsType(declared, kVxObjectTypeElement);
+    return *known ? EiElementClass_GetData(declared)->type : type;
+}
+
+// The values of a custom attribute type: each sub-object of the array's
+// container is read as an element into a scratch set and its value taken
+// from there.
+TVxStatus iReadCustomValues(TVxInt32 type, TVxUns32 count, TVxUns32 size, void* values, TVxFileObject file) {
+    if (EiFile_IsEndOfContainer(file, nullptr))
+        return iRefuseArray("No subobjects remain");
+    Object* scratch = EiAttributeSet_New();
+    TVxStatus ok = scratch != nullptr;
+    TVxUns32 read = 0;
+    while (ok && !EiFile_IsEndOfContainer(file, nullptr)) {
+        EiAttributeSet_Clear(scratch, type);
+        if (!EiFile_ReadElementInto(scratch, file)) {
+            ok = 0;
+        } else if (read >= count ||
+                   !EiAttributeSet_Get(scratch, type, static_cast<char*>(values) + size_t(read) * size)) {
+            ok = iRefuseArray("Wrong numSubobjects");
+        } else {
+            ++read;
+        }
+    }
+    if (ok && read != count)
+        ok = iRefuseArray("Wrong numSubobjects");
+    if (scratch != nullptr)
+        EiObject_Dispose(scratch);
+    return ok;
+}
+
 TVxStatus iArray_ReadData(Object* parent, TVxFileObject file) {
     if (parent == nullptr || !EiObjectClass_IsType(parent->theClass, kVxGeometryTypeTriMesh))
         return iRefuseArray("AttributeArray outside a TriMesh");
@@ -346,12 +433,20 @@ TVxStatus iArray_ReadData(Object* parent, TVxFileObject file) {
     TVxUns32 numTypes, count;
     if (!iPosition(mesh, position, &entries, &numTypes, &count))
         return iRefuseArray("AttributeArray position unknown");
+    bool known = false;
+    type = iProcessType(type, file, &known);
+    // An attribute type of a class this program never registered stays as
+    // it was read, to be written back unchanged; it fills no entry.
+    if (!known && type != 0)
+        return kEiReadDataKeepAsUnknown;
+    const TVxUns32 valueSize = iValueSize(type);
+    const bool shaders = type == kVxAttributeTypeSurfaceShader && position == 0;
+    TVxUns32 customSize = 0;
+    ObjectClass* custom = iCustomClass(type, &customSize);
     // Only the entries the mesh declared are filled, once each.
     if (typeIndex >= numTypes || entries[typeIndex].data != nullptr)
         return iRefuseArray("AttributeArray type index beyond the TriMesh's attribute types");
-    const TVxUns32 valueSize = iValueSize(type);
-    const bool shaders = type == kVxAttributeTypeSurfaceShader && position == 0;
-    if (valueSize == 0 && !shaders)
+    if (valueSize == 0 && !shaders && custom == nullptr)
         return iRefuseArray("AttributeArray of an attribute type this library does not read");
     const TVxFileData* data = EiFile_Private(file);
     const uint64_t bytes = (useFlag != 0 ? uint64_t(count) : 0) + uint64_t(count) * valueSize;
@@ -359,8 +454,11 @@ TVxStatus iArray_ReadData(Object* parent, TVxFileObject file) {
         EiError_Post(kVxErrorReadBeyondObjectData, nullptr);
         return 0;
     }
+    // Custom values come as count objects of at least a type and a size.
+    if (custom != nullptr && !iObjectsFit(count, 8, 4, "AttributeArray values beyond the file", file))
+        return 0;
     TVxTriMeshAttributeData entry{type, nullptr, nullptr};
-    const size_t elementSize = shaders ? sizeof(Object*) : valueSize;
+    const size_t elementSize = shaders ? sizeof(Object*) : custom != nullptr ? customSize : valueSize;
     entry.data = EiMem_AllocateClear(elementSize * count);
     bool ok = entry.data != nullptr;
     if (ok && useFlag != 0) {
@@ -374,7 +472,9 @@ TVxStatus iArray_ReadData(Object* parent, TVxFileObject file) {
     }
     for (TVxUns32 i = 0; ok && valueSize != 0 && i < count; ++i)
         ok = iValue_Read(type, static_cast<char*>(entry.data) + size_t(i) * valueSize, file) != 0;
-    if (ok && !shaders && !EiFile_IsEndOfContainer(file, nullptr))
+    if (ok && custom != nullptr)
+        ok = iReadCustomValues(type, count, customSize, entry.data, file) != 0;
+    else if (ok && !shaders && !EiFile_IsEndOfContainer(file, nullptr))
         ok = iRefuseArray("Subobjects remain");
     if (ok && shaders) {
         auto* values = static_cast<Object**>(entry.data);

@@ -87,6 +87,19 @@ TVxUns32 iUnix_Write(TVxStorageObject storage, TVxUns32 count, const void* sourc
     return TVxUns32(written);
 }
 
+// A stream over something other than a file (a pipe, a console, a stream
+// of the caller's own making) has nothing to cut.
+TVxStatus iUnix_Truncate(TVxStorageObject storage, TVxUns32 size) {
+    FILE* stream = *iUnix_Stream(storage);
+    if (stream == nullptr || std::fflush(stream) != 0)
+        return stream == nullptr;
+    const int fd = ::fileno(stream);
+    if (fd < 0 || ::ftruncate(fd, off_t(size)) == 0 || errno == EINVAL || errno == EBADF)
+        return 1;
+    EiUnixError_Post(errno, std::strerror(errno));
+    return 0;
+}
+
 TVxStatus iUnix_AtEnd(TVxStorageObject storage, TVxBoolean* atEnd) {
     FILE* stream = *iUnix_Stream(storage);
     if (stream == nullptr)
@@ -121,10 +134,10 @@ TVxFunctionPointer iUnix_MetaHandler(TVxMethodType code) {
 }
 
 const TVxMethodEntry kUnixVirtualMethods[] = {
-    {VxFourCC("strd"), EiMethod_From(iUnix_Read)},         {VxFourCC("stwr"), EiMethod_From(iUnix_Write)},
-    {VxFourCC("stsk"), EiMethod_From(iUnix_Seek)},         {VxFourCC("sttl"), EiMethod_From(iUnix_Tell)},
-    {VxFourCC("stef"), EiMethod_From(iUnix_AtEnd)},        {VxFourCC("stsz"), EiMethod_From(iUnix_Size)},
-    {VxFourCC("stnl"), EiMethod_FromValue<uintptr_t>(10)},
+    {VxFourCC("strd"), EiMethod_From(iUnix_Read)},     {VxFourCC("stwr"), EiMethod_From(iUnix_Write)},
+    {VxFourCC("stsk"), EiMethod_From(iUnix_Seek)},     {VxFourCC("sttl"), EiMethod_From(iUnix_Tell)},
+    {VxFourCC("stef"), EiMethod_From(iUnix_AtEnd)},    {VxFourCC("stsz"), EiMethod_From(iUnix_Size)},
+    {VxFourCC("sttr"), EiMethod_From(iUnix_Truncate)}, {VxFourCC("stnl"), EiMethod_FromValue<uintptr_t>(10)},
 };
 
 TVxFunctionPointer iUnix_VirtualMetaHandler(TVxMethodType code) {

@@ -130,9 +130,13 @@ Object* iText_Duplicate(TVxObject object) {
 
 Object* iText_Read(TVxFileObject file) {
     char name[kVxStringBufferSize], contents[kVxStringBufferSize];
-    if (!EiString_Read(name, nullptr, file) || !EiString_Read(contents, nullptr, file))
+    if (!EiString_Read(name, nullptr, file))
         return nullptr;
-    TVxUnknownTextData record{name, contents}, copy;
+    // An object without contents is written with its name alone.
+    const bool none = EiFile_Private(file)->form != kVxFileForm_Text && EiFile_Private(file)->bytesLeft == 0;
+    if (!none && !EiString_Read(contents, nullptr, file))
+        return nullptr;
+    TVxUnknownTextData record{name, none ? nullptr : contents}, copy;
     return iText_Copy(record, &copy) ? iText_Adopt(&copy) : nullptr;
 }
 
@@ -590,22 +594,29 @@ TVxStatus EiUnknown_Attach(Object* child, Object* parent) {
         EiWarning_Post(kVxWarningNoPlaceForUnknown, "No place to store unknown object");
         return 1;
     }
-    if (!EiSet_Contains(parent, kEiElementTypeUnknown))
+    // A group read there is gathered like any other object, so that the
+    // element holds either one object that is no group or a group made to
+    // gather them.
+    const bool group = EiObjectClass_IsType(child->theClass, kVxShapeTypeGroup);
+    if (!EiSet_Contains(parent, kEiElementTypeUnknown) && !group)
         return EiSet_Add(parent, kEiElementTypeUnknown, &child);
     Object* held = nullptr;
-    if (!EiSet_Get(parent, kEiElementTypeUnknown, &held) || held == nullptr)
+    if (EiSet_Contains(parent, kEiElementTypeUnknown) &&
+        (!EiSet_Get(parent, kEiElementTypeUnknown, &held) || held == nullptr))
         return 0;
     TVxStatus ok;
-    if (EiObjectClass_IsType(held->theClass, kVxShapeTypeGroup)) {
+    if (held != nullptr && EiObjectClass_IsType(held->theClass, kVxShapeTypeGroup)) {
         ok = EiGroup_AddObject(held, child) != nullptr;
     } else {
-        Object* group = EiGroup_New();
-        ok = group != nullptr && EiGroup_AddObject(group, held) != nullptr &&
-             EiGroup_AddObject(group, child) != nullptr && EiSet_Add(parent, kEiElementTypeUnknown, &group);
-        if (group != nullptr)
-            EiObject_Dispose(group);
+        Object* gathering = EiGroup_New();
+        ok = gathering != nullptr && (held == nullptr || EiGroup_AddObject(gathering, held) != nullptr) &&
+             EiGroup_AddObject(gathering, child) != nullptr &&
+             EiSet_Add(parent, kEiElementTypeUnknown, &gathering);
+        if (gathering != nullptr)
+            EiObject_Dispose(gathering);
     }
-    EiObject_Dispose(held);
+    if (held != nullptr)
+        EiObject_Dispose(held);
     return ok;
 }
 

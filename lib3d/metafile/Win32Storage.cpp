@@ -3,7 +3,9 @@
 #include "lib3d/metafile/StorageKinds.h"
 #include "platform/fdio/PlatFd.h"
 
+#include <cerrno>
 #include <cstdint>
+#include <unistd.h>
 
 namespace {
 
@@ -75,6 +77,16 @@ TVxUns32 iWin32_Write(TVxStorageObject storage, TVxUns32 count, const void* sour
     return written;
 }
 
+// A descriptor of something other than a file (a pipe, a terminal) has
+// nothing to cut.
+TVxStatus iWin32_Truncate(TVxStorageObject storage, TVxUns32 size) {
+    if (::ftruncate(*iWin32_Handle(storage), off_t(size)) == 0 || errno == EINVAL) {
+        return 1;
+    }
+    iWin32_PostError("SetEndOfFile");
+    return 0;
+}
+
 TVxStatus iWin32_AtEnd(TVxStorageObject storage, TVxBoolean* atEnd) {
     int64_t at, size;
     if (!PlatFd_Seek(*iWin32_Handle(storage), 0, PlatSeekFrom::Current, &at) ||
@@ -104,7 +116,7 @@ const TVxMethodEntry kWin32VirtualMethods[] = {
     {VxFourCC("stop"), EiMethod_From(iWin32_Open)},  {VxFourCC("strd"), EiMethod_From(iWin32_Read)},
     {VxFourCC("stwr"), EiMethod_From(iWin32_Write)}, {VxFourCC("stsk"), EiMethod_From(iWin32_Seek)},
     {VxFourCC("sttl"), EiMethod_From(iWin32_Tell)},  {VxFourCC("stef"), EiMethod_From(iWin32_AtEnd)},
-    {VxFourCC("stsz"), EiMethod_From(iWin32_Size)},
+    {VxFourCC("stsz"), EiMethod_From(iWin32_Size)},  {VxFourCC("sttr"), EiMethod_From(iWin32_Truncate)},
 };
 
 TVxFunctionPointer iWin32_VirtualMetaHandler(TVxMethodType code) {

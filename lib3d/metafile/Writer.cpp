@@ -185,8 +185,11 @@ TVxStatus iWriteNode(TVxFileObject file, iNode* node, bool topLevel) {
 }
 
 // Writes and frees every node of a queue; after a failure the storage is
-// back where the failed node began and the rest of the queue is dropped.
+// back where the failed node began. The rest of a container's children is
+// dropped; at top level the objects after a failed one are still written,
+// each standing on its own.
 TVxStatus iWriteQueue(TVxFileObject file, iQueue& queue, bool topLevel) {
+    TVxStatus all = 1;
     while (iNode* node = iPopFront(queue)) {
         EiFileMark mark;
         EiFile_Mark(file, &mark);
@@ -194,11 +197,27 @@ TVxStatus iWriteQueue(TVxFileObject file, iQueue& queue, bool topLevel) {
         iFreeNode(node);
         if (!written) {
             EiFile_Rewind(file, mark);
-            iFreeQueue(queue);
-            return 0;
+            if (!topLevel || EiFile_Private(file)->cancelled) {
+                iFreeQueue(queue);
+                return 0;
+            }
+            all = 0;
         }
     }
-    return 1;
+    return all;
+}
+
+// A text file in Normal mode writes a label only at an object something
+// refers to, and a later object of the same pass may still refer to one
+// already prepared: top-level objects wait in the queue until the pass ends,
+// as long as what they hold stays alive (a shared object, no data, or data
+// of their own). Data a caller handed in for one call is written at once.
+bool iMayWait(TVxFileObject file, const EiWriterState* writer) {
+    const TVxFileData* data = EiFile_Private(file);
+    if (data->form != kVxFileForm_Text || (data->mode & (kVxFileModeStream | kVxFileModeDatabase)) != 0)
+        return false;
+    const iNode* last = writer->queue.tail;
+    return last == nullptr || last->object != nullptr || last->data == nullptr || last->deleteData != nullptr;
 }
 
 void iRefuse(const char* text) {
@@ -328,6 +347,10 @@ TVxStatus EiWriter_Prepare(Object* view, ObjectClass* objectClass, Object* objec
             node->object = EiShared_GetReference(object);
         if (writer->preparations != nullptr) {
             iNode* parent = writer->preparations->node;
+            // A group in a container is wrapped too: its members follow it
+            // up to an EndGroup (see the sets' element 32).
+            if (parent != nullptr && EiClass_IsGroup(node->theClass) && node->total == 0)
+                node->total = node->size + 8;
             if (parent == nullptr) {
                 iRefuse("Sub-object submitted before the object's own data");
                 ok = 0;
@@ -353,7 +376,7 @@ TVxStatus EiWriter_Prepare(Object* view, ObjectClass* objectClass, Object* objec
     writer->preparing = nullptr;
     EiFilePointer_Release(writer->pendingPointer);
     writer->pendingPointer = nullptr;
-    if (ok && writer->depth == 0)
+    if (ok && writer->depth == 0 && !iMayWait(file, writer))
         ok = EiWriter_Flush(file);
     return ok;
 }

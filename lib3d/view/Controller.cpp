@@ -32,6 +32,15 @@ TVxStatus EiController_Exit() {
     return CrLibrary_Exit() == kCrOk ? kVxSuccess : kVxFailure;
 }
 
+void EiController_DecommissionAll() {
+    CrController* controller = nullptr;
+    while (CrController_Next(nullptr, &controller) == kCrOk && controller != nullptr) {
+        // The tracker reference goes first, as a decommission by the driver does.
+        EiController_SetTracker(controller, nullptr);
+        CrController_Decommission(controller);
+    }
+}
+
 TVxStatus EiController_GetChannelCount(CrController* controller, TVxUns32* count) {
     return iCheck("GetChannelCount", CrController_GetChannelCount(controller, count));
 }

@@ -3,7 +3,8 @@
 // of each controller to its tracker (or to the cursor tracker).
 //
 // A decommissioned controller leaves the list but its record stays, inert,
-// until the core shuts down, so that a host's stale handle and a
+// until the core shuts down (which also takes every controller still
+// registered), so that a host's stale handle and a
 // ControllerState made for it read a record that says "decommissioned"
 // instead of freed memory. Every operation first checks that its handle is a
 // record of the core.
@@ -113,7 +114,13 @@ TVxInt32 CrLibrary_Exit() {
     }
     gCore.initialized = false;
     CrCursorTracker_Exit();
-    // Live controllers stay the drivers'; retired records go now.
+    // The library layer has decommissioned every controller by now; any
+    // left, and the retired records, go with the core.
+    while (gCore.head != nullptr) {
+        CrController* next = gCore.head->next;
+        iFreeRecord(gCore.head);
+        gCore.head = next;
+    }
     while (gCore.retired != nullptr) {
         CrController* next = gCore.retired->next;
         iFreeRecord(gCore.retired);

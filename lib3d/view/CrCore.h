@@ -71,7 +71,9 @@ struct CrTracker {
     TVxFloat32 orientationThresholdCosine;
     std::atomic<TVxUns32> notifyState;
     std::atomic<std::thread::id> notifyThread; // the thread that runs the notify loop
-    TVxUns32 notifyAgain;
+    // Set by a report that finds the loop running on another thread (or
+    // inside the notify function), so that the loop calls once more.
+    std::atomic<TVxUns32> notifyAgain;
     TVxUns32 active;
     TVxUns32 pressCounts[kCrButtonCount];
     TVxUns32 buttons; // the buttons whose press count is non-zero
@@ -91,6 +93,7 @@ struct CrTracker {
 // Controllers
 
 TVxInt32 CrLibrary_Init();
+// Frees every controller still registered, then the retired records.
 TVxInt32 CrLibrary_Exit();
 
 CrController* CrController_New(const TVxControllerData* data);

@@ -227,9 +227,20 @@ TVxStatus iValidate(Object* drawContext) {
         return kVxFailure;
     }
     constexpr TVxXDrawContextValidation kRebuild =
-        kVxXDrawContextValidationMask | kVxXDrawContextValidationDevice | kVxXDrawContextValidationDeviceSize;
-    if (now.height != data->recorded.height) {
+        kVxXDrawContextValidationMask | kVxXDrawContextValidationDevice |
+        kVxXDrawContextValidationDeviceSize | kVxXDrawContextValidationDeviceFormat |
+        kVxXDrawContextValidationDeviceLayout;
+    // A surface restored or replaced behind the same descriptor may come
+    // back in another size, format or row spacing: the region is rebuilt
+    // for it and a renderer told what changed.
+    if (now.height != data->recorded.height || now.width != data->recorded.width) {
         context->validationFlags |= kVxXDrawContextValidationDeviceSize;
+    }
+    if (std::memcmp(&now.pixelFormat, &data->recorded.pixelFormat, sizeof now.pixelFormat) != 0) {
+        context->validationFlags |= kVxXDrawContextValidationDeviceFormat;
+    }
+    if (now.pitch != data->recorded.pitch) {
+        context->validationFlags |= kVxXDrawContextValidationDeviceLayout;
     }
     if (!rebuild && (context->validationFlags & kRebuild) == 0) {
         return kVxSuccess;

@@ -166,8 +166,16 @@ VX_API TVxDrawContextObject VxPixmapDrawContext_New(const PixmapDrawContextData*
 
 VX_API TVxStatus VxPixmapDrawContext_SetPixmap(TVxDrawContextObject drawContext, const Pixmap* pixmap) {
     return iWithPixmap(drawContext, pixmap, [&](Pixmap* own) {
+        TVxXDrawContextValidation changed = 0;
+        if (pixmap->pixelType != own->pixelType || pixmap->pixelSize != own->pixelSize) {
+            changed |= kVxXDrawContextValidationDeviceFormat;
+        }
+        if (pixmap->rowBytes != own->rowBytes) {
+            changed |= kVxXDrawContextValidationDeviceLayout;
+        }
         *own = *pixmap;
         EiDrawContext_DeviceReplaced(drawContext);
+        EiDrawContext_Invalidated(drawContext, changed);
         return kVxSuccess;
     });
 }

@@ -25,29 +25,50 @@ void iFree(CrTracker* tracker) {
 }
 
 // Calls the notify function; a notification raised while it runs (by any
-// report to this tracker) becomes one more call after it returns. A delete
-// of the tracker from inside the function leaves the free to this loop.
+// report to this tracker, from any thread) becomes one more call after it
+// returns. A report that finds the loop running leaves its request in
+// notifyAgain and, should the loop have ended meanwhile, runs the loop
+// itself, so that no request is lost between the loop's last look and its
+// end. A delete of the tracker from inside the function leaves the free to
+// this loop.
 void iNotify(CrTracker* tracker, CrController* controller) {
     if (tracker->notifyFunc == nullptr) {
         return;
     }
-    TVxUns32 idle = kCrNotifyIdle;
-    if (!tracker->notifyState.compare_exchange_strong(idle, kCrNotifyRunning)) {
-        tracker->notifyAgain = 1;
-        return;
-    }
-    tracker->notifyThread.store(std::this_thread::get_id());
-    do {
-        tracker->notifyAgain = 0;
-        tracker->notifyFunc(tracker->owner, controller);
-        if (tracker->notifyState.load() == kCrNotifyRunningDeletePending) {
-            iFree(tracker);
+    for (;;) {
+        TVxUns32 idle = kCrNotifyIdle;
+        if (tracker->notifyState.compare_exchange_strong(idle, kCrNotifyRunning)) {
+            break;
+        }
+        tracker->notifyAgain.store(1);
+        // Still running (or being deleted): the loop sees the request.
+        if (tracker->notifyState.load() != kCrNotifyIdle) {
             return;
         }
-    } while (tracker->notifyAgain != 0);
-    TVxUns32 running = kCrNotifyRunning;
-    if (!tracker->notifyState.compare_exchange_strong(running, kCrNotifyIdle)) {
-        iFree(tracker); // deleted from another thread while the last call ran
+    }
+    tracker->notifyThread.store(std::this_thread::get_id());
+    for (;;) {
+        do {
+            tracker->notifyAgain.store(0);
+            tracker->notifyFunc(tracker->owner, controller);
+            if (tracker->notifyState.load() == kCrNotifyRunningDeletePending) {
+                iFree(tracker);
+                return;
+            }
+        } while (tracker->notifyAgain.load() != 0);
+        TVxUns32 running = kCrNotifyRunning;
+        if (!tracker->notifyState.compare_exchange_strong(running, kCrNotifyIdle)) {
+            iFree(tracker); // deleted from another thread while the last call ran
+            return;
+        }
+        // A request that came after the last look: run again unless another
+        // report has started the loop itself.
+        TVxUns32 idle = kCrNotifyIdle;
+        if (tracker->notifyAgain.load() == 0 ||
+            !tracker->notifyState.compare_exchange_strong(idle, kCrNotifyRunning)) {
+            return;
+        }
+        tracker->notifyThread.store(std::this_thread::get_id());
     }
 }
 

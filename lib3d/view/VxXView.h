@@ -165,6 +165,12 @@ enum VX_ENUM_TYPE(TVxXDrawContextValidation) {
     kVxXDrawContextValidationMask = 0x40,
     kVxXDrawContextValidationDevice = 0x80,
     kVxXDrawContextValidationDeviceSize = 0x200,
+    // The device's pixels changed format (pixel type or size) without a new
+    // device or size: a renderer's contexts made for the old format draw
+    // wrong bytes.
+    kVxXDrawContextValidationDeviceFormat = 0x400,
+    // The device's rows changed their spacing (row bytes).
+    kVxXDrawContextValidationDeviceLayout = 0x800,
 };
 // Every bit (beyond the range of a C enum).
 #define kVxXDrawContextValidationAll ((TVxXDrawContextValidation)0xFFFFFFFFu)

@@ -142,6 +142,12 @@ TVxStatus iAllocateBackBufferBits(Object* drawContext) {
     region->ownsImage = kVxTrue;
     region->imageRelease = iReleaseImage;
     region->image = bits;
+    // A back buffer remade in another format (the context now over a DC of
+    // another depth) tells the renderer so.
+    if (region->descriptor.pixelSize != format.pixelSize ||
+        region->descriptor.pixelType != format.pixelType) {
+        context->validationFlags |= kVxXDrawContextValidationDeviceFormat;
+    }
     region->descriptor.pixelSize = format.pixelSize;
     region->descriptor.pixelType = format.pixelType;
     region->descriptor.rowBytes = format.rowBytes;

@@ -110,13 +110,16 @@ int32_t PlatRecordingCarrier::InitializeConnection(const void*, uint32_t, uint32
 }
 
 int32_t PlatRecordingCarrier::Open(const PlatSessionDesc& desc, uint32_t flags) {
-    if (result == kPlatCarrierOk) {
+    if (result != kPlatCarrierOk) {
+        return result;
+    }
+    if (openResult == kPlatCarrierOk) {
         opened = desc;
         openedName = desc.name != nullptr ? desc.name : "";
         opened.name = openedName.c_str();
         openFlags = flags;
     }
-    return result;
+    return openResult;
 }
 
 int32_t PlatRecordingCarrier::CreatePlayer(int32_t* id, const PlatPlayerName&, uint32_t flags) {

@@ -35,6 +35,7 @@ enum PlatCarrierResult : int32_t {
     kPlatCarrierDropped = 10,       // a message longer than the buffer was thrown away
     kPlatCarrierNoPlayer = 11,      // no such player
     kPlatCarrierAlreadyOpen = 12,
+    kPlatCarrierPortInUse = 13, // another program holds the port the host would listen on
 };
 
 // The service providers, and the address elements that name them.
@@ -142,13 +143,16 @@ public:
     // sessions: loopback when empty or missing).
     virtual int32_t InitializeConnection(const void* address, uint32_t size, uint32_t flags) = 0;
     // Creates (kPlatOpenCreate) or joins (kPlatOpenJoin, the instance of an
-    // enumerated session) a session. Joining a full session is refused.
+    // enumerated session) a session. Joining a full session is refused; a
+    // join that gets no answer is tried again for a few seconds. A host whose
+    // port another program holds gets kPlatCarrierPortInUse.
     virtual int32_t Open(const PlatSessionDesc& desc, uint32_t flags) = 0;
     // The own player: the server player (id 1) on the host, else the id the
     // host gives.
     virtual int32_t CreatePlayer(int32_t* id, const PlatPlayerName& name, uint32_t flags) = 0;
     // The sessions of the application that the address of the connection
-    // offers; the callback answers false to stop.
+    // offers; the callback answers false to stop. The host is asked again
+    // and again for a few seconds, so that a lossy link still finds it.
     using SessionCallback = bool (*)(const PlatSessionDesc& desc, void* context);
     virtual int32_t EnumSessions(const PlatSessionDesc& desc, SessionCallback callback, void* context) = 0;
     // The other players already in the joined session.
@@ -162,12 +166,24 @@ public:
     // The next message: from a player id, or a system notification from 0.
     // A message longer than *size is thrown away (kPlatCarrierDropped).
     virtual int32_t Receive(int32_t* from, int32_t* to, uint32_t flags, void* buffer, uint32_t* size) = 0;
+    // Leaves or ends the session: the other side is told, and the carrier
+    // waits until it has heard (about a second at most).
     virtual int32_t Close() = 0;
+};
+
+// A lossy link for tests of play under loss: each datagram the carrier
+// receives is thrown away with the share given (0..1), drawn from a generator
+// seeded so that a run repeats. Every carrier of a game dropping what it
+// receives puts the loss on both directions.
+struct PlatCarrierLoss {
+    double share = 0.0;
+    uint32_t seed = 1;
 };
 
 // The carrier over UDP on this machine's network, the host listening on the
 // port given (kPlatCarrierDefaultPort by default).
-std::unique_ptr<PlatCarrier> PlatMakeNetworkCarrier(uint16_t port = kPlatCarrierDefaultPort);
+std::unique_ptr<PlatCarrier> PlatMakeNetworkCarrier(uint16_t port = kPlatCarrierDefaultPort,
+                                                    PlatCarrierLoss loss = {});
 
 // A carrier for tests that reaches no network: it records what is sent and
 // hands out the messages and sessions the test queues.
@@ -211,6 +227,7 @@ public:
     std::vector<Session> sessions;                        // what EnumSessions finds
     std::vector<std::pair<int32_t, std::string>> players; // what EnumPlayers finds
     int32_t result = kPlatCarrierOk;                      // answer of every call but Send and Receive
+    int32_t openResult = kPlatCarrierOk;                  // Open's answer while result is ok
     int32_t nextPlayerId = 2;
     int32_t closed = 0;
     uint32_t openFlags = 0;

@@ -2,125 +2,59 @@
 // and ordered, channel 1 unreliable. The packets are those of
 // docs/formats/session-carrier.md.
 #include "platform/carrier/PlatCarrier.h"
+#include "platform/carrier/PlatCarrierGuard.h"
+#include "platform/carrier/PlatCarrierLookup.h"
+#include "platform/carrier/PlatCarrierPacket.h"
 
 #include <enet/enet.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <deque>
+#include <memory>
 #include <random>
 
 namespace {
 
-constexpr uint8_t kMagic[4] = {'T', 'V', 'X', 'C'};
-constexpr uint16_t kVersion = 1;
+using namespace PlatCarrierWire;
+
 constexpr size_t kChannels = 2;
-constexpr size_t kHostPeers = 32; // the players and a few session finders at once
-constexpr uint32_t kWaitMs = 2000;
-constexpr size_t kNameMax = 63;
+// A session lookup and a join ask again and again over their windows, which
+// are long enough for a link that loses a fifth of its datagrams each way.
+constexpr uint32_t kLookupMs = 4000;
+constexpr uint32_t kJoinMs = 8000;
+// A join starts a fresh connection this often until one is made (a few at
+// once at most), and sends its hello again this often until it is
+// answered: a lost datagram then costs this long, not the transport's
+// resend, whose wait doubles each time.
+constexpr uint32_t kRetryMs = 400;
+constexpr size_t kTries = 3;
+constexpr uint32_t kHelloAgainMs = 250;
+// A connection whose hello is not answered in this time is given up for a
+// fresh one (it may be made on this side only: the host has not heard the
+// last step of the handshake, which it asks for again after half a second
+// and a second more).
+constexpr uint32_t kHelloWaitMs = 2500;
+// Connections are pinged this often when nothing else is sent, and this
+// many times at once when made.
+constexpr uint32_t kPingMs = 100;
+constexpr int kWarmUpPings = 32;
+// A joiner waits up to this long for those to bring the transport's wait
+// before a resend below this.
+constexpr uint32_t kSettleMs = 2000;
+constexpr uint32_t kSettledResendMs = 200;
+// The host answers at most this many lookups a second.
+constexpr uint32_t kAnswersPerSecond = 100;
+// Leaving waits this long for the other side to hear of it; a host tells
+// its players this often meanwhile.
+constexpr uint32_t kLeaveMs = 1000;
+constexpr uint32_t kFarewellAgainMs = 100;
+constexpr uint32_t kServiceMs = 10;
 constexpr size_t kMessageMax = 65536;
 constexpr uint32_t kClosedByHost = 1;
 
-enum Packet : uint8_t {
-    kEnumRequest = 1,
-    kEnumReply = 2,
-    kHello = 3,
-    kWelcome = 4,
-    kRefuse = 5,
-    kName = 6,
-    kPlayerAdded = 7,
-    kPlayerRemoved = 8,
-    kGame = 9,
-};
-enum Refusal : uint8_t { kRefuseWrongGame = 1, kRefuseFull = 2 };
-
 enum class Provider { None, TcpIp, Ipx, Modem };
-
-class iWriter {
-public:
-    explicit iWriter(uint8_t kind) { bytes.push_back(kind); }
-    void U8(uint8_t v) { bytes.push_back(v); }
-    void U16(uint16_t v) { Le(v, 2); }
-    void U32(uint32_t v) { Le(v, 4); }
-    void Raw(const void* data, size_t size) {
-        const auto* p = static_cast<const uint8_t*>(data);
-        bytes.insert(bytes.end(), p, p + size);
-    }
-    void Name(const std::string& name) {
-        const size_t n = std::min(name.size(), kNameMax);
-        U8(static_cast<uint8_t>(n));
-        Raw(name.data(), n);
-    }
-    void Head() {
-        Raw(kMagic, 4);
-        U16(kVersion);
-    }
-    std::vector<uint8_t> bytes;
-
-private:
-    void Le(uint32_t v, int n) {
-        for (int i = 0; i < n; ++i) {
-            bytes.push_back(static_cast<uint8_t>(v >> (8 * i)));
-        }
-    }
-};
-
-// Reads a packet field by field; any read past the end sets ok false and
-// yields zeros, so a short packet is simply refused at the end.
-class iReader {
-public:
-    iReader(const uint8_t* data, size_t size) : at(data), left(size) {}
-    uint8_t U8() { return static_cast<uint8_t>(Le(1)); }
-    uint16_t U16() { return static_cast<uint16_t>(Le(2)); }
-    uint32_t U32() { return Le(4); }
-    bool Raw(void* out, size_t size) {
-        if (!ok || left < size) {
-            ok = false;
-            return false;
-        }
-        std::memcpy(out, at, size);
-        at += size;
-        left -= size;
-        return true;
-    }
-    std::string Name() {
-        const size_t n = U8();
-        if (!ok || n > kNameMax || left < n) {
-            ok = false;
-            return {};
-        }
-        std::string s(reinterpret_cast<const char*>(at), n);
-        at += n;
-        left -= n;
-        // A name stops at its first zero, as the game reads it.
-        s.resize(std::strlen(s.c_str()));
-        return s;
-    }
-    bool Head() {
-        uint8_t magic[4] = {};
-        return Raw(magic, 4) && std::memcmp(magic, kMagic, 4) == 0 && U16() == kVersion;
-    }
-    const uint8_t* Rest() const { return at; }
-    size_t Left() const { return left; }
-    bool ok = true;
-
-private:
-    uint32_t Le(int n) {
-        if (!ok || left < static_cast<size_t>(n)) {
-            ok = false;
-            return 0;
-        }
-        uint32_t v = 0;
-        for (int i = 0; i < n; ++i) {
-            v |= static_cast<uint32_t>(at[i]) << (8 * i);
-        }
-        at += n;
-        left -= static_cast<size_t>(n);
-        return v;
-    }
-    const uint8_t* at;
-    size_t left;
-};
 
 void iSendPacket(ENetPeer* peer, const std::vector<uint8_t>& bytes, bool reliable) {
     ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(),
@@ -130,9 +64,28 @@ void iSendPacket(ENetPeer* peer, const std::vector<uint8_t>& bytes, bool reliabl
     }
 }
 
+// True while the millisecond clock has not reached until (across its wrap).
+bool iBefore(uint32_t until) {
+    return static_cast<int32_t>(until - enet_time_get()) > 0;
+}
+
+uint32_t iEarlier(uint32_t a, uint32_t b) {
+    return static_cast<int32_t>(a - b) < 0 ? a : b;
+}
+
+// What a wait for the host's answer heard.
+enum class Heard { Answer, Nothing, Ended };
+
+class iNetCarrier;
+// The carrier whose transport is being serviced on this thread: the
+// transport's receive hook carries no context of its own.
+thread_local iNetCarrier* tServiced = nullptr;
+
 class iNetCarrier final : public PlatCarrier {
 public:
-    explicit iNetCarrier(uint16_t port) : port(port) { ready = enet_initialize() == 0; }
+    iNetCarrier(uint16_t port, PlatCarrierLoss loss) : port(port), loss(loss), random(loss.seed) {
+        ready = enet_initialize() == 0;
+    }
     ~iNetCarrier() override {
         Close();
         if (ready) {
@@ -223,7 +176,10 @@ public:
             }
             ownId = kPlatServerPlayer;
         } else {
-            iWriter out(kName);
+            if (server == nullptr) {
+                return kPlatCarrierNoSession; // the host has gone meanwhile
+            }
+            Writer out(kName);
             out.Name(ownName);
             iSendPacket(server, out.bytes, true);
             enet_host_flush(host);
@@ -242,37 +198,17 @@ public:
         if (provider != Provider::TcpIp) {
             return kPlatCarrierOk; // nothing is ever found there
         }
-        ENetHost* finder = enet_host_create(nullptr, 1, kChannels, 0, 0);
-        if (finder == nullptr) {
-            return kPlatCarrierUnavailable;
+        ENetAddress address{};
+        if (!Resolve(address)) {
+            return kPlatCarrierOk; // no such host: no session
         }
-        int32_t result = kPlatCarrierOk;
-        ENetPeer* peer = Connect(finder);
-        if (peer == nullptr) {
-            result = kPlatCarrierOk; // no host there: no session
-        } else {
-            iWriter out(kEnumRequest);
-            out.Head();
-            out.Raw(desc.application.bytes, 16);
-            iSendPacket(peer, out.bytes, true);
-            std::vector<uint8_t> reply;
-            if (Await(finder, peer, kEnumReply, reply)) {
-                iReader in(reply.data() + 1, reply.size() - 1);
-                PlatSessionDesc found;
-                in.Raw(found.instance.bytes, 16);
-                found.application = desc.application;
-                found.currentPlayers = in.U8();
-                found.maxPlayers = in.U8();
-                const std::string name = in.Name();
-                found.name = name.c_str();
-                if (in.ok) {
-                    callback(found, context);
-                }
-            }
-            enet_peer_disconnect_now(peer, 0);
+        PlatSessionDesc found;
+        std::string name;
+        if (PlatCarrierLookup::Find(
+                address, desc.application, kLookupMs, [this] { return Lost(); }, found, name)) {
+            callback(found, context);
         }
-        enet_host_destroy(finder);
-        return result;
+        return kPlatCarrierOk;
     }
 
     int32_t EnumPlayers(PlayerCallback callback, void* context) override {
@@ -319,7 +255,7 @@ public:
             return kPlatCarrierNoSession;
         }
         const bool reliable = (flags & kPlatSendGuaranteed) != 0;
-        iWriter out(kGame);
+        Writer out(kGame);
         out.U32(static_cast<uint32_t>(from));
         out.U32(static_cast<uint32_t>(to));
         out.Raw(data, size);
@@ -374,15 +310,9 @@ public:
     }
 
     int32_t Close() override {
+        guard.reset();
         if (host != nullptr) {
-            if (isHost) {
-                for (const Player& p : players) {
-                    enet_peer_disconnect(p.peer, kClosedByHost);
-                }
-            } else if (server != nullptr) {
-                enet_peer_disconnect(server, 0);
-            }
-            enet_host_flush(host);
+            Leave();
             enet_host_destroy(host);
         }
         host = nullptr;
@@ -409,60 +339,217 @@ private:
         std::string name;
     };
 
-    ENetPeer* Connect(ENetHost* client) {
-        ENetAddress address{};
-        if (enet_address_set_host(&address, hostName.c_str()) != 0) {
-            return nullptr;
-        }
-        address.port = port;
-        ENetPeer* peer = enet_host_connect(client, &address, kChannels, 0);
-        if (peer == nullptr) {
-            return nullptr;
-        }
-        ENetEvent event;
-        const uint32_t start = enet_time_get();
-        while (enet_time_get() - start < kWaitMs) {
-            if (enet_host_service(client, &event, 50) > 0) {
-                if (event.type == ENET_EVENT_TYPE_CONNECT && event.peer == peer) {
-                    return peer;
-                }
-                if (event.type == ENET_EVENT_TYPE_RECEIVE) {
-                    enet_packet_destroy(event.packet);
-                }
-                if (event.type == ENET_EVENT_TYPE_DISCONNECT) {
-                    return nullptr;
-                }
-            }
-        }
-        enet_peer_reset(peer);
-        return nullptr;
+    // The transport's service with this carrier's receive hook in force.
+    int Service(ENetHost* on, ENetEvent* event, uint32_t waitMs) {
+        iNetCarrier* const outer = tServiced;
+        tServiced = this;
+        const int result = enet_host_service(on, event, waitMs);
+        tServiced = outer;
+        return result;
     }
 
-    // Waits for a packet of one of the kinds from the peer; false on time-out
-    // or disconnection.
-    bool Await(ENetHost* client, ENetPeer* peer, uint8_t kind, std::vector<uint8_t>& out, uint8_t other = 0) {
+    static int ENET_CALLBACK Intercept(ENetHost* on, ENetEvent*) {
+        return tServiced != nullptr && tServiced->Refuse(*on) ? 1 : 0;
+    }
+
+    // Before the transport reads the datagram it has just received: true
+    // when it is thrown away (the loss of a test link). On the host a
+    // request for a new connection is given a slot first.
+    bool Refuse(ENetHost& on) {
+        if (Lost()) {
+            return true;
+        }
+        if (guard == nullptr || &on != host) {
+            return false;
+        }
+        if (PlatCarrierLookup::IsLookup(on.receivedData, on.receivedDataLength)) {
+            AnswerLookup(on.receivedData, on.receivedDataLength, on.receivedAddress);
+            return true; // not the transport's
+        }
+        guard->BeforeDatagram(on.receivedData, on.receivedDataLength, on.receivedAddress, enet_time_get());
+        return false;
+    }
+
+    // A datagram that arrives is lost on the test link.
+    bool Lost() { return loss.share > 0.0 && static_cast<double>(random()) < loss.share * 4294967296.0; }
+
+    void AnswerLookup(const uint8_t* data, size_t size, const ENetAddress& from) {
+        const uint32_t now = enet_time_get();
+        if (now - answerSecond >= 1000) {
+            answerSecond = now;
+            answers = 0;
+        }
+        const std::vector<uint8_t> answer =
+            PlatCarrierLookup::AnswerFor(data, size, session, sessionName, PlayerCount());
+        if (answer.empty() || answers >= kAnswersPerSecond) {
+            return;
+        }
+        ++answers;
+        ENetBuffer out{const_cast<uint8_t*>(answer.data()), answer.size()};
+        enet_socket_send(host->socket, &from, &out, 1);
+    }
+
+    ENetHost* MakeHost(const ENetAddress* address, size_t peers) {
+        ENetHost* made = enet_host_create(address, peers, kChannels, 0, 0);
+        if (made != nullptr) {
+            made->intercept = Intercept;
+        }
+        return made;
+    }
+
+    bool Resolve(ENetAddress& address) const {
+        address = ENetAddress{};
+        address.port = port;
+        return enet_address_set_host(&address, hostName.c_str()) == 0;
+    }
+
+    // The transport's estimate of a connection's round trip sets how soon a
+    // lost datagram is sent again; it starts at half a second and each
+    // answered ping moves it only an eighth of the way, so a new connection
+    // is pinged a few dozen times at once, and often when nothing else is
+    // sent. And the transport is told never to thin out unguaranteed
+    // packets, of which the game sends few, and whose repeats (a hello, its
+    // welcome, a host's farewell) stand in for resends.
+    static void Tune(ENetPeer& peer) {
+        for (int i = 0; i < kWarmUpPings; ++i) {
+            enet_peer_ping(&peer);
+        }
+        enet_peer_ping_interval(&peer, kPingMs);
+        enet_peer_throttle_configure(&peer, ENET_PEER_PACKET_THROTTLE_INTERVAL,
+                                     ENET_PEER_PACKET_THROTTLE_ACCELERATION, 0);
+    }
+
+    // Connects to the host before the time until. A fresh attempt starts
+    // every kRetryMs while none has succeeded (the oldest is given up when
+    // kTries are under way), so that a lost datagram of a handshake costs
+    // little. Null when no connection was made in time.
+    ENetPeer* Connect(ENetHost* client, const ENetAddress& address, uint32_t until) {
+        std::vector<ENetPeer*> tries;
+        uint32_t next = enet_time_get();
+        ENetPeer* made = nullptr;
         ENetEvent event;
-        const uint32_t start = enet_time_get();
-        while (enet_time_get() - start < kWaitMs) {
-            if (enet_host_service(client, &event, 50) <= 0) {
+        while (made == nullptr && iBefore(until)) {
+            if (!iBefore(next)) {
+                if (tries.size() >= client->peerCount) {
+                    enet_peer_reset(tries.front());
+                    tries.erase(tries.begin());
+                }
+                if (ENetPeer* peer = enet_host_connect(client, &address, kChannels, 0)) {
+                    tries.push_back(peer);
+                }
+                next = enet_time_get() + kRetryMs;
+            }
+            if (Service(client, &event, kServiceMs) <= 0) {
+                continue;
+            }
+            const auto tried = std::find(tries.begin(), tries.end(), event.peer);
+            if (event.type == ENET_EVENT_TYPE_RECEIVE) {
+                enet_packet_destroy(event.packet);
+            } else if (event.type == ENET_EVENT_TYPE_CONNECT && tried != tries.end()) {
+                made = event.peer;
+            } else if (event.type == ENET_EVENT_TYPE_DISCONNECT && tried != tries.end()) {
+                tries.erase(tried);
+            }
+        }
+        for (ENetPeer* peer : tries) {
+            if (peer != made) {
+                PlatCarrierGuard::Drop(*peer);
+            }
+        }
+        if (made != nullptr) {
+            Tune(*made);
+        }
+        return made;
+    }
+
+    // Waits until the time until for a packet of one of the kinds from the
+    // peer; packets of other kinds are passed over.
+    Heard Await(ENetHost* client, ENetPeer* peer, uint8_t kind, std::vector<uint8_t>& out, uint32_t until,
+                uint8_t other = 0) {
+        ENetEvent event;
+        while (iBefore(until)) {
+            if (Service(client, &event, kServiceMs) <= 0) {
                 continue;
             }
             if (event.type == ENET_EVENT_TYPE_DISCONNECT && event.peer == peer) {
-                return false;
+                return Heard::Ended;
             }
             if (event.type != ENET_EVENT_TYPE_RECEIVE) {
                 continue;
             }
             const uint8_t* data = event.packet->data;
             const size_t size = event.packet->dataLength;
-            if (size != 0 && (data[0] == kind || (other != 0 && data[0] == other))) {
+            const bool wanted = size != 0 && (data[0] == kind || (other != 0 && data[0] == other));
+            if (wanted) {
                 out.assign(data, data + size);
-                enet_packet_destroy(event.packet);
-                return true;
             }
             enet_packet_destroy(event.packet);
+            if (wanted) {
+                return Heard::Answer;
+            }
         }
-        return false;
+        return Heard::Nothing;
+    }
+
+    // Tells the other side that this carrier leaves, and services the
+    // transport until it has heard, or for kLeaveMs: one told only once
+    // would stay in a dead session whenever that datagram was lost. A player
+    // disconnects once what it sent has arrived. A host tells each player
+    // with a farewell, unguaranteed and again every kFarewellAgainMs, once
+    // everything sent before has arrived (or half the time is gone), which
+    // the player answers by disconnecting: a transport's own resend waits
+    // longer each time and could leave it behind. Those that have not
+    // answered in time are told once more.
+    void Leave() {
+        const uint32_t value = isHost ? kClosedByHost : 0;
+        std::vector<ENetPeer*> told;
+        if (isHost) {
+            for (size_t i = 0; i < host->peerCount; ++i) {
+                ENetPeer& peer = host->peers[i];
+                if (peer.state == ENET_PEER_STATE_DISCONNECTED) {
+                    continue;
+                }
+                if (FindPeer(&peer) != nullptr) {
+                    told.push_back(&peer);
+                } else {
+                    PlatCarrierGuard::Drop(peer);
+                }
+            }
+        } else if (server != nullptr) {
+            enet_peer_disconnect_later(server, 0);
+            told.push_back(server);
+        }
+        Writer farewell(kPlayerRemoved);
+        farewell.U32(kPlatServerPlayer);
+        const auto waiting = [&told] {
+            return std::any_of(told.begin(), told.end(), [](const ENetPeer* peer) {
+                return peer->state != ENET_PEER_STATE_DISCONNECTED;
+            });
+        };
+        const uint32_t end = enet_time_get() + kLeaveMs;
+        const uint32_t late = end - kLeaveMs / 2;
+        uint32_t again = enet_time_get();
+        ENetEvent event;
+        while (waiting() && iBefore(end)) {
+            if (isHost && !iBefore(again)) {
+                again = enet_time_get() + kFarewellAgainMs;
+                for (ENetPeer* peer : told) {
+                    const bool sent = enet_list_empty(&peer->outgoingCommands) &&
+                                      enet_list_empty(&peer->sentReliableCommands);
+                    if (peer->state == ENET_PEER_STATE_CONNECTED && (sent || !iBefore(late))) {
+                        iSendPacket(peer, farewell.bytes, false);
+                    }
+                }
+            }
+            if (Service(host, &event, kServiceMs) > 0 && event.type == ENET_EVENT_TYPE_RECEIVE) {
+                enet_packet_destroy(event.packet);
+            }
+        }
+        for (ENetPeer* peer : told) {
+            if (peer->state != ENET_PEER_STATE_DISCONNECTED) {
+                enet_peer_disconnect_now(peer, value);
+            }
+        }
     }
 
     int32_t OpenAsHost(const PlatSessionDesc& desc) {
@@ -472,10 +559,17 @@ private:
         ENetAddress address{};
         address.host = ENET_HOST_ANY;
         address.port = port;
-        host = enet_host_create(&address, kHostPeers, kChannels, 0, 0);
+        errno = 0;
+        host = MakeHost(&address, PlatCarrierGuard::SlotsFor(desc.maxPlayers));
         if (host == nullptr) {
-            return kPlatCarrierUnavailable;
+            return errno == EADDRINUSE ? kPlatCarrierPortInUse : kPlatCarrierUnavailable;
         }
+        guard = std::make_unique<PlatCarrierGuard>(*host, [this](const ENetPeer& peer) {
+            const Player* player = FindPeer(&peer);
+            return player == nullptr ? PlatCarrierGuard::Stage::HalfOpen
+                   : player->named   ? PlatCarrierGuard::Stage::Joined
+                                     : PlatCarrierGuard::Stage::Welcomed;
+        });
         session = desc;
         sessionName = desc.name != nullptr ? std::string(desc.name).substr(0, kNameMax) : std::string();
         session.name = sessionName.c_str();
@@ -490,26 +584,49 @@ private:
     }
 
     int32_t Join(const PlatSessionDesc& desc) {
-        host = enet_host_create(nullptr, 1, kChannels, 0, 0);
+        ENetAddress address{};
+        if (!Resolve(address)) {
+            return kPlatCarrierTimedOut;
+        }
+        host = MakeHost(nullptr, kTries);
         if (host == nullptr) {
             return kPlatCarrierUnavailable;
         }
-        server = Connect(host);
+        Writer hello(kHello);
+        hello.Head();
+        hello.Raw(desc.application.bytes, 16);
+        hello.Raw(desc.instance.bytes, 16);
         int32_t result = kPlatCarrierTimedOut;
-        if (server != nullptr) {
-            iWriter out(kHello);
-            out.Head();
-            out.Raw(desc.application.bytes, 16);
-            out.Raw(desc.instance.bytes, 16);
-            iSendPacket(server, out.bytes, true);
+        const uint32_t end = enet_time_get() + kJoinMs;
+        while (result == kPlatCarrierTimedOut && iBefore(end)) {
+            server = Connect(host, address, end);
+            if (server == nullptr) {
+                break;
+            }
+            // Unguaranteed, again and again, and the host answers each: a
+            // guaranteed hello sent now, before the connection's round trip
+            // is known, would be sent again only after half a second and
+            // longer each time, and would hold up the name behind it.
             std::vector<uint8_t> reply;
-            if (Await(host, server, kWelcome, reply, kRefuse)) {
-                iReader in(reply.data() + 1, reply.size() - 1);
+            const uint32_t helloEnd = iEarlier(enet_time_get() + kHelloWaitMs, end);
+            Heard heard = Heard::Nothing;
+            while (heard == Heard::Nothing && iBefore(helloEnd)) {
+                iSendPacket(server, hello.bytes, false);
+                heard = Await(host, server, kWelcome, reply,
+                              iEarlier(enet_time_get() + kHelloAgainMs, helloEnd), kRefuse);
+            }
+            if (heard == Heard::Answer) {
+                Reader in(reply.data() + 1, reply.size() - 1);
                 if (reply[0] == kRefuse) {
                     result = in.U8() == kRefuseFull ? kPlatCarrierSessionFull : kPlatCarrierRefused;
                 } else {
                     result = ReadWelcome(in) ? kPlatCarrierOk : kPlatCarrierRefused;
                 }
+            } else {
+                if (heard == Heard::Nothing) {
+                    enet_peer_disconnect_now(server, 0);
+                }
+                server = nullptr;
             }
         }
         if (result != kPlatCarrierOk) {
@@ -524,10 +641,26 @@ private:
         }
         open = true;
         isHost = false;
-        return kPlatCarrierOk;
+        Settle();
+        return server != nullptr ? kPlatCarrierOk : kPlatCarrierTimedOut;
     }
 
-    bool ReadWelcome(iReader& in) {
+    // Before the player is named, the pings sent when the connection was
+    // made have brought the transport's wait before a resend down to the
+    // link's own: a guaranteed packet is sent again after a wait fixed when
+    // it is first sent (and twice as long each time), which is longest
+    // while the estimate is still moving from its start, and a late name
+    // would hold up all that follows it. What arrives meanwhile is taken in
+    // as ever.
+    void Settle() {
+        const uint32_t end = enet_time_get() + kSettleMs;
+        while (server != nullptr && iBefore(end) &&
+               server->roundTripTime + 4 * server->roundTripTimeVariance > kSettledResendMs) {
+            Pump(kServiceMs);
+        }
+    }
+
+    bool ReadWelcome(Reader& in) {
         const int32_t id = static_cast<int32_t>(in.U32());
         const uint8_t count = in.U8();
         players.clear();
@@ -555,6 +688,14 @@ private:
         return nullptr;
     }
 
+    const Player* FindPeer(const ENetPeer* peer) const {
+        for (const Player& p : players) {
+            if (p.peer == peer) {
+                return &p;
+            }
+        }
+        return nullptr;
+    }
     Player* FindPeer(const ENetPeer* peer) {
         for (Player& p : players) {
             if (p.peer == peer) {
@@ -580,12 +721,13 @@ private:
         inbox.push_back(std::move(note));
     }
 
-    void Pump() {
+    // Takes in what has arrived, waiting up to waitMs for it.
+    void Pump(uint32_t waitMs = 0) {
         if (host == nullptr) {
             return;
         }
         ENetEvent event;
-        while (host != nullptr && enet_host_service(host, &event, 0) > 0) {
+        while (host != nullptr && Service(host, &event, waitMs) > 0) {
             if (event.type == ENET_EVENT_TYPE_RECEIVE) {
                 const std::vector<uint8_t> bytes(event.packet->data,
                                                  event.packet->data + event.packet->dataLength);
@@ -598,6 +740,9 @@ private:
                         ClientPacket(bytes);
                     }
                 }
+            } else if (event.type == ENET_EVENT_TYPE_CONNECT && guard != nullptr) {
+                guard->Restart(*event.peer, enet_time_get()); // its time to say hello starts
+                Tune(*event.peer);
             } else if (event.type == ENET_EVENT_TYPE_DISCONNECT) {
                 if (isHost) {
                     HostLost(event.peer);
@@ -611,36 +756,89 @@ private:
                 }
             }
         }
+        if (guard != nullptr) {
+            DropExpired();
+        }
+    }
+
+    // Connections that have not said hello, or not named their player, in
+    // their time: their slots are freed for others.
+    void DropExpired() {
+        for (ENetPeer* peer : guard->Expired(enet_time_get())) {
+            Forget(*peer);
+            PlatCarrierGuard::Drop(*peer);
+        }
+    }
+
+    // A welcomed player that has not named itself: it was never announced,
+    // so it goes without a word.
+    void Forget(const ENetPeer& peer) {
+        players.erase(std::remove_if(players.begin(), players.end(),
+                                     [&peer](const Player& p) { return p.peer == &peer && !p.named; }),
+                      players.end());
     }
 
     uint32_t PlayerCount() const { return 1 + static_cast<uint32_t>(players.size()); }
 
+    // The welcome of a joined player: its id and the players named so far,
+    // the host first.
+    std::vector<uint8_t> WelcomeOf(const Player& joined) const {
+        Writer out(kWelcome);
+        out.U32(static_cast<uint32_t>(joined.id));
+        std::vector<const Player*> roster;
+        for (const Player& p : players) {
+            if (p.named) {
+                roster.push_back(&p);
+            }
+        }
+        out.U8(static_cast<uint8_t>(roster.size() + 1));
+        out.U32(kPlatServerPlayer);
+        out.Name(ownName);
+        for (const Player* p : roster) {
+            out.U32(static_cast<uint32_t>(p->id));
+            out.Name(p->name);
+        }
+        return out.bytes;
+    }
+
+    // A welcome that never reached its joiner leaves a player behind when
+    // the same program tries again on a fresh connection: the new hello
+    // replaces it (it was never announced).
+    void DropEarlierTry(const ENetPeer& peer) {
+        for (Player& old : players) {
+            if (!old.named && old.peer != &peer && old.peer->address.host == peer.address.host &&
+                old.peer->address.port == peer.address.port) {
+                PlatCarrierGuard::Drop(*old.peer);
+                old.peer = nullptr;
+            }
+        }
+        players.erase(
+            std::remove_if(players.begin(), players.end(), [](const Player& p) { return p.peer == nullptr; }),
+            players.end());
+    }
+
     void HostPacket(ENetPeer* peer, const std::vector<uint8_t>& bytes, bool reliable) {
-        iReader in(bytes.data() + 1, bytes.size() - 1);
+        Reader in(bytes.data() + 1, bytes.size() - 1);
         Player* player = FindPeer(peer);
         switch (bytes[0]) {
-        case kEnumRequest: {
-            PlatGuid application;
-            if (!in.Head() || !in.Raw(application.bytes, 16) || !(application == session.application)) {
-                return;
-            }
-            iWriter out(kEnumReply);
-            out.Raw(session.instance.bytes, 16);
-            out.U8(static_cast<uint8_t>(PlayerCount()));
-            out.U8(static_cast<uint8_t>(session.maxPlayers));
-            out.Name(sessionName);
-            iSendPacket(peer, out.bytes, true);
-            return;
-        }
         case kHello: {
-            PlatGuid application, instance;
             if (player != nullptr) {
+                // The joiner says it again until it is answered, and is
+                // answered each time (unguaranteed, as the first welcome:
+                // a lost guaranteed one would hold up all that follows it).
+                if (!player->named) {
+                    iSendPacket(peer, WelcomeOf(*player), false);
+                }
                 return;
             }
+            PlatGuid application, instance;
             const bool ours = in.Head() && in.Raw(application.bytes, 16) && in.Raw(instance.bytes, 16) &&
                               application == session.application && instance == session.instance;
+            if (ours) {
+                DropEarlierTry(*peer);
+            }
             if (!ours || PlayerCount() >= session.maxPlayers) {
-                iWriter out(kRefuse);
+                Writer out(kRefuse);
                 out.U8(ours ? kRefuseFull : kRefuseWrongGame);
                 iSendPacket(peer, out.bytes, true);
                 enet_peer_disconnect_later(peer, 0);
@@ -649,23 +847,9 @@ private:
             Player joined;
             joined.id = nextId++;
             joined.peer = peer;
-            iWriter out(kWelcome);
-            out.U32(static_cast<uint32_t>(joined.id));
-            std::vector<const Player*> roster;
-            for (const Player& p : players) {
-                if (p.named) {
-                    roster.push_back(&p);
-                }
-            }
-            out.U8(static_cast<uint8_t>(roster.size() + 1));
-            out.U32(kPlatServerPlayer);
-            out.Name(ownName);
-            for (const Player* p : roster) {
-                out.U32(static_cast<uint32_t>(p->id));
-                out.Name(p->name);
-            }
-            iSendPacket(peer, out.bytes, true);
+            iSendPacket(peer, WelcomeOf(joined), false);
             players.push_back(std::move(joined));
+            guard->Restart(*peer, enet_time_get()); // its time to name its player starts
             return;
         }
         case kName: {
@@ -678,7 +862,7 @@ private:
             }
             player->name = name;
             player->named = true;
-            iWriter out(kPlayerAdded);
+            Writer out(kPlayerAdded);
             out.U32(static_cast<uint32_t>(player->id));
             out.Name(name);
             // Every other player welcomed so far, named or not: one whose
@@ -712,7 +896,7 @@ private:
             if (target == nullptr || target == player) {
                 return;
             }
-            iWriter out(kGame);
+            Writer out(kGame);
             out.U32(static_cast<uint32_t>(player->id));
             out.U32(static_cast<uint32_t>(to));
             out.Raw(in.Rest(), in.Left());
@@ -735,7 +919,7 @@ private:
         if (!gone.named) {
             return;
         }
-        iWriter out(kPlayerRemoved);
+        Writer out(kPlayerRemoved);
         out.U32(static_cast<uint32_t>(gone.id));
         for (const Player& other : players) {
             if (other.named) {
@@ -746,7 +930,7 @@ private:
     }
 
     void ClientPacket(const std::vector<uint8_t>& bytes) {
-        iReader in(bytes.data() + 1, bytes.size() - 1);
+        Reader in(bytes.data() + 1, bytes.size() - 1);
         switch (bytes[0]) {
         case kGame: {
             const int32_t from = static_cast<int32_t>(in.U32());
@@ -773,6 +957,7 @@ private:
             return;
         }
         case kPlayerRemoved: {
+            // With the host's own id: the host closes the session.
             const int32_t id = static_cast<int32_t>(in.U32());
             const auto it =
                 std::find_if(players.begin(), players.end(), [id](const Player& p) { return p.id == id; });
@@ -781,6 +966,11 @@ private:
             }
             players.erase(it);
             Notify(kPlatSysDestroyPlayer, id);
+            if (id == kPlatServerPlayer && server != nullptr) {
+                // The host's farewell, answered by leaving at once.
+                enet_peer_disconnect_now(server, 0);
+                server = nullptr;
+            }
             return;
         }
         default:
@@ -789,6 +979,11 @@ private:
     }
 
     const uint16_t port;
+    const PlatCarrierLoss loss;
+    std::mt19937 random;
+    std::unique_ptr<PlatCarrierGuard> guard; // the host's, while it listens
+    uint32_t answerSecond = 0;               // lookups answered since then
+    uint32_t answers = 0;
     bool ready = false;
     Provider provider = Provider::None;
     std::string hostName = "127.0.0.1";
@@ -808,6 +1003,6 @@ private:
 
 } // namespace
 
-std::unique_ptr<PlatCarrier> PlatMakeNetworkCarrier(uint16_t port) {
-    return std::make_unique<iNetCarrier>(port);
+std::unique_ptr<PlatCarrier> PlatMakeNetworkCarrier(uint16_t port, PlatCarrierLoss loss) {
+    return std::make_unique<iNetCarrier>(port, loss);
 }

@@ -326,19 +326,134 @@ void iShowCursor() {
     gShownCursor = shape;
 }
 
-// Popup menus as a box with one button per enabled item.
+// Popup menus as boxes with one button per enabled item. The window system
+// lays a box's buttons out in one row, each as wide as the widest label, and
+// centres the box on the first display, whatever its width: so the items are
+// cut into pages that fit that display, "More" (also the return key) going
+// on to the next page, whose number the title shows, and a label too long for
+// a button is cut. The widths are estimated from character cells, a wide
+// (East Asian) character taking two, on the generous side so that a box is
+// never wider than estimated.
+constexpr int kMenuLabelCells = 20; // the longest label kept
+constexpr int kMenuCellPx = 9;
+constexpr int kMenuButtonPx = 96;  // a button's least width
+constexpr int kMenuPaddingPx = 40; // around a button's label
+constexpr int kMenuSpacingPx = 16; // between buttons and at the box's sides
+constexpr int kMenuMarginPx = 16;  // kept clear on each side of the display
+constexpr int kMenuMoreId = -1;
+
+struct iMenuLabel {
+    int id;
+    std::string text;
+    int cells;
+};
+
+// The next character of a UTF-8 string and the cells it takes; a broken
+// sequence counts as one narrow character.
+size_t iNextCharacter(const std::string& text, size_t at, int& cells) {
+    const unsigned char lead = static_cast<unsigned char>(text[at]);
+    const size_t length = lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    if (at + length > text.size()) {
+        cells = 1;
+        return 1;
+    }
+    uint32_t point = length == 1 ? lead : lead & (0x7Fu >> length);
+    for (size_t i = 1; i < length; ++i) {
+        point = (point << 6) | (static_cast<unsigned char>(text[at + i]) & 0x3Fu);
+    }
+    cells = point >= 0x1100 ? 2 : 1;
+    return length;
+}
+
+iMenuLabel iLabel(int id, const std::string& text) {
+    iMenuLabel label{id, {}, 0};
+    for (size_t at = 0; at < text.size();) {
+        int cells = 0;
+        const size_t length = iNextCharacter(text, at, cells);
+        if (label.cells + cells > kMenuLabelCells - 3 && at + length < text.size()) {
+            label.text += "...";
+            label.cells += 3;
+            break;
+        }
+        label.text.append(text, at, length);
+        label.cells += cells;
+        at += length;
+    }
+    return label;
+}
+
+int iBoxWidth(size_t buttons, int widestCells) {
+    const int button = std::max(kMenuButtonPx, widestCells * kMenuCellPx + kMenuPaddingPx);
+    return static_cast<int>(buttons) * (button + kMenuSpacingPx) + kMenuSpacingPx;
+}
+
+// The items of each page, at least one: as many as fit beside "Cancel" and,
+// when there is more than one page, "More" (from the last to the first). A
+// menu with nothing to choose is one page with "Cancel" alone.
+std::vector<std::vector<iMenuLabel>> iMenuPages(const std::vector<iMenuLabel>& items, int width) {
+    const iMenuLabel more = iLabel(kMenuMoreId, "More"), cancel = iLabel(0, "Cancel");
+    std::vector<std::vector<iMenuLabel>> pages;
+    if (items.empty()) {
+        pages.push_back({cancel});
+    }
+    for (size_t start = 0; start < items.size();) {
+        size_t end = start + 1;
+        int widest = std::max({more.cells, cancel.cells, items[start].cells});
+        while (end < items.size()) {
+            const int next = std::max(widest, items[end].cells);
+            const size_t extras = start == 0 && end + 1 == items.size() ? 1 : 2;
+            if (iBoxWidth(end + 1 - start + extras, next) > width) {
+                break;
+            }
+            widest = next;
+            ++end;
+        }
+        pages.emplace_back(items.begin() + static_cast<std::ptrdiff_t>(start),
+                           items.begin() + static_cast<std::ptrdiff_t>(end));
+        if (pages.size() > 1 || end < items.size()) {
+            pages.back().push_back(more);
+        }
+        pages.back().push_back(cancel);
+        start = end;
+    }
+    return pages;
+}
+
 uint32_t iChooseFromBox(const std::vector<PlatMenuItem>& items, int32_t, int32_t) {
-    std::vector<SDL_MessageBoxButtonData> buttons;
+    std::vector<iMenuLabel> labels;
     for (const PlatMenuItem& item : items) {
-        if ((item.flags & (kPlatMf_Separator | kPlatMf_Grayed)) == 0 && buttons.size() < 16) {
-            buttons.push_back({0, static_cast<int>(item.id), item.text.c_str()});
+        // An identifier that is no positive int could not be told from
+        // "Cancel" or "More"; no menu uses one.
+        if ((item.flags & (kPlatMf_Separator | kPlatMf_Grayed)) == 0 && item.id - 1u < 0x7FFFFFFFu) {
+            labels.push_back(iLabel(static_cast<int>(item.id), item.text));
         }
     }
-    buttons.push_back({SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "Cancel"});
-    const SDL_MessageBoxData box{SDL_MESSAGEBOX_INFORMATION,       nullptr,        "Menu", "",
-                                 static_cast<int>(buttons.size()), buttons.data(), nullptr};
-    int chosen = 0;
-    return SDL_ShowMessageBox(&box, &chosen) == 0 && chosen > 0 ? static_cast<uint32_t>(chosen) : 0;
+    SDL_Rect display{0, 0, 640, 480};
+    SDL_GetDisplayUsableBounds(0, &display);
+    const std::vector<std::vector<iMenuLabel>> pages =
+        iMenuPages(labels, std::max(kMenuButtonPx, display.w - 2 * kMenuMarginPx));
+    for (size_t page = 0;;) {
+        std::vector<SDL_MessageBoxButtonData> buttons;
+        for (const iMenuLabel& label : pages[page]) {
+            const Uint32 flags = label.id == 0             ? SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT
+                                 : label.id == kMenuMoreId ? SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT
+                                                           : 0;
+            buttons.push_back({flags, label.id, label.text.c_str()});
+        }
+        const std::string title =
+            pages.size() == 1 ? std::string("Menu")
+                              : "Menu " + std::to_string(page + 1) + "/" + std::to_string(pages.size());
+        const SDL_MessageBoxData box{SDL_MESSAGEBOX_INFORMATION,       nullptr,        title.c_str(), "",
+                                     static_cast<int>(buttons.size()), buttons.data(), nullptr};
+        int chosen = 0;
+        if (SDL_ShowMessageBox(&box, &chosen) != 0 || chosen == 0) {
+            return 0;
+        }
+        if (chosen != kMenuMoreId) {
+            return static_cast<uint32_t>(chosen);
+        }
+        page = (page + 1) % pages.size();
+    }
 }
 
 } // namespace

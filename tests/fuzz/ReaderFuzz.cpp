@@ -1,72 +1,83 @@
 // The 3DMF reader over a Memory storage: the input is a whole metafile, in
 // either binary byte order or in text (the reader finds the form), read to
 // its end once with whole groups and once with the objects of groups one by
-// one; what the first read gives is written again, in binary and in text.
-#include "lib3d/metafile/StorageKinds.h"
-#include "lib3d/metafile/VxFile.h"
-#include "lib3d/view/VxView.h"
+// one. What the whole reading gives goes round again, in binary and in text:
+// written, read back and written once more.
+//
+// With TVX_FUZZ_ROUND_TRIP=1 in the environment the binary round trip is
+// checked: the second reading must succeed and describe the same scene as
+// the first, and the second writing must be the bytes of the first, so that
+// a writer making a file its reader refuses or reads differently fails
+// here. The text form carries seven digits of a 32-bit number, and is
+// compared as such when TVX_FUZZ_ROUND_TRIP=2.
+#include "tests/lib3d/metafile/MetafileScene.h"
 
-#include <vector>
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 
 // Enough objects for every seed; a file of more is read no further.
-constexpr int kMaxObjects = 2000;
+constexpr size_t kMaxObjects = 2000;
+// The major version of the files this library writes.
+constexpr TVxUns32 kMajorVersion = 1;
 
-void WriteAll(const std::vector<TVxObject>& objects, TVxUns32 mode) {
-    TVxStorageObject storage = VxMemoryStorage_New(nullptr, 0);
-    TVxFileObject file = VxFile_New();
-    TVxViewObject view = VxView_New();
-    if (storage != nullptr && file != nullptr && view != nullptr && VxFile_SetStorage(file, storage) == 1 &&
-        VxFile_OpenWrite(file, mode) == 1) {
-        if (VxView_StartWriting(view, file) == 1) {
-            for (TVxObject object : objects)
-                VxObject_Submit(object, view);
-            VxView_EndWriting(view);
-        }
-        VxFile_Close(file);
-    }
-    for (TVxObject object : {storage, file, view})
-        if (object != nullptr)
-            VxObject_Dispose(object);
+int gCheck = 0; // 0 none, 1 the binary round trip, 2 both forms
+
+[[noreturn]] void Mismatch(const char* what, const std::string& first, const std::string& second) {
+    std::fprintf(stderr, "3DMF round trip: %s\n--- first\n%s\n--- second\n%s\n", what, first.c_str(),
+                 second.c_str());
+    std::abort();
 }
 
-void ReadAll(const uint8_t* data, size_t size, TVxUns32 readInGroup, std::vector<TVxObject>* kept) {
-    TVxStorageObject storage = VxMemoryStorage_New(data, TVxUns32(size));
-    TVxFileObject file = VxFile_New();
-    if (storage != nullptr && file != nullptr && VxFile_SetStorage(file, storage) == 1 &&
-        VxFile_OpenRead(file, nullptr) == 1) {
-        VxFile_SetReadInGroup(file, readInGroup);
-        for (int i = 0; i < kMaxObjects && !VxFile_IsEndOfFile(file); ++i) {
-            TVxObject object = VxFile_ReadObject(file);
-            if (object == nullptr)
-                break;
-            if (kept != nullptr)
-                kept->push_back(object);
-            else
-                VxObject_Dispose(object);
-        }
-        VxFile_Close(file);
+void RoundTrip(const std::vector<TVxObject>& objects, TVxUns32 mode, bool compare) {
+    // The scene as read, before a writer marks what it writes.
+    const bool text = (mode & kVxFileModeText) != 0;
+    const std::string before = compare ? MfSceneText::Of(objects, text) : std::string();
+    bool wrote = false;
+    const std::string bytes = MfRoundTrip::Write(objects, mode, &wrote);
+    // What the writer refuses is not a file; there is nothing to read back.
+    if (!wrote)
+        return;
+    bool read = false;
+    std::vector<TVxObject> again = MfRoundTrip::Read(bytes, kVxReadGroupWhole, kMaxObjects, &read);
+    if (!compare) {
+        MfRoundTrip::Release(&again);
+        return;
     }
-    if (storage != nullptr)
-        VxObject_Dispose(storage);
-    if (file != nullptr)
-        VxObject_Dispose(file);
+    const std::string after = MfSceneText::Of(again, text);
+    if (!read)
+        Mismatch("the file written does not read", before, after);
+    if (before != after)
+        Mismatch("the file written reads as another scene", before, after);
+    bool rewrote = false;
+    const std::string bytesAgain = MfRoundTrip::Write(again, mode, &rewrote);
+    MfRoundTrip::Release(&again);
+    if (!rewrote || bytesAgain != bytes)
+        Mismatch(rewrote ? "the scene read back writes other bytes" : "the scene read back cannot be written",
+                 before, after);
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    if (const char* check = std::getenv("TVX_FUZZ_ROUND_TRIP"))
+        gCheck = std::atoi(check);
     return VxInitialize() == 1 ? 0 : 1;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    std::vector<TVxObject> objects;
-    ReadAll(data, size, kVxReadGroupWhole, &objects);
-    ReadAll(data, size, kVxReadGroupOneByOne, nullptr);
-    WriteAll(objects, kVxFileModeNormal);
-    WriteAll(objects, kVxFileModeText);
-    for (TVxObject object : objects)
-        VxObject_Dispose(object);
+    const std::string input(reinterpret_cast<const char*>(data), size);
+    bool ok = false;
+    std::vector<TVxObject> objects = MfRoundTrip::Read(input, kVxReadGroupOneByOne, kMaxObjects, &ok);
+    MfRoundTrip::Release(&objects);
+    TVxUns32 version = 0;
+    objects = MfRoundTrip::Read(input, kVxReadGroupWhole, kMaxObjects, &ok, &version);
+    // The objects of a file of another major version are all unknown ones;
+    // written under this version they are read as what their types name.
+    const bool comparable = version >> 16 == kMajorVersion;
+    RoundTrip(objects, kVxFileModeNormal, comparable && gCheck >= 1);
+    RoundTrip(objects, kVxFileModeText, comparable && gCheck >= 2);
+    MfRoundTrip::Release(&objects);
     return 0;
 }

@@ -1,6 +1,7 @@
 # Installs the build into a fresh prefix, builds the host program against it
-# twice (as a CMake package and through pkg-config) and a C host once, and runs
-# them; the hosts also compile every installed public header, in C++ and in C.
+# twice (as a CMake package of a version asked for, and through pkg-config,
+# whose paths must be plain) and a C host once, and runs them; the hosts also
+# compile every installed public header, in C++ and in C.
 #   cmake -DBUILD=... -DSOURCE=... -DWORK=... -DFLAGS=... -P InstallAndBuildHost.cmake
 file(REMOVE_RECURSE ${WORK})
 function(run)
@@ -32,6 +33,10 @@ execute_process(COMMAND pkg-config --cflags --libs vexel3d OUTPUT_VARIABLE pc RE
     OUTPUT_STRIP_TRAILING_WHITESPACE)
 if(NOT status EQUAL 0)
     message(FATAL_ERROR "pkg-config does not know vexel3d")
+endif()
+# The paths pkg-config gives are plain: no "." or ".." parts.
+if(pc MATCHES "/\\.\\.?(/| |$)")
+    message(FATAL_ERROR "pkg-config gives paths that are not plain: ${pc}")
 endif()
 separate_arguments(pc UNIX_COMMAND "${pc}")
 separate_arguments(flags UNIX_COMMAND "${FLAGS}")

@@ -401,4 +401,33 @@ TEST_F(FrameTest, ASurfaceRegionDrawsIntoTheSurface) {
     VxObject_Dispose(drawContext);
 }
 
+// A surface that comes back in another pixel format behind the same
+// descriptor: the next frame makes the region's rasteriser context anew for
+// it, instead of drawing the old format's bytes.
+TEST_F(FrameTest, ASurfaceInAnotherFormatGetsANewContext) {
+    SpyEngines::Setup(0).accepts = [](const TAxDevice& d) { return d.kind == kAxDevice_DirectDrawSurface; };
+    PlatMemorySurface first(8, 6, PlatMemorySurface::Format565());
+    PlatMemorySurface other(8, 6, PlatMemorySurface::Format32());
+    const DDSurfaceDrawContextData record = {
+        {kVxClearMethodWithColor, {1, 0, 0, 0}, {}, kVxFalse, {}, kVxFalse, kVxFalse},
+        {2, nullptr, 2, &first}};
+    Object* drawContext = VxDDSurfaceDrawContext_New(&record);
+    ASSERT_NE(drawContext, nullptr);
+    {
+        TestIRView view(drawContext);
+        EXPECT_EQ(view.Frame(1), std::vector<TVxViewStatus>{kVxViewStatusDone});
+        EXPECT_EQ(view.Frame(1), std::vector<TVxViewStatus>{kVxViewStatusDone});
+        ASSERT_EQ(SpyEngines::contexts.size(), 1u);
+        // The host swaps the surface in place; only its format tells.
+        const DDSurfaceDescriptor swapped = {2, nullptr, 2, &other};
+        ASSERT_EQ(VxDDSurfaceDrawContext_SetDirectDrawSurface(drawContext, &swapped), kVxSuccess);
+        VxXDrawContext_ClearValidationFlags(drawContext);
+        EXPECT_EQ(view.Frame(1), std::vector<TVxViewStatus>{kVxViewStatusDone});
+        ASSERT_EQ(SpyEngines::contexts.size(), 2u);
+        EXPECT_TRUE(SpyEngines::contexts[0]->deleted);
+        EXPECT_EQ(SpyEngines::contexts[1]->device.surface.surface, &other);
+    }
+    VxObject_Dispose(drawContext);
+}
+
 } // namespace

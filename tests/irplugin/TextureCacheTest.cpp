@@ -178,6 +178,48 @@ TEST_F(TextureCacheTest, TheSameShaderTwiceInAFrameIsOneEntry) {
     EXPECT_EQ(first->usedThisFrame, kVxTrue);
 }
 
+// Two shaders over one texture, bound in turn as the surfaces of a scene
+// that share an image under different boundary modes: one entry and one
+// rasteriser texture, made once, with the boundary modes of the shader
+// bound last.
+TEST_F(TextureCacheTest, ShadersSharingATextureShareItsEntry) {
+    const TestTexture texture = TestTexture::Pixmap(16, 16);
+    Object* clamped = VxTextureShader_New(texture.texture);
+    ASSERT_NE(clamped, nullptr);
+    ASSERT_EQ(VxShader_SetUBoundary(clamped, kVxShaderUVBoundaryClamp), kVxSuccess);
+    Object* clampedSet = VxAttributeSet_New();
+    ASSERT_EQ(VxAttributeSet_Add(clampedSet, kVxAttributeTypeSurfaceShader, &clamped), kVxSuccess);
+    const auto drawClamped = [&] {
+        EXPECT_EQ(TestSubmitPoint(view->Handle(), clampedSet), kVxSuccess);
+        return view->State()->currentTexture;
+    };
+    const void* pixels = nullptr;
+    for (int frame = 0; frame < 2; ++frame) {
+        Start();
+        for (int turn = 0; turn < 3; ++turn) {
+            const IRTextureEntry* plain = Draw(texture);
+            ASSERT_NE(plain, nullptr);
+            EXPECT_EQ(plain->uBoundary, kVxShaderUVBoundaryWrap);
+            pixels = pixels == nullptr ? plain->pixels : pixels;
+            EXPECT_EQ(plain->pixels, pixels);
+            const IRTextureEntry* shared = drawClamped();
+            EXPECT_EQ(shared, plain);
+            ASSERT_NE(shared, nullptr);
+            EXPECT_EQ(shared->uBoundary, kVxShaderUVBoundaryClamp);
+            EXPECT_EQ(shared->vBoundary, kVxShaderUVBoundaryWrap);
+        }
+        End();
+    }
+    EXPECT_EQ(view->State()->textureCache.count, 1u);
+    EXPECT_EQ(SpyEngines::textures.size(), 1u);
+    // Either shader alone keeps the entry alive from frame to frame.
+    VxObject_Dispose(clampedSet);
+    VxObject_Dispose(clamped);
+    Frame({&texture});
+    EXPECT_EQ(view->State()->textureCache.count, 1u);
+    EXPECT_EQ(Entry(0).pixels, pixels);
+}
+
 TEST_F(TextureCacheTest, AnEditedTextureIsRebuiltInPlace) {
     const TestTexture texture = TestTexture::Pixmap(16, 16);
     const TestTexture other = TestTexture::Pixmap(8, 8);

@@ -396,6 +396,50 @@ TEST_F(TriMeshTest, PhongWithoutInterpolationHasNoHighlight) {
     EXPECT_GT(Shaded(rig)[0].red, 0.5f * 0.25f + 0.01f);
 }
 
+// A specular control of 0 turns the highlight off on every road of a mesh,
+// as it does for polygons: a light straight along the reflection adds no
+// highlight, where pow(h, 0) would add the whole specular colour.
+TEST_F(TriMeshTest, ASpecularControlOfZeroGivesNoHighlightOnAnyRoad) {
+    for (const IRTriMeshPath path :
+         {kIRTriMeshShared, kIRTriMeshCornersAll, kIRTriMeshGeneral, kIRTriMeshByTriangle}) {
+        for (const float control : {0.0f, -0.0f, 4.0f}) {
+            SpyEngines::ClearCalls();
+            PipelineRig rig;
+            rig.SetLights({Directional({0, 0, 1}, {0.25f, 0.25f, 0.25f})});
+            const ColorRGB grey = {0.5f, 0.5f, 0.5f};
+            const ColorRGB white = {1, 1, 1};
+            rig.State()->diffuseColor = &grey;
+            rig.State()->specularColor = &white;
+            rig.State()->ambientCoefficient = 0;
+            rig.State()->specularControl = control;
+            rig.State()->illumination = kIRIlluminationPhong;
+            rig.State()->interpolationStyle = kVxInterpolationStyleVertex;
+            TestMesh m = FrontAndBack();
+            m.triangles.pop_back();
+            m.AddVertex(kVxAttributeTypeNormal, Normals(m));
+            ASSERT_EQ(Draw(rig, m, path), kVxSuccess);
+            float red = -1;
+            if (path == kIRTriMeshCornersAll) {
+                red = Shaded(rig)[0].red;
+            } else if (path == kIRTriMeshShared) {
+                const std::vector<SpyCall> bound = SpyEngines::Calls(kAxSlot_BindShadedVertices);
+                ASSERT_EQ(bound.size(), 1u);
+                red = static_cast<const TAxShadedVertex*>(bound[0].pointer)[0].red;
+            } else {
+                const std::vector<SpyCall> drawn = SpyTriangles();
+                ASSERT_FALSE(drawn.empty());
+                red = drawn[0].vertices[0].red;
+            }
+            SCOPED_TRACE(testing::Message() << "road " << path << " control " << control);
+            if (control == 0) {
+                EXPECT_EQ(red, 0.5f * 0.25f);
+            } else {
+                EXPECT_GT(red, 0.5f * 0.25f + 0.01f);
+            }
+        }
+    }
+}
+
 TEST_F(TriMeshTest, LitTexturedDiffuseFactorsLeaveTheDiffuseColourToTheTexture) {
     IRTextureEntry texture{};
     int shaderStandIn = 0;

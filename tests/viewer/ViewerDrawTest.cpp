@@ -226,6 +226,49 @@ TEST_F(ViewerStrip, TheCameraMenuListsTheViewsAndTheModelsCameras) {
     VxWinViewerDispose(viewer);
 }
 
+// The menus, tips and undo texts come from the English table unless the
+// messages locale (LC_ALL, else LC_MESSAGES, else LANG) is Japanese.
+TEST_F(ViewerStrip, ItsTextsAreEnglishUnlessTheMessagesLocaleIsJapanese) {
+    TVxWinViewerObject viewer = Make(0);
+    ASSERT_TRUE(Use(viewer, ViewerCube()));
+    PlatWindow* strip = VxWinViewerGetControlStrip(viewer);
+    PlatRect r{};
+    ASSERT_EQ(VxWinViewerGetButtonRect(viewer, 8, &r), 1);
+    const struct {
+        const char* all;
+        const char* messages;
+        const char* lang;
+        bool japanese;
+    } cases[] = {
+        {nullptr, nullptr, nullptr, false},       {"", "", "C.UTF-8", false},
+        {nullptr, nullptr, "ja_JP.UTF-8", true},  {nullptr, nullptr, "ja", true},
+        {nullptr, "ja_JP.eucJP", "en_US", true},  {"en_GB.UTF-8", "ja_JP", "ja_JP", false},
+        {"ja@cjknarrow", nullptr, nullptr, true}, {nullptr, nullptr, "jv_ID", false},
+    };
+    for (const auto& c : cases) {
+        ViewerLocale locale(c.all, c.messages, c.lang);
+        const std::string where = std::string(c.all ? c.all : "-") + " " + (c.messages ? c.messages : "-") +
+                                  " " + (c.lang ? c.lang : "-");
+        PlatScriptMenuChoice(10000); // fit
+        PlatSendMessage(strip, kPlatMsg_LButtonDown, kPlatMk_LButton, PlatMakePoint(r.left + 2, r.top + 2));
+        PlatPumpMessages();
+        const std::vector<PlatMenuItem>& items = PlatLastShownMenu().items;
+        ASSERT_EQ(items.size(), 7u) << where;
+        EXPECT_EQ(items[0].text, c.japanese ? "適切に配置する" : "Fit") << where;
+        EXPECT_EQ(items[6].text, c.japanese ? "下からのビュー" : "Bottom View") << where;
+        char text[64] = "";
+        TVxUns32 needed = 0;
+        VxWinViewerGetUndoString(viewer, text, sizeof text, &needed);
+        EXPECT_STREQ(text, c.japanese ? "適切に配置を取り消し" : "Undo Fit") << where;
+        PlatToolTipText tip{};
+        tip.header = {strip, 40005, kPlatNotify_NeedText};
+        PlatSendMessage(VxWinViewerGetWindow(viewer), kPlatMsg_Notify, 40005,
+                        reinterpret_cast<PlatLParam>(&tip));
+        EXPECT_STREQ(tip.textPointer, c.japanese ? "移動・上下左右" : "Move Up/Down/Left/Right") << where;
+    }
+    VxWinViewerDispose(viewer);
+}
+
 TEST_F(ViewerStrip, PasteIsGreyedWithoutTheViewersFormatAndUnknownTipsAreEmpty) {
     TVxWinViewerObject viewer = Make(0);
     ASSERT_TRUE(Use(viewer, ViewerCube()));

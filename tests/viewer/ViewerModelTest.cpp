@@ -234,6 +234,28 @@ TEST_F(ViewerHints, AnOrthographicCameraIsIgnored) {
     EXPECT_GT(Camera(viewer).cameraData.placement.cameraLocation.z, 5.0f); // the front view
 }
 
+// A camera or a light beside the model instead of in its view hints is not
+// used; the read says so with a warning rather than dropping it unheard.
+TEST_F(ViewerHints, ACameraOrALightOutsideViewHintsIsNotUsedAndSaysSo) {
+    const TVxPointLightData point{{kVxTrue, 1, {1, 1, 1}}, kVxFalse, kVxAttenuationTypeNone, {0, 0, 5}};
+    TVxObject light = VxPointLight_New(&point);
+    TVxObject camera = AngleCamera(7);
+    for (const auto& [object, text] : {std::pair{camera, "A camera outside view hints is not used"},
+                                       std::pair{light, "A light outside view hints is not used"}}) {
+        VxWarning_Get(nullptr);
+        ASSERT_TRUE(Use(viewer, WrittenObjects({cube, object})));
+        TVxWarning first = kVxWarningNone;
+        EXPECT_EQ(VxWarning_Get(&first), kVxWarningObjectNotDrawable);
+        EXPECT_EQ(first, kVxWarningObjectNotDrawable);
+        EXPECT_STREQ(VxWarning_GetText(), text);
+        TVxUns32 count = 9;
+        VxWinViewerGetCameraCount(viewer, &count);
+        EXPECT_EQ(count, 0u);
+    }
+    VxObject_Dispose(light);
+    VxObject_Dispose(camera);
+}
+
 TEST_F(ViewerHints, TwoHintsGiveBothCamerasTheFirstForResetAndTheLaterColourAndSize) {
     const ColorARGB red{1, 1, 0, 0}, blue{1, 0, 0, 1};
     TVxObject first = Hints(AngleCamera(7), &red, 300);

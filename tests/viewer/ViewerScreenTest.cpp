@@ -1,7 +1,8 @@
 // The viewer on a virtual X server through the SDL2 desktop: its window shows
 // the model and turns it under a mouse drag sent by X, and a plain window
 // cleared by a view through its window draw context shows the clear colour.
-// Run under xvfb-run, which sets DISPLAY.
+// The camera menu's boxes stay on the screen in either language. Run under
+// xvfb-run, which sets DISPLAY.
 #include "ViewerTestSupport.h"
 #include "ViewerXEvents.h"
 
@@ -10,7 +11,9 @@
 
 #include <chrono>
 #include <cmath>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -89,6 +92,67 @@ TEST_F(ViewerScreen, AViewerWindowShowsTheModelAndTurnsItUnderADrag) {
     std::vector<uint32_t> after;
     ASSERT_TRUE(PlatScreenCapture(VxWinViewerGetWindow(viewer), after, w, h));
     EXPECT_NE(after, before);
+    VxWinViewerDispose(viewer);
+}
+
+// The window system centres a menu's box on the screen: each page of the
+// camera menu must fit the 800 pixels of the virtual screen, in English and
+// in Japanese. A helper thread watches the boxes while the menu waits for a
+// choice, pages on with the return key and closes the last page with escape.
+TEST_F(ViewerScreen, TheCameraMenusBoxesStayOnTheScreenInEitherLanguage) {
+    const PlatRect bounds{0, 0, 320, 240};
+    TVxWinViewerObject viewer = VxWinViewerNew(nullptr, &bounds, 0); // the default strip
+    ASSERT_NE(viewer, nullptr);
+    ASSERT_TRUE(Use(viewer, ViewerCube()));
+    PlatRect r{};
+    ASSERT_EQ(VxWinViewerGetButtonRect(viewer, 8, &r), 1);
+    struct Place {
+        int32_t x, y, w, h;
+    };
+    for (const char* language : {"C", "ja_JP.UTF-8"}) {
+        ViewerLocale locale(language, nullptr, nullptr);
+        std::vector<Place> shown;
+        std::thread watcher([&shown] {
+            // A menu of one page is titled "Menu", one of n pages "Menu 1/n" and so on.
+            auto title = [](int page, int pages) {
+                return pages == 1 ? std::string("Menu")
+                                  : "Menu " + std::to_string(page) + "/" + std::to_string(pages);
+            };
+            int pages = 0;
+            for (int page = 1; pages == 0 || page <= pages; ++page) {
+                unsigned long box = 0;
+                for (int i = 0; i < 500 && box == 0; ++i) {
+                    for (int n = pages == 0 ? 1 : pages; n <= (pages == 0 ? 9 : pages) && box == 0; ++n) {
+                        box = ViewerXFind(title(page, n).c_str());
+                        pages = box != 0 ? n : pages;
+                    }
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                }
+                if (box == 0) {
+                    return;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(50)); // placed
+                Place p{};
+                if (ViewerXPlace(box, p.x, p.y, p.w, p.h)) {
+                    shown.push_back(p);
+                }
+                // On to the next page, or closed; again while a box not yet
+                // taking keys is still there.
+                for (int i = 0; i < 50 && ViewerXFind(title(page, pages).c_str()) == box; ++i) {
+                    ViewerXKey(box, page == pages);
+                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                }
+            }
+        });
+        PlatSendMessage(VxWinViewerGetControlStrip(viewer), kPlatMsg_LButtonDown, kPlatMk_LButton,
+                        PlatMakePoint(r.left + 2, r.top + 2));
+        watcher.join();
+        ASSERT_FALSE(shown.empty()) << language;
+        for (const Place& p : shown) {
+            EXPECT_GE(p.x, 0) << language;
+            EXPECT_LE(p.x + p.w, 800) << language;
+        }
+    }
     VxWinViewerDispose(viewer);
 }
 

@@ -13,7 +13,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct ViewerNotice {
@@ -88,6 +91,32 @@ inline std::string ViewerStream(const std::string& objects) {
 inline std::string ViewerCube() {
     return ViewerStream(ViewerBoxMesh(-1, -1, -1, 1, 1, 1));
 }
+
+// The messages locale for a case's length: LC_ALL, LC_MESSAGES and LANG as
+// given, a null one unset, and each restored at the end.
+class ViewerLocale {
+public:
+    ViewerLocale(const char* all, const char* messages, const char* lang) {
+        Set("LC_ALL", all);
+        Set("LC_MESSAGES", messages);
+        Set("LANG", lang);
+    }
+    ~ViewerLocale() {
+        for (const auto& [name, value] : kept) {
+            value ? setenv(name, value->c_str(), 1) : unsetenv(name);
+        }
+    }
+    ViewerLocale(const ViewerLocale&) = delete;
+    ViewerLocale& operator=(const ViewerLocale&) = delete;
+
+private:
+    void Set(const char* name, const char* value) {
+        const char* old = std::getenv(name);
+        kept.emplace_back(name, old != nullptr ? std::optional<std::string>(old) : std::nullopt);
+        value != nullptr ? setenv(name, value, 1) : unsetenv(name);
+    }
+    std::vector<std::pair<const char*, std::optional<std::string>>> kept;
+};
 
 class ViewerHost : public ::testing::Test {
 protected:

@@ -19,11 +19,13 @@ inline constexpr int32_t kTvxBodyAnimations[] = {0, 89, 90, 91, 92, 93, 94};
 inline constexpr int32_t kTvxBodyParts = 23;
 inline constexpr float kTvxWorldScale = 0.1f;
 // Characters of the rooms built like the bodies, with the world animation
-// only: a townsman (62) and a creature (119).
-inline constexpr int32_t kTvxCharacterModels[] = {62, 119};
+// only: a townsman (62) and a creature (119); the docks' trader (40),
+// brawler (43), night caller (49), passer-by (51), passage agent (59),
+// guard (69) and two dock workers (72, 73).
+inline constexpr int32_t kTvxCharacterModels[] = {40, 43, 49, 51, 59, 62, 69, 72, 73, 119};
 // World models of the sample items (item id - 100900) and the previews held
 // in the hero's hands.
-inline constexpr int32_t kTvxItemModels[] = {201, 291};
+inline constexpr int32_t kTvxItemModels[] = {201, 291, 297};
 inline constexpr int32_t kTvxHeldModels[] = {202, 210, 221, 223, 337};
 // The casino's rings (outer 659, middle 658, inner 649), its pieces in
 // flight (650) and landed (651), and its arm (655, parts 0-3).

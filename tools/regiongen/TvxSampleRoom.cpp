@@ -10,7 +10,7 @@ bool TvxSampleRoomResources(std::vector<TvxResourceItem>& items, std::string& er
     TvxRoomManifest manifest;
     std::vector<std::string> errors;
     std::vector<TvxRoomItem> built;
-    if (TvxParseRoomManifest(kTvxYardManifest, "tools/sampledata/rooms/250-yard.txt", manifest, errors)) {
+    if (TvxParseRoomManifest(kTvxYardManifest, "tools/regiongen/250-yard.txt", manifest, errors)) {
         const TvxManifestRoom* yard = manifest.FindRoom(kTvxSampleRoom);
         if (yard == nullptr) {
             errors.push_back("the yard's manifest describes no room 250");

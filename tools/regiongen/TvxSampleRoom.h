@@ -1,6 +1,6 @@
 // The sample start room (room 250): a walled yard of 8 x 5 cells of 4 units
 // seen by two cameras, described by its manifest
-// (tools/sampledata/rooms/250-yard.txt), which the sample data set builds
+// (tools/regiongen/250-yard.txt), which the sample data set builds
 // and this library holds, so that tests set the same yard up under other
 // room numbers.
 #pragma once

@@ -66,6 +66,11 @@ std::vector<std::string> TvxCheckRoom(const TvxRoomCheckSetup& setup, const TvxR
     std::filesystem::remove_all(folder, ec);
     std::filesystem::create_directories(folder / "user", ec);
     const std::string trace = (folder / "trace.txt").string();
+    // An input script without steps: the run goes by the clock that moves
+    // one frame at a time, as fast as the frames are made and the same
+    // every time, rather than at the pace of real time.
+    const std::string input = (folder / "input.txt").string();
+    std::ofstream(input).close();
     PlatProcessRun run;
     std::string error;
     const std::vector<std::string> argv = {setup.tvx5, "--headless",
@@ -73,6 +78,7 @@ std::vector<std::string> TvxCheckRoom(const TvxRoomCheckSetup& setup, const TvxR
                                            "--room",   room,
                                            "--visit",  iTarget(visit.exit),
                                            "--frames", std::to_string(kMostFrames),
+                                           "--input",  input,
                                            "--trace",  trace};
     if (!PlatRunProcess(argv, {"XDG_DATA_HOME=" + (folder / "user").string()}, setup.seconds, run, error)) {
         fault(error);

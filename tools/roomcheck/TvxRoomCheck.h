@@ -1,6 +1,7 @@
 // The completeness run of the room data: a room of the manifests whose scene
-// module is built is entered in tvx5, headless on the data set, by --room,
-// and visited (--visit: every view, every hot spot and every character
+// module is built is entered in tvx5, headless on the data set and on the
+// frame-by-frame clock of an input script without steps, by --room, and
+// visited (--visit: every view, every hot spot and every character
 // clicked in look and act mode, at least 600 frames, then left by its first
 // exit). The run fails on a resource not found (also one the game goes on
 // without: the trace names every one), a fatal error, a sanitizer report or

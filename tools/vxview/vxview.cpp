@@ -24,17 +24,27 @@ int Usage() {
     return 2;
 }
 
-// Reads the model into the viewer; false with a message on stderr.
+// Reads the model into the viewer; false with a message on stderr: the
+// reason the library posted, or that the file holds nothing to show. What
+// the read dropped with a warning is said too.
 bool LoadModel(TVxWinViewerObject viewer, const char* path) {
     const int fd = PlatFd_OpenRegular(path, false);
     if (fd < 0) {
         std::fprintf(stderr, "vxview: %s: cannot be opened as a file\n", path);
         return false;
     }
+    VxError_Get(nullptr);
+    VxWarning_Get(nullptr);
     const bool ok = VxWinViewerUseFile(viewer, fd) == 1;
     PlatFd_Close(fd);
+    const std::string error = VxError_Get(nullptr) != kVxErrorNone ? VxError_GetText() : "";
+    const std::string warning = VxWarning_Get(nullptr) != kVxWarningNone ? VxWarning_GetText() : "";
+    if (!warning.empty()) {
+        std::fprintf(stderr, "vxview: %s: warning: %s\n", path, warning.c_str());
+    }
     if (!ok) {
-        std::fprintf(stderr, "vxview: %s: not a 3DMF model the viewer can show\n", path);
+        std::fprintf(stderr, "vxview: %s: %s\n", path,
+                     !error.empty() ? error.c_str() : "no 3DMF model the viewer can show");
     }
     return ok;
 }
@@ -49,7 +59,11 @@ int RenderToPng(const char* model, const char* out) {
     }
     int status = 1;
     if (LoadModel(viewer, model)) {
-        PlatBitmap* bitmap = VxWinViewerGetBitmap(viewer);
+        // Drawn into its window as the window shows it, background and all
+        // (the colour of the model's view hints, where it has one).
+        PlatBitmap* bitmap = VxWinViewerDraw(viewer) == 1
+                                 ? PlatWindowBitmap(PlatGetDC(VxWinViewerGetWindow(viewer)))
+                                 : nullptr;
         if (bitmap == nullptr) {
             std::fprintf(stderr, "vxview: the model could not be drawn\n");
         } else {
@@ -64,7 +78,6 @@ int RenderToPng(const char* model, const char* out) {
             } else {
                 std::fprintf(stderr, "vxview: %s: cannot be written\n", out);
             }
-            PlatDeleteObject(bitmap);
         }
     }
     VxWinViewerDispose(viewer);

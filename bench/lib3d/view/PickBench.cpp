@@ -1,6 +1,7 @@
 // Picking speed: window-point and window-rectangle picks per second on one
-// TriMesh of 100,000 triangles, and on 1,000 small triangles, each in a
-// display group of its own.
+// TriMesh of 100,000 triangles, on 1,000 small triangles, each in a display
+// group of its own, and on a Mesh of 100 x 100 quads picked whole and by
+// its faces, edges and vertices.
 #include "lib3d/core/Vx.h"
 
 #include <benchmark/benchmark.h>
@@ -74,8 +75,32 @@ struct PickScene {
             objects.push_back(group);
         }
     }
-    void Pick(Object* pick) {
+    // A Mesh of n x n quad faces over x and y from -8 to 8.
+    void AddQuadMesh(int n) {
+        Object* mesh = VxMesh_New();
+        VxMesh_DelayUpdates(mesh);
+        std::vector<TVxMeshVertex> v;
+        for (int j = 0; j <= n; ++j) {
+            for (int i = 0; i <= n; ++i) {
+                const TVxMeshVertexData data{{-8 + 16.0f * i / n, -8 + 16.0f * j / n, 0}, nullptr};
+                v.push_back(VxMesh_VertexNew(mesh, &data));
+            }
+        }
+        const auto at = [&](int i, int j) { return v[size_t(j * (n + 1) + i)]; };
+        for (int j = 0; j < n; ++j) {
+            for (int i = 0; i < n; ++i) {
+                const TVxMeshVertex quad[4] = {at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1)};
+                VxMesh_FaceNew(mesh, 4, quad, nullptr);
+            }
+        }
+        VxMesh_ResumeUpdates(mesh);
+        objects.push_back(mesh);
+    }
+    void Pick(Object* pick, TVxPickParts parts = kVxPickPartsObject) {
         VxView_StartPicking(view, pick);
+        if (parts != kVxPickPartsObject) {
+            VxPickPartsStyle_Submit(parts, view);
+        }
         for (Object* object : objects) {
             VxObject_Submit(object, view);
         }
@@ -114,9 +139,29 @@ void BM_RectPick(benchmark::State& state, bool mesh) {
     VxObject_Dispose(pick);
 }
 
+// A point pick of a 100 x 100 quad Mesh, whole or by its parts.
+void BM_MeshPointPick(benchmark::State& state) {
+    PickScene scene;
+    scene.AddQuadMesh(100);
+    const auto parts = static_cast<TVxPickParts>(state.range(0));
+    const TVxWindowPointPickData data{{kVxPickSortNearToFar, 0x30, 0}, {201.5f, 149.5f}, 2, 2};
+    Object* pick = VxWindowPointPick_New(&data);
+    for (auto _ : state) {
+        scene.Pick(pick, parts);
+    }
+    state.SetItemsProcessed(state.iterations());
+    VxObject_Dispose(pick);
+}
+
 BENCHMARK_CAPTURE(BM_PointPick, TriMesh100k, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_PointPick, Groups1000, false)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_RectPick, TriMesh100k, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_RectPick, Groups1000, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MeshPointPick)
+    ->ArgName("parts")
+    ->Arg(kVxPickPartsObject)
+    ->Arg(kVxPickPartsMaskFace)
+    ->Arg(kVxPickPartsMaskFace | kVxPickPartsMaskEdge | kVxPickPartsMaskVertex)
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace

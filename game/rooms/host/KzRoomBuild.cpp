@@ -259,6 +259,11 @@ void iSetView(KzRoomHost& host, int32_t camera) {
     host.currentView = found;
     host.roomView = found;
     host.view = camera;
+    // The room reads the view it is shown in from its services (a second
+    // view's hot spots and keys), on a change of view as on entry.
+    if (gKzRoomServices != nullptr) {
+        gKzRoomServices->currentView = camera;
+    }
     found->Activate();
     if (host.objects != nullptr) {
         KzForEach<KzWorldObject>(*host.objects,

@@ -250,7 +250,10 @@ KzNpc* KzRoomServices::CreateNpc(int32_t kind, const char* name, int32_t entry,
     if (world == nullptr || CurrentRoom() < 0) {
         return nullptr;
     }
-    return static_cast<KzNpc*>(PlaceCharacter(new KzNpc(-1, kind, name != nullptr ? name : ""), entry, hook));
+    // The kind names the character's model too, as the rooms' casts give it.
+    auto* npc = new KzNpc(-1, kind, name != nullptr ? name : "");
+    npc->modelNumber = kind;
+    return static_cast<KzNpc*>(PlaceCharacter(npc, entry, hook));
 }
 
 KzMonster* KzRoomServices::FindOrCreateMonster(KzMonsterSetup monster) {

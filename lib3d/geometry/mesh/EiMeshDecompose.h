@@ -76,8 +76,13 @@ TVxStatus EiMesh_TriangulateFace(const EiMeshPrivate* mesh, const EiMeshElement*
 TVxStatus EiMesh_ConvertToTriMesh(EiMeshPrivate* mesh, TVxBoolean build, Object** slot, Object* view);
 TVxStatus EiMesh_StampDecomposition(EiMeshPrivate* mesh);
 TVxBoolean EiMesh_IsDecompositionValid(EiMeshPrivate* mesh, Object* view);
+// True when a set of the mesh or of one of its elements was edited after the
+// given attribute-set edit index.
+bool EiMesh_SetsEditedAfter(EiMeshPrivate* mesh, TVxUns32 stamp);
 TVxStatus EiMesh_SubmitTriMesh(EiMeshPrivate* mesh, Object* view);
 TVxStatus EiMesh_SubmitFaces(EiMeshPrivate* mesh, Object* view);
+// The face planes of the kept pick form (the parked decomposition) for the
+// faces that vertex moves changed; then the moves are forgotten.
 void EiMesh_RefreshFaceNormals(EiMeshPrivate* mesh);
 // A new full decomposition of the mesh into *slot (what was there goes).
 TVxStatus EiMesh_GetDecomposition(EiMeshPrivate* mesh, Object** slot);

@@ -18,6 +18,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 
 namespace {
 
@@ -544,6 +545,27 @@ TVxStatus EiMesh_StampDecomposition(EiMeshPrivate* mesh) {
     return kVxSuccess;
 }
 
+bool EiMesh_SetsEditedAfter(EiMeshPrivate* mesh, TVxUns32 stamp) {
+    bool edited = iEditIndex(mesh->attributeSet) > stamp;
+    TVxMeshIterator it;
+    for (EiMeshElement* f = EiMesh_FirstMeshFace(mesh, &it); !edited && f != nullptr;
+         f = EiMesh_NextMeshFace(&it)) {
+        edited = iEditIndex(f->attributeSet) > stamp;
+    }
+    for (EiMeshEdge* e = EiMesh_FirstMeshEdge(mesh, &it); !edited && e != nullptr;
+         e = EiMesh_NextMeshEdge(&it)) {
+        edited = iEditIndex(e->attributeSet) > stamp;
+    }
+    for (EiMeshElement* v = EiMesh_FirstMeshVertex(mesh, &it); !edited && v != nullptr;
+         v = EiMesh_NextMeshVertex(&it)) {
+        edited = iEditIndex(v->attributeSet) > stamp;
+    }
+    for (EiMeshCorner* c = mesh->oldestCorner; !edited && c != nullptr; c = c->newer) {
+        edited = iEditIndex(c->attributeSet) > stamp;
+    }
+    return edited;
+}
+
 TVxBoolean EiMesh_IsDecompositionValid(EiMeshPrivate* mesh, Object* view) {
     const TVxUns32 stamp = mesh->decompositionStamp;
     if (mesh->decomposition != nullptr && EiObject_IsType(mesh->decomposition, kVxGeometryTypeTriMesh) &&
@@ -554,27 +576,10 @@ TVxBoolean EiMesh_IsDecompositionValid(EiMeshPrivate* mesh, Object* view) {
     if (view != nullptr) {
         EiView_GetAttributeSetState(view, &state);
     }
-    bool valid =
+    const bool valid =
         !((mesh->flags & kEiMeshUsedViewState) != 0 && state != nullptr && stamp < iEditIndex(state));
     EiAttributeSet_Release(&state);
-    valid = valid && iEditIndex(mesh->attributeSet) <= stamp;
-    TVxMeshIterator it;
-    for (EiMeshElement* f = EiMesh_FirstMeshFace(mesh, &it); valid && f != nullptr;
-         f = EiMesh_NextMeshFace(&it)) {
-        valid = iEditIndex(f->attributeSet) <= stamp;
-    }
-    for (EiMeshEdge* e = EiMesh_FirstMeshEdge(mesh, &it); valid && e != nullptr;
-         e = EiMesh_NextMeshEdge(&it)) {
-        valid = iEditIndex(e->attributeSet) <= stamp;
-    }
-    for (EiMeshElement* v = EiMesh_FirstMeshVertex(mesh, &it); valid && v != nullptr;
-         v = EiMesh_NextMeshVertex(&it)) {
-        valid = iEditIndex(v->attributeSet) <= stamp;
-    }
-    for (EiMeshCorner* c = mesh->oldestCorner; valid && c != nullptr; c = c->newer) {
-        valid = iEditIndex(c->attributeSet) <= stamp;
-    }
-    return valid ? kVxTrue : kVxFalse;
+    return valid && !EiMesh_SetsEditedAfter(mesh, stamp) ? kVxTrue : kVxFalse;
 }
 
 TVxStatus EiMesh_SubmitTriMesh(EiMeshPrivate* mesh, Object* view) {
@@ -660,32 +665,49 @@ TVxStatus EiMesh_SubmitFaces(EiMeshPrivate* mesh, Object* view) {
 }
 
 void EiMesh_RefreshFaceNormals(EiMeshPrivate* mesh) {
-    if ((mesh->flags & kEiMeshCoordinatesChanged) == 0 || mesh->decomposition == nullptr ||
-        !EiObject_IsType(mesh->decomposition, kVxGeometryTypeFullDecomp)) {
+    if ((mesh->flags & kEiMeshCoordinatesChanged) == 0) {
         return;
     }
-    TVxFullDecompData* data = EiFullDecomp_GetData(mesh->decomposition);
-    for (EiMeshComponent* c = mesh->faceComponents; c != nullptr; c = c->next) {
-        if ((c->flags & kEiMeshComponentMoved) == 0) {
-            continue;
-        }
-        for (EiMeshElement* f = c->elements; f != nullptr; f = f->next) {
-            if ((f->flags & kEiMeshElementMoved) == 0 || f->index < 0 ||
-                TVxUns32(f->index) >= data->numFaces) {
+    // The kept pick form numbers the faces that have triangles in walk
+    // order (their scratch index is their first triangle).
+    TVxMeshIterator it;
+    if (mesh->parkedDecomposition != nullptr) {
+        TVxFullDecompData* data = EiFullDecomp_GetData(mesh->parkedDecomposition);
+        TVxUns32 number = 0;
+        for (EiMeshElement* f = EiMesh_FirstMeshFace(mesh, &it); f != nullptr; f = EiMesh_NextMeshFace(&it)) {
+            if (f->scratchIndex < 0) {
+                continue;
+            }
+            const TVxUns32 n = number++;
+            if ((f->flags & kEiMeshElementMoved) == 0 || n >= data->numFaces) {
                 continue;
             }
             Point3D* points;
             TVxUns32 count;
             if (!EiMesh_GatherFacePoints(f, &points, &count)) {
-                return;
+                EiObject_DisposeAndClear(&mesh->parkedDecomposition); // built afresh when next needed
+                break;
             }
-            TVxPlaneEquation& plane = data->facePlanes[f->index];
+            TVxPlaneEquation& plane = data->facePlanes[n];
             if (!EiPolygon_PlaneEquation(count, points, &plane, sizeof(Point3D))) {
                 plane.normal = {1, 0, 0};
             }
             EiMem_Free(points);
         }
     }
+    // Every plane is fresh now: the moves are forgotten.
+    for (EiMeshElement* f = EiMesh_FirstMeshFace(mesh, &it); f != nullptr; f = EiMesh_NextMeshFace(&it)) {
+        f->flags &= ~kEiMeshElementMoved;
+    }
+    for (EiMeshElement* v = EiMesh_FirstMeshVertex(mesh, &it); v != nullptr; v = EiMesh_NextMeshVertex(&it)) {
+        v->flags &= ~kEiMeshElementMoved;
+    }
+    for (EiMeshComponent* c : {mesh->faceComponents, mesh->vertexComponents}) {
+        for (; c != nullptr; c = c->next) {
+            c->flags &= ~kEiMeshComponentMoved;
+        }
+    }
+    mesh->flags &= ~kEiMeshCoordinatesChanged;
 }
 
 TVxStatus EiMesh_DecomposeAndSubmit(Object* object, const void* /*privateData*/, Object* view) {

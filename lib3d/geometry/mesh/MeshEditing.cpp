@@ -589,13 +589,22 @@ TVxStatus EiMesh_SetVertexCoordinates(EiMeshPrivate* mesh, EiMeshElement* vertex
             face->flags |= kEiMeshElementMoved;
             face->component->flags |= kEiMeshComponentMoved;
             if (EiMesh_UpdateFaceConvexity(face)) {
+                // The face now triangulates another way.
                 mesh->flags |= kEiMeshDecompositionStale;
+                EiObject_DisposeAndClear(&mesh->parkedDecomposition);
+            } else if ((face->flags & kEiMeshElementNonConvex) != 0) {
+                // A general triangulation depends on where the points are
+                // and may have made points of its own.
+                EiObject_DisposeAndClear(&mesh->parkedDecomposition);
             }
         }
         return true;
     });
+    // The TriMesh holds copies of the coordinates; the pick form kept in the
+    // parked slot points at the mesh's own and only needs fresh face planes.
     if (mesh->decomposition != nullptr && EiObject_IsType(mesh->decomposition, kVxGeometryTypeTriMesh)) {
-        return EiMesh_DisposeDecomposition(mesh);
+        EiObject_DisposeAndClear(&mesh->decomposition);
+        mesh->flags &= ~kEiMeshDecompositionStale;
     }
     return kVxSuccess;
 }

@@ -28,24 +28,37 @@ struct iPart {
     TVxUns32 bit; // the pick-parts bit, the hit's sort key
 };
 
-// The mesh's triangulated form for the length of one pick. Building it
-// numbers the faces that have triangles first; the mesh's own numbering is
-// put back when the pick ends.
+// The mesh's triangulated form, kept in the mesh's parked slot between
+// picks: the first pick after an edit builds it, the picks after it use it
+// while the mesh keeps its topology and sets. Every such edit disposes it
+// (EiMesh_DisposeDecomposition), and a set edited in place is caught by its
+// stamp. A vertex move keeps it, as its points are the mesh's own
+// coordinates; only the planes of the faces moved are made afresh. The
+// build numbers the faces that have triangles first; the mesh's own
+// numbering is put back at once.
 class iPickForm {
 public:
     explicit iPickForm(EiMeshPrivate* mesh) : mesh_(mesh) {}
-    iPickForm(const iPickForm&) = delete;
-    iPickForm& operator=(const iPickForm&) = delete;
-    ~iPickForm() {
-        EiObject_DisposeAndClear(&form_);
-        EiMesh_RenumberAll(mesh_);
+    bool Build() {
+        Object*& kept = mesh_->parkedDecomposition;
+        if (kept != nullptr && EiAttributeSet_GetLastEditIndex() > EiFullDecomp_GetData(kept)->stamp &&
+            EiMesh_SetsEditedAfter(mesh_, EiFullDecomp_GetData(kept)->stamp)) {
+            EiObject_DisposeAndClear(&kept);
+        }
+        if (kept == nullptr) {
+            const bool built = EiMesh_GetDecomposition(mesh_, &kept) != kVxFailure;
+            EiMesh_RenumberAll(mesh_);
+            if (!built) {
+                return false;
+            }
+        }
+        EiMesh_RefreshFaceNormals(mesh_); // gives the form up when memory runs out
+        return kept != nullptr;
     }
-    bool Build() { return EiMesh_GetDecomposition(mesh_, &form_) != kVxFailure; }
-    const TVxFullDecompData* Data() const { return EiFullDecomp_GetData(form_); }
+    const TVxFullDecompData* Data() const { return EiFullDecomp_GetData(mesh_->parkedDecomposition); }
 
 private:
     EiMeshPrivate* mesh_;
-    Object* form_ = nullptr;
 };
 
 Vector3D iFaceNormal(const EiMeshElement* face) {
@@ -243,11 +256,14 @@ bool iScanPoint(EiMeshPrivate* mesh, const TVxFullDecompData* form, const iPoint
         }
     }
     if ((scan.parts & kVxPickPartsMaskFace) || scan.parts == kVxPickPartsObject) {
+        TVxUns32 numbered = 0;
         for (EiMeshElement* face = EiMesh_FirstMeshFace(mesh, &it); face != nullptr;
              face = EiMesh_NextMeshFace(&it)) {
             TVxUns32 first = 0;
             TVxUns32 end = 0;
             iFaceTriangles(form, face, &first, &end);
+            // The form numbers the faces that have triangles in walk order.
+            const TVxUns32 number = first < end ? numbered++ : form->numFaces;
             for (TVxUns32 i = first; i < end; ++i) {
                 const TVxFullDecompTriangle& triangle = form->triangles[i];
                 const TVxFullDecompVertex* corner[3];
@@ -263,9 +279,8 @@ bool iScanPoint(EiMeshPrivate* mesh, const TVxFullDecompData* form, const iPoint
                 if (!inRange || !iRayHitsTriangle(scan, p, &h, w)) {
                     continue;
                 }
-                const Vector3D faceNormal = face->index >= 0 && TVxUns32(face->index) < form->numFaces
-                                                ? form->facePlanes[face->index].normal
-                                                : iFaceNormal(face);
+                const Vector3D faceNormal =
+                    number < form->numFaces ? form->facePlanes[number].normal : iFaceNormal(face);
                 Vector3D normal{0, 0, 0};
                 for (TVxUns32 k = 0; k < 3; ++k) {
                     Vector3D n = corner[k]->normal != nullptr ? *corner[k]->normal : faceNormal;

@@ -150,6 +150,14 @@ TVxStatus EiNURB_SetKnot(TVxFloat32* knots, TVxUns32 count, TVxUns32 index, TVxF
 // *value = knots[index], unless the index lies outside the count knots.
 TVxStatus EiNURB_GetKnot(const TVxFloat32* knots, TVxUns32 count, TVxUns32 index, TVxFloat32* value);
 
+// Whether every control point has finite coordinates and a finite weight
+// other than 0: a point of weight 0 lies at infinity, so the curve or
+// patch reaches no finite point where it alone counts, and its bounds are
+// not finite. EiNURB_CheckControlPoints posts the refusal for the kind of
+// net ("control point").
+bool EiNURB_ControlPointsUsable(const RationalPoint4D* points, size_t count);
+TVxStatus EiNURB_CheckControlPoints(const RationalPoint4D* points, size_t count);
+
 // Maps count homogeneous points by a matrix, in place.
 void EiNURB_TransformPoints(RationalPoint4D* points, TVxUns32 count, const Matrix4x4* matrix);
 // Hands each control point in space to the bounding loop alone, as the

@@ -71,6 +71,35 @@ TVxStatus EiNURB_CheckKnots(const TVxFloat32* knots, TVxUns32 count, const char*
     return kVxSuccess;
 }
 
+namespace {
+
+bool iUsable(const RationalPoint4D& p) {
+    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z) && std::isfinite(p.w) && p.w != 0;
+}
+
+} // namespace
+
+bool EiNURB_ControlPointsUsable(const RationalPoint4D* points, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        if (!iUsable(points[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+TVxStatus EiNURB_CheckControlPoints(const RationalPoint4D* points, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        if (!iUsable(points[i])) {
+            EiError_Post(kVxErrorInvalidParameter,
+                         EiError_Format("Control point %u has weight 0 or a value that is not finite",
+                                        static_cast<TVxUns32>(i)));
+            return kVxFailure;
+        }
+    }
+    return kVxSuccess;
+}
+
 TVxStatus EiNURB_SetKnot(TVxFloat32* knots, TVxUns32 count, TVxUns32 index, TVxFloat32 value) {
     if (!EiGeometry_CheckIndex(index, count)) {
         return kVxFailure;

@@ -53,6 +53,7 @@ struct iCurveKind {
             return kVxFailure;
         }
         return EiGeometry_CheckArray(data->controlPoints, data->numPoints) &&
+               EiNURB_CheckControlPoints(data->controlPoints, data->numPoints) &&
                EiGeometry_CheckArray(data->knots, iKnotCount(data)) &&
                EiNURB_CheckKnots(data->knots, iKnotCount(data), "knot") &&
                EiGeometry_CheckSet(data->curveAttributeSet);
@@ -267,7 +268,8 @@ TVxStatus iCurve_Decompose(Object* object, const void* data, Object* view) {
 
 TVxStatus iSetControlPoint(Object* object, TVxUns32 index, const RationalPoint4D* point) {
     TVxNURBCurveData* curve = iCurve::GetData(object);
-    if (!EiGeometry_CheckPointer(point) || !EiGeometry_CheckIndex(index, curve->numPoints)) {
+    if (!EiGeometry_CheckPointer(point) || !EiGeometry_CheckIndex(index, curve->numPoints) ||
+        !EiNURB_CheckControlPoints(point, 1)) {
         return kVxFailure;
     }
     curve->controlPoints[index] = *point;

@@ -60,6 +60,7 @@ struct iPatchKind {
             return kVxFailure;
         }
         return EiGeometry_CheckArray(data->controlPoints, iPointCount(data)) &&
+               EiNURB_CheckControlPoints(data->controlPoints, iPointCount(data)) &&
                EiGeometry_CheckArray(data->uKnots, iUKnotCount(data)) &&
                EiGeometry_CheckArray(data->vKnots, iVKnotCount(data)) &&
                EiNURB_CheckKnots(data->uKnots, iUKnotCount(data), "u knot") &&
@@ -175,7 +176,7 @@ VX_API TVxStatus VxNURBPatch_SetControlPoint(TVxGeometryObject patch, TVxUns32 r
     return iPatch::WithObject<TVxStatus>(kVxFailure, patch, [&] {
         RationalPoint4D* point =
             EiGeometry_CheckPointer(point4D) ? iControlPoint(patch, rowIndex, columnIndex) : nullptr;
-        if (point == nullptr) {
+        if (point == nullptr || !EiNURB_CheckControlPoints(point4D, 1)) {
             return kVxFailure;
         }
         *point = *point4D;

@@ -22,6 +22,10 @@ protected:
         KzLiveGame::SetUp();
         std::filesystem::copy_file(std::string(TVX_SAMPLE_DATA_DIR) + "/DATA/SAMPLE.SPK",
                                    host.dir / "install/DATA/SAMPLE.SPK");
+        // The yard's package sorts first, so its rooms win over the sample
+        // set's as its loose files do.
+        std::filesystem::copy_file(std::string(TVX_YARD_DATA_DIR) + "/DATA/0YARD.SPK",
+                                   host.dir / "install/DATA/0YARD.SPK");
     }
 
     KzInterfaceMgr& Ui() { return *gKzInterfaceMgr; }

@@ -51,6 +51,14 @@ template <int... I> void iWrap(KzGameHooks& hooks, std::integer_sequence<int, I.
      ...);
 }
 
+// What the hero's keyboard hook was asked with, frame by frame.
+std::vector<std::vector<uint8_t>>* gKeysAsked = nullptr;
+
+int32_t iRecordKeys(const char keys[23]) {
+    gKeysAsked->emplace_back(keys, keys + 23);
+    return 1;
+}
+
 std::vector<uint8_t> iHostBytes(const std::string& dosPath) {
     std::vector<uint8_t> bytes;
     PlatReadWholeFile(PlatFileSystem::Current().FindForRead(dosPath), bytes);
@@ -527,4 +535,33 @@ TEST_F(KzLiveGame, AnObjectWhoseUpdateAsksToGoLeavesTheRoomAndTheOthersGoOn) {
     EXPECT_EQ(gKzWorldMgr->FindObject(kStartRoom, 5001), nullptr);
     EXPECT_EQ(gKzWorldMgr->FindObject(kStartRoom, 5003), nullptr);
     EXPECT_NE(gKzWorldMgr->FindObject(kStartRoom, 5004), nullptr);
+}
+
+TEST_F(KzLiveGame, TheHerosKeyboardHookIsAskedWithTheActionFlagsOnEveryFrameTheHeroIsFree) {
+    Start();
+    KzHero* hero = NewGame();
+    Frames(2);
+    std::vector<std::vector<uint8_t>> asked;
+    gKeysAsked = &asked;
+    hero->keyboardHook = iRecordKeys;
+    Frames(2);
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(std::count(asked[1].begin(), asked[1].end(), 0), 23) << "no key held";
+    // Action 11 (the profile's 'F').
+    host.input.SetKeyDown(KzProfile::kDefaultKeys[11], true);
+    Frames(1);
+    ASSERT_EQ(asked.size(), 3u);
+    EXPECT_EQ(asked[2][11], 1);
+    EXPECT_EQ(std::count(asked[2].begin(), asked[2].end(), 1), 1);
+    // A busy hero moves by no key: the hook is not asked.
+    hero->BlockInput();
+    Frames(2);
+    EXPECT_EQ(asked.size(), 3u);
+    hero->UnblockInput(1);
+    host.input.SetKeyDown(KzProfile::kDefaultKeys[11], false);
+    Frames(1);
+    ASSERT_EQ(asked.size(), 4u);
+    EXPECT_EQ(asked[3][11], 0);
+    hero->keyboardHook = nullptr;
+    gKeysAsked = nullptr;
 }

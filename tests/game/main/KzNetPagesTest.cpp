@@ -18,6 +18,7 @@
 #include "scenes/framework/KzRoomServices.h"
 #include "platform/carrier/PlatCarrier.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -27,6 +28,7 @@ namespace {
 // The carrier the pages make, and what it answers.
 PlatRecordingCarrier* gCarrier = nullptr;
 int32_t gCarrierResult = kPlatCarrierOk;
+int32_t gOpenResult = kPlatCarrierOk;
 std::vector<PlatRecordingCarrier::Session> gSessions;
 
 class KzNetPages : public KzFrontEnd {
@@ -36,10 +38,12 @@ protected:
         Start();
         gCarrier = nullptr;
         gCarrierResult = kPlatCarrierOk;
+        gOpenResult = kPlatCarrierOk;
         gSessions.clear();
         gKzNetMgr->front.makeCarrier = [] {
             auto carrier = std::make_unique<PlatRecordingCarrier>();
             carrier->result = gCarrierResult;
+            carrier->openResult = gOpenResult;
             carrier->sessions = gSessions;
             carrier->players = {{1, "Hostess"}};
             gCarrier = carrier.get();
@@ -47,6 +51,13 @@ protected:
         };
     }
     void ClickBox(const KzCheckBox* box) { ClickAt(Centre(box->hitRect)); }
+    static std::vector<std::string> Notice(const KzNetConnectPage& page) {
+        std::vector<std::string> lines;
+        for (const KzTextBox* box : page.notice) {
+            lines.emplace_back(box->text);
+        }
+        return lines;
+    }
     KzNetMgr& Net() { return *gKzNetMgr; }
     std::vector<int32_t> SentTo(int32_t type) const {
         std::vector<int32_t> out;
@@ -132,6 +143,45 @@ TEST_F(KzNetPages, ASessionThatCannotBeMadeLeavesTheHostPageOpen) {
     gCarrierResult = kPlatCarrierOk;
     Key(13);
     EXPECT_NE(Top<KzHostSessionPage>(), nullptr) << "and usable for another try";
+}
+
+TEST_F(KzNetPages, APortThatAnotherProgramHoldsIsReportedOnTheHostPage) {
+    NewGame();
+    Net().SetHost(1);
+    auto* page = new KzNetHostPage();
+    Ui().ShowPage(page, 0);
+    Type("Evening");
+    gOpenResult = kPlatCarrierPortInUse;
+    Key(13);
+    EXPECT_EQ(Top<KzNetHostPage>(), page);
+    EXPECT_EQ(Net().carrier, nullptr);
+    EXPECT_EQ(
+        Notice(*page),
+        (std::vector<std::string>{
+            "Internet Messaging Error: WSAEADDRINUSE   Winsock Call: bind()",
+            "In Plain English: Can not establish a listen socket, because the address/port is in use."}));
+    EXPECT_EQ(page->notice[0]->colour.y, 0.0) << "the name in red";
+    gOpenResult = kPlatCarrierOk;
+    Key(13);
+    EXPECT_NE(Top<KzHostSessionPage>(), nullptr) << "and usable again once the port is free";
+}
+
+TEST_F(KzNetPages, AJoinPageThatFindsNoGameOrCannotJoinOneSaysSo) {
+    NewGame();
+    Net().SetHost(0);
+    auto* page = new KzNetJoinPage();
+    Ui().ShowPage(page, 0);
+    EXPECT_EQ(Notice(*page), std::vector<std::string>{"No game was found."});
+    gSessions = {{PlatGuid{{2}}, "Open", 1, 3}};
+    Click(page->findButton);
+    ASSERT_EQ(page->sessions.size(), 1u);
+    EXPECT_TRUE(Notice(*page).empty());
+    gCarrier->openResult = kPlatCarrierSessionFull;
+    Key(13);
+    ASSERT_EQ(Top<KzNetJoinPage>(), page);
+    EXPECT_EQ(page->sessions.size(), 1u) << "found again";
+    EXPECT_EQ(Notice(*page), std::vector<std::string>{"That game is full."});
+    EXPECT_GE(page->notice[0]->rect.top, page->sessions[0].box->hitRect.bottom) << "below the list";
 }
 
 TEST_F(KzNetPages, AJoinerPicksASessionWithRoomAndMeetsThoseInIt) {
@@ -227,6 +277,24 @@ TEST_F(KzNetPages, TheHostLeavingShowsItsPageWhoseOkQuits) {
     Frames(1);
     ASSERT_NE(Top<KzHostLeftPage>(), nullptr);
     EXPECT_EQ(game->quit, 0);
+    Key(13);
+    EXPECT_EQ(game->quit, 1);
+}
+
+TEST_F(KzNetPages, ALostConnectionToTheHostShowsTheNoticeWhoseOkQuits) {
+    NewGame();
+    Joining();
+    gCarrier->QueueSessionLost();
+    Frames(1);
+    auto* notice = Top<KzHostLeftPage>();
+    ASSERT_NE(notice, nullptr);
+    std::vector<std::string> texts;
+    KzForEach<KzElement>(notice->elements, [&texts](KzElement* element) {
+        if (const auto* label = dynamic_cast<const KzLabel*>(element)) {
+            texts.emplace_back(label->text);
+        }
+    });
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "Connection lost."), texts.end());
     Key(13);
     EXPECT_EQ(game->quit, 1);
 }

@@ -4,6 +4,7 @@
 #include "platform/files/PlatFile.h"
 #include "tests/platform/TestFolder.h"
 #include "tests/platform/TestProcess.h"
+#include "tests/platform/carrier/TestForgedRequests.h"
 
 #include <gtest/gtest.h>
 
@@ -13,10 +14,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <future>
 #include <sstream>
+#include <thread>
 
 namespace {
 
@@ -38,6 +41,18 @@ uint16_t iFreePort() {
     }
     return port;
 }
+
+constexpr int kHostEntryY = 266;
+constexpr int kJoinEntryY = 300;
+// The yard's door and window in its first view, as the hero enters. The
+// door is clicked at two places, so that two clicks in a row are never
+// taken for a double click.
+constexpr int kDoorX = 354;
+constexpr int kDoorY = 289;
+constexpr int kOtherDoorX = 364;
+constexpr int kOtherDoorY = 310;
+constexpr int kWindowX = 504;
+constexpr int kWindowY = 298;
 
 // The steps of one player's input script.
 class iScript {
@@ -70,6 +85,44 @@ public:
         Click(50, 325, 289);
         Click(60, 157, 120);
     }
+    // The host names its game and opens it.
+    void OpenGame() {
+        HeroFor(kHostEntryY);
+        Click(64, 460, 114);
+        Key(68, "E");
+        Key(70, "Enter");
+    }
+    // A joiner asks loopback (the empty address) for games and joins the
+    // first.
+    void JoinGame() {
+        HeroFor(kJoinEntryY);
+        Click(64, 204, 227);
+        Key(70, "Enter");
+    }
+    // From the bedroom through the door into the start room, where all three
+    // players wait for each other.
+    void MeetInStartRoom(int32_t frame) {
+        Wait(frame, "room 26");
+        Click(frame + 1, kDoorX, kDoorY);
+        Wait(frame + 10, "room 250");
+        Wait(frame + 10, "players 250 3");
+    }
+    // The host opens its game, presses Start once the world has reached
+    // both joiners and meets them in the start room.
+    void HostIntoStartRoom() {
+        OpenGame();
+        Wait(80, "session 3 usable");
+        Click(81, 580, 455);
+        MeetInStartRoom(90);
+    }
+    // A chat line in play: Enter opens the chat line, Enter sends it; the key
+    // still held opens it once more, which Esc closes.
+    void Say(int32_t frame, const std::string& letters) {
+        Key(frame, "Enter");
+        Type(frame + 10, letters);
+        Key(frame + 30, "Enter");
+        Key(frame + 40, "Esc");
+    }
     std::string Text() const { return out.str(); }
 
     // Long enough for a loaded machine; a wait that runs out ends the
@@ -80,17 +133,6 @@ private:
     std::ostringstream out;
 };
 
-constexpr int kHostEntryY = 266;
-constexpr int kJoinEntryY = 300;
-// The yard's door and window in its first view, as the hero enters. The
-// door is clicked at two places, so that two clicks in a row are never
-// taken for a double click.
-constexpr int kDoorX = 354;
-constexpr int kDoorY = 289;
-constexpr int kOtherDoorX = 364;
-constexpr int kOtherDoorY = 310;
-constexpr int kWindowX = 504;
-constexpr int kWindowY = 298;
 // A lobby game: the lobby connects at its first poll, a second into the run,
 // and hero creation opens.
 constexpr int32_t kLobbyHeroFrame = 100;
@@ -172,19 +214,10 @@ TEST_F(Tvx5NetworkTest, AHostAndTwoJoinersPlayTogetherUntilTheHostQuits) {
     ASSERT_NE(port, 0);
     // The host names its game and opens it, and presses Start once the world
     // has reached both joiners.
-    iScript host;
-    host.HeroFor(kHostEntryY);
-    host.Click(64, 460, 114);
-    host.Key(68, "E");
-    host.Key(70, "Enter");
-    host.Wait(80, "session 3 usable");
-    host.Click(81, 580, 455);
     // Every player goes from its bedroom through the door into the start
     // room and waits for the other two there.
-    host.Wait(90, "room 26");
-    host.Click(91, kDoorX, kDoorY);
-    host.Wait(100, "room 250");
-    host.Wait(100, "players 250 3");
+    iScript host;
+    host.HostIntoStartRoom();
     // The players page (game menu, Players) until it shows a ping time.
     host.Key(110, "Esc");
     host.Click(120, 265, 188);
@@ -209,13 +242,8 @@ TEST_F(Tvx5NetworkTest, AHostAndTwoJoinersPlayTogetherUntilTheHostQuits) {
     // host-left page.
     const auto joiner = [](bool makesItem) {
         iScript script;
-        script.HeroFor(kJoinEntryY);
-        script.Click(64, 204, 227);
-        script.Key(70, "Enter");
-        script.Wait(80, "room 26");
-        script.Click(81, kDoorX, kDoorY);
-        script.Wait(90, "room 250");
-        script.Wait(90, "players 250 3");
+        script.JoinGame();
+        script.MeetInStartRoom(80);
         script.Wait(90, "chat ");
         if (makesItem) {
             script.Click(100, kWindowX, kWindowY);
@@ -308,6 +336,167 @@ TEST_F(Tvx5NetworkTest, AHostAndTwoJoinersPlayTogetherUntilTheHostQuits) {
     // The host quit, and both joiners showed the host-left page.
     EXPECT_TRUE(iHas(walker, "page host-left"));
     EXPECT_TRUE(iHas(maker, "page host-left"));
+}
+
+// A host and two joiners over a link that loses a fifth of the datagrams
+// each way (every program loses that share of what it receives, from its
+// own seed): the session, a chat line, the room changes and the host's quit
+// all arrive.
+class Tvx5LossyNetworkTest : public Tvx5NetworkTest, public ::testing::WithParamInterface<uint32_t> {
+protected:
+    std::vector<std::string> Lossy(uint32_t n) const {
+        return {TestProgram("tvx5"), "--network-menu", "--net-loss",
+                "20," + std::to_string(GetParam() * 3 + n)};
+    }
+};
+
+TEST_P(Tvx5LossyNetworkTest, ASessionChatRoomChangesAndTheHostsQuitAllArrive) {
+    ASSERT_NE(port, 0);
+    // The host opens its game, starts it once the world has reached both
+    // joiners, walks into the start room, says hello there once all three
+    // stand in it, and quits once both have answered.
+    iScript host;
+    host.HostIntoStartRoom();
+    host.Say(140, "HELLO");
+    host.Wait(190, "chat Aric:  one");
+    host.Wait(190, "chat Aric:  two");
+    host.Quit(191);
+    // Each joiner joins, walks into the start room, answers the hello, and
+    // answers the host-left page.
+    const auto joiner = [](const char* answer) {
+        iScript script;
+        script.JoinGame();
+        script.MeetInStartRoom(80);
+        script.Wait(90, "chat Aric:  hello");
+        script.Say(100, answer);
+        script.Wait(150, "page host-left");
+        script.Key(151, "Enter");
+        return script;
+    };
+    constexpr int32_t kMostFrames = 100000;
+    auto hosting = Start("host", host, kMostFrames, Lossy(0));
+    auto first = Start("first", joiner("ONE"), kMostFrames, Lossy(1));
+    auto second = Start("second", joiner("TWO"), kMostFrames, Lossy(2));
+    const TestRun runs[3] = {hosting.get(), first.get(), second.get()};
+    const char* names[3] = {"host", "first", "second"};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(runs[i].status, 0) << names[i] << '\n' << runs[i].output;
+    }
+    // The host's quit reached both as the host leaving, not as a lost
+    // connection.
+    for (const char* name : {"first", "second"}) {
+        EXPECT_TRUE(iHas(Trace(name), "gone 1")) << name;
+        EXPECT_FALSE(iHas(Trace(name), "connection lost")) << name;
+    }
+    if (HasFailure()) {
+        for (const char* name : names) {
+            std::string trace;
+            for (const std::string& line : Trace(name)) {
+                trace += line + '\n';
+            }
+            ADD_FAILURE() << "the trace of " << name << ":\n" << trace;
+        }
+    }
+}
+
+// Only in the optimised build, for the reason the carrier's loss cases give.
+#if !defined(__SANITIZE_ADDRESS__)
+INSTANTIATE_TEST_SUITE_P(Seeds, Tvx5LossyNetworkTest, ::testing::Range(1u, 11u));
+#else
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(Tvx5LossyNetworkTest);
+#endif
+
+// A UDP port of loopback that another program holds.
+class iHeldPort {
+public:
+    iHeldPort() {
+        fd = socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in at{};
+        at.sin_family = AF_INET;
+        socklen_t size = sizeof at;
+        if (fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&at), sizeof at) == 0 &&
+            getsockname(fd, reinterpret_cast<sockaddr*>(&at), &size) == 0) {
+            port = ntohs(at.sin_port);
+        }
+    }
+    ~iHeldPort() {
+        if (fd >= 0) {
+            close(fd);
+        }
+    }
+    uint16_t port = 0;
+
+private:
+    int fd = -1;
+};
+
+// What was traced once hero creation closed for the host or join page,
+// without the sounds of its clicks and the pages that opened and closed.
+std::vector<std::string> iOnThePage(const std::vector<std::string>& lines) {
+    auto from = std::find(lines.begin(), lines.end(), "page close 2 KzHeroCreatePage");
+    std::vector<std::string> out;
+    for (auto at = from == lines.end() ? from : from + 1; at != lines.end(); ++at) {
+        if (!iStarts(*at, "sound ") && !iStarts(*at, "page open ") && !iStarts(*at, "page close ")) {
+            out.push_back(*at);
+        }
+    }
+    return out;
+}
+
+TEST_F(Tvx5NetworkTest, OnAPortAnotherProgramHoldsTheHostAndJoinPagesSaySoAndPlayGoesOn) {
+    const iHeldPort held;
+    ASSERT_NE(held.port, 0);
+    port = held.port;
+    iScript host;
+    host.OpenGame();
+    host.Wait(80, "notice In Plain English: Can not establish a listen socket");
+    host.Quit(2000); // long enough to see that nothing goes on behind the page
+    iScript joiner;
+    joiner.HeroFor(kJoinEntryY);
+    joiner.Click(64, 204, 227);
+    joiner.Wait(70, "notice No game was found.");
+    joiner.Quit(2000);
+    auto hosting = Start("host", host, 100000);
+    auto joining = Start("joiner", joiner, 100000);
+    const TestRun runs[2] = {hosting.get(), joining.get()};
+    for (const TestRun& run : runs) {
+        EXPECT_EQ(run.status, 0) << run.output;
+    }
+    EXPECT_EQ(
+        iOnThePage(Trace("host")),
+        (std::vector<std::string>{"notice Internet Messaging Error: WSAEADDRINUSE   Winsock Call: bind()",
+                                  "notice In Plain English: Can not establish a listen socket, because the "
+                                  "address/port is in use."}));
+    EXPECT_EQ(iOnThePage(Trace("joiner")),
+              (std::vector<std::string>{"notice No game was found.", "notice No game was found."}))
+        << "once as the page opens, once for the search";
+}
+
+TEST_F(Tvx5NetworkTest, AHundredForgedConnectionRequestsDoNotKeepAJoinerOut) {
+    ASSERT_NE(port, 0);
+    iScript host;
+    host.OpenGame();
+    host.Wait(80, "session 2 ");
+    host.Quit(81);
+    iScript joiner;
+    joiner.JoinGame();
+    joiner.Wait(80, "session 2 ");
+    joiner.Wait(80, "gone 1");
+    joiner.Quit(81);
+    auto hosting = Start("host", host, 100000);
+    // Once the host's session is open, the requests; then the joiner.
+    const auto opened = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < opened && iWith(Trace("host"), "session 1 ").empty()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_FALSE(iWith(Trace("host"), "session 1 ").empty());
+    const TestForgedRequests elsewhere(port, 50, "127.0.0.2");
+    const TestForgedRequests here(port, 50, "127.0.0.1");
+    auto joining = Start("joiner", joiner, 100000);
+    const TestRun runs[2] = {hosting.get(), joining.get()};
+    for (const TestRun& run : runs) {
+        EXPECT_EQ(run.status, 0) << run.output;
+    }
 }
 
 TEST_F(Tvx5NetworkTest, TwoLobbyPlayersOnTwoLoopbackAddressesMakeHeroesAndPlay) {

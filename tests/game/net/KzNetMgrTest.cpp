@@ -1,9 +1,12 @@
 #include "tests/game/net/KzNetFixture.h"
 
+#include "game/frame/KzTrace.h"
 #include "game/world/KzItemObject.h"
 
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -203,6 +206,80 @@ TEST_F(KzNetRouting, NotificationsMakeAndRemovePlayers) {
     delete net.FindPlayer(8);
 }
 
+// The trace lines of a test, while it runs.
+class iTraced {
+public:
+    iTraced() {
+        lines = &seen;
+        KzSetTraceSink([](std::string_view line) { lines->emplace_back(line); });
+    }
+    ~iTraced() {
+        KzSetTraceSink(nullptr);
+        lines = nullptr;
+    }
+    std::vector<std::string> seen;
+
+private:
+    static inline std::vector<std::string>* lines = nullptr;
+};
+
+TEST_F(KzNetRouting, LeavesAndALostConnectionAreTracedAndTheLostOneIsToldAsTheHostsLeave) {
+    Session(0, 3, 250);
+    Player(1, 250);
+    carrier->QueuePlayerCreated(7, "Seven"); // the manager's record, which a leave deletes
+    net.Poll();
+    static std::vector<std::pair<std::string, double>> narrated;
+    static int lost = 0;
+    static int hostLeft = 0;
+    narrated.clear();
+    lost = hostLeft = 0;
+    net.front.showNarration = [](const char* text, const KzVector& colour) {
+        narrated.emplace_back(text, colour.z);
+    };
+    net.front.showConnectionLost = [] { ++lost; };
+    net.front.showHostLeft = [] { ++hostLeft; };
+    iTraced trace;
+
+    carrier->QueuePlayerDestroyed(7);
+    carrier->QueuePlayerDestroyed(42); // never in the session: nothing
+    net.Poll();
+    EXPECT_EQ(trace.seen, std::vector<std::string>{"gone 7"});
+
+    // The connection to the host ended without its leave: the narration,
+    // and the notice the host's leave shows; the frame's other messages wait.
+    carrier->QueueSessionLost();
+    carrier->QueuePlayerCreated(8, "later");
+    net.Poll();
+    EXPECT_EQ(trace.seen.back(), "connection lost");
+    EXPECT_EQ(narrated, (std::vector<std::pair<std::string, double>>{{"Connection lost.", 0.0}}));
+    EXPECT_EQ(lost, 1);
+    EXPECT_EQ(net.FindPlayer(8), nullptr);
+    net.Poll();
+    ASSERT_NE(net.FindPlayer(8), nullptr);
+    delete net.FindPlayer(8);
+
+    carrier->QueuePlayerDestroyed(1);
+    net.Poll();
+    EXPECT_EQ(trace.seen.back(), "gone 1");
+    EXPECT_EQ(hostLeft, 1);
+}
+
+TEST_F(KzNetRouting, AHostWhoseSessionIsNotOpenYetTellsNobodyTheTime) {
+    // Hero creation for a network game makes this machine the host before
+    // the host page opens its session (and may never, when the port is
+    // taken): there is nobody to tell, and nothing to trace each time.
+    net.SetHost(1);
+    Player(0, 0); // the own hero, before the session gives it an id
+    Player(2, 0);
+    iTraced trace;
+    for (int32_t clock = 30001; clock < 200000; clock += 30001) {
+        game.gameClock = clock;
+        net.Poll();
+    }
+    EXPECT_TRUE(carrier->sent.empty());
+    EXPECT_TRUE(trace.seen.empty()) << trace.seen.front();
+}
+
 TEST_F(KzNetRouting, APingMeasuresTheRoundTrip) {
     Session(1, 1, 250);
     Player(2, 250);
@@ -307,6 +384,17 @@ TEST_F(KzNetRouting, ALobbyGameRunsItsMessagesThroughTheLobby) {
     EXPECT_EQ(made->sent.back().to, 1);
     EXPECT_EQ(made->sent.back().bytes[0], kKzMsgPingAnswer);
     EXPECT_EQ(made->services, 1);
+
+    // The lobby's notice of a lost lobby connection leaves the game's own
+    // transport running: it is told, and play goes on.
+    static int narrations = 0;
+    static int lost = 0;
+    net.front.showNarration = [](const char*, const KzVector&) { ++narrations; };
+    net.front.showConnectionLost = [] { ++lost; };
+    made->waiting.push_back({0, {49, 0, 0, 0}});
+    net.Poll();
+    EXPECT_EQ(narrations, 1);
+    EXPECT_EQ(lost, 0);
 
     // Ending goes back to the lobby, and to the start screen when it has no
     // next game.

@@ -1,6 +1,7 @@
 // tvx5 as a player runs it, headless: a new game in the start room with the
-// test module as the room's module, a click on the floor, and the frames it
-// dumps, which must show the room's background with the hero in it.
+// test yard's room and the test module as the room's module, a click on the
+// floor, and the frames it dumps, which must show the room's background with
+// the hero in it.
 #include "game/rooms/host/KzRoomView.h"
 
 #include "platform/display/PlatPng.h"
@@ -32,12 +33,16 @@ protected:
     void SetUp() override {
         const std::string data = TVX_SAMPLE_DATA_DIR;
         std::filesystem::copy(data, dir / "data", std::filesystem::copy_options::recursive);
-        // The test module stands in for the start room's own.
+        // The test yard's rooms stand in for the start room's (its package
+        // sorts before the sample set's), and the test module for its module.
+        const std::string yard = TVX_YARD_DATA_DIR;
+        std::filesystem::copy_file(yard + "/DATA/0YARD.SPK", dir / "data/DATA/0YARD.SPK",
+                                   std::filesystem::copy_options::overwrite_existing);
         const std::string module = dir / "data/WDATA/ROOMS/STAGE250.DLL";
         std::filesystem::copy_file(TVX_TEST_MODULE, module,
                                    std::filesystem::copy_options::overwrite_existing);
         std::vector<uint8_t> camera;
-        ASSERT_TRUE(PlatReadWholeFile(data + "/DATA/CAM/002500.CAM", camera));
+        ASSERT_TRUE(PlatReadWholeFile(yard + "/DATA/CAM/002500.CAM", camera));
         KzCameraRecord record;
         std::string error;
         ASSERT_TRUE(KzParseCameraRecord(camera.data(), camera.size(), record, error)) << error;

@@ -380,4 +380,50 @@ TEST_F(KzConversationTest, TheNarratorsLinesAreShownInAMessageBox) {
     EXPECT_EQ(gKzInterfaceMgr->currentPage, page);
 }
 
+TEST_F(KzConversationTest, AScriptWaitingOnAConversationTheInterfaceClosedLetsGoOfIt) {
+    // A room change and the game's end close every page first, then the
+    // room's scripts go: the step waiting on the page must not reach for it.
+    Characters();
+    auto* script = new KzScript(1);
+    script->AddConversation(kKzFromStart, 0, tree.get(), 1, 8, 0, nullptr, 1);
+    script->Start();
+    ASSERT_NE(dynamic_cast<KzConversationPage*>(gKzInterfaceMgr->currentPage), nullptr);
+    gKzInterfaceMgr->CloseAllPages();
+    EXPECT_EQ(gKzInterfaceMgr->currentPage, nullptr);
+    delete script; // under the sanitizer a read of the closed page fails here
+
+    // While the page stands, the step going lets it end without a callback.
+    auto* cut = new KzScript(1);
+    cut->AddConversation(kKzFromStart, 0, tree.get(), 1, 8, 0, nullptr, 1);
+    cut->Start();
+    auto* open = dynamic_cast<KzConversationPage*>(gKzInterfaceMgr->currentPage);
+    ASSERT_NE(open, nullptr);
+    delete cut;
+    EXPECT_EQ(open->completion.Function(), nullptr);
+    gKzInterfaceMgr->CloseAllPages();
+}
+
+// A script's conversation step whose page the interface deletes without an
+// end (all pages closed) completes once, and the script's later deletion no
+// longer reaches the page.
+TEST_F(KzConversationTest, AScriptsConversationEndsWithItsPageHoweverThePageGoes) {
+    auto* script = new KzScript(2);
+    script->AddConversation(kKzFromStart, 0, tree.get(), 1, 8, 0, nullptr, 0);
+    int32_t after = 0;
+    script->AddSetInt(kKzAfterPrevious, 0, &after, 1);
+    script->Start();
+    Frames(2);
+    ASSERT_NE(dynamic_cast<KzConversationPage*>(gKzInterfaceMgr->currentPage), nullptr);
+    gKzInterfaceMgr->CloseAllPages();
+    Frames(3);
+    EXPECT_EQ(after, 1);
+    // And a script deleted while its conversation is open lets go of it.
+    auto* cut = new KzScript(1);
+    cut->AddConversation(kKzFromStart, 0, tree.get(), 1, 8, 0, nullptr, 0);
+    cut->Start();
+    Frames(1);
+    delete cut;
+    gKzInterfaceMgr->CloseAllPages();
+}
+
 } // namespace

@@ -483,3 +483,29 @@ TEST(KzScriptActions, AFreeModelIsSetGoingAndAModelScriptReleasesItsObject) {
     EXPECT_TRUE(runner.running.IsEmpty());
     gKzWorldMgr = nullptr;
 }
+
+// A step that ends another running script (stopping a character ends the
+// script that walks it) leaves the frame's walk over the running scripts
+// going on with the one after it.
+KzScript* gEnded = nullptr;
+uint32_t iEndOther(KzScriptAtom*) {
+    delete gEnded;
+    gEnded = nullptr;
+    return kKzAtomDone;
+}
+
+TEST_F(KzScriptTiming, AStepThatEndsTheNextScriptLeavesTheFrameGoingOn) {
+    KzScript* first = NewScript();
+    first->AddCall(kKzFromStart, 20, iEndOther);
+    KzScript* second = NewScript();
+    Mark(second, kKzFromStart, 20, 2);
+    KzScript* third = NewScript();
+    Mark(third, kKzFromStart, 20, 3);
+    first->Start();
+    second->Start();
+    third->Start();
+    gEnded = second;
+    Frames(1); // under the sanitizer a read of the ended script fails here
+    EXPECT_EQ(runs, (Runs{{3, 20}})) << "the second never ran, the third did";
+    EXPECT_EQ(gEnded, nullptr);
+}

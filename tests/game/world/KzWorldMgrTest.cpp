@@ -120,18 +120,19 @@ TEST(KzWorldMgr, NewGamePlacesThePictureObject) {
     auto* picture = dynamic_cast<Kz2DObject*>(world.FindObject(780, 562));
     ASSERT_NE(picture, nullptr);
     EXPECT_EQ(picture->picture, 99);
-    // The world before is gone; what stands is the pictures and state
-    // objects of the rooms' tables (characters and items need the game's
-    // factories, which this world has not got).
+    // The world before is gone; what stands is the pictures, item piles and
+    // state objects of the rooms' tables (characters need the game's
+    // factory, which this world has not got; held items are no objects).
     EXPECT_EQ(world.FindObject(250, 7), nullptr);
     int32_t placed = 0;
     for (const KzNewGameTable& table : KzNewGameTables()) {
         placed += static_cast<int32_t>(
             std::count_if(table.placements.begin(), table.placements.end(), [](const KzNewGamePlacement& p) {
-                return p.kind == kKzPlacePicture || p.kind == kKzPlaceState;
+                return p.kind == kKzPlacePicture || p.kind == kKzPlaceItem || p.kind == kKzPlaceState;
             }));
     }
     EXPECT_EQ(world.CountObjects(), placed);
+    EXPECT_NE(dynamic_cast<KzStateObject*>(world.FindObject(250, 52)), nullptr) << "the inn's music turn";
 }
 
 // Every room's new-game table places objects of fixed ids that no other

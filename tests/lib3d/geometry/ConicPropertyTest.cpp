@@ -298,4 +298,54 @@ TEST_F(ConicProperties, PointsNormalsAndBoundsOfRandomConicsFitTheirSurfaces) {
     }
 }
 
+// Tori over rings whose radius vectors differ in length and are not square
+// to each other or to a tilted axis: every point lies on the torus of the
+// ring's own frame and every normal stands on the surface there, pointing
+// out of the tube.
+TEST_F(ConicProperties, NormalsOfEllipticAndSkewedToriStandOnTheirSurfaces) {
+    RandomConics random(31);
+    for (int round = 0; round < 60; ++round) {
+        const Vec u{random.Uniform(0.3, 3), random.Uniform(-0.5, 0.5), random.Uniform(-0.5, 0.5)};
+        const Vec v{random.Uniform(-1.5, 1.5), random.Uniform(0.3, 3), random.Uniform(-0.5, 0.5)};
+        const Vec w{random.Uniform(-0.4, 0.4), random.Uniform(-0.4, 0.4), random.Uniform(0.1, 1)};
+        const Frame frame{Of(ToVector(u)), Of(ToVector(v)), Of(ToVector(w))};
+        const double k = random.Uniform(0.1, 0.8);
+        const double axisOverRing = std::sqrt(Dot(frame.w, frame.w) / Dot(frame.u, frame.u));
+        const auto ratio = static_cast<float>(k / axisOverRing);
+        const Point3D o{float(random.Uniform(-5, 5)), float(random.Uniform(-5, 5)),
+                        float(random.Uniform(-5, 5))};
+        const TVxTorusData data{o, ToVector(w), ToVector(u), ToVector(v), ratio,   0,
+                                1, 0,           1,           0,           nullptr, nullptr};
+        Object* torus = VxTorus_New(&data);
+        ASSERT_NE(torus, nullptr);
+        SCOPED_TRACE(round);
+        const SubdivisionStyleData style{kVxSubdivisionMethodConstant, float(random.Uniform(4, 30)),
+                                         float(random.Uniform(4, 30))};
+        TestGeometryView view({kVxGeometryTypeTriMesh});
+        ASSERT_EQ(VxSubdivisionStyle_Submit(&style, view.View()), kVxSuccess);
+        ASSERT_EQ(TestSubmitObject(torus, view), kVxSuccess);
+        ASSERT_EQ(view.received.size(), 1u);
+        const TestReceived& piece = view.received[0];
+        ASSERT_EQ(piece.mesh.normals.size(), piece.mesh.points.size());
+        // The world gradient is the local one through the frame's dual basis.
+        const double det = Dot(frame.u, Cross(frame.v, frame.w));
+        const Vec du = Cross(frame.v, frame.w), dv = Cross(frame.w, frame.u), dw = Cross(frame.u, frame.v);
+        const double effectiveK = double(ratio) * axisOverRing;
+        for (size_t p = 0; p < piece.mesh.points.size(); ++p) {
+            const Vec world = Of(piece.mesh.points[p]);
+            const Vec l = frame.Local({world[0] - o.x, world[1] - o.y, world[2] - o.z});
+            const Surface surface = SurfaceAt(Part::kTorus, l, 0, effectiveK);
+            ASSERT_LT(std::fabs(surface.residual), 1e-4) << "point " << p;
+            const Vec& g = surface.gradient;
+            Vec gradient{};
+            for (int i = 0; i < 3; ++i)
+                gradient[i] = (g[0] * du[i] + g[1] * dv[i] + g[2] * dw[i]) / det;
+            const Vec n = Of(piece.mesh.normals[p]);
+            const double cosine = Dot(n, gradient) / std::sqrt(Dot(n, n) * Dot(gradient, gradient));
+            ASSERT_GT(cosine, 1 - 1e-4) << "normal " << p;
+        }
+        VxObject_Dispose(torus);
+    }
+}
+
 } // namespace

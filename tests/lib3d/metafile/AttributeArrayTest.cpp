@@ -1,7 +1,13 @@
 // TriMesh attribute arrays: per-triangle, per-edge and per-vertex values in
 // AttributeArray objects of the mesh's container, read into the declared
 // entries only and written back byte for byte.
+#include "MetafileScene.h"
 #include "MetafileWriteFixture.h"
+
+#include "lib3d/core/VxX.h"
+#include "lib3d/core/VxXSet.h"
+#include "lib3d/metafile/ClassIO.h"
+#include "lib3d/metafile/Primitives.h"
 
 namespace {
 
@@ -39,6 +45,32 @@ MfBytes Normals(const MfBytes& o) {
     return Wrapped(o, Mesh(o, 0, 2),
                    {Array(o, 5, 2, 0, true, {1, 0, 0, 0, 1, 0, 0, 0, 1, 1, 1, 1}),
                     Array(o, 1, 2, 1, false, {0, 0, 1, 0, 1, 1, 0, 1})});
+}
+
+// A custom attribute of a host: a wear count of 4 bytes per value.
+TVxAttributeType gWear = 0;
+
+TVxStatus iWear_ReadData(Object* parent, TVxFileObject file) {
+    TVxUns32 value;
+    return EiUns32_Read(&value, file) && VxAttributeSet_Add(parent, gWear, &value);
+}
+TVxStatus iWear_Traverse(Object*, const void* data, Object* view) {
+    return VxView_SubmitWriteData(view, 4, const_cast<void*>(data), nullptr);
+}
+TVxStatus iWear_Write(const void* data, TVxFileObject file) {
+    return EiUns32_Write(*static_cast<const TVxUns32*>(data), file);
+}
+TVxFunctionPointer iWear_MetaHandler(TVxMethodType method) {
+    switch (method) {
+    case kEiMethodTypeReadData:
+        return EiMethod_From(iWear_ReadData);
+    case kEiMethodTypeTraverse:
+        return EiMethod_From(iWear_Traverse);
+    case kEiMethodTypeWrite:
+        return EiMethod_From(iWear_Write);
+    default:
+        return nullptr;
+    }
 }
 
 class AttributeArrays : public MetafileWrite {
@@ -145,6 +177,82 @@ TEST_F(AttributeArrays, ArraysOutsideTheDeclaredEntriesAreRefused) {
         if (Open(bytes.substr(0, cut)) != nullptr)
             ReadAll();
         Release();
+    }
+}
+
+// Values of a custom attribute type are elements of its class, one
+// sub-object of the array's container per value; read back they fill the
+// entry again. Read where the class is not registered, the array stays an
+// unknown object of the mesh, written back with its values unchanged.
+TEST_F(AttributeArrays, CustomAttributeTypesAreElementsOfTheirClass) {
+    ASSERT_NE(VxXAttributeClass_Register(&gWear, "ThornvaleWear", 4, iWear_MetaHandler), nullptr);
+    TVxTriMeshTriangleData triangles[2] = {{{0, 1, 2}}, {{2, 3, 0}}};
+    Point3D points[4] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+    TVxUns32 wear[4] = {7, 0, 9, 0x01020304u};
+    char used[4] = {1, 0, 1, 1};
+    TVxTriMeshAttributeData types[1] = {{gWear, wear, used}};
+    const TVxTriMeshData data{
+        nullptr, 2,       triangles, 0,      nullptr, 0,     nullptr,
+        0,       nullptr, 4,         points, 1,       types, {{0, 0, 0}, {1, 1, 0}, kVxFalse}};
+    TVxObject mesh = VxTriMesh_New(&data);
+    ASSERT_NE(mesh, nullptr);
+    const auto writeOne = [&](TVxUns32 mode) {
+        const std::string written = Write(mode, [&](TVxViewObject v) { return VxObject_Submit(mesh, v); });
+        EXPECT_EQ(status, kVxViewStatusDone);
+        return written;
+    };
+    const std::string bytes = writeOne(kVxFileModeNormal);
+    const std::string text = writeOne(kVxFileModeText);
+    VxObject_Dispose(mesh);
+    EXPECT_EQ(Rewrite(bytes), bytes);
+    EXPECT_NE(text.find("ThornvaleWear"), std::string::npos) << text;
+    EXPECT_EQ(Rewrite(text), bytes) << text;
+    // The one mesh of a file and its data, which the caller empties.
+    const auto readMesh = [&](const std::string& file, TVxTriMeshData* back) {
+        std::vector<TVxObject> read;
+        if (Open(file) != nullptr)
+            read = ReadAll();
+        EXPECT_EQ(read.size() == 1 ? VxTriMesh_GetData(read[0], back) : 0, 1);
+        return read;
+    };
+    for (const std::string& file : {bytes, text}) {
+        TVxTriMeshData back{};
+        ASSERT_EQ(readMesh(file, &back).size(), 1u);
+        ASSERT_EQ(back.numVertexAttributeTypes, 1u);
+        EXPECT_EQ(back.vertexAttributeTypes[0].attributeType, gWear);
+        EXPECT_EQ(std::string(back.vertexAttributeTypes[0].attributeUseArray, 4), std::string(used, 4));
+        EXPECT_EQ(static_cast<const TVxUns32*>(back.vertexAttributeTypes[0].data)[3], 0x01020304u);
+        EXPECT_EQ(static_cast<const TVxUns32*>(back.vertexAttributeTypes[0].data)[2], 9u);
+        VxTriMesh_EmptyData(&back);
+    }
+
+    // Without the class: the mesh without the array, which is kept.
+    Release();
+    VxObject_Dispose(view);
+    view = nullptr;
+    ASSERT_EQ(VxExit(), 1);
+    ASSERT_EQ(VxInitialize(), 1);
+    for (const std::string& file : {bytes, text}) {
+        TVxTriMeshData back{};
+        const std::vector<TVxObject> read = readMesh(file, &back);
+        ASSERT_EQ(read.size(), 1u);
+        EXPECT_EQ(back.numVertexAttributeTypes, 0u);
+        VxTriMesh_EmptyData(&back);
+        const std::string scene = MfSceneText::Of(read);
+        EXPECT_NE(scene.find(file == bytes ? "ThornvaleWear" : "UnknownText(ThornvaleWear [9]"),
+                  std::string::npos)
+            << scene;
+        bool ok = false;
+        const std::string again = MfRoundTrip::Write(read, kVxFileModeNormal, &ok);
+        ASSERT_TRUE(ok);
+        std::vector<TVxObject> reread = MfRoundTrip::Read(again, kVxReadGroupWhole, 10, &ok);
+        EXPECT_TRUE(ok);
+        EXPECT_EQ(MfSceneText::Of(reread), scene);
+        MfRoundTrip::Release(&reread);
+        if (file == bytes) {
+            // The array and its values, byte for byte.
+            EXPECT_NE(again.find(bytes.substr(bytes.find("atar"))), std::string::npos);
+        }
     }
 }
 

@@ -3,6 +3,8 @@
 // attenuation vectors, and round trips in both byte orders and text.
 #include "MetafileWriteFixture.h"
 
+#include <cstring>
+
 #include "lib3d/core/VxCamera.h"
 #include "lib3d/core/VxLight.h"
 
@@ -37,7 +39,7 @@ std::vector<MfBytes> Layouts(const MfBytes& o) {
     layouts.push_back(Wrapped(o, d.Data().Object("orth", d.Data().Floats({-1, 1, 1, -1})),
                               {d.Data().Object("cmpl", d.Data().Floats({0, 0, 5, 0, 0, 0, 0, 1, 0})),
                                d.Data().Object("cmrg", d.Data().Floats({0.001f, 100})),
-                               d.Data().Object("cmvp", d.Data().Floats({-1, 1, 2, 2}))}));
+                               d.Data().Object("cmvp", d.Data().Floats({-1, 1, 2, 1}))}));
     layouts.push_back(d.Data().Object("vwpl", d.Data().Floats({1, 2, 3, 4, 5})));
     return layouts;
 }
@@ -117,6 +119,38 @@ TEST_F(LightCameraFormats, SharedPartsAreWrittenOnlyWhenTheyDifferFromTheDefault
     camera.cameraData.range.hither = -1;
     near = Keep(VxViewAngleAspectCamera_New(&camera));
     EXPECT_EQ(WriteObjects([&](TVxViewObject v) { return VxObject_Submit(near, v); }).size(), 8 + 8u);
+}
+
+// A camera without a CameraViewPort shows the whole view, as a camera made
+// by the library does; another view port, (-1, -1) among them, goes into
+// the file and comes back.
+TEST_F(LightCameraFormats, ACameraWithoutAViewPortShowsTheWholeView) {
+    const TVxCameraViewPort whole{{-1, 1}, 2, 2};
+    TVxCameraViewPort port{};
+    TVxObject read = ReadOne(Be().Object("vana", Be().Floats({1, 2})));
+    ASSERT_EQ(VxCamera_GetViewPort(read, &port), 1);
+    EXPECT_EQ(std::memcmp(&port, &whole, sizeof port), 0);
+    // The origin reaches the middle of the picture.
+    Matrix4x4 toFrustum{};
+    ASSERT_EQ(VxCamera_GetWorldToFrustum(read, &toFrustum), 1);
+    Point3D centre{};
+    const Point3D ahead{0, 0, -1};
+    VxPoint3D_Transform(&ahead, &toFrustum, &centre);
+    EXPECT_NEAR(centre.x, 0, 1e-6);
+    EXPECT_NEAR(centre.y, 0, 1e-6);
+    TVxViewAngleAspectCameraData camera{};
+    ASSERT_EQ(VxViewAngleAspectCamera_GetData(read, &camera), 1);
+    for (const TVxCameraViewPort& other :
+         {TVxCameraViewPort{{-1, -1}, 2, 2}, TVxCameraViewPort{{0, 1}, 1, 1}}) {
+        camera.cameraData.viewPort = other;
+        TVxObject made = Keep(VxViewAngleAspectCamera_New(&camera));
+        const std::string bytes = WriteObjects([&](TVxViewObject v) { return VxObject_Submit(made, v); });
+        EXPECT_NE(bytes.find("cmvp"), std::string::npos);
+        ASSERT_NE(Open(BigEndian().Header().bytes + bytes), nullptr);
+        TVxObject back = Keep(VxFile_ReadObject(file));
+        ASSERT_EQ(VxCamera_GetViewPort(back, &port), 1);
+        EXPECT_EQ(std::memcmp(&port, &other, sizeof port), 0);
+    }
 }
 
 TEST_F(LightCameraFormats, PartsOutsideTheirFamilyAreRefused) {

@@ -76,6 +76,15 @@ TEST_F(NURBFormats, OrdersAndSizesTheClassesCannotDrawAreRefused) {
         {"patch of one row", Patch(Be(), 2, 2, 1, 3)},
         {"patch of order 40", Patch(Be(), 40, 2, 2, 40)},
         {"counts beyond the object", Be().Object("nrbp", Be().U32(2).U32(2).U32(0x10000).U32(0x10000))},
+        {"curve point of weight 0",
+         Be().Object("nrbc", Be().U32(2).U32(2).Floats({0, 0, 0, 1, 1, 0, 0, 0}).Floats({0, 0, 1, 1}))},
+        {"patch point of weight 0", Be().Object("nrbp", Be().U32(2)
+                                                            .U32(2)
+                                                            .U32(2)
+                                                            .U32(2)
+                                                            .Floats({0, 0, 0, 1, 1, 0, 0, 1})
+                                                            .Floats({0, 1, 0, 1, 1, 1, 0, 0})
+                                                            .Floats({0, 0, 1, 1, 0, 0, 1, 1}))},
     };
     for (const auto& c : cases) {
         ASSERT_NE(Open(FileOf(Be(), c.object)), nullptr) << c.name;

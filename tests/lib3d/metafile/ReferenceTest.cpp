@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <regex>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -195,6 +197,91 @@ TEST_F(References, TextFilesNameTheirTableAndFindLabelsIgnoringCase) {
     VxObject_Dispose(set);
 }
 
+// The labels a text file defines ("name:" on a line of its own) and the
+// pointers it holds ("name>"; a name-less ">" points to nothing).
+struct TextLabels {
+    std::multiset<std::string> defined;
+    std::set<std::string> named;
+    int toNothing = 0;
+
+    explicit TextLabels(const std::string& text) {
+        const std::regex definition(R"((^|\n)\t*([A-Za-z0-9]+):\n)");
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), definition);
+             it != std::sregex_iterator(); ++it)
+            defined.insert((*it)[2]);
+        const std::regex pointer(R"(([A-Za-z0-9]*)> )");
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), pointer); it != std::sregex_iterator();
+             ++it)
+            if ((*it)[1].length() == 0)
+                ++toNothing;
+            else
+                named.insert((*it)[1]);
+    }
+    // Every label is referred to once at least, and every name is defined once.
+    void ExpectConsistent(const std::string& text) const {
+        for (const std::string& label : defined)
+            EXPECT_EQ(named.count(label), 1u) << label << " is referred to by nothing in\n" << text;
+        for (const std::string& name : named)
+            EXPECT_EQ(defined.count(name), 1u) << name << "> points at nothing in\n" << text;
+    }
+};
+
+// A text file defines only the labels something refers to, its header and
+// its last table point at a table only when one follows, and it reads back
+// with its sharing.
+TEST_F(References, TextFilesLabelOnlyWhatIsReferredTo) {
+    // Not kept by the fixture, which lets its objects go at every open.
+    TestMesh mesh;
+    TVxAttributeSet set = VxAttributeSet_New();
+    const ColorRGB red{1, 0, 0};
+    VxAttributeSet_Add(set, kVxAttributeTypeDiffuseColor, &red);
+    mesh.data.triMeshAttributeSet = set;
+    TVxObject shared[2] = {VxTriMesh_New(&mesh.data), VxTriMesh_New(&mesh.data)};
+    mesh.data.triMeshAttributeSet = nullptr;
+    TVxObject alone = VxTriMesh_New(&mesh.data);
+    const struct {
+        const char* name;
+        TVxUns32 mode;
+        std::vector<TVxObject> objects;
+        size_t labels; // besides the table's
+        bool table;
+    } cases[] = {
+        {"shared", kVxFileModeText, {shared[0], alone, shared[1]}, 1, true},
+        {"nothing shared", kVxFileModeText, {alone, shared[0]}, 0, false},
+        {"database", kVxFileModeText | kVxFileModeDatabase, {alone, shared[0]}, 3, true},
+        {"stream", kVxFileModeText | kVxFileModeStream, {shared[0], shared[1]}, 0, false},
+        {"empty", kVxFileModeText, {}, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string text = Write(c.mode, [&](TVxViewObject v) {
+            for (TVxObject object : c.objects)
+                if (!VxObject_Submit(object, v))
+                    return 0;
+            return 1;
+        });
+        EXPECT_EQ(submitted, 1);
+        const TextLabels labels(text);
+        labels.ExpectConsistent(text);
+        EXPECT_EQ(labels.defined.size(), c.labels + (c.table ? 1 : 0)) << text;
+        EXPECT_EQ(text.find("TableOfContents") != std::string::npos, c.table) << text;
+        // The header's pointer, and the last table's next pointer, when
+        // nothing follows them.
+        EXPECT_EQ(labels.toNothing, 1) << text;
+        ASSERT_NE(Open(text), nullptr);
+        const std::vector<TVxObject> read = ReadAll();
+        ASSERT_EQ(read.size(), c.objects.size()) << ErrorText();
+        if (std::string(c.name) == "shared") {
+            TVxAttributeSet a = SetOf(read[0]), b = SetOf(read[2]);
+            EXPECT_EQ(a, b);
+            VxObject_Dispose(a);
+            VxObject_Dispose(b);
+        }
+    }
+    for (TVxObject object : {shared[0], shared[1], alone, set})
+        VxObject_Dispose(object);
+}
+
 TEST_F(References, HostileTablesAreRefusedWithoutFaulting) {
     // A duplicate ID.
     const MfBytes set = SetOfRed();
@@ -312,7 +399,7 @@ TEST_F(ExternalReferences, AnObjectMarkedInOneFileIsFetchedFromItWhenAnotherIsRe
     VxObject_Dispose(fetched);
 }
 
-TEST_F(ExternalReferences, NamesThatLeaveTheDirectoryOrNameNoFileStayUnresolved) {
+TEST_F(ExternalReferences, NamesThatLeaveTheDirectoryOrNameNoFileReadAsNothing) {
     // b refers back to a, which refers to b.
     MfBytes back = Be();
     back.Object("cntr",
@@ -331,9 +418,10 @@ TEST_F(ExternalReferences, NamesThatLeaveTheDirectoryOrNameNoFileStayUnresolved)
         if (name != "b.3dmf")
             Put("c.3dmf", ReferenceTo(name));
         ASSERT_NE(OpenPath(directory + (name == "b.3dmf" ? "a.3dmf" : "c.3dmf")), nullptr) << name;
-        TVxObject read = Keep(VxFile_ReadObject(file));
-        ASSERT_NE(read, nullptr) << name;
-        EXPECT_TRUE(EiObject_IsType(read, kEiTypeExternalReference)) << name;
+        EXPECT_EQ(Keep(VxFile_ReadObject(file)), nullptr) << name;
+        TVxError first = kVxErrorNone;
+        VxError_Get(&first);
+        EXPECT_EQ(first, kVxErrorFileCannotOpen) << name;
     }
     std::remove(elsewhere.c_str());
     // A path storage opens only regular files: a FIFO or a directory is refused at once.
@@ -341,8 +429,8 @@ TEST_F(ExternalReferences, NamesThatLeaveTheDirectoryOrNameNoFileStayUnresolved)
     EXPECT_EQ(OpenPath(directory + "sub"), nullptr);
     // Read from memory, a file has no directory to look in.
     ASSERT_NE(Open(ReferenceTo("b.3dmf")), nullptr);
-    TVxObject read = Keep(VxFile_ReadObject(file));
-    EXPECT_TRUE(read != nullptr && EiObject_IsType(read, kEiTypeExternalReference));
+    EXPECT_EQ(Keep(VxFile_ReadObject(file)), nullptr);
+    EXPECT_NE(ErrorText().find("\"b.3dmf\" cannot be resolved"), std::string::npos) << ErrorText();
 }
 
 } // namespace

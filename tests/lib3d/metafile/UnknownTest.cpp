@@ -1,5 +1,6 @@
 // Objects of classes the library does not know: kept when read, written
 // back in the file's form, and gathered on their parents as element 32.
+#include "MetafileScene.h"
 #include "MetafileWriteFixture.h"
 
 #include "lib3d/core/EiSet.h"
@@ -112,6 +113,25 @@ TEST_F(Unknowns, UnknownTextClassesKeepTheirBodies) {
     EXPECT_EQ(ReadAll().size(), 1u);
 }
 
+// An unknown text object with an empty body goes to a binary file as its
+// name alone, which reads back as the same object with its elements.
+TEST_F(Unknowns, AnEmptyUnknownTextGoesThroughABinaryFile) {
+    const std::string text = "3DMetafile ( 1 5 Normal > )\n"
+                             "Container ( Widget ( ) DiffuseColor ( 0 1 0 ) )\n";
+    bool ok = false;
+    std::vector<TVxObject> read = MfRoundTrip::Read(text, kVxReadGroupWhole, 10, &ok);
+    ASSERT_TRUE(ok);
+    const std::string scene = MfSceneText::Of(read);
+    EXPECT_EQ(scene, "UnknownText(Widget [] e5:000000000000803f00000000 )\n");
+    const std::string binary = MfRoundTrip::Write(read, kVxFileModeNormal, &ok);
+    ASSERT_TRUE(ok);
+    std::vector<TVxObject> again = MfRoundTrip::Read(binary, kVxReadGroupWhole, 10, &ok);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(MfSceneText::Of(again), scene);
+    MfRoundTrip::Release(&again);
+    MfRoundTrip::Release(&read);
+}
+
 TEST_F(Unknowns, UnknownChildrenOfAShapeAreGatheredInElement32) {
     MfBytes file = Be();
     file.Header().Object("cntr", Be().Object("rset").Object("zzz1", Be().U32(1)).Object("zzz2", Be().U32(2)));
@@ -126,6 +146,102 @@ TEST_F(Unknowns, UnknownChildrenOfAShapeAreGatheredInElement32) {
     VxGroup_CountObjects(held, &count);
     EXPECT_EQ(count, 2u);
     VxObject_Dispose(held);
+}
+
+// Several objects a shape does not take, a group among them, are gathered
+// on it and go back one by one, each as it was read.
+TEST_F(Unknowns, ObjectsGatheredOnAShapeAreWrittenBackOneByOne) {
+    const MfBytes d = Be();
+    MfBytes file = Be();
+    file.Header().Object("cntr", d.Data()
+                                     .Object("pnt ", Be().Floats({1, 2, 3}))
+                                     .Object("zzz1", Be().U32(1))
+                                     .Object("bgng", d.Data().Object("grup"))
+                                     .Object("zzz2", Be().U32(2))
+                                     .Object("endg")
+                                     .Object("zzz3", Be().U32(3)));
+    bool ok = false;
+    std::vector<TVxObject> read = MfRoundTrip::Read(file.bytes, kVxReadGroupWhole, 10, &ok);
+    ASSERT_TRUE(ok);
+    ASSERT_EQ(read.size(), 1u);
+    const std::string scene = MfSceneText::Of(read);
+    EXPECT_NE(scene.find("e32:{UnknownBinary(type 2054847025 00000001 ) Group({UnknownBinary(type "
+                         "2054847026 00000002 ) }) UnknownBinary(type 2054847027 00000003 ) }"),
+              std::string::npos)
+        << scene;
+    for (const TVxUns32 mode : {TVxUns32(kVxFileModeNormal), TVxUns32(kVxFileModeText)}) {
+        const std::string written = MfRoundTrip::Write(read, mode, &ok);
+        ASSERT_TRUE(ok);
+        std::vector<TVxObject> again = MfRoundTrip::Read(written, kVxReadGroupWhole, 10, &ok);
+        EXPECT_TRUE(ok);
+        EXPECT_EQ(MfSceneText::Of(again), scene) << written;
+        MfRoundTrip::Release(&again);
+    }
+    MfRoundTrip::Release(&read);
+}
+
+// Unknown objects of every kind in every place: at top level, as an
+// explicit UnknownBinary and UnknownText, inside a group's container and
+// among its members, beside a shape and inside an attribute set. Written in
+// either form and read again, the scene is the same, each unknown where it
+// was read.
+TEST_F(Unknowns, EveryKindOfUnknownIsWrittenBackWhereItWasRead) {
+    const MfBytes d = Be();
+    MfBytes file = Be();
+    file.Header();
+    file.Object("zzz1", Be().U32(1).U32(2));
+    file.Object("ukbn",
+                Be().U32(VxFourCC("zzz2")).U32(5).U32(1).Raw(std::string("\x01\x02\x03\x04\x05\0\0\0", 8)));
+    file.Object("uktx", Be().Raw(std::string("Gadget\0\0", 8)).Raw(std::string("1 2 ( 3 )\0\0\0", 12)));
+    file.Object("bgng", d.Data().Object("grup").Object("zzz3", Be().U32(3)));
+    file.Object("zzz4", Be().U32(4));
+    file.Object("endg");
+    file.Object("cntr", d.Data().Object("pnt ", Be().Floats({1, 2, 3})).Object("zzz5", Be().U32(5)));
+    const MfBytes set = d.Data().Object(
+        "cntr", d.Data().Object("attr").Object("kdif", Be().Floats({1, 0, 0})).Object("zzz6", Be().U32(6)));
+    file.Object("cntr", d.Data().Object("trng", Be().Floats({0, 0, 0, 1, 0, 0, 0, 1, 0})).Raw(set.bytes));
+
+    bool ok = false;
+    std::vector<TVxObject> read = MfRoundTrip::Read(file.bytes, kVxReadGroupWhole, 100, &ok);
+    ASSERT_TRUE(ok);
+    const std::string scene = MfSceneText::Of(read);
+    for (const char* kept : {"type 2054847025", "type 2054847026", "Gadget [1 2 ( 3 )]", "type 2054847027",
+                             "type 2054847028", "type 2054847029", "type 2054847030"})
+        EXPECT_NE(scene.find(kept), std::string::npos) << kept << " in\n" << scene;
+    for (const TVxUns32 mode :
+         {TVxUns32(kVxFileModeNormal), TVxUns32(kVxFileModeText), kVxFileModeNormal | kVxFileModeDatabase,
+          kVxFileModeText | kVxFileModeStream}) {
+        SCOPED_TRACE(mode);
+        const std::string written = MfRoundTrip::Write(read, mode, &ok);
+        ASSERT_TRUE(ok);
+        std::vector<TVxObject> again = MfRoundTrip::Read(written, kVxReadGroupWhole, 100, &ok);
+        EXPECT_TRUE(ok);
+        EXPECT_EQ(MfSceneText::Of(again), scene) << written;
+        MfRoundTrip::Release(&again);
+    }
+    MfRoundTrip::Release(&read);
+
+    // The same places in a text file, whose unknown classes stay text.
+    const std::string text = "3DMetafile ( 1 5 Normal > )\n"
+                             "Gizmo ( 1 2 )\n"
+                             "BeginGroup ( Group ( ) Widget ( \"x\" ) )\n"
+                             "Sprocket ( 3 )\n"
+                             "EndGroup ( )\n"
+                             "Container ( Point ( 1 2 3 ) Cog ( 4 ( 5 ) ) )\n"
+                             "Container ( Triangle ( 0 0 0 1 0 0 0 1 0 ) Container ( AttributeSet ( ) "
+                             "DiffuseColor ( 1 0 0 ) Lever ( 6 ) ) )\n";
+    read = MfRoundTrip::Read(text, kVxReadGroupWhole, 100, &ok);
+    ASSERT_TRUE(ok);
+    const std::string textScene = MfSceneText::Of(read);
+    for (const char* kept : {"Gizmo [1 2]", "Widget [\"x\"]", "Sprocket [3]", "Cog [4 ( 5 )]", "Lever [6]"})
+        EXPECT_NE(textScene.find(kept), std::string::npos) << kept << " in\n" << textScene;
+    const std::string written = MfRoundTrip::Write(read, kVxFileModeText, &ok);
+    ASSERT_TRUE(ok);
+    std::vector<TVxObject> again = MfRoundTrip::Read(written, kVxReadGroupWhole, 100, &ok);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(MfSceneText::Of(again), textScene) << written;
+    MfRoundTrip::Release(&again);
+    MfRoundTrip::Release(&read);
 }
 
 TEST_F(Unknowns, AnObjectClaimingMoreBytesThanTheFileHoldsIsRefusedAtOnce) {

@@ -285,6 +285,23 @@ TEST_F(Writer, AnEndOfPassWhoseFlushFailsIsAnError) {
     EXPECT_EQ(VxError_Get(nullptr), kVxErrorWriteBeyondObjectSize);
 }
 
+// A text file ends with the line end of its last object: no indentation of
+// a line that never comes.
+TEST_F(Writer, ATextFileEndsWithTheLineEndOfItsLastObject) {
+    TVxObject rotate =
+        Keep(VxRotateTransform_New(std::array<TVxRotateTransformData, 1>{{{kVxAxisY, 1.5f}}}.data()));
+    for (const auto& objects : {std::vector<TVxObject>{}, std::vector<TVxObject>{rotate}}) {
+        const std::string text = Write(kVxFileModeText, [&](TVxViewObject v) {
+            for (TVxObject object : objects)
+                if (!VxObject_Submit(object, v))
+                    return 0;
+            return 1;
+        });
+        ASSERT_FALSE(text.empty());
+        EXPECT_EQ(text.back(), '\n') << text;
+    }
+}
+
 TEST_F(Writer, TextFilesNameClassesAndLayValuesOut) {
     TVxObject rotate =
         Keep(VxRotateTransform_New(std::array<TVxRotateTransformData, 1>{{{kVxAxisY, 1.5f}}}.data()));

@@ -302,6 +302,28 @@ TEST(Controller, CallsOnADecommissionedControllerDoNothing) {
     VxObject_Dispose(state);
 }
 
+// A driver that never decommissions its controllers: the last exit does it,
+// releasing their trackers, so that nothing outlives the library and the
+// next start begins with no controller.
+TEST(Controller, ControllersLeftRegisteredGoWithTheLastExit) {
+    Driver driver;
+    {
+        TestLibrary library;
+        ASSERT_TRUE(library.Ok());
+        NewController("Left", 2, 1, &driver);
+        TVxControllerRef tracked = NewController("Tracked", 0, 0, &driver);
+        VxController_SetTracker(tracked, VxTracker_New(nullptr));
+        TestLibrary nested; // an inner start and exit leave them
+        TVxControllerRef first = nullptr;
+        ASSERT_EQ(VxController_Next(nullptr, &first), kVxSuccess);
+        EXPECT_EQ(first, tracked);
+    }
+    TestLibrary library;
+    TVxControllerRef first = nullptr;
+    ASSERT_EQ(VxController_Next(nullptr, &first), kVxSuccess);
+    EXPECT_EQ(first, nullptr);
+}
+
 TEST(Controller, HandlesTheLibraryNeverMadeAreRefused) {
     TestLibrary library;
     CrController fake{};

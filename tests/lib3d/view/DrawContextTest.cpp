@@ -92,6 +92,23 @@ TEST_F(DrawContexts, SettersSetTheirValidationFlags) {
              VxPixmapDrawContext_SetPixmap(dc, &p);
          },
          kVxXDrawContextValidationDevice | kVxXDrawContextValidationDeviceSize},
+        {"pixmap of another pixel type",
+         [&] {
+             Pixmap p = pixels.Record();
+             p.pixelType = kVxPixelTypeARGB32;
+             VxPixmapDrawContext_SetPixmap(dc, &p);
+         },
+         kVxXDrawContextValidationDevice | kVxXDrawContextValidationDeviceSize |
+             kVxXDrawContextValidationDeviceFormat},
+        {"pixmap of other row bytes",
+         [&] {
+             Pixmap p = pixels.Record();
+             p.pixelType = kVxPixelTypeARGB32;
+             p.rowBytes = 20;
+             VxPixmapDrawContext_SetPixmap(dc, &p);
+         },
+         kVxXDrawContextValidationDevice | kVxXDrawContextValidationDeviceSize |
+             kVxXDrawContextValidationDeviceLayout},
         {"all data",
          [&] {
              const DrawContextData data = TestDrawContextData();

@@ -6,6 +6,7 @@
 
 #include "lib3d/core/EiError.h"
 #include "lib3d/core/math/EiMath.h"
+#include "lib3d/geometry/mesh/EiMesh.h"
 #include "lib3d/geometry/mesh/VxMesh.h"
 #include "lib3d/metafile/StorageKinds.h"
 #include "lib3d/view/EiPick.h"
@@ -1020,6 +1021,67 @@ TEST_F(MeshPicking, OnlyFaceHitsCarryTheirUV) {
     const Param2D uv = Detail<Param2D>(1, kVxPickDetailMaskUV);
     EXPECT_NEAR(uv.u, 0.9875f, 1e-3);
     EXPECT_NEAR(uv.v, 0.98333f, 1e-3);
+    VxObject_Dispose(mesh);
+}
+
+// The triangulated form a pick works on is kept with the mesh: picks of an
+// unchanged mesh share it, a vertex move of a convex face keeps it with
+// fresh face planes, and a set edited in place or a new face gives a new one.
+TEST_F(MeshPicking, PicksShareTheMeshsTriangulatedFormUntilTheMeshChanges) {
+    Object* mesh = VxMesh_New();
+    const Point3D corners[3] = {{-2, -2, 0}, {2, -2, 0}, {0, 2, 0}};
+    Object* sets[3];
+    TVxMeshVertex v[3];
+    for (TVxUns32 i = 0; i < 3; ++i) {
+        sets[i] = VxAttributeSet_New();
+        const TVxMeshVertexData data{corners[i], sets[i]};
+        v[i] = VxMesh_VertexNew(mesh, &data);
+    }
+    ASSERT_NE(VxMesh_FaceNew(mesh, 3, v, nullptr), nullptr);
+    const auto kept = [&] {
+        EiAPIGuard guard;
+        return EiMesh_GetPrivate(mesh)->parkedDecomposition;
+    };
+    const auto expectHit = [&](float distance, Vector3D normal, const char* what) {
+        NewPointPick({200, 150});
+        ASSERT_EQ(PickParts(mesh, 0), 1u) << what;
+        EXPECT_NEAR(Detail<float>(0, kVxPickDetailMaskDistance), distance, 1e-4) << what;
+        const Vector3D n = Detail<Vector3D>(0, kVxPickDetailMaskNormal);
+        EXPECT_NEAR(n.x, normal.x, 1e-4) << what;
+        EXPECT_NEAR(n.y, normal.y, 1e-4) << what;
+        EXPECT_NEAR(n.z, normal.z, 1e-4) << what;
+    };
+    expectHit(10, {0, 0, 1}, "first pick");
+    Object* const form = kept();
+    ASSERT_NE(form, nullptr);
+    expectHit(10, {0, 0, 1}, "second pick");
+    EXPECT_EQ(kept(), form);
+
+    // The apex lifted to z = 2: the plane z = (y + 2) / 2.
+    const Point3D lifted{corners[2].x, corners[2].y, 2};
+    ASSERT_EQ(VxMesh_SetVertexCoordinates(mesh, v[2], &lifted), kVxSuccess);
+    const float s = 1 / std::sqrt(5.0f);
+    expectHit(9, {0, -s, 2 * s}, "after a move");
+    EXPECT_EQ(kept(), form);
+
+    // Normals added to the vertices' own sets.
+    const Vector3D along{1, 0, 0};
+    for (Object* set : sets) {
+        ASSERT_EQ(VxAttributeSet_Add(set, kVxAttributeTypeNormal, &along), kVxSuccess);
+    }
+    expectHit(9, along, "after the sets changed");
+
+    // A triangle in front of the quad.
+    const TVxMeshVertexData front[3] = {{{-1, -1, 5}, nullptr}, {{1, -1, 5}, nullptr}, {{0, 1, 5}, nullptr}};
+    TVxMeshVertex w[3];
+    for (TVxUns32 i = 0; i < 3; ++i) {
+        w[i] = VxMesh_VertexNew(mesh, &front[i]);
+    }
+    ASSERT_NE(VxMesh_FaceNew(mesh, 3, w, nullptr), nullptr);
+    expectHit(5, {0, 0, 1}, "after a new face");
+    for (Object* set : sets) {
+        VxObject_Dispose(set);
+    }
     VxObject_Dispose(mesh);
 }
 

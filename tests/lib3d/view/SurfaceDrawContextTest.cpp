@@ -275,6 +275,41 @@ TEST_F(SurfaceDrawContexts, SurfaceOfAnotherHeightRebuildsOnce) {
     EXPECT_EQ(Flags(dc), 0u);
 }
 
+// A surface behind the descriptor that comes back wider, or in another
+// pixel format, of the same height: the region is rebuilt for it and the
+// flags tell a renderer what changed.
+TEST_F(SurfaceDrawContexts, SurfaceOfAnotherWidthOrFormatRebuildsOnce) {
+    PlatMemorySurface first(8, 4, PlatMemorySurface::Format32());
+    PlatMemorySurface wider(12, 4, PlatMemorySurface::Format32());
+    PlatMemorySurface other(8, 4, PlatMemorySurface::Format565());
+    const struct {
+        PlatMemorySurface* surface;
+        TVxXDrawContextValidation flags;
+        TVxUns32 width;
+        TVxXDevicePixelType pixelType;
+    } cases[] = {
+        {&wider, kVxXDrawContextValidationDeviceSize | kVxXDrawContextValidationDeviceLayout, 12,
+         kVxXDevicePixelTypeRGB32},
+        {&other, kVxXDrawContextValidationDeviceFormat | kVxXDrawContextValidationDeviceLayout, 8,
+         kVxXDevicePixelTypeRGB16_565},
+    };
+    for (const auto& c : cases) {
+        Object* dc = NewContext(&first);
+        ASSERT_EQ(Validate(dc), kVxSuccess);
+        const DDSurfaceDescriptor replaced = Descriptor(c.surface);
+        ASSERT_EQ(VxDDSurfaceDrawContext_SetDirectDrawSurface(dc, &replaced), kVxSuccess);
+        VxXDrawContext_ClearValidationFlags(dc);
+        ASSERT_EQ(Validate(dc), kVxSuccess);
+        EXPECT_EQ(Flags(dc), c.flags);
+        EXPECT_EQ(EiDrawContext_GetDrawRegion(dc)->descriptor.width, c.width);
+        EXPECT_EQ(EiDrawContext_GetDrawRegion(dc)->descriptor.pixelType, c.pixelType);
+        VxXDrawContext_ClearValidationFlags(dc);
+        ASSERT_EQ(Validate(dc), kVxSuccess);
+        EXPECT_EQ(Flags(dc), 0u);
+        Release();
+    }
+}
+
 TEST_F(SurfaceDrawContexts, CreationFailsWhenTheDescriptionCannotBeRead) {
     const struct {
         PlatResult result;

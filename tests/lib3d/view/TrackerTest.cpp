@@ -1,10 +1,12 @@
 // Trackers: merged buttons, thresholds, serials, the sample queue, and the
 // notify function's re-entry and deletion.
+#include "lib3d/view/CrCore.h"
 #include "lib3d/view/VxController.h"
 
 #include "tests/lib3d/view/ViewTestSupport.h"
 
 #include <atomic>
+#include <barrier>
 #include <chrono>
 #include <thread>
 
@@ -263,6 +265,44 @@ TEST(Tracker, DeletedFromAnotherThreadDuringALongNotify) {
     VxObject_Dispose(tracker);
     stage = 2;
     notifier.join();
+}
+
+// Two threads report to one tracker at once, round after round: after each
+// round the notify function has been called at least once since the last
+// report of either thread. A report that comes while the other thread's
+// call runs, just as that call's loop ends, must not be lost.
+TEST(Tracker, ReportsFromTwoThreadsAreNeverLost) {
+    TestLibrary library;
+    static std::atomic<TVxUns32> reported{0};
+    static std::atomic<TVxUns32> seen{0};
+    reported = 0;
+    seen = 0;
+    CrTracker* tracker = CrTracker_New(nullptr, [](TVxTrackerObject, TVxControllerRef) -> TVxStatus {
+        seen.store(reported.load());
+        return kVxSuccess;
+    });
+    ASSERT_NE(tracker, nullptr);
+    constexpr int kRounds = 20000;
+    std::barrier<> start(2);
+    std::barrier<> done(2);
+    int lost = 0;
+    const auto report = [&](float x) {
+        for (int round = 0; round < kRounds; ++round) {
+            start.arrive_and_wait();
+            reported.fetch_add(1);
+            const Point3D p{x, float(round), 0};
+            CrTracker_SetPosition(tracker, nullptr, &p);
+            done.arrive_and_wait();
+            if (x == 0 && seen.load() != reported.load()) {
+                ++lost;
+            }
+        }
+    };
+    std::thread other(report, 1.0f);
+    report(0.0f);
+    other.join();
+    EXPECT_EQ(lost, 0);
+    CrTracker_Delete(tracker);
 }
 
 TEST(Tracker, CallsCheckTheirObjectsClass) {

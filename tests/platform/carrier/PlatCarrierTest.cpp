@@ -1,13 +1,23 @@
 #include "platform/carrier/PlatCarrier.h"
+#include "platform/carrier/PlatCarrierGuard.h"
+#include "platform/carrier/PlatCarrierLookup.h"
+#include "tests/platform/carrier/TestForgedRequests.h"
 
 #include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstddef>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <mutex>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -130,7 +140,7 @@ protected:
     void SetUp() override {
         for (int attempt = 0; attempt < 20 && host == nullptr; ++attempt) {
             port = static_cast<uint16_t>(30000 + (getpid() * 7 + attempt * 131) % 30000);
-            auto candidate = PlatMakeNetworkCarrier(port);
+            auto candidate = PlatMakeNetworkCarrier(port, HostLoss());
             const auto address = iAddress(kPlatProviderTcpIp);
             ASSERT_EQ(
                 candidate->InitializeConnection(address.data(), static_cast<uint32_t>(address.size()), 0),
@@ -151,20 +161,28 @@ protected:
         EXPECT_EQ(id, kPlatServerPlayer);
     }
 
+    // The link's loss as each carrier receives (none here).
+    virtual PlatCarrierLoss HostLoss() const { return {}; }
+    virtual PlatCarrierLoss ClientLoss(uint32_t) const { return {}; }
+
     std::unique_ptr<PlatCarrier> Client(const PlatGuid& provider = kPlatProviderTcpIp, const char* at = "") {
-        auto client = PlatMakeNetworkCarrier(port);
+        auto client = PlatMakeNetworkCarrier(port, ClientLoss(++clients));
         const auto address = iAddress(provider, at);
         EXPECT_EQ(client->InitializeConnection(address.data(), static_cast<uint32_t>(address.size()), 0),
                   kPlatCarrierOk);
         return client;
     }
 
-    // Runs work on this thread while the host is serviced on another.
+    // Runs work on this thread while the host (and the players in
+    // alsoServiced, as their programs would) are serviced on another.
     void WithHostServiced(const std::function<void()>& work) {
         std::atomic<bool> stop{false};
         std::thread pump([&] {
             while (!stop) {
                 hostInbox.Drain(*host);
+                for (auto& [carrier, inbox] : alsoServiced) {
+                    inbox->Drain(*carrier);
+                }
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
             }
         });
@@ -210,10 +228,15 @@ protected:
         return result;
     }
 
-    // Services every carrier until the condition holds or a second passes.
-    bool Until(const std::function<bool()>& done, std::vector<std::pair<PlatCarrier*, Inbox*>> others) {
-        for (int i = 0; i < 500; ++i) {
-            hostInbox.Drain(*host);
+    // Services every carrier (the host too, unless told not to) until the
+    // condition holds or the time (a second) has passed.
+    bool Until(const std::function<bool()>& done, std::vector<std::pair<PlatCarrier*, Inbox*>> others,
+               int ms = 1000, bool withHost = true) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (std::chrono::steady_clock::now() < end) {
+            if (withHost) {
+                hostInbox.Drain(*host);
+            }
             for (auto& [carrier, inbox] : others) {
                 inbox->Drain(*carrier);
             }
@@ -228,6 +251,8 @@ protected:
     uint16_t port = 0;
     std::unique_ptr<PlatCarrier> host;
     Inbox hostInbox;
+    uint32_t clients = 0;
+    std::vector<std::pair<PlatCarrier*, Inbox*>> alsoServiced;
 };
 
 TEST_F(CarrierSession, FindsTheSessionAtTheTypedAddressOnly) {
@@ -416,6 +441,331 @@ TEST_F(CarrierSession, MessagesLongerThanTheBufferAreDroppedNotStuck) {
         {{client.get(), &clientInbox}}));
     EXPECT_EQ(hostInbox.messages.back().bytes, std::vector<uint8_t>(small, small + 4));
 }
+
+bool iToldOf(const Inbox& inbox, int32_t kind, int32_t id) {
+    return std::any_of(inbox.messages.begin(), inbox.messages.end(), [kind, id](const Inbox::Message& m) {
+        return m.from == kPlatSystemPlayer && iKind(m) == kind &&
+               (kind == kPlatSysSessionLost || iPlayerOf(m) == id);
+    });
+}
+
+int64_t iMsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+        .count();
+}
+
+TEST_F(CarrierSession, ForgedConnectionRequestsDoNotKeepAPlayerOut) {
+    // A hundred requests that are never followed up, half of them from the
+    // player's own address, and then the player joins at once.
+    const auto start = std::chrono::steady_clock::now();
+    TestForgedRequests elsewhere(port, 50, "127.0.0.2");
+    TestForgedRequests here(port, 50, "127.0.0.1");
+    ASSERT_NE(elsewhere.sender, nullptr);
+    ASSERT_NE(here.sender, nullptr);
+    auto client = Client();
+    int32_t id = 0;
+    ASSERT_EQ(Join(*client, "Ana", &id), kPlatCarrierOk);
+    EXPECT_LT(iMsSince(start), 2000);
+    EXPECT_TRUE(Until([&] { return iToldOf(hostInbox, kPlatSysCreatePlayer, id); }, {}));
+}
+
+TEST_F(CarrierSession, ConnectionsThatNeverSayHelloAreDroppedAfterAboutASecond) {
+    // Two connections that complete the transport's handshake and then say
+    // nothing: the host ends each of them, and no sooner than its time.
+    TestForgedRequests silent(port, 2);
+    const auto start = std::chrono::steady_clock::now();
+    int64_t firstEnded = -1;
+    while (iMsSince(start) < 2500 && silent.ended < 2) {
+        hostInbox.Drain(*host);
+        silent.Answer(5);
+        if (silent.ended > 0 && firstEnded < 0) {
+            firstEnded = iMsSince(start);
+        }
+    }
+    EXPECT_EQ(silent.connected, 2);
+    EXPECT_EQ(silent.ended, 2);
+    EXPECT_GE(firstEnded, 900);
+    EXPECT_TRUE(hostInbox.messages.empty()) << "nobody joined";
+}
+
+TEST_F(CarrierSession, AFloodFromOneAddressLeavesAJoinerFromAnotherInTheMiddleOfItsGreeting) {
+    // A joiner from one address has its connection and has not said hello
+    // yet when another address floods the host with requests; its hello is
+    // still welcomed.
+    const auto session = Find(*Client());
+    ASSERT_EQ(session.size(), 1u);
+    TestForgedRequests joiner(port, 1, "127.0.0.1");
+    for (int i = 0; i < 200 && joiner.connected == 0; ++i) {
+        hostInbox.Drain(*host);
+        joiner.Answer(2);
+    }
+    ASSERT_EQ(joiner.connected, 1);
+    TestForgedRequests flood(port, 100, "127.0.0.2");
+    for (int i = 0; i < 20; ++i) {
+        hostInbox.Drain(*host);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    uint8_t hello[1 + 6 + 32] = {3, 'T', 'V', 'X', 'C', 1, 0};
+    std::memcpy(hello + 7, kApp.bytes, 16);
+    std::memcpy(hello + 23, session[0].instance.bytes, 16);
+    enet_peer_send(&joiner.sender->peers[0], 0,
+                   enet_packet_create(hello, sizeof hello, ENET_PACKET_FLAG_RELIABLE));
+    for (int i = 0; i < 200 && joiner.kinds.empty(); ++i) {
+        hostInbox.Drain(*host);
+        joiner.Answer(2);
+    }
+    EXPECT_EQ(joiner.kinds, std::vector<uint8_t>{4}) << "welcomed";
+    EXPECT_EQ(joiner.ended, 0);
+}
+
+std::vector<uint8_t> iQuery(const PlatGuid& application, size_t size = PlatCarrierLookup::kQuerySize) {
+    std::vector<uint8_t> query{'T', 'V', 'X', 'C', 1, 0, 1};
+    query.insert(query.end(), application.bytes, application.bytes + 16);
+    query.resize(size);
+    return query;
+}
+
+TEST(PlatCarrierLookup, OnlyAWholeQueryForTheSessionsApplicationIsAnsweredAndNeverAtLength) {
+    PlatSessionDesc session;
+    session.application = kApp;
+    session.instance.bytes[0] = 9;
+    session.maxPlayers = 4;
+    const std::string name(63, 'n');
+    const std::vector<uint8_t> query = iQuery(kApp);
+    ASSERT_TRUE(PlatCarrierLookup::IsLookup(query.data(), query.size()));
+    const std::vector<uint8_t> answer =
+        PlatCarrierLookup::AnswerFor(query.data(), query.size(), session, name, 2);
+    ASSERT_FALSE(answer.empty());
+    EXPECT_LE(answer.size(), query.size()) << "no answer is longer than its query";
+    EXPECT_EQ(std::vector<uint8_t>(answer.begin(), answer.begin() + 7),
+              (std::vector<uint8_t>{'T', 'V', 'X', 'C', 1, 0, 2}));
+    EXPECT_EQ(answer[7], 9);
+    EXPECT_EQ(answer[23], 2);
+    EXPECT_EQ(answer[24], 4);
+
+    PlatGuid other = kApp;
+    other.bytes[15] ^= 1;
+    std::vector<uint8_t> wrongMagic = query, wrongVersion = query, wrongKind = query;
+    wrongMagic[3] = 'D';
+    wrongVersion[4] = 2;
+    wrongKind[6] = 3;
+    const struct {
+        const char* what;
+        std::vector<uint8_t> bytes;
+    } refused[] = {
+        {"short of the padding", iQuery(kApp, PlatCarrierLookup::kQuerySize - 1)},
+        {"only the head", iQuery(kApp, 6)},
+        {"nothing", {}},
+        {"another program", iQuery(other)},
+        {"another head", wrongMagic},
+        {"another version", wrongVersion},
+        {"another kind", wrongKind},
+    };
+    for (const auto& c : refused) {
+        EXPECT_TRUE(PlatCarrierLookup::AnswerFor(c.bytes.data(), c.bytes.size(), session, name, 2).empty())
+            << c.what;
+    }
+}
+
+TEST(PlatCarrierGuard, OnlyAWholeRequestOfTheTransportIsTakenForANewConnection) {
+    // A request: addressed to no peer yet (0xFFF), optionally with its sent
+    // time, and a whole connect command first.
+    const auto request = [](uint8_t flags, size_t commandBytes, uint8_t command = 0x82) {
+        std::vector<uint8_t> bytes{static_cast<uint8_t>(0x0F | flags), 0xFF};
+        if ((flags & 0x80) != 0) {
+            bytes.insert(bytes.end(), {0x12, 0x34});
+        }
+        const size_t at = bytes.size();
+        bytes.resize(at + commandBytes);
+        if (commandBytes != 0) {
+            bytes[at] = command;
+        }
+        if (commandBytes >= sizeof(ENetProtocolConnect)) {
+            bytes[at + offsetof(ENetProtocolConnect, connectID)] = 0xAB;
+        }
+        return bytes;
+    };
+    std::vector<uint8_t> toPeer = request(0x80, sizeof(ENetProtocolConnect));
+    toPeer[1] = 0x05;
+    const struct {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        bool taken;
+    } cases[] = {
+        {"with its sent time", request(0x80, sizeof(ENetProtocolConnect)), true},
+        {"without", request(0x00, sizeof(ENetProtocolConnect)), true},
+        {"a command cut short", request(0x80, sizeof(ENetProtocolConnect) - 1), false},
+        {"no command", request(0x80, 0), false},
+        {"another command", request(0x80, sizeof(ENetProtocolConnect), 0x85), false},
+        {"compressed", request(0x40, sizeof(ENetProtocolConnect)), false},
+        {"to a peer", toPeer, false},
+        {"one byte", {0x0F}, false},
+        {"nothing", {}, false},
+    };
+    for (const auto& c : cases) {
+        uint32_t id = 0;
+        EXPECT_EQ(PlatCarrierGuard::IsConnectRequest(c.bytes.data(), c.bytes.size(), id), c.taken) << c.what;
+        if (c.taken) {
+            EXPECT_EQ(id & 0xFF, 0xABu) << c.what;
+        }
+    }
+}
+
+TEST(PlatCarrier, AHostOnAPortThatAnotherProgramHoldsSaysSo) {
+    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    socklen_t size = sizeof at;
+    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
+    ASSERT_EQ(getsockname(fd, reinterpret_cast<sockaddr*>(&at), &size), 0);
+    auto carrier = PlatMakeNetworkCarrier(ntohs(at.sin_port));
+    const auto address = iAddress(kPlatProviderTcpIp);
+    ASSERT_EQ(carrier->InitializeConnection(address.data(), static_cast<uint32_t>(address.size()), 0),
+              kPlatCarrierOk);
+    PlatSessionDesc desc;
+    desc.application = kApp;
+    desc.maxPlayers = 2;
+    EXPECT_EQ(carrier->Open(desc, kPlatOpenCreate), kPlatCarrierPortInUse);
+    close(fd);
+    EXPECT_EQ(carrier->Open(desc, kPlatOpenCreate), kPlatCarrierOk) << "free again";
+}
+
+// A host and two players, every carrier losing a share of what it receives
+// (so the link loses it both ways), drawn from a seeded generator.
+struct LossCase {
+    double share;
+    uint32_t seed;
+};
+
+void PrintTo(const LossCase& loss, std::ostream* out) {
+    *out << loss.share * 100 << "% loss, seed " << loss.seed;
+}
+
+// A guaranteed message that is lost again and again is sent again later
+// each time (the transport doubles its wait), so on a loaded machine the
+// last of a few dozen can take seconds.
+constexpr int kSlowLinkMs = 20000;
+
+class LossyCarrierSession : public CarrierSession, public ::testing::WithParamInterface<LossCase> {
+protected:
+    PlatCarrierLoss HostLoss() const override { return {GetParam().share, GetParam().seed * 3}; }
+    PlatCarrierLoss ClientLoss(uint32_t n) const override {
+        return {GetParam().share, GetParam().seed * 3 + n};
+    }
+
+    std::vector<Inbox::Message> Games(const Inbox& inbox, int32_t from) const {
+        std::vector<Inbox::Message> out;
+        for (const auto& m : inbox.messages) {
+            if (m.from == from) {
+                out.push_back(m);
+            }
+        }
+        return out;
+    }
+};
+
+TEST_P(LossyCarrierSession, PlayersJoinTalkLeaveAndHearTheHostQuit) {
+    auto first = Client();
+    auto second = Client();
+    Inbox firstInbox, secondInbox;
+    int32_t firstId = 0, secondId = 0;
+    auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(Join(*first, "Ana", &firstId), kPlatCarrierOk);
+    const int64_t joinMs = iMsSince(start);
+    alsoServiced = {{first.get(), &firstInbox}};
+    ASSERT_EQ(Join(*second, "Bo", &secondId), kPlatCarrierOk);
+    alsoServiced.clear();
+    std::vector<std::pair<PlatCarrier*, Inbox*>> both{{first.get(), &firstInbox},
+                                                      {second.get(), &secondInbox}};
+    ASSERT_TRUE(Until(
+        [&] {
+            return iToldOf(hostInbox, kPlatSysCreatePlayer, firstId) &&
+                   iToldOf(hostInbox, kPlatSysCreatePlayer, secondId) &&
+                   iToldOf(firstInbox, kPlatSysCreatePlayer, secondId);
+        },
+        both, kSlowLinkMs))
+        << "host heard of Ana " << iToldOf(hostInbox, kPlatSysCreatePlayer, firstId) << ", of Bo "
+        << iToldOf(hostInbox, kPlatSysCreatePlayer, secondId) << "; Ana heard of Bo "
+        << iToldOf(firstInbox, kPlatSysCreatePlayer, secondId);
+
+    // Guaranteed lines each way, through the host and to it, all in order.
+    constexpr uint8_t kLines = 10;
+    for (uint8_t i = 0; i < kLines; ++i) {
+        const uint8_t line[5] = {3, 0, 0, 0, i};
+        ASSERT_EQ(first->Send(firstId, secondId, kPlatSendGuaranteed, line, sizeof line), kPlatCarrierOk);
+        ASSERT_EQ(second->Send(secondId, kPlatServerPlayer, kPlatSendGuaranteed, line, sizeof line),
+                  kPlatCarrierOk);
+        ASSERT_EQ(host->Send(kPlatServerPlayer, firstId, kPlatSendGuaranteed, line, sizeof line),
+                  kPlatCarrierOk);
+    }
+    ASSERT_TRUE(Until(
+        [&] {
+            return Games(secondInbox, firstId).size() == kLines &&
+                   Games(hostInbox, secondId).size() == kLines &&
+                   Games(firstInbox, kPlatServerPlayer).size() == kLines;
+        },
+        both, kSlowLinkMs))
+        << "lines arrived: Ana to Bo " << Games(secondInbox, firstId).size() << ", Bo to the host "
+        << Games(hostInbox, secondId).size() << ", the host to Ana "
+        << Games(firstInbox, kPlatServerPlayer).size();
+    for (uint8_t i = 0; i < kLines; ++i) {
+        const std::vector<uint8_t> line{3, 0, 0, 0, i};
+        EXPECT_EQ(Games(secondInbox, firstId)[i].bytes, line);
+        EXPECT_EQ(Games(hostInbox, secondId)[i].bytes, line);
+        EXPECT_EQ(Games(firstInbox, kPlatServerPlayer)[i].bytes, line);
+    }
+
+    // The first player leaves while the others play on.
+    std::atomic<bool> left{false};
+    std::thread leaving([&] {
+        first->Close();
+        left = true;
+    });
+    EXPECT_TRUE(Until(
+        [&] {
+            return left && iToldOf(hostInbox, kPlatSysDestroyPlayer, firstId) &&
+                   iToldOf(secondInbox, kPlatSysDestroyPlayer, firstId);
+        },
+        {{second.get(), &secondInbox}}, kSlowLinkMs));
+    leaving.join();
+
+    // The host quits: the second player hears it as the host leaving, not
+    // as a lost connection.
+    start = std::chrono::steady_clock::now();
+    std::thread quitting([&] { host->Close(); });
+    EXPECT_TRUE(Until([&] { return iToldOf(secondInbox, kPlatSysDestroyPlayer, kPlatServerPlayer); },
+                      {{second.get(), &secondInbox}}, 3000, false));
+    const int64_t quitMs = iMsSince(start);
+    quitting.join();
+    EXPECT_FALSE(iToldOf(secondInbox, kPlatSysSessionLost, 0));
+    std::printf("loss %.0f%% seed %u: join %lld ms, quit %lld ms\n", GetParam().share * 100, GetParam().seed,
+                static_cast<long long>(joinMs), static_cast<long long>(quitMs));
+}
+
+std::vector<LossCase> iLossCases() {
+    // Seed 14 at a fifth lost ran a join, or the naming of its player, out
+    // of its time while the hello, its welcome and the name were sent
+    // guaranteed before the link's round trip was known.
+    std::vector<LossCase> cases{{0.0, 1}, {0.0, 2}, {0.05, 1}, {0.05, 2}};
+#if !defined(__SANITIZE_ADDRESS__)
+    // A fifth lost each way only in the optimised build: slowed down by the
+    // sanitizers on a busy machine, a guaranteed stream there now and then
+    // runs into the transport's own time limits, which is not what these
+    // cases measure.
+    cases.push_back({0.2, 14});
+    for (uint32_t seed = 1; seed <= 10; ++seed) {
+        cases.push_back({0.2, seed});
+    }
+#endif
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, LossyCarrierSession, ::testing::ValuesIn(iLossCases()),
+                         [](const ::testing::TestParamInfo<LossCase>& info) {
+                             return "Loss" + std::to_string(static_cast<int>(info.param.share * 100 + 0.5)) +
+                                    "Seed" + std::to_string(info.param.seed);
+                         });
 
 TEST(PlatCarrier, CallsOutOfOrderAreRefused) {
     auto carrier = PlatMakeNetworkCarrier(1);

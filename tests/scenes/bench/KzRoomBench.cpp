@@ -2,7 +2,10 @@
 
 #include "game/frame/KzFile.h"
 #include "game/main/KzGameWiring.h"
+#include "game/rooms/host/KzPanoramaView.h"
+#include "game/rooms/host/KzRoomView.h"
 #include "game/rooms/host/KzRoomCalls.h"
+#include "game/ui/KzHotSpot.h"
 #include "game/ui/KzInterfaceMgr.h"
 #include "game/ui/KzInventoryMgr.h"
 #include "game/world/KzCharacter.h"
@@ -10,11 +13,15 @@
 #include "game/world/KzRoomHost.h"
 #include "game/world/KzWorldMgr.h"
 #include "scenes/framework/KzRoomEvent.h"
+#include "scenes/framework/KzRoom.h"
 #include "scenes/framework/KzRoomServices.h"
+#include "tests/platform/TestProcess.h"
 #include "tools/scenario/TvxScenarioGame.h"
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 namespace {
 
@@ -128,6 +135,11 @@ void KzRoomBench::Frames(int n) {
     }
 }
 
+void KzRoomBench::Pass(int32_t ms) {
+    host.clock.Advance(ms);
+    game->Frame();
+}
+
 bool KzRoomBench::FramesUntil(const std::function<bool()>& done, int most) {
     for (int i = 0; i < most; ++i) {
         if (done()) {
@@ -206,4 +218,97 @@ std::vector<int32_t> KzRoomBench::Sounds() const {
         sounds.push_back(std::stoi(line.substr(6)));
     }
     return sounds;
+}
+
+int32_t KzRoomBench::Handle(int32_t type, int32_t noun, int32_t verb, KzRoomEvent* out) {
+    KzRoomEvent event;
+    event.noun = static_cast<int16_t>(noun);
+    event.verb = static_cast<int16_t>(verb);
+    event.kind = type;
+    if (game->hero != nullptr) {
+        event.target = game->hero->position;
+    }
+    KzRoom* room = Room();
+    EXPECT_NE(room, nullptr) << "enter the room first";
+    const int32_t result = room != nullptr ? room->HandleEvent(type, &event) : -1;
+    if (out != nullptr) {
+        *out = event;
+    }
+    return result;
+}
+
+void KzRoomBench::SaveAndLoad() {
+    ASSERT_EQ(KzReplaceFile(kBenchSave, [this](KzFile& file) { return game->SaveGame(file); }),
+              KzReplaceResult::Written);
+    KzFile file;
+    ASSERT_EQ(file.Open(kBenchSave, 0, 0), 0);
+    trace.Take();
+    ASSERT_EQ(game->LoadGame(file), 0) << game->saves.LastError();
+}
+
+bool KzRoomBench::SpotPoint(int32_t noun, int32_t& x, int32_t& y) const {
+    KzRoomView* shown = game->roomHost != nullptr ? game->roomHost->currentView : nullptr;
+    KzPoint in{};
+    if (shown == nullptr || !shown->HotSpotPoint(noun, in)) {
+        return false;
+    }
+    x = in.x + game->viewRect.left;
+    y = in.y + game->viewRect.top;
+    return true;
+}
+
+int32_t KzRoomBench::SpotAt(int32_t x, int32_t y) const {
+    KzRoomView* shown = game->roomHost != nullptr ? game->roomHost->currentView : nullptr;
+    if (shown == nullptr || shown->HotSpots() == nullptr) {
+        return 0;
+    }
+    KzPanoramaView& pano = shown->Panorama();
+    const int32_t column = x - game->viewRect.left;
+    const int32_t row = y - game->viewRect.top;
+    if (column < 0 || row < 0 || column >= pano.Rect().Width() || row >= pano.Rect().Height()) {
+        return 0;
+    }
+    const KzPoint picture{static_cast<int32_t>(pano.PictureRow(column, row)), pano.PictureColumn(column)};
+    return shown->HotSpots()->FindAt(picture);
+}
+
+::testing::AssertionResult KzRoomBench::Tvx5ClickSays(int32_t room, int32_t x, int32_t y, int clickFrame,
+                                                      const std::string& line,
+                                                      const std::vector<std::string>& options) const {
+    const fs::path run = host.dir / "tvx5-run";
+    fs::create_directories(run);
+    std::ostringstream script;
+    script << clickFrame << " mouse-move " << x << ' ' << y << '\n'
+           << clickFrame + 1 << " mouse-down " << x << ' ' << y << " left\n"
+           << clickFrame + 2 << " mouse-up " << x << ' ' << y << '\n'
+           << clickFrame + 3 << " wait 20000 " << line << '\n'
+           << clickFrame + 4 << " quit\n";
+    std::ofstream(run / "input.txt") << script.str();
+    std::vector<std::string> argv = {TestProgram("tvx5"),
+                                     "--headless",
+                                     "--data",
+                                     TVX_SAMPLE_DATA_DIR,
+                                     "--room",
+                                     std::to_string(room),
+                                     "--trace",
+                                     (run / "trace.txt").string(),
+                                     "--input",
+                                     (run / "input.txt").string(),
+                                     "--frames",
+                                     "20000"};
+    argv.insert(argv.end(), options.begin(), options.end());
+    const TestRun result = RunTestProgram(argv, -1, {"XDG_DATA_HOME=" + (run / "xdg").string()});
+    if (result.status != 0) {
+        return ::testing::AssertionFailure() << "tvx5 ended with " << result.status << "\n"
+                                             << script.str() << result.output;
+    }
+    std::ifstream in(run / "trace.txt");
+    bool entered = false;
+    for (std::string traced; std::getline(in, traced);) {
+        entered = entered || traced == "room " + std::to_string(room);
+        if (entered && traced == line) {
+            return ::testing::AssertionSuccess();
+        }
+    }
+    return ::testing::AssertionFailure() << "no \"" << line << "\" after the room's entry\n" << script.str();
 }

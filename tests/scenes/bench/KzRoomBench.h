@@ -62,6 +62,7 @@ class KzList;
 class KzPage;
 class KzRoom;
 class KzRoomServices;
+struct KzRoomEvent;
 class KzWorldObject;
 
 class KzRoomBench : public ::testing::Test {
@@ -103,6 +104,10 @@ protected:
 
     // n frames of 20 ms on the manual clock.
     void Frames(int n);
+    // One frame of ms on the manual clock: timers and the game's time jump
+    // at once (a quick way over a long wait; scripts and walks take it as one
+    // long step).
+    void Pass(int32_t ms);
     // Frames until done() holds, at most most of them; whether it held.
     bool FramesUntil(const std::function<bool()>& done, int most = 500);
 
@@ -114,6 +119,31 @@ protected:
     int32_t Count(int32_t item) const;
     // The room change the room asked for, not taken yet (none: nullopt).
     std::optional<KzRoomTarget> PendingRoomChange() const;
+    // An event of a kind on a noun (verb 4 act, 1 look, else an item's or a
+    // spell's code) handed straight to the room's HandleEvent, as the engine
+    // builds it with the hero's position as its target; the room's answer,
+    // and the event as the room left it (entry point, target) in *out.
+    int32_t Handle(int32_t type, int32_t noun, int32_t verb = 4, KzRoomEvent* out = nullptr);
+    // The game saved as it stands and loaded again: the room is built anew
+    // from the saved game and Init called with 1 and its saved block. The
+    // trace starts with the load.
+    void SaveAndLoad();
+
+    // The frame pixel (tvx5's window) of the view shown that a click on the
+    // hot spot would use (KzRoomView::HotSpotPoint, as the completeness run
+    // finds it); false when the view does not show it.
+    bool SpotPoint(int32_t noun, int32_t& x, int32_t& y) const;
+    // The hot spot's noun a click at a frame pixel of the view shown finds
+    // (0: none), to move a click off an object standing before a hot spot.
+    int32_t SpotAt(int32_t x, int32_t y) const;
+    // tvx5 itself, headless on the data set, in a room by --room (and its
+    // options, e.g. "--network-game"): an input script clicks the point at
+    // a frame and waits up to 20 s of frames on a trace line; whether the
+    // line came after the room's entry, with tvx5's output when not.
+    ::testing::AssertionResult Tvx5ClickSays(int32_t room, int32_t x, int32_t y, int clickFrame,
+                                             const std::string& line,
+                                             const std::vector<std::string>& options = {}) const;
+
     // The number of the room shown (-1: none).
     int32_t RoomNumber() const;
     // The room's module object, and its state block as bytes.

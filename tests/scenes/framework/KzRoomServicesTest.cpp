@@ -301,6 +301,7 @@ TEST_F(KzServicesInGame, ObjectsOfTheRoom) {
     KzNpc* npc = services->CreateNpc(12, "Ilvane", 1, hook);
     ASSERT_NE(npc, nullptr);
     EXPECT_EQ(npc->typeCode, 12);
+    EXPECT_EQ(npc->modelNumber, 12) << "the kind is the model the character is drawn with";
     EXPECT_EQ(npc->name, "Ilvane");
     EXPECT_EQ(npc->notifyHook, hook);
     EXPECT_EQ(npc->Owner(), &gKzWorldMgr->Objects(kStartRoom));

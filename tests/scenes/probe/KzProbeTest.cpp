@@ -33,7 +33,11 @@ protected:
         Start();
         NewGame();
         gKzWorldMgr->AddObject(kStartRoom, new Kz2DObject(kKzProbeDoorId, 0), 0);
-        gKzWorldMgr->AddObject(kStartRoom, new KzStateObject(kKzProbeStateId, 0), 0);
+        // The start room's state object comes with a new game's world (the
+        // inn's); a world without it gets one.
+        if (gKzWorldMgr->FindObject(kStartRoom, kKzProbeStateId) == nullptr) {
+            gKzWorldMgr->AddObject(kStartRoom, new KzStateObject(kKzProbeStateId, 0), 0);
+        }
         ASSERT_TRUE(module.Open(TVX_PROBE_MODULE)) << module.LastError();
         const auto constructor = module.Function<ConstructorFn>("Constructor");
         ASSERT_NE(constructor, nullptr);

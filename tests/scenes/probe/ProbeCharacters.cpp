@@ -122,7 +122,11 @@ KZ_PROBE_STEP(Characters) {
     // A spell's lasting effect on and off.
     c->SetSpellEffect(101512, 1);
     c->SetSpellEffect(101512, 0);
+    // A room keeps its people by KzObjectRef: null once deleted.
+    KzObjectRef<KzCharacter> kept = c;
+    KZ_PROBE_CHECK(kept == c);
     delete npc;
+    KZ_PROBE_CHECK(kept == nullptr);
 
     // The hero: his counters, hooks and the effect mask of a player.
     hero->BlockInput();

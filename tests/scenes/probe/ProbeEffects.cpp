@@ -71,6 +71,10 @@ KZ_PROBE_STEP(Spells) {
     m->lightPoints = kPoints;
     m->lightPointCount = 0;
     m->lightPoints = nullptr;
+    m->SetLightPoints(2, kPoints);
+    KZ_PROBE_CHECK(m->lightPointCount == 2 && m->lightPoints == kPoints);
+    m->SetLightPoints(1, nullptr);
+    KZ_PROBE_CHECK(m->lightPointCount == 0 && m->lightPoints == nullptr);
     auto* light = static_cast<KzLightEffect*>(s->CreateLightEffect(at, {0.1, 0.5, 1.0}, 10.0));
     if (KZ_PROBE_CHECK(light != nullptr)) {
         light->brightness.Set(0.0, 8.0, 0.01, KzValueAnimator::kRun);
@@ -81,10 +85,4 @@ KZ_PROBE_STEP(Spells) {
     }
     s->CreateActorGlowEffect(hero, colour, 500);
     m->RemoveByKey(hero);
-    // The room's light points, which the light-showing spell reads.
-    static const KzVector points[2] = {{0.0, 13.0, 12.0}, {1.0, 2.0, 3.0}};
-    m->SetLightPoints(2, points);
-    KZ_PROBE_CHECK(m->lightPointCount == 2 && m->lightPoints == points);
-    m->SetLightPoints(0, points);
-    KZ_PROBE_CHECK(m->lightPointCount == 0 && m->lightPoints == nullptr);
 }

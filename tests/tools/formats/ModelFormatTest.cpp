@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 namespace {
 
 const char* const kSource = R"(# a post with a flag: two meshes, one animation
@@ -179,10 +181,16 @@ TEST(ModelFormat, EverySampleModelAndAnimationReadsBack) {
             ++animations;
         }
     }
-    // The bodies, the characters, items, held items, the casino's, effects,
-    // map tokens and the two flat models.
-    EXPECT_EQ(models, 3 + 2 + 2 + 5 + 6 + 5 + 4 + 2);
-    EXPECT_EQ(animations, 3 * 7 + 2 + 2 + 5 + 6 + 5 + 4 + 2);
+    // The bodies (seven animations each), the characters, items, held
+    // items, the casino's, effects, map tokens and the two flat models (one
+    // animation each).
+    const int others = static_cast<int>(std::size(kTvxCharacterModels) + std::size(kTvxItemModels) +
+                                        std::size(kTvxHeldModels) + std::size(kTvxCasinoModels) +
+                                        std::size(kTvxEffectModels) + std::size(kTvxMapTokenModels)) +
+                       2;
+    const int bodies = static_cast<int>(std::size(kTvxHeroBodies));
+    EXPECT_EQ(models, bodies + others);
+    EXPECT_EQ(animations, bodies * static_cast<int>(std::size(kTvxBodyAnimations)) + others);
 }
 
 } // namespace

@@ -54,9 +54,9 @@ protected:
 };
 
 TEST_F(TvxStreet, EveryRoomWithARecordHasItsViewsAndTheOthersNothing) {
-    ASSERT_NE(Find(kKzResRoom, 210), nullptr);
-    EXPECT_EQ(Word(Find(kKzResRoom, 210)->bytes, 8), 3) << "three views";
-    for (const int view : {2100, 2101, 2102, 7600}) {
+    ASSERT_NE(Find(kKzResRoom, 230), nullptr);
+    EXPECT_EQ(Word(Find(kKzResRoom, 230)->bytes, 8), 3) << "three views";
+    for (const int view : {2300, 2301, 2302, 7600}) {
         for (const int type : {kKzResCamera, kKzResPicture, kKzResDepthMap, kKzResHotSpots}) {
             EXPECT_NE(Find(type, view), nullptr) << type << " " << view;
         }
@@ -67,12 +67,12 @@ TEST_F(TvxStreet, EveryRoomWithARecordHasItsViewsAndTheOthersNothing) {
     }
     EXPECT_EQ(Find(kKzResCamera, 7650), nullptr);
     // The window's graphic, counted by the camera record.
-    EXPECT_NE(Find(kKzResSprite, 210000), nullptr);
-    EXPECT_EQ(Word(Find(kKzResCamera, 2100)->bytes, 96), 1);
+    EXPECT_NE(Find(kKzResSprite, 230000), nullptr);
+    EXPECT_EQ(Word(Find(kKzResCamera, 2300)->bytes, 96), 1);
 }
 
 TEST_F(TvxStreet, TwinklePointsAreACountAndPointsInsideThePicture) {
-    for (const int view : {2100, 7600}) {
+    for (const int view : {2300, 7600}) {
         const TvxResourceItem* twinkles = Find(kKzResTwinkles, view);
         ASSERT_NE(twinkles, nullptr) << view;
         const int32_t count = Word(twinkles->bytes, 0);
@@ -86,8 +86,8 @@ TEST_F(TvxStreet, TwinklePointsAreACountAndPointsInsideThePicture) {
             EXPECT_TRUE(x >= 0 && x < columns && y >= 0 && y < rows) << view << ": " << x << ", " << y;
         }
     }
-    EXPECT_EQ(Word(Find(kKzResTwinkles, 2100)->bytes, 0), 6);
-    EXPECT_EQ(Find(kKzResTwinkles, 2101), nullptr) << "only views with twinkles get them";
+    EXPECT_EQ(Word(Find(kKzResTwinkles, 2300)->bytes, 0), 6);
+    EXPECT_EQ(Find(kKzResTwinkles, 2301), nullptr) << "only views with twinkles get them";
 }
 
 TEST_F(TvxStreet, SpokenLinesGetASilentSoundAndATrackThatEndsWithIt) {
@@ -134,15 +134,15 @@ TEST_F(TvxStreet, ModelsPicturesAndSoundsHaveTheFormsAsked) {
     EXPECT_EQ(Word(Find(kKzResAnimation, 521000)->bytes, 28), 4) << "frames";
     EXPECT_EQ(Word(Find(kKzResAnimation, 521001)->bytes, 28), 2);
 
-    const std::vector<uint8_t>& picture = Find(kKzResSprite, 210500)->bytes;
+    const std::vector<uint8_t>& picture = Find(kKzResSprite, 230500)->bytes;
     const int32_t cel1 = Word(picture, 524);
     EXPECT_EQ(Word(picture, cel1 + 16), 3) << "frames of the second cel";
-    for (int32_t overlay = 210085; overlay <= 210089; ++overlay) {
+    for (int32_t overlay = 230085; overlay <= 230093; ++overlay) {
         ASSERT_NE(Find(kKzResSprite, overlay), nullptr);
         EXPECT_EQ(Word(Find(kKzResSprite, overlay)->bytes, 0), 3) << "keyed";
     }
     // The 2D object over the cart, as the view's graphics are stored.
-    const std::vector<uint8_t>& object = Find(kKzResSprite, 210600)->bytes;
+    const std::vector<uint8_t>& object = Find(kKzResSprite, 230600)->bytes;
     EXPECT_EQ(Word(object, 0), 0);
     EXPECT_EQ(Word(object, Word(object, 520) + 16), 4);
 

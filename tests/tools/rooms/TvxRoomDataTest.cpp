@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <memory>
 
 namespace {
@@ -34,11 +35,24 @@ class TvxRoomData : public KzLiveGame {
 protected:
     void SetUp() override {
         KzLiveGame::SetUp();
+        RestoreSampleRooms();
         std::vector<std::string> errors;
-        ASSERT_TRUE(TvxReadRoomManifests({std::string(TVX_SOURCE_DIR) + "/tools/sampledata/rooms",
-                                          std::string(TVX_SOURCE_DIR) + "/tests/tools/rooms/manifests"},
-                                         manifests, errors))
+        ASSERT_TRUE(TvxReadRoomManifests({std::string(TVX_SOURCE_DIR) + "/tools/sampledata/rooms"}, manifests,
+                                         errors))
             << errors.front();
+        // The test rooms stand in for modules the sample set does not hold
+        // yet: once a room's own manifest is there, it is checked instead.
+        std::vector<TvxRoomManifest> tests;
+        ASSERT_TRUE(
+            TvxReadRoomManifests({std::string(TVX_SOURCE_DIR) + "/tests/tools/rooms/manifests"}, tests, errors))
+            << errors.front();
+        for (TvxRoomManifest& t : tests) {
+            const bool taken = std::any_of(manifests.begin(), manifests.end(),
+                                           [&](const TvxRoomManifest& m) { return m.module == t.module; });
+            if (!taken) {
+                manifests.push_back(std::move(t));
+            }
+        }
         // The sample data set's rooms are read as the build wrote them; the
         // test rooms are built here.
         for (const TvxRoomManifest& m : manifests) {
@@ -56,6 +70,27 @@ protected:
         NewGame(0);
     }
     void TearDown() override { game.reset(); }
+
+    // The live game lays the test yard's rooms over the sample set's; here
+    // the sample set's own rooms are read, so their files come back (and
+    // what only the yard has goes).
+    void RestoreSampleRooms() {
+        namespace fs = std::filesystem;
+        const fs::path sample = std::string(TVX_SAMPLE_DATA_DIR) + "/DATA";
+        const fs::path yard = std::string(TVX_YARD_DATA_DIR) + "/DATA";
+        const fs::path installed = host.dir / "install/DATA";
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(yard)) {
+            if (!entry.is_regular_file() || entry.path().extension() == ".SPK") {
+                continue;
+            }
+            const fs::path relative = fs::relative(entry.path(), yard);
+            if (fs::exists(sample / relative)) {
+                fs::copy_file(sample / relative, installed / relative, fs::copy_options::overwrite_existing);
+            } else {
+                fs::remove(installed / relative);
+            }
+        }
+    }
 
     // The region map of a room, read by the game's reader.
     std::unique_ptr<KzRegionManager> Regions(int32_t room) {
@@ -184,7 +219,7 @@ TEST_F(TvxRoomData, WhereAViewShowsAFloorTheDepthAndTheRegionMapAgree) {
 }
 
 TEST_F(TvxRoomData, TheTwinklesOfTheListedViewsLoad) {
-    for (const int32_t number : {2100, 7600}) {
+    for (const int32_t number : {2300, 7600}) {
         KzRoomView view(game->roomHost, number);
         EXPECT_FALSE(view.Twinkles().empty()) << number;
     }

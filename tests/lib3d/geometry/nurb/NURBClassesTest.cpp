@@ -276,6 +276,48 @@ TEST_F(NURBClasses, DataThatDoesNotFitIsRefused) {
     EXPECT_EQ(TestLastError(), kVxErrorInvalidParameter);
 }
 
+// A control point of weight 0 lies at infinity: a curve ending there, or
+// a patch with such a corner, would give points that are not finite to the
+// renderer and to the bounds. Such points, and points that are not finite,
+// are refused wherever control points come in.
+TEST_F(NURBClasses, ControlPointsOfWeightZeroOrNotFiniteAreRefused) {
+    const RationalPoint4D bad[] = {{2, 0, 0, 0},
+                                   {0, 0, 0, 0},
+                                   {kNaN, 0, 0, 1},
+                                   {0, 0, 0, kNaN},
+                                   {std::numeric_limits<float>::infinity(), 0, 0, 1}};
+    for (const RationalPoint4D& point : bad) {
+        TestCurve curve = Segment();
+        curve.points[1] = point;
+        TVxNURBCurveData data = curve.Data();
+        EXPECT_EQ(VxNURBCurve_New(&data), nullptr);
+        EXPECT_EQ(TestLastError(), kVxErrorInvalidParameter);
+
+        TestCurve good = Segment();
+        TVxNURBCurveData goodData = good.Data();
+        TVxGeometryObject object = VxNURBCurve_New(&goodData);
+        ASSERT_NE(object, nullptr);
+        EXPECT_EQ(VxNURBCurve_SetControlPoint(object, 1, &point), kVxFailure);
+        EXPECT_EQ(VxNURBCurve_SetData(object, &data), kVxFailure);
+        RationalPoint4D kept{};
+        ASSERT_EQ(VxNURBCurve_GetControlPoint(object, 1, &kept), kVxSuccess);
+        EXPECT_EQ(kept.w, 2);
+        VxObject_Dispose(object);
+
+        TestPatch patch = TestFlatPatch(2, 2, 2, 2);
+        patch.points[3] = point;
+        TVxNURBPatchData patchData = patch.Data();
+        EXPECT_EQ(VxNURBPatch_New(&patchData), nullptr);
+        EXPECT_EQ(TestLastError(), kVxErrorInvalidParameter);
+        TestPatch flat = TestFlatPatch(2, 2, 2, 2);
+        TVxNURBPatchData flatData = flat.Data();
+        TVxGeometryObject surface = VxNURBPatch_New(&flatData);
+        ASSERT_NE(surface, nullptr);
+        EXPECT_EQ(VxNURBPatch_SetControlPoint(surface, 1, 1, &point), kVxFailure);
+        VxObject_Dispose(surface);
+    }
+}
+
 TEST_F(NURBClasses, AccessorsCheckTheirIndicesAndKeepTheKnotsInOrder) {
     TestCurve curve = CreasedCubic();
     TVxNURBCurveData data = curve.Data();

@@ -1,0 +1,538 @@
+// The inn (room 250) on the room bench: the visit scene each arrival
+// chooses and who is there, the room's and the hero's event answers, the
+// drinks stepped on the manual clock to the senseless end, the casino door
+// and its fee, the door out, a saved block from outside, and a stay saved,
+// left and taken up again.
+#include "tests/scenes/city/KzCityRoomBench.h"
+
+#include "game/ui/KzPage.h"
+#include "game/world/KzHeroStats.h"
+#include "scenes/city/stage250/KzStage250Room.h"
+#include "scenes/framework/KzRoomServices.h"
+
+#include <set>
+#include <string>
+
+namespace {
+
+constexpr int32_t kQueryAct = 5;
+constexpr int32_t kQuerySpell = 7;
+constexpr int32_t kLook = 9;
+constexpr int32_t kAct = 13;
+constexpr int32_t kUseItem = 14;
+constexpr int32_t kReach = 19;
+
+constexpr int32_t kDrink = 101217; // drunk with verb 194
+constexpr int32_t kSmallBeer = 101220;
+constexpr int32_t kEnter = 13;
+constexpr int32_t kEscape = 27;
+
+// The named people by their nouns; the patrons and the ghost answer with
+// others.
+const std::set<int32_t> kNamed = {1, 3, 4, 5, 6, 7, 17};
+
+class KzStage250 : public KzCityRoomBench {
+protected:
+    void SetUp() override {
+        KzCityRoomBench::SetUp();
+        scenario.room = {250, 0, 0};
+        scenario.day = 2;
+        scenario.timeOfDay = 36000.0;
+    }
+
+    KzStage250State Block() const { return BlockAs<KzStage250State>(); }
+
+    // The named people present, by noun, in ascending order.
+    std::set<int32_t> Cast() const {
+        std::set<int32_t> cast;
+        for (int32_t noun : Nouns()) {
+            if (kNamed.count(noun) != 0) {
+                cast.insert(noun);
+            }
+        }
+        return cast;
+    }
+
+    // A drink taken from the hand on the hero, as the inventory gives it.
+    int32_t Drink(int32_t item, int32_t verb) {
+        Carry(item);
+        return PersonEvent(game->hero, kUseItem, verb);
+    }
+
+    // A quiet stay: the first visits are behind the hero (scene 14).
+    void EnterQuietly() {
+        scenario.flags = {{334, true}, {341, true}, {342, true}};
+        Enter();
+        ASSERT_EQ(Block().visitScene, 14);
+        Frames(1);
+        trace.Take();
+    }
+};
+
+struct iSceneCase {
+    const char* what;
+    std::vector<std::pair<int32_t, bool>> flags;
+    int32_t day;
+    int32_t item; // carried on arrival (0: none)
+    bool network;
+    int32_t scene;
+    int32_t marks; // the flag the choice sets (0: none)
+    std::set<int32_t> cast;
+};
+
+} // namespace
+
+TEST_F(KzStage250, EachArrivalChoosesItsSceneAndItsPeople) {
+    const iSceneCase cases[] = {
+        {"a new game", {}, 1, 0, false, 1, 334, {1, 3, 4, 5, 6, 7, 17}},
+        {"the second arrival", {{334, true}}, 2, 0, false, 2, 0, {1, 3, 4, 6, 7, 17}},
+        {"the second arrival from day 5", {{334, true}}, 5, 0, false, 3, 342, {3, 4, 7, 17}},
+        {"day 5 once more", {{334, true}, {342, true}}, 5, 0, false, 2, 0, {1, 3, 4, 6, 7, 17}},
+        {"the thief's trial", {{334, true}, {288, true}}, 2, 0, false, 13, 338, {3, 4, 7, 17}},
+        {"the conspiracy found", {{334, true}, {169, true}}, 2, 0, false, 12, 337, {3, 4, 5, 7}},
+        {"after the fire", {{334, true}, {254, true}}, 2, 0, false, 7, 346, {3, 4, 5, 7, 17}},
+        {"with the letter", {{334, true}}, 2, 101170, false, 11, 0, {3, 4, 5, 7, 17}},
+        {"with the potion", {{334, true}}, 2, 101169, false, 11, 0, {3, 4, 5, 7, 17}},
+        {"the guild's word", {{334, true}, {313, true}}, 2, 0, false, 10, 335, {3, 4, 5, 7, 17}},
+        {"the rite begun", {{334, true}, {386, true}}, 2, 0, false, 9, 348, {3, 4, 7, 17}},
+        {"the second fire", {{334, true}, {253, true}}, 2, 0, false, 8, 347, {3, 4, 5, 7, 17}},
+        {"the fifth", {{334, true}, {395, true}, {341, true}}, 2, 0, false, 5, 344, {3, 4, 6, 17}},
+        {"the fourth", {{394, true}, {341, true}}, 2, 0, false, 4, 343, {1, 3, 4, 5, 6, 7, 17}},
+        {"the last rite", {{334, true}, {341, true}, {382, true}}, 2, 0, false, 15, 340, {3, 4, 7, 17}},
+        {"otherwise", {{334, true}, {341, true}}, 2, 0, false, 14, 0, {3, 4, 7, 17}},
+        {"a network game", {}, 1, 0, true, 16, 0, {3, 4, 17}},
+        {"the cloaked guest gone", {{334, true}, {341, true}, {175, true}}, 2, 0, false, 14, 0, {3, 4, 17}},
+    };
+    for (const iSceneCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        scenario.flags = c.flags;
+        scenario.day = c.day;
+        scenario.network = c.network;
+        if (c.item != 0) {
+            scenario.items = {{c.item, 1}};
+        }
+        Enter();
+        const KzStage250State block = Block();
+        EXPECT_EQ(block.visitScene, c.scene);
+        EXPECT_EQ(block.drinks, 0);
+        EXPECT_EQ(block.greetingDone, 0);
+        if (c.marks != 0) {
+            EXPECT_TRUE(Flag(c.marks));
+        }
+        EXPECT_EQ(Cast(), c.cast);
+        Frames(2);
+    }
+}
+
+TEST_F(KzStage250, TheSceneOfTheMatchingDayComesOnEveryArrivalOfThatDay) {
+    scenario.flags = {{334, true}, {546, true}};
+    Enter();
+    EXPECT_EQ(Block().visitScene, 2);
+    State().words1252[2] = 2; // the day another room wrote
+    LeaveAndReturn(260);
+    EXPECT_EQ(Block().visitScene, 6);
+    EXPECT_TRUE(Flag(345));
+    LeaveAndReturn(260);
+    EXPECT_EQ(Block().visitScene, 6) << "scene 6 repeats on its day";
+}
+
+TEST_F(KzStage250, TheRoomAnswersEachEventAsItsTableSays) {
+    struct iEventCase {
+        const char* what;
+        bool network;
+        int32_t type;
+        int32_t noun;
+        int32_t verb;
+        int32_t result;
+        Keys said; // within 5 frames
+    };
+    const iEventCase cases[] = {
+        {"a walk query", false, kQueryAct, 20, 4, 1, {}},
+        {"the spell of light asked", false, kQuerySpell, 20, 30, 1, {}},
+        {"the calming spell asked", false, kQuerySpell, 20, 174, 1, {}},
+        {"another spell asked", false, kQuerySpell, 20, 143, 1, {"255 65 8 2 1"}},
+        {"the stairs", false, kAct, 27, 4, 0, {}},
+        {"the back table", false, kAct, 31, 4, 0, {}},
+        {"the bar", false, kAct, 32, 4, 0, {}},
+        {"the casino door in a network game", true, kAct, 51, 4, 0, {"255 65 8 4 1"}},
+        {"a hot spot the engine answers", false, kAct, 35, 4, 1, {}},
+        {"a look", false, kLook, 35, 1, 1, {}},
+        {"the reach", false, kReach, 35, 4, 0, {}},
+    };
+    for (const iEventCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        scenario.flags = {{334, true}, {341, true}};
+        scenario.network = c.network;
+        Enter();
+        Frames(1);
+        trace.Take();
+        EXPECT_EQ(Event(c.type, c.noun, c.verb), c.result);
+        Frames(5);
+        EXPECT_EQ(Said(), c.said);
+        EXPECT_FALSE(PendingRoomChange().has_value());
+    }
+}
+
+TEST_F(KzStage250, AClickOnTheFloorOfTheFirstViewKeepsTheHeroOnIt) {
+    EnterQuietly();
+    game->hero->position.z = 0.0;
+    KzRoomEvent event;
+    event.noun = 0;
+    event.kind = kQueryAct;
+    event.target = KzVector{1.0, 2.0, 12.0};
+    EXPECT_EQ(Room()->HandleEvent(kQueryAct, &event), 1);
+    EXPECT_EQ(event.target.z, 0.0);
+    event.target.z = 20.0;
+    Room()->HandleEvent(kQueryAct, &event);
+    EXPECT_EQ(event.target.z, 20.0) << "a target above the floor stays";
+    EXPECT_EQ(Room()->HandleEvent(kQueryAct, nullptr), 1);
+}
+
+TEST_F(KzStage250, TheHerosFilterRefusesSpellsAndTastesTheSmallBeer) {
+    EnterQuietly();
+    EXPECT_EQ(PersonEvent(game->hero, kQuerySpell, 143), 0);
+    EXPECT_EQ(Drink(kSmallBeer, 193), 1) << "the engine goes on with the small beer";
+    EXPECT_EQ(PersonEvent(game->hero, kUseItem, 50), 1);
+    EXPECT_EQ(PersonEvent(game->hero, kLook, 1), 1);
+    Frames(2);
+    EXPECT_EQ(Said(), (Keys{"255 65 8 2 1"}));
+    EXPECT_EQ(Sounds(), (std::vector<int32_t>{60924}));
+    EXPECT_EQ(Block().drinks, 0);
+}
+
+TEST_F(KzStage250, DrinksMakeTheHeroTipsyThenSenselessOnTheDocks) {
+    scenario.money = 120;
+    EnterQuietly();
+    for (int32_t drink = 1; drink <= 3; ++drink) {
+        SCOPED_TRACE(drink);
+        trace.Take();
+        EXPECT_EQ(Drink(kDrink, 194), 0);
+        EXPECT_EQ(Count(kDrink), 0) << "the glass is emptied";
+        EXPECT_EQ(Block().drinks, drink);
+        ASSERT_TRUE(FramesUntil([&] { return !Said().empty(); }, 400));
+        EXPECT_EQ(Said(), (Keys{"101 3 8 " + std::to_string(11 + drink) + " 1"}));
+        EXPECT_EQ(Sounds().front(), 60925 + drink);
+        Frames(20);
+    }
+    // The fourth: senseless at the next action, all the money and four
+    // hours gone, and the room left for the docks.
+    EXPECT_EQ(Drink(kDrink, 194), 0);
+    EXPECT_EQ(Block().drinks, 4);
+    Frames(200);
+    int32_t day = 0, hour = 0, minute = 0, second = 0;
+    services->GetTime(&day, &hour, &minute, &second);
+    trace.Take();
+    EXPECT_EQ(Event(kQueryAct, 20), 0);
+    EXPECT_TRUE(Flag(127));
+    EXPECT_EQ(Money(), 0);
+    int32_t later = 0, laterHour = 0;
+    services->GetTime(&later, &laterHour, &minute, &second);
+    EXPECT_EQ(laterHour, hour + 4);
+    EXPECT_EQ(Event(kQueryAct, 20), 0) << "the scene runs: every action is taken over";
+    EXPECT_TRUE(FramesUntil([&] { return PendingRoomChange().has_value(); }, 400)) << "out to the docks";
+    EXPECT_EQ(PendingRoomChange(), (KzRoomTarget{210, 0, 0}));
+    EXPECT_TRUE(Played(60931));
+    game->roomChangePending = 0; // the docks are another room's
+}
+
+TEST_F(KzStage250, AFifthDrinkLeavesTheCountAtFour) {
+    EnterQuietly();
+    for (int32_t i = 0; i < 5; ++i) {
+        Drink(kDrink, 194);
+        Frames(150);
+    }
+    EXPECT_EQ(Block().drinks, 4);
+}
+
+TEST_F(KzStage250, ADrunkHeroStaggersAboutOneActionInTenAndTheSceneEnds) {
+    EnterQuietly();
+    for (int32_t i = 0; i < 3; ++i) {
+        Drink(kDrink, 194);
+        Frames(150);
+    }
+    ASSERT_EQ(Block().drinks, 3);
+    int32_t taken = 0;
+    int32_t tries = 0;
+    while (taken == 0 && tries < 500) {
+        ++tries;
+        taken = Event(kQueryAct, 20) == 0 ? 1 : 0;
+    }
+    ASSERT_EQ(taken, 1) << "no stagger in 500 actions";
+    EXPECT_EQ(Event(kQueryAct, 20), 0) << "while it runs, every action";
+    const char keys[23] = {1};
+    EXPECT_EQ(game->hero->keyboardHook(keys), 1) << "and every move";
+    const char none[23] = {};
+    EXPECT_EQ(game->hero->keyboardHook(none), 0);
+    Frames(400);
+    EXPECT_EQ(Block().drinks, 3);
+    int32_t free = 0;
+    for (int32_t i = 0; i < 50; ++i) {
+        free += Event(kQueryAct, 20);
+        if (free == 0) {
+            Frames(400); // a new stagger: let it end
+        }
+    }
+    EXPECT_GT(free, 0) << "the scene ended and actions go on again";
+}
+
+TEST_F(KzStage250, TheCasinoIsFreeUntilDay25) {
+    scenario.day = 25;
+    EnterQuietly();
+    EXPECT_EQ(Event(kAct, 51), 0);
+    EXPECT_TRUE(FramesUntil([&] { return PageOpen("KzBettingPage"); }, 100));
+    EXPECT_FALSE(Flag(106));
+}
+
+TEST_F(KzStage250, FromDay26TheFeeIsAskedOnceAndTheCasinoOpensWhateverTheAnswer) {
+    struct iFeeCase {
+        const char* what;
+        int32_t money;
+        int32_t credit;
+        int32_t key;
+        bool paid;
+        int32_t moneyAfter;
+        int32_t creditAfter;
+        Keys said;
+    };
+    const iFeeCase cases[] = {
+        {"paid from the purse", 600, 0, kEnter, true, 100, 0, {}},
+        {"paid from the credit", 100, 700, kEnter, true, 100, 200, {"257 1 8 151 1"}},
+        {"paid from both", 300, 300, kEnter, true, 0, 100, {"257 1 8 151 1"}},
+        // The doorman lets the hero look in even without the fee.
+        {"too little in both", 300, 100, kEnter, false, 300, 100, {"257 1 8 12 1"}},
+        {"a credit below zero counts as none", 300, -900, kEnter, false, 300, -900, {"257 1 8 12 1"}},
+        {"the box closed", 600, 0, kEscape, false, 600, 0, {}},
+    };
+    for (const iFeeCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        scenario.day = 26;
+        scenario.money = c.money;
+        EnterQuietly();
+        State().deposit = c.credit;
+        EXPECT_EQ(Event(kAct, 51), 0);
+        ASSERT_TRUE(FramesUntil([&] { return PageOpen("KzMessageBoxPage"); }, 100));
+        game->OnKey(c.key);
+        Frames(5);
+        EXPECT_EQ(Flag(106), c.paid);
+        EXPECT_EQ(Money(), c.moneyAfter);
+        EXPECT_EQ(State().deposit, c.creditAfter);
+        EXPECT_EQ(Said(), c.said);
+        EXPECT_TRUE(PageOpen("KzBettingPage"));
+        if (c.paid) {
+            EXPECT_EQ(State().feeDay, 26);
+        }
+    }
+}
+
+TEST_F(KzStage250, TheFeeOnceGivenIsNotAskedAgain) {
+    scenario.day = 30;
+    scenario.flags = {{334, true}, {341, true}, {106, true}};
+    scenario.money = 600;
+    Enter();
+    Event(kAct, 51);
+    EXPECT_TRUE(FramesUntil([&] { return PageOpen("KzBettingPage"); }, 100));
+    EXPECT_FALSE(PageOpen("KzMessageBoxPage"));
+    EXPECT_EQ(Money(), 600);
+}
+
+TEST_F(KzStage250, TheDoorKeepsTheGlassesInTheInn) {
+    EnterQuietly();
+    Room()->OnObjectEvent(game->hero, 4);
+    EXPECT_EQ(PendingRoomChange(), (KzRoomTarget{210, 0, 0})) << "with empty hands at once";
+    game->roomChangePending = 0;
+
+    TearDown();
+    SetUp();
+    EnterQuietly();
+    Carry(kDrink);
+    Room()->OnObjectEvent(game->hero, 4);
+    EXPECT_FALSE(PendingRoomChange().has_value());
+    Frames(10);
+    EXPECT_EQ(Said(), (Keys{"255 65 8 14 1"}));
+    Frames(80);
+    EXPECT_FALSE(PendingRoomChange().has_value());
+    EXPECT_TRUE(FramesUntil([&] { return PendingRoomChange().has_value(); }, 40)) << "2 s after the line";
+    EXPECT_EQ(PendingRoomChange(), (KzRoomTarget{210, 0, 0}));
+    game->roomChangePending = 0;
+}
+
+TEST_F(KzStage250, RegionEventsWarmTheHeroAndMarkTheTaproom) {
+    EnterQuietly();
+    Room()->OnObjectEvent(game->hero, 3);
+    EXPECT_EQ(Block().glowOn, 1);
+    Room()->OnObjectEvent(game->hero, 3);
+    EXPECT_EQ(Block().glowOn, 0);
+    Room()->OnObjectEvent(game->hero, 1);
+    EXPECT_EQ(Block().greetingDone, 1);
+    EXPECT_EQ(Block().areaEntered, 1);
+    Room()->OnObjectEvent(nullptr, 3);
+    EXPECT_EQ(Block().glowOn, 0) << "only the hero's events count";
+    Frames(5);
+}
+
+TEST_F(KzStage250, ASavedBlockOutsideItsRangesIsTakenInRange) {
+    struct iRestoreCase {
+        const char* what;
+        KzStage250State saved;
+        int32_t scene;
+        int32_t drinks;
+        int32_t glow;
+    };
+    const iRestoreCase cases[] = {
+        {"a stay in scene 14", {14, 0, 2, 1, 1, 1, 0, 0, 0, 0, 0}, 14, 2, 1},
+        {"a scene past the last", {99, 0, 2, 1, 0, 0, 0, 0, 0, 0, 0}, 14, 0, 0},
+        {"no scene", {0, 0, 2, 1, 0, 0, 0, 0, 0, 0, 0}, 14, 0, 0},
+        {"a negative scene", {-5, 0, 2, 1, 0, 0, 0, 0, 0, 0, 0}, 14, 0, 0},
+        {"too many drinks", {14, 0, 77, 0, 0, 0, 0, 0, 0, 0, 0}, 14, 0, 0},
+        {"negative drinks", {14, 0, -1, 7, 0, 0, 0, 0, 0, 0, 0}, 14, 0, 1},
+    };
+    for (const iRestoreCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        scenario.flags = {{334, true}, {341, true}};
+        scenario.state = BytesOf(c.saved);
+        Restore();
+        const KzStage250State block = Block();
+        EXPECT_EQ(block.visitScene, c.scene);
+        EXPECT_EQ(block.drinks, c.drinks);
+        EXPECT_EQ(block.glowOn, c.glow);
+        Frames(5);
+        Event(kQueryAct, 20); // a drunk check on what was restored
+        Frames(5);
+    }
+}
+
+TEST_F(KzStage250, AStaySavedInTheMiddleIsTakenUpAsItWas) {
+    EnterQuietly();
+    Drink(kDrink, 194);
+    Frames(150);
+    Room()->OnObjectEvent(game->hero, 3);
+    SaveAndLoad();
+    const KzStage250State block = Block();
+    EXPECT_EQ(block.visitScene, 14);
+    EXPECT_EQ(block.drinks, 1);
+    EXPECT_EQ(block.glowOn, 1);
+    EXPECT_EQ(Cast(), (std::set<int32_t>{3, 4, 7, 17}));
+    EXPECT_EQ(Nouns().size(), People().size());
+    int32_t hosts = 0;
+    for (int32_t noun : Nouns()) {
+        hosts += noun == 4 ? 1 : 0;
+    }
+    EXPECT_EQ(hosts, 1) << "the people of the room once, not again beside the saved ones";
+    Frames(10);
+}
+
+TEST_F(KzStage250, ALeaveAndReturnIsAFreshArrivalWithTheNextTrack) {
+    Enter();
+    ASSERT_EQ(Block().visitScene, 1);
+    EXPECT_EQ(Sounds().front(), 70004) << "the first track";
+    Carry(kDrink);
+    LeaveAndReturn(260);
+    EXPECT_EQ(Count(kDrink), 0) << "the glasses stayed in the inn";
+    EXPECT_EQ(Block().visitScene, 2);
+    EXPECT_EQ(Block().drinks, 0);
+    EXPECT_EQ(Sounds().front(), 70067) << "the second track";
+    LeaveAndReturn(260);
+    EXPECT_EQ(Sounds().front(), 70138);
+    LeaveAndReturn(260);
+    EXPECT_EQ(Sounds().front(), 70004);
+}
+
+TEST_F(KzStage250, APatronTalksByHisKindAndIsRobbedOnce) {
+    EnterQuietly();
+    KzCharacter* patron = nullptr;
+    for (int32_t noun = 69; noun <= 72 && patron == nullptr; ++noun) {
+        patron = PersonOfNoun(noun);
+    }
+    ASSERT_NE(patron, nullptr) << "two to four patrons on every arrival";
+    const int32_t kind = patron->GetMessageNoun() - 69;
+    EXPECT_EQ(PersonEvent(patron, kAct), 0);
+    ASSERT_TRUE(FramesUntil([&] { return !Said().empty(); }, 100));
+    EXPECT_EQ(Said(), (Keys{"200 " + std::to_string(kind + 1) + " 4 0 1"}));
+    Frames(20);
+
+    services->heroStats->SetStat(14, 600); // a sure hand
+    const int32_t money = Money();
+    EXPECT_EQ(PersonEvent(patron, kUseItem, 97), 0);
+    const int32_t lifted = Money() - money;
+    EXPECT_GE(lifted, 1);
+    EXPECT_LE(lifted, 19);
+    EXPECT_TRUE(Flag(667));
+    Frames(20);
+    trace.Take();
+    EXPECT_EQ(PersonEvent(patron, kUseItem, 97), 0);
+    Frames(2);
+    EXPECT_EQ(Said(), (Keys{"255 65 8 15 1"})) << "an empty purse the second time";
+    EXPECT_EQ(Money(), money + lifted);
+}
+
+TEST_F(KzStage250, ThePeopleAnswerAsTheirFiltersSay) {
+    struct iPersonCase {
+        const char* what;
+        std::vector<std::pair<int32_t, bool>> flags; // the scene
+        int32_t noun;
+        int32_t type;
+        int32_t verb;
+        int32_t item; // carried on the cursor (0: none)
+        int32_t result;
+        Keys said;
+        int32_t entryPoint = -1;
+    };
+    const std::vector<std::pair<int32_t, bool>> first = {};
+    const std::vector<std::pair<int32_t, bool>> third = {{334, true}}; // day 5: scene 3
+    const std::vector<std::pair<int32_t, bool>> last = {{334, true}, {341, true}, {382, true}}; // scene 15
+    const iPersonCase cases[] = {
+        {"a spell asked of the drinker", first, 3, kQuerySpell, 143, 0, 0, {"255 65 8 2 1"}},
+        {"the spell of light asked of the host", first, 4, kQuerySpell, 30, 0, 1, {}},
+        {"the reach of the tinker", first, 6, kReach, 4, 0, 0, {}},
+        {"the drinker's bar stool", first, 3, kQueryAct, 4, 0, 1, {}, 32},
+        {"the cloaked guest's seat", first, 7, kQueryAct, 4, 0, 1, {}, 89},
+        {"the old man looked at", first, 1, kLook, 1, 0, 0, {"250 1 1 0 1"}},
+        {"the drinker looked at", first, 3, kLook, 1, 0, 0, {"250 3 1 224 1"}},
+        {"the host looked at", first, 4, kLook, 1, 0, 0, {"250 4 1 224 1"}},
+        {"the host looked at while he sings", third, 4, kLook, 1, 0, 0, {"250 4 1 196 1"}},
+        {"the host busy", third, 4, kAct, 4, 0, 0, {"255 65 8 7 1"}},
+        {"the drinker alone", last, 3, kAct, 4, 0, 0, {"255 65 8 8 1"}},
+        {"the old man's pocket", first, 1, kUseItem, 97, 0, 0, {"250 1 97 0 1"}},
+        {"the drinker's pocket", first, 3, kUseItem, 97, 0, 0, {"250 3 97 0 1"}},
+        {"the host's pocket", first, 4, kUseItem, 97, 0, 0, {"250 4 97 0 1"}},
+        {"the cloaked guest's pocket", first, 7, kUseItem, 97, 0, 0, {"250 7 97 0 1"}},
+        {"a drink for the drinker", first, 3, kUseItem, 194, kDrink, 0, {"250 3 135 0 1"}},
+        {"a drink for the host", first, 4, kUseItem, 194, kDrink, 0, {"250 4 135 0 1"}},
+        {"the casino's money to the host", first, 4, kUseItem, 47, 0, 1, {}},
+    };
+    for (const iPersonCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        scenario.flags = c.flags;
+        scenario.day = c.flags == third ? 5 : 2;
+        Enter();
+        Frames(1);
+        KzCharacter* person = PersonOfNoun(c.noun);
+        ASSERT_NE(person, nullptr);
+        if (c.item != 0) {
+            Carry(c.item);
+        }
+        const int32_t standing = services->heroStats->GetRaw(5);
+        trace.Take();
+        KzRoomEvent event;
+        EXPECT_EQ(PersonEvent(person, c.type, c.verb, &event), c.result);
+        EXPECT_EQ(event.entryPoint, c.entryPoint);
+        for (int i = 0; i < 100 && Said().size() < c.said.size(); ++i) {
+            Frames(1);
+        }
+        EXPECT_EQ(Said(), c.said);
+        if (c.item != 0) {
+            EXPECT_EQ(Count(c.item), 0) << "the drink is taken back";
+            EXPECT_GT(services->heroStats->GetRaw(5), standing) << "which his standing likes";
+        }
+    }
+}
