@@ -20,9 +20,10 @@ inline constexpr int32_t kTvxBodyParts = 23;
 inline constexpr float kTvxWorldScale = 0.1f;
 // Characters of the rooms built like the bodies, with the world animation
 // only: a townsman (62) and a creature (119); the docks' trader (40),
-// brawler (43), night caller (49), passer-by (51), passage agent (59),
-// guard (69) and two dock workers (72, 73).
-inline constexpr int32_t kTvxCharacterModels[] = {40, 43, 49, 51, 59, 62, 69, 72, 73, 119};
+// brawler (43), passage agent (59) and guard (69). The night caller (49),
+// the passer-by (51) and the dock workers (72, 73) are the inn's people,
+// written by its room data.
+inline constexpr int32_t kTvxCharacterModels[] = {40, 43, 59, 62, 69, 119};
 // World models of the sample items (item id - 100900) and the previews held
 // in the hero's hands.
 inline constexpr int32_t kTvxItemModels[] = {201, 291, 297};
