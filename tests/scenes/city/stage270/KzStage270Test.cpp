@@ -42,7 +42,7 @@ protected:
         services->heroStats->value[12] = thief ? 10 : 0;
         services->heroStats->value[13] = thief ? 10 : 0;
     }
-    // Leaves for the yard (a room of its own module) and comes back.
+    // Leaves for the inn and comes back.
     void LeaveAndReturn() {
         ChangeTo(250, 0, 0);
         ASSERT_EQ(RoomNumber(), 250);
@@ -188,6 +188,11 @@ TEST_F(KzStage270, TheDoorTakesTheHeroBackToTheDocks) {
     EXPECT_EQ(game->hero->busy, 0) << "released before the change";
     const std::vector<int32_t> sounds = Sounds();
     EXPECT_NE(std::find(sounds.begin(), sounds.end(), 60237), sounds.end());
+    // The docks take the hero in at the school's door.
+    const KzRoomTarget to = *PendingRoomChange();
+    ChangeTo(to.room, to.view, to.entry);
+    ASSERT_EQ(RoomNumber(), 210);
+    EXPECT_EQ(game->previousRoom, 270);
 }
 
 // The teacher's filter: the event type, the item in the hero's hand, the

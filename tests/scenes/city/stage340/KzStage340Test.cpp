@@ -416,6 +416,9 @@ TEST_F(KzStage340, TheGuardCatchesTheHeroTheDayAfterTheSecondRobberyIfTheVaultWa
     Enter();
     EXPECT_EQ(Block().roomEvent, 0);
     EXPECT_GT(game->hero->busy, 0) << "the guard's scene holds the hero";
+    const KzCharacter* guard = CharacterOfModel(69);
+    ASSERT_NE(guard, nullptr);
+    EXPECT_EQ(guard->name, "City Guard") << "the town's one guard, as the docks name him";
     EXPECT_TRUE(FramesUntil([this] { return !Lines("page open").empty(); }, 600));
 }
 
