@@ -110,6 +110,7 @@ void KzStage420Room::Init(int32_t restoredGame) {
     SetUpHero(restored);
     SetUpTolberic();
     SetUpCompanion();
+    AttachProps();
     GreetHero();
     CompanionArrival();
     if (restored == 0 && services->game != nullptr) {
@@ -163,6 +164,7 @@ void KzStage420Room::SetUpHero(int32_t restoredGame) {
         return;
     }
     LightHero(state.state == 0 ? 1.0 : state.dimLight == 1 ? 0.6 : 0.8);
+    StartBobbing(hero, 501);
     if (restoredGame != 0) {
         hero->SetMotion(4);
         return;
@@ -202,6 +204,7 @@ void KzStage420Room::SetUpTolberic() {
     npc->SetMessageTree(roomTree, 1);
     npc->SetMotion(motion);
     npc->scale = 0.11;
+    StartBobbing(npc, 0);
     followBusy = 0;
 }
 
@@ -220,11 +223,13 @@ void KzStage420Room::SetUpCompanion() {
     }
     npc->SetMessageTree(roomTree, 2);
     npc->scale = 0.11;
+    StartBobbing(npc, 0);
 }
 
 void KzStage420Room::GreetHero() {
     if (state.state == 2) {
         moonOn = state.arrivalDone == 1 ? 1 : 0;
+        attached[kMoonFollower] = moonOn;
         return;
     }
     if (state.state != 0 || restored != 0) {
@@ -376,6 +381,7 @@ void KzStage420Room::OnObjectEvent(KzWorldObject* object, int32_t code) {
             // The moon rises with Tolberic; from now on it follows him.
             state.arrivalDone = 1;
             moonOn = 1;
+            attached[kMoonFollower] = 1;
         }
         break;
     case 1:
@@ -417,6 +423,7 @@ void KzStage420Room::Say(int32_t noun, int32_t condition) {
 }
 
 void KzStage420Room::Shutdown() {
+    ReleaseMotion();
     // The companion's walk, when the room went before it was taken up.
     delete companionWalk;
     companionWalk = nullptr;

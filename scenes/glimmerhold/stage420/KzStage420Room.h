@@ -11,10 +11,14 @@
 #include "game/world/KzWorldObject.h"
 #include "scenes/framework/KzRoom.h"
 
+#include "game/frame/KzVector.h"
+
 #include <cstddef>
 #include <cstdint>
 
+class KzAttachment;
 class KzCharacter;
+class KzFlightPath;
 class KzConversationPage;
 class KzGraphic;
 class KzMessageTree;
@@ -39,10 +43,17 @@ static_assert(offsetof(KzStage420State, zone) == 8);
 static_assert(offsetof(KzStage420State, onArrivalPoint) == 28);
 static_assert(offsetof(KzStage420State, giftSceneStarted) == 32);
 
+// The room's own table of bob paths: one a floating object at a time.
+inline constexpr int32_t KzFlightPathSlots = 20;
+
 class KzStage420Room : public KzRoom {
 public:
     static constexpr int32_t kStates = 7;
     static constexpr int32_t kPropCount = 8;
+    static constexpr int32_t kMostPaths = KzFlightPathSlots;
+    // The attachments: the table under the teaset, the chair with the
+    // companion, the couch and the moon with Tolberic.
+    enum Attached : int32_t { kTeasetTable, kChairFollower, kCouchFollower, kMoonFollower, kAttachments };
 
     explicit KzStage420Room(KzRoomServices* services);
 
@@ -57,6 +68,17 @@ public:
     static KzStage420Room* Current();
 
     const KzStage420State& State() const { return state; }
+    int32_t PathsInUse() const {
+        int32_t n = 0;
+        for (const KzFlightPath* slot : paths) {
+            n += slot != nullptr ? 1 : 0;
+        }
+        return n;
+    }
+    // A bob's path of the room's table, or null when every place is taken.
+    KzFlightPath* MakePath(const KzVector& from, const KzVector& to, const KzVector& velocity,
+                           const KzVector& acceleration);
+    void FreePath(KzFlightPath* path);
     KzCharacter* Tolberic() const { return tolberic; }
     KzCharacter* Companion() const { return companion; }
     KzCharacter* Prop(int32_t index) const {
@@ -76,6 +98,14 @@ private:
     void LightHero(double level);
     bool Flag(int32_t flag) const;
     void SetFlag(int32_t flag);
+    // The levitation.
+    void StartBobbing(KzWorldObject* object, int32_t firstDelay);
+    void Bob(KzScriptAtom* atom);
+    uint32_t StepPath(KzScriptAtom* atom);
+    void Attach(int32_t index, KzWorldObject* leader, KzWorldObject* follower, const KzVector& offset,
+                double heading, double pitch);
+    void AttachProps();
+    void ReleaseMotion();
     // The frame.
     void FollowHero();
     // Events.
@@ -94,6 +124,7 @@ private:
     static void OnQuestionAnswered(void* box, KzCallbackArg question);
     static int32_t OnTolbericConversation(KzConversationHookArgs* args, int32_t reason);
     static int32_t OnCompanionConversation(KzConversationHookArgs* args, int32_t reason);
+    static uint32_t OnScriptStep(KzScriptAtom* atom);
     static uint32_t GiveWhirlwind(KzScriptAtom* atom);
     static uint32_t ForgetCompanionWalk(KzScriptAtom* atom);
 
@@ -118,4 +149,7 @@ private:
     int32_t idleHeld = 0; // the hero's idle hold this room added
     int32_t teleporting = 0;
     KzScript* companionWalk = nullptr; // made on entry, run by the arrival's script
+    KzFlightPath* paths[kMostPaths] = {};
+    KzAttachment* attachments[kAttachments] = {};
+    int32_t attached[kAttachments] = {}; // the attachments' run flags
 };

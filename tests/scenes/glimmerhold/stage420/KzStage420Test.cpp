@@ -7,6 +7,7 @@
 // loaded from a saved game.
 #include "tests/scenes/glimmerhold/KzGlimmerholdBench.h"
 
+#include "game/scene/KzSceneModel.h"
 #include "game/ui/KzInterfaceMgr.h"
 #include "game/ui/KzMessageBoxPage.h"
 #include "game/ui/KzInventoryMgr.h"
@@ -403,4 +404,36 @@ TEST_F(KzStage420, Tvx5ClickingTheWindowOfALaterVisitSaysItsLine) {
     ASSERT_EQ(written.status, 0) << written.output;
     EXPECT_TRUE(
         Tvx5ClickSays(420, x, y, 60, "say 425 24 4 0 1", {"--load", "Visit", "--previous-room", "410"}));
+}
+
+TEST_F(KzStage420, WhatIsInSightFloatsTheTableHangsUnderTheTeasetAndNoPathOutlivesTheRoom) {
+    EnterWith(kVisit4);
+    KzCharacter* teaset = One(124);
+    KzCharacter* table = One(119);
+    ASSERT_NE(teaset, nullptr);
+    ASSERT_NE(table, nullptr);
+    std::vector<std::pair<KzCharacter*, double>> heights;
+    for (int32_t kind : {62, 63, 118, 120, 122, 123, 124}) {
+        for (KzCharacter* who : OfKind(kind)) {
+            heights.emplace_back(who, who->position.z);
+        }
+    }
+    size_t moved = 0;
+    for (int frame = 0; frame < 150; ++frame) {
+        Frames(1);
+        const auto* room = static_cast<const KzStage420Room*>(Room());
+        ASSERT_LE(room->PathsInUse(), KzStage420Room::kMostPaths);
+    }
+    for (const auto& [who, from] : heights) {
+        moved += std::abs(who->position.z - from) > 0.05 ? 1 : 0;
+    }
+    EXPECT_GT(moved, 0u) << "something in sight bobs";
+    EXPECT_FALSE(Lines("code 100").empty()) << "along its paths";
+    EXPECT_NEAR(table->position.x, teaset->position.x, 0.01);
+    EXPECT_NEAR(table->position.y, teaset->position.y, 0.01);
+    EXPECT_NEAR(table->position.z, teaset->position.z - 3.0, 0.05) << "hanging under the teaset";
+    // Leaving in the middle of the bobs: the room frees every path it made
+    // (the sanitizer tree's leak check holds the test to it).
+    LeaveAndReturn(420, 410);
+    Frames(30);
 }
