@@ -83,6 +83,17 @@ public:
     static int32_t Sentence(KzConversationHookArgs* args, int32_t kind);
     static int32_t NetworkAudience(KzConversationHookArgs* args, int32_t kind);
     static int32_t NetworkAudienceSaid(int32_t result, KzCallbackArg argument);
+    static uint32_t OpenTalkStep(KzScriptAtom* atom, int32_t which);
+    static int32_t LaterAudience(KzConversationHookArgs* args, int32_t kind);
+    static int32_t Confession(KzConversationHookArgs* args, int32_t kind);
+    static int32_t Banishment(KzConversationHookArgs* args, int32_t kind);
+    static int32_t Reward(KzConversationHookArgs* args, int32_t kind);
+    static int32_t Speech(KzConversationHookArgs* args, int32_t kind);
+    static uint32_t FinalChoice(KzScriptAtom* atom, int32_t);
+    static uint32_t DepartAtNightfall(KzScriptAtom* atom);
+    static void Ending();
+    static void OnMiniGameDone(void* page, KzCallbackArg argument);
+    static uint32_t EndGame(KzScriptAtom* atom);
 
 private:
     bool Flag(int32_t n) const;
@@ -109,6 +120,9 @@ private:
     void SceneSent(int32_t scene);
     void SceneNetwork(int32_t scene);
     void SceneNetworkAudience();
+    void SceneLater(int32_t scene);
+    void SceneFinalCeremony();
+    void Arrest(KzScript* script);
 
     KzStage240State state{};
     Sound* battleOpening = nullptr;
@@ -130,5 +144,6 @@ private:
     int32_t ownIndex = 0;
     KzConversationPage* networkPage = nullptr;
     char* networkText = nullptr; // the audience's text with the hero's name, sized to fit
+    int32_t confessed = 0;
     KzCharacter* hero = nullptr;
 };

@@ -125,6 +125,15 @@ void KzStage240Room::SetUpScene(int32_t restored) {
             services->interfaceMgr->DebugText(kIllegal[(scene - 6) / 2 - (scene >= 12 ? 1 : 0)]);
         }
         break;
+    case 19:
+    case 20:
+    case 21:
+    case 22:
+        SceneLater(scene);
+        break;
+    case 23:
+        SceneFinalCeremony();
+        break;
     default:
         if (scene >= 24) {
             SceneNetwork(scene);

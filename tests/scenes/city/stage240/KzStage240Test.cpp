@@ -8,6 +8,8 @@
 
 #include "game/frame/KzList.h"
 #include "game/ui/KzInterfaceMgr.h"
+#include "game/rooms/pages/KzScorePage.h"
+#include "game/ui/KzConversationPage.h"
 #include "game/ui/KzMessageBoxPage.h"
 #include "game/world/KzCharacter.h"
 #include "game/world/KzHero.h"
@@ -74,6 +76,23 @@ protected:
             }
         }
         return closed;
+    }
+    KzConversationPage* Talking() const {
+        for (KzPage* page : Pages()) {
+            if (auto* talk = dynamic_cast<KzConversationPage*>(page)) {
+                return talk;
+            }
+        }
+        return nullptr;
+    }
+    // The mini-game's page is shown.
+    bool ScoreShown() const {
+        for (KzPage* page : Pages()) {
+            if (dynamic_cast<KzScorePage*>(page) != nullptr) {
+                return true;
+            }
+        }
+        return false;
     }
     // Steps in long frames, closing the text pages, until done holds.
     bool Until(const std::function<bool()>& done, int steps = 60) {
@@ -233,6 +252,47 @@ TEST_F(KzStage240, TheNetworkAudienceNamesTheHero) {
     KzRoomTarget again{240, 0, 0};
     game->ChangeRoom(&again, 0, 0);
     ASSERT_TRUE(FramesUntil([&] { return SaidKey("241 1 28 16 1"); }, 100)) << ::testing::PrintToString(Said());
+}
+
+// The final ceremony: the reward's reply, the final choice of a hero with
+// skills 12 and 13 and no way on, and the mini-game of the game's end.
+TEST_F(KzStage240, TheFinalCeremonyEndsInTheCredits) {
+    EnterWith({{252, true}, {142, true}});
+    EXPECT_EQ(CountKind(20), 1);
+    ASSERT_TRUE(Until([&] { return KzOpenTalk(Pages()) == "240 1 8 125"; })) << ::testing::PrintToString(Said());
+    EXPECT_TRUE(SaidKey("240 1 28 101 1"));
+    KzConversationPage* talk = Talking();
+    ASSERT_NE(talk, nullptr);
+    KzConversationHookArgs reply;
+    reply.noun = 1;
+    reply.verb = 29;
+    reply.condition = 102;
+    EXPECT_EQ(talk->hook(&reply, kKzTalkChosen), 1);
+    EXPECT_TRUE(Flag(712));
+    KzEndTalks(Pages());
+    // The mini-game's page of the game's end comes up (its own end asks the
+    // player, and then the credits follow).
+    ASSERT_TRUE(Until([&] { return ScoreShown(); }, 40)) << ::testing::PrintToString(Said());
+    EXPECT_FALSE(PendingRoomChange().has_value());
+}
+
+// The later audience of a confession: the item once for a confessed hero.
+TEST_F(KzStage240, TheConfessionGivesItsItemOnce) {
+    EnterWith({{252, true}, {372, true}});
+    ASSERT_TRUE(Until([&] { return KzOpenTalk(Pages()) == "240 1 8 119"; })) << ::testing::PrintToString(Said());
+    KzConversationPage* talk = Talking();
+    ASSERT_NE(talk, nullptr);
+    KzConversationHookArgs reply;
+    reply.noun = 1;
+    reply.verb = 29;
+    reply.condition = 94;
+    talk->hook(&reply, kKzTalkChosen);
+    KzEndTalks(Pages());
+    EXPECT_TRUE(Flag(259));
+    EXPECT_EQ(Count(101176), 1);
+    ASSERT_TRUE(Until([&] { return PendingRoomChange().has_value(); }));
+    EXPECT_EQ(PendingRoomChange(), (KzRoomTarget{220, 0, 13}));
+    game->roomChangePending = 0;
 }
 
 // tvx5 headless in the hall: a click on the banner says its line.
