@@ -42,7 +42,7 @@ bool KzStage230Room::HasItem(int32_t item) const {
 
 void KzStage230Room::GiveItemOnce(int32_t item) {
     if (services->inventory != nullptr && !HasItem(item)) {
-        services->inventory->Add(item, 1, KzInventoryMgr::kHero);
+        services->inventory->AddWithSound(item, 1, KzInventoryMgr::kHero);
     }
 }
 

@@ -368,3 +368,111 @@ uint32_t KzStage240Room::EndGame(KzScriptAtom*) {
     }
     return kKzAtomFinished;
 }
+
+// Scene 17, before the rite of justice: with flag 182 the hall is arranged
+// for the judgement first (actor B speaks as the focus character), then the
+// preface of the rite.
+void KzStage240Room::SceneBeforeJustice() {
+    services->state.words1252[1] = services->state.day;
+    CreateActor(kD, 3);
+    CreateActor(kC, 6);
+    KzScript* script = nullptr;
+    if (Flag(182)) {
+        PlaceHero(9);
+        CreateActor(kE, 4);
+        CreateActor(kF, 8);
+        for (const auto& [g, e] : {std::pair{kGuard1, 7}, {kGuard2, 14}}) {
+            if (actors[g] != nullptr) {
+                actors[g]->PlaceAt(e, 0);
+            }
+        }
+        if (KzCharacter* g = CreateActor(kG, 8)) {
+            if (KzSceneModel* model = g->SceneModel()) {
+                model->Hide();
+            }
+        }
+        if ((script = NewScript(32)) == nullptr) {
+            return;
+        }
+        script->SetCallback(JusticeStep);
+        script->AddBlockInput(kKzFromStart, 0);
+        script->AddAtom(kKzFromStart, 0, 100, KzScriptPtr(actors[kB].Get()), {}, {}, {}, {});
+        script->AddPlaySound(kKzFromStart, 1500, 70071, 1.0, 0, nullptr);
+        script->AddPlaySound(kKzAfterPrevious, 0, 70154, 0.6, -1, Out(music[0]));
+        SayIn(script, kKzWithPrevious, 0, tree240, 1, 28, 66);
+        if (actors[kF] != nullptr) {
+            script->AddHideModel(kKzAfterPrevious, 0, actors[kF]);
+        }
+        if (actors[kG] != nullptr) {
+            script->AddShowModel(kKzWithPrevious, 0, actors[kG]);
+        }
+        SayIn(script, kKzAfterPrevious, 1000, tree240, 7, 28, 67);
+        script->AddSetFlag(kKzAfterPrevious, 0, 438);
+        script->AddViewLightFade(kKzAfterPrevious, 500, KzVector{0.0, 0.0, 0.0}, 1000);
+        script->AddFadeSound(kKzWithPrevious, 0, Out(music[0]), 0.0, 2000);
+        for (Actor a : {kE, kG}) {
+            if (actors[a] != nullptr) {
+                script->AddHideModel(kKzAfterPrevious, 0, actors[a]);
+            }
+        }
+        script->AddUnblockInput(kKzAfterPrevious, 0, 1);
+        script->AddAtom(kKzAfterPrevious, 0, 100, KzScriptPtr(hero), {}, {}, {}, {});
+    } else {
+        if ((script = NewScript(10)) == nullptr) {
+            return;
+        }
+        script->AddBlockInput(kKzFromStart, 0);
+        script->AddPlaySound(kKzFromStart, 1500, 70071, 1.0, 0, nullptr);
+        script->AddUnblockInput(kKzAfterPrevious, 0, 1);
+    }
+    script->AddCall(kKzAfterPrevious, 0, JusticePreface);
+    script->Start();
+}
+
+uint32_t KzStage240Room::JusticeStep(KzScriptAtom* atom) {
+    KzStage240Room* room = Current();
+    if (atom == nullptr || atom->code != 100) {
+        return atom != nullptr ? atom->Execute() : kKzAtomFinished;
+    }
+    // The atom's character speaks for the hall (a room change resets it).
+    if (room != nullptr && room->services->game != nullptr && atom->target.p != nullptr) {
+        room->services->game->focus = static_cast<KzCharacter*>(atom->target.p);
+    }
+    return kKzAtomFinished;
+}
+
+uint32_t KzStage240Room::JusticePreface(KzScriptAtom*) {
+    KzStage240Room* room = Current();
+    KzScript* script = room != nullptr ? room->NewScript(20) : nullptr;
+    if (script == nullptr) {
+        return kKzAtomFinished;
+    }
+    const bool arranged = room->Flag(182);
+    script->AddBlockInput(kKzFromStart, 0);
+    if (arranged) {
+        for (const auto& [g, e] : {std::pair{kGuard1, 10}, {kGuard2, 11}}) {
+            if (room->actors[g] != nullptr) {
+                room->actors[g]->PlaceAt(e, 0);
+            }
+        }
+        room->PlaceHero(0);
+        script->AddViewLightFade(kKzAfterPrevious, 1000, KzVector{1.0, 1.0, 1.0}, 2000);
+    }
+    script->AddPlaySound(kKzAfterPrevious, 0, 70063, 1.0, 0, Out(room->music[0]));
+    script->AddTalkerSay(kKzWithPrevious, 0, nullptr, room->tree240, 1, 28, 68, 1, nullptr);
+    script->AddCallWithValue(kKzAfterPrevious, 0, ReleaseMusic, 0);
+    script->AddPlaySound(kKzAfterPrevious, 0, 70057, 1.0, 0, Out(room->music[0]));
+    script->AddTalkerSay(kKzWithPrevious, 0, nullptr, room->tree240, 1, 28, 68, 2, nullptr);
+    script->AddTalkerSay(kKzAfterPrevious, 0, nullptr, room->tree240, 1, 28, 68, 3, nullptr);
+    script->AddCallWithValue(kKzAfterPrevious, 0, EndTalkers, 0);
+    script->AddFadeSound(kKzAfterPrevious, 0, Out(room->music[0]), 0.0, 2000);
+    if (!arranged) {
+        script->AddPlaySound(kKzWithPrevious, 0, 70101, 1.0, 0, Out(room->music[1]));
+        room->SayIn(script, kKzWithPrevious, 0, room->tree240, 1, 28, 69);
+        script->AddFadeSound(kKzAfterPrevious, 0, Out(room->music[1]), 0.0, 2000);
+    }
+    script->AddCallWithValue(kKzWithPrevious, 0, SetFlagStep, 404);
+    script->AddCallWithValue(kKzWithPrevious, 0, BeginRite, 18);
+    script->Start();
+    return kKzAtomFinished;
+}

@@ -84,6 +84,8 @@ public:
     static int32_t NetworkAudience(KzConversationHookArgs* args, int32_t kind);
     static int32_t NetworkAudienceSaid(int32_t result, KzCallbackArg argument);
     static uint32_t OpenTalkStep(KzScriptAtom* atom, int32_t which);
+    static uint32_t JusticeStep(KzScriptAtom* atom);
+    static uint32_t JusticePreface(KzScriptAtom* atom);
     static int32_t LaterAudience(KzConversationHookArgs* args, int32_t kind);
     static int32_t Confession(KzConversationHookArgs* args, int32_t kind);
     static int32_t Banishment(KzConversationHookArgs* args, int32_t kind);
@@ -121,6 +123,7 @@ private:
     void SceneNetwork(int32_t scene);
     void SceneNetworkAudience();
     void SceneLater(int32_t scene);
+    void SceneBeforeJustice();
     void SceneFinalCeremony();
     void Arrest(KzScript* script);
 

@@ -125,6 +125,9 @@ void KzStage240Room::SetUpScene(int32_t restored) {
             services->interfaceMgr->DebugText(kIllegal[(scene - 6) / 2 - (scene >= 12 ? 1 : 0)]);
         }
         break;
+    case 17:
+        SceneBeforeJustice();
+        break;
     case 19:
     case 20:
     case 21:

@@ -131,6 +131,7 @@ const iScene kScenes[] = {
     {"AfterTheVisitorsMinute", false, {{252, true}, {380, true}}, 0, "240 1 28 53 1", 255},
     {"BeforeTheRiteOfConquest", false, {{252, true}, {394, true}}, 20, "240 1 28 29 1", 395},
     {"BeforeTheRiteOfValor", false, {{252, true}, {411, true}}, 20, "240 1 28 51 1", 412},
+    {"BeforeTheRiteOfJustice", false, {{252, true}, {403, true}}, 20, "240 1 28 69 1", 404},
     {"ARiteEnteredDirectlyIsEmpty", false, {{252, true}, {411, true}, {412, true}, {406, true}, {407, true}}, 0,
      "", 0},
     {"TheNetworkHallsFirstCall", true, {}, 0, "241 1 28 1 1", 394},
