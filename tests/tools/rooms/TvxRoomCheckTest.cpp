@@ -110,7 +110,7 @@ TEST(TvxCompletenessFaults, AMissingResourceIsNamedWithItsRoom) {
     setup.tvx5 = TVX_TVX5;
     setup.scratch = dir / "runs";
     setup.dataRoot = dir / "data";
-    iMakeTestData(setup.dataRoot, {"DATA\\SPR\\230087.SPR", "DATA\\TWK\\007600.TWK"});
+    iMakeTestData(setup.dataRoot, {"DATA\\CAM\\002301.CAM", "DATA\\TWK\\007600.TWK"});
     std::vector<TvxRoomManifest> manifests;
     std::vector<std::string> errors;
     ASSERT_TRUE(TvxReadRoomManifests({kTestRooms}, manifests, errors));
@@ -118,7 +118,7 @@ TEST(TvxCompletenessFaults, AMissingResourceIsNamedWithItsRoom) {
         int room;
         const char* says;
     };
-    for (const Case c : {Case{230, "room 230: resource not found: DATA\\SPR\\230087.SPR"},
+    for (const Case c : {Case{230, "room 230: resource not found: DATA\\CAM\\002301.CAM"},
                          Case{760, "room 760: resource not found: DATA\\TWK\\007600.TWK"}}) {
         TvxRoomVisit visit;
         for (const TvxRoomVisit& v : TvxRoomVisits(manifests)) {
