@@ -5,7 +5,7 @@
 // guards' and the fish's callbacks; the gate's state shared through object
 // 86 (range-checked); a save and load mid-room, a leave-and-return, and
 // tvx5 itself clicking the crate.
-#include "tests/scenes/bench/KzRoomBench.h"
+#include "tests/scenes/sunken/KzSunkenBench.h"
 
 #include "game/frame/KzList.h"
 #include "game/rooms/host/KzRoomView.h"
@@ -42,36 +42,13 @@ constexpr int32_t kHinge14 = 14;
 constexpr int32_t kDoorA = 16;
 constexpr int32_t kDoorB = 17;
 constexpr int32_t kCrate = 11;
-constexpr int32_t kBreathing = 101185;
 
-class KzStage440 : public KzRoomBench {
+class KzStage440 : public KzSunkenBench {
 protected:
     void SetUp() override {
-        KzRoomBench::SetUp();
+        KzSunkenBench::SetUp();
         scenario.room = {440, 0, 0};
         scenario.previousRoom = 900;
-        scenario.items = {{kBreathing, 1}};
-    }
-
-    // The new hero swims badly (statistic 15 below 100), which the room
-    // answers with motion 6 and a line at the gate; most tests want a hero
-    // who can work there.
-    // Under water a hero without the breathing item drowns in seconds: the
-    // tests' hero wears it.
-    void Swimmer() {
-        services->heroStats->value[15] = 100;
-        game->hero->motion.motion = 0;
-        KzInventoryItem* breathing = services->inventory->Find(kBreathing, KzInventoryMgr::kHero);
-        ASSERT_NE(breathing, nullptr);
-        services->inventory->Equip(breathing, 0);
-    }
-    void EnterRoom() {
-        Enter();
-        Swimmer();
-    }
-    void RestoreRoom() {
-        Restore();
-        Swimmer();
     }
 
     KzStage440State Block() const {
@@ -88,12 +65,6 @@ protected:
                                                                  : nullptr;
     }
 
-    KzCharacter* Character(int32_t id) const {
-        KzWorldObject* object = Object(id);
-        return object != nullptr && object->type == kKzCharacterType ? static_cast<KzCharacter*>(object)
-                                                                     : nullptr;
-    }
-
     int32_t Count(int32_t first, int32_t n) const {
         int32_t count = 0;
         for (int32_t id = first; id < first + n; ++id) {
@@ -104,14 +75,6 @@ protected:
     int32_t Fish() const { return Count(96, 10); }
     int32_t Guards() const { return Count(87, 9); }
 
-    bool Played(int32_t sound) const {
-        const std::vector<int32_t> sounds = Sounds();
-        return std::find(sounds.begin(), sounds.end(), sound) != sounds.end();
-    }
-    bool SaidKey(const std::string& key) const {
-        const Keys said = Said();
-        return std::find(said.begin(), said.end(), key) != said.end();
-    }
     // The frame (from now) at which the key is said; -1 within most frames.
     int32_t FrameOf(const std::string& key, int32_t most) {
         for (int32_t frame = 1; frame <= most; ++frame) {
@@ -123,13 +86,6 @@ protected:
         return -1;
     }
 
-    KzVector EntryPoint(int32_t entry) const {
-        KzVector at;
-        double heading = 0.0;
-        int32_t region = -1;
-        services->GetEntryPoint(entry, &at, &heading, &region);
-        return at;
-    }
     bool HeroNear(int32_t entry) const {
         const KzVector at = EntryPoint(entry);
         const KzVector& hero = game->hero->position;
@@ -146,10 +102,6 @@ protected:
         return pictures;
     }
 
-    void ChangeTo(int32_t room) {
-        KzRoomTarget to{room, 0, 0};
-        game->ChangeRoom(&to, 0, 0);
-    }
     void LeaveAndReturn() {
         ChangeTo(250);
         trace.Take();
