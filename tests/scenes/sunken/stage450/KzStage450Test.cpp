@@ -214,6 +214,7 @@ TEST_F(KzStage450, TheTempleDoorOpensOnAPassedCheckOrAtTheThirdTry) {
         const size_t tries = std::max<size_t>(1, c.lines.size());
         for (size_t k = 0; k < tries; ++k) {
             trace.Take();
+            game->hero->PlaceAtEntryPoint(18, 0); // before the door: a short walk
             ASSERT_EQ(Handle(kKzEventAct, 10), 0);
             ASSERT_TRUE(FramesUntil([this] { return TalkPage() != nullptr; }, 600)) << k;
             EXPECT_EQ(Reply(11, 4, 2, kKzTalkChosen), 1);
@@ -244,11 +245,11 @@ TEST_F(KzStage450, TheSpellOpensTheTempleDoorAndAHandLaterFindsNoStaleScript) {
     EXPECT_EQ(Handle(kKzEventCastSpell, 10, 143), 0);
     EXPECT_EQ(Triton(0)->combatMode, 0) << "the tritons are calmed";
     EXPECT_TRUE(Changes(KzRoomTarget{460, 1, 0}));
-    // The change does not happen (the temple is not in the sample set): the
-    // spell's script ends and the room goes on.
-    game->roomChangePending = 0;
+    // The temple's module is not installed on this branch: the change is
+    // refused, the spell's script ends and the room goes on.
     Frames(5);
     ASSERT_EQ(RoomNumber(), 450);
+    EXPECT_EQ(Lines("refused "), (std::vector<std::string>{"refused 460"}));
     EXPECT_EQ(game->hero->busy, 0);
     EXPECT_EQ(Handle(kKzEventCastSpell, 10, 143), 0) << "open: nothing more";
     EXPECT_EQ(game->hero->busy, 0);
