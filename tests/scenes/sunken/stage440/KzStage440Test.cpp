@@ -711,3 +711,31 @@ TEST_F(KzStage440, Tvx5ClickingTheCrateSaysItsLine) {
     ASSERT_TRUE(SpotPoint(kCrate, x, y));
     EXPECT_TRUE(Tvx5ClickSays(440, x, y, 30, "say 440 11 4 0 1"));
 }
+
+TEST_F(KzStage440, BackFromTheMainEntranceTheHeroIsLedInThroughTheOpenGate) {
+    EnterRoom();
+    Frames(1);
+    Gate()->SetValue(2);
+    ChangeTo(450);
+    ASSERT_EQ(RoomNumber(), 450);
+    trace.Take();
+    ChangeTo(440);
+    ASSERT_EQ(RoomNumber(), 440);
+    Frames(2);
+    EXPECT_GT(game->hero->busy, 0) << "led in";
+    EXPECT_GT(game->hero->position.y, 40.0) << "from inside the gate";
+    Pass(5000);
+    ASSERT_TRUE(FramesUntil([this] { return game->hero->busy == 0; }, 300));
+    EXPECT_TRUE(HeroNear(12));
+    EXPECT_FALSE(PendingRoomChange().has_value());
+    // A save and load with the hero in the gate passage leads him out again.
+    game->hero->PlaceAtEntryPoint(10, 0);
+    Frames(1);
+    SaveAndLoad();
+    ASSERT_EQ(RoomNumber(), 440);
+    Swimmer();
+    Frames(2);
+    EXPECT_GT(game->hero->busy, 0);
+    Pass(5000);
+    EXPECT_TRUE(FramesUntil([this] { return game->hero->busy == 0; }, 300));
+}
