@@ -875,18 +875,18 @@ void KzStage440Room::ParkGuards() {
 }
 
 void KzStage440Room::Shutdown() {
-    if (loopSound != nullptr) {
-        loopSound->FadeTo(0.0, 2000, 1);
-        loopSound->Channel().keep = 0;
-        loopSound = nullptr;
+    // The loops the way in has not faded out yet (its fades let them go
+    // and clear the pointers).
+    for (Sound** loop : {&loopSound, &passageSound}) {
+        if (*loop != nullptr) {
+            (*loop)->FadeTo(0.0, 2000, 1);
+            (*loop)->Channel().keep = 0;
+            *loop = nullptr;
+        }
     }
     ReleaseBattleMusic(2000);
-    passageSound = nullptr;
     if (services->ambienceKind == 6) {
         services->StopAmbience(2000);
-    }
-    if (gatePage != nullptr) {
-        gatePage = nullptr;
     }
     delete roomTree;
     roomTree = nullptr;

@@ -146,7 +146,6 @@ private:
     KzGraphic* gatePictureA = nullptr;
     KzGraphic* gatePictureB = nullptr;
     KzGraphic* gateOpenPictureB = nullptr;
-    KzConversationPage* gatePage = nullptr;
     int32_t gateOpen = 0;
     int32_t heroShielded = 0;
     int32_t passing = 0;
