@@ -6,6 +6,7 @@
 // save and load mid-room, a leave-and-return, and tvx5 clicking a column.
 #include "tests/scenes/sunken/KzSunkenBench.h"
 
+#include "game/scene/KzSceneModel.h"
 #include "game/ui/KzConversationPage.h"
 #include "game/ui/KzPage.h"
 #include "game/world/KzCombatant.h"
@@ -434,4 +435,41 @@ TEST_F(KzStage450, Tvx5ClickingAColumnSaysItsLine) {
     int32_t y = 0;
     ASSERT_TRUE(SpotPoint(67, x, y));
     EXPECT_TRUE(Tvx5ClickSays(450, x, y, 30, "say 450 67 4 0 1"));
+}
+
+TEST_F(KzStage450, ThePassageFromEitherSideEndsWithTheHeroShownOnTheFloorAndFree) {
+    const struct {
+        const char* what;
+        int32_t type;
+        int32_t noun;
+        int32_t start; // entry point the hero stands at
+        std::string line;
+    } cases[] = {
+        {"from the first side", kKzEventAct, 39, 27, "450 39 8 5 1"},
+        {"from the second side", kKzEventAct, 51, 44, "450 46 8 5 1"},
+        {"from the second side by the spell", kKzEventCastSpell, 51, 44, "450 46 8 5 1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        EnterRoom();
+        Frames(1);
+        game->hero->PlaceAtEntryPoint(c.start, 0);
+        Frames(1);
+        trace.Take();
+        EXPECT_EQ(Handle(c.type, c.noun, c.type == kKzEventAct ? 4 : 143), 0);
+        Frames(2);
+        EXPECT_GT(game->hero->busy, 0);
+        for (int32_t k = 0; k < 12 && game->hero->busy > 0; ++k) {
+            Pass(1000);
+            Frames(5);
+        }
+        EXPECT_EQ(game->hero->busy, 0) << "input released";
+        EXPECT_TRUE(SaidKey(c.line));
+        EXPECT_TRUE(Played(60658));
+        EXPECT_TRUE(Played(60659));
+        EXPECT_EQ(game->hero->SceneModel() != nullptr && game->hero->SceneModel()->hidden != 0, false);
+        EXPECT_EQ(game->hero->gravity, 1);
+    }
 }
