@@ -739,3 +739,23 @@ TEST_F(KzStage440, BackFromTheMainEntranceTheHeroIsLedInThroughTheOpenGate) {
     Pass(5000);
     EXPECT_TRUE(FramesUntil([this] { return game->hero->busy == 0; }, 300));
 }
+
+TEST_F(KzStage440, AFishTouchedSwimsOffAndTheHerosDeathPlaysItsMusic) {
+    EnterRoom();
+    Frames(1);
+    KzCharacter* fish = Character(96);
+    ASSERT_NE(fish, nullptr);
+    trace.Take();
+    EXPECT_EQ(fish->notifyHook(fish, kKzEventAct, nullptr), 0);
+    EXPECT_EQ(fish->notifyHook(fish, kKzEventUseItem, nullptr), 1) << "other kinds go on";
+    Frames(1);
+    ASSERT_EQ(Said().size(), 1u);
+    const std::string said = Said()[0];
+    EXPECT_TRUE(said == "440 29 4 0 1" || said == "440 30 4 0 1" || said == "440 31 4 0 1") << said;
+    EXPECT_EQ(fish->combatMode, 0);
+    trace.Take();
+    ASSERT_NE(game->hero->deathCallback, nullptr);
+    EXPECT_EQ(game->hero->deathCallback(game->hero), 1) << "the death goes on";
+    Frames(1);
+    EXPECT_TRUE(Played(70128));
+}
