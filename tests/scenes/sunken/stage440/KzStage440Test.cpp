@@ -759,3 +759,22 @@ TEST_F(KzStage440, AFishTouchedSwimsOffAndTheHerosDeathPlaysItsMusic) {
     Frames(1);
     EXPECT_TRUE(Played(70128));
 }
+
+TEST_F(KzStage440, TheWayInWaitsWhileAGuardWalksOutOfTheGate) {
+    EnterRoom();
+    Frames(1);
+    ASSERT_EQ(Handle(kKzEventCastSpell, kGate, 143), 0);
+    Pass(4000);
+    Frames(2);
+    ASSERT_EQ(Guards(), 1) << "the first guard comes out of the gate";
+    Room()->OnObjectEvent(game->hero, 0);
+    EXPECT_EQ(game->hero->busy, 0) << "refused while it walks out";
+    // Both guards out at their posts, and three seconds more.
+    for (int32_t k = 0; k < 10; ++k) {
+        Pass(2000);
+        Frames(3);
+    }
+    ASSERT_EQ(Guards(), 2);
+    Room()->OnObjectEvent(game->hero, 0);
+    EXPECT_GT(game->hero->busy, 0) << "the way is free";
+}
