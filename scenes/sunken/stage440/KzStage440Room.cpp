@@ -24,6 +24,8 @@ constexpr int32_t kGateRegions[] = {128, 127, 111, 113, 123, 126, 125, 124, 129,
 constexpr int32_t kDoorAFree[] = {126, 125, 124, 129, 112, 114};
 constexpr int32_t kDoorABlocked[] = {128, 127, 111, 113, 123};
 constexpr int32_t kHoldRegion = 124;
+// The atoms of the guards standing aside or coming back: two a guard.
+constexpr int32_t kGuardAtoms = 2 * kGuardCount;
 
 // The guards' posts when they leave the gate, in turn (13 and 14 unused).
 constexpr int32_t kGuardPosts[] = {12, 15, 16, 17, 18, 19};
@@ -675,28 +677,19 @@ void KzStage440Room::OnObjectEvent(KzWorldObject* object, int32_t code) {
     }
 }
 
-// The guards stand aside (not solid, not fighting) in the first script and
-// come back as they were in the second.
-void KzStage440Room::GuardScripts(KzScript** first, KzScript** second) {
-    *first = NewScript(18, true);
-    *second = NewScript(18, true);
-    int32_t guards = 0;
-    for (int32_t i = 0; i < kGuardCount && *first != nullptr && *second != nullptr; ++i) {
+// The guards stand aside (not solid, not fighting), or come back as they
+// were: two atoms a guard, the first due by cond, the others with it. They
+// go into the script that needs them rather than into scripts of their own,
+// which would be left unstarted (and never freed) when the room goes first.
+void KzStage440Room::AddGuardAtoms(KzScript* script, uint32_t cond, int32_t standAside) {
+    for (int32_t i = 0; i < kGuardCount; ++i) {
         KzCharacter* guard = FindCharacter(kFirstGuard + i);
         if (guard == nullptr) {
             continue;
         }
-        AddCode(*first, kKzFromStart, 0, kSolidCode, guard, 0);
-        (*first)->AddSendProperty17(kKzAfterPrevious, 0, guard, 0);
-        AddCode(*second, kKzFromStart, 0, kSolidCode, guard, 1);
-        (*second)->AddSendProperty17(kKzAfterPrevious, 0, guard, guard->combatMode);
-        ++guards;
-    }
-    if (guards == 0 || *first == nullptr || *second == nullptr) {
-        delete *first;
-        delete *second;
-        *first = nullptr;
-        *second = nullptr;
+        AddCode(script, cond, 0, kSolidCode, guard, standAside != 0 ? 0 : 1);
+        cond = kKzWithPrevious;
+        script->AddSendProperty17(kKzWithPrevious, 0, guard, standAside != 0 ? 0 : guard->combatMode);
     }
 }
 
@@ -712,18 +705,11 @@ void KzStage440Room::EnterGate() {
         passageSound->Play();
         passageSound->Channel().keep = 0;
     }
-    KzScript* first = nullptr;
-    KzScript* second = nullptr;
-    GuardScripts(&first, &second);
-    KzScript* script = NewScript(20, true);
+    KzScript* script = NewScript(20 + kGuardAtoms, true);
     if (script == nullptr) {
-        delete first;
-        delete second;
         return;
     }
-    if (first != nullptr) {
-        script->AddRunScript(kKzFromStart, 0, first);
-    }
+    AddGuardAtoms(script, kKzFromStart, 1);
     AddCode(script, kKzFromStart, 0, kSolidCode, hero, 0);
     AddCode(script, kKzFromStart, 0, kHoldCode, nullptr, 0);
     script->AddBlockInput(kKzFromStart, 0);
@@ -736,9 +722,7 @@ void KzStage440Room::EnterGate() {
     script->AddSetInt(kKzWithPrevious, 0, &darkView, 1);
     script->AddSay(kKzWithPrevious, 0, roomTree, kHeroNoun, kSays, 2, 0);
     script->AddFadeSound(kKzAfterPrevious, 0, reinterpret_cast<void**>(&passageSound), 0.0, 6000);
-    if (second != nullptr) {
-        script->AddRunScript(kKzWithPrevious, 0, second);
-    }
+    AddGuardAtoms(script, kKzWithPrevious, 0);
     AddCode(script, kKzAfterPrevious, 0, kHoldCode, nullptr, 1);
     AddCode(script, kKzAfterPrevious, 0, kSolidCode, hero, 1);
     script->AddShowModel(kKzAfterPrevious, 0, hero);
@@ -753,29 +737,20 @@ void KzStage440Room::EnterGate() {
 
 void KzStage440Room::ComeThroughGate(int32_t placeAtEntry10) {
     passing = 1;
-    KzScript* first = nullptr;
-    KzScript* second = nullptr;
-    GuardScripts(&first, &second);
-    KzScript* script = hero != nullptr ? NewScript(7, true) : nullptr;
+    KzScript* script = hero != nullptr ? NewScript(7 + kGuardAtoms, true) : nullptr;
     if (script == nullptr) {
-        delete first;
-        delete second;
         passing = 0;
         return;
     }
     script->AddBlockInput(kKzFromStart, 10);
-    if (first != nullptr) {
-        script->AddRunScript(kKzAfterPrevious, 0, first);
-    }
+    AddGuardAtoms(script, kKzAfterPrevious, 1);
     if (placeAtEntry10 != 0) {
         script->AddPlaceAtEntry(kKzAfterPrevious, 0, hero, kInsideEntry, 0);
     }
     script->AddWalkToEntryPositionFacing(kKzAfterPrevious, 0, hero, kLedInEntry);
     script->AddUnblockInput(kKzAfterPrevious, 0, 1);
     script->AddSetInt(kKzAfterPrevious, 0, &passing, 0);
-    if (second != nullptr) {
-        script->AddRunScript(kKzAfterPrevious, 0, second);
-    }
+    AddGuardAtoms(script, kKzAfterPrevious, 0);
     script->Start();
 }
 

@@ -107,7 +107,7 @@ private:
 
     // The way in and the way back.
     bool IsGateRegion(int32_t region) const;
-    void GuardScripts(KzScript** first, KzScript** second);
+    void AddGuardAtoms(KzScript* script, uint32_t cond, int32_t standAside);
     void EnterGate();
     void ComeThroughGate(int32_t placeAtEntry10);
     void ParkGuards();
