@@ -22,8 +22,9 @@ inline constexpr float kTvxWorldScale = 0.1f;
 // only: a townsman (62) and a creature (119); the docks' trader (40),
 // brawler (43), passage agent (59) and guard (69). The night caller (49),
 // the passer-by (51) and the dock workers (72, 73) are the inn's people,
-// written by its room data.
-inline constexpr int32_t kTvxCharacterModels[] = {40, 43, 59, 62, 69, 119};
+// written by its room data. The sunken city's triton guards (79), its shark (81)
+// and its fish (106-109).
+inline constexpr int32_t kTvxCharacterModels[] = {40, 43, 59, 62, 69, 79, 81, 106, 107, 108, 109, 119};
 // World models of the sample items (item id - 100900) and the previews held
 // in the hero's hands.
 inline constexpr int32_t kTvxItemModels[] = {201, 291, 297};
