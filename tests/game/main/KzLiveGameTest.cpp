@@ -267,8 +267,11 @@ TEST_F(KzLiveGame, TheAutosaveIsReplacedOnlyByACompleteOne) {
     const std::vector<uint8_t> first = iHostBytes("DATA\\Autosave.KZ5");
     ASSERT_GT(first.size(), 1536u);
 
-    // A later state whose save fails at every byte of its file: the disk
-    // takes only so many bytes (the file-size limit of the process).
+    // A later state whose save fails at a cut of its file: the disk takes
+    // only so many bytes (the file-size limit of the process). Every cut in
+    // the file's first and last 256 bytes, and one in 61 between them (the
+    // file grows with the world, and a save at every byte of it would take
+    // minutes).
     game->gameState->day = 4;
     game->gameState->SetFlag(33, true);
     struct sigaction ignore {};
@@ -278,8 +281,9 @@ TEST_F(KzLiveGame, TheAutosaveIsReplacedOnlyByACompleteOne) {
     rlimit limit{};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
     const rlim_t unlimited = limit.rlim_cur;
-    size_t failed = 0;
-    for (size_t at = 0; at < first.size(); ++at) {
+    size_t failed = 0, cuts = 0;
+    for (size_t at = 0; at < first.size(); at += at < 256 || at + 256 >= first.size() ? 1 : 61) {
+        ++cuts;
         limit.rlim_cur = at;
         ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
         const int32_t result = game->Autosave();
@@ -289,7 +293,7 @@ TEST_F(KzLiveGame, TheAutosaveIsReplacedOnlyByACompleteOne) {
         ASSERT_EQ(iHostBytes("DATA\\Autosave.KZ5"), first) << "cut at " << at;
     }
     sigaction(SIGXFSZ, &kept, nullptr);
-    EXPECT_EQ(failed, first.size()) << "every cut write fails";
+    EXPECT_EQ(failed, cuts) << "every cut write fails";
 
     // What stayed loads, and a complete save then replaces it.
     ASSERT_EQ(game->LoadAutosave(), 0) << game->saves.LastError();
