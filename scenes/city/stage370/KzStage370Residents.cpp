@@ -114,7 +114,8 @@ static int32_t iWakeSleeper(KzConversationHookArgs* record, int32_t kind, const 
     room->AddCode(script, kKzAfterPrevious, 500, w.door, 1);
     room->AddCode(script, kKzAfterPrevious, 0, w.show);
     if (room->hero != nullptr) {
-        script->AddCommand(kKzAfterPrevious, 0, room->hero, 264, nullptr)->value[1] = KzScriptInt(w.command);
+        // The command's argument is the atom's third value.
+        script->AddCommand(kKzAfterPrevious, 0, room->hero, 264, nullptr)->value[2] = KzScriptInt(w.command);
     }
     if (w.unblockFirst) {
         script->AddUnblockInput(kKzAfterPrevious, 0, 1);

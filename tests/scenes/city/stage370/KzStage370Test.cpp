@@ -9,6 +9,8 @@
 
 #include "game/rooms/pages/KzStagedGamePage.h"
 #include "game/world/Kz2DObject.h"
+#include "game/world/KzNpc.h"
+#include "game/scene/KzMovingEffect.h"
 #include "game/ui/KzConversationPage.h"
 #include "game/world/KzAttack.h"
 #include "game/world/KzCombatant.h"
@@ -417,4 +419,98 @@ TEST_F(KzStage370, Tvx5ClickingTheWindowWhileHangingOpensItsTalk) {
     int32_t y = 0;
     ASSERT_TRUE(SpotPoint(3, x, y));
     EXPECT_TRUE(Tvx5ClickSays(370, x, y, 30, "page open 8 KzConversationPage"));
+}
+
+TEST_F(KzStage370, TheSleepersTalksWakeOneOrAllAndRefuseAfterwards) {
+    struct iSpotCase {
+        const char* what;
+        int32_t spot;
+        int32_t condition;
+        int32_t result;
+        const char* said; // looked for within the frames (null: none)
+    };
+    const iSpotCase cases[] = {
+        {"spot 5 wakes resident 68", 5, 12, 0, "370 3 8 3 1"},
+        {"spot 23 wakes resident 67", 23, 12, 0, "370 2 8 8 1"},
+        {"spot 14 wakes resident 65 and its talk goes on", 14, 12, 1, "370 4 8 7 1"},
+        {"spot 21's option 12 only answers", 21, 12, 0, "375 29 8 8 1"},
+        {"spot 21's option 3 wakes everybody", 21, 3, 0, "370 5 8 9 1"},
+        {"another option", 5, 1, 1, nullptr},
+    };
+    for (const iSpotCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        EnterInside();
+        Event(kAct, c.spot);
+        ASSERT_TRUE(FramesUntil([&] { return Talk() != nullptr; }, 400));
+        EXPECT_EQ(Choose(c.spot, 4, c.condition), c.result);
+        if (c.said != nullptr) {
+            EXPECT_TRUE(FramesUntil([&] { return SaidKey(c.said); }, 500));
+        }
+        const bool woke = c.said != nullptr && c.condition != 12 ? true : c.spot != 21 && c.said != nullptr;
+        EXPECT_EQ(House()->spot21Closed == 1 && House()->spot5Closed == 1, woke);
+    }
+}
+
+TEST_F(KzStage370, TheTablePushedWithTheItemOnItKnocksItDownAndWakesResidentSixtySix) {
+    EnterInside();
+    KzNpc* table = House()->table;
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(PersonEvent(table, kQueryAct), 1) << "the hero walks up";
+    EXPECT_EQ(PersonEvent(table, kAct), 0);
+    ASSERT_TRUE(FramesUntil([&] { return Talk() != nullptr; }, 100));
+    EXPECT_EQ(Choose(9, 4, 16), 1);
+    EXPECT_TRUE(FramesUntil([&] { return Block().itemTaken == 1; }, 500));
+    EXPECT_EQ(Block().tableMoved, 0) << "the table stays";
+    EXPECT_EQ(Count(101142), 0) << "the item is lost";
+    EXPECT_TRUE(FramesUntil([&] { return SaidKey("370 1 8 11 1"); }, 300));
+}
+
+TEST_F(KzStage370, FromThePushedTableTheHeroTakesTheBirdAndIsCaughtWithoutTheCopy) {
+    EnterInside();
+    KzRoomEvent take;
+    take.object = House()->item;
+    ASSERT_NE(take.object, nullptr);
+    take.noun = 99;
+    EXPECT_EQ(Room()->HandleEvent(kAct, &take), 0);
+    EXPECT_EQ(Count(101142), 1);
+    EXPECT_EQ(Block().itemTaken, 1);
+    KzNpc* table = House()->table;
+    ASSERT_NE(table, nullptr);
+    PersonEvent(table, kAct);
+    ASSERT_TRUE(FramesUntil([&] { return Talk() != nullptr; }, 100));
+    EXPECT_EQ(Choose(9, 4, 16), 1);
+    EXPECT_EQ(Block().tableMoved, 1);
+    Frames(300);
+    services->CloseTopPage();
+    EXPECT_EQ(PersonEvent(table, kQueryAct), 0);
+    EXPECT_EQ(Block().mode, KzStage370Room::kOnTable);
+    Frames(200);
+    KzRoomEvent bird;
+    bird.object = House()->bird;
+    ASSERT_NE(bird.object, nullptr);
+    EXPECT_EQ(Room()->HandleEvent(kQueryAct, &bird), 0);
+    EXPECT_TRUE(FramesUntil([&] { return House()->birdTaken == 1; }, 500));
+    EXPECT_EQ(Count(101170), 1);
+    EXPECT_EQ(House()->bird, nullptr);
+    Frames(200);
+    trace.Take();
+    KzRoomEvent walk;
+    EXPECT_EQ(Room()->HandleEvent(KzQueryOf(kKzEventWalk), &walk), 0);
+    EXPECT_EQ(Block().mode, KzStage370Room::kInHouse);
+    EXPECT_TRUE(FramesUntil([&] { return SaidKey("370 2 8 13 1"); }, 500)) << "resident 67 comes for him";
+    EXPECT_EQ(House()->spot5Closed, 1);
+}
+
+TEST_F(KzStage370, TheCopyOnTheStandAfterTheBirdAwardsTheChange) {
+    EnterInside();
+    House()->state.mode = KzStage370Room::kOnTable;
+    House()->birdTaken = 1;
+    gKzInventoryMgr->Add(101222, 1, KzInventoryMgr::kHero);
+    EXPECT_EQ(Event(kQueryUse, 22, 185), 0);
+    EXPECT_TRUE(FramesUntil([&] { return Flag(107); }, 500));
+    EXPECT_EQ(Count(101222), 0);
+    EXPECT_NE(House()->copy, nullptr);
+    EXPECT_EQ(Event(kQueryUse, 22, 70), 1) << "another item on the stand";
 }
