@@ -514,3 +514,59 @@ TEST_F(KzStage370, TheCopyOnTheStandAfterTheBirdAwardsTheChange) {
     EXPECT_NE(House()->copy, nullptr);
     EXPECT_EQ(Event(kQueryUse, 22, 70), 1) << "another item on the stand";
 }
+
+TEST_F(KzStage370, TheFirstHitOnResidentSixtySixTurnsHimOnceAndTheCoshNeedsBothSkills) {
+    EnterInside();
+    KzCombatant* r66 = Resident(KzStage370Room::k66);
+    ASSERT_NE(r66, nullptr);
+    ASSERT_NE(r66->attackCallback, nullptr);
+    KzAttackRecord hit;
+    hit.strength = 5;
+    int32_t value = 0;
+    EXPECT_EQ(r66->attackCallback(r66, &hit, &value), 1);
+    EXPECT_EQ(House()->firstHit, 0);
+    EXPECT_EQ(r66->attackCallback(r66, &hit, &value), 1);
+    EXPECT_TRUE(FramesUntil([&] { return SaidKey("370 1 8 2 1"); }, 200));
+    const Keys said = Said();
+    EXPECT_EQ(std::count(said.begin(), said.end(), "370 1 8 2 1"), 1) << "once";
+
+    struct iCoshCase {
+        const char* what;
+        int32_t skill12;
+        int32_t skill6;
+        bool knocksOut;
+    };
+    const iCoshCase cases[] = {
+        {"both skills serve", 1000, 1000, true},
+        {"the first fails", 0, 1000, false},
+        {"the second fails", 1000, 0, false},
+    };
+    for (const iCoshCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        EnterInside();
+        KzCombatant* sixtySix = Resident(KzStage370Room::k66);
+        ASSERT_NE(sixtySix, nullptr);
+        game->hero->stats.value[12] = c.skill12;
+        game->hero->stats.value[6] = c.skill6;
+        EXPECT_EQ(PersonEvent(sixtySix, kUseItem, 103), 0);
+        Frames(100);
+        EXPECT_EQ(House()->resident66Stunned, c.knocksOut ? 1 : 0);
+        EXPECT_EQ(Flag(610), c.knocksOut);
+        if (!c.knocksOut) {
+            EXPECT_TRUE(FramesUntil([&] { return SaidKey("370 1 8 8 1"); }, 200)) << "he turns";
+        }
+    }
+}
+
+TEST_F(KzStage370, AStaySavedOnTheTableRaisesTheHeroAgain) {
+    EnterInside();
+    House()->state.mode = KzStage370Room::kOnTable;
+    game->hero->position.z = 0.0;
+    SaveAndLoad();
+    EXPECT_EQ(Block().mode, KzStage370Room::kOnTable);
+    EXPECT_NE(game->hero->keyboardHook, nullptr);
+    Frames(5);
+    EXPECT_GE(game->hero->position.z, 2.0) << "raised onto the table";
+}
