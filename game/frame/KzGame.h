@@ -181,6 +181,9 @@ public:
     int32_t pendingView = 0;
     KzRoomTarget pendingTarget;
     int32_t arrivalCommand = 0;
+    // The target of the last room change taken (a room shows which entry
+    // point its hero arrived at), also when the change was made directly.
+    KzRoomTarget arrivalTarget{-1, 0, 0};
     KzRoomTarget start{250, 0, 0};
 
     // Other.

@@ -419,6 +419,7 @@ void KzRoomsChangeRoom(KzGame& game, KzRoomTarget* target, int32_t arrival, int3
         services->currentView = target->view;
     }
     KzRoomTarget to{room, target->view, target->entry};
+    game.arrivalTarget = to;
     // The overland map is no room host: it opens once the room is gone and
     // closes before the next one is built.
     const bool fromMap = room != kOverlandMap && KzOverlandMapShown();

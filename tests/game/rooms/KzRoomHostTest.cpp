@@ -116,6 +116,17 @@ TEST_F(KzRoomsInGame, AVisitCallsItsRoomInOrderAndTheModuleGoesAfterIt) {
     EXPECT_EQ(game->roomHost->currentView->Number(), kOtherRoom * 10 + 1);
 }
 
+TEST_F(KzRoomsInGame, TheArrivalTargetIsTheLastChangeTakenHoweverItWasAskedFor) {
+    NewGame(0);
+    EXPECT_EQ(game->arrivalTarget.room, kStartRoom);
+    KzRoomTarget next{kOtherRoom, 1, 0};
+    game->ChangeRoom(&next, 0, 0);
+    EXPECT_EQ(game->arrivalTarget, next) << "a change made directly, not through the pending target";
+    KzRoomTarget refused{200, 0, 3};
+    game->ChangeRoom(&refused, 0, 0);
+    EXPECT_EQ(game->arrivalTarget, next) << "a refused change is no arrival";
+}
+
 TEST_F(KzRoomsInGame, TheRoomShownChangesOnlyItsView) {
     NewGame(0);
     Calls();

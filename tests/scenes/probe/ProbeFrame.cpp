@@ -20,6 +20,7 @@ KZ_PROBE_STEP(Frame) {
     KZ_PROBE_CHECK(game->RandomInclusive(0) == 0);
     game->Autosave();
     KZ_PROBE_CHECK(game->previousRoom >= 0 || game->previousRoom == -1);
+    KZ_PROBE_CHECK(game->arrivalTarget.room == game->roomHost->room);
     const int32_t now = game->gameClock;
     KZ_PROBE_CHECK(game->frameTime >= 0);
 
