@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -136,6 +137,37 @@ TEST_F(KzStage210Events, TheShipIsNotBoardedByHandDuringTheRaidButByTheSpell) {
     ASSERT_TRUE(FramesUntil([this] { return PendingRoomChange().has_value(); }, 1000));
     EXPECT_EQ(PendingRoomChange(), (KzRoomTarget{390, 0, 0}));
     EXPECT_EQ(Said(), (Keys{"215 13 143 0 1"}));
+}
+
+// Boarding by hand, stepped: input held at once, the gangway's three
+// regions opened, the ship's line said beside, the ship's gangway lowered
+// with its sound, the walk aboard, input released and then the sailing.
+TEST_F(KzStage210Events, TheShipIsBoardedByHandStepByStep) {
+    Enter();
+    Frames(1);
+    for (const int32_t region : {1395, 1396, 1397}) {
+        ASSERT_TRUE(Soft(region)) << region;
+    }
+    trace.Take();
+    EXPECT_EQ(Handle(kAct, 13), 0);
+    EXPECT_GT(game->hero->busy, 0) << "input held";
+    Frames(1);
+    for (const int32_t region : {1395, 1396, 1397}) {
+        EXPECT_FALSE(Soft(region)) << region;
+    }
+    EXPECT_EQ(Said(), (Keys{"215 13 4 0 1"}));
+    EXPECT_FALSE(PendingRoomChange().has_value());
+    ASSERT_TRUE(FramesUntil([this] {
+        const std::vector<int32_t> sounds = Sounds();
+        return std::find(sounds.begin(), sounds.end(), 60579) != sounds.end();
+    }, 200)) << "the ship's sound";
+    EXPECT_FALSE(PendingRoomChange().has_value()) << "not before the walk";
+    ASSERT_TRUE(FramesUntil([this] { return game->hero->busy == 0; }, 1500)) << "input released";
+    EXPECT_LT(FromEntry(58), 1.0) << "aboard";
+    EXPECT_FALSE(PendingRoomChange().has_value()) << "half a second after";
+    ASSERT_TRUE(FramesUntil([this] { return PendingRoomChange().has_value(); }, 50));
+    EXPECT_EQ(PendingRoomChange(), (KzRoomTarget{390, 0, 0}));
+    EXPECT_EQ(Said(), (Keys{"215 13 4 0 1"})) << "said once";
 }
 
 TEST_F(KzStage210Events, TheInnDoorSpellInTheEveningAndTheSchoolDoorSpellByDayLeadInside) {
