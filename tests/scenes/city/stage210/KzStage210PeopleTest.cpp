@@ -7,8 +7,11 @@
 #include "game/ui/KzInterfaceMgr.h"
 #include "game/ui/KzMessageBoxPage.h"
 #include "game/world/KzHero.h"
+#include "game/world/KzHeroStats.h"
 #include "scenes/framework/KzRoomEvent.h"
+#include "scenes/framework/KzRoomServices.h"
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -132,5 +135,54 @@ TEST_F(KzStage210People, MoneyOfferedToTheTraderOpensHisBuySessionAndAnythingEls
         Frames(2);
         EXPECT_EQ(!Lines("page open ").empty(), c.page);
         Carry(0);
+    }
+}
+
+// The trader's and the agent's trick: offered only to a hero with both
+// skills who has not played it on him yet; chosen, it holds input while the
+// hero plays it, then releases it and the man's answer and the flag follow.
+// Once played, it is offered no more.
+TEST_F(KzStage210People, TheTrickOfTheTraderAndOfTheAgentIsPlayedOnceAndOnlyByTheSkilled) {
+    const struct {
+        int32_t kind;
+        int32_t condition; // the reply (1, 4, condition) of the man's talk
+        const char* answer;
+        int32_t flag;
+    } cases[] = {
+        {kTrader, 94, "210 1 38 0 1", 541},
+        {kAgent, 53, "211 1 38 0 1", 527},
+    };
+    constexpr int32_t kOffered = 1;
+    constexpr int32_t kChosen = 2;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        TearDown();
+        SetUp();
+        scenario.timeOfDay = kTen;
+        Enter();
+        Frames(1);
+        KzCharacter* person = Person(c.kind);
+        ASSERT_NE(person, nullptr);
+        ActOn(person);
+        ASSERT_TRUE(FramesUntil([this] { return TopConversation() != nullptr; }, 400));
+        services->heroStats->value[12] = services->heroStats->value[13] = 0;
+        EXPECT_EQ(Reply(kOffered, 1, 4, c.condition), 0) << "not to the unskilled";
+        services->heroStats->value[12] = 5;
+        EXPECT_EQ(Reply(kOffered, 1, 4, c.condition), 0) << "nor with one skill";
+        services->heroStats->value[13] = 5;
+        EXPECT_EQ(Reply(kOffered, 1, 4, c.condition), 1);
+        trace.Take();
+        EXPECT_EQ(Reply(kChosen, 1, 4, c.condition), 1);
+        EXPECT_GT(game->hero->busy, 0) << "input held";
+        Frames(1);
+        EXPECT_FALSE(Flag(c.flag)) << "not before the trick is played";
+        ASSERT_TRUE(FramesUntil([this] { return game->hero->busy == 0; }, 500)) << "input released";
+        ASSERT_TRUE(FramesUntil([&] { return Flag(c.flag); }, 50));
+        Frames(1);
+        const Keys said = Said();
+        EXPECT_EQ(std::count(said.begin(), said.end(), c.answer), 1);
+        if (TopConversation() != nullptr) {
+            EXPECT_EQ(Reply(kOffered, 1, 4, c.condition), 0) << "once";
+        }
     }
 }
