@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -183,6 +185,51 @@ TEST_F(KzStage210People, TheTrickOfTheTraderAndOfTheAgentIsPlayedOnceAndOnlyByTh
         EXPECT_EQ(std::count(said.begin(), said.end(), c.answer), 1);
         if (TopConversation() != nullptr) {
             EXPECT_EQ(Reply(kOffered, 1, 4, c.condition), 0) << "once";
+        }
+    }
+}
+
+// The trader's sessions opened from his talk and ended as the player closes
+// the pages: the end of a purchase awards the two wares' flags once bought,
+// the end of a sale makes a rare ware sold back buyable again (its sale and
+// its purchase flags both cleared) and leaves the others alone.
+TEST_F(KzStage210People, TheEndsOfTheTradersSessionsAwardAndClearTheRareWaresFlags) {
+    const struct {
+        const char* what;
+        int32_t condition;                          // the reply (1, 4, condition): 92 buy, 93 sell
+        std::vector<std::pair<int32_t, bool>> set;  // as the trade leaves them
+        std::vector<std::pair<int32_t, bool>> then; // after the session
+    } cases[] = {
+        {"buy, nothing rare", 92, {}, {{649, false}, {615, false}}},
+        {"buy, both wares", 92, {{83, true}, {75, true}}, {{649, true}, {615, true}, {83, true}, {75, true}}},
+        {"sell, the first rare ware back", 93, {{88, true}, {486, true}, {89, true}},
+         {{88, false}, {486, false}, {89, true}}},
+        {"sell, nothing rare", 93, {{88, true}, {89, true}}, {{88, true}, {89, true}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        scenario.timeOfDay = kTen;
+        scenario.money = 100;
+        scenario.items = {{101113, 1}, {101110, 1}};
+        Enter();
+        Frames(1);
+        KzCharacter* trader = Person(kTrader);
+        ASSERT_NE(trader, nullptr);
+        ActOn(trader);
+        ASSERT_TRUE(FramesUntil([this] { return TopConversation() != nullptr; }, 400));
+        trace.Take();
+        EXPECT_EQ(Reply(2, 1, 4, c.condition), 0);
+        Frames(2);
+        ASSERT_FALSE(Lines("page open ").empty()) << "the session's page";
+        for (const auto& [flag, on] : c.set) {
+            State().SetFlag(flag, on);
+        }
+        services->interfaceMgr->CloseAllPages();
+        Frames(1);
+        for (const auto& [flag, on] : c.then) {
+            EXPECT_EQ(Flag(flag), on) << flag;
         }
     }
 }
