@@ -233,3 +233,45 @@ TEST_F(KzStage210People, TheEndsOfTheTradersSessionsAwardAndClearTheRareWaresFla
         }
     }
 }
+
+// The night caller's thanks for each of his four wanted things, and his hint
+// once three of them are given: said once, its flag set, not again at the
+// fourth.
+TEST_F(KzStage210People, TheNightCallersHintComesOnceWithTheThirdThingGiven) {
+    scenario.day = 6;
+    scenario.timeOfDay = kThree;
+    scenario.items = {{101173, 1}, {101144, 1}, {101162, 1}, {101186, 1}};
+    Enter();
+    Frames(1);
+    const struct {
+        int32_t item;
+        const char* thanks;
+        int32_t flag;
+        int32_t hints; // how often the hint has been said after this gift
+    } gifts[] = {
+        {101173, "212 1 53 0 1", 298, 0},
+        {101144, "212 1 11 0 1", 299, 0},
+        {101162, "212 1 9 0 1", 300, 1},
+        {101186, "212 1 52 0 1", 301, 1},
+    };
+    constexpr const char* kHint = "212 1 8 1 1";
+    constexpr int32_t kHinted = 302;
+    for (const auto& gift : gifts) {
+        SCOPED_TRACE(gift.item);
+        KzCharacter* night = Person(kNight);
+        ASSERT_NE(night, nullptr);
+        Carry(gift.item);
+        EXPECT_EQ(PersonEvent(night, 14, gift.item), 0);
+        Carry(0);
+        EXPECT_TRUE(Flag(gift.flag));
+        EXPECT_EQ(Count(gift.item), 0) << "taken";
+        ASSERT_TRUE(FramesUntil([&] {
+            const Keys said = Said();
+            return std::count(said.begin(), said.end(), gift.thanks) == 1;
+        }, 400)) << "his thanks";
+        Frames(50);
+        const Keys said = Said();
+        EXPECT_EQ(std::count(said.begin(), said.end(), kHint), gift.hints);
+        EXPECT_EQ(Flag(kHinted), gift.hints > 0);
+    }
+}
