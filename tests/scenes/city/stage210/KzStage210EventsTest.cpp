@@ -157,10 +157,13 @@ TEST_F(KzStage210Events, TheShipIsBoardedByHandStepByStep) {
     }
     EXPECT_EQ(Said(), (Keys{"215 13 4 0 1"}));
     EXPECT_FALSE(PendingRoomChange().has_value());
-    ASSERT_TRUE(FramesUntil([this] {
-        const std::vector<int32_t> sounds = Sounds();
-        return std::find(sounds.begin(), sounds.end(), 60579) != sounds.end();
-    }, 200)) << "the ship's sound";
+    ASSERT_TRUE(FramesUntil(
+        [this] {
+            const std::vector<int32_t> sounds = Sounds();
+            return std::find(sounds.begin(), sounds.end(), 60579) != sounds.end();
+        },
+        200))
+        << "the ship's sound";
     EXPECT_FALSE(PendingRoomChange().has_value()) << "not before the walk";
     ASSERT_TRUE(FramesUntil([this] { return game->hero->busy == 0; }, 1500)) << "input released";
     EXPECT_LT(FromEntry(58), 1.0) << "aboard";

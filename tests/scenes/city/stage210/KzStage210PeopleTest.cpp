@@ -202,7 +202,9 @@ TEST_F(KzStage210People, TheEndsOfTheTradersSessionsAwardAndClearTheRareWaresFla
     } cases[] = {
         {"buy, nothing rare", 92, {}, {{649, false}, {615, false}}},
         {"buy, both wares", 92, {{83, true}, {75, true}}, {{649, true}, {615, true}, {83, true}, {75, true}}},
-        {"sell, the first rare ware back", 93, {{88, true}, {486, true}, {89, true}},
+        {"sell, the first rare ware back",
+         93,
+         {{88, true}, {486, true}, {89, true}},
          {{88, false}, {486, false}, {89, true}}},
         {"sell, nothing rare", 93, {{88, true}, {89, true}}, {{88, true}, {89, true}}},
     };
@@ -265,13 +267,55 @@ TEST_F(KzStage210People, TheNightCallersHintComesOnceWithTheThirdThingGiven) {
         Carry(0);
         EXPECT_TRUE(Flag(gift.flag));
         EXPECT_EQ(Count(gift.item), 0) << "taken";
-        ASSERT_TRUE(FramesUntil([&] {
-            const Keys said = Said();
-            return std::count(said.begin(), said.end(), gift.thanks) == 1;
-        }, 400)) << "his thanks";
+        ASSERT_TRUE(FramesUntil(
+            [&] {
+                const Keys said = Said();
+                return std::count(said.begin(), said.end(), gift.thanks) == 1;
+            },
+            400))
+            << "his thanks";
         Frames(50);
         const Keys said = Said();
         EXPECT_EQ(std::count(said.begin(), said.end(), kHint), gift.hints);
         EXPECT_EQ(Flag(kHinted), gift.hints > 0);
+    }
+}
+
+// The night caller's talk: each topic asked sets its flag, and his second
+// hint comes once, at the fourth topic of his list heard; a topic asked
+// again, or a reply of another verb, changes nothing.
+TEST_F(KzStage210People, TheNightCallersTalkMarksTheTopicsAndGivesHisSecondHintOnce) {
+    scenario.day = 6;
+    scenario.timeOfDay = kThree;
+    Enter();
+    Frames(1);
+    KzCharacter* night = Person(kNight);
+    ASSERT_NE(night, nullptr);
+    ActOn(night);
+    ASSERT_TRUE(FramesUntil([this] { return TopConversation() != nullptr; }, 600));
+    constexpr int32_t kTopic = 29;
+    constexpr const char* kHint = "212 1 8 21 1";
+    constexpr int32_t kHinted = 297;
+    const struct {
+        int32_t verb, condition;
+        int32_t flag; // set by the reply (0: none)
+        int32_t hints;
+    } replies[] = {
+        {8, 5, 0, 0},         {kTopic, 5, 307, 0},  {kTopic, 9, 310, 0},  {kTopic, 16, 306, 0},
+        {kTopic, 18, 308, 1}, {kTopic, 10, 307, 1}, {kTopic, 17, 307, 1},
+    };
+    trace.Take();
+    for (const auto& r : replies) {
+        SCOPED_TRACE(testing::Message() << r.verb << " " << r.condition);
+        EXPECT_EQ(Reply(2, 1, r.verb, r.condition), 1);
+        if (r.flag != 0) {
+            EXPECT_TRUE(Flag(r.flag));
+        } else {
+            EXPECT_FALSE(Flag(307));
+        }
+        Frames(1);
+        const Keys said = Said();
+        EXPECT_EQ(std::count(said.begin(), said.end(), kHint), r.hints);
+        EXPECT_EQ(Flag(kHinted), r.hints > 0);
     }
 }
