@@ -246,6 +246,13 @@ void KzRoomBench::SaveAndLoad() {
     ASSERT_EQ(game->LoadGame(file), 0) << game->saves.LastError();
 }
 
+void KzRoomBench::LoadAgain() {
+    KzFile file;
+    ASSERT_EQ(file.Open(kBenchSave, 0, 0), 0);
+    trace.Take();
+    ASSERT_EQ(game->LoadGame(file), 0) << game->saves.LastError();
+}
+
 bool KzRoomBench::SpotPoint(int32_t noun, int32_t& x, int32_t& y) const {
     KzRoomView* shown = game->roomHost != nullptr ? game->roomHost->currentView : nullptr;
     KzPoint in{};

@@ -128,6 +128,9 @@ protected:
     // from the saved game and Init called with 1 and its saved block. The
     // trace starts with the load.
     void SaveAndLoad();
+    // The game SaveAndLoad saved loaded once more (a second try from the
+    // same point of the room). The trace starts with the load.
+    void LoadAgain();
 
     // The frame pixel (tvx5's window) of the view shown that a click on the
     // hot spot would use (KzRoomView::HotSpotPoint, as the completeness run

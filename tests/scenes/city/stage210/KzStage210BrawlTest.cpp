@@ -13,6 +13,7 @@
 #include "scenes/framework/KzRoomServices.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 
 namespace {
@@ -35,6 +36,24 @@ protected:
             Frames(1);
         }
         return -1;
+    }
+    // The hero's 23 keys with the fight key (11) down or up.
+    static std::array<char, 23> FightKey(bool down) {
+        std::array<char, 23> keys{};
+        keys[11] = down ? 1 : 0;
+        return keys;
+    }
+    // Provocations of the brawler, each an attack on him; each one counted
+    // answers 1.
+    void Provoke(int times) {
+        for (int i = 0; i < times; ++i) {
+            ASSERT_NE(Person(kBrawler), nullptr);
+            EXPECT_EQ(PersonEvent(Person(kBrawler), kAttack), 1);
+        }
+    }
+    int32_t Times(const std::string& key) const {
+        const Keys said = Said();
+        return static_cast<int32_t>(std::count(said.begin(), said.end(), key));
     }
 };
 
@@ -74,11 +93,29 @@ TEST_F(KzStage210Brawl, TheFirstProvocationStartsTheBrawlTheGuardComesSettlesItA
     ASSERT_NE(Person(kGuard), nullptr);
     EXPECT_EQ(CountOf(kGuard), 1);
 
-    // Provoked again, the guard takes the hero aside once.
-    trace.Take();
-    ASSERT_NE(Person(kBrawler), nullptr);
-    EXPECT_EQ(PersonEvent(Person(kBrawler), kAttack), 0);
-    EXPECT_GE(FrameOfSay("210 3 8 76 1", 200), 0);
+    // Provoked again, the guard takes the hero aside once: by an attack on
+    // the brawler, or by the fight key pressed beside the guard, far from
+    // the brawler. Each from the saved point.
+    enum class By { kAttack, kKeyBesideTheGuard };
+    for (const By by : {By::kAttack, By::kKeyBesideTheGuard}) {
+        SCOPED_TRACE(by == By::kAttack ? "attack" : "fight key");
+        LoadAgain();
+        Frames(1);
+        ASSERT_NE(Person(kBrawler), nullptr);
+        ASSERT_NE(Person(kGuard), nullptr);
+        trace.Take();
+        if (by == By::kAttack) {
+            EXPECT_EQ(PersonEvent(Person(kBrawler), kAttack), 0);
+        } else {
+            KzVector beside = Person(kGuard)->position;
+            beside.x += 1.0;
+            game->hero->position = beside;
+            ASSERT_GE(services->ObjectDistance(game->hero, Person(kBrawler)), 3.0) << "the brawler is near";
+            ASSERT_NE(game->hero->keyboardHook, nullptr);
+            EXPECT_EQ(game->hero->keyboardHook(FightKey(true).data()), 0);
+        }
+        EXPECT_GE(FrameOfSay("210 3 8 76 1", 200), 0);
+    }
 }
 
 TEST_F(KzStage210Brawl, AttacksNeverHurtTheBrawlerAndTheGuardWarnsOnceAVisit) {
@@ -169,4 +206,100 @@ TEST_F(KzStage210Brawl, AnAttackOnThePeacefulBringsTheRaidAndTheOthersFlee) {
     Frames(1);
     EXPECT_EQ(CountOf(kGuard), 4);
     EXPECT_EQ(CountOf(kTrader) + CountOf(kWorker1) + CountOf(kWorker2), 0);
+}
+
+// While the guard is on his way the brawl runs: provocations only count. The
+// fourth brings the brawler's taunt, the fifteenth his other one and starts
+// the count again; nothing else happens (no second fight, no second guard).
+TEST_F(KzStage210Brawl, ARunningBrawlCountsProvocationsTheFourthAndTheFifteenthSpeak) {
+    scenario.timeOfDay = kSeven;
+    Enter();
+    Frames(1);
+    ASSERT_NE(Person(kBrawler), nullptr);
+    EXPECT_EQ(PersonEvent(Person(kBrawler), kAttack), 0);
+    ASSERT_TRUE(FramesUntil([this] { return Person(kGuard) != nullptr; }, 200)) << "the guard is called";
+    Frames(2);
+    ASSERT_EQ(Block().guardPresent, 0) << "the brawl still runs";
+    constexpr const char* kFourth = "210 4 8 96 1";
+    constexpr const char* kFifteenth = "210 4 8 97 1";
+    struct Row {
+        int provocations;
+        int32_t fourth;
+        int32_t fifteenth;
+    };
+    // Counted provocations so far: 3, 4, 14, 15, 18, 19.
+    const Row rows[] = {{3, 0, 0}, {1, 1, 0}, {10, 1, 0}, {1, 1, 1}, {3, 1, 1}, {1, 2, 1}};
+    trace.Take();
+    int counted = 0;
+    for (const Row& row : rows) {
+        Provoke(row.provocations);
+        counted += row.provocations;
+        SCOPED_TRACE(counted);
+        Frames(1);
+        EXPECT_EQ(Times(kFourth), row.fourth);
+        EXPECT_EQ(Times(kFifteenth), row.fifteenth);
+        EXPECT_EQ(CountOf(kGuard), 1);
+        EXPECT_EQ(Block().guardPresent, 0);
+    }
+    // The brawl is settled as ever; then the guard is there.
+    ASSERT_TRUE(FramesUntil([this] { return Block().guardPresent == 1; }, 3000));
+}
+
+// The fight key provokes the brawler only when it goes down and the hero
+// stands closer than 3 to him; a key held down counts once.
+TEST_F(KzStage210Brawl, TheFightKeyProvokesTheBrawlerOnlyCloseByAndOnceAPress) {
+    struct Row {
+        double away;
+        bool down;
+        int32_t brawl;
+    };
+    const Row rows[] = {{1.0, true, 1}, {2.9, true, 1}, {3.1, true, 0}, {8.0, true, 0}, {1.0, false, 0}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.away << (row.down ? " down" : " up"));
+        scenario.timeOfDay = kSeven;
+        Enter();
+        Frames(1);
+        KzCharacter* brawler = Person(kBrawler);
+        ASSERT_NE(brawler, nullptr);
+        KzVector at = brawler->position;
+        at.x += row.away;
+        game->hero->position = at;
+        ASSERT_NE(game->hero->keyboardHook, nullptr);
+        EXPECT_EQ(game->hero->keyboardHook(FightKey(row.down).data()), 0);
+        EXPECT_EQ(Block().brawlStarted, row.brawl);
+        EXPECT_EQ(Flag(kBrawlBegun), row.brawl != 0);
+    }
+}
+
+TEST_F(KzStage210Brawl, AFightKeyHeldDownProvokesOnceAndAgainAfterItIsLetGo) {
+    scenario.timeOfDay = kSeven;
+    Enter();
+    Frames(1);
+    KzCharacter* brawler = Person(kBrawler);
+    ASSERT_NE(brawler, nullptr);
+    KzVector at = brawler->position;
+    at.x += 1.0;
+    game->hero->position = at;
+    ASSERT_NE(game->hero->keyboardHook, nullptr);
+    game->hero->keyboardHook(FightKey(true).data());
+    ASSERT_EQ(Block().brawlStarted, 1);
+    ASSERT_TRUE(FramesUntil([this] { return Person(kGuard) != nullptr; }, 200));
+    Frames(2);
+    trace.Take();
+    // The frames since asked the hook with the key up, so the key pressed
+    // now counts once however long it is held; each press after a let-go
+    // counts again.
+    for (int frame = 0; frame < 50; ++frame) {
+        game->hero->keyboardHook(FightKey(true).data());
+    }
+    for (int press = 0; press < 2; ++press) {
+        game->hero->keyboardHook(FightKey(false).data());
+        game->hero->keyboardHook(FightKey(true).data());
+    }
+    Frames(1);
+    EXPECT_EQ(Times("210 4 8 96 1"), 0) << "three counted";
+    game->hero->keyboardHook(FightKey(false).data());
+    game->hero->keyboardHook(FightKey(true).data());
+    Frames(1);
+    EXPECT_EQ(Times("210 4 8 96 1"), 1) << "the fourth";
 }

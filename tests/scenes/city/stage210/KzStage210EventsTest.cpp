@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -138,6 +139,40 @@ TEST_F(KzStage210Events, TheShipIsNotBoardedByHandDuringTheRaidButByTheSpell) {
     EXPECT_EQ(Said(), (Keys{"215 13 143 0 1"}));
 }
 
+// Boarding by hand, stepped: input held at once, the gangway's three
+// regions opened, the ship's line said beside, the ship's gangway lowered
+// with its sound, the walk aboard, input released and then the sailing.
+TEST_F(KzStage210Events, TheShipIsBoardedByHandStepByStep) {
+    Enter();
+    Frames(1);
+    for (const int32_t region : {1395, 1396, 1397}) {
+        ASSERT_TRUE(Soft(region)) << region;
+    }
+    trace.Take();
+    EXPECT_EQ(Handle(kAct, 13), 0);
+    EXPECT_GT(game->hero->busy, 0) << "input held";
+    Frames(1);
+    for (const int32_t region : {1395, 1396, 1397}) {
+        EXPECT_FALSE(Soft(region)) << region;
+    }
+    EXPECT_EQ(Said(), (Keys{"215 13 4 0 1"}));
+    EXPECT_FALSE(PendingRoomChange().has_value());
+    ASSERT_TRUE(FramesUntil(
+        [this] {
+            const std::vector<int32_t> sounds = Sounds();
+            return std::find(sounds.begin(), sounds.end(), 60579) != sounds.end();
+        },
+        200))
+        << "the ship's sound";
+    EXPECT_FALSE(PendingRoomChange().has_value()) << "not before the walk";
+    ASSERT_TRUE(FramesUntil([this] { return game->hero->busy == 0; }, 1500)) << "input released";
+    EXPECT_LT(FromEntry(58), 1.0) << "aboard";
+    EXPECT_FALSE(PendingRoomChange().has_value()) << "half a second after";
+    ASSERT_TRUE(FramesUntil([this] { return PendingRoomChange().has_value(); }, 50));
+    EXPECT_EQ(PendingRoomChange(), (KzRoomTarget{390, 0, 0}));
+    EXPECT_EQ(Said(), (Keys{"215 13 4 0 1"})) << "said once";
+}
+
 TEST_F(KzStage210Events, TheInnDoorSpellInTheEveningAndTheSchoolDoorSpellByDayLeadInside) {
     scenario.timeOfDay = kSeven;
     Enter();
@@ -221,5 +256,50 @@ TEST_F(KzStage210Events, ChosenRepliesSayTheirLinesAndLowerTheStandingWhereTheyA
         Frames(1);
         EXPECT_EQ(Said(), c.said);
         EXPECT_EQ(services->heroStats->GetRaw(5) < 800, c.lowered);
+    }
+}
+
+// The tries at the inn door and at the window, stepped: input held, the
+// walk to the door (its region opened on the way and closed again after) or
+// up to the window (the climb there and down again, each ended at the
+// latest by its time limit), the hero's line, and input released.
+TEST_F(KzStage210Events, TheTriesAtTheInnDoorAndTheWindowAreWalkedAndReleaseTheInput) {
+    const struct {
+        int32_t noun;
+        int32_t result;
+        Keys atOnce;     // said as the reply is chosen
+        int32_t reached; // the entry point the hero walks to
+        int32_t back;    // where he stands at the end (-1: where the climb leaves him)
+        const char* line;
+    } cases[] = {
+        {24, 0, {}, 31, 62, "215 24 8 14 1"},
+        {27, 1, {"215 27 49 13 1"}, 51, -1, "215 27 8 14 1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.noun);
+        TearDown();
+        SetUp();
+        scenario.timeOfDay = kThree;
+        Enter();
+        Frames(1);
+        ASSERT_TRUE(Soft(479)) << "the inn door's region";
+        Handle(kAct, c.noun);
+        ASSERT_NE(TopConversation(), nullptr);
+        trace.Take();
+        EXPECT_EQ(Reply(2, c.noun, 4, 14), c.result);
+        EXPECT_GT(game->hero->busy, 0) << "input held";
+        Frames(1);
+        EXPECT_EQ(Said(), c.atOnce);
+        ASSERT_TRUE(FramesUntil([&] { return FromEntry(c.reached) < 1.0; }, 1500)) << "walked";
+        EXPECT_EQ(Soft(479), c.noun != 24) << "open while the hero tries the door";
+        EXPECT_GT(game->hero->busy, 0);
+        ASSERT_TRUE(FramesUntil([this] { return game->hero->busy == 0; }, 1500)) << "input released";
+        EXPECT_TRUE(Soft(479));
+        if (c.back >= 0) {
+            EXPECT_LT(FromEntry(c.back), 1.0);
+        }
+        Frames(10);
+        const Keys said = Said();
+        EXPECT_EQ(std::count(said.begin(), said.end(), c.line), 1) << "the line once";
     }
 }

@@ -7,6 +7,7 @@
 #include "tests/scenes/bench/KzRoomBench.h"
 
 #include "game/frame/KzList.h"
+#include "game/frame/Sound.h"
 #include "game/rooms/host/KzRoomView.h"
 #include "game/scene/KzSceneModel.h"
 #include "game/ui/KzGraphic.h"
@@ -363,6 +364,35 @@ TEST_F(KzStage750, TheDaysLoopFadesIntoTheNightsAtSixInTheEvening) {
     EXPECT_EQ(Sounds(), (std::vector<int32_t>{60403}));
     Frames(1);
     EXPECT_EQ(Sounds(), (std::vector<int32_t>{60403})) << "once";
+}
+
+// A fight's music replaces the room's ambience; at the fight's end the room
+// asks for its day and night ambience again, which starts afresh at once.
+TEST_F(KzStage750, TheEndOfAFightStartsTheAmbienceOfTheTimeOfDayAgain) {
+    Enter();
+    Frames(1);
+    EXPECT_EQ(services->ambienceKind, 0);
+    // By day, then by night (the room's own loops follow the clock).
+    for (const double time : {kTen, kMidnight}) {
+        SCOPED_TRACE(time);
+        State().timeOfDay = time;
+        Frames(1);
+        constexpr int32_t kFightMusic = 1;
+        services->StartAmbience(kFightMusic, 0, 0);
+        ASSERT_EQ(services->ambienceKind, kFightMusic);
+        Frames(1);
+        trace.Take();
+        Room()->OnCombatEnd(0);
+        Frames(1);
+        EXPECT_EQ(services->ambienceKind, 0) << "the room's own ambience again";
+        ASSERT_NE(services->ambienceSound, nullptr);
+        EXPECT_NE(services->ambienceSound->IsPlaying(), 0);
+        EXPECT_FALSE(Sounds().empty()) << "started at once";
+        // Asked again while it plays, it is not started twice.
+        Sound* const playing = services->ambienceSound;
+        Room()->OnCombatEnd(0);
+        EXPECT_EQ(services->ambienceSound, playing);
+    }
 }
 
 TEST_F(KzStage750, Tvx5ClickingTheGateSaysItsLine) {
