@@ -326,7 +326,8 @@ int32_t KzItemPage::OnCommand(KzElement* element) {
         return 0;
     }
     // The merchant may refuse the pick; the page stays as it is.
-    if (controller != nullptr && controller->choice != nullptr && controller->choice(offer->goods->item) == 0) {
+    if (controller != nullptr && controller->choice != nullptr &&
+        controller->choice(offer->goods->item) == 0) {
         return 0;
     }
     selected = offer->goods;

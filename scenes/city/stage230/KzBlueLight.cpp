@@ -36,7 +36,8 @@ void KzBlueLight::Start() {
         return;
     }
     Stop();
-    cluster = services->CreateClusterObjectAt(entry, 0, 0, Hundredths(sizeA), Hundredths(sizeB), kClusterKind);
+    cluster =
+        services->CreateClusterObjectAt(entry, 0, 0, Hundredths(sizeA), Hundredths(sizeB), kClusterKind);
     removeCounter = 0;
     removing = 0;
     services->GetEntryPoint(entry, &position, nullptr, nullptr);
@@ -66,7 +67,8 @@ void KzBlueLight::LetLightFade() {
     auto* effect = static_cast<KzLightEffect*>(light);
     light->HeldBy(nullptr);
     light = nullptr;
-    effect->brightness.Set(0.0, kBright, kRate, KzValueAnimator::kDescending | KzValueAnimator::kDeleteWhenDone);
+    effect->brightness.Set(0.0, kBright, kRate,
+                           KzValueAnimator::kDescending | KzValueAnimator::kDeleteWhenDone);
     effect->brightness.value = kBright;
 }
 

@@ -37,7 +37,8 @@ constexpr int32_t kAttackThird = 10000;
 // Small shared steps.
 
 bool KzStage230Room::HasItem(int32_t item) const {
-    return services->inventory != nullptr && services->inventory->Find(item, KzInventoryMgr::kHero) != nullptr;
+    return services->inventory != nullptr &&
+           services->inventory->Find(item, KzInventoryMgr::kHero) != nullptr;
 }
 
 void KzStage230Room::GiveItemOnce(int32_t item) {
@@ -74,8 +75,10 @@ void KzStage230Room::SayIn(KzScript* script, uint32_t cond, int32_t delay, KzMes
 }
 
 KzConversationPage* KzStage230Room::Talk(KzMessageTree* tree, int32_t closeButton, int32_t noun, int32_t verb,
-                                         int32_t condition, int32_t (*hook)(KzConversationHookArgs*, int32_t)) {
-    KzConversationPage* page = services->CreateConversationPage(tree, closeButton, kTalkBackground, kTalkScrollBar);
+                                         int32_t condition,
+                                         int32_t (*hook)(KzConversationHookArgs*, int32_t)) {
+    KzConversationPage* page =
+        services->CreateConversationPage(tree, closeButton, kTalkBackground, kTalkScrollBar);
     if (page != nullptr) {
         page->hook = hook;
         services->StartConversation(page, noun, verb, condition);
@@ -194,7 +197,8 @@ int32_t KzStage230Room::Act(int32_t noun) {
             if (KzScript* script = NewScript(10, false)) {
                 script->AddBlockInput(kKzFromStart, 10);
                 SayIn(script, kKzAfterPrevious, 0, tree230, 11, 8, 33);
-                script->AddConversation(kKzAfterPrevious, 100, tree230, 11, 8, 45, TalkHook(ResidentConversation), 1);
+                script->AddConversation(kKzAfterPrevious, 100, tree230, 11, 8, 45,
+                                        TalkHook(ResidentConversation), 1);
                 script->AddUnblockInput(kKzAfterPrevious, 10, 1);
                 script->Start();
             }
@@ -988,7 +992,8 @@ int32_t KzStage230Room::SideDoorConversation(KzConversationHookArgs* args, int32
     }
     KzHeroStats* stats = room->services->heroStats;
     if (kind == kKzTalkOffer) {
-        const bool lockLine = args->noun == 6 && args->verb == 4 && (args->condition == 8 || args->condition == 26);
+        const bool lockLine =
+            args->noun == 6 && args->verb == 4 && (args->condition == 8 || args->condition == 26);
         return lockLine && (stats == nullptr || stats->GetSkill(13) == 0) ? 0 : 1;
     }
     if (kind != kKzTalkChosen) {
@@ -1227,8 +1232,8 @@ int32_t KzStage230Room::AssailantAttackFilter(KzCharacter* target, KzAttackRecor
         }
         return 1;
     }
-    if (target == room->hero && assailant != nullptr && attack->attacker == assailant && room->firstHeroHit != 0 &&
-        room->fightActive != 0) {
+    if (target == room->hero && assailant != nullptr && attack->attacker == assailant &&
+        room->firstHeroHit != 0 && room->fightActive != 0) {
         room->firstHeroHit = 0;
         if (KzScript* script = room->NewScript(20)) {
             script->AddStopAction(kKzFromStart, 0, assailant);
@@ -1395,7 +1400,6 @@ void KzStage230Room::Blast(int32_t hitHero) {
     }
     HitHero(BlastStrength(services->Distance(hero->position, point)), 1);
 }
-
 
 uint32_t KzStage230Room::RunCode(KzScriptAtom* atom) {
     KzCharacter* a = assailant;

@@ -186,8 +186,9 @@ void KzStage230Room::FindStreetObjects() {
     gate = find(kGateObject);
     object36 = find(kObject36);
     houseDoor = find(kHouseDoorObject);
-    const std::pair<Kz2DObject*, int32_t> frames[] = {{watchDoor, 0}, {sideDoor, 1}, {object33, 0}, {object35, 0},
-                                                      {gate, 0},      {object36, 0}, {houseDoor, 0}};
+    const std::pair<Kz2DObject*, int32_t> frames[] = {{watchDoor, 0}, {sideDoor, 1}, {object33, 0},
+                                                      {object35, 0},  {gate, 0},     {object36, 0},
+                                                      {houseDoor, 0}};
     for (const auto& [object, frame] : frames) {
         if (object != nullptr) {
             object->SetTargetFrame(frame);
@@ -468,7 +469,8 @@ void KzStage230Room::SetUpScene() {
         Show(doorGuard, false);
     }
     KzWorldObject* found = services->FindRoomObject(kAssailantObject);
-    assailant = found != nullptr && found->type == kKzCharacterType ? static_cast<KzCharacter*>(found) : nullptr;
+    assailant =
+        found != nullptr && found->type == kKzCharacterType ? static_cast<KzCharacter*>(found) : nullptr;
     if (assailant != nullptr) {
         Show(assailant, false);
         assailant->SendProperty2(0);

@@ -175,8 +175,8 @@ private:
     void AdjustStanding(int32_t n);
     void AwardFlag(int32_t flag);
     int32_t Say(KzMessageTree* tree, int32_t noun, int32_t verb, int32_t condition);
-    void SayIn(KzScript* script, uint32_t cond, int32_t delay, KzMessageTree* tree, int32_t noun, int32_t verb,
-               int32_t condition);
+    void SayIn(KzScript* script, uint32_t cond, int32_t delay, KzMessageTree* tree, int32_t noun,
+               int32_t verb, int32_t condition);
     KzConversationPage* Talk(KzMessageTree* tree, int32_t closeButton, int32_t noun, int32_t verb,
                              int32_t condition, int32_t (*hook)(KzConversationHookArgs*, int32_t));
     KzScript* NewScript(int32_t capacity, bool withSteps = true);

@@ -100,8 +100,8 @@ int32_t KzStage240Room::LaterAudience(KzConversationHookArgs* args, int32_t kind
     if (kind == kKzTalkOffer && args->noun == 1 && args->verb == 29 && args->condition == 76) {
         return room->Flag(526) ? 1 : 0;
     }
-    if (kind == kKzTalkChosen && (args->condition == 87 || args->condition == 88) && room->services->heroStats != nullptr &&
-        (room->services->heroStats->GetClassMask() & (1 << 3)) != 0) {
+    if (kind == kKzTalkChosen && (args->condition == 87 || args->condition == 88) &&
+        room->services->heroStats != nullptr && (room->services->heroStats->GetClassMask() & (1 << 3)) != 0) {
         room->AdjustStanding(-30);
     }
     if (kind == kKzTalkEnds) {
@@ -130,7 +130,8 @@ int32_t KzStage240Room::Confession(KzConversationHookArgs* args, int32_t kind) {
         room->AdjustStanding(-30);
     } else if (kind == kKzTalkEnds) {
         KzHeroStats* stats = room->services->heroStats;
-        if (room->confessed != 0 && stats != nullptr && stats->AwardFlag(641) != 0 && room->services->inventory != nullptr) {
+        if (room->confessed != 0 && stats != nullptr && stats->AwardFlag(641) != 0 &&
+            room->services->inventory != nullptr) {
             room->services->inventory->Add(101176, 1, KzInventoryMgr::kHero);
         }
         room->SetFlag(259, true);

@@ -35,7 +35,8 @@ struct ActorKind {
 };
 // Kinds and names by actor (names: nouns 27, 19, 11, 5, 10, 30, 31, 7, 8,
 // 34, 13, 12, 28, 32, 33, 6 of file 199, in that order).
-constexpr int32_t kNameNouns[KzStage240Room::kNames] = {27, 19, 11, 5, 10, 30, 31, 7, 8, 34, 13, 12, 28, 32, 33, 6};
+constexpr int32_t kNameNouns[KzStage240Room::kNames] = {27, 19, 11, 5,  10, 30, 31, 7,
+                                                        8,  34, 13, 12, 28, 32, 33, 6};
 constexpr ActorKind kActorKinds[KzStage240Room::kActors] = {
     {55, 0}, {41, 1}, {33, 2}, {20, 3},  {32, 4},  {60, 5},  {61, 6},  {25, 7},  {58, 15},
     {30, 8}, {69, 9}, {69, 9}, {35, 10}, {34, 11}, {56, 12}, {62, 13}, {63, 14}, {120, -1},
@@ -62,9 +63,9 @@ constexpr Rule kRules[] = {
 };
 // The network chain: each later rule that holds overrides.
 constexpr Rule kNetworkRules[] = {
-    {{395, kNone}, {411, kNone, kNone}, 25}, {{411, kNone}, {406, kNone, kNone}, 26},
-    {{406, kNone}, {386, kNone, kNone}, 27}, {{386, kNone}, {382, kNone, kNone}, 28},
-    {{382, kNone}, {403, kNone, kNone}, 29}, {{403, kNone}, {404, kNone, kNone}, 30},
+    {{395, kNone}, {411, kNone, kNone}, 25},   {{411, kNone}, {406, kNone, kNone}, 26},
+    {{406, kNone}, {386, kNone, kNone}, 27},   {{386, kNone}, {382, kNone, kNone}, 28},
+    {{382, kNone}, {403, kNone, kNone}, 29},   {{403, kNone}, {404, kNone, kNone}, 30},
     {{142, kNone}, {kNone, kNone, kNone}, 31},
 };
 
@@ -237,7 +238,6 @@ void KzStage240Room::PlacePlayers() {
     }
 }
 
-
 void KzStage240Room::OnViewChanged(int32_t view) {
     if (posePending != 0) {
         if (KzScript* script = hero != nullptr ? services->CreateScript(5) : nullptr) {
@@ -258,8 +258,8 @@ void KzStage240Room::OnViewChanged(int32_t view) {
     script->AddStopAction(kKzAfterPrevious, 0, hero);
     script->AddWalkToEntryFacing(kKzAfterPrevious, 0, hero, 0, 0);
     for (int32_t sequence = 1; sequence <= 3; ++sequence) {
-        script->AddTalkerSay(sequence == 1 ? kKzWithPrevious : kKzAfterPrevious, sequence == 1 ? 3000 : 0, nullptr,
-                             tree240, 1, 8, 1, sequence, nullptr);
+        script->AddTalkerSay(sequence == 1 ? kKzWithPrevious : kKzAfterPrevious, sequence == 1 ? 3000 : 0,
+                             nullptr, tree240, 1, 8, 1, sequence, nullptr);
     }
     if (tree240 != nullptr) {
         // The group's position follows what the script says; a group that
@@ -368,11 +368,14 @@ void KzStage240Room::BattleMusic(int32_t starting, int32_t) {
     room->battleOpening = nullptr;
     room->battleLoop = nullptr;
     if (KzScript* script = room->services->CreateScript(10)) {
-        script->AddPlaySound(kKzFromStart, 1500, opening, 1.0, 0, reinterpret_cast<void**>(&room->battleOpening));
+        script->AddPlaySound(kKzFromStart, 1500, opening, 1.0, 0,
+                             reinterpret_cast<void**>(&room->battleOpening));
         if (loop != 0) {
-            script->AddPlaySound(kKzAfterPrevious, 0, loop, 1.0, -1, reinterpret_cast<void**>(&room->battleLoop));
+            script->AddPlaySound(kKzAfterPrevious, 0, loop, 1.0, -1,
+                                 reinterpret_cast<void**>(&room->battleLoop));
         } else if (quietLoop != 0) {
-            script->AddPlaySound(kKzAfterPrevious, 0, quietLoop, 0.1, -1, reinterpret_cast<void**>(&room->battleLoop));
+            script->AddPlaySound(kKzAfterPrevious, 0, quietLoop, 0.1, -1,
+                                 reinterpret_cast<void**>(&room->battleLoop));
         }
         script->Start();
     }

@@ -35,7 +35,27 @@ public:
     static constexpr int32_t kNames = 16;
 
     // The actors, in the order of their fields.
-    enum Actor : int32_t { kA, kB, kC, kD, kE, kF, kG, kH, kI, kJ, kGuard1, kGuard2, kK, kL, kM, kN, kO, kCouch, kActors };
+    enum Actor : int32_t {
+        kA,
+        kB,
+        kC,
+        kD,
+        kE,
+        kF,
+        kG,
+        kH,
+        kI,
+        kJ,
+        kGuard1,
+        kGuard2,
+        kK,
+        kL,
+        kM,
+        kN,
+        kO,
+        kCouch,
+        kActors
+    };
 
     explicit KzStage240Room(KzRoomServices* services) : KzRoom(services) {}
     ~KzStage240Room() override = default;
@@ -107,13 +127,13 @@ private:
     void PlacePlayers();
     void SetUpScene(int32_t restored);
     KzScript* NewScript(int32_t capacity);
-    void SayIn(KzScript* script, uint32_t cond, int32_t delay, KzMessageTree* tree, int32_t noun, int32_t verb,
-               int32_t condition);
+    void SayIn(KzScript* script, uint32_t cond, int32_t delay, KzMessageTree* tree, int32_t noun,
+               int32_t verb, int32_t condition);
     void Engage(int32_t by);
     void AdjustStanding(int32_t n);
     int32_t RiteItemsCarried() const;
-    void Talk(int32_t noun, int32_t verb, int32_t condition, int32_t (*hook)(KzConversationHookArgs*, int32_t),
-              KzMessageTree* tree = nullptr);
+    void Talk(int32_t noun, int32_t verb, int32_t condition,
+              int32_t (*hook)(KzConversationHookArgs*, int32_t), KzMessageTree* tree = nullptr);
 
     void SceneFirstAudience(int32_t restored);
     void SceneSecondAudience();

@@ -76,9 +76,10 @@ int32_t KzStage240Room::RiteItemsCarried() const {
     if (services->inventory == nullptr) {
         return 0;
     }
-    return static_cast<int32_t>(std::count_if(std::begin(kRiteItems), std::end(kRiteItems), [this](int32_t item) {
-        return services->inventory->Find(item, KzInventoryMgr::kHero) != nullptr;
-    }));
+    return static_cast<int32_t>(
+        std::count_if(std::begin(kRiteItems), std::end(kRiteItems), [this](int32_t item) {
+            return services->inventory->Find(item, KzInventoryMgr::kHero) != nullptr;
+        }));
 }
 
 void KzStage240Room::Talk(int32_t noun, int32_t verb, int32_t condition,
@@ -204,7 +205,8 @@ void KzStage240Room::SceneSecondAudience() {
     services->state.words1252[1] = 0;
     services->state.words1252[0] = services->state.day;
     Engage(1);
-    const std::pair<Actor, int32_t> placed[] = {{kD, 3}, {kH, 13}, {kJ, 14}, {kE, 4}, {kA, 7}, {kG, 8}, {kC, 6}};
+    const std::pair<Actor, int32_t> placed[] = {{kD, 3}, {kH, 13}, {kJ, 14}, {kE, 4},
+                                                {kA, 7}, {kG, 8},  {kC, 6}};
     for (const auto& [actor, entry] : placed) {
         CreateActor(actor, entry);
     }
@@ -243,7 +245,8 @@ void KzStage240Room::SceneBeforeRite(int32_t s) {
             for (const auto& [a, e] : {std::pair{kD, 3}, {kH, 13}, {kA, 7}, {kF, 8}, {kC, 9}, {kE, 6}}) {
                 CreateActor(a, e);
             }
-            const auto deeds = std::count_if(std::begin(kDeeds), std::end(kDeeds), [this](int32_t f) { return Flag(f); });
+            const auto deeds =
+                std::count_if(std::begin(kDeeds), std::end(kDeeds), [this](int32_t f) { return Flag(f); });
             SayIn(script, kKzWithPrevious, 0, tree240, 1, 28, 29);
             if (deeds >= 2 && RiteItemsCarried() >= 2) {
                 AdjustStanding(100);
@@ -315,7 +318,6 @@ void KzStage240Room::SceneBeforeRite(int32_t s) {
     script->Start();
 }
 
-
 void KzStage240Room::SceneClosingAudience(int32_t s) {
     Engage(s == 9 ? 1 : 0);
     const bool four = s == 4;
@@ -374,7 +376,8 @@ void KzStage240Room::SceneSent(int32_t) {
 void KzStage240Room::CloseAudience(void*, KzCallbackArg conversation) {
     KzStage240Room* room = Current();
     if (room != nullptr) {
-        room->Talk(1, 8, static_cast<int32_t>(conversation), conversation == 116 ? Sentence : ClosingAudience);
+        room->Talk(1, 8, static_cast<int32_t>(conversation),
+                   conversation == 116 ? Sentence : ClosingAudience);
     }
 }
 
@@ -404,7 +407,8 @@ int32_t KzStage240Room::Sentence(KzConversationHookArgs* args, int32_t kind) {
 
 uint32_t KzStage240Room::BeginRite(KzScriptAtom*, int32_t kind) {
     KzStage240Room* room = Current();
-    const Rite* rite = std::find_if(std::begin(kRites), std::end(kRites), [kind](const Rite& r) { return r.kind == kind; });
+    const Rite* rite =
+        std::find_if(std::begin(kRites), std::end(kRites), [kind](const Rite& r) { return r.kind == kind; });
     if (room == nullptr || rite == std::end(kRites)) {
         return kKzAtomFinished;
     }
@@ -617,8 +621,8 @@ void KzStage240Room::SceneNetworkAudience() {
     if (format != nullptr) {
         // The hero's name may be another player's choice of any length: the
         // buffer holds the format and the whole name.
-        const size_t size =
-            static_cast<size_t>(services->TextLength(format)) + static_cast<size_t>(services->TextLength(name)) + 1;
+        const size_t size = static_cast<size_t>(services->TextLength(format)) +
+                            static_cast<size_t>(services->TextLength(name)) + 1;
         delete[] networkText;
         networkText = new char[size];
         services->FormatText(format, networkText, size, name);

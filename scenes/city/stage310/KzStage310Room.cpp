@@ -78,10 +78,10 @@ enum Flag : int32_t {
 };
 
 // The approach table: (entry point, hot-spot noun).
-constexpr KzRoomTableEntry kApproach[] = {
-    {3, 1},   {4, 5},   {4, 4},   {4, 3},   {4, 2},   {8, 6},   {8, 7},   {8, 10},  {8, 26},
-    {8, 8},   {7, 23},  {7, 22},  {9, 11},  {9, 12},  {9, 14},  {9, 15},  {6, 17},  {6, 16},
-    {6, 19},  {10, 9},  {9, 27},  {11, 18}, {13, 23}, {13, 24}, {13, 25}, {12, 20}, {12, 21}};
+constexpr KzRoomTableEntry kApproach[] = {{3, 1},   {4, 5},   {4, 4},   {4, 3},   {4, 2},   {8, 6},  {8, 7},
+                                          {8, 10},  {8, 26},  {8, 8},   {7, 23},  {7, 22},  {9, 11}, {9, 12},
+                                          {9, 14},  {9, 15},  {6, 17},  {6, 16},  {6, 19},  {10, 9}, {9, 27},
+                                          {11, 18}, {13, 23}, {13, 24}, {13, 25}, {12, 20}, {12, 21}};
 static_assert(std::size(kApproach) == 27);
 
 // The visit events, first match wins: the flag that must be set (0: none),
@@ -96,7 +96,7 @@ struct iVisitEvent {
     uint16_t greeting;
 };
 constexpr iVisitEvent kVisitEvents[] = {
-    {182, 118, 2, 10, 133, 89}, {183, 126, 1, 9, 132, 87}, {451, 125, -1, 8, 131, 85},
+    {182, 118, 2, 10, 133, 89}, {183, 126, 1, 9, 132, 87},  {451, 125, -1, 8, 131, 85},
     {380, 124, -1, 7, 130, 49}, {381, 123, -1, 6, 129, 43}, {546, 120, -1, 3, 126, 13},
     {550, 119, -1, 2, 125, 12}, {157, 121, -1, 4, 127, 26}, {178, 122, 0, 5, 128, 34},
     {0, fDrug1, -1, 1, 124, 4},
@@ -109,14 +109,14 @@ struct iOffer {
     int32_t count;
     int32_t flag;
 };
-constexpr iOffer kSold[] = {{101131, 5, kUnlimited, 707}, {101130, 10, kUnlimited, 668},
-                            {101129, 10, kUnlimited, 637}, {101136, 60, kUnlimited, kNoFlag},
+constexpr iOffer kSold[] = {{101131, 5, kUnlimited, 707},      {101130, 10, kUnlimited, 668},
+                            {101129, 10, kUnlimited, 637},     {101136, 60, kUnlimited, kNoFlag},
                             {101134, 80, kUnlimited, kNoFlag}, {101133, 80, kUnlimited, kNoFlag}};
 constexpr iOffer kFeatherWare = {101206, 5, kUnlimited, kNoFlag};
-constexpr iOffer kBought[] = {{101206, 1, 1, fGaveFeather},         {101193, 40, 1, fGaveScales},
-                              {101131, 1, kUnlimited, kNoFlag},     {101130, 5, kUnlimited, kNoFlag},
-                              {101129, 5, kUnlimited, kNoFlag},     {101136, 30, kUnlimited, kNoFlag},
-                              {101134, 40, kUnlimited, kNoFlag},    {101133, 40, kUnlimited, kNoFlag}};
+constexpr iOffer kBought[] = {{101206, 1, 1, fGaveFeather},      {101193, 40, 1, fGaveScales},
+                              {101131, 1, kUnlimited, kNoFlag},  {101130, 5, kUnlimited, kNoFlag},
+                              {101129, 5, kUnlimited, kNoFlag},  {101136, 30, kUnlimited, kNoFlag},
+                              {101134, 40, kUnlimited, kNoFlag}, {101133, 40, kUnlimited, kNoFlag}};
 
 // Items a keeper answers with a line of its own (noun, verb, 0).
 struct iItemLine {
@@ -127,13 +127,15 @@ struct iItemLine {
     int32_t dayWord;  // index into rules1104
 };
 constexpr iItemLine kItemLines[] = {
-    {101137, 91, 0, 0, -1},    {101146, 15, 0, 0, -1},   {101148, 15, 0, 0, -1}, {101149, 15, 0, 0, -1},
-    {101151, 15, 0, 0, -1},    {101144, 11, 20, 0, -1},  {101173, 53, 20, 0, -1},
-    {101138, 92, 0, 182, 2},   {101145, 40, 0, fGaveChoc, 0}, {101163, 105, 0, fGaveLotus, 1},
+    {101137, 91, 0, 0, -1},          {101146, 15, 0, 0, -1},  {101148, 15, 0, 0, -1},
+    {101149, 15, 0, 0, -1},          {101151, 15, 0, 0, -1},  {101144, 11, 20, 0, -1},
+    {101173, 53, 20, 0, -1},         {101138, 92, 0, 182, 2}, {101145, 40, 0, fGaveChoc, 0},
+    {101163, 105, 0, fGaveLotus, 1},
 };
 constexpr int32_t kSoldToTheShop[] = {101129, 101130, 101131, 101133, 101134, 101136, 101193, 101206};
 
-KzMessage* iLine(KzRoomServices* services, KzMessageTree* tree, int32_t noun, int32_t verb, int32_t condition) {
+KzMessage* iLine(KzRoomServices* services, KzMessageTree* tree, int32_t noun, int32_t verb,
+                 int32_t condition) {
     return services->FindMessage(tree, noun, verb, condition, 1);
 }
 
@@ -176,7 +178,8 @@ int32_t* KzStage310Room::ShopVariables() const {
 }
 
 bool KzStage310Room::Carries(int32_t item) const {
-    return services->inventory != nullptr && services->inventory->Find(item, KzInventoryMgr::kHero) != nullptr;
+    return services->inventory != nullptr &&
+           services->inventory->Find(item, KzInventoryMgr::kHero) != nullptr;
 }
 
 void KzStage310Room::Say(int32_t noun, int32_t verb, int32_t condition) {
@@ -521,7 +524,8 @@ int32_t KzStage310Room::OnKeeperChoice(int32_t noun, KzConversationHookArgs* cho
     case kKzTalkChosen:
         break;
     case kKzTalkLineEnded:
-        if (!a && n == kKeeperBNoun && v == kLine && c == 87 && choice->sequence == 1 && room->Carries(101130)) {
+        if (!a && n == kKeeperBNoun && v == kLine && c == 87 && choice->sequence == 1 &&
+            room->Carries(101130)) {
             if (Sound* sound = services->CreateSound(kPickUp, 0)) {
                 sound->Play();
             }
@@ -535,7 +539,8 @@ int32_t KzStage310Room::OnKeeperChoice(int32_t noun, KzConversationHookArgs* cho
         case 120:
             if (room->conversationCondition != kNoCondition) {
                 // The talk of this visit's news goes on in a page of its own.
-                room->StartTalk(a ? OnKeeperAChoice : OnKeeperBChoice, noun, kLine, room->conversationCondition);
+                room->StartTalk(a ? OnKeeperAChoice : OnKeeperBChoice, noun, kLine,
+                                room->conversationCondition);
             }
             return 1;
         case 121:
@@ -660,7 +665,8 @@ void KzStage310Room::BuyBack(int32_t noun) {
 
 // The trades.
 
-void KzStage310Room::SetTradeLines(KzTradeController* trade, const int32_t counter[3], const int32_t insult[3]) {
+void KzStage310Room::SetTradeLines(KzTradeController* trade, const int32_t counter[3],
+                                   const int32_t insult[3]) {
     KzMessageTree* t = tree310;
     trade->SetMessageTree(t);
     trade->SetCounterLines(iLine(services, t, kTradeNoun, kReply, counter[0]),
@@ -669,9 +675,10 @@ void KzStage310Room::SetTradeLines(KzTradeController* trade, const int32_t count
     trade->SetInsultLines(iLine(services, t, kTradeNoun, kReply, insult[0]),
                           iLine(services, t, kTradeNoun, kReply, insult[1]),
                           iLine(services, t, kTradeNoun, kReply, insult[2]), nullptr);
-    trade->SetDealLines(iLine(services, t, kTradeNoun, kReply, 114), iLine(services, t, kKeeperBNoun, kLine, 140),
-                        iLine(services, t, kTradeNoun, kReply, 113), iLine(services, t, kTradeNoun, kReply, 115),
-                        iLine(services, t, kTradeNoun, kReply, 116));
+    trade->SetDealLines(
+        iLine(services, t, kTradeNoun, kReply, 114), iLine(services, t, kKeeperBNoun, kLine, 140),
+        iLine(services, t, kTradeNoun, kReply, 113), iLine(services, t, kTradeNoun, kReply, 115),
+        iLine(services, t, kTradeNoun, kReply, 116));
 }
 
 void KzStage310Room::OpenBuySession() {
@@ -711,11 +718,13 @@ void KzStage310Room::OpenSellSession(int32_t item) {
         }
     }
     sellSession = trade;
-    trade->Set([](void*, KzCallbackArg) {
-        if (KzStage310Room* room = Current()) {
-            room->sellSession = nullptr;
-        }
-    }, 0);
+    trade->Set(
+        [](void*, KzCallbackArg) {
+            if (KzStage310Room* room = Current()) {
+                room->sellSession = nullptr;
+            }
+        },
+        0);
     trade->choice = OnSellChoice;
     constexpr int32_t counter[3] = {111, 110, 109};
     constexpr int32_t insult[3] = {117, 118, 119};

@@ -90,7 +90,7 @@ struct iShopEvent {
     int32_t commits;
 };
 constexpr iShopEvent kShopEvents[] = {
-    {386, 387, 444, 6, 444}, {381, 443, 0, 5, 443}, {380, 442, 0, 4, 442},
+    {386, 387, 444, 6, 444}, {381, 443, 0, 5, 443},   {380, 442, 0, 4, 442},
     {157, 441, 0, 3, 441},   {394, 395, 440, 2, 440}, {0, fDrevox1, 0, 1, 0},
 };
 
@@ -103,7 +103,7 @@ struct iNews {
     int32_t condition;
     int32_t skilled; // +s, or +(1 - s) with -1, 0 none
 };
-constexpr iNews kNews[] = {{1, 4, 132, 1}, {2, 5, 135, 1}, {3, 6, 138, 1}, {4, 7, 140, 0},
+constexpr iNews kNews[] = {{1, 4, 132, 1}, {2, 5, 135, 1}, {3, 6, 138, 1},  {4, 7, 140, 0},
                            {5, 8, 141, 0}, {6, 9, 142, 0}, {8, 11, 145, 1}, {9, 12, 147, -1}};
 
 // Items and spells the keeper buys back with their sale flags.
@@ -130,17 +130,28 @@ struct iOffer {
     When when;
 };
 constexpr iOffer kBuyOffers[] = {
-    {101111, 500, kUnlimited, 648, kAlways},         {101194, 100, 1, pfMagnet, kNoNetworkNo84},
-    {101183, 1500, 1, fBoughtMagicCharm, kNo81},     {101522, 200, kUnlimited, fBoughtRIPSpell, kSkillNoNetwork},
-    {101523, 500, kUnlimited, fBoughtBoomSpell, kSkill}, {101517, 100, kUnlimited, kNoFlag, kSkill},
-    {101515, 200, kUnlimited, kNoFlag, kSkill},      {101507, 200, kUnlimited, kNoFlag, kSkill},
-    {101524, 200, kUnlimited, fBoughtFascinateSpell, kSkill}, {101519, 200, kUnlimited, kNoFlag, kSkill},
-    {101132, 10, kUnlimited, kNoFlag, kSkill},       {101135, 80, kUnlimited, 653, kSkill},
+    {101111, 500, kUnlimited, 648, kAlways},
+    {101194, 100, 1, pfMagnet, kNoNetworkNo84},
+    {101183, 1500, 1, fBoughtMagicCharm, kNo81},
+    {101522, 200, kUnlimited, fBoughtRIPSpell, kSkillNoNetwork},
+    {101523, 500, kUnlimited, fBoughtBoomSpell, kSkill},
+    {101517, 100, kUnlimited, kNoFlag, kSkill},
+    {101515, 200, kUnlimited, kNoFlag, kSkill},
+    {101507, 200, kUnlimited, kNoFlag, kSkill},
+    {101524, 200, kUnlimited, fBoughtFascinateSpell, kSkill},
+    {101519, 200, kUnlimited, kNoFlag, kSkill},
+    {101132, 10, kUnlimited, kNoFlag, kSkill},
+    {101135, 80, kUnlimited, 653, kSkill},
 };
 constexpr iOffer kSellOffers[] = {
-    {101224, 75, 1, 446, kAlways},  {101225, 75, 1, 487, kAlways},         {101226, 75, 1, 488, kAlways},
-    {101233, 75, 1, 482, kAlways},  {101132, 5, kUnlimited, kNoFlag, kAlways}, {101135, 40, kUnlimited, kNoFlag, kAlways},
-    {101111, 300, kUnlimited, kNoFlag, kAlways}, {101183, 700, 1, fSoldMagicCharm, kAlways},
+    {101224, 75, 1, 446, kAlways},
+    {101225, 75, 1, 487, kAlways},
+    {101226, 75, 1, 488, kAlways},
+    {101233, 75, 1, 482, kAlways},
+    {101132, 5, kUnlimited, kNoFlag, kAlways},
+    {101135, 40, kUnlimited, kNoFlag, kAlways},
+    {101111, 300, kUnlimited, kNoFlag, kAlways},
+    {101183, 700, 1, fSoldMagicCharm, kAlways},
 };
 constexpr iSale kSpellOffers[] = {{101505, 450}, {101516, 447}, {101521, 445}, {101520, 453}, {101528, 452}};
 
@@ -160,8 +171,7 @@ constexpr KzVector kThreePoints[3] = {{-29.14, -25.96, 5.0}, {-4.95, -7.25, 5.0}
 constexpr KzVector kFourPoints[4] = {
     {-29.14, -25.96, 5.0}, {-4.95, -7.25, 5.0}, {9.44, 6.84, 8.0}, {-30.21, -5.36, 8.0}};
 
-template <class T, size_t N>
-bool iIn(const T (&table)[N], int32_t value) {
+template <class T, size_t N> bool iIn(const T (&table)[N], int32_t value) {
     return std::find(std::begin(table), std::end(table), value) != std::end(table);
 }
 
@@ -205,7 +215,8 @@ bool KzStage320Room::Network() const {
 }
 
 bool KzStage320Room::Carries(int32_t item) const {
-    return services->inventory != nullptr && services->inventory->Find(item, KzInventoryMgr::kHero) != nullptr;
+    return services->inventory != nullptr &&
+           services->inventory->Find(item, KzInventoryMgr::kHero) != nullptr;
 }
 
 void KzStage320Room::Say(KzMessageTree* tree, int32_t noun, int32_t verb, int32_t condition) {
@@ -253,7 +264,9 @@ void KzStage320Room::Tint(KzModelObject* object, const KzVector& factor) {
     if (model == nullptr) {
         return;
     }
-    const auto times = [&factor](const KzVector& v) { return KzVector{v.x * factor.x, v.y * factor.y, v.z * factor.z}; };
+    const auto times = [&factor](const KzVector& v) {
+        return KzVector{v.x * factor.x, v.y * factor.y, v.z * factor.z};
+    };
     model->SetBaseColours(times(model->ambientFactor), times(model->diffuseFactor), 1);
 }
 
@@ -328,7 +341,8 @@ void KzStage320Room::Init(int32_t restored) {
 
     tree320 = services->CreateMessageTree(320);
     KzWorldObject* keeper = services->FindRoomObject(kShopkeeperObject);
-    shopkeeper = keeper != nullptr && keeper->type == kKzCharacterType ? static_cast<KzCharacter*>(keeper) : nullptr;
+    shopkeeper =
+        keeper != nullptr && keeper->type == kKzCharacterType ? static_cast<KzCharacter*>(keeper) : nullptr;
     if (shopkeeper != nullptr) {
         shopkeeper->SetMessageTree(tree320, kKeeperNoun);
         shopkeeper->attackCallback = ShopkeeperAttackFilter;
@@ -484,7 +498,9 @@ int32_t KzStage320Room::ShopkeeperEventFilter(KzCharacter*, int32_t type, KzRoom
         }
         if (room->state.greetPending != 0) {
             room->state.greetPending = 0;
-            const int32_t event9 = (room->ClassMask() & 16) != 0 ? 104 : (room->ClassMask() & 32) != 0 ? 105 : 103;
+            const int32_t event9 = (room->ClassMask() & 16) != 0   ? 104
+                                   : (room->ClassMask() & 32) != 0 ? 105
+                                                                   : 103;
             const int32_t e = std::clamp(room->state.roomEvent, 0, 9);
             const int32_t c = e == 9 ? event9 : kGreeting[e];
             if (c != 0) {
@@ -500,7 +516,8 @@ int32_t KzStage320Room::ShopkeeperEventFilter(KzCharacter*, int32_t type, KzRoom
     default:
         return 1;
     }
-    KzInventoryItem* held = services->interfaceMgr != nullptr ? services->interfaceMgr->SelectedItem() : nullptr;
+    KzInventoryItem* held =
+        services->interfaceMgr != nullptr ? services->interfaceMgr->SelectedItem() : nullptr;
     if (held == nullptr) {
         return 0;
     }
@@ -538,7 +555,8 @@ int32_t KzStage320Room::ShopkeeperEventFilter(KzCharacter*, int32_t type, KzRoom
 
 int32_t KzStage320Room::ShopkeeperAttackFilter(KzCharacter*, KzAttackRecord* attack, int32_t*) {
     KzStage320Room* room = Current();
-    if (room == nullptr || room->attackAnswered != 0 || room->shopkeeper == nullptr || room->hero == nullptr) {
+    if (room == nullptr || room->attackAnswered != 0 || room->shopkeeper == nullptr ||
+        room->hero == nullptr) {
         return 0;
     }
     room->attackAnswered = 1;
@@ -653,14 +671,16 @@ int32_t KzStage320Room::PriceTier() const {
     if (MagicSkill()) {
         return 3;
     }
-    if (stats != nullptr && (stats->IsClass0Or3() == 1 || stats->IsClass3() == 1 || (ClassMask() & 32) != 0)) {
+    if (stats != nullptr &&
+        (stats->IsClass0Or3() == 1 || stats->IsClass3() == 1 || (ClassMask() & 32) != 0)) {
         return 1;
     }
     return 2;
 }
 
 void KzStage320Room::OpenBuyTrade() {
-    KzTradeController* trade = shopkeeper != nullptr ? services->CreateTradeController(shopkeeper, 1) : nullptr;
+    KzTradeController* trade =
+        shopkeeper != nullptr ? services->CreateTradeController(shopkeeper, 1) : nullptr;
     if (trade == nullptr) {
         return;
     }
@@ -668,14 +688,17 @@ void KzStage320Room::OpenBuyTrade() {
     const bool skill = MagicSkill();
     const bool network = Network();
     for (const iOffer& offer : kBuyOffers) {
-        const bool shown = offer.when == kAlways || (offer.when == kNoNetworkNo84 && !network && !Flag(fBoughtMagnets)) ||
-                           (offer.when == kNo81 && !Flag(fBoughtMagicCharm)) ||
-                           (offer.when == kSkillNoNetwork && skill && !network) || (offer.when == kSkill && skill);
+        const bool shown =
+            offer.when == kAlways || (offer.when == kNoNetworkNo84 && !network && !Flag(fBoughtMagnets)) ||
+            (offer.when == kNo81 && !Flag(fBoughtMagicCharm)) ||
+            (offer.when == kSkillNoNetwork && skill && !network) || (offer.when == kSkill && skill);
         if (shown) {
             trade->AddGoods(offer.item, offer.price, offer.count, offer.flag);
         }
     }
-    const auto line = [this](int32_t c) { return c == 0 ? nullptr : services->FindMessage(tree320, 1, 8, c, 1); };
+    const auto line = [this](int32_t c) {
+        return c == 0 ? nullptr : services->FindMessage(tree320, 1, 8, c, 1);
+    };
     trade->SetMessageTree(tree320);
     if (skill) {
         trade->SetConversation(14, 8, 150, nullptr);
@@ -690,7 +713,8 @@ void KzStage320Room::OpenBuyTrade() {
 }
 
 void KzStage320Room::OpenSellTrade(int32_t item) {
-    KzTradeController* trade = shopkeeper != nullptr ? services->CreateTradeController(shopkeeper, 0) : nullptr;
+    KzTradeController* trade =
+        shopkeeper != nullptr ? services->CreateTradeController(shopkeeper, 0) : nullptr;
     if (trade == nullptr) {
         return;
     }
@@ -703,7 +727,9 @@ void KzStage320Room::OpenSellTrade(int32_t item) {
             trade->AddGoods(offer.item, offer.price, offer.count, offer.flag);
         }
     }
-    const auto line = [this](int32_t c) { return c == 0 ? nullptr : services->FindMessage(tree320, 1, 8, c, 1); };
+    const auto line = [this](int32_t c) {
+        return c == 0 ? nullptr : services->FindMessage(tree320, 1, 8, c, 1);
+    };
     trade->SetMessageTree(tree320);
     trade->SetCounterLines(line(127), line(128), line(129));
     trade->SetInsultLines(line(119), line(119), line(120), line(117));
@@ -713,7 +739,8 @@ void KzStage320Room::OpenSellTrade(int32_t item) {
 }
 
 void KzStage320Room::OpenSpellTrade(int32_t item) {
-    KzTradeController* trade = shopkeeper != nullptr ? services->CreateTradeController(shopkeeper, 0) : nullptr;
+    KzTradeController* trade =
+        shopkeeper != nullptr ? services->CreateTradeController(shopkeeper, 0) : nullptr;
     if (trade == nullptr) {
         return;
     }
@@ -726,7 +753,9 @@ void KzStage320Room::OpenSpellTrade(int32_t item) {
             trade->AddGoods(spell.item, 200, 1, spell.flag);
         }
     }
-    const auto line = [this](int32_t c) { return c == 0 ? nullptr : services->FindMessage(tree320, 1, 8, c, 1); };
+    const auto line = [this](int32_t c) {
+        return c == 0 ? nullptr : services->FindMessage(tree320, 1, 8, c, 1);
+    };
     trade->SetMessageTree(tree320);
     trade->SetCounterLines(line(127), line(128), line(129));
     trade->SetInsultLines(line(119), line(119), line(120), line(117));
@@ -747,7 +776,8 @@ void KzStage320Room::OnBuyDone(void*, KzCallbackArg) {
             room->services->inventory->Add(101195, 1, KzInventoryMgr::kHero);
         }
     }
-    const int32_t awards[3][2] = {{fBoughtRIPSpell, pfRip}, {fBoughtBoomSpell, pfBoomS}, {fBoughtFascinateSpell, pfFascinate}};
+    const int32_t awards[3][2] = {
+        {fBoughtRIPSpell, pfRip}, {fBoughtBoomSpell, pfBoomS}, {fBoughtFascinateSpell, pfFascinate}};
     for (const auto& pair : awards) {
         if (room->Flag(pair[0]) && !room->Flag(pair[1])) {
             room->Award(pair[1]);

@@ -90,8 +90,8 @@ enum Flag : int32_t {
 };
 
 // The hot spots and the entry points the hero walks to for them.
-constexpr KzRoomTableEntry kApproach[] = {{2, 17}, {3, 3},  {4, 21}, {4, 2},  {4, 20},  {5, 4},
-                                          {6, 15}, {6, 14}, {6, 23}, {7, 12}, {8, 19},  {8, 9},
+constexpr KzRoomTableEntry kApproach[] = {{2, 17}, {3, 3},  {4, 21}, {4, 2},  {4, 20}, {5, 4},
+                                          {6, 15}, {6, 14}, {6, 23}, {7, 12}, {8, 19}, {8, 9},
                                           {8, 18}, {9, 8},  {10, 7}, {11, 6}, {11, 11}};
 static_assert(std::size(kApproach) == 17);
 
@@ -141,7 +141,8 @@ int32_t KzStage340Room::ClassMask() const {
 }
 
 bool KzStage340Room::ClassTest() const {
-    return (services->heroStats != nullptr && services->heroStats->IsClass3() == 1) || (ClassMask() & 1 << 2) != 0;
+    return (services->heroStats != nullptr && services->heroStats->IsClass3() == 1) ||
+           (ClassMask() & 1 << 2) != 0;
 }
 
 void KzStage340Room::Say(KzMessageTree* tree, int32_t noun, int32_t verb, int32_t condition) {
@@ -221,7 +222,8 @@ void KzStage340Room::Init(int32_t restored) {
         const GameStateBlock& s = services->state;
         const double t = s.timeOfDay;
         // The vault is closed and locked again after the night of a robbery.
-        if (!Flag(fNTBank) && ((t < kNoon && s.word1244 + 1 != s.day) || (t > kNoon && s.word1244 != s.day))) {
+        if (!Flag(fNTBank) &&
+            ((t < kNoon && s.word1244 + 1 != s.day) || (t > kNoon && s.word1244 != s.day))) {
             SetFlag(fSafeOpen, false);
             SetFlag(fGateOpen, false);
             SetFlag(fSafeEmpty, false);
@@ -411,7 +413,8 @@ int32_t KzStage340Room::HandleEvent(int32_t type, KzRoomEvent* event) {
         if (noun != kVaultNoun && noun != kVaultDoorNoun) {
             return 1;
         }
-        KzInventoryItem* item = services->interfaceMgr != nullptr ? services->interfaceMgr->SelectedItem() : nullptr;
+        KzInventoryItem* item =
+            services->interfaceMgr != nullptr ? services->interfaceMgr->SelectedItem() : nullptr;
         if (item != nullptr && item->item == kLockPick && banker == nullptr && !Flag(fGateOpen) &&
             !Flag(fSafeOpen)) {
             PickTheLock();
@@ -642,7 +645,8 @@ int32_t KzStage340Room::OnBankerEvent(KzCharacter*, int32_t type, KzRoomEvent* e
     event->entryPoint = kBeforeBanker;
     KzRoomServices* services = room->services;
     if (type == kKzEventUseItem) {
-        KzInventoryItem* item = services->interfaceMgr != nullptr ? services->interfaceMgr->SelectedItem() : nullptr;
+        KzInventoryItem* item =
+            services->interfaceMgr != nullptr ? services->interfaceMgr->SelectedItem() : nullptr;
         if (item != nullptr && item->item == kCoins) {
             services->OpenAmountPage(OnAmountPageDone, room->tree340, room->tree345);
             return 0;
@@ -672,7 +676,8 @@ int32_t KzStage340Room::OnBankerTalk(KzConversationHookArgs* option, int32_t typ
     const bool banker = option->noun == kBankerNoun && option->verb == 4;
     if (type == kKzTalkOffer) {
         if (banker && option->condition == 66) {
-            const bool skilled = services->heroStats != nullptr && services->heroStats->HasSkills12And13() != 0;
+            const bool skilled =
+                services->heroStats != nullptr && services->heroStats->HasSkills12And13() != 0;
             return skilled && !room->Flag(fTSBanker) ? 1 : 0;
         }
         return 1;

@@ -63,9 +63,9 @@ enum Noun : int16_t {
 
 // The entry points the hero walks to for each hot spot.
 constexpr KzRoomTableEntry kSpotEntries[25] = {
-    {1, 1},   {2, 12},  {3, 16},  {4, 11},  {5, 17},  {6, 22},  {7, 9},  {7, 10}, {8, 13},
-    {8, 14},  {9, 8},   {10, 24}, {11, 21}, {12, 20}, {13, 19}, {14, 3}, {15, 7}, {15, 26},
-    {16, 6},  {16, 25}, {25, 5},  {25, 4},  {17, 31}, {18, 23}, {19, 15},
+    {1, 1},  {2, 12},  {3, 16},  {4, 11},  {5, 17},  {6, 22},  {7, 9},   {7, 10}, {8, 13},
+    {8, 14}, {9, 8},   {10, 24}, {11, 21}, {12, 20}, {13, 19}, {14, 3},  {15, 7}, {15, 26},
+    {16, 6}, {16, 25}, {25, 5},  {25, 4},  {17, 31}, {18, 23}, {19, 15},
 };
 
 constexpr int32_t kPreloaded[] = {60322, 60323, 60357, 60381, 60410, 60411, 60412, 60413,
@@ -218,7 +218,8 @@ void KzStage360Room::OnViewChanged(int32_t) {
 // A lamp in the first equipment slot, or the light spell on the hero.
 bool KzStage360Room::LightPresent() const {
     KzInventoryMgr* inventory = services->inventory;
-    if (inventory != nullptr && inventory->equipment[0] != nullptr && inventory->equipment[0]->item == kLamp) {
+    if (inventory != nullptr && inventory->equipment[0] != nullptr &&
+        inventory->equipment[0]->item == kLamp) {
         return true;
     }
     return services->heroStats != nullptr && services->heroStats->HasEffect(kLightSpell) != 0;

@@ -85,7 +85,8 @@ private:
     void StepLight();
     KzScript* NewScript(int32_t capacity, bool withRoomCodes);
     void Text(int32_t noun, int32_t verb, int32_t condition);
-    void Talk(int32_t noun, int32_t verb, int32_t condition, int32_t (*hook)(KzConversationHookArgs*, int32_t));
+    void Talk(int32_t noun, int32_t verb, int32_t condition,
+              int32_t (*hook)(KzConversationHookArgs*, int32_t));
     int32_t HandleDark(int32_t type, KzRoomEvent* event);
     int32_t HandleLit(int32_t type, KzRoomEvent* event);
     void OfferedAtNoun1(bool lightNeeded);

@@ -573,7 +573,8 @@ int32_t KzStage370Room::Resident66EventFilter(KzCharacter*, int32_t type, KzRoom
 // A blow from behind with the cosh: both skills must serve, or he turns.
 void KzStage370Room::KnockOut() {
     KzHeroStats* stats = services->heroStats;
-    const bool passed = stats != nullptr && stats->UseSkill(12, 480, 0) != 0 && stats->UseSkill(6, 480, 0) != 0;
+    const bool passed =
+        stats != nullptr && stats->UseSkill(12, 480, 0) != 0 && stats->UseSkill(6, 480, 0) != 0;
     if (!passed || hero == nullptr) {
         Resident66Speech(8, 8, 35);
         return;

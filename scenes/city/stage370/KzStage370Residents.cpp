@@ -121,8 +121,8 @@ static int32_t iWakeSleeper(KzConversationHookArgs* record, int32_t kind, const 
         script->AddUnblockInput(kKzAfterPrevious, 0, 1);
     }
     if (resident != nullptr) {
-        script->AddWalkToEntryFacing(w.exitDelay > 0 ? kKzWithPrevious : kKzAfterPrevious, w.exitDelay, resident,
-                                     w.exitEntry, 0);
+        script->AddWalkToEntryFacing(w.exitDelay > 0 ? kKzWithPrevious : kKzAfterPrevious, w.exitDelay,
+                                     resident, w.exitEntry, 0);
     }
     room->AddCode(script, kKzAfterPrevious, 500, w.door, 0);
     if (!w.unblockFirst) {

@@ -18,8 +18,8 @@ using namespace stage370;
 namespace {
 
 constexpr KzRoomTableEntry kSpotEntries[21] = {
-    {1, 11},  {2, 16}, {3, 17},  {4, 12},  {5, 25},  {5, 9},   {6, 1},   {6, 5},   {7, 22},  {7, 23}, {7, 31},
-    {9, 20},  {11, 14}, {12, 6}, {13, 18}, {14, 21}, {15, 8},  {16, 7},  {17, 10}, {18, 13}, {46, 3},
+    {1, 11}, {2, 16},  {3, 17}, {4, 12},  {5, 25},  {5, 9},  {6, 1},  {6, 5},   {7, 22},  {7, 23}, {7, 31},
+    {9, 20}, {11, 14}, {12, 6}, {13, 18}, {14, 21}, {15, 8}, {16, 7}, {17, 10}, {18, 13}, {46, 3},
 };
 
 struct iCluster {
@@ -140,8 +140,8 @@ void KzStage370Room::SetUpResidents(int32_t restored) {
             }
         } else {
             const char* name = tree199 != nullptr ? tree199->GetText(rec.nameNoun, 4, 1, 1) : nullptr;
-            found = services->FindOrCreateMonster(KzMonsterSetup{rec.id, rec.kind, name != nullptr ? name : "",
-                                                                 rec.startEntry, nullptr});
+            found = services->FindOrCreateMonster(
+                KzMonsterSetup{rec.id, rec.kind, name != nullptr ? name : "", rec.startEntry, nullptr});
             if (found != nullptr) {
                 found->SendProperty17(kPeaceful);
             }
@@ -159,7 +159,9 @@ void KzStage370Room::SetUpResidents(int32_t restored) {
         state.*rec.idField = resident->id;
         resident->SetMessageTree(tree370, rec.noun370);
         resident->notifyHook = r == k66 ? Resident66EventFilter : ResidentEventFilter;
-        resident->attackCallback = r == k66 ? Resident66AttackFilter : r == k67 ? Resident67AttackFilter : nullptr;
+        resident->attackCallback = r == k66   ? Resident66AttackFilter
+                                   : r == k67 ? Resident67AttackFilter
+                                              : nullptr;
         resident->deathCallback = r == k65   ? OnResident65Defeated
                                   : r == k66 ? OnResident66Defeated
                                   : r == k68 ? OnResident68Defeated

@@ -146,7 +146,8 @@ public:
     void Say(KzMessageTree* tree, int32_t noun, int32_t verb, int32_t condition);
     void AddCode(KzScript* script, uint32_t cond, int32_t delay, int32_t code, int32_t a = 0, int32_t b = 0,
                  int32_t c = 0);
-    void Talk(int32_t noun, int32_t verb, int32_t condition, int32_t (*hook)(KzConversationHookArgs*, int32_t));
+    void Talk(int32_t noun, int32_t verb, int32_t condition,
+              int32_t (*hook)(KzConversationHookArgs*, int32_t));
     void SetAttack(int32_t r, int32_t value);
 
 private:

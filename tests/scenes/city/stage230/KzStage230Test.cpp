@@ -33,8 +33,7 @@ using Flags = std::vector<std::pair<int32_t, bool>>;
 
 class KzStage230 : public KzRoomBench {
 protected:
-    void EnterWith(double time, Flags flags, int32_t previous = -1,
-                   const std::function<void()>& more = {}) {
+    void EnterWith(double time, Flags flags, int32_t previous = -1, const std::function<void()>& more = {}) {
         scenario.room = {230, 0, 0};
         scenario.day = 3;
         scenario.timeOfDay = time;
@@ -57,7 +56,8 @@ protected:
     // The blue lights burning: their clusters in the room.
     int32_t Clusters() const {
         int32_t n = 0;
-        KzForEach<KzWorldObject>(RoomObjects(), [&](KzWorldObject* o) { n += o->type == kKzClusterType ? 1 : 0; });
+        KzForEach<KzWorldObject>(RoomObjects(),
+                                 [&](KzWorldObject* o) { n += o->type == kKzClusterType ? 1 : 0; });
         return n;
     }
     // The light spell is the room's only while the street is closed.
@@ -205,7 +205,17 @@ const iEvent kEvents[] = {
     {"TheSideDoorByDay", kNoon, {}, kKzEventAct, 6, 4, 1, "235 6 4 5 1", -1, 0, ""},
     {"TheItemsPlace", kNoon, {{176, true}}, kKzEventAct, 2, 4, 1, "235 2 4 36 1", -1, 0, ""},
     {"TheLightSpellWithFlag27", kNoon, {{27, true}}, kKzEventCastSpell, 5, 30, 0, "235 0 30 3 1", -1, 0, ""},
-    {"OpeningTheSideDoorBeforeTheTrap", kNight, {}, kKzEventCastSpell, 6, 143, 0, "235 6 143 17 1", -1, 0, ""},
+    {"OpeningTheSideDoorBeforeTheTrap",
+     kNight,
+     {},
+     kKzEventCastSpell,
+     6,
+     143,
+     0,
+     "235 6 143 17 1",
+     -1,
+     0,
+     ""},
     {"TheSideDoorsLockByDay", kNoon, {}, kKzEventUseItem, 6, 49, 0, "235 6 4 5 1", -1, 0, ""},
     {"AnItemOnTheGate", kNoon, {}, kKzEventUseItem, 3, 85, 1, "", -1, 0, ""},
 };

@@ -132,8 +132,12 @@ const iScene kScenes[] = {
     {"BeforeTheRiteOfConquest", false, {{252, true}, {394, true}}, 20, "240 1 28 29 1", 395},
     {"BeforeTheRiteOfValor", false, {{252, true}, {411, true}}, 20, "240 1 28 51 1", 412},
     {"BeforeTheRiteOfJustice", false, {{252, true}, {403, true}}, 20, "240 1 28 69 1", 404},
-    {"ARiteEnteredDirectlyIsEmpty", false, {{252, true}, {411, true}, {412, true}, {406, true}, {407, true}}, 0,
-     "", 0},
+    {"ARiteEnteredDirectlyIsEmpty",
+     false,
+     {{252, true}, {411, true}, {412, true}, {406, true}, {407, true}},
+     0,
+     "",
+     0},
     {"TheNetworkHallsFirstCall", true, {}, 0, "241 1 28 1 1", 394},
     {"TheNetworkRiteOfValor", true, {{394, true}, {411, true}}, 33, "241 1 28 6 1", 406},
 };
@@ -247,12 +251,14 @@ TEST_F(KzStage240, TheOpenPointsSettled) {
 // The network audience names the hero in its text: a name of any length
 // fits the text made for it.
 TEST_F(KzStage240, TheNetworkAudienceNamesTheHero) {
-    EnterWith({{394, true}, {395, true}, {411, true}, {406, true}, {386, true}, {382, true}, {403, true}}, true);
+    EnterWith({{394, true}, {395, true}, {411, true}, {406, true}, {386, true}, {382, true}, {403, true}},
+              true);
     ASSERT_NE(game->hero, nullptr);
     game->hero->name = std::string(300, 'x');
     KzRoomTarget again{240, 0, 0};
     game->ChangeRoom(&again, 0, 0);
-    ASSERT_TRUE(FramesUntil([&] { return SaidKey("241 1 28 16 1"); }, 100)) << ::testing::PrintToString(Said());
+    ASSERT_TRUE(FramesUntil([&] { return SaidKey("241 1 28 16 1"); }, 100))
+        << ::testing::PrintToString(Said());
 }
 
 // The final ceremony: the reward's reply, the final choice of a hero with
@@ -260,7 +266,8 @@ TEST_F(KzStage240, TheNetworkAudienceNamesTheHero) {
 TEST_F(KzStage240, TheFinalCeremonyEndsInTheCredits) {
     EnterWith({{252, true}, {142, true}});
     EXPECT_EQ(CountKind(20), 1);
-    ASSERT_TRUE(Until([&] { return KzOpenTalk(Pages()) == "240 1 8 125"; })) << ::testing::PrintToString(Said());
+    ASSERT_TRUE(Until([&] { return KzOpenTalk(Pages()) == "240 1 8 125"; }))
+        << ::testing::PrintToString(Said());
     EXPECT_TRUE(SaidKey("240 1 28 101 1"));
     KzConversationPage* talk = Talking();
     ASSERT_NE(talk, nullptr);
@@ -280,7 +287,8 @@ TEST_F(KzStage240, TheFinalCeremonyEndsInTheCredits) {
 // The later audience of a confession: the item once for a confessed hero.
 TEST_F(KzStage240, TheConfessionGivesItsItemOnce) {
     EnterWith({{252, true}, {372, true}});
-    ASSERT_TRUE(Until([&] { return KzOpenTalk(Pages()) == "240 1 8 119"; })) << ::testing::PrintToString(Said());
+    ASSERT_TRUE(Until([&] { return KzOpenTalk(Pages()) == "240 1 8 119"; }))
+        << ::testing::PrintToString(Said());
     KzConversationPage* talk = Talking();
     ASSERT_NE(talk, nullptr);
     KzConversationHookArgs reply;

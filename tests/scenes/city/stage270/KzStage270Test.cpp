@@ -281,7 +281,9 @@ TEST_F(KzStage270, TheSecondLessonOpensWithItsIntroductionAndAGiftThenTheTalk) {
         EXPECT_EQ(Talk(), nullptr) << "the introduction first";
         ASSERT_TRUE(FramesUntil([this] { return Talk() != nullptr; }, 600));
         const Keys said = Said();
-        const auto at = [&](const char* key) { return std::find(said.begin(), said.end(), key) - said.begin(); };
+        const auto at = [&](const char* key) {
+            return std::find(said.begin(), said.end(), key) - said.begin();
+        };
         EXPECT_LT(at("270 2 8 34 1"), at(gift.line)) << ::testing::PrintToString(said);
         EXPECT_LT(at(gift.line), static_cast<std::ptrdiff_t>(said.size()));
         EXPECT_EQ(Count(gift.item), 1);
@@ -377,7 +379,8 @@ TEST_F(KzStage270, ASavedVisitKeepsItsLessonGivenAndABadBlockIsMended) {
 
     // A saved block from outside: a lesson out of range and a due word of 7.
     const int32_t bad[2] = {77, 7};
-    scenario.state = std::vector<uint8_t>(reinterpret_cast<const uint8_t*>(bad), reinterpret_cast<const uint8_t*>(bad) + 8);
+    scenario.state = std::vector<uint8_t>(reinterpret_cast<const uint8_t*>(bad),
+                                          reinterpret_cast<const uint8_t*>(bad) + 8);
     Restore();
     ASSERT_EQ(RoomNumber(), 270);
     // Restore enters and saves first: that visit's leaving marked lesson 1.

@@ -39,8 +39,7 @@ protected:
         Frames(100);
         ASSERT_TRUE(FramesUntil([this] { return game->hero->busy == 0; }, 600));
     }
-    template <class T>
-    T* Top() const {
+    template <class T> T* Top() const {
         for (KzPage* page : Pages()) {
             if (auto* found = dynamic_cast<T*>(page)) {
                 return found;
@@ -216,9 +215,9 @@ struct iItemCase {
 
 TEST_F(KzStage310, TheKeepersAnswerItemsByTheTable) {
     const iItemCase cases[] = {
-        {4, 101137, "310 4 91 0 1", false, 0, -1},   {1, 101146, "310 1 15 0 1", false, 0, -1},
-        {4, 101144, "310 4 11 0 1", true, 0, -1},    {1, 101173, "310 1 53 0 1", true, 0, -1},
-        {4, 101138, "310 4 92 0 1", true, 182, 2},   {1, 101145, "310 1 40 0 1", true, 178, 0},
+        {4, 101137, "310 4 91 0 1", false, 0, -1},  {1, 101146, "310 1 15 0 1", false, 0, -1},
+        {4, 101144, "310 4 11 0 1", true, 0, -1},   {1, 101173, "310 1 53 0 1", true, 0, -1},
+        {4, 101138, "310 4 92 0 1", true, 182, 2},  {1, 101145, "310 1 40 0 1", true, 178, 0},
         {4, 101163, "310 4 105 0 1", true, 183, 1},
     };
     for (const iItemCase& c : cases) {
@@ -321,7 +320,8 @@ TEST_F(KzStage310, TheBuyBackLowersTheStandingAndRefusesASecondTimeAfterAFailure
 TEST_F(KzStage310, TheKeepersNamesAreCutToTheirFields) {
     Enter();
     ASSERT_NE(KeeperA(), nullptr);
-    EXPECT_EQ(KeeperA()->name, std::string("Master Rue, Herbalist of the Guild of Apothecaries").substr(0, 29));
+    EXPECT_EQ(KeeperA()->name,
+              std::string("Master Rue, Herbalist of the Guild of Apothecaries").substr(0, 29));
     EXPECT_EQ(KeeperB()->name, "Mistress Fennel");
     EXPECT_DOUBLE_EQ(KeeperA()->scale, KeeperB()->scale * 1.1);
 }

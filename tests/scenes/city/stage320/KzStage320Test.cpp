@@ -42,15 +42,15 @@ protected:
     }
     KzCharacter* Keeper() const {
         KzWorldObject* object = Object(57);
-        return object != nullptr && object->type == kKzCharacterType ? static_cast<KzCharacter*>(object) : nullptr;
+        return object != nullptr && object->type == kKzCharacterType ? static_cast<KzCharacter*>(object)
+                                                                     : nullptr;
     }
     KzHeroStats* Stats() const { return services->heroStats; }
     void Settle() {
         Frames(60);
         ASSERT_TRUE(FramesUntil([this] { return game->hero->busy == 0; }, 600));
     }
-    template <class T>
-    T* Top() const {
+    template <class T> T* Top() const {
         for (KzPage* page : Pages()) {
             if (auto* found = dynamic_cast<T*>(page)) {
                 return found;
@@ -299,7 +299,8 @@ TEST_F(KzStage320, TheStaffPieceBringsTheSpellSceneToItsEnd) {
     EXPECT_EQ(Notify(Keeper(), kKzEventUseItem, 30), 0);
     Hold(0);
     EXPECT_GT(game->hero->busy, 0);
-    ASSERT_TRUE(FramesUntil([this] { return Count(101198) == 0; }, 1500)) << ::testing::PrintToString(Lines("code "));
+    ASSERT_TRUE(FramesUntil([this] { return Count(101198) == 0; }, 1500))
+        << ::testing::PrintToString(Lines("code "));
     ASSERT_TRUE(FramesUntil([this] { return Flag(268); }, 1500));
     EXPECT_TRUE(Flag(706));
     EXPECT_EQ(game->hero->busy, 0);
@@ -322,7 +323,8 @@ TEST_F(KzStage320, ASavedVisitKeepsItsEventAndABadBlockIsMended) {
     EXPECT_NE(Keeper()->notifyHook, nullptr) << "the keeper's hooks set again";
 
     const int32_t bad[3] = {77, 5, 9};
-    scenario.state = std::vector<uint8_t>(reinterpret_cast<const uint8_t*>(bad), reinterpret_cast<const uint8_t*>(bad) + 12);
+    scenario.state = std::vector<uint8_t>(reinterpret_cast<const uint8_t*>(bad),
+                                          reinterpret_cast<const uint8_t*>(bad) + 12);
     Restore();
     EXPECT_EQ(Block().roomEvent, 8);
     EXPECT_EQ(Block().greetPending, 1);

@@ -77,7 +77,9 @@ protected:
         ASSERT_NE(page, nullptr);
         State().SetFlag(521, lost);
         State().SetFlag(522, left);
-        page->result = lost ? KzStagedGamePage::kLost : left ? KzStagedGamePage::kNone : KzStagedGamePage::kWon;
+        page->result = lost   ? KzStagedGamePage::kLost
+                       : left ? KzStagedGamePage::kNone
+                              : KzStagedGamePage::kWon;
         services->RemovePage(page);
         delete page;
     }
@@ -142,7 +144,8 @@ TEST_P(KzStage340Events, TheRoomEventIsChosenOnEntryWithItsActionsAndGreeting) {
     EXPECT_EQ(Banker() != nullptr, c.greeting != nullptr) << "the banker is there by day only";
     EXPECT_DOUBLE_EQ(State().reachDistance, 30.0);
     if (c.greeting != nullptr) {
-        EXPECT_TRUE(FramesUntil([this] { return game->hero->busy == 0; }, 400)) << "the greeting releases the hero";
+        EXPECT_TRUE(FramesUntil([this] { return game->hero->busy == 0; }, 400))
+            << "the greeting releases the hero";
         EXPECT_TRUE(WasSaid(c.greeting)) << ::testing::PrintToString(Said());
         EXPECT_EQ(Block().greeted, 1);
     }
@@ -168,8 +171,8 @@ TEST_F(KzStage340, TheVaultIsLockedAgainAfterTheNightOfARobbery) {
     };
     const iCase cases[] = {
         {kLateNight, 9, false, false}, // the same night, after midnight
-        {kLateNight, 8, false, true},  {kNight, 10, false, false}, {kNight, 9, false, true},
-        {kNoon, 3, false, false},      // exactly noon clears nothing
+        {kLateNight, 8, false, true},  {kNight, 10, false, false},
+        {kNight, 9, false, true},      {kNoon, 3, false, false}, // exactly noon clears nothing
         {kNight, 2, true, false},
     };
     for (const iCase& c : cases) {
@@ -231,13 +234,15 @@ TEST_F(KzStage340, TheWayOutSendsTheHeroToItsEntryPoint) {
     SetFlags({43});
     Enter();
     EXPECT_EQ(Handle(KzQueryOf(kKzEventAct), 24, 4), 0);
-    EXPECT_TRUE(FramesUntil([this] {
-        KzVector at;
-        double heading = 0.0;
-        int32_t region = 0;
-        services->GetEntryPoint(13, &at, &heading, &region);
-        return services->Distance(at, game->hero->position) < 1.0;
-    }, 400));
+    EXPECT_TRUE(FramesUntil(
+        [this] {
+            KzVector at;
+            double heading = 0.0;
+            int32_t region = 0;
+            services->GetEntryPoint(13, &at, &heading, &region);
+            return services->Distance(at, game->hero->position) < 1.0;
+        },
+        400));
 }
 
 TEST_F(KzStage340, TheBankerTalksTakesCoinsAndRepliesToTheFund) {
@@ -437,7 +442,8 @@ TEST_F(KzStage340, ASavedVisitKeepsItsEventAndGreetingAndABadBlockIsMended) {
     EXPECT_EQ(std::count(said.begin(), said.end(), "340 1 8 50 1"), 1) << "no second greeting";
 
     const int32_t bad[2] = {4000, -3};
-    scenario.state = std::vector<uint8_t>(reinterpret_cast<const uint8_t*>(bad), reinterpret_cast<const uint8_t*>(bad) + 8);
+    scenario.state = std::vector<uint8_t>(reinterpret_cast<const uint8_t*>(bad),
+                                          reinterpret_cast<const uint8_t*>(bad) + 8);
     Restore();
     ASSERT_EQ(RoomNumber(), 340);
     EXPECT_EQ(Block().roomEvent, 9);

@@ -58,9 +58,7 @@ protected:
     }
 
     int32_t Health() const { return services->heroStats->value[KzStats::kHealth]; }
-    void SetHealth(int32_t health) {
-        services->heroStats->value[KzStats::kHealth] = health;
-    }
+    void SetHealth(int32_t health) { services->heroStats->value[KzStats::kHealth] = health; }
 
     KzConversationPage* Talk() const {
         for (KzPage* page : Pages()) {
@@ -99,7 +97,9 @@ protected:
         ASSERT_NE(page->notifier.function, nullptr);
         State().SetFlag(521, lost);
         State().SetFlag(522, left);
-        page->result = lost ? KzStagedGamePage::kLost : left ? KzStagedGamePage::kNone : KzStagedGamePage::kWon;
+        page->result = lost   ? KzStagedGamePage::kLost
+                       : left ? KzStagedGamePage::kNone
+                              : KzStagedGamePage::kWon;
         services->RemovePage(page);
         delete page;
     }

@@ -82,7 +82,9 @@ protected:
         ASSERT_NE(page, nullptr);
         State().SetFlag(521, lost);
         State().SetFlag(522, left);
-        page->result = lost ? KzStagedGamePage::kLost : left ? KzStagedGamePage::kNone : KzStagedGamePage::kWon;
+        page->result = lost   ? KzStagedGamePage::kLost
+                       : left ? KzStagedGamePage::kNone
+                              : KzStagedGamePage::kWon;
         services->RemovePage(page);
         delete page;
     }
@@ -110,7 +112,8 @@ TEST_F(KzStage370, AFreshEntryHangsInTheWindowWithTheHouseAsleep) {
     for (int32_t r = 0; r < KzStage370Room::kResidents; ++r) {
         ASSERT_NE(Resident(r), nullptr) << r;
     }
-    EXPECT_EQ(House()->spot5Closed + House()->spot14Closed + House()->spot21Closed + House()->spot23Closed, 0);
+    EXPECT_EQ(House()->spot5Closed + House()->spot14Closed + House()->spot21Closed + House()->spot23Closed,
+              0);
     EXPECT_NE(game->hero->keyboardHook, nullptr);
     ASSERT_NE(House()->safe.Get(), nullptr) << "object 70 of the world";
     EXPECT_TRUE(FramesUntil([&] { return SaidKey("375 29 8 25 1"); }, 20));
@@ -219,7 +222,8 @@ TEST_F(KzStage370, InsideTheHouseTheHotSpotsAnswerAsTheTableSays) {
 TEST_F(KzStage370, AfterTheAlarmEveryTalkAtASleepersPlaceIsRefused) {
     EnterInside();
     EXPECT_EQ(Event(kQueryUse, 21, 49), 0);
-    EXPECT_EQ(House()->spot5Closed + House()->spot14Closed + House()->spot21Closed + House()->spot23Closed, 4);
+    EXPECT_EQ(House()->spot5Closed + House()->spot14Closed + House()->spot21Closed + House()->spot23Closed,
+              4);
     EXPECT_TRUE(FramesUntil([&] { return SaidKey("370 5 8 9 1"); }, 300));
     trace.Take();
     for (int32_t spot : {5, 14, 21, 23}) {
