@@ -373,3 +373,29 @@ TEST_F(KzStage510, Tvx5ClickingTheOverhangSaysItsLine) {
     ASSERT_TRUE(SpotPoint(30, x, y));
     EXPECT_TRUE(Tvx5ClickSays(510, x, y, 30, "say 510 30 4 0 1"));
 }
+
+TEST_F(KzStage510, TheDoorSpellWalksThereFirstAndOpensTheDoorWhenItResolvesOnTheHero) {
+    Enter();
+    Frames(1);
+    KzRoomEvent event;
+    event.noun = 1;
+    event.verb = 143;
+    event.condition = 7;
+    event.entryPoint = 6;
+    trace.Take();
+    EXPECT_EQ(Room()->HandleEvent(KzQueryOf(kKzEventCastSpell), &event), 0) << "the first pass";
+    event.noun = 9; // the room keeps its own copy of the event
+    for (int32_t ms = 0; ms < 40000 && Said().empty(); ms += 100) {
+        Pass(100);
+    }
+    EXPECT_EQ(Said(), (Keys{"510 1 143 0 1"}));
+    EXPECT_EQ(Block().doorOneReleased, 0) << "the door is not opened by the walk";
+
+    event.noun = 1;
+    EXPECT_EQ(Room()->HandleEvent(KzQueryOf(kKzEventCastSpell), &event), 1) << "the second pass casts";
+    ASSERT_NE(game->hero->spellCallback, nullptr);
+    EXPECT_EQ(game->hero->spellCallback(game->hero, game->hero, 101500, 0, 0, 0), 1);
+    EXPECT_EQ(game->hero->spellCallback, nullptr) << "taken off when it has run";
+    EXPECT_EQ(Block().doorOneReleased, 1) << "the saved event's door, not the changed one";
+    Pass(100);
+}
