@@ -23,7 +23,8 @@ inline Kz2DObject* KzFindRoom2D(KzRoomServices* services, int32_t id) {
 // A character of the current room, whatever its kind.
 inline KzCharacter* KzFindRoomCharacter(KzRoomServices* services, int32_t id) {
     KzWorldObject* object = services != nullptr ? services->FindRoomObject(id) : nullptr;
-    return object != nullptr && object->type == kKzCharacterType ? static_cast<KzCharacter*>(object) : nullptr;
+    return object != nullptr && object->type == kKzCharacterType ? static_cast<KzCharacter*>(object)
+                                                                 : nullptr;
 }
 
 // A monster (the character kind every KzMonster has) of one of the monster

@@ -1,6 +1,7 @@
 #include "scenes/labyrinth/stage500/KzStage500Room.h"
 
 #include "game/world/KzProximityTrigger.h"
+#include "scenes/framework/KzHeldSound.h"
 #include "scenes/framework/KzModule.h"
 #include "scenes/framework/KzRoomObjects.h"
 #include "scenes/framework/KzRoomEvent.h"
@@ -98,11 +99,14 @@ struct GuardSpec {
     int16_t dead;
 };
 constexpr GuardSpec kRoster[] = {
-    {kGuardA, 86, 53, 45, 0, 0, 63, 70}, {kGuardB, 87, 53, 26, 0, 0, 64, 66}, {kGuardC, 87, 53, 27, 0, 0, 64, 66},
-    {kGuardD, 87, 53, 28, 0, 0, 64, 66}, {kGuardE, 87, 53, 29, 0, 0, 64, 66}, {kGuardF, 74, 45, 30, 0, 1, 67, 69},
-    {kGuardG, 74, 45, 32, 0, 1, 67, 69}, {kGuardH, 74, 45, 12, 0, 1, 67, 69}, {kGuardI, 74, 45, 13, 0, 1, 67, 69},
-    {kGuardJ, 74, 45, 51, 1, 1, 67, 69}, {kGuardK, 86, 53, 24, 2, 0, 63, 70}, {kGuardL, 86, 53, 40, 2, 0, 63, 70},
-    {kGuardM, 87, 53, 14, 2, 0, 68, 71}, {kGuardN, 87, 53, 15, 2, 0, 68, 71}, {kGuardO, 88, 53, 36, 2, 0, 68, 71},
+    {kGuardA, 86, 53, 45, 0, 0, 63, 70}, {kGuardB, 87, 53, 26, 0, 0, 64, 66},
+    {kGuardC, 87, 53, 27, 0, 0, 64, 66}, {kGuardD, 87, 53, 28, 0, 0, 64, 66},
+    {kGuardE, 87, 53, 29, 0, 0, 64, 66}, {kGuardF, 74, 45, 30, 0, 1, 67, 69},
+    {kGuardG, 74, 45, 32, 0, 1, 67, 69}, {kGuardH, 74, 45, 12, 0, 1, 67, 69},
+    {kGuardI, 74, 45, 13, 0, 1, 67, 69}, {kGuardJ, 74, 45, 51, 1, 1, 67, 69},
+    {kGuardK, 86, 53, 24, 2, 0, 63, 70}, {kGuardL, 86, 53, 40, 2, 0, 63, 70},
+    {kGuardM, 87, 53, 14, 2, 0, 68, 71}, {kGuardN, 87, 53, 15, 2, 0, 68, 71},
+    {kGuardO, 88, 53, 36, 2, 0, 68, 71},
 };
 
 const GuardSpec* SpecOf(int32_t slot) {
@@ -123,7 +127,7 @@ constexpr int32_t kViewModes[3][kStage500Guards] = {
 
 // Network guards 152-165: entry point, sentry.
 constexpr int32_t kNetworkEntries[KzStage500Room::kNetworkGuards] = {22, 24, 40, 26, 27, 28, 29,
-                                                                    14, 15, 36, 30, 32, 12, 13};
+                                                                     14, 15, 36, 30, 32, 12, 13};
 
 struct Patrol {
     int32_t entry;
@@ -183,7 +187,8 @@ KzScript* KzStage500Room::NewScript(int32_t capacity) {
     return script;
 }
 
-void KzStage500Room::AddCode(KzScript* script, uint32_t cond, int32_t delay, int32_t code, const void* target) {
+void KzStage500Room::AddCode(KzScript* script, uint32_t cond, int32_t delay, int32_t code,
+                             const void* target) {
     script->AddAtom(cond, delay, code, KzScriptPtr(target), {}, {}, {}, {});
 }
 
@@ -399,7 +404,8 @@ KzStage500Room::Holder* KzStage500Room::HolderOf(const KzCharacter* guard) {
         return nullptr;
     }
     for (Holder* list : {holders, netHolders, extras}) {
-        const int32_t n = list == holders ? kStage500Guards : (list == netHolders ? kNetworkGuards : kExtraGuards);
+        const int32_t n =
+            list == holders ? kStage500Guards : (list == netHolders ? kNetworkGuards : kExtraGuards);
         for (int32_t i = 0; i < n; ++i) {
             if (list[i].guard == guard) {
                 return &list[i];
@@ -1151,11 +1157,14 @@ int32_t KzStage500Room::OnConverse(KzConversationHookArgs* args, int32_t reason)
         return 1;
     }
     const int32_t key = args->noun * 10000 + args->verb * 100 + args->condition;
-    auto is = [&](int32_t noun, int32_t verb, int32_t condition) { return key == noun * 10000 + verb * 100 + condition; };
+    auto is = [&](int32_t noun, int32_t verb, int32_t condition) {
+        return key == noun * 10000 + verb * 100 + condition;
+    };
     KzStage500Room& r = *room;
     if (reason == kKzTalkOffer) {
         if (args->verb == 4 && args->condition == 5) {
-            const bool key101160 = r.services->inventory != nullptr && r.services->inventory->Find(kDoorKey, 0) != nullptr;
+            const bool key101160 =
+                r.services->inventory != nullptr && r.services->inventory->Find(kDoorKey, 0) != nullptr;
             return key101160 && r.services->heroStats != nullptr &&
                            (r.services->heroStats->GetClassMask() & kWarriorMask) != 0
                        ? 1
@@ -1386,15 +1395,7 @@ void KzStage500Room::Shutdown() {
     LetGo(ambient, 1000);
     LetGo(ambientLoop, 1000);
     LetGo(nightLoop, 1000);
-    if (alarm != nullptr) {
-        alarm->Set(nullptr, 0);
-        if (alarm->IsPlaying() != 0) {
-            alarm->Channel().keep = 0;
-        } else {
-            delete alarm;
-        }
-        alarm = nullptr;
-    }
+    KzLetGoOfHeldSound(alarm);
     if (hero != nullptr) {
         if (hero->notifyHook == OnHeroEvent) {
             hero->notifyHook = nullptr;

@@ -49,11 +49,11 @@ enum KzStage500Guard : int32_t {
 
 // The saved state block.
 struct KzStage500State {
-    int32_t alarmRaised; // 0: flag 110 as it was at a fresh entry
-    int32_t onLedge;     // 4: the hero stands on the wall's ledge
-    int32_t exitArmed;   // 8: region events 3 and 4 lead the hero out
-    int32_t reserved;    // 12
-    int32_t gatePushes;  // 16: pushes at the closed gate so far
+    int32_t alarmRaised;               // 0: flag 110 as it was at a fresh entry
+    int32_t onLedge;                   // 4: the hero stands on the wall's ledge
+    int32_t exitArmed;                 // 8: region events 3 and 4 lead the hero out
+    int32_t reserved;                  // 12
+    int32_t gatePushes;                // 16: pushes at the closed gate so far
     int32_t guardIds[kStage500Guards]; // 20: world ids of the guards by slot
 };
 static_assert(sizeof(KzStage500State) == 80);

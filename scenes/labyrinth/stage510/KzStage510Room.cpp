@@ -1,6 +1,7 @@
 #include "scenes/labyrinth/stage510/KzStage510Room.h"
 
 #include "game/world/KzAttack.h"
+#include "scenes/framework/KzHeldSound.h"
 #include "scenes/framework/KzModule.h"
 #include "scenes/framework/KzRoomObjects.h"
 
@@ -83,7 +84,7 @@ struct Entrance {
     int32_t walkTo;
 };
 constexpr Entrance kEntrances[] = {
-    {60371, 60365, 94, 6}, {60369, 60366, 87, 7}, {60372, 60367, 90, 8},
+    {60371, 60365, 94, 6}, {60369, 60366, 87, 7},  {60372, 60367, 90, 8},
     {60372, 60367, 85, 9}, {60371, 60365, 86, 10},
 };
 
@@ -154,7 +155,8 @@ KzScript* KzStage510Room::NewScript(int32_t capacity) {
     return script;
 }
 
-void KzStage510Room::AddCode(KzScript* script, uint32_t cond, int32_t delay, int32_t code, const void* target) {
+void KzStage510Room::AddCode(KzScript* script, uint32_t cond, int32_t delay, int32_t code,
+                             const void* target) {
     script->AddAtom(cond, delay, code, KzScriptPtr(target), {}, {}, {}, {});
 }
 
@@ -177,7 +179,8 @@ int32_t KzStage510Room::ChooseMode() const {
 }
 
 bool KzStage510Room::Sneaks() const {
-    return services->heroStats != nullptr && services->heroStats->HasSkills12And13() && state.alertAtEntry == 0;
+    return services->heroStats != nullptr && services->heroStats->HasSkills12And13() &&
+           state.alertAtEntry == 0;
 }
 
 void KzStage510Room::Init(int32_t restored) {
@@ -217,7 +220,8 @@ void KzStage510Room::Init(int32_t restored) {
     if (restored != 0) {
         FindSaved();
     }
-    if (mode == 1 && restored == 0 && services->heroStats != nullptr && services->heroStats->HasSkills12And13()) {
+    if (mode == 1 && restored == 0 && services->heroStats != nullptr &&
+        services->heroStats->HasSkills12And13()) {
         services->heroStats->AddExperience(-100);
     }
     if (restored == 0) {
@@ -250,7 +254,8 @@ void KzStage510Room::FindSaved() {
             taken = taken || state.characterIds[other] == id;
         }
         auto* found = id > 0 && !taken ? Monster(services->FindRoomObject(id)) : nullptr;
-        const bool fits = found != nullptr && (found->typeCode == kSentinelKind || (found->typeCode >= 86 && found->typeCode <= 88));
+        const bool fits = found != nullptr && (found->typeCode == kSentinelKind ||
+                                               (found->typeCode >= 86 && found->typeCode <= 88));
         if (!fits) {
             state.characterIds[slot] = 0;
             continue;
@@ -303,7 +308,9 @@ void KzStage510Room::MakeSentinel(int32_t slot, int32_t entry, bool first) {
     if (auto* monster = Monster(sentinel)) {
         monster->SetCombatState(10);
     }
-    const int32_t d = services->state.difficulty < 0 ? 0 : (services->state.difficulty > 100 ? 100 : services->state.difficulty);
+    const int32_t d = services->state.difficulty < 0
+                          ? 0
+                          : (services->state.difficulty > 100 ? 100 : services->state.difficulty);
     if (auto* combatant = Monster(sentinel)) {
         combatant->SetProperty15(static_cast<int32_t>(0x55u << 24) | (1950 - 12 * d));
         combatant->SendObjectMessage18(3.14, 0.0);
@@ -841,7 +848,8 @@ int32_t KzStage510Room::OnGuardEvent(KzCharacter* guard, int32_t type, KzRoomEve
         return 1;
     }
     KzHeroStats* stats = room->services->heroStats;
-    const bool pass = stats != nullptr && stats->SkillCheck(12, 400, 0) != 0 && stats->SkillCheck(6, 400, 0) != 0;
+    const bool pass =
+        stats != nullptr && stats->SkillCheck(12, 400, 0) != 0 && stats->SkillCheck(6, 400, 0) != 0;
     if (!pass) {
         room->Say(32, 8, 9);
         guard->SetTarget(room->hero);
@@ -973,15 +981,7 @@ void KzStage510Room::Shutdown() {
         services->EndConversation(page);
     }
     page = nullptr;
-    if (alarm != nullptr) {
-        alarm->Set(nullptr, 0);
-        if (alarm->IsPlaying() != 0) {
-            alarm->Channel().keep = 0;
-        } else {
-            delete alarm;
-        }
-        alarm = nullptr;
-    }
+    KzLetGoOfHeldSound(alarm);
     if (hero != nullptr) {
         if (hero->notifyHook == OnHeroEvent) {
             hero->notifyHook = nullptr;

@@ -28,10 +28,10 @@ inline constexpr int32_t kStage510Slots = 18;
 
 // The saved state block.
 struct KzStage510State {
-    int32_t alertAtEntry;      // 0: flag 110 at a fresh entry
-    int32_t reservedWord;      // 4
-    int32_t doorEightReleased; // 8: guards released through door 8 (0-5)
-    int32_t doorOneReleased;   // 12: guards released through door 1 (0-5)
+    int32_t alertAtEntry;                 // 0: flag 110 at a fresh entry
+    int32_t reservedWord;                 // 4
+    int32_t doorEightReleased;            // 8: guards released through door 8 (0-5)
+    int32_t doorOneReleased;              // 12: guards released through door 1 (0-5)
     int32_t characterIds[kStage510Slots]; // 16: world ids by slot, 0 none
 };
 static_assert(sizeof(KzStage510State) == 88);

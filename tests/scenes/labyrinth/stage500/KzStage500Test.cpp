@@ -4,7 +4,7 @@
 // first watcher, the blow from behind, the gate's spell and its pushes
 // stepped on the manual clock, a save and load mid-room, a leave-and-return,
 // and tvx5 itself clicking the wall.
-#include "tests/scenes/bench/KzRoomBench.h"
+#include "tests/scenes/labyrinth/KzGuardedRoomBench.h"
 
 #include "game/frame/KzGame.h"
 #include "game/ui/KzConversationPage.h"
@@ -36,22 +36,16 @@ constexpr int32_t kDoor37 = 37;
 constexpr int32_t kDoor49 = 49;
 constexpr int32_t kPost = 50;
 
-class KzStage500 : public KzRoomBench {
+class KzStage500 : public KzGuardedRoomBench {
 protected:
     void SetUp() override {
-        KzRoomBench::SetUp();
+        KzGuardedRoomBench::SetUp();
         scenario.room = {500, 0, 0};
         scenario.day = 2;
         scenario.timeOfDay = kTen;
     }
 
-    KzStage500State Block() const {
-        KzStage500State block{};
-        const std::vector<uint8_t> bytes = RoomState();
-        EXPECT_EQ(bytes.size(), sizeof block);
-        std::memcpy(&block, bytes.data(), std::min(bytes.size(), sizeof block));
-        return block;
-    }
+    KzStage500State Block() const { return BlockAs<KzStage500State>(); }
 
     // The guard of a slot, by the id the block keeps.
     KzCharacter* Guard(int32_t slot) const {
@@ -59,51 +53,9 @@ protected:
         return id != 0 ? dynamic_cast<KzCharacter*>(Object(id)) : nullptr;
     }
 
-    std::vector<int32_t> Kinds() const {
-        std::vector<int32_t> kinds;
-        KzForEach<KzWorldObject>(RoomObjects(), [&](KzWorldObject* object) {
-            if (auto* monster = dynamic_cast<KzMonster*>(object)) {
-                kinds.push_back(monster->typeCode);
-            }
-        });
-        std::sort(kinds.begin(), kinds.end());
-        return kinds;
-    }
-
-    bool Played(int32_t sound) const {
-        const std::vector<int32_t> sounds = Sounds();
-        return std::find(sounds.begin(), sounds.end(), sound) != sounds.end();
-    }
-
     int32_t Noun(const KzCharacter* guard) const { return guard != nullptr ? guard->messageNoun : -1; }
 
     void SetSkill(int32_t skill, int32_t value) { services->heroStats->value[skill] = value; }
-
-    // The sample data gives monsters no statistics of their kind: a guard
-    // on the bench is given its health.
-    KzCharacter* Living(KzCharacter* guard) const {
-        if (guard != nullptr && guard->GetStats() != nullptr) {
-            guard->GetStats()->value[KzStats::kHealth] = 100;
-        }
-        return guard;
-    }
-
-    // Until the hero is free again, in long frames (the walks of the gate
-    // pushes cross the court).
-    bool UntilFree(int32_t mostMs = 30000) {
-        for (int32_t ms = 0; ms < mostMs; ms += 100) {
-            if (game->hero->busy == 0) {
-                return true;
-            }
-            Pass(100);
-        }
-        return game->hero->busy == 0;
-    }
-
-    std::vector<uint8_t> BlockBytes(const KzStage500State& block) const {
-        const auto* bytes = reinterpret_cast<const uint8_t*>(&block);
-        return std::vector<uint8_t>(bytes, bytes + sizeof block);
-    }
 };
 
 } // namespace
@@ -177,7 +129,7 @@ TEST_F(KzStage500, ASavedGameFindsItsGuardsAgainAndABadBlockMakesFreshOnes) {
     bad.gatePushes = 99;
     TearDown();
     SetUp();
-    scenario.state = BlockBytes(bad);
+    scenario.state = BytesOf(bad);
     Restore();
     ASSERT_EQ(RoomNumber(), 500);
     Frames(1);
@@ -213,7 +165,17 @@ TEST_F(KzStage500, HandleEventAnswersByKindNounAndVerb) {
         size_t pages;
         bool gateOpen;
     } cases[] = {
-        {"a look at the open gate", {{fMinosGateOpen, true}}, 0, 0, kKzEventLook, kGate, 1, 0, {"500 50 1 0 1"}, 0, true},
+        {"a look at the open gate",
+         {{fMinosGateOpen, true}},
+         0,
+         0,
+         kKzEventLook,
+         kGate,
+         1,
+         0,
+         {"500 50 1 0 1"},
+         0,
+         true},
         {"a look at the closed gate", {}, 0, 0, kKzEventLook, kGate, 1, 1, {}, 0, false},
         {"talk at the gate", {}, 0, 0, kKzEventAct, kGate, 4, 0, {}, 1, false},
         {"talk at a door while watched", {}, 1, 0, kKzEventAct, kDoor49, 4, 0, {"500 62 8 1 1"}, 0, false},
@@ -221,11 +183,41 @@ TEST_F(KzStage500, HandleEventAnswersByKindNounAndVerb) {
         {"the guards' post", {}, 0, 0, kKzEventAct, kPost, 4, 0, {}, 0, false},
         {"the open gate's act", {{fMinosGateOpen, true}}, 0, 0, kKzEventAct, kGate, 4, 1, {}, 0, true},
         {"the spell on the gate", {}, 0, 0, kKzEventCastSpell, kGate, 143, 1, {}, 0, true},
-        {"the spell on the gate while watched", {}, 1, 0, kKzEventCastSpell, kGate, 143, 0, {"500 62 8 1 1"}, 0, false},
+        {"the spell on the gate while watched",
+         {},
+         1,
+         0,
+         kKzEventCastSpell,
+         kGate,
+         143,
+         0,
+         {"500 62 8 1 1"},
+         0,
+         false},
         {"another spell on the gate", {}, 0, 0, kKzEventCastSpell, kGate, 150, 1, {}, 0, false},
         {"the ledge without a report", {}, 0, 0, KzQueryOf(kKzEventAct), kLedge, 4, 1, {}, 0, false},
-        {"the line on the wall while watched", {}, 1, 0, KzQueryOf(kKzEventUseItem), kWall, 101, 0, {"500 62 8 1 1"}, 0, false},
-        {"the line on the wall from the ledge", {}, 0, 1, KzQueryOf(kKzEventUseItem), kWall, 101, 1, {}, 0, false},
+        {"the line on the wall while watched",
+         {},
+         1,
+         0,
+         KzQueryOf(kKzEventUseItem),
+         kWall,
+         101,
+         0,
+         {"500 62 8 1 1"},
+         0,
+         false},
+        {"the line on the wall from the ledge",
+         {},
+         0,
+         1,
+         KzQueryOf(kKzEventUseItem),
+         kWall,
+         101,
+         1,
+         {},
+         0,
+         false},
         {"the reach at the gate", {}, 0, 0, kKzEventQueryReach, kGate, 4, 0, {}, 0, false},
         {"the reach elsewhere", {}, 0, 0, kKzEventQueryReach, kWall, 4, 1, {}, 0, false},
     };
@@ -237,7 +229,7 @@ TEST_F(KzStage500, HandleEventAnswersByKindNounAndVerb) {
         if (c.onLedge != 0) {
             KzStage500State block{};
             block.onLedge = 1;
-            scenario.state = BlockBytes(block);
+            scenario.state = BytesOf(block);
             Restore();
         } else {
             Enter();

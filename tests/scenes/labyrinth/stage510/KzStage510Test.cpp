@@ -4,7 +4,7 @@
 // after a save and load), the blow from behind and the climb stepped on the
 // manual clock, the hero's death, a bad saved block, a leave-and-return,
 // and tvx5 itself clicking the wall.
-#include "tests/scenes/bench/KzRoomBench.h"
+#include "tests/scenes/labyrinth/KzGuardedRoomBench.h"
 
 #include "game/frame/KzGame.h"
 #include "game/ui/KzConversationPage.h"
@@ -30,72 +30,21 @@ constexpr int32_t pfDidBlackJack = 610;
 constexpr int32_t pfMinos = 655;
 constexpr int32_t pfMinosStealth = 657;
 
-class KzStage510 : public KzRoomBench {
+class KzStage510 : public KzGuardedRoomBench {
 protected:
     void SetUp() override {
-        KzRoomBench::SetUp();
+        KzGuardedRoomBench::SetUp();
         scenario.room = {510, 0, 0};
         scenario.day = 2;
         scenario.timeOfDay = kTen;
         scenario.difficulty = 0;
     }
 
-    KzStage510State Block() const {
-        KzStage510State block{};
-        const std::vector<uint8_t> bytes = RoomState();
-        EXPECT_EQ(bytes.size(), sizeof block);
-        std::memcpy(&block, bytes.data(), std::min(bytes.size(), sizeof block));
-        return block;
-    }
+    KzStage510State Block() const { return BlockAs<KzStage510State>(); }
 
     KzCharacter* Slot(int32_t slot) const {
         const int32_t id = Block().characterIds[slot];
         return id != 0 ? dynamic_cast<KzCharacter*>(Object(id)) : nullptr;
-    }
-
-    // The kinds of the room's monsters, sorted.
-    std::vector<int32_t> Kinds() const {
-        std::vector<int32_t> kinds;
-        KzForEach<KzWorldObject>(RoomObjects(), [&](KzWorldObject* object) {
-            if (auto* monster = dynamic_cast<KzMonster*>(object)) {
-                kinds.push_back(monster->typeCode);
-            }
-        });
-        std::sort(kinds.begin(), kinds.end());
-        return kinds;
-    }
-
-    bool Played(int32_t sound) const {
-        const std::vector<int32_t> sounds = Sounds();
-        return std::find(sounds.begin(), sounds.end(), sound) != sounds.end();
-    }
-
-    KzCharacter* Living(KzCharacter* c) const {
-        if (c != nullptr && c->GetStats() != nullptr) {
-            c->GetStats()->value[KzStats::kHealth] = 100;
-        }
-        return c;
-    }
-
-    bool UntilFree(int32_t mostMs = 30000) {
-        for (int32_t ms = 0; ms < mostMs; ms += 100) {
-            if (game->hero->busy == 0) {
-                return true;
-            }
-            Pass(100);
-        }
-        return game->hero->busy == 0;
-    }
-
-    // Until the sound has played, in long frames.
-    bool UntilPlayed(int32_t sound, int32_t mostMs = 30000) {
-        for (int32_t ms = 0; ms < mostMs; ms += 100) {
-            if (Played(sound)) {
-                return true;
-            }
-            Pass(100);
-        }
-        return Played(sound);
     }
 
     // Opens the door of the noun through its conversation's topic 3; a door
@@ -117,11 +66,6 @@ protected:
             ASSERT_TRUE(UntilPlayed(noun == 1 ? 60371 : 60369)) << "the door opens";
         }
         ASSERT_TRUE(UntilFree());
-    }
-
-    std::vector<uint8_t> BlockBytes(const KzStage510State& block) const {
-        const auto* bytes = reinterpret_cast<const uint8_t*>(&block);
-        return std::vector<uint8_t>(bytes, bytes + sizeof block);
     }
 };
 
@@ -181,11 +125,43 @@ TEST_F(KzStage510, HandleEventAnswersByKindNounAndVerb) {
         {"talk at a guard door", {}, false, kKzEventAct, 1, 4, 0, {}, 1},
         {"talk at the passage door", {}, false, kKzEventAct, 9, 4, 0, {}, 1},
         {"talk at a blind door", {}, false, kKzEventAct, 6, 4, 0, {"510 6 4 12 1"}, 0},
-        {"the opening spell on a blind door", {}, false, KzQueryOf(kKzEventCastSpell), 7, 143, 0, {"510 6 4 13 1"}, 0},
-        {"the line on the overhang", {}, false, KzQueryOf(kKzEventUseItem), 30, 101, 0, {"510 30 101 0 1"}, 0},
+        {"the opening spell on a blind door",
+         {},
+         false,
+         KzQueryOf(kKzEventCastSpell),
+         7,
+         143,
+         0,
+         {"510 6 4 13 1"},
+         0},
+        {"the line on the overhang",
+         {},
+         false,
+         KzQueryOf(kKzEventUseItem),
+         30,
+         101,
+         0,
+         {"510 30 101 0 1"},
+         0},
         {"a door while watched", {}, true, KzQueryOf(kKzEventAct), 8, 4, 0, {"510 31 8 6 1"}, 0},
-        {"a door spell while watched", {}, true, KzQueryOf(kKzEventCastSpell), 1, 143, 0, {"510 31 8 6 1"}, 0},
-        {"the line on the wall while watched", {}, true, KzQueryOf(kKzEventUseItem), 28, 101, 0, {"510 31 8 1 1"}, 0},
+        {"a door spell while watched",
+         {},
+         true,
+         KzQueryOf(kKzEventCastSpell),
+         1,
+         143,
+         0,
+         {"510 31 8 6 1"},
+         0},
+        {"the line on the wall while watched",
+         {},
+         true,
+         KzQueryOf(kKzEventUseItem),
+         28,
+         101,
+         0,
+         {"510 31 8 1 1"},
+         0},
         {"a door unwatched", {}, false, KzQueryOf(kKzEventAct), 8, 4, 1, {}, 0},
         {"a look at the wall", {}, false, kKzEventLook, 28, 1, 1, {}, 0},
     };
@@ -251,7 +227,7 @@ TEST_F(KzStage510, ASavedBlocksForeignAndRepeatedIdsAreDropped) {
     bad.alertAtEntry = 9;
     TearDown();
     SetUp();
-    scenario.state = BlockBytes(bad);
+    scenario.state = BytesOf(bad);
     Restore();
     ASSERT_EQ(RoomNumber(), 510);
     Frames(1);
@@ -385,9 +361,7 @@ TEST_F(KzStage510, TheDoorSpellWalksThereFirstAndOpensTheDoorWhenItResolvesOnThe
     trace.Take();
     EXPECT_EQ(Room()->HandleEvent(KzQueryOf(kKzEventCastSpell), &event), 0) << "the first pass";
     event.noun = 9; // the room keeps its own copy of the event
-    for (int32_t ms = 0; ms < 40000 && Said().empty(); ms += 100) {
-        Pass(100);
-    }
+    PassUntil([this] { return !Said().empty(); }, 40000);
     EXPECT_EQ(Said(), (Keys{"510 1 143 0 1"}));
     EXPECT_EQ(Block().doorOneReleased, 0) << "the door is not opened by the walk";
 
