@@ -166,6 +166,13 @@ void KzStage500Room::GetStateBlock(void** data, int32_t* size) {
     *size = static_cast<int32_t>(sizeof state);
 }
 
+// The spell manager's fixed points: the room's one target point, or none.
+void KzStage500Room::SetLightPoint(const KzVector* point) {
+    if (services->spells != nullptr) {
+        services->spells->SetLightPoints(point != nullptr ? 1 : 0, point);
+    }
+}
+
 bool KzStage500Room::GateOpen() const {
     return services->state.Flag(fMinosGateOpen);
 }
@@ -777,7 +784,7 @@ void KzStage500Room::OnViewChanged(int32_t shown) {
                 a->SetCombatState(0);
             }
         }
-        services->spells->SetLightPoints(0, nullptr);
+        SetLightPoint(nullptr);
         doors[shown] = KzFindRoom2D(services, shown == 0 ? kInnerDoor : kOuterDoor);
     }
     if (shown == 0) {
@@ -800,7 +807,7 @@ void KzStage500Room::OnViewChanged(int32_t shown) {
         }
     } else if (shown == 2) {
         if (services->GetEntryPoint(41, &target, nullptr, nullptr) != 0) {
-            services->spells->SetLightPoints(1, &target);
+            SetLightPoint(&target);
         }
         if (sprite == nullptr) {
             sprite = services->CreateSpriteEffect(500201, 0.0, 1.0, 16.0, 0.0003);
@@ -1412,7 +1419,7 @@ void KzStage500Room::Shutdown() {
         delete watch;
         watch = nullptr;
     }
-    services->spells->SetLightPoints(0, nullptr);
+    SetLightPoint(nullptr);
     // The room's own guards go with the visit; the network's stay.
     if (network == 0) {
         for (Holder& holder : holders) {

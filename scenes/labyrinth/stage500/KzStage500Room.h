@@ -97,6 +97,7 @@ public:
 
 private:
     bool GateOpen() const;
+    void SetLightPoint(const KzVector* point);
     bool Night() const;
     int32_t Say(int32_t noun, int32_t verb, int32_t condition);
     KzScript* NewScript(int32_t capacity);

@@ -341,13 +341,13 @@ TEST_F(KzStage510, LeavingDeletesTheRoomsGuardsAndAReturnMakesTheRosterAgain) {
     EXPECT_EQ(Block().doorOneReleased, 0);
 }
 
-TEST_F(KzStage510, Tvx5ClickingTheOverhangSaysItsLine) {
+TEST_F(KzStage510, Tvx5ClickingTheWallSaysItsLine) {
     Enter();
     Frames(2);
     int32_t x = 0;
     int32_t y = 0;
-    ASSERT_TRUE(SpotPoint(30, x, y));
-    EXPECT_TRUE(Tvx5ClickSays(510, x, y, 30, "say 510 30 4 0 1"));
+    ASSERT_TRUE(SpotPoint(29, x, y));
+    EXPECT_TRUE(Tvx5ClickSays(510, x, y, 30, "say 510 29 4 0 1"));
 }
 
 TEST_F(KzStage510, TheDoorSpellWalksThereFirstAndOpensTheDoorWhenItResolvesOnTheHero) {
