@@ -1,0 +1,433 @@
+// The labyrinth's main entrance (room 500) on the room bench: the entry by
+// the scenario (guards made, the alarm at entry, a saved game's guards
+// found again, a bad saved block), HandleEvent as a table, the alarm of the
+// first watcher, the blow from behind, the gate's spell and its pushes
+// stepped on the manual clock, a save and load mid-room, a leave-and-return,
+// and tvx5 itself clicking the wall.
+#include "tests/scenes/labyrinth/KzGuardedRoomBench.h"
+
+#include "game/frame/KzGame.h"
+#include "game/ui/KzConversationPage.h"
+#include "game/world/Kz2DObject.h"
+#include "game/world/KzCombatMgr.h"
+#include "game/world/KzHero.h"
+#include "game/world/KzHeroStats.h"
+#include "game/world/KzMonster.h"
+#include "scenes/framework/KzRoomEvent.h"
+#include "scenes/framework/KzRoomServices.h"
+#include "scenes/labyrinth/stage500/KzStage500Room.h" // the state block
+
+#include <algorithm>
+#include <cstring>
+#include <set>
+
+namespace {
+
+constexpr double kTen = 36000.0;
+constexpr int32_t fCombatAlert = 110;
+constexpr int32_t fking20 = 258;
+constexpr int32_t fMinosGateOpen = 292;
+constexpr int32_t pfDidBlackJack = 610;
+
+constexpr int32_t kGate = 27;
+constexpr int32_t kLedge = 9;
+constexpr int32_t kWall = 18;
+constexpr int32_t kDoor37 = 37;
+constexpr int32_t kDoor49 = 49;
+constexpr int32_t kPost = 50;
+
+class KzStage500 : public KzGuardedRoomBench {
+protected:
+    void SetUp() override {
+        KzGuardedRoomBench::SetUp();
+        scenario.room = {500, 0, 0};
+        scenario.day = 2;
+        scenario.timeOfDay = kTen;
+    }
+
+    KzStage500State Block() const { return BlockAs<KzStage500State>(); }
+
+    // The guard of a slot, by the id the block keeps.
+    KzCharacter* Guard(int32_t slot) const {
+        const int32_t id = Block().guardIds[slot];
+        return id != 0 ? dynamic_cast<KzCharacter*>(Object(id)) : nullptr;
+    }
+
+    int32_t Noun(const KzCharacter* guard) const { return guard != nullptr ? guard->messageNoun : -1; }
+
+    void SetSkill(int32_t skill, int32_t value) { services->heroStats->value[skill] = value; }
+};
+
+} // namespace
+
+TEST_F(KzStage500, TheEntryMakesTheGuardsOfTheScenarioAndNotesTheAlarm) {
+    const std::vector<int32_t> first = {74, 74, 74, 74, 74, 86, 87, 87, 87, 87};
+    const std::vector<int32_t> second = {74, 74, 74, 74, 86, 86, 86, 87, 87, 87, 87, 87, 87, 88};
+    const struct {
+        const char* what;
+        std::vector<std::pair<int32_t, bool>> flags;
+        std::vector<int32_t> kinds;
+        int32_t alarmRaised;
+        bool sneaking;
+        int32_t noBattleMusic;
+    } cases[] = {
+        {"the first scenario", {}, first, 0, true, 0},
+        {"the second scenario, after the king's word", {{fking20, true}}, second, 0, true, 1},
+        {"under an alarm", {{fCombatAlert, true}}, first, 1, false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        scenario.flags = c.flags;
+        Enter();
+        ASSERT_EQ(RoomNumber(), 500);
+        Frames(1);
+        EXPECT_EQ(services->currentView, 2) << "the room opens in view 2";
+        EXPECT_EQ(Kinds(), c.kinds);
+        const KzStage500State block = Block();
+        EXPECT_EQ(block.alarmRaised, c.alarmRaised);
+        std::set<int32_t> ids;
+        for (int32_t slot = 0; slot < kStage500Guards; ++slot) {
+            if (block.guardIds[slot] != 0) {
+                ids.insert(block.guardIds[slot]);
+                EXPECT_EQ(Object(block.guardIds[slot]), Guard(slot));
+            }
+        }
+        EXPECT_EQ(ids.size(), c.kinds.size()) << "every guard's id is kept, once";
+        EXPECT_EQ(game->hero->motion.motion == 7, c.sneaking);
+        EXPECT_EQ(services->combat->noBattleMusic, c.noBattleMusic);
+        EXPECT_NE(Noun(Guard(kGuardA)), -1);
+        EXPECT_EQ(Noun(Guard(kGuardA)), 63);
+        EXPECT_EQ(Noun(Guard(kGuardF)), 67);
+        EXPECT_TRUE(Played(60511)) << "the ambient loop";
+    }
+}
+
+TEST_F(KzStage500, ASavedGameFindsItsGuardsAgainAndABadBlockMakesFreshOnes) {
+    Enter();
+    Frames(1);
+    const KzStage500State before = Block();
+    SaveAndLoad();
+    ASSERT_EQ(RoomNumber(), 500);
+    Frames(1);
+    const KzStage500State after = Block();
+    for (int32_t slot = 0; slot < kStage500Guards; ++slot) {
+        EXPECT_EQ(after.guardIds[slot], before.guardIds[slot]) << "slot " << slot;
+    }
+    EXPECT_EQ(Kinds().size(), 10u) << "no guard made twice";
+
+    // A block naming one guard in two slots, a guard of another kind, an id
+    // of nothing, an odd ledge word and a push count out of range.
+    KzStage500State bad = before;
+    bad.guardIds[kGuardB] = before.guardIds[kGuardA];
+    bad.guardIds[kGuardC] = before.guardIds[kGuardF];
+    bad.guardIds[kGuardD] = 987654;
+    bad.guardIds[kGuardE] = -3;
+    bad.onLedge = 7;
+    bad.exitArmed = -1;
+    bad.gatePushes = 99;
+    TearDown();
+    SetUp();
+    scenario.state = BytesOf(bad);
+    Restore();
+    ASSERT_EQ(RoomNumber(), 500);
+    Frames(1);
+    const KzStage500State mended = Block();
+    std::set<int32_t> ids;
+    for (int32_t slot = 0; slot < kStage500Guards; ++slot) {
+        if (mended.guardIds[slot] != 0) {
+            EXPECT_TRUE(ids.insert(mended.guardIds[slot]).second) << "slot " << slot << " shares an id";
+            ASSERT_NE(Guard(slot), nullptr);
+        }
+    }
+    EXPECT_EQ(ids.size(), 10u);
+    for (int32_t slot : {kGuardB, kGuardC, kGuardD, kGuardE}) {
+        ASSERT_NE(Guard(slot), nullptr);
+        EXPECT_EQ(Guard(slot)->typeCode, 87) << "slot " << slot << " has a guard of its own kind";
+    }
+    EXPECT_EQ(mended.onLedge, 1);
+    EXPECT_EQ(mended.exitArmed, 1);
+    EXPECT_EQ(mended.gatePushes, 0) << "the gate is closed: the pushes start again";
+}
+
+TEST_F(KzStage500, HandleEventAnswersByKindNounAndVerb) {
+    const struct {
+        const char* what;
+        std::vector<std::pair<int32_t, bool>> flags;
+        int32_t watchers; // guards watching the hero first
+        int32_t onLedge;
+        int32_t type;
+        int32_t noun;
+        int32_t verb;
+        int32_t result;
+        Keys said;
+        size_t pages;
+        bool gateOpen;
+    } cases[] = {
+        {"a look at the open gate",
+         {{fMinosGateOpen, true}},
+         0,
+         0,
+         kKzEventLook,
+         kGate,
+         1,
+         0,
+         {"500 50 1 0 1"},
+         0,
+         true},
+        {"a look at the closed gate", {}, 0, 0, kKzEventLook, kGate, 1, 1, {}, 0, false},
+        {"talk at the gate", {}, 0, 0, kKzEventAct, kGate, 4, 0, {}, 1, false},
+        {"talk at a door while watched", {}, 1, 0, kKzEventAct, kDoor49, 4, 0, {"500 62 8 1 1"}, 0, false},
+        {"talk at a door from the ledge", {}, 0, 1, kKzEventAct, kDoor37, 4, 1, {}, 0, false},
+        {"the guards' post", {}, 0, 0, kKzEventAct, kPost, 4, 0, {}, 0, false},
+        {"the open gate's act", {{fMinosGateOpen, true}}, 0, 0, kKzEventAct, kGate, 4, 1, {}, 0, true},
+        {"the spell on the gate", {}, 0, 0, kKzEventCastSpell, kGate, 143, 1, {}, 0, true},
+        {"the spell on the gate while watched",
+         {},
+         1,
+         0,
+         kKzEventCastSpell,
+         kGate,
+         143,
+         0,
+         {"500 62 8 1 1"},
+         0,
+         false},
+        {"another spell on the gate", {}, 0, 0, kKzEventCastSpell, kGate, 150, 1, {}, 0, false},
+        {"the ledge without a report", {}, 0, 0, KzQueryOf(kKzEventAct), kLedge, 4, 1, {}, 0, false},
+        {"the line on the wall while watched",
+         {},
+         1,
+         0,
+         KzQueryOf(kKzEventUseItem),
+         kWall,
+         101,
+         0,
+         {"500 62 8 1 1"},
+         0,
+         false},
+        {"the line on the wall from the ledge",
+         {},
+         0,
+         1,
+         KzQueryOf(kKzEventUseItem),
+         kWall,
+         101,
+         1,
+         {},
+         0,
+         false},
+        {"the reach at the gate", {}, 0, 0, kKzEventQueryReach, kGate, 4, 0, {}, 0, false},
+        {"the reach elsewhere", {}, 0, 0, kKzEventQueryReach, kWall, 4, 1, {}, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        scenario.flags = c.flags;
+        if (c.onLedge != 0) {
+            KzStage500State block{};
+            block.onLedge = 1;
+            scenario.state = BytesOf(block);
+            Restore();
+        } else {
+            Enter();
+        }
+        Frames(1);
+        for (int32_t k = 0; k < c.watchers; ++k) {
+            KzCharacter* b = Guard(kGuardB);
+            ASSERT_NE(b, nullptr);
+            b->targetFilter(b, game->hero);
+        }
+        trace.Take();
+        const size_t pagesBefore = Pages().size();
+        EXPECT_EQ(Handle(c.type, c.noun, c.verb), c.result);
+        Frames(1);
+        EXPECT_EQ(Said(), c.said);
+        EXPECT_EQ(Pages().size() - pagesBefore, c.pages);
+        EXPECT_EQ(Flag(fMinosGateOpen), c.gateOpen);
+        while (!Pages().empty() && Pages().size() > pagesBefore) {
+            services->CloseTopPage();
+        }
+    }
+}
+
+TEST_F(KzStage500, TheFirstWatcherRaisesTheAlarmOnceAndTheCountsFollowTheTargets) {
+    Enter();
+    Frames(1);
+    KzCharacter* b = Guard(kGuardB);
+    KzCharacter* c = Guard(kGuardC);
+    ASSERT_NE(b, nullptr);
+    ASSERT_NE(c, nullptr);
+    trace.Take();
+    EXPECT_EQ(b->targetFilter(b, game->hero), 1);
+    EXPECT_TRUE(Flag(fCombatAlert));
+    EXPECT_EQ(game->hero->motion.motion, 0) << "the sneaking ends";
+    Frames(1);
+    EXPECT_TRUE(Played(60240));
+    trace.Take();
+    EXPECT_EQ(c->targetFilter(c, game->hero), 1);
+    EXPECT_EQ(b->targetFilter(b, game->hero), 1) << "the same guard again";
+    Frames(1);
+    EXPECT_FALSE(Played(60240)) << "one alarm";
+
+    // Another target is accepted and counts nothing; while one guard still
+    // watches the gate is refused; dropping counts down and never below.
+    EXPECT_EQ(b->targetFilter(b, Guard(kGuardD)), 1);
+    b->targetFilter(b, nullptr);
+    trace.Take();
+    EXPECT_EQ(Handle(kKzEventAct, kGate), 0);
+    EXPECT_EQ(Said(), (Keys{"500 62 8 1 1"})) << "the second guard still watches";
+    c->targetFilter(c, nullptr);
+    c->targetFilter(c, nullptr);
+    Guard(kGuardE)->targetFilter(Guard(kGuardE), nullptr);
+
+    // With the alarm raised but nobody watching, the gate answers again.
+    trace.Take();
+    EXPECT_EQ(Handle(kKzEventAct, kGate), 0);
+    EXPECT_EQ(Said(), Keys{});
+    EXPECT_EQ(Pages().size(), 1u);
+    services->CloseTopPage();
+}
+
+TEST_F(KzStage500, TheBlowFromBehindKnocksTheGuardOutOnTheClock) {
+    Enter();
+    Frames(1);
+    KzCharacter* b = Living(Guard(kGuardB));
+    ASSERT_NE(b, nullptr);
+    SetSkill(12, 500);
+    SetSkill(6, 500);
+    KzRoomEvent event;
+    event.verb = 103;
+    event.noun = static_cast<int16_t>(Noun(b));
+    trace.Take();
+    EXPECT_EQ(b->notifyHook(b, kKzEventUseItem, &event), 0);
+    EXPECT_EQ(Said(), (Keys{"500 63 103 0 1"}));
+    EXPECT_GT(game->hero->busy, 0);
+    int32_t knockedAt = -1;
+    for (int32_t frame = 1; frame <= 100 && knockedAt < 0; ++frame) {
+        Frames(1);
+        if (Played(60275)) {
+            knockedAt = frame * 20;
+        }
+    }
+    EXPECT_GE(knockedAt, 500) << "the blow's code comes 500 ms after the animation starts";
+    EXPECT_LE(knockedAt, 2000);
+    EXPECT_EQ(b->GetStats()->value[KzStats::kHealth], 0);
+    EXPECT_EQ(Noun(b), 65);
+    EXPECT_TRUE(Flag(pfDidBlackJack));
+    ASSERT_TRUE(FramesUntil([this] { return game->hero->busy == 0; }, 200));
+    // Knocked out by the hero, he can be spoken to.
+    EXPECT_EQ(b->notifyHook(b, kKzEventAct, &event), 0);
+    EXPECT_EQ(Pages().size(), 1u);
+    services->CloseTopPage();
+
+    // A failed first check turns the guard on the hero.
+    KzCharacter* c = Living(Guard(kGuardC));
+    SetSkill(12, 0);
+    trace.Take();
+    event.noun = static_cast<int16_t>(Noun(c));
+    EXPECT_EQ(c->notifyHook(c, kKzEventUseItem, &event), 0);
+    EXPECT_EQ(Said(), (Keys{"500 63 103 0 1", "500 64 8 9 1"}));
+    EXPECT_EQ(c->target, game->hero);
+}
+
+TEST_F(KzStage500, ThreePushesOpenTheGateOrOneStrongOneAndASaveStartsTheSeriesAgain) {
+    Enter();
+    Frames(1);
+    SetSkill(0, 0);
+    auto push = [this] {
+        ASSERT_EQ(Handle(kKzEventAct, kGate), 0);
+        KzConversationHookArgs reply{};
+        reply.noun = 27;
+        reply.verb = 4;
+        reply.condition = 3;
+        ASSERT_FALSE(Pages().empty());
+        auto* page = dynamic_cast<KzConversationPage*>(Pages().back());
+        ASSERT_NE(page, nullptr);
+        ASSERT_NE(page->hook, nullptr);
+        page->hook(&reply, kKzTalkChosen);
+        page->hook(&reply, kKzTalkEnds);
+        services->CloseTopPage();
+        ASSERT_TRUE(UntilFree());
+    };
+    trace.Take();
+    push();
+    EXPECT_EQ(Block().gatePushes, 1);
+    EXPECT_TRUE(Played(60641));
+    EXPECT_FALSE(Flag(fMinosGateOpen));
+
+    SaveAndLoad();
+    Frames(1);
+    EXPECT_EQ(Block().gatePushes, 0) << "a push series interrupted starts again";
+
+    push();
+    push();
+    EXPECT_FALSE(Flag(fMinosGateOpen));
+    trace.Take();
+    push();
+    EXPECT_TRUE(Played(60643));
+    EXPECT_TRUE(Played(60563));
+    EXPECT_TRUE(Flag(fMinosGateOpen)) << "the third push opens it";
+
+    TearDown();
+    SetUp();
+    Enter();
+    Frames(1);
+    SetSkill(0, 900);
+    push();
+    EXPECT_TRUE(Flag(fMinosGateOpen)) << "a strong push opens it at once";
+}
+
+TEST_F(KzStage500, TheOpeningSpellPlaysTheGateAndSaysItsLine) {
+    Enter();
+    Frames(1);
+    trace.Take();
+    EXPECT_EQ(Handle(kKzEventCastSpell, kGate, 143), 1);
+    EXPECT_TRUE(Flag(fMinosGateOpen));
+    int32_t soundAt = -1;
+    for (int32_t frame = 1; frame <= 200 && soundAt < 0; ++frame) {
+        Frames(1);
+        if (Played(60563)) {
+            soundAt = frame * 20;
+        }
+    }
+    EXPECT_GE(soundAt, 240);
+    ASSERT_TRUE(FramesUntil([this] { return !Said().empty(); }, 500));
+    EXPECT_EQ(Said(), (Keys{"500 27 143 0 1"}));
+    auto* gate = dynamic_cast<Kz2DObject*>(Object(151));
+    ASSERT_NE(gate, nullptr) << "the new game places the gate";
+}
+
+TEST_F(KzStage500, LeavingDeletesTheRoomsGuardsAndReleasesTheHerosHooks) {
+    Enter();
+    Frames(1);
+    EXPECT_EQ(Kinds().size(), 10u);
+    const auto notify = game->hero->notifyHook;
+    const auto spell = game->hero->spellCallback;
+    const auto death = game->hero->deathCallback;
+    EXPECT_NE(notify, nullptr);
+    EXPECT_NE(spell, nullptr);
+    EXPECT_NE(death, nullptr);
+    KzRoomTarget out{250, 0, 0};
+    game->ChangeRoom(&out, 0, 0);
+    EXPECT_NE(game->hero->notifyHook, notify);
+    EXPECT_NE(game->hero->spellCallback, spell);
+    EXPECT_NE(game->hero->deathCallback, death);
+    KzRoomTarget back{500, 0, 0};
+    game->ChangeRoom(&back, 0, 0);
+    ASSERT_EQ(RoomNumber(), 500);
+    Frames(1);
+    EXPECT_EQ(Kinds().size(), 10u) << "the guards of one visit, made again";
+}
+
+TEST_F(KzStage500, Tvx5ClickingTheWallSaysItsLine) {
+    Enter();
+    Frames(2);
+    ASSERT_EQ(services->currentView, 2);
+    int32_t x = 0;
+    int32_t y = 0;
+    ASSERT_TRUE(SpotPoint(kWall, x, y));
+    EXPECT_TRUE(Tvx5ClickSays(500, x, y, 30, "say 500 18 4 0 1"));
+}
