@@ -421,7 +421,8 @@ TvxModelSource TvxItemModel(int32_t id) {
     case 230: // a thrown stone
     case 246: // a breakable jar
     case 297: // a stone lying on the ground (item 101197)
-        iBoxPart(model, 1, 0, -3, -3, 0, 3, 3, id == 712 ? 8.0f : 5.0f, id == 230 || id == 297 ? kTexGrey : kTexBrown);
+        iBoxPart(model, 1, 0, -3, -3, 0, 3, 3, id == 712 ? 8.0f : 5.0f,
+                 id == 230 || id == 297 ? kTexGrey : kTexBrown);
         break;
     default: // 201, 221: a short sword, grip at the hand, blade up
         iBoxPart(model, 1, 0, -0.5f, 14, -1.5f, 0.5f, id == 201 ? 40.0f : 46.0f, 1.5f, kTexGrey);

@@ -32,6 +32,7 @@
 #include "game/world/KzRoomHost.h"
 #include "game/world/KzWorldMgr.h"
 #include "game/world/KzWorldWiring.h"
+#include "platform/files/PlatFileSystem.h"
 #include "scenes/framework/KzRoomServices.h"
 
 #include <algorithm>
@@ -358,10 +359,16 @@ void KzRoomsChangeRoom(KzGame& game, KzRoomTarget* target, int32_t arrival, int3
     if (room != kOverlandMap && KzWorldMgr::FindRoomIndex(room) < 0) {
         throw Kz::BadRoomNumber(room);
     }
-    // A room whose module is none of the game's is refused while the current
-    // one still stands: it would otherwise end the game half way through.
-    if (room != kOverlandMap && KzRoomHost::parts.build != nullptr && !KzHasSceneModule(room)) {
-        const std::string text = "Room " + std::to_string(room) + " has no scene module";
+    // A room whose module is none of the game's, or is not installed, is
+    // refused while a room or the map still stands: it would otherwise end
+    // the game half way through. The first room of a run has nothing to go
+    // back to, and its missing module ends the run with the load failure.
+    const bool known = KzHasSceneModule(room);
+    if (room != kOverlandMap && KzRoomHost::parts.build != nullptr &&
+        (!known || ((game.roomHost != nullptr || KzOverlandMapShown()) &&
+                    PlatFileSystem::Current().FindInInstall(KzRoomModulePath(room)).empty()))) {
+        const std::string text = "Room " + std::to_string(room) +
+                                 (known ? "'s scene module is not installed" : " has no scene module");
         if (gKzInterfaceMgr != nullptr) {
             gKzInterfaceMgr->DebugText(text.c_str());
         }

@@ -70,8 +70,8 @@ void KzStage210Room::SetUpBrawler(int32_t restored) {
     }
     KzCharacter* brawler = nullptr;
     if (restored == 0) {
-        brawler = services->FindOrCreateMonster(KzMonsterSetup{kBrawlerId, kBrawlerKind, Name(2), kBrawlerEntry,
-                                                               OnBrawlerEvent});
+        brawler = services->FindOrCreateMonster(
+            KzMonsterSetup{kBrawlerId, kBrawlerKind, Name(2), kBrawlerEntry, OnBrawlerEvent});
         if (brawler != nullptr) {
             brawler->SendProperty17(kPeaceful);
         }
@@ -258,7 +258,8 @@ int32_t KzStage210Room::OnBrawlerEvent(KzCharacter* brawler, int32_t type, KzRoo
     // Knocked out: his health is gone (a brawler whose kind gives him no
     // health at all is not).
     KzStats* stats = brawler->GetStats();
-    if (brawler->dead != 0 || (stats != nullptr && stats->MaxHealth() > 0 && stats->value[KzStats::kHealth] <= 0)) {
+    if (brawler->dead != 0 ||
+        (stats != nullptr && stats->MaxHealth() > 0 && stats->value[KzStats::kHealth] <= 0)) {
         room->Say(room->tree210, kBrawlerNoun, kLine, 95);
         return 0;
     }

@@ -348,7 +348,8 @@ int32_t KzStage210Room::SpotReplyShown(const KzConversationHookArgs& reply) cons
     }
     for (const iReplyKey& key : kNeedClimb) {
         if (key.Is(reply)) {
-            const bool skilled = services->heroStats != nullptr && services->heroStats->HasSkills12And13() != 0;
+            const bool skilled =
+                services->heroStats != nullptr && services->heroStats->HasSkills12And13() != 0;
             const bool aided =
                 services->inventory != nullptr && services->inventory->Find(kPassKey, KzInventoryMgr::kHero);
             return skilled || aided ? 1 : 0;
@@ -371,11 +372,11 @@ struct iSpotRow {
 };
 
 constexpr iSpotRow kSpotReplies[] = {
-    {{1, 4, 3}, iSpotReply::kRude},       {{1, 4, 4}, iSpotReply::kPassage},
-    {{24, 4, 1}, iSpotReply::kInnLine},   {{24, 4, 13}, iSpotReply::kInnClimb},
-    {{24, 4, 14}, iSpotReply::kInnTry},   {{27, 4, 13}, iSpotReply::kClimb},
+    {{1, 4, 3}, iSpotReply::kRude},        {{1, 4, 4}, iSpotReply::kPassage},
+    {{24, 4, 1}, iSpotReply::kInnLine},    {{24, 4, 13}, iSpotReply::kInnClimb},
+    {{24, 4, 14}, iSpotReply::kInnTry},    {{27, 4, 13}, iSpotReply::kClimb},
     {{27, 4, 14}, iSpotReply::kWindowTry}, {{52, 4, 13}, iSpotReply::kClimb},
-    {{52, 4, 14}, iSpotReply::kDoorTry},  {{52, 4, 15}, iSpotReply::kBell},
+    {{52, 4, 14}, iSpotReply::kDoorTry},   {{52, 4, 15}, iSpotReply::kBell},
 };
 
 } // namespace

@@ -40,17 +40,17 @@ enum Noun : int16_t {
 
 // Nouns of the people in their own trees.
 enum PersonNoun : int32_t {
-    kTraderNoun = 1,    // tree 210
-    kAgentNoun = 1,     // tree 211
-    kNightNoun = 1,     // tree 212
-    kGuardNoun = 3,     // tree 210
-    kBrawlerNoun = 4,   // tree 210
-    kPasserByNoun = 7,  // tree 210
-    kWorker1Noun = 1,   // tree 200
-    kWorker2Noun = 2,   // tree 200
-    kTheftNoun = 64,    // tree 205
-    kRaidLineNoun = 6,  // tree 200
-    kTokenTopic = 4,    // tree 250
+    kTraderNoun = 1,   // tree 210
+    kAgentNoun = 1,    // tree 211
+    kNightNoun = 1,    // tree 212
+    kGuardNoun = 3,    // tree 210
+    kBrawlerNoun = 4,  // tree 210
+    kPasserByNoun = 7, // tree 210
+    kWorker1Noun = 1,  // tree 200
+    kWorker2Noun = 2,  // tree 200
+    kTheftNoun = 64,   // tree 205
+    kRaidLineNoun = 6, // tree 200
+    kTokenTopic = 4,   // tree 250
 };
 
 // Verbs.

@@ -53,9 +53,9 @@ void iMarkAsked(KzRoomServices* services, const iAsked* table, size_t count, int
 // The wares the trader buys from the hero (his sell session opens after his
 // line on them), and the gifts he and the agent answer with a line of their
 // own.
-constexpr int32_t kWares[] = {101101, 101102, 101104, 101105, 101106, 101107, 101108, 101109, 101110,
-                              101113, 101116, 101117, 101118, 101119, 101120, 101121, 101122, 101124,
-                              101125, 101126, 101127, 101128, 101178, 101179, 101181, 101212, 101213, 101214};
+constexpr int32_t kWares[] = {101101, 101102, 101104, 101105, 101106, 101107, 101108, 101109, 101110, 101113,
+                              101116, 101117, 101118, 101119, 101120, 101121, 101122, 101124, 101125, 101126,
+                              101127, 101128, 101178, 101179, 101181, 101212, 101213, 101214};
 constexpr int32_t kDeclinedGifts[] = {101146, 101148, 101149, 101151};
 
 bool iIn(const int32_t* first, const int32_t* last, int32_t item) {
@@ -68,13 +68,15 @@ struct iNightGift {
     int32_t flag;
     int32_t verb;
 };
-constexpr iNightGift kNightGifts[] = {
-    {101173, fNightGift1, 53}, {101144, fNightGift2, 11}, {101162, fNightGift3, 9}, {101186, fNightGift4, 52}};
+constexpr iNightGift kNightGifts[] = {{101173, fNightGift1, 53},
+                                      {101144, fNightGift2, 11},
+                                      {101162, fNightGift3, 9},
+                                      {101186, fNightGift4, 52}};
 
 // The night caller's hints: {award flag, how many, the flags counted..., 0}.
 constexpr int32_t kHint1[] = {fNightHint1, 3, fNightGift3, fNightGift4, fNightGift1, fNightGift2, 0};
-constexpr int32_t kHint2[] = {fNightHint2, 4, fNightTopic3, fNightTopic1, fNightTopic6,
-                              fNightTopic2, fNightTopic4, fNightTopic5, 0};
+constexpr int32_t kHint2[] = {
+    fNightHint2, 4, fNightTopic3, fNightTopic1, fNightTopic6, fNightTopic2, fNightTopic4, fNightTopic5, 0};
 
 } // namespace
 
@@ -194,8 +196,8 @@ KzCharacter* KzStage210Room::MakePerson(Person who, int32_t kind, int32_t nameNo
 void KzStage210Room::SetUpTrader() {
     const bool due = TraderScheduled();
     if (due && !Raid()) {
-        if (KzCharacter* trader = MakePerson(kTrader, kTraderKind, 18, kTraderEntry, OnTraderEvent, tree210,
-                                             kTraderNoun)) {
+        if (KzCharacter* trader =
+                MakePerson(kTrader, kTraderKind, 18, kTraderEntry, OnTraderEvent, tree210, kTraderNoun)) {
             trader->attackCallback = OnPeacefulAttacked;
             trader->heading = kTraderHeading;
             // Nothing else of the room arms his greeting: he greets at the
@@ -239,7 +241,8 @@ void KzStage210Room::SetUpPasserBy() {
     if (!PasserByScheduled()) {
         return;
     }
-    KzCharacter* passer = MakePerson(kPasserBy, kPasserByKind, 24, kPasserByEntry, nullptr, tree210, kPasserByNoun);
+    KzCharacter* passer =
+        MakePerson(kPasserBy, kPasserByKind, 24, kPasserByEntry, nullptr, tree210, kPasserByNoun);
     if (passer == nullptr) {
         return;
     }
@@ -338,7 +341,8 @@ int32_t KzStage210Room::OnTraderEvent(KzCharacter*, int32_t type, KzRoomEvent* e
 }
 
 int32_t KzStage210Room::TraderUseItem(KzRoomEvent* event) {
-    KzInventoryItem* used = services->interfaceMgr != nullptr ? services->interfaceMgr->SelectedItem() : nullptr;
+    KzInventoryItem* used =
+        services->interfaceMgr != nullptr ? services->interfaceMgr->SelectedItem() : nullptr;
     if (used == nullptr) {
         return 1;
     }
@@ -392,7 +396,8 @@ int32_t KzStage210Room::OnTraderTalk(KzConversationHookArgs* reply, int32_t kind
     if (kind == kKzTalkOffer) {
         iMarkAsked(services, kTraderAsked, std::size(kTraderAsked), reply->condition);
         if (reply->noun == 1 && reply->verb == kAct && reply->condition == 94) {
-            const bool skilled = services->heroStats != nullptr && services->heroStats->HasSkills12And13() != 0;
+            const bool skilled =
+                services->heroStats != nullptr && services->heroStats->HasSkills12And13() != 0;
             return skilled && !room->Flag(fTraderTrick) ? 1 : 0;
         }
         return 1;
@@ -459,7 +464,8 @@ int32_t KzStage210Room::OnAgentEvent(KzCharacter*, int32_t type, KzRoomEvent* ev
         }
         if (room->state.agentGreeting != 0) {
             const int32_t stage = std::clamp(room->state.agentStage, 1, 7);
-            script->AddSay(kKzFromStart, 0, room->tree211, kAgentNoun, kLine, kAgentGreeting[stage - 1], nullptr);
+            script->AddSay(kKzFromStart, 0, room->tree211, kAgentNoun, kLine, kAgentGreeting[stage - 1],
+                           nullptr);
             AddCode(script, kKzAfterPrevious, 0, kAgentTalkCode);
         } else {
             AddCode(script, kKzFromStart, 0, kAgentTalkCode);
@@ -473,7 +479,8 @@ int32_t KzStage210Room::OnAgentEvent(KzCharacter*, int32_t type, KzRoomEvent* ev
 }
 
 int32_t KzStage210Room::AgentUseItem(KzRoomEvent* event) {
-    KzInventoryItem* used = services->interfaceMgr != nullptr ? services->interfaceMgr->SelectedItem() : nullptr;
+    KzInventoryItem* used =
+        services->interfaceMgr != nullptr ? services->interfaceMgr->SelectedItem() : nullptr;
     if (used == nullptr) {
         return 1;
     }
@@ -547,7 +554,8 @@ int32_t KzStage210Room::OnAgentTalk(KzConversationHookArgs* reply, int32_t kind)
             return carried ? 0 : 1;
         }
         if (is(kAct, 53)) {
-            const bool skilled = services->heroStats != nullptr && services->heroStats->HasSkills12And13() != 0;
+            const bool skilled =
+                services->heroStats != nullptr && services->heroStats->HasSkills12And13() != 0;
             return skilled && !room->Flag(fAgentTrick) ? 1 : 0;
         }
         return 1;
@@ -639,8 +647,8 @@ int32_t KzStage210Room::OnNightTalk(KzConversationHookArgs* reply, int32_t kind)
     if (kind != kKzTalkChosen || reply->noun != 1 || reply->verb != kTalkTopic) {
         return 1;
     }
-    static constexpr iAsked kTopics[] = {{5, fNightTopic3},  {10, fNightTopic3}, {17, fNightTopic3},
-                                         {9, fNightTopic6},  {16, fNightTopic2}, {18, fNightTopic4}};
+    static constexpr iAsked kTopics[] = {{5, fNightTopic3}, {10, fNightTopic3}, {17, fNightTopic3},
+                                         {9, fNightTopic6}, {16, fNightTopic2}, {18, fNightTopic4}};
     for (const iAsked& topic : kTopics) {
         if (topic.condition == reply->condition) {
             room->SetFlag(topic.flag, true);
@@ -651,7 +659,8 @@ int32_t KzStage210Room::OnNightTalk(KzConversationHookArgs* reply, int32_t kind)
 }
 
 int32_t KzStage210Room::NightUseItem(KzRoomEvent*) {
-    KzInventoryItem* used = services->interfaceMgr != nullptr ? services->interfaceMgr->SelectedItem() : nullptr;
+    KzInventoryItem* used =
+        services->interfaceMgr != nullptr ? services->interfaceMgr->SelectedItem() : nullptr;
     if (used == nullptr) {
         return 1;
     }
@@ -704,8 +713,10 @@ void KzStage210Room::AnswerToken() {
         int32_t noun, verb, condition;
     };
     const Answer answers[] = {
-        {fNightHint1, tree212, 1, 10, 22},     {fNightHint2, tree212, 1, 10, 23},
-        {fNightVisit3, tree250, kTokenTopic, kLine, 12}, {fBrawled, tree212, 1, 10, 25},
+        {fNightHint1, tree212, 1, 10, 22},
+        {fNightHint2, tree212, 1, 10, 23},
+        {fNightVisit3, tree250, kTokenTopic, kLine, 12},
+        {fBrawled, tree212, 1, 10, 25},
         {fNightCallerWarned, tree212, 1, 10, 26},
     };
     const bool before[] = {Flag(answers[0].flag), Flag(answers[1].flag), Flag(answers[2].flag),

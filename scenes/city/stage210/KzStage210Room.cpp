@@ -102,7 +102,8 @@ KzScript* KzStage210Room::HeroScript(int32_t capacity) {
     return hero != nullptr ? NewScript(capacity) : nullptr;
 }
 
-void KzStage210Room::AddCode(KzScript* script, uint32_t cond, int32_t delay, int32_t code, const void* target) {
+void KzStage210Room::AddCode(KzScript* script, uint32_t cond, int32_t delay, int32_t code,
+                             const void* target) {
     script->AddAtom(cond, delay, code, KzScriptPtr(target), {}, {}, {}, {});
 }
 
@@ -289,11 +290,16 @@ void KzStage210Room::PlaceQuayItems() {
 void KzStage210Room::OpenTrees() {
     tree215 = services->CreateMessageTree(kRoomFile);
     // The hot spots the hero walks to before he acts on them, and the end.
-    static constexpr KzRoomTableEntry kApproach[] = {{31, kInnDoorNoun}, {32, kSchoolDoorNoun},
-                                                      {7, kShipNoun},    {51, kWindowNoun},
-                                                      {46, kGangwayNoun}, {6, 34},
-                                                      {6, 35},           {48, 53},
-                                                      {49, 46},          {999, 999}};
+    static constexpr KzRoomTableEntry kApproach[] = {{31, kInnDoorNoun},
+                                                     {32, kSchoolDoorNoun},
+                                                     {7, kShipNoun},
+                                                     {51, kWindowNoun},
+                                                     {46, kGangwayNoun},
+                                                     {6, 34},
+                                                     {6, 35},
+                                                     {48, 53},
+                                                     {49, 46},
+                                                     {999, 999}};
     services->SetRoomMessages(tree215, static_cast<int32_t>(std::size(kApproach)), kApproach, 0);
     tree199 = services->CreateMessageTree(kNameFile);
     tree210 = services->CreateMessageTree(kDocksFile);

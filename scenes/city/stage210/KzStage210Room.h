@@ -40,23 +40,23 @@ struct KzRoomTableEntry;
 
 // The saved state block: fixed-width fields at the offsets saved games hold.
 struct KzStage210State {
-    int32_t traderStage;        // 0: the dock trader's stage 1-8
-    int32_t agentStage;         // 4: the passage agent's stage 1-7
-    int32_t nightStage;         // 8: the night caller's stage 1-3
-    int32_t traderGreeting;     // 12: the trader greets by stage at the next talk
-    int32_t agentGreeting;      // 16: the agent greets by stage when talked to
-    int32_t nightGreeting;      // 20: the night caller greets by stage at the next talk
-    uint8_t reserved24[24];     // 24: never used
-    int32_t guardPresent;       // 48: the guard stays on the docks
-    int32_t brawlStarted;       // 52: the brawler was provoked this visit
-    uint8_t cleared56[8];       // 56: cleared on every entry, not read
-    int32_t overlaysShown;      // 64: the overlay graphics are on view 0
-    int32_t raidMonsterIds[4];  // 68: world ids of the raid's four guards
-    int32_t agentHere;          // 84: schedule latch of the passage agent
-    int32_t nightCallerHere;    // 88: schedule result of the night caller
-    int32_t brawlerHere;        // 92: schedule latch of the brawler
-    int32_t traderHere;         // 96: schedule latch of the dock trader
-    int32_t reserved100;        // 100: never used
+    int32_t traderStage;       // 0: the dock trader's stage 1-8
+    int32_t agentStage;        // 4: the passage agent's stage 1-7
+    int32_t nightStage;        // 8: the night caller's stage 1-3
+    int32_t traderGreeting;    // 12: the trader greets by stage at the next talk
+    int32_t agentGreeting;     // 16: the agent greets by stage when talked to
+    int32_t nightGreeting;     // 20: the night caller greets by stage at the next talk
+    uint8_t reserved24[24];    // 24: never used
+    int32_t guardPresent;      // 48: the guard stays on the docks
+    int32_t brawlStarted;      // 52: the brawler was provoked this visit
+    uint8_t cleared56[8];      // 56: cleared on every entry, not read
+    int32_t overlaysShown;     // 64: the overlay graphics are on view 0
+    int32_t raidMonsterIds[4]; // 68: world ids of the raid's four guards
+    int32_t agentHere;         // 84: schedule latch of the passage agent
+    int32_t nightCallerHere;   // 88: schedule result of the night caller
+    int32_t brawlerHere;       // 92: schedule latch of the brawler
+    int32_t traderHere;        // 96: schedule latch of the dock trader
+    int32_t reserved100;       // 100: never used
 };
 static_assert(sizeof(KzStage210State) == 104);
 static_assert(offsetof(KzStage210State, guardPresent) == 48);
@@ -167,7 +167,8 @@ private:
     KzCharacter* MakePerson(Person who, int32_t kind, int32_t nameNoun, int32_t entry,
                             KzCharacter::NotifyHookFn filter, KzMessageTree* tree, int32_t noun);
     const char* Name(int32_t noun) const;
-    void OpenPage(KzMessageTree* tree, KzConversationHook hook, int32_t noun, int32_t verb, int32_t condition);
+    void OpenPage(KzMessageTree* tree, KzConversationHook hook, int32_t noun, int32_t verb,
+                  int32_t condition);
     void EndPage();
     static int32_t OnTraderEvent(KzCharacter* trader, int32_t type, KzRoomEvent* event);
     static int32_t OnAgentEvent(KzCharacter* agent, int32_t type, KzRoomEvent* event);

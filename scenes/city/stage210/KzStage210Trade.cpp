@@ -43,14 +43,15 @@ constexpr iOffer kExtendedGoods[] = {
 
 // What he pays for the hero's wares, then what he takes only once or by a
 // flag.
-constexpr iOffer kBought[] = {{101110, 5},    {101117, 15},   {101121, 20},  {101214, 75},  {101108, 40},
-                              {101101, 40},   {101107, 600},  {101105, 1000}, {101212, 5},  {101213, 1},
-                              {101126, 30},   {101118, 5},    {101178, 100}, {101179, 100}, {101181, 200},
-                              {101122, 300},  {101119, 200},  {101127, 600}, {101128, 1000}, {101102, 550},
-                              {101106, 30},   {101109, 200},  {101104, 85},  {101116, 1},   {101213, 1, 5}};
-constexpr iOffer kRareBought[] = {
-    {101113, 1000, 1, fSoldRare1}, {101120, 800, 1, fSoldRare2}, {101124, 1000, 1, fSoldRare3},
-    {101125, 2000, 1, fSoldRare4}};
+constexpr iOffer kBought[] = {{101110, 5},   {101117, 15},  {101121, 20},   {101214, 75},   {101108, 40},
+                              {101101, 40},  {101107, 600}, {101105, 1000}, {101212, 5},    {101213, 1},
+                              {101126, 30},  {101118, 5},   {101178, 100},  {101179, 100},  {101181, 200},
+                              {101122, 300}, {101119, 200}, {101127, 600},  {101128, 1000}, {101102, 550},
+                              {101106, 30},  {101109, 200}, {101104, 85},   {101116, 1},    {101213, 1, 5}};
+constexpr iOffer kRareBought[] = {{101113, 1000, 1, fSoldRare1},
+                                  {101120, 800, 1, fSoldRare2},
+                                  {101124, 1000, 1, fSoldRare3},
+                                  {101125, 2000, 1, fSoldRare4}};
 
 // A sold-back rare ware: its sale flag and its purchase flag, both cleared.
 struct iSoldBack {
@@ -72,7 +73,8 @@ int32_t KzStage210Room::PriceTier() const {
     if ((mask & kClassBit1) != 0) {
         return 3;
     }
-    if (stats != nullptr && (stats->IsClass0Or3() != 0 || stats->IsClass3() != 0 || (mask & kClassBit5) != 0)) {
+    if (stats != nullptr &&
+        (stats->IsClass0Or3() != 0 || stats->IsClass3() != 0 || (mask & kClassBit5) != 0)) {
         return 1;
     }
     return 2;
@@ -99,7 +101,9 @@ void KzStage210Room::OpenBuySession() {
             iAdd(trade, offer);
         }
     }
-    const auto line = [this](int32_t condition) { return services->FindMessage(tree210, 1, kLine, condition, 1); };
+    const auto line = [this](int32_t condition) {
+        return services->FindMessage(tree210, 1, kLine, condition, 1);
+    };
     trade->SetMessageTree(tree210);
     trade->SetCounterLines(line(57), line(58), line(58));
     trade->SetInsultLines(line(65), line(66), line(67), nullptr);
@@ -117,7 +121,8 @@ void KzStage210Room::OpenSellSession() {
     }
     trade->SetHaggling(1, PriceTier());
     const auto carried = [this](int32_t item) {
-        return services->inventory != nullptr && services->inventory->Find(item, KzInventoryMgr::kHero) != nullptr;
+        return services->inventory != nullptr &&
+               services->inventory->Find(item, KzInventoryMgr::kHero) != nullptr;
     };
     for (const iOffer& offer : kBought) {
         if (carried(offer.item)) {
@@ -132,7 +137,9 @@ void KzStage210Room::OpenSellSession() {
             iAdd(trade, offer);
         }
     }
-    const auto line = [this](int32_t condition) { return services->FindMessage(tree210, 1, kLine, condition, 1); };
+    const auto line = [this](int32_t condition) {
+        return services->FindMessage(tree210, 1, kLine, condition, 1);
+    };
     trade->SetMessageTree(tree210);
     trade->SetCounterLines(line(61), line(62), line(60));
     trade->SetInsultLines(line(65), line(66), line(67), nullptr);

@@ -145,11 +145,12 @@ TEST_F(KzRoomsInGame, TwoRequestsInAFrameMakeOneChangeToTheSecond) {
     EXPECT_EQ(game->roomHost->view, 1);
 }
 
+// Rooms with no module of the game's, and rooms of the game's whose module
+// this install lacks (here 230 and 340), are refused while a room is shown.
 TEST_F(KzRoomsInGame, RoomsWithoutAModuleAreRefusedAndTheRoomStays) {
     NewGame(0);
     KzRoomHost* shown = game->roomHost;
-    std::vector<std::string> texts;
-    for (const int32_t room : {200, 791}) {
+    for (const int32_t room : {200, 791, 230, 340}) {
         Calls();
         KzRoomTarget target{room, 0, 0};
         game->ChangeRoom(&target, 0, 0);
@@ -211,8 +212,11 @@ TEST_F(KzRoomsInGame, TheBedroomIsThePlayersOwnAndTheBusyCounterStartsAfresh) {
     KzTestNet session;
     session.net.ownSlot = 3;
     KzRemoteHero other(7);
+    std::filesystem::copy_file(TVX_TEST_MODULE, host.dir / "install/WDATA/ROOMS/STAGE260.DLL");
     KzRoomTarget bedroom{260, 0, 0};
-    EXPECT_THROW(game->ChangeRoom(&bedroom, 0, 0), Kz::Fatal) << "this install has no module of the bedroom";
+    game->ChangeRoom(&bedroom, 0, 0);
+    ASSERT_NE(game->roomHost, nullptr);
+    EXPECT_EQ(game->roomHost->room, 263);
     ASSERT_EQ(session.carrier->sent.size(), 1u);
     const auto& sent = session.carrier->sent[0].bytes;
     EXPECT_EQ(sent[4] | sent[5] << 8, 263) << "260 + the player's slot";

@@ -43,8 +43,8 @@ protected:
         // The test rooms stand in for modules the sample set does not hold
         // yet: once a room's own manifest is there, it is checked instead.
         std::vector<TvxRoomManifest> tests;
-        ASSERT_TRUE(
-            TvxReadRoomManifests({std::string(TVX_SOURCE_DIR) + "/tests/tools/rooms/manifests"}, tests, errors))
+        ASSERT_TRUE(TvxReadRoomManifests({std::string(TVX_SOURCE_DIR) + "/tests/tools/rooms/manifests"},
+                                         tests, errors))
             << errors.front();
         for (TvxRoomManifest& t : tests) {
             const bool taken = std::any_of(manifests.begin(), manifests.end(),

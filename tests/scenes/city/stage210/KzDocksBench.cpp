@@ -32,7 +32,8 @@ KzCharacter* KzDocks::Person(int32_t kind) const {
     KzCharacter* found = nullptr;
     KzForEach<KzWorldObject>(RoomObjects(), [&](KzWorldObject* object) {
         auto* character = dynamic_cast<KzCharacter*>(object);
-        if (found == nullptr && character != nullptr && character != game->hero && character->typeCode == kind) {
+        if (found == nullptr && character != nullptr && character != game->hero &&
+            character->typeCode == kind) {
             found = character;
         }
     });

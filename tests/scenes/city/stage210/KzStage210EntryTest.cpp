@@ -333,7 +333,8 @@ TEST_F(KzStage210Entry, TheHerosKeyHookAndTheRoomsReachAreTheRoomsWhileItStands)
     EXPECT_NE(game->hero->keyboardHook, nullptr);
     EXPECT_DOUBLE_EQ(State().reachDistance, 20.0);
     LeaveAndReturn(250);
-    KzRoomTarget out{250, 0, 0};
+    // The upper town sets no hook of the hero's (the inn has one of its own).
+    KzRoomTarget out{220, 0, 0};
     game->ChangeRoom(&out, 0, 0);
     EXPECT_EQ(game->hero->keyboardHook, nullptr);
 }

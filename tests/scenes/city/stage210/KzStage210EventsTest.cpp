@@ -32,10 +32,10 @@ struct iEventCase {
     int32_t noun;
     int32_t verb;
     int32_t result;
-    std::vector<std::string> said;  // in the first 10 frames
-    int32_t entryPoint = -1;        // left in the event by a query
+    std::vector<std::string> said;                     // in the first 10 frames
+    int32_t entryPoint = -1;                           // left in the event by a query
     std::optional<KzRoomTarget> change = std::nullopt; // asked for at once or within 10 frames
-    bool page = false;              // a conversation opens
+    bool page = false;                                 // a conversation opens
 };
 
 } // namespace
@@ -110,7 +110,8 @@ TEST_F(KzStage210Events, ThePlayerNumberOfTheSessionChoosesTheBedroomAndOneOutsi
     scenario.network = true;
     Enter();
     services->heroStats->classMask = 16 | 4;
-    for (const auto& [slot, room] : {std::pair{3, 263}, std::pair{7, 267}, std::pair{8, -1}, std::pair{-1, -1}}) {
+    for (const auto& [slot, room] :
+         {std::pair{3, 263}, std::pair{7, 267}, std::pair{8, -1}, std::pair{-1, -1}}) {
         game->roomChangePending = 0;
         services->network->ownSlot = slot;
         Handle(kAct, 27);

@@ -60,7 +60,8 @@ TEST_F(KzStage210People, ThePassageIsBoughtAtTheBoothForItsFareAndLeavesForTheMa
         box->result = c.button;
         gKzInterfaceMgr->ClosePage(box);
         trace.Take();
-        const bool left = FramesUntil([this] { return PendingRoomChange().has_value(); }, c.leaves ? 300 : 30);
+        const bool left =
+            FramesUntil([this] { return PendingRoomChange().has_value(); }, c.leaves ? 300 : 30);
         EXPECT_EQ(left, c.leaves);
         EXPECT_EQ(c.money - Money(), c.paid);
         EXPECT_EQ(Flag(71), c.leaves);

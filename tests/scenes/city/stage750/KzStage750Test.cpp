@@ -109,7 +109,17 @@ TEST_F(KzStage750, TheEntryChoosesTheGateTheLinesAndTheLoopsByTheRoomLeftAndTheT
         int32_t loop;
         int32_t gateOpen;
     } cases[] = {
-        {"from the low town", 230, kTen, false, 0, {"750 8 8 3 1"}, true, kGateOpenCel, kKzAnimBackward, 60062, 0},
+        {"from the low town",
+         230,
+         kTen,
+         false,
+         0,
+         {"750 8 8 3 1"},
+         true,
+         kGateOpenCel,
+         kKzAnimBackward,
+         60062,
+         0},
         {"from the map by night", 900, kMidnight, false, 0, {}, false, 0, 0, 60403, 0},
         {"a saved game with the gate open", 230, kTen, true, 1, {}, false, kGateOpenCel, 0, 60062, 1},
         {"a saved game with the gate shut", 230, kTen, true, 0, {}, false, 0, 0, 60062, 0},
@@ -176,10 +186,10 @@ TEST_F(KzStage750, HandleEventAnswersByTheViewTheKindAndTheNoun) {
         int32_t noun;
         int32_t verb;
         int32_t result;
-        int32_t entryPoint;   // left in the event
-        int32_t askedView;    // -1: no change of view asked for
-        bool hidden;          // the hero's model
-        bool heroIsTarget;    // the event's target moved to the hero
+        int32_t entryPoint; // left in the event
+        int32_t askedView;  // -1: no change of view asked for
+        bool hidden;        // the hero's model
+        bool heroIsTarget;  // the event's target moved to the hero
     } cases[] = {
         {"the fields in the lookout's view", 1, kKzEventLook, kFields, 1, 0, -1, 0, false, false},
         {"a throw's query in the lookout's view", 1, KzQueryOf(kKzEventThrow), 3, 4, 0, -1, 0, false, false},
@@ -326,7 +336,8 @@ TEST_F(KzStage750, LeavingReleasesTheHerosHooksAndAFreshEntryShutsTheGate) {
     Handle(kKzEventCastSpell, kGate, 143);
     EXPECT_NE(game->hero->notifyHook, nullptr);
     EXPECT_NE(game->hero->keyboardHook, nullptr);
-    KzRoomTarget out{250, 0, 0};
+    // The upper town sets no hook of the hero's (the inn has one of its own).
+    KzRoomTarget out{220, 0, 0};
     game->ChangeRoom(&out, 0, 0);
     EXPECT_EQ(game->hero->keyboardHook, nullptr);
     EXPECT_EQ(game->hero->notifyHook, nullptr);
