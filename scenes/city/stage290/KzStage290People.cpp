@@ -278,7 +278,7 @@ int32_t KzStage290Room::OnFiddockChoice(KzConversationHookArgs* reply, int32_t k
     }
     if (n == 1 && v == 4 && c == 90) {
         room->SetFlag(528, true);
-        room->EndFiddockPage();
+        room->EndPage(room->fiddockPage);
         KzHero* hero = room->Hero();
         KzScript* script = room->services->CreateScript(6);
         if (script == nullptr || hero == nullptr) {
@@ -320,19 +320,6 @@ int32_t KzStage290Room::OnFiddockChoice(KzConversationHookArgs* reply, int32_t k
         return 0;
     }
     return 1;
-}
-
-void KzStage290Room::EndFiddockPage() {
-    KzConversationPage* page = fiddockPage;
-    fiddockPage = nullptr;
-    KzInterfaceMgr* ui = services->interfaceMgr;
-    for (KzListNode* node = ui != nullptr && page != nullptr ? ui->pageStack.First() : nullptr;
-         node != nullptr; node = node->Next()) {
-        if (node == page) {
-            services->EndConversation(page);
-            return;
-        }
-    }
 }
 
 // The evening's show after a closed talk: with the dance declined Fiddock

@@ -446,7 +446,7 @@ int32_t KzStage290Room::HandleEvent(int32_t type, KzRoomEvent* event) {
             return 0;
         }
         if ((noun == kNounStairs || noun == kNounDoorA || noun == kNounDoorB) && innEvent) {
-            EndRoomPage();
+            EndPage(roomPage);
             roomPage = services->CreateConversationPage(tree295, 1, 120042, 120045);
             if (roomPage != nullptr) {
                 roomPage->hook = OnInnChoice;
@@ -644,7 +644,7 @@ void KzStage290Room::GoUpstairs(int32_t verb, bool say) {
     script->AddUnblockInput(kKzWithPrevious, 400, 1);
     script->AddRoomChange(kKzAfterPrevious, 0, 300, 0, 0, 0);
     script->Start();
-    EndRoomPage();
+    EndPage(roomPage);
 }
 
 // Out through the street door.
@@ -759,7 +759,7 @@ void KzStage290Room::Shutdown() {
             door->SetTargetFrame(0);
         }
     }
-    EndRoomPage();
+    EndPage(roomPage);
     fiddockPage = nullptr;
     for (Sound* loop : ambience) {
         if (loop != nullptr) {
@@ -797,16 +797,14 @@ void KzStage290Room::Shutdown() {
     }
 }
 
-// The room's hot-spot page, when it is still open.
-void KzStage290Room::EndRoomPage() {
-    if (roomPage == nullptr) {
-        return;
-    }
-    KzConversationPage* page = roomPage;
-    roomPage = nullptr;
+// A page of the room's, ended when it is still open (the pages tell the
+// room only when the player has closed or used them); forgotten either way.
+void KzStage290Room::EndPage(KzConversationPage*& held) {
+    KzConversationPage* page = held;
+    held = nullptr;
     KzInterfaceMgr* ui = services->interfaceMgr;
-    for (KzListNode* node = ui != nullptr ? ui->pageStack.First() : nullptr; node != nullptr;
-         node = node->Next()) {
+    for (KzListNode* node = ui != nullptr && page != nullptr ? ui->pageStack.First() : nullptr;
+         node != nullptr; node = node->Next()) {
         if (node == page) {
             services->EndConversation(page);
             return;

@@ -108,7 +108,6 @@ public:
 
 private:
     void OpenFiddockPage(int32_t verb, int32_t condition, bool keep, int32_t closeButton = 1);
-    void EndFiddockPage();
     void OpenGuestPage(int32_t noun, int32_t condition);
     int32_t GiveToFiddock();
     int32_t PickPocket(bool venna);
@@ -132,7 +131,7 @@ private:
     bool NetworkGame() const;
     KzHero* Hero() const;
     int32_t Say(KzMessageTree* tree, int32_t noun, int32_t verb, int32_t condition);
-    void EndRoomPage();
+    void EndPage(KzConversationPage*& held);
 
 public:
     // The visit (not saved).
