@@ -30,8 +30,11 @@ public:
     // after half a second, then a second more).
     static constexpr uint32_t kHelloMs = 1000;
     static constexpr uint32_t kHandshakeMs = 3000;
-    // Time to name the player once its hello was welcomed.
-    static constexpr uint32_t kNameMs = 5000;
+    // Time to name the player once its hello was welcomed: the joiner waits
+    // up to 2 s for the link to settle before it sends the name, and on a
+    // lossy link each resend of a lost name waits twice as long as the last
+    // (5 s ran a slow joiner out of time at a fifth lost).
+    static constexpr uint32_t kNameMs = 10000;
     static constexpr size_t kHalfOpenPerAddress = 3;
     // Slots beyond the session's other players: finders and joiners in the
     // middle of their greeting.

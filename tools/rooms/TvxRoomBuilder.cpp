@@ -474,7 +474,7 @@ bool iModel(const TvxManifestModel& m, std::vector<TvxRoomItem>& out, std::vecto
     TvxModelSource model;
     std::vector<TvxAnimationSource> animations;
     std::string error;
-    TvxRoomItem item{{kKzResModel, m.number, "", {}}, m.at};
+    TvxRoomItem item{{kKzResModel, m.number, "", {}}, m.at, true};
     if (!TvxParseModelSource(iModelSource(m), model, animations, error) ||
         !TvxWriteModel(model, item.item.bytes, error)) {
         iFail(errors, m.at, "model " + std::to_string(m.number) + ": " + error);
@@ -482,7 +482,7 @@ bool iModel(const TvxManifestModel& m, std::vector<TvxRoomItem>& out, std::vecto
     }
     out.push_back(std::move(item));
     for (const TvxAnimationSource& a : animations) {
-        TvxRoomItem animation{{kKzResAnimation, a.number, "", {}}, m.at};
+        TvxRoomItem animation{{kKzResAnimation, a.number, "", {}}, m.at, true};
         if (!TvxWriteAnimation(a, animation.item.bytes, error)) {
             iFail(errors, m.at, "animation " + std::to_string(a.number) + ": " + error);
             return false;

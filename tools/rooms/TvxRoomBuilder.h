@@ -17,8 +17,9 @@
 #include <string>
 #include <vector>
 
-// A resource and the statement that asks for it. Requests (sounds) may be
-// made by several manifests; they are one resource when they agree.
+// A resource and the statement that asks for it. Requests (sounds, models
+// and their animations) may be made by several manifests; they are one
+// resource when they agree.
 struct TvxRoomItem {
     TvxResourceItem item;
     TvxManifestPlace at;

@@ -82,9 +82,30 @@ bool TvxAddRoomResources(const std::vector<TvxRoomManifest>& manifests, const Tv
     for (size_t i = 0; i < items.size(); ++i) {
         held.emplace(iKeyOf(items[i]), i);
     }
+    // Every room that plays a sound asks for it: the longest of the lengths
+    // asked for is made, and it loops when any room loops it, so that the
+    // requests of one number agree.
+    std::map<int32_t, TvxManifestSound> sounds;
+    for (const TvxRoomManifest& m : manifests) {
+        for (const TvxManifestSound& sound : m.sounds) {
+            const auto [it, added] = sounds.emplace(sound.number, sound);
+            it->second.ms = std::max(it->second.ms, sound.ms);
+            it->second.loop = it->second.loop || sound.loop;
+        }
+    }
     std::vector<TvxRoomItem> built;
     for (const TvxRoomManifest& m : manifests) {
-        TvxBuildManifest(m, messages, built, errors);
+        if (m.sounds.empty()) {
+            TvxBuildManifest(m, messages, built, errors);
+            continue;
+        }
+        TvxRoomManifest asked = m;
+        for (TvxManifestSound& sound : asked.sounds) {
+            const TvxManifestSound& made = sounds.at(sound.number);
+            sound.ms = made.ms;
+            sound.loop = made.loop;
+        }
+        TvxBuildManifest(asked, messages, built, errors);
     }
     std::map<iKey, const TvxRoomItem*> written;
     for (const TvxRoomItem& r : built) {

@@ -19,7 +19,9 @@ bool TvxReadRoomManifests(const std::vector<std::string>& folders, std::vector<T
 // Builds the manifests and adds their resources to items, which holds the
 // set's other resources. A resource that two manifests write, or that the
 // set holds already, is a fault naming both places; a request (a sound, a
-// spoken line) is met by any one writer: two that agree are one, and one
-// the set holds already (a recorded line, a sound of its own) stands.
+// spoken line, a model with its animations) is met by any one writer: two
+// that agree are one, and one the set holds already (a recorded line, a
+// sound or model of its own) stands. A sound asked for by several rooms is
+// made as long as the longest request, and looping when any request loops.
 bool TvxAddRoomResources(const std::vector<TvxRoomManifest>& manifests, const TvxMessageFiles* messages,
                          std::vector<TvxResourceItem>& items, std::vector<std::string>& errors);

@@ -59,6 +59,16 @@ void KzWireRooms(KzGameHooks& hooks) {
     };
     gWorldReset = hooks.resetGame;
     hooks.resetGame = [](KzGame& game) {
+        // The line being said stops before the room goes, as at a room
+        // change, but reports nothing to the room: it may be one of the
+        // room's message trees, which its Shutdown deletes, and the next
+        // room change's StopSpeech would read it.
+        if (gKzRoomServices != nullptr) {
+            gKzRoomServices->sayCallback = KzSayCallback{nullptr, 0};
+        }
+        if (gKzInterfaceMgr != nullptr) {
+            gKzInterfaceMgr->StopSpeech(0);
+        }
         if (gKzOverlandMap != nullptr) {
             gKzOverlandMap->Close();
             gKzOverlandMap->Enter();

@@ -325,6 +325,10 @@ int32_t KzItemPage::OnCommand(KzElement* element) {
     if (offer == nullptr || offer->goods->available == 0) {
         return 0;
     }
+    // The merchant may refuse the pick; the page stays as it is.
+    if (controller != nullptr && controller->choice != nullptr && controller->choice(offer->goods->item) == 0) {
+        return 0;
+    }
     selected = offer->goods;
     Close(); // the controller opens the trade page
     return 1;

@@ -1,5 +1,7 @@
 #include "game/rooms/trade/KzTradeController.h"
 
+#include <utility>
+
 #include "game/frame/KzMessageTree.h"
 #include "game/rooms/trade/KzItemPage.h"
 #include "game/rooms/trade/KzTradePage.h"
@@ -9,6 +11,7 @@
 #include "scenes/framework/KzRoomServices.h"
 
 #include <exception>
+#include <utility>
 
 namespace {
 
@@ -167,6 +170,22 @@ void KzTradeController::Start() {
     }
     if (page != nullptr) {
         page->endCallback.Set(GoodsPageClosed, reinterpret_cast<KzCallbackArg>(this));
+        OpenWithSelection();
+    }
+}
+
+void KzTradeController::OpenWithSelection() {
+    const int32_t item = std::exchange(openSelection, -1);
+    if (item == -1 || page == nullptr) {
+        return;
+    }
+    for (KzListNode* node = goods.First(); node != nullptr; node = node->Next()) {
+        auto* offer = static_cast<KzTradeGoods*>(node);
+        if (offer->item == item && offer->available != 0) {
+            page->selected = offer;
+            page->Close(); // the goods page's end opens the trade page
+            return;
+        }
     }
 }
 

@@ -122,9 +122,17 @@ public:
     KzRoomServices* services;
     KzTradePage* tradePage = nullptr;           // the trade page open now
     KzConversationPage* conversation = nullptr; // the one a portrait click opened
+    // The module's say on an offer the hero picks (its item): 0 refuses it,
+    // and the offer stays in the list; none: every offer may be picked.
+    int32_t (*choice)(int32_t item) = nullptr;
+    // An item whose offer the trade opens with, already picked (-1: none).
+    int32_t openSelection = -1;
 
 private:
     // A fresh goods page after a trade page (or the end of the trade when
     // none can be made). May delete the controller.
     void Reopen();
+    // The goods page just shown closed on the offer of openSelection, which
+    // opens its trade page at once.
+    void OpenWithSelection();
 };

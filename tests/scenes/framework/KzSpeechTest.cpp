@@ -414,6 +414,17 @@ TEST_F(KzSpeech, ANoticeWhileALineRunsAsTextResetsTheGameWithoutTheLinesScript) 
     gKzInterfaceMgr->CloseAllPages();
 }
 
+TEST_F(KzSpeech, AResetStopsTheLineBeingSaidBeforeTheRoomAndItsTreesGo) {
+    ASSERT_EQ(Say(4, 1), 1);
+    game->ResetGame();
+    EXPECT_EQ(services->textScript, nullptr);
+    // The room's trees go with the room; nothing of the line reads them after.
+    tree.reset();
+    hero = NewGame();
+    Frames(10);
+    EXPECT_TRUE(gDone.empty()) << "a line cut off by the reset reports nothing";
+}
+
 TEST_F(KzSpeech, ScriptStepsWaitUntilTheirLineIsSaid) {
     KzScript* script = services->CreateScript(3);
     script->AddSay(kKzFromStart, 0, tree.get(), 1, 8, 2, nullptr);

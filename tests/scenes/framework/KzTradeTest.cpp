@@ -344,6 +344,33 @@ TEST_F(KzShop, LeavingATradePageWithoutADealBringsTheGreeting) {
     EXPECT_EQ(Held(kPotion), 2);
 }
 
+TEST_F(KzShop, APickTheModuleRefusesLeavesTheGoodsPageAndATradeMayOpenOnAnOffer) {
+    KzTradeController* c = Merchant(1);
+    Goods(c, kPotion, 10, 2);
+    Goods(c, kDagger, 25, -1);
+    c->choice = [](int32_t item) { return item == 101143 ? 0 : 1; };
+    Op(c, 9);
+    auto* goods = Top<KzBuyPage>();
+    ASSERT_NE(goods, nullptr);
+    EXPECT_EQ(Pick(0), nullptr) << "refused: the potions cannot be chosen";
+    EXPECT_EQ(Top<KzBuyPage>(), goods);
+    KzTradePage* trade = Pick(1);
+    ASSERT_NE(trade, nullptr);
+    EXPECT_EQ(trade->goods->item, kDagger);
+    gKzInterfaceMgr->CloseAllPages();
+
+    // Opened on the dagger's offer: its trade page comes at once.
+    KzTradeController* d = Merchant(1);
+    Goods(d, kPotion, 10, 2);
+    Goods(d, kDagger, 25, -1);
+    d->openSelection = kDagger;
+    Op(d, 9);
+    trade = Top<KzTradePage>();
+    ASSERT_NE(trade, nullptr);
+    EXPECT_EQ(trade->goods->item, kDagger);
+    EXPECT_EQ(d->openSelection, -1);
+}
+
 TEST_F(KzShop, PagesTornDownByARoomChangeEndTheTrade) {
     KzTradeController* c = Merchant(1);
     Goods(c, kPotion, 10, -1);

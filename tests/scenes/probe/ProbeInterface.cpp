@@ -4,6 +4,8 @@
 #include "game/ui/KzInventoryPage.h"
 #include "tests/scenes/probe/KzProbe.h"
 
+#include "game/rooms/trade/KzTradeController.h"
+
 KZ_PROBE_STEP(Interface) {
     KzRoomServices* s = probe.services;
     KzInterfaceMgr* ui = s->interfaceMgr;
@@ -53,4 +55,21 @@ KZ_PROBE_STEP(Interface) {
         s->ShowPage(page);
         KZ_PROBE_CHECK(s->CloseTopPage() != page);
     }
+}
+
+// A trade the module steers: its say on a pick and the offer it opens on.
+static int32_t iRefuseAll(int32_t) {
+    return 0;
+}
+
+KZ_PROBE_STEP(Trade) {
+    KzRoomServices* s = probe.services;
+    KzTradeController* trade = s->CreateTradeController(probe.hero, 0);
+    if (!KZ_PROBE_CHECK(trade != nullptr)) {
+        return;
+    }
+    trade->choice = iRefuseAll;
+    trade->openSelection = 101143;
+    KZ_PROBE_CHECK(trade->choice(101143) == 0);
+    delete trade;
 }

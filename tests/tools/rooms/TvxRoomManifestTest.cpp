@@ -7,12 +7,14 @@
 #include "tools/rooms/TvxRoomSet.h"
 
 #include "game/frame/KzMath.h"
+#include "game/frame/KzResourceNames.h"
 
 #include "tests/platform/TestFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -215,12 +217,13 @@ TEST(TvxRoomSet, AResourceWrittenByTwoManifestsNamesBothPlaces) {
          "a.txt:12"},
         {"a room", sameRoom, "b.txt:2: room 400 is described already: ", "a.txt:2"},
         {"a module", sameModule, "b.txt:1: module 400 has a manifest already: ", "a.txt:1"},
-        {"a sound of another length", other + "sound 61000 100\n",
-         "b.txt:12: DATA\\SND\\061000.SND is written by ", "a.txt:13"},
+        {"a model of other parts", other + "model 77 parts 0-3 animations 0:4\n",
+         "b.txt:12: DATA\\MDL\\000077.MDL is written by ", "a.txt:14"},
     };
     for (const Case& c : cases) {
         ScratchFolder dir;
-        std::ofstream(dir / "a.txt") << kRoom << "picture 777000\nsound 61000\n";
+        std::ofstream(dir / "a.txt") << kRoom
+                                     << "picture 777000\nsound 61000\nmodel 77 parts 0-6 animations 0:4\n";
         std::ofstream(dir / "b.txt") << c.second;
         std::vector<TvxRoomManifest> manifests;
         std::vector<std::string> errors;
@@ -252,6 +255,37 @@ TEST(TvxRoomSet, RequestsThatAgreeAreOneResourceAndTheSetsOwnStands) {
         }
     }
     EXPECT_EQ(sounds61000, 1);
+
+    // Requests of one sound of other lengths, or one looping: the longest,
+    // looping; one model asked for with other animations: every animation.
+    std::vector<TvxRoomManifest> asked(2);
+    TvxParseRoomManifest(std::string(kRoom) + "sound 61000 200\nmodel 77 parts 0-6 animations 0:4\n", "a.txt",
+                         asked[0], errors);
+    TvxParseRoomManifest(other + "sound 61000 900 loop\nmodel 77 parts 0-6 animations 0:4 25:4\n", "b.txt",
+                         asked[1], errors);
+    ASSERT_EQ(iJoin(errors), "");
+    std::vector<TvxRoomManifest> longest(2);
+    TvxParseRoomManifest(std::string(kRoom) + "sound 61000 900 loop\n", "c.txt", longest[0], errors);
+    TvxParseRoomManifest(other + "sound 61001 200\n", "d.txt", longest[1], errors);
+    std::vector<TvxResourceItem> expected;
+    ASSERT_TRUE(TvxAddRoomResources(longest, nullptr, expected, errors)) << iJoin(errors);
+    std::vector<TvxResourceItem> both;
+    ASSERT_TRUE(TvxAddRoomResources(asked, nullptr, both, errors)) << iJoin(errors);
+    std::map<std::pair<int, int32_t>, std::vector<uint8_t>> made;
+    for (const TvxResourceItem& i : both) {
+        EXPECT_TRUE(made.emplace(std::pair{i.type, i.number}, i.bytes).second) << i.type << " " << i.number;
+    }
+    for (const TvxResourceItem& i : expected) {
+        const std::pair<int, int32_t> key{i.type, i.number};
+        if (i.number == 61000) {
+            EXPECT_EQ(made[key], i.bytes) << "the longest request, looping";
+        }
+    }
+    const std::pair<int, int32_t> model{kKzResModel, 77}, first{kKzResAnimation, 7700},
+        second{kKzResAnimation, 7725};
+    EXPECT_EQ(made.count(model), 1u);
+    EXPECT_EQ(made.count(first), 1u);
+    EXPECT_EQ(made.count(second), 1u) << "the second room's animation too";
     // A picture, which is no request, may not take the set's own number.
     items = {{6, 777000, "", {}}};
     TvxParseRoomManifest(std::string(kRoom) + "picture 777000\n", "a.txt", manifests[0], errors);
