@@ -123,6 +123,11 @@ public:
     int32_t loopEnd = 0;
     KzGraphic* linked = nullptr; // drawn first, forced; not owned
     uint16_t* saved = nullptr;   // the saved background, savedWidth x savedHeight
+    // The list of the view that took the graphic in (KzRoomView::AttachGraphic).
+    // An animation that ends takes the graphic out of it; one that a script
+    // step waited for puts it back, so that the graphic shows its last frame
+    // and a later step can play it again.
+    KzList* home = nullptr;
 
 private:
     // One animation step: whether the frame shown changed, and whether the

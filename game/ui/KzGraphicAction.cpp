@@ -50,7 +50,11 @@ uint32_t iFrameRange(KzScriptAtom& atom) {
 } // namespace
 
 void KzGraphicAnimationDone(void* graphic, KzCallbackArg atom) {
-    static_cast<KzGraphic*>(graphic)->Set(nullptr, 0);
+    auto* shown = static_cast<KzGraphic*>(graphic);
+    shown->Set(nullptr, 0);
+    if (shown->Owner() == nullptr && shown->home != nullptr) {
+        shown->home->Append(shown);
+    }
     reinterpret_cast<KzScriptAtom*>(atom)->Complete();
 }
 

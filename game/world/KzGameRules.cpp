@@ -12,6 +12,8 @@
 
 #include "platform/system/PlatSystem.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace {
@@ -127,4 +129,20 @@ void KzGameRules::SendStats() {
     if (KzNetworkGame()) {
         gKzNetMgr->SendStats();
     }
+}
+
+// Hours of rest move the game's clock on; whole days go into the day number.
+// A count that is not a positive number moves nothing, and at most a year
+// passes at once (the day number cannot run over).
+void KzGameRules::PassTime(double hours) {
+    GameStateBlock* state = GameState();
+    if (state == nullptr || !(hours > 0.0) || !std::isfinite(state->timeOfDay)) {
+        return;
+    }
+    constexpr double kDay = 86400.0;
+    const double t = std::max(state->timeOfDay, 0.0) + std::min(hours, 24.0 * 366.0) * 3600.0;
+    const double days = std::floor(t / kDay);
+    state->timeOfDay = t - days * kDay;
+    const double day = std::clamp(static_cast<double>(state->day) + days, 0.0, 2.0e9);
+    state->day = static_cast<int32_t>(day);
 }

@@ -43,6 +43,7 @@ public:
     void AddItem(int32_t item, int32_t count, int32_t owner) override;
     // A flag awarded in a session: message 28 to every player.
     void SendStats() override;
+    void PassTime(double hours) override;
     void SearchHolder(KzModelObject* holder) override;
 
     KzMessageTree& DefaultMessages() { return *messages; }

@@ -388,6 +388,7 @@ void KzRoomView::AttachGraphic(KzGraphic* graphic) {
         graphic->Unlink();
         graphics.Append(graphic);
     }
+    graphic->home = &graphics;
 }
 
 void KzRoomView::AnimateGraphics(const KzRect& visible) {

@@ -259,6 +259,27 @@ TEST_F(KzLiveGame, TheRulesAskTheInventoryAndShowTheirTextsOnScreen) {
     EXPECT_EQ(gKzInventoryMgr->Find(101191, 0), nullptr);
 }
 
+TEST_F(KzLiveGame, RestingHoursMoveTheGameClockOnIntoTheNextDays) {
+    Start();
+    KzHero* hero = NewGame(0);
+    GameStateBlock& state = *game->gameState;
+    struct Case {
+        double hours;
+        double from;
+        int32_t day, toDay;
+        double to;
+    };
+    for (const Case c : {Case{1.0, 7 * 3600.0, 3, 3, 8 * 3600.0}, Case{9.0, 22 * 3600.0, 3, 4, 7 * 3600.0},
+                         Case{50.0, 0.0, 3, 5, 2 * 3600.0}, Case{0.0, 3600.0, 3, 3, 3600.0},
+                         Case{-5.0, 3600.0, 3, 3, 3600.0}, Case{1e300, 0.0, 3, 369, 0.0}}) {
+        state.day = c.day;
+        state.timeOfDay = c.from;
+        hero->stats.PassHours(c.hours, 0);
+        EXPECT_EQ(state.day, c.toDay) << c.hours;
+        EXPECT_DOUBLE_EQ(state.timeOfDay, c.to) << c.hours;
+    }
+}
+
 TEST_F(KzLiveGame, TheAutosaveIsReplacedOnlyByACompleteOne) {
     Start();
     NewGame(0);

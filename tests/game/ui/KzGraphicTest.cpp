@@ -400,6 +400,45 @@ TEST(KzGraphic, ScriptStepWaitsForTheAnimation) {
     EXPECT_FALSE(door.IsSet());
 }
 
+TEST(KzGraphic, AGraphicAScriptPlayedGoesBackToItsViewAndPlaysAgain) {
+    KzUiWorld world(PlatPixelFormat::RGB555);
+    KzManualRunner runner;
+    KzInstallGraphicActions();
+    world.AddPicture(513, KzTestPicture(2, 4, 1, 3, [](int32_t f, int32_t, int32_t) { return 2 + f; }));
+    KzList view; // the view's list of graphics
+    KzGraphic drawer(513);
+    drawer.delay = 100;
+    view.Append(&drawer);
+    drawer.home = &view;
+    world.game->frameTime = 300;
+    for (int32_t flags : {1, 1 | kKzAnimBackward, 1}) {
+        SCOPED_TRACE(flags);
+        bool finished = false;
+        auto* script = new KzScript(4);
+        script->AddAnimateGraphic(kKzFromStart, 0, &drawer, flags);
+        script->completion.Set([](void*, KzCallbackArg done) { *reinterpret_cast<bool*>(done) = true; },
+                               reinterpret_cast<KzCallbackArg>(&finished));
+        script->Start();
+        runner.Frame();
+        ASSERT_FALSE(finished);
+        drawer.Animate(); // the end of the animation
+        runner.Frame();
+        EXPECT_TRUE(finished);
+        EXPECT_EQ(drawer.Owner(), &view) << "back in the view, to be played again";
+    }
+    view.UnlinkAll();
+    // Without a view the ended graphic stays out of every list.
+    KzGraphic loose(513);
+    loose.delay = 100;
+    auto* script = new KzScript(2);
+    script->AddAnimateGraphic(kKzFromStart, 0, &loose, 1);
+    script->Start();
+    runner.Frame();
+    loose.Animate();
+    runner.Frame();
+    EXPECT_EQ(loose.Owner(), nullptr);
+}
+
 TEST(KzGraphic, BadPicturesAreRefusedByName) {
     TvxPictureDesc desc = KzTestPicture(3, 6, 4, 2, iPattern);
     desc.cels.push_back(desc.cels[0]);
