@@ -11,7 +11,6 @@
 #include "game/world/KzHero.h"
 #include "game/world/KzRoomHost.h"
 #include "game/world/KzWorldMgr.h"
-#include "platform/files/PlatFileSystem.h"
 #include "scenes/framework/KzRoomEvent.h"
 #include "scenes/framework/KzRoomServices.h"
 
@@ -237,9 +236,7 @@ private:
     }
 
     void Leave() {
-        const std::string module = plan.exit.room >= 0 ? KzRoomModulePath(plan.exit.room) : std::string();
-        if (module.empty() || PlatFileSystem::Current().FindInInstall(module).empty() ||
-            gKzRoomServices == nullptr) {
+        if (plan.exit.room < 0 || !KzSceneModuleInstalled(plan.exit.room) || gKzRoomServices == nullptr) {
             KzTrace("visit stay %d", room);
             phase = iPhase::Done;
             return;
@@ -304,8 +301,7 @@ void iDropChangeToMissingModule(KzGame& game) {
         return;
     }
     const int32_t to = game.pendingTarget.room;
-    const std::string module = KzRoomModulePath(to);
-    if (!module.empty() && PlatFileSystem::Current().FindInInstall(module).empty()) {
+    if (KzHasSceneModule(to) && !KzSceneModuleInstalled(to)) {
         KzTrace("visit skip %d", to);
         game.roomChangePending = 0;
     }

@@ -32,7 +32,6 @@
 #include "game/world/KzRoomHost.h"
 #include "game/world/KzWorldMgr.h"
 #include "game/world/KzWorldWiring.h"
-#include "platform/files/PlatFileSystem.h"
 #include "scenes/framework/KzRoomServices.h"
 
 #include <algorithm>
@@ -365,8 +364,7 @@ void KzRoomsChangeRoom(KzGame& game, KzRoomTarget* target, int32_t arrival, int3
     // back to, and its missing module ends the run with the load failure.
     const bool known = KzHasSceneModule(room);
     if (room != kOverlandMap && KzRoomHost::parts.build != nullptr &&
-        (!known || ((game.roomHost != nullptr || KzOverlandMapShown()) &&
-                    PlatFileSystem::Current().FindInInstall(KzRoomModulePath(room)).empty()))) {
+        (!known || ((game.roomHost != nullptr || KzOverlandMapShown()) && !KzSceneModuleInstalled(room)))) {
         const std::string text = "Room " + std::to_string(room) +
                                  (known ? "'s scene module is not installed" : " has no scene module");
         if (gKzInterfaceMgr != nullptr) {

@@ -77,6 +77,11 @@ std::string KzRoomModulePath(int32_t room) {
     return path;
 }
 
+bool KzSceneModuleInstalled(int32_t room) {
+    const std::string path = KzRoomModulePath(room);
+    return !path.empty() && !PlatFileSystem::Current().FindInInstall(path).empty();
+}
+
 void KzRoomModule::Load(int32_t room) {
     Unload();
     path = KzRoomModulePath(room);

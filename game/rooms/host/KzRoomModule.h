@@ -26,6 +26,9 @@ bool KzHasSceneModule(int32_t room);
 // "WDATA\ROOMS\STAGEnnn.DLL" for a room whose module is one of the game's,
 // with exactly three digits; empty for any other room (no path is made).
 std::string KzRoomModulePath(int32_t room);
+// Whether the room's module is one of the game's and its file lies under
+// the install root.
+bool KzSceneModuleInstalled(int32_t room);
 
 class KzRoomModule {
 public:

@@ -88,7 +88,7 @@ constexpr int32_t kBehindGate[] = {558, 560, 559, 567};
 
 // The roster: slot, kind, name noun (tree 199), entry point, scenario (0
 // both), sentry, nouns alive and dead, in the order the room makes them.
-struct GuardSpec {
+struct GuardPost {
     int32_t slot;
     int32_t kind;
     int32_t name;
@@ -98,7 +98,7 @@ struct GuardSpec {
     int16_t alive;
     int16_t dead;
 };
-constexpr GuardSpec kRoster[] = {
+constexpr GuardPost kRoster[] = {
     {kGuardA, 86, 53, 45, 0, 0, 63, 70}, {kGuardB, 87, 53, 26, 0, 0, 64, 66},
     {kGuardC, 87, 53, 27, 0, 0, 64, 66}, {kGuardD, 87, 53, 28, 0, 0, 64, 66},
     {kGuardE, 87, 53, 29, 0, 0, 64, 66}, {kGuardF, 74, 45, 30, 0, 1, 67, 69},
@@ -109,10 +109,10 @@ constexpr GuardSpec kRoster[] = {
     {kGuardO, 88, 53, 36, 2, 0, 68, 71},
 };
 
-const GuardSpec* SpecOf(int32_t slot) {
-    for (const GuardSpec& spec : kRoster) {
-        if (spec.slot == slot) {
-            return &spec;
+const GuardPost* PostOf(int32_t slot) {
+    for (const GuardPost& post : kRoster) {
+        if (post.slot == slot) {
+            return &post;
         }
     }
     return nullptr;
@@ -273,33 +273,33 @@ void KzStage500Room::Init(int32_t restored) {
 
 void KzStage500Room::CreateRoster(int32_t restored) {
     livingGuards = 0;
-    for (const GuardSpec& spec : kRoster) {
-        if (spec.scenario != 0 && spec.scenario != scenario) {
-            state.guardIds[spec.slot] = 0;
+    for (const GuardPost& post : kRoster) {
+        if (post.scenario != 0 && post.scenario != scenario) {
+            state.guardIds[post.slot] = 0;
             continue;
         }
         if (restored != 0) {
-            FindSavedGuard(spec.slot);
-            if (holders[spec.slot].guard != nullptr) {
-                SetUpGuard(spec.slot, holders[spec.slot].guard, 1);
+            FindSavedGuard(post.slot);
+            if (holders[post.slot].guard != nullptr) {
+                SetUpGuard(post.slot, holders[post.slot].guard, 1);
                 continue;
             }
         }
-        const char* name = tree199 != nullptr ? tree199->GetText(spec.name, 4, 1, 1) : nullptr;
-        KzCharacter* guard = services->CreateMonster(spec.kind, name != nullptr ? name : "", spec.entry,
-                                                     spec.sentry != 0 ? OnSentryEvent : OnGuardEvent);
-        holders[spec.slot].guard = guard;
-        SetUpGuard(spec.slot, guard, 0);
+        const char* name = tree199 != nullptr ? tree199->GetText(post.name, 4, 1, 1) : nullptr;
+        KzCharacter* guard = services->CreateMonster(post.kind, name != nullptr ? name : "", post.entry,
+                                                     post.sentry != 0 ? OnSentryEvent : OnGuardEvent);
+        holders[post.slot].guard = guard;
+        SetUpGuard(post.slot, guard, 0);
     }
 }
 
 // A saved id names a guard of the slot's kind in this room, and no other
 // slot's: anything else leaves the slot empty, so that a fresh guard is made.
 void KzStage500Room::FindSavedGuard(int32_t slot) {
-    const GuardSpec* spec = SpecOf(slot);
+    const GuardPost* post = PostOf(slot);
     const int32_t id = state.guardIds[slot];
     holders[slot].guard = nullptr;
-    if (spec == nullptr || id <= 0) {
+    if (post == nullptr || id <= 0) {
         return;
     }
     for (int32_t other = 0; other < slot; ++other) {
@@ -308,25 +308,25 @@ void KzStage500Room::FindSavedGuard(int32_t slot) {
         }
     }
     auto* guard = Monster(services->FindRoomObject(id));
-    if (guard != nullptr && guard->typeCode == spec->kind) {
+    if (guard != nullptr && guard->typeCode == post->kind) {
         holders[slot].guard = guard;
     }
 }
 
 void KzStage500Room::SetUpGuard(int32_t slot, KzCharacter* guard, int32_t restored) {
-    const GuardSpec* spec = SpecOf(slot);
+    const GuardPost* post = PostOf(slot);
     Holder& holder = holders[slot];
     holder.knockedOut = 0;
     holder.watching = 0;
-    if (guard == nullptr || spec == nullptr) {
+    if (guard == nullptr || post == nullptr) {
         state.guardIds[slot] = 0;
         return;
     }
-    holder.sentry = spec->sentry;
-    guard->notifyHook = spec->sentry != 0 ? OnSentryEvent : OnGuardEvent;
-    guard->deathCallback = spec->sentry != 0 ? OnSentryDeath : OnGuardDeath;
+    holder.sentry = post->sentry;
+    guard->notifyHook = post->sentry != 0 ? OnSentryEvent : OnGuardEvent;
+    guard->deathCallback = post->sentry != 0 ? OnSentryDeath : OnGuardDeath;
     const bool dead = guard->motion.motion == kNoMotion;
-    guard->SetMessageTree(tree500, dead ? spec->dead : spec->alive);
+    guard->SetMessageTree(tree500, dead ? post->dead : post->alive);
     state.guardIds[slot] = guard->id;
     if (dead) {
         return;
@@ -353,14 +353,14 @@ void KzStage500Room::SetUpGuard(int32_t slot, KzCharacter* guard, int32_t restor
     } else if (slot == kGuardL) {
         patrol(kPatrolL, std::size(kPatrolL));
     }
-    if (spec->sentry != 0) {
+    if (post->sentry != 0) {
         if (monster != nullptr) {
             monster->SetCombatState(slot == kGuardJ ? 4 : 9);
         }
         combatant->SetCombatValue(12, 1, 0);
         combatant->SetProperty15(kJitterDelay);
         if (slot == kGuardF || slot == kGuardG) {
-            combatant->AddWayPoint(2, spec->entry, 0);
+            combatant->AddWayPoint(2, post->entry, 0);
         }
     }
 }
