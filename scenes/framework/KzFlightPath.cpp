@@ -110,3 +110,11 @@ int32_t KzFlightPath::RegisteredCount() {
 void KzFlightPath::DeleteRegistered() {
     table.DeleteAll();
 }
+
+bool KzFlightPath::MoveAlong(KzVector& point, double* last, double t) const {
+    const bool done = t >= duration;
+    const double to = done ? static_cast<double>(duration) : t;
+    point = point.Add(Displacement(*last, to));
+    *last = to;
+    return done;
+}

@@ -34,6 +34,10 @@ public:
     KzVector PositionAt(double t) const;
     // PositionAt(t2) - PositionAt(t1).
     KzVector Displacement(double t1, double t2) const;
+    // Moves a point on by the path's displacement from *last to t ms after
+    // the path started (t cut to the duration) and keeps t in *last; true
+    // once the duration is reached.
+    bool MoveAlong(KzVector& point, double* last, double t) const;
     bool IsRegistered() const;
 
     // The paths in the table now.

@@ -4,6 +4,7 @@
 // attack and spell filters, deaths and target choice).
 #include "scenes/endgame/stage735/KzStage735Keys.h"
 #include "scenes/endgame/stage735/KzStage735Room.h"
+#include "scenes/framework/KzDragonWound.h"
 #include "scenes/framework/KzModule.h"
 #include "scenes/framework/KzRoomEvent.h"
 #include "scenes/framework/KzRoomObjects.h"
@@ -158,7 +159,7 @@ void KzStage735Room::SetUpFighters(int32_t restored) {
             }
         } else {
             KzLocation at;
-            if (services->GetEntryPoint(1, &at.position, &at.heading, &at.region) != 0) {
+            if (services->GetEntryPoint(1, &at.position, &at.heading, &at.region) == 0) {
                 dragon->SetCombatLocation(at);
             }
             dragon->SetCombatMode(4);
@@ -825,16 +826,7 @@ int32_t KzStage735Room::DragonAttacked(KzCharacter* character, KzAttackRecord* a
         }
         return 1;
     }
-    int32_t damage = attack->strength;
-    if (attack->item > 101499) {
-        const int32_t spell = attack->item;
-        damage = spell == 101503 || spell == 101506 || spell == 101523 ? damage / 2
-                 : spell == 101505 || spell == 101704                  ? damage
-                                                                       : 0;
-    }
-    if (!Flag(fSacrifice)) {
-        damage /= 2;
-    }
+    const int32_t damage = KzDragonWound(attack->strength, attack->item, Flag(fSacrifice));
     KzStats* stats = character != nullptr ? character->GetStats() : nullptr;
     const int32_t health = stats != nullptr ? stats->value[KzStats::kHealth] : 0;
     const int32_t most = stats != nullptr ? stats->MaxHealth() : 0;
@@ -859,7 +851,7 @@ int32_t KzStage735Room::DragonAttacked(KzCharacter* character, KzAttackRecord* a
         Cancel(attack);
         return 0;
     }
-    if (room->dragonDead == 0 && room->music != 5 && h * 4 < most) {
+    if (room->dragonDead == 0 && room->music.state != 5 && h * 4 < most) {
         room->SetMusic(5, 1000);
     }
     return 1;

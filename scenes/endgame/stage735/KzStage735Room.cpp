@@ -144,8 +144,7 @@ void KzStage735Room::Init(int32_t restored) {
     dragonDead = 0;
     state.reserved80 = 0;
     counterSpell = dragonBeaten = posed540 = posed539 = sequence541Running = 0;
-    music = 0;
-    musicSound = nullptr;
+    music = KzEndgameMusic{};
     if (services->combat != nullptr) {
         services->combat->noBattleMusic = 1;
     }
@@ -260,15 +259,11 @@ void KzStage735Room::Shutdown() {
             static_cast<KzStateObject*>(object)->SetValue(values[k]);
         }
     }
-    if (music != 3 && musicSound != nullptr) {
+    if (music.state != 3 && music.sound != nullptr) {
         SetMusic(0, 1000);
     }
     RemoveBeams();
-    if (musicSound != nullptr) { // a sound of state 3's kept ambience
-        musicSound->Channel().keep = 0;
-        musicSound->FadeTo(0.0, 1000, 1);
-        musicSound = nullptr;
-    }
+    music.FadeOut(1000); // whatever piece is left: it goes by itself
     if (musicLoop != nullptr) {
         musicLoop->Channel().keep = 0;
         musicLoop->FadeTo(0.0, 1500, 1);
@@ -313,77 +308,8 @@ int32_t KzStage735Room::Comment(KzMessageTree* tree, int32_t noun, int32_t verb,
     return sayer.Say(tree, noun, verb, condition, priority);
 }
 
-// Music states 0-8.
 void KzStage735Room::SetMusic(int32_t next, int32_t fadeMs) {
-    const auto fadeOut = [this](int32_t ms) {
-        if (musicSound != nullptr) {
-            musicSound->Channel().keep = 0;
-            musicSound->FadeTo(0.0, ms, 1);
-            musicSound = nullptr;
-        }
-    };
-    const auto start = [this](int32_t sound, bool loop) {
-        musicSound = services->CreateSound(sound, 1);
-        if (musicSound != nullptr) {
-            musicSound->Channel().keep = 1;
-            if (loop) {
-                musicSound->SetLoops(-1);
-            }
-        }
-        return musicSound;
-    };
-    switch (next) {
-    case 0:
-        fadeOut(fadeMs);
-        services->StopAmbience(fadeMs);
-        break;
-    case 1:
-        if (music != 1 && start(70193, true) != nullptr) {
-            musicSound->SetVolume(0.0);
-            musicSound->Play();
-            musicSound->FadeTo(1.0, 3000, 0);
-        }
-        break;
-    case 2:
-        fadeOut(2000);
-        if (start(70207, true) != nullptr) {
-            musicSound->Play();
-        }
-        break;
-    case 3:
-        fadeOut(2000);
-        services->StartAmbience(12, 2000, 2000);
-        break;
-    case 4:
-        fadeOut(2000);
-        if (Sound* lead = services->CreateSound(70183, 1)) {
-            lead->Channel().keep = 0;
-            lead->Play();
-        }
-        if (start(70207, true) != nullptr) {
-            musicSound->PlayAfter(1657, 0);
-        }
-        break;
-    case 5:
-        fadeOut(5000);
-        services->StopAmbience(5000);
-        break;
-    case 6:
-        fadeOut(2000);
-        if (start(70208, false) != nullptr) {
-            musicSound->Play();
-        }
-        break;
-    case 7:
-        fadeOut(3000);
-        break;
-    case 8:
-        fadeOut(2000);
-        break;
-    default:
-        return;
-    }
-    music = next;
+    music.Set(services, next, fadeMs);
 }
 
 void KzStage735Room::CreateBeams() {

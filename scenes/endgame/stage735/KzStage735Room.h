@@ -12,6 +12,7 @@
 #include "game/frame/KzVector.h"
 #include "game/world/KzScriptAtom.h"
 #include "game/world/KzWorldObject.h"
+#include "scenes/framework/KzEndgameMusic.h"
 #include "scenes/framework/KzRoom.h"
 #include "scenes/framework/KzSpeechGate.h"
 
@@ -218,8 +219,6 @@ public:
     KzConversationPage* page = nullptr;
     KzVector savedColours[2];
     int32_t promptLock = 0;
-    int32_t music = 0;
-    Sound* musicSound = nullptr;
+    KzEndgameMusic music;
     int32_t questionPending = 0;
-    int32_t trajectories = 0; // trajectories alive (their atoms own them)
 };

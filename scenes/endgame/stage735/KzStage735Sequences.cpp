@@ -123,19 +123,15 @@ uint32_t KzStage735Room::RunAction(KzScriptAtom* atom) {
             atom->work[2] = 1.0;
         }
         const double t = Now() - atom->work[0];
-        const double duration = path->duration;
-        if (t > duration) {
-            target->position = target->position.Add(path->Displacement(atom->work[1], duration));
-            delete path;
-            atom->value[0].p = nullptr;
-            trajectories = std::max(0, trajectories - 1);
-            return kKzAtomDone;
+        if (t < path->duration && t - atom->work[1] < 40.0) {
+            return kKzAtomRunning; // at most one move every 40 ms
         }
-        if (t - atom->work[1] >= 40.0) {
-            target->position = target->position.Add(path->Displacement(atom->work[1], t));
-            atom->work[1] = t;
+        if (!path->MoveAlong(target->position, &atom->work[1], t)) {
+            return kKzAtomRunning;
         }
-        return kKzAtomRunning;
+        delete path;
+        atom->value[0].p = nullptr;
+        return kKzAtomDone;
     }
     case kMoveTo:
         // The landed effect moves the camera toward an object: the target
@@ -768,7 +764,6 @@ void KzStage735Room::BuildFlight(KzScript* after) {
                                 KzVector{}, KzVector{});
     auto* away = new KzFlightPath(KzVector{p.x, p.y, p.z + 15.0}, KzVector{p.x, p.y, p.z + 65.0}, 8000,
                                   KzVector{}, KzVector{0.0, 0.0, 2.0});
-    trajectories += 2;
     script->AddAtom(W, 1800, kAlongPath, KzScriptPtr(dragon), KzScriptPtr(up), {}, {}, {});
     if (after != nullptr) {
         script->AddRunScript(T, 0, after);

@@ -1,6 +1,7 @@
 // The room utilities of the framework: motion paths and their table,
 // attachments, and the two rules over game flags.
 #include "scenes/framework/KzAttachment.h"
+#include "scenes/framework/KzDragonWound.h"
 #include "scenes/framework/KzFlagRules.h"
 #include "scenes/framework/KzFlightPath.h"
 #include "scenes/framework/KzModule.h"
@@ -50,6 +51,36 @@ TEST(KzFlightPath, PositionsByTheConstructionRule) {
     }
     KzFlightPath path({0, 0, 0}, {10, 0, 0}, 2000, {}, {});
     EXPECT_TRUE(iNear(path.Displacement(500, 1500), {5, 0, 0}));
+}
+
+TEST(KzFlightPath, MovingAlongStepsAPointToTheEndAndNoFurther) {
+    KzFlightPath path({0, 0, 0}, {0, 0, 10}, 4000, {}, {});
+    KzVector point{1, 2, 3};
+    double last = 0.0;
+    EXPECT_FALSE(path.MoveAlong(point, &last, 1000));
+    EXPECT_TRUE(iNear(point, {1, 2, 5.5}));
+    EXPECT_FALSE(path.MoveAlong(point, &last, 3000));
+    EXPECT_TRUE(iNear(point, {1, 2, 10.5}));
+    EXPECT_TRUE(path.MoveAlong(point, &last, 9000)) << "past the duration: used up";
+    EXPECT_TRUE(iNear(point, {1, 2, 13})) << "moved only up to the duration";
+    EXPECT_DOUBLE_EQ(last, 4000.0);
+}
+
+// The bound dragon's wounds: spells by their table, weapons whole, all
+// halved until the sacrifice.
+TEST(KzDragonWound, SpellsByTheirTableAndHalvedBeforeTheSacrifice) {
+    const struct {
+        int32_t item;
+        bool sacrifice;
+        int32_t want;
+    } cases[] = {
+        {101124, false, 50}, {101124, true, 100}, {101503, false, 25}, {101506, true, 50}, {101523, true, 50},
+        {101505, false, 50}, {101704, true, 100}, {101504, true, 0},   {101500, false, 0}, {0, true, 100},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item);
+        EXPECT_EQ(KzDragonWound(100, c.item, c.sacrifice), c.want);
+    }
 }
 
 TEST(KzFlightPath, TheTableHoldsTwentyAndTheModuleFreesThem) {

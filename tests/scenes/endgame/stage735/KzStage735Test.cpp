@@ -5,7 +5,7 @@
 // to room 740, a saved block out of range, fighters missing from the world,
 // leaving (the state objects written, the hooks let go) and returning, and
 // tvx5 itself clicking the pool.
-#include "tests/scenes/bench/KzRoomBench.h"
+#include "tests/scenes/endgame/KzEndgameBench.h"
 
 #include "game/frame/KzGame.h"
 #include "game/frame/KzList.h"
@@ -47,25 +47,15 @@ constexpr int32_t kMarn = 539;
 constexpr int32_t kBramul = 540;
 constexpr int32_t kPotion = 101133;
 
-class KzStage735 : public KzRoomBench {
+class KzStage735 : public KzEndgameBench {
 protected:
     void SetUp() override {
-        KzRoomBench::SetUp();
+        KzEndgameBench::SetUp();
         scenario.room = {735, 0, 0};
         scenario.difficulty = 50;
     }
 
-    KzStage735State Block() const {
-        KzStage735State block{};
-        const std::vector<uint8_t> bytes = RoomState();
-        EXPECT_EQ(bytes.size(), sizeof block);
-        std::memcpy(&block, bytes.data(), std::min(bytes.size(), sizeof block));
-        return block;
-    }
-    static std::vector<uint8_t> BytesOf(const KzStage735State& block) {
-        const auto* bytes = reinterpret_cast<const uint8_t*>(&block);
-        return std::vector<uint8_t>(bytes, bytes + sizeof block);
-    }
+    KzStage735State Block() const { return BlockAs<KzStage735State>(); }
     // A block of a fight under way (the opening done, the timer on). The
     // scenario's save takes the block through GetStateBlock, which works the
     // elapsed time out from the start (the clock stands near 0 then).
@@ -85,19 +75,6 @@ protected:
         return s;
     }
 
-    KzCombatant* Fighter(int32_t id) const { return dynamic_cast<KzCombatant*>(Object(id)); }
-    // A fighter with health and a maximum (the sample kinds carry none).
-    KzCombatant* Healthy(int32_t id, int32_t health, int32_t most) const {
-        KzCombatant* c = Fighter(id);
-        if (c != nullptr && c->GetStats() != nullptr) {
-            c->GetStats()->maxHealthOverride = most;
-            c->GetStats()->value[KzStats::kHealth] = health;
-        }
-        return c;
-    }
-    int32_t Health(KzCharacter* c) const {
-        return c != nullptr && c->GetStats() != nullptr ? c->GetStats()->value[KzStats::kHealth] : -1;
-    }
     KzNpc* Pillar() const {
         KzNpc* found = nullptr;
         KzForEach<KzWorldObject>(RoomObjects(), [&](KzWorldObject* object) {
@@ -107,35 +84,6 @@ protected:
             }
         });
         return found;
-    }
-    bool SaidKey(const std::string& key) const {
-        const Keys said = Said();
-        return std::find(said.begin(), said.end(), key) != said.end();
-    }
-    bool Played(int32_t sound) const {
-        const std::vector<int32_t> sounds = Sounds();
-        return std::find(sounds.begin(), sounds.end(), sound) != sounds.end();
-    }
-    bool PassUntil(const std::function<bool()>& done, int32_t mostMs, int32_t step = 100) {
-        for (int32_t ms = 0; ms < mostMs && !done(); ms += step) {
-            Pass(step);
-        }
-        return done();
-    }
-    // An attack of the dragon (or of another) through a fighter's filter.
-    int32_t Attack(KzCharacter* on, KzCharacter* by, int32_t damage, int32_t item,
-                   KzAttackRecord* out = nullptr) {
-        KzAttackRecord attack;
-        attack.kind = 1;
-        attack.strength = damage;
-        attack.attacker = by;
-        attack.item = item;
-        int32_t notice = 57;
-        const int32_t result = on->attackCallback != nullptr ? on->attackCallback(on, &attack, &notice) : -1;
-        if (out != nullptr) {
-            *out = attack;
-        }
-        return result;
     }
 };
 

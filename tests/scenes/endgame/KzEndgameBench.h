@@ -1,0 +1,79 @@
+// The endgame rooms (735, 740) on the room bench: what their tests read and
+// do alike: the block as its struct and back, fighters given health (the
+// sample kinds carry none), the keys said and sounds played, long waits in
+// large steps, and an attack handed to a fighter's filter.
+#pragma once
+
+#include "tests/scenes/bench/KzRoomBench.h"
+
+#include "game/world/KzAttack.h"
+#include "game/world/KzCombatant.h"
+#include "game/world/KzStats.h"
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+class KzEndgameBench : public KzRoomBench {
+protected:
+    template <typename Block> Block BlockAs() const {
+        Block block{};
+        const std::vector<uint8_t> bytes = RoomState();
+        EXPECT_EQ(bytes.size(), sizeof block);
+        std::memcpy(&block, bytes.data(), std::min(bytes.size(), sizeof block));
+        return block;
+    }
+    template <typename Block> static std::vector<uint8_t> BytesOf(const Block& block) {
+        const auto* bytes = reinterpret_cast<const uint8_t*>(&block);
+        return std::vector<uint8_t>(bytes, bytes + sizeof block);
+    }
+
+    KzCombatant* Fighter(int32_t id) const { return dynamic_cast<KzCombatant*>(Object(id)); }
+    static void GiveHealth(KzCharacter* c, int32_t health, int32_t most) {
+        if (c != nullptr && c->GetStats() != nullptr) {
+            c->GetStats()->maxHealthOverride = most;
+            c->GetStats()->value[KzStats::kHealth] = health;
+        }
+    }
+    KzCombatant* Healthy(int32_t id, int32_t health, int32_t most) const {
+        KzCombatant* c = Fighter(id);
+        GiveHealth(c, health, most);
+        return c;
+    }
+    static int32_t Health(KzCharacter* c) {
+        return c != nullptr && c->GetStats() != nullptr ? c->GetStats()->value[KzStats::kHealth] : -1;
+    }
+    bool SaidKey(const std::string& key) const {
+        const Keys said = Said();
+        return std::find(said.begin(), said.end(), key) != said.end();
+    }
+    bool Played(int32_t sound) const {
+        const std::vector<int32_t> sounds = Sounds();
+        return std::find(sounds.begin(), sounds.end(), sound) != sounds.end();
+    }
+    bool PassUntil(const std::function<bool()>& done, int32_t mostMs, int32_t step = 100) {
+        for (int32_t ms = 0; ms < mostMs && !done(); ms += step) {
+            Pass(step);
+        }
+        return done();
+    }
+    // An attack (by a character, with a weapon or spell) through a fighter's
+    // filter: the filter's answer (-1 without one), the record as it left it.
+    static int32_t Attack(KzCharacter* on, KzCharacter* by, int32_t damage, int32_t item,
+                          KzAttackRecord* out = nullptr) {
+        KzAttackRecord attack;
+        attack.kind = 1;
+        attack.strength = damage;
+        attack.attacker = by;
+        attack.item = item;
+        int32_t notice = 57;
+        const int32_t result =
+            on != nullptr && on->attackCallback != nullptr ? on->attackCallback(on, &attack, &notice) : -1;
+        if (out != nullptr) {
+            *out = attack;
+        }
+        return result;
+    }
+};

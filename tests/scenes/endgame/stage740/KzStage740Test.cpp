@@ -1,0 +1,217 @@
+// The last fight with the dragon (room 740) on the room bench: the fighters
+// taken up from room 735's state objects (the fallen hidden and dead), the
+// dragon's arrival stepped on the manual clock, its filter before and after
+// the pillar, the victory with its survivors' flags and the change to room
+// 240, the losing ending, a save and load after the arrival, a saved block
+// out of range, leaving and returning, and tvx5 itself clicking the pool.
+#include "tests/scenes/endgame/KzEndgameBench.h"
+
+#include "game/frame/KzGame.h"
+#include "game/frame/KzList.h"
+#include "game/ui/KzInterfaceMgr.h"
+#include "game/world/KzCombatMgr.h"
+#include "game/world/KzHero.h"
+#include "game/world/KzMotion.h"
+#include "game/world/KzStateObject.h"
+#include "game/world/KzWorldMgr.h"
+#include "scenes/endgame/stage740/KzStage740Room.h" // the state block
+#include "scenes/framework/KzRoomServices.h"
+
+#include <climits>
+
+namespace {
+
+constexpr int32_t fBramulSurvives = 192;
+constexpr int32_t fMarnSurvives = 519;
+constexpr int32_t pfDragon = 611;
+constexpr int32_t pfDragonPillar = 614;
+
+constexpr int32_t kDragon = 550;
+constexpr int32_t kIlvane = 552;
+constexpr int32_t kMarn = 553;
+constexpr int32_t kBramul = 554;
+
+class KzStage740 : public KzEndgameBench {
+protected:
+    void SetUp() override {
+        KzEndgameBench::SetUp();
+        scenario.room = {740, 0, 0};
+    }
+
+    KzStage740State Block() const { return BlockAs<KzStage740State>(); }
+
+    void SetStateValue(int32_t id, int32_t value) {
+        if (auto* s = dynamic_cast<KzStateObject*>(services->world->FindObject(735, id))) {
+            s->value = value;
+        }
+    }
+    // Out to the inn and in again: a new entry that reads room 735's values.
+    void ReEnter(const std::vector<std::pair<int32_t, int32_t>>& values) {
+        KzRoomTarget out{250, 0, 0};
+        game->ChangeRoom(&out, 0, 0);
+        for (const auto& [id, value] : values) {
+            SetStateValue(id, value);
+        }
+        for (int32_t id = 550; id <= 555; ++id) {
+            KzWorldObject* object = services->world->FindObject(740, id);
+            GiveHealth(dynamic_cast<KzCharacter*>(object), 100, 1000);
+            if (auto* c = dynamic_cast<KzCharacter*>(object)) {
+                c->motion.motion = 0;
+            }
+        }
+        KzRoomTarget back{740, 0, 0};
+        game->ChangeRoom(&back, 0, 0);
+    }
+    static const std::vector<std::pair<int32_t, int32_t>>& Living() {
+        static const std::vector<std::pair<int32_t, int32_t>> values = {
+            {542, 800}, {543, 150}, {544, 120}, {545, 130}, {546, 101125}, {547, 3}, {548, 1}, {549, 6}};
+        return values;
+    }
+};
+
+} // namespace
+
+TEST_F(KzStage740, TheFightersComeFromRoom735sStateObjects) {
+    Enter();
+    ASSERT_EQ(RoomNumber(), 740);
+    Frames(1);
+    // A new game's state objects hold 0: Marn and Bramul fell in room 735.
+    EXPECT_EQ(Fighter(kMarn)->motion.motion, KzMotion::kNone);
+    EXPECT_EQ(Fighter(kBramul)->motion.motion, KzMotion::kNone);
+    EXPECT_EQ(Block().phase, 2);
+    EXPECT_EQ(Block().music, 4);
+    EXPECT_EQ(Block().reserved60[0], INT32_MAX);
+    EXPECT_EQ(services->combat->noBattleMusic, 1);
+    EXPECT_DOUBLE_EQ(services->state.reachDistance, 6000.0);
+
+    ReEnter(Living());
+    ASSERT_EQ(RoomNumber(), 740);
+    Frames(1);
+    const KzStage740State s = Block();
+    EXPECT_EQ(Health(Fighter(kDragon)), 800);
+    EXPECT_EQ(Health(Fighter(kBramul)), 150);
+    EXPECT_EQ(Health(Fighter(kMarn)), 120);
+    EXPECT_EQ(Health(Fighter(kIlvane)), 130);
+    EXPECT_EQ(Fighter(kIlvane)->heldItems[0], 101125);
+    EXPECT_EQ(s.potions553, 3);
+    EXPECT_EQ(s.potions554, 1);
+    EXPECT_EQ(s.potions552, 6);
+    EXPECT_NE(Fighter(kMarn)->motion.motion, KzMotion::kNone);
+}
+
+TEST_F(KzStage740, TheDragonArrivesAndTheHeroSpeaksOnce) {
+    Enter();
+    Frames(1);
+    EXPECT_EQ(Block().dragonArrived, 0);
+    ASSERT_TRUE(PassUntil([this] { return Block().dragonArrived == 1; }, 30000));
+    EXPECT_TRUE(SaidKey("730 3 8 89 1")) << "the hero's comment a second in";
+    EXPECT_TRUE(Played(60759)) << "the first leg's cry";
+    EXPECT_EQ(Fighter(kDragon)->combatMode, 6);
+    SaveAndLoad();
+    ASSERT_EQ(RoomNumber(), 740);
+    Pass(3000);
+    Frames(1);
+    EXPECT_EQ(Block().dragonArrived, 1);
+    EXPECT_FALSE(SaidKey("730 3 8 89 1")) << "no arrival and no comment again after a load";
+}
+
+TEST_F(KzStage740, TheDragonCannotBeHurtBeforeThePillarAndFallsToTheVictoryAfterIt) {
+    Enter();
+    ReEnter(Living());
+    Frames(1);
+    KzCombatant* dragon = Healthy(kDragon, 100, 1000);
+    KzCombatant* ilvane = Fighter(kIlvane);
+    KzAttackRecord after;
+    EXPECT_EQ(Attack(dragon, ilvane, 300, 101124, &after), 1);
+    EXPECT_EQ(after.strength, 0);
+
+    State().SetFlag(pfDragonPillar, true);
+    EXPECT_EQ(Attack(dragon, ilvane, 100, 101124, &after), 1);
+    EXPECT_EQ(after.strength, 50) << "halved before the sacrifice";
+    dragon->GetStats()->value[KzStats::kHealth] = 50;
+    EXPECT_EQ(Attack(dragon, ilvane, 100, 101124, &after), 0) << "exactly to 0: the victory";
+    EXPECT_TRUE(Flag(pfDragon));
+    EXPECT_TRUE(Flag(fBramulSurvives));
+    EXPECT_TRUE(Flag(fMarnSurvives));
+    EXPECT_EQ(Attack(dragon, ilvane, 100, 101124, &after), 0) << "a dead dragon takes nothing more";
+    const bool moved = PassUntil(
+        [this] {
+            return PendingRoomChange().has_value() || !Lines("refused 240").empty() || RoomNumber() == 240;
+        },
+        60000);
+    EXPECT_TRUE(moved) << "the epilogue ends with the change to room 240";
+    EXPECT_TRUE(SaidKey("730 3 8 90 1")) << "stage 4's closing words";
+}
+
+TEST_F(KzStage740, AFallenMarnClearsHisSurvivalFlag) {
+    scenario.flags = {{fMarnSurvives, true}, {pfDragonPillar, true}};
+    Enter();
+    Frames(1);
+    EXPECT_EQ(Fighter(kMarn)->motion.motion, KzMotion::kNone);
+    KzCombatant* dragon = Healthy(kDragon, 10, 1000);
+    KzAttackRecord after;
+    EXPECT_EQ(Attack(dragon, Fighter(kIlvane), 100, 101124, &after), 0);
+    EXPECT_FALSE(Flag(fMarnSurvives));
+    EXPECT_FALSE(Flag(fBramulSurvives));
+}
+
+TEST_F(KzStage740, IlvaneWithoutPotionsAtLowHealthLosesTheFight) {
+    Enter();
+    ReEnter({{549, 0}, {545, 45}});
+    Frames(1);
+    KzCombatant* ilvane = Healthy(kIlvane, 45, 200);
+    KzAttackRecord after;
+    Attack(ilvane, Fighter(kDragon), 10, 0, &after);
+    EXPECT_EQ(Block().ending, 4);
+    EXPECT_TRUE(Played(60524));
+    ASSERT_TRUE(PassUntil([this] { return !Lines("page open").empty() || game->hero == nullptr; }, 30000))
+        << "the stand-in movie ends at once and the notice follows";
+}
+
+TEST_F(KzStage740, ASavedBlockOutOfRangeIsBroughtBackIntoIt) {
+    KzStage740State bad{};
+    bad.stage = -7;
+    bad.music = 40;
+    bad.ending = 9;
+    bad.state553 = 12;
+    bad.potions552 = -3;
+    bad.dragonArrived = 5;
+    scenario.state = BytesOf(bad);
+    Restore();
+    ASSERT_EQ(RoomNumber(), 740);
+    Frames(2);
+    const KzStage740State s = Block();
+    EXPECT_EQ(s.stage, 4);
+    EXPECT_EQ(s.ending, 0);
+    EXPECT_EQ(s.state553, 0);
+    EXPECT_EQ(s.potions552, 0);
+    EXPECT_EQ(s.dragonArrived, 1);
+    EXPECT_GE(s.music, 0);
+    EXPECT_LE(s.music, 8);
+}
+
+TEST_F(KzStage740, LeavingRestoresTheReachAndReleasesTheHooks) {
+    Enter();
+    Frames(1);
+    EXPECT_NE(game->hero->attackCallback, nullptr);
+    KzRoomTarget out{250, 0, 0};
+    game->ChangeRoom(&out, 0, 0);
+    ASSERT_EQ(RoomNumber(), 250);
+    EXPECT_EQ(game->hero->attackCallback, nullptr);
+    EXPECT_EQ(game->hero->deathCallback, nullptr);
+    KzRoomTarget back{740, 0, 0};
+    game->ChangeRoom(&back, 0, 0);
+    ASSERT_EQ(RoomNumber(), 740);
+    Frames(1);
+    EXPECT_NE(game->hero->attackCallback, nullptr);
+    EXPECT_NE(Fighter(kDragon)->attackCallback, nullptr);
+}
+
+TEST_F(KzStage740, Tvx5ClickingThePoolSaysItsLine) {
+    Enter();
+    Frames(2);
+    int32_t x = 0;
+    int32_t y = 0;
+    ASSERT_TRUE(SpotPoint(4, x, y));
+    EXPECT_TRUE(Tvx5ClickSays(740, x, y, 30, "say 732 4 4 0 1"));
+}
