@@ -247,6 +247,16 @@ void KzScriptAtom::SetCancel(int32_t actionCode, void (*cancel)(KzScriptAtom& at
 }
 
 void KzScriptAtom::Cancel() {
+    // A script this atom was still to run (the script is cancelled or
+    // deleted before the atom came) is its to delete; one that runs
+    // already, started from elsewhere, is left alone.
+    if (!started && code == kKzActRunScript && target.p != nullptr) {
+        auto* child = static_cast<KzScript*>(target.p);
+        target.p = nullptr;
+        if (child != script && child->Owner() == nullptr) {
+            delete child;
+        }
+    }
     if (started && state != kKzAtomFinished && code >= 0 && code <= kKzLastBaseAction &&
         iCancels()[code] != nullptr) {
         iCancels()[code](*this);

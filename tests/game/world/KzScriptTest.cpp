@@ -209,6 +209,39 @@ TEST_F(KzScriptTiming, RunScriptWaitsForTheOtherScript) {
     EXPECT_TRUE(runner.running.IsEmpty());
 }
 
+// A sub-script whose run atom never came goes with its parent (the leak
+// checker of the sanitizer tree sees it otherwise); one that runs already
+// stays and runs on.
+TEST_F(KzScriptTiming, ASubScriptNeverRunGoesWithItsParent) {
+    KzScript* child = NewScript();
+    Mark(child, kKzFromStart, 0, 2);
+    KzScript* s = NewScript();
+    s->AddRunScript(kKzFromStart, 1000, child);
+    s->Start();
+    s->CancelAll(0);
+    Frames(2);
+    EXPECT_TRUE(runner.running.IsEmpty());
+    EXPECT_TRUE(runs.empty());
+
+    KzScript* never = NewScript();
+    Mark(never, kKzFromStart, 0, 4);
+    KzScript* unstarted = NewScript();
+    unstarted->AddRunScript(kKzFromStart, 0, never);
+    delete unstarted;
+    EXPECT_TRUE(runs.empty());
+
+    KzScript* running = NewScript();
+    Mark(running, kKzFromStart, 40, 3);
+    running->Start();
+    KzScript* parent = NewScript();
+    parent->AddRunScript(kKzFromStart, 1000, running);
+    parent->Start();
+    parent->CancelAll(0);
+    Frames(3);
+    ASSERT_EQ(runs.size(), 1u) << "the script started from elsewhere runs on";
+    EXPECT_EQ(runs[0].tag, 3);
+}
+
 TEST_F(KzScriptTiming, BaseActionsSetAndWait) {
     int32_t value = 0;
     KzScript* s = NewScript();
