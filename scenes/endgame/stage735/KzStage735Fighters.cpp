@@ -747,7 +747,7 @@ int32_t KzStage735Room::CompanionAttacked(KzCharacter* character, KzAttackRecord
         Cancel(attack);
         const bool out = slot == k735Sorvel && s.out537 != 0;
         if (damage > 10 && !out && room->services->game != nullptr && room->services->game->Random(5) == 0) {
-            room->Rescue(character, 32, 53);
+            room->Rescue(character, 32, 54);
         }
         return 0;
     }

@@ -440,10 +440,10 @@ void KzStage735Room::Update() {
         KzCombatant* sorvel = Fighter(k735Sorvel);
         KzCombatant* lurelle = Fighter(k735Lurelle);
         if (sorvel != nullptr && Shown(sorvel) && state.out537 == 0) {
-            Rescue(sorvel, 32, 53);
+            Rescue(sorvel, 32, 54);
             lastRescue = now;
         } else if (lurelle != nullptr && Shown(lurelle) && sequence541Running == 0) {
-            Rescue(lurelle, 32, 53);
+            Rescue(lurelle, 32, 54);
             lastRescue = now;
         }
     }

@@ -10,6 +10,8 @@
 #include "game/frame/KzGame.h"
 #include "game/frame/KzList.h"
 #include "game/ui/KzInterfaceMgr.h"
+#include "game/ui/KzConversationPage.h"
+#include "game/ui/KzMessageBoxPage.h"
 #include "game/world/KzAttack.h"
 #include "game/world/KzCombatMgr.h"
 #include "game/world/KzCombatant.h"
@@ -509,6 +511,63 @@ TEST_F(KzStage735, AGiftOfPotionsTakesOneFromTheStack) {
     EXPECT_EQ(Block().potions540, 1);
     EXPECT_TRUE(Flag(pfSaveBramul));
     EXPECT_TRUE(SaidKey("730 10 4 35 1"));
+}
+
+// Talking to Bramul: his conversation by the phase, the magic replies hidden
+// from a fighter, the sacrifice asked three times and the question when
+// the conversation closes, and his help at the pillar.
+TEST_F(KzStage735, BramulsConversationAsksForTheSacrificeAndSendsHimToThePillar) {
+    scenario.network = false;
+    scenario.state = BytesOf(Fighting(1000));
+    Restore();
+    Frames(1);
+    services->heroStats->classMask = 1; // a fighter
+    KzCombatant* bramul = Healthy(kBramul, 150, 200);
+    ASSERT_NE(bramul, nullptr);
+    ASSERT_NE(bramul->notifyHook, nullptr);
+    KzRoomEvent event;
+    event.kind = 5;
+    EXPECT_EQ(bramul->notifyHook(bramul, 5, &event), 0);
+    Frames(1);
+    auto* page = Pages().empty() ? nullptr : dynamic_cast<KzConversationPage*>(Pages().front());
+    ASSERT_NE(page, nullptr) << "his conversation of phase 0";
+    ASSERT_NE(page->hook, nullptr);
+    KzConversationHookArgs reply;
+    reply.noun = 10;
+    reply.condition = 98;
+    reply.verb = 32;
+    EXPECT_EQ(page->hook(&reply, 1), 0) << "reply 32 is not listed for a fighter";
+    reply.verb = 26;
+    EXPECT_EQ(page->hook(&reply, 1), 1);
+    for (int k = 0; k < 3; ++k) {
+        page->hook(&reply, 2);
+    }
+    EXPECT_EQ(Block().sacrificeAsks, 3);
+    EXPECT_TRUE(Flag(662)) << "the offer of a sacrifice";
+    page->hook(&reply, 0);
+    Frames(1);
+    bool question = false;
+    for (KzPage* open : Pages()) {
+        question = question || dynamic_cast<KzMessageBoxPage*>(open) != nullptr;
+    }
+    EXPECT_TRUE(question) << "the sacrifice question once the conversation closes";
+    while (!Pages().empty()) {
+        services->CloseTopPage();
+    }
+
+    reply.verb = 15;
+    page = nullptr;
+    EXPECT_EQ(bramul->notifyHook(bramul, 5, &event), 0);
+    Frames(1);
+    page = Pages().empty() ? nullptr : dynamic_cast<KzConversationPage*>(Pages().front());
+    ASSERT_NE(page, nullptr);
+    page->hook(&reply, 2);
+    Frames(1);
+    const KzStage735State s = Block();
+    EXPECT_EQ(s.state540, 1) << "Bramul goes to help at the pillar";
+    EXPECT_EQ(s.timeoutDisarmed, 1);
+    EXPECT_EQ(Attack(bramul, Fighter(kDragon), 50, 0), 0) << "at the pillar nothing reaches him";
+    EXPECT_EQ(bramul->notifyHook(bramul, 5, &event), 0) << "no talk while he helps: nothing happens";
 }
 
 TEST_F(KzStage735, ThePartyHoldsThePillarAndBindsTheDragon) {
