@@ -506,7 +506,7 @@ int32_t KzStage735Room::OnReply(KzConversationHookArgs* reply, int32_t reason) {
     if (reason != 2 || room->FightDecided() || slot < 0) {
         return 1;
     }
-    room->ChooseReply(slot, choice, magic);
+    room->ChooseReply(slot, choice);
     return 1;
 }
 
@@ -519,8 +519,7 @@ void KzStage735Room::ClosePage() {
 }
 
 // A reply chosen while the fight is still open.
-void KzStage735Room::ChooseReply(int32_t slot, int32_t choice, bool magic) {
-    (void)magic;
+void KzStage735Room::ChooseReply(int32_t slot, int32_t choice) {
     KzCombatant* bramul = Fighter(k735Bramul);
     const bool bramulAlive = Alive(bramul);
     const bool magicReply =

@@ -140,7 +140,7 @@ public:
     void Ask();
     void OpenSacrificeQuestion();
     void ClosePage();
-    void ChooseReply(int32_t slot, int32_t choice, bool magic);
+    void ChooseReply(int32_t slot, int32_t choice);
     void Sequence541();
     void HelpAtPillar(int32_t slot);
     void Heal(KzCharacter* target);

@@ -357,19 +357,11 @@ void KzStage740Room::Victory() {
     const int32_t stage = state.stage;
     closing->AddPlaySample(F, 0, kVictorySound, 1.0, 1);
     AddCode(closing, T, stage == 0 && !sorvelGone ? 0 : 10, kMovie, KzScriptInt(kVictoryMovie));
-    KzScriptAtom* movie = nullptr;
-    (void)movie;
-    if (stage >= 4) {
-        if (pose != nullptr) {
-            closing->AddRunScript(T, 0, pose);
-        }
-        closing->AddBlockInput(T, 0);
-    } else {
-        if (pose != nullptr) {
-            closing->AddRunScript(W, 0, pose);
-        }
-        closing->AddBlockInput(T, 0);
+    // In stages 4 and 5 the pose follows the movie; else it runs with it.
+    if (pose != nullptr) {
+        closing->AddRunScript(stage >= 4 ? T : W, 0, pose);
     }
+    closing->AddBlockInput(T, 0);
     switch (stage) {
     case 0:
         if (sorvelGone) {
