@@ -664,12 +664,13 @@ TEST_F(KzStage735, LeavingWritesTheStateObjectsAndReleasesTheHooksAndReturningSe
     EXPECT_NE(Fighter(kDragon)->attackCallback, nullptr);
 }
 
-TEST_F(KzStage735, Tvx5LookingAtThePoolSaysItsLine) {
-    scenario.network = true;
+// After the opening of stage 4 (the hero is held for its lines), a click
+// on the pool.
+TEST_F(KzStage735, Tvx5ClickingThePoolSaysItsLine) {
     Enter();
     Frames(2);
     int32_t x = 0;
     int32_t y = 0;
     ASSERT_TRUE(SpotPoint(4, x, y));
-    EXPECT_TRUE(Tvx5ClickSays(735, x, y, 30, "say 732 4 4 0 1", {"--network-game"}));
+    EXPECT_TRUE(Tvx5ClickSays(735, x, y, 700, "say 732 4 4 0 1"));
 }
