@@ -95,7 +95,8 @@ void KzRoomLink::PlayMusic(int32_t track) {
         return;
     }
     music->Channel().keep = 1;
-    const bool battle = gKzCombatMgr != nullptr && gKzCombatMgr->Running() && track == gKzCombatMgr->battleMusic;
+    const bool battle =
+        gKzCombatMgr != nullptr && gKzCombatMgr->Running() && track == gKzCombatMgr->battleMusic;
     music->SetLoops(battle ? -1 : 0);
     music->Play();
 }

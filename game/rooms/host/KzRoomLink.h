@@ -35,6 +35,6 @@ private:
     void FadeOutMusic(int32_t fadeMs);
 
     KzRoom* room = nullptr;
-    Sound* music = nullptr; // kept until the next track or the room's end
+    Sound* music = nullptr;       // kept until the next track or the room's end
     bool ambienceStopped = false; // by the start of the fight
 };
