@@ -118,6 +118,26 @@ TEST_F(KzStage470, TheMelodyFollowsTheOrderOfPlayAndTheSeventhNoteEndsIt) {
     EXPECT_TRUE(Flag(pfMagicWood));
 }
 
+TEST_F(KzStage470, AMelodyCutShortByLeavingKeepsTheWoodForTheNextOne) {
+    EnterRoom();
+    services->heroStats->classMask = kKzClassMagicUser;
+    for (int32_t i = 0; i < 6; ++i) {
+        Play(kNouns[i]);
+    }
+    ASSERT_EQ(Handle(kQueryItem, kNouns[6], 57), 0);
+    Pass(1000);
+    LeaveAndReturn(210);
+    ASSERT_TRUE(PassUntil([this] { return game->hero->busy == 0; }));
+    EXPECT_FALSE(Flag(fGotWood)) << "no wood was given";
+    EXPECT_EQ(ItemObject(kWood), nullptr);
+    services->heroStats->classMask = kKzClassMagicUser;
+    for (int32_t noun : kNouns) {
+        Play(noun);
+    }
+    EXPECT_TRUE(Flag(fGotWood));
+    EXPECT_NE(ItemObject(kWood), nullptr);
+}
+
 TEST_F(KzStage470, OtherOfferingsLendTheirItemAndAnswerByTheVerb) {
     const struct {
         int32_t verb;
