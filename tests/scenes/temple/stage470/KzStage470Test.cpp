@@ -1,0 +1,234 @@
+// The dryad woods (470) on the room bench: the entry and the ambience
+// chain, offerings at the spots with the melody in the order of play, the
+// repeated and lent offerings, the end of the melody with its points and
+// the wood, the punishment, the pending warning, the Dancer's and the
+// hero's handlers, HandleEvent as a table, a save and load mid-room, a
+// leave-and-return, and tvx5 clicking a tree.
+#include "tests/scenes/temple/KzTempleBench.h"
+
+#include "game/ui/KzInventoryMgr.h"
+#include "game/world/KzHeroStats.h"
+#include "scenes/temple/stage470/KzStage470Room.h"
+
+namespace {
+
+constexpr int32_t kDancerKind = 98;
+constexpr int32_t kCountingItem = 101139;
+constexpr int32_t kLentItem = 101216;
+constexpr int32_t kWood = 101198;
+constexpr int32_t fGotWood = 200;
+constexpr int32_t pfDanceDryads = 606;
+constexpr int32_t pfMagicWood = 651;
+constexpr int32_t kQueryItem = KzQueryOf(kKzEventUseItem);
+// The spots' nouns in the table's order, and the melody.
+constexpr int32_t kNouns[] = {1, 2, 3, 6, 8, 10, 11};
+constexpr int32_t kNotes[] = {70046, 70047, 70052, 70050, 70051, 70053, 70055};
+
+class KzStage470 : public KzTempleBench {
+protected:
+    void SetUp() override {
+        KzTempleBench::SetUp();
+        scenario.room = {470, 0, 0};
+        scenario.previousRoom = 900;
+        scenario.items = {{kCountingItem, 1}};
+    }
+
+    KzStage470Room* Woods() const { return static_cast<KzStage470Room*>(Room()); }
+
+    void EnterRoom() {
+        Enter();
+        ASSERT_EQ(RoomNumber(), 470);
+        ASSERT_TRUE(PassUntil([this] { return game->hero->busy == 0; }));
+        trace.Take();
+    }
+
+    // The pipes at a spot, to the end of the offering.
+    void Play(int32_t noun, int32_t verb = 57) {
+        ASSERT_EQ(Handle(kQueryItem, noun, verb), 0);
+        ASSERT_TRUE(
+            PassUntil([this] { return Woods()->busyScript == nullptr && game->hero->busy == 0; }, 100, 400));
+        Pass(500);
+    }
+};
+
+} // namespace
+
+TEST_F(KzStage470, EveryEntryStartsIdleWithTheAmbienceAndTheHiddenDancer) {
+    for (const bool restore : {false, true}) {
+        SCOPED_TRACE(restore ? "a saved game" : "a fresh entry");
+        TearDown();
+        SetUp();
+        if (restore) {
+            SetSaved(KzStage470State{-99});
+            Restore();
+        } else {
+            Enter();
+        }
+        ASSERT_EQ(RoomNumber(), 470);
+        Frames(1);
+        EXPECT_EQ(BlockAs<KzStage470State>().reserved, 0);
+        EXPECT_EQ(Woods()->offeringCount, 0);
+        EXPECT_EQ(Woods()->ambienceId, 70161);
+        EXPECT_TRUE(Played(70161));
+        EXPECT_TRUE(Played(60441));
+        ASSERT_EQ(CharactersOfKind(kDancerKind).size(), 1U);
+        EXPECT_EQ(CharactersOfKind(kDancerKind)[0]->solid, 0);
+        EXPECT_GT(game->hero->busy, 0) << "walking to entry point 8";
+        ASSERT_TRUE(PassUntil([this] { return game->hero->busy == 0; }));
+    }
+}
+
+TEST_F(KzStage470, TheAmbienceChainRunsThroughItsSevenPieces) {
+    EnterRoom();
+    for (int32_t piece : {70162, 70163, 70164, 70165, 70166, 70167, 70161}) {
+        SCOPED_TRACE(piece);
+        ASSERT_TRUE(PassUntil([&] { return Woods()->ambienceId == piece; }, 250, 200));
+    }
+}
+
+TEST_F(KzStage470, TheMelodyFollowsTheOrderOfPlayAndTheSeventhNoteEndsIt) {
+    scenario.flags = {{fGotWood, false}};
+    EnterRoom();
+    services->heroStats->classMask = kKzClassMagicUser;
+    // Played backwards: the first note still comes first.
+    for (int32_t i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        Play(kNouns[6 - i]);
+        EXPECT_TRUE(Played(kNotes[i]));
+        EXPECT_EQ(Woods()->offeringCount, i + 1);
+        EXPECT_EQ(Woods()->ambienceId, 0) << "the ambience stays off";
+    }
+    // A spot played again is not counted and sounds no note.
+    trace.Take();
+    Play(kNouns[6]);
+    EXPECT_EQ(Woods()->offeringCount, 6);
+    EXPECT_TRUE(Played(60439));
+    EXPECT_FALSE(Played(kNotes[6]));
+    // The seventh: the last note, the points and the wood, then idle again.
+    trace.Take();
+    Play(kNouns[0]);
+    EXPECT_TRUE(Played(kNotes[6]));
+    EXPECT_TRUE(Flag(pfDanceDryads));
+    EXPECT_TRUE(Flag(fGotWood));
+    EXPECT_NE(ItemObject(kWood), nullptr) << "the wood at the Dancer's feet";
+    EXPECT_EQ(Woods()->offeringCount, 0);
+    EXPECT_TRUE(Played(70161)) << "the chain starts again";
+    // Taking the wood gives its points.
+    EXPECT_EQ(HandleOn(kKzEventAct, 0, 4, ItemObject(kWood)), 1);
+    EXPECT_TRUE(Flag(pfMagicWood));
+}
+
+TEST_F(KzStage470, AMelodyCutShortByLeavingKeepsTheWoodForTheNextOne) {
+    EnterRoom();
+    services->heroStats->classMask = kKzClassMagicUser;
+    for (int32_t i = 0; i < 6; ++i) {
+        Play(kNouns[i]);
+    }
+    ASSERT_EQ(Handle(kQueryItem, kNouns[6], 57), 0);
+    Pass(1000);
+    LeaveAndReturn(210);
+    ASSERT_TRUE(PassUntil([this] { return game->hero->busy == 0; }));
+    EXPECT_FALSE(Flag(fGotWood)) << "no wood was given";
+    EXPECT_EQ(ItemObject(kWood), nullptr);
+    services->heroStats->classMask = kKzClassMagicUser;
+    for (int32_t noun : kNouns) {
+        Play(noun);
+    }
+    EXPECT_TRUE(Flag(fGotWood));
+    EXPECT_NE(ItemObject(kWood), nullptr);
+}
+
+TEST_F(KzStage470, OtherOfferingsLendTheirItemAndAnswerByTheVerb) {
+    const struct {
+        int32_t verb;
+        const char* line;
+    } cases[] = {{92, "say 470 3 92 0 1"}, {95, "say 470 3 93 0 1"}, {139, "say 470 3 139 0 1"}};
+    EnterRoom();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.verb);
+        trace.Take();
+        Play(3, c.verb);
+        EXPECT_TRUE(HasLine(c.line));
+        EXPECT_EQ(Count(kLentItem), 0) << "lent and taken back";
+        EXPECT_EQ(Woods()->offeringCount, 0);
+    }
+}
+
+TEST_F(KzStage470, HandleEventAnswersByTheKindTheNounAndTheVerb) {
+    const struct {
+        const char* what;
+        int32_t type;
+        int32_t noun;
+        int32_t verb;
+        int32_t result;
+    } cases[] = {
+        {"the reach for the pipes", kKzEventQueryReach, 1, 57, 0},
+        {"the reach for another item", kKzEventQueryReach, 1, 92, 1},
+        {"an unknown item at a spot", kQueryItem, 1, 33, 1},
+        {"the pipes at no spot", kQueryItem, 20, 57, 1},
+        {"a hand on a tree with nothing held", kKzEventAct, 1, 4, 1},
+        {"a look", kKzEventLook, 1, 1, 1},
+    };
+    EnterRoom();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Handle(c.type, c.noun, c.verb), c.result);
+    }
+    EXPECT_EQ(Woods()->busyScript, nullptr);
+    EXPECT_EQ(Woods()->pendingMessage, 0);
+}
+
+TEST_F(KzStage470, AThrowAtASpotIsAnsweredOnceAtTheNextRoomMessage) {
+    EnterRoom();
+    ASSERT_NE(Carry(kCountingItem), nullptr);
+    EXPECT_EQ(Handle(kKzEventThrow, 2, 57), 1);
+    EXPECT_EQ(Woods()->pendingMessage, 1);
+    Room()->OnMessage(0, nullptr);
+    Room()->OnMessage(0, nullptr);
+    Frames(1);
+    const Keys said = Said();
+    EXPECT_EQ(std::count(said.begin(), said.end(), "470 25 8 2 1"), 1);
+}
+
+TEST_F(KzStage470, TheDancerAndTheHeroAnswerTheirHandlers) {
+    EnterRoom();
+    KzCharacter* dancer = CharactersOfKind(kDancerKind).at(0);
+    ASSERT_NE(dancer->notifyHook, nullptr);
+    EXPECT_EQ(dancer->notifyHook(dancer, 1, nullptr), 0);
+    EXPECT_EQ(dancer->notifyHook(dancer, KzQueryOf(kKzEventAct), nullptr), 0);
+    EXPECT_EQ(dancer->notifyHook(dancer, kKzEventLook, nullptr), 1);
+    Frames(1);
+    EXPECT_TRUE(HasLine("say 470 28 1 0 1"));
+    EXPECT_TRUE(HasLine("say 470 28 4 0 1"));
+    ASSERT_NE(game->hero->notifyHook, nullptr);
+    EXPECT_EQ(game->hero->notifyHook(game->hero, kKzEventAct, nullptr), 0);
+    EXPECT_TRUE(PassUntil([this] { return Woods()->dancerEffect != nullptr; }, 20, 10));
+    EXPECT_TRUE(PassUntil([this] { return Woods()->dancerEffect == nullptr; }, 250, 40)) << "off after 5 s";
+    EXPECT_EQ(game->hero->notifyHook(game->hero, kKzEventLook, nullptr), 1);
+}
+
+TEST_F(KzStage470, ASaveAndLoadMidPuzzleAndALeaveAndReturnStartAtZero) {
+    EnterRoom();
+    Play(1);
+    Play(2);
+    EXPECT_EQ(Woods()->offeringCount, 2);
+    SaveAndLoad();
+    ASSERT_EQ(RoomNumber(), 470);
+    Frames(1);
+    EXPECT_EQ(Woods()->offeringCount, 0) << "nothing of the puzzle is saved";
+    Play(1);
+    EXPECT_EQ(Woods()->offeringCount, 1);
+    LeaveAndReturn(210);
+    Frames(1);
+    EXPECT_EQ(Woods()->offeringCount, 0);
+    EXPECT_EQ(CharactersOfKind(kDancerKind).size(), 1U);
+}
+
+TEST_F(KzStage470, Tvx5ClickingATreeSaysItsLine) {
+    EnterRoom();
+    int32_t x = 0;
+    int32_t y = 0;
+    ASSERT_TRUE(SpotPoint(6, x, y));
+    // After the walk in to entry point 8, which holds the hero.
+    EXPECT_TRUE(Tvx5ClickSays(470, x, y, 400, "say 470 6 4 0 1"));
+}
