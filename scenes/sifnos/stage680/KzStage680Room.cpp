@@ -201,8 +201,9 @@ void KzStage680Room::Init(int32_t restored) {
     if (hero != nullptr) {
         hero->notifyHook = OnHeroEvent;
     }
-    services->SetRoomMessages(room == kDayRoom ? tree681 : tree680, static_cast<int32_t>(std::size(kApproach)),
-                              kApproach, Flag(fSifnosDone) ? 1 : 0);
+    services->SetRoomMessages(room == kDayRoom ? tree681 : tree680,
+                              static_cast<int32_t>(std::size(kApproach)), kApproach,
+                              Flag(fSifnosDone) ? 1 : 0);
 
     for (int32_t graphic : room == kDayRoom ? kDaySprites : kNightSprites) {
         services->CreateSpriteEffect(graphic, 0.0, 5.0, 32.0, 0.0003);

@@ -73,7 +73,6 @@ protected:
         return std::find(said.begin(), said.end(), key) != said.end();
     }
 
-
     // The sample data gives monsters no statistics of their kind (health 0,
     // fallen): the guards are given health before the room is entered.
     void EnterWithLivingGuards() {
@@ -121,7 +120,15 @@ TEST_F(KzStage680, TheEntryChoosesTheViewTheGuardsAndTheSoundsByNightDayAndTheSt
     } cases[] = {
         {"by night from the map", 680, 900, {}, 1, true, false, true, false},
         {"by night out of the stronghold", 680, 690, {}, 0, true, false, true, false},
-        {"by night once the stronghold is taken", 680, 690, {{fSifnosDone, true}}, 0, false, true, true, false},
+        {"by night once the stronghold is taken",
+         680,
+         690,
+         {{fSifnosDone, true}},
+         0,
+         false,
+         true,
+         true,
+         false},
         {"by day from the map", 681, 900, {}, 1, false, false, false, true},
     };
     for (const auto& c : cases) {
@@ -173,7 +180,16 @@ TEST_F(KzStage680, TheHotSpotsAnswerByWhereTheHeroStands) {
         bool scripted;
     } cases[] = {
         {"the drain gate from afar is swallowed", 5, 27, 4, kOpen, 0, {}, 0, -1, false},
-        {"the drain gate once in by it", 5, 27, 4, kGate, 0, {{fAtDrainGate, true}, {fOutHouse, true}}, 0, -1, true},
+        {"the drain gate once in by it",
+         5,
+         27,
+         4,
+         kGate,
+         0,
+         {{fAtDrainGate, true}, {fOutHouse, true}},
+         0,
+         -1,
+         true},
         {"the drain gate the first time talks", 5, 27, 4, kGate, 0, {{fAtDrainGate, true}}, 0, -1, true},
         {"the wall from its foot", 5, 29, 4, kFoot, 0, {}, 0, -1, true},
         {"the wall from elsewhere", 5, 29, 4, kOpen, 0, {}, 1, 13, false},
@@ -297,7 +313,7 @@ TEST_F(KzStage680, TheBlackjackKnocksAGuardOutOrRaisesTheAlarm) {
     const struct {
         const char* what;
         bool alarmed;
-        int32_t stealth; // skill 12
+        int32_t stealth;  // skill 12
         int32_t strength; // skill 6
         const char* line;
         bool down;
