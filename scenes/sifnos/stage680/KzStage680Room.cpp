@@ -672,6 +672,8 @@ void KzStage680Room::ClimbOutOfDrain() {
     script->AddAnimate(kKzAfterPrevious, 0, hero, 39, -1);
     script->AddUpdateRegion(kKzAfterPrevious, 0, hero);
     script->AddClearFlag(kKzAfterPrevious, 0, fSifnosAtDrainGate);
+    // The thrown line ends with the climb, not left hanging in the air.
+    script->AddEndLineEffect(kKzAfterPrevious, 0);
     script->AddUnblockInput(kKzAfterPrevious, 0, 1);
     script->Start();
 }

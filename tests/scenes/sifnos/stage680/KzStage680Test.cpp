@@ -256,6 +256,32 @@ TEST_F(KzStage680, TheClimbUpTheWallEndsOnItsTopAndRefusesASecondClimbWhileItRun
     EXPECT_EQ(game->hero->region, 261) << "set down at entry point 8, on the wall";
 }
 
+TEST_F(KzStage680, TheClimbsIntoAndOutOfTheDrainMarkTheGateAndFreeTheHero) {
+    Enter();
+    Frames(1);
+    trace.Take();
+    StandIn(kAbove);
+    EXPECT_EQ(Handle(5, 45), 0);
+    ASSERT_TRUE(UntilFree());
+    EXPECT_TRUE(Flag(fAtDrainGate)) << "down at the drain gate";
+    EXPECT_EQ(game->hero->region, 382) << "set down at entry point 24";
+    EXPECT_TRUE(SaidKey("680 30 183 15 1"));
+
+    // Out again: the last pull waits until the hero has risen past the
+    // rope's mark (9 x (6 - 4.5) tenths), which the climbing animations of
+    // the real data do and the sample's rest poses do not: the test lifts him.
+    trace.Take();
+    EXPECT_EQ(Handle(5, 30), 0);
+    Pass(100);
+    ASSERT_TRUE(PassUntil([this] {
+        game->hero->position.z += 0.5;
+        return game->hero->busy == 0;
+    }));
+    EXPECT_FALSE(Flag(fAtDrainGate)) << "back up";
+    EXPECT_TRUE(SaidKey("680 29 183 14 1"));
+    EXPECT_EQ(game->hero->busy, 0);
+}
+
 TEST_F(KzStage680, TheDrainTakesTheHeroInUnseenAndAnAlarmSpringsTheLeak) {
     for (const bool alarmed : {false, true}) {
         SCOPED_TRACE(alarmed ? "after an alarm" : "unseen");

@@ -21,6 +21,7 @@
 #include "tools/scenario/TvxScenarioGame.h"
 
 #include <algorithm>
+#include <functional>
 #include <set>
 
 namespace {
@@ -70,11 +71,16 @@ protected:
         ASSERT_NE(stats, nullptr);
         stats->value[12] = thief ? 50 : 0;
         stats->value[13] = thief ? 50 : 0;
+        if (beforeEntry) {
+            beforeEntry();
+        }
         trace.Take();
         KzRoomTarget to = scenario.room;
         game->ChangeRoom(&to, 0, 0);
         Frames(1);
     }
+    // What a test changes in the saved game's state before the entry.
+    std::function<void()> beforeEntry;
 
     // The slots whose member is in play.
     std::set<int32_t> InPlay() const {
@@ -239,6 +245,76 @@ TEST_F(KzStage690, TheStackGivesAHundredAtMostAndABadSavedCountIsHeldToIt) {
             EXPECT_EQ(Said(), (Keys{"690 34 8 13 1"}));
         }
     }
+}
+
+TEST_F(KzStage690, ASavedKillCountBelowZeroCountsFromZero) {
+    beforeEntry = [this] { State().rules1104[4] = -9; };
+    scenario.flags = {{fSifnos1, true}};
+    EnterWith(false);
+    EXPECT_EQ(State().rules1104[4], 0);
+    KzMonster* guard = Interior()->Member(0);
+    ASSERT_NE(guard, nullptr);
+    guard->deathCallback(guard);
+    EXPECT_EQ(State().rules1104[4], 1);
+}
+
+TEST_F(KzStage690, TheDoorAndTheDrainLeadOutToTheirPlacesOutside) {
+    const struct {
+        const char* what;
+        int32_t type;
+        int32_t noun;
+        int32_t verb;
+        KzRoomTarget target;
+        int32_t sound;
+        bool atGate;
+    } cases[] = {
+        {"the door", 13, 1, 4, {680, 0, 22}, 60883, false},
+        {"the door by the opening spell", 15, 33, 143, {680, 0, 22}, 60883, false},
+        {"the drain", 13, 18, 4, {680, 0, 23}, 60584, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        EnterWith(false);
+        Handle(c.type, c.noun, c.verb);
+        ASSERT_TRUE(
+            PassUntil([this] { return PendingRoomChange().has_value() || RoomNumber() != 690; }, 20000));
+        if (PendingRoomChange().has_value()) {
+            EXPECT_EQ(*PendingRoomChange(), c.target);
+        }
+        EXPECT_TRUE(Played(c.sound));
+        EXPECT_EQ(Flag(468), c.atGate);
+        EXPECT_EQ(Flag(fOutHouse), c.atGate);
+        if (c.atGate) {
+            const Keys said = Said();
+            EXPECT_EQ(std::count(said.begin(), said.end(), "690 34 8 12 1"), 1);
+        }
+    }
+}
+
+TEST_F(KzStage690, TheLadderTakesTheHeroUpToTheGalleryAndDown) {
+    EnterWith(false);
+    trace.Take();
+    // The last rung waits until the hero's height has crossed 10 (up) or 0
+    // (down), which the climbing animations of the real data do and the
+    // sample's rest poses do not: the test moves him.
+    EXPECT_EQ(Handle(13, 13), 0);
+    Pass(100);
+    ASSERT_TRUE(PassUntil([this] {
+        game->hero->position.z = std::min(game->hero->position.z + 1.0, 11.0);
+        return game->hero->busy == 0;
+    }));
+    EXPECT_EQ(game->hero->region, 120) << "on the gallery";
+
+    game->hero->position.z = 10.0;
+    EXPECT_EQ(Handle(13, 13), 0) << "from above the same ladder goes down";
+    Pass(100);
+    ASSERT_TRUE(PassUntil([this] {
+        game->hero->position.z -= 1.0;
+        return game->hero->busy == 0;
+    }));
+    EXPECT_NE(game->hero->region, 120) << "down in the yard";
 }
 
 TEST_F(KzStage690, AWatchfulGuardCannotBeKnockedOutAndGuard507BringsTheWizard) {
