@@ -187,7 +187,7 @@ void KzStage680Room::Init(int32_t restored) {
         services->combat->musicHook = OnCombatMusic;
     }
 
-    ambience = nightAmbience = daySound = music = nullptr;
+    ambience = nightAmbience = music = nullptr;
     for (auto& guard : guards) {
         guard = nullptr;
     }
@@ -216,10 +216,11 @@ void KzStage680Room::Init(int32_t restored) {
     music = StartLoop(kMusic, 2000);
     ambience = StartLoop(kAmbience, 3500);
     if (room == kDayRoom) {
-        daySound = services->CreateSound(kDaySound, 0);
-        if (daySound != nullptr) {
-            daySound->SetVolume(1.0);
-            daySound->Play();
+        // Played once and not kept: it goes by itself when it ends, so the
+        // room holds no pointer to it.
+        if (Sound* day = services->CreateSound(kDaySound, 0)) {
+            day->SetVolume(1.0);
+            day->Play();
         }
     } else {
         nightAmbience = services->CreateSound(kNightLoop, 1);
@@ -866,10 +867,6 @@ void KzStage680Room::Shutdown() {
     FadeOut(music);
     FadeOut(ambience);
     FadeOut(nightAmbience);
-    if (daySound != nullptr) {
-        daySound->Set(nullptr, 0);
-        daySound = nullptr; // a sound that plays once goes by itself
-    }
     delete tree680;
     tree680 = nullptr;
     delete tree681;

@@ -58,7 +58,6 @@ public:
     KzMonster* Guard(int32_t k) const { return k >= 0 && k < kGuards ? guards[k].Get() : nullptr; }
     const Sound* Music() const { return music; }
     const Sound* NightAmbience() const { return nightAmbience; }
-    const Sound* DaySound() const { return daySound; }
 
 private:
     bool Flag(int32_t flag) const;
@@ -113,7 +112,6 @@ private:
     KzMessageTree* tree199 = nullptr;
     Sound* ambience = nullptr;
     Sound* nightAmbience = nullptr;
-    Sound* daySound = nullptr;
     Sound* music = nullptr;
     KzObjectRef<KzMonster> guards[kGuards];
 };
