@@ -199,10 +199,13 @@ TEST_F(KzRegionRooms, TheSampleTestRoomLoadsFromTheResources) {
 
 TEST_F(KzRegionRooms, ARoomWithoutARegionMapGetsAnEmptyOne) {
     regions.LoadRoom(kTvxTestRoom);
-    regions.LoadRoom(691); // the block of 690, which the sample data lacks
+    regions.LoadRoom(691); // the block of 690
+    EXPECT_GT(regions.RegionCount(), 0);
+    EXPECT_TRUE(debugTexts.empty());
+    regions.LoadRoom(720); // a block the sample data lacks
     EXPECT_EQ(regions.RegionCount(), 0);
     ASSERT_EQ(debugTexts.size(), 1u);
-    EXPECT_NE(debugTexts[0].find("690"), std::string::npos);
+    EXPECT_NE(debugTexts[0].find("720"), std::string::npos);
     EXPECT_TRUE(regions.LineOfSight(KzVector(0, 0, 0), -1, KzVector(9, 9, 0)));
     const KzMoveResult r = regions.Move(nullptr, KzVector(1, 2, 3), -1, KzVector(1, 1, 0), KzMoveRules{});
     EXPECT_EQ(r.region, -1);
