@@ -176,9 +176,9 @@ int32_t KzStage530Room::ClassMask() const {
 // tactic is brought into its range, and the yes/no words to 0 or 1, before
 // anything reads them.
 void KzStage530Room::MendSavedBlock() {
-    for (int32_t& word : {std::ref(state.ilvaneIntroDone), std::ref(state.ilvaneAccepted),
-                          std::ref(state.ilvaneDismissed), std::ref(state.ilvaneAsked),
-                          std::ref(state.ilvaneHostile), std::ref(state.headRegrown)}) {
+    for (int32_t& word :
+         {std::ref(state.ilvaneIntroDone), std::ref(state.ilvaneAccepted), std::ref(state.ilvaneDismissed),
+          std::ref(state.ilvaneAsked), std::ref(state.ilvaneHostile), std::ref(state.headRegrown)}) {
         word = Bool(word);
     }
     if (state.ilvaneTactic < 0 || state.ilvaneTactic > 2) {
