@@ -1,5 +1,6 @@
 #include "scenes/underworld/stage530/KzStage530Room.h"
 
+#include "game/ui/KzMessageBoxPage.h"
 #include "game/world/KzAttack.h"
 #include "scenes/framework/KzHeldSound.h"
 #include "scenes/framework/KzIlvaneGifts.h"
@@ -108,6 +109,9 @@ bool IsMockedSpell(int32_t id) {
     }
     return false;
 }
+
+// The hero's blows on Ilvane while the module is loaded.
+int32_t gBlowsOnIlvane = 0;
 
 int32_t Bool(int32_t v) {
     return v != 0 ? 1 : 0;
@@ -814,7 +818,8 @@ uint32_t KzStage530Room::CallAskIlvane(KzScriptAtom*, int32_t) {
 
 void KzStage530Room::AskIlvane() {
     const char* text = tree535 != nullptr ? tree535->GetText(13, 8, 5, 1) : nullptr;
-    KzMessageTree* labels = services->GetDefaultMessageTree();
+    // The buttons' labels come from the interface's own tree.
+    KzMessageTree* labels = services->interfaceMgr != nullptr ? services->interfaceMgr->uiTree : nullptr;
     const char* no = labels != nullptr ? labels->GetText(134, 0, 0, 1) : nullptr;
     const char* yes = labels != nullptr ? labels->GetText(133, 0, 0, 1) : nullptr;
     services->ShowMessageBox3(text != nullptr ? text : "", no != nullptr ? no : "", yes != nullptr ? yes : "",
@@ -823,11 +828,12 @@ void KzStage530Room::AskIlvane() {
 
 // The answer to her question: the first button sends her away, the second
 // takes her help.
-void KzStage530Room::OnIlvaneAnswer(void*, KzCallbackArg button) {
+void KzStage530Room::OnIlvaneAnswer(void* box, KzCallbackArg) {
     KzStage530Room* room = Current();
-    if (room == nullptr) {
+    if (room == nullptr || box == nullptr) {
         return;
     }
+    const int32_t button = static_cast<const KzMessageBoxPage*>(box)->result;
     room->state.ilvaneAsked = 1;
     KzMonster* her = room->ilvane.Get();
     if (button == 1) {
@@ -948,6 +954,10 @@ int32_t KzStage530Room::OnIlvaneHit(KzCharacter* her, KzAttackRecord* attack, in
     KzStage530State& s = room->state;
     if (attack->attacker != nullptr && attack->attacker == room->hero) {
         attack->strength = 0;
+        // From the third blow on she no longer counts as the hero's side.
+        if (++gBlowsOnIlvane >= 3 && her != nullptr) {
+            her->SetSide(0);
+        }
         if (s.ilvaneHostile == 0 && s.ilvaneIntroDone != 0) {
             s.ilvaneHostile = 1;
             s.ilvaneAccepted = 0;
@@ -963,12 +973,82 @@ int32_t KzStage530Room::OnIlvaneHit(KzCharacter* her, KzAttackRecord* attack, in
         }
         return 1;
     }
+    KzStats* stats = her != nullptr ? her->GetStats() : nullptr;
     if (s.ilvaneHostile != 0) {
-        if (KzStats* stats = her != nullptr ? her->GetStats() : nullptr) {
+        if (stats != nullptr) {
             stats->SetHealth(600);
+            stats->SetSecondPool(600);
         }
         return 0;
     }
+    if (s.ilvaneTactic != 0 && room->ilvaneRecovering == 0 && stats != nullptr &&
+        room->IlvaneMustRetreat(*stats, attack->strength)) {
+        room->IlvaneRetreat();
+    }
+    if (room->ilvaneRecovering != 0) {
+        attack->strength = 0;
+        return 1;
+    }
+    if (s.ilvaneTactic == 1) {
+        return 1; // the damage stands
+    }
+    if (s.ilvaneTactic == 2 && room->ilvaneSpeaking == 0 && room->ilvaneScriptRunning == 0) {
+        return 1;
+    }
+    attack->strength = 0;
+    return 1;
+}
+
+// Whether the blow leaves her below 35 in the hundred of her maximum
+// health, (attribute 0 + 2 x attribute 3) / 3 in whole numbers. A maximum
+// of 0 or less (attributes the world data left empty) never makes her
+// retreat, rather than dividing by it.
+bool KzStage530Room::IlvaneMustRetreat(const KzStats& stats, int32_t damage) {
+    const int64_t most = (int64_t{stats.value[0]} + 2 * int64_t{stats.value[3]}) / 3;
+    if (most <= 0) {
+        return false;
+    }
+    const int64_t left = int64_t{stats.value[KzStats::kHealth]} - damage;
+    return left * 100 / most < 35;
+}
+
+// She stops, says so, walks to her retreat spot, heals and fights on.
+void KzStage530Room::IlvaneRetreat() {
+    KzMonster* her = ilvane.Get();
+    KzScript* script = her != nullptr ? NewScript(12) : nullptr;
+    if (script == nullptr) {
+        return;
+    }
+    ilvaneRecovering = 1;
+    const int32_t spot = state.ilvaneSpot >= 0 && state.ilvaneSpot < kStage530Heads ? state.ilvaneSpot : 1;
+    script->AddWaitUntil(kKzFromStart, 0, &ilvaneSpeaking, 0, 0);
+    script->AddSetInt(kKzAfterPrevious, 0, &ilvaneSpeaking, 1);
+    script->AddStopAction(kKzAfterPrevious, 0, her);
+    AddCode(script, kKzAfterPrevious, 400, kCodeGateSay, 530, 1, 8, 1, 100);
+    script->AddSetMotion(kKzAfterPrevious, 0, her, 2);
+    script->AddWalkToEntryPosition(kKzAfterPrevious, 0, her, 4 + spot);
+    script->AddCastSpell(kKzAfterPrevious, 0, her, 101527, 0, her, 0, 0);
+    script->AddSetInt(kKzAfterPrevious, 2000, &ilvaneSpeaking, 0);
+    script->AddCallWithValue(kKzAfterPrevious, 0, OnIlvaneHealed, 0);
+    script->Start();
+    her->SetCombatState(0);
+}
+
+uint32_t KzStage530Room::OnIlvaneHealed(KzScriptAtom*, int32_t) {
+    KzStage530Room* room = Current();
+    if (room == nullptr) {
+        return 1;
+    }
+    if (KzMonster* her = room->ilvane.Get()) {
+        KzStats* stats = her->GetStats();
+        if (stats != nullptr) {
+            const int64_t most = (int64_t{stats->value[0]} + 2 * int64_t{stats->value[3]}) / 3;
+            stats->SetHealth(static_cast<int32_t>(most > 0 ? most : 0));
+        }
+    }
+    room->ilvaneRecovering = 0;
+    room->StartIlvaneFight(room->state.ilvaneTactic);
+    room->UpdateMusic(room->heroInArena);
     return 1;
 }
 
@@ -1102,6 +1182,21 @@ int32_t KzStage530Room::OnHydraHit(KzCharacter*, KzAttackRecord* attack, int32_t
         return 0;
     }
     const bool byHero = attack->attacker != nullptr && attack->attacker == room->hero;
+    // The hero's first blow after taking her help brings Ilvane in.
+    KzStage530State& s = room->state;
+    if (byHero && s.ilvaneAccepted != 0 && room->IlvanePresent() && s.ilvaneIntroDone != 0 &&
+        s.ilvaneTactic == 0) {
+        room->ilvaneEngaged = 1;
+        const bool mage = (room->ClassMask() & 2) != 0;
+        if (KzScript* script = room->NewScript(4)) {
+            script->AddWaitUntil(kKzFromStart, 0, &room->ilvaneSpeaking, 0, 0);
+            script->AddSetInt(kKzAfterPrevious, 0, &room->ilvaneSpeaking, 1);
+            AddCode(script, kKzAfterPrevious, 0, kCodeGateSay, 530, 1, 8, mage ? 8 : 11, 75);
+            script->AddSetInt(kKzAfterPrevious, 0, &room->ilvaneSpeaking, 0);
+            script->Start();
+        }
+        room->StartIlvaneFight(mage ? 2 : 1);
+    }
     if (attack->kind == kKzAttackBlow && byHero && room->burnRunning == 0 && attack->item == kFireWeapon) {
         if (KzScript* script = room->StartBurnScript(room->hero)) {
             room->burnRunning = 1;

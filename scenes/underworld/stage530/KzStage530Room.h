@@ -21,6 +21,7 @@ class KzMessageTree;
 class KzMonster;
 class KzScript;
 class KzScriptAtom;
+class KzStats;
 class KzTimer;
 class Sound;
 struct KzAttackRecord;
@@ -115,6 +116,9 @@ private:
     void IlvaneFarewell();
     void AskIlvane();
     void StartIlvaneFight(int32_t tactic);
+    static bool IlvaneMustRetreat(const KzStats& stats, int32_t damage);
+    void IlvaneRetreat();
+    static uint32_t OnIlvaneHealed(KzScriptAtom* atom, int32_t);
     int32_t OnHydraEvent(int32_t type, KzRoomEvent* event);
     int32_t StumpEntry() const;
 

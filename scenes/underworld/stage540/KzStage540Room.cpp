@@ -209,7 +209,8 @@ int32_t KzStage540Room::HandleEvent(int32_t type, KzRoomEvent* event) {
         }
     }
     if (type == kKzEventCastSpell && onChest && hero != nullptr) {
-        KzInventoryItem* held = services->interfaceMgr != nullptr ? services->interfaceMgr->SelectedItem() : nullptr;
+        KzInventoryItem* held =
+            services->interfaceMgr != nullptr ? services->interfaceMgr->SelectedItem() : nullptr;
         const int32_t spell = held != nullptr ? held->item : event->verb;
         if (spell == kTrapSpell && !disarmed) {
             if (KzScript* script = NewScript(10)) {
@@ -369,7 +370,8 @@ void KzStage540Room::OnTrapGameClosed(void*, KzCallbackArg) {
         room->TrapExplosion();
         s->state.SetFlag(fTrapExplodes, false);
         const int32_t health = room->TrapHitsHero();
-        KzScript* script = hero != nullptr ? (health <= 0 ? s->CreateScript(10) : room->NewScript(10)) : nullptr;
+        KzScript* script =
+            hero != nullptr ? (health <= 0 ? s->CreateScript(10) : room->NewScript(10)) : nullptr;
         if (script == nullptr) {
             return;
         }

@@ -10,6 +10,7 @@
 #include "game/rooms/host/KzBackgroundModel.h"
 #include "game/rooms/host/KzRoomView.h"
 #include "game/ui/KzInterfaceMgr.h"
+#include "game/ui/KzMessageBoxPage.h"
 #include "game/world/KzAttack.h"
 #include "game/world/KzHero.h"
 #include "game/world/KzMonster.h"
@@ -60,6 +61,18 @@ protected:
         spell.strength = 50;
         int32_t value = 0;
         return hydra->attackCallback(hydra, &spell, &value);
+    }
+
+    // Ilvane comes as the hero steps into the arena and speaks her
+    // introduction; the question follows.
+    void MeetIlvane() {
+        Room()->OnObjectEvent(game->hero, 0);
+        ASSERT_NE(Ilvane(), nullptr);
+        ASSERT_TRUE(PassUntil([this] { return Block().ilvaneIntroDone == 1; }, 30000));
+    }
+    KzMessageBoxPage* Box() const {
+        const std::vector<KzPage*> pages = Pages();
+        return pages.empty() ? nullptr : dynamic_cast<KzMessageBoxPage*>(pages.front());
     }
 
     bool PartShown(int32_t part) const {
@@ -308,30 +321,108 @@ TEST_F(KzStage530, ASaveMidFightBringsTheBurnedStumpBackAndTheCutHeadOn) {
     EXPECT_EQ(Hydra()->HeadsOn(), 2);
 }
 
-TEST_F(KzStage530, IlvaneIntroducesHerselfAsksAndGoesWhenSentAway) {
+TEST_F(KzStage530, IlvaneIntroducesHerselfAsksAndTheAnswerDecides) {
+    const struct {
+        const char* what;
+        int32_t button;
+        int32_t classMask;
+        int32_t accepted;
+        int32_t dismissed;
+        int32_t tactic;
+        int32_t rightHand; // what she holds once placed
+    } cases[] = {
+        {"sent away", 1, 1, 0, 1, 0, 0},
+        {"help taken by a fighter", 2, 1, 1, 0, 1, 101202},
+        {"help taken by a magic user", 2, 2, 1, 0, 2, 101122},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        Enter();
+        Frames(1);
+        services->heroStats->SetClassFlags(c.classMask);
+        trace.Take();
+        MeetIlvane();
+        EXPECT_EQ(Said(), (Keys{"530 1 8 4 1"}));
+        KzMessageBoxPage* box = Box();
+        ASSERT_NE(box, nullptr) << "the question";
+        box->result = c.button;
+        gKzInterfaceMgr->ClosePage(box);
+        Frames(1);
+        const KzStage530State block = Block();
+        EXPECT_EQ(block.ilvaneAsked, 1);
+        EXPECT_EQ(block.ilvaneAccepted, c.accepted);
+        EXPECT_EQ(block.ilvaneDismissed, c.dismissed);
+        EXPECT_EQ(block.ilvaneTactic, c.tactic);
+        if (c.dismissed != 0) {
+            EXPECT_TRUE(PassUntil([this] { return Ilvane() == nullptr; }, 30000)) << "she walks off and goes";
+        } else {
+            ASSERT_NE(Ilvane(), nullptr);
+            EXPECT_EQ(Ilvane()->heldItems[0], c.rightHand);
+        }
+    }
+}
+
+TEST_F(KzStage530, AGiftWhileTheHydraLivesIsPutOff) {
     Enter();
     Frames(1);
-    trace.Take();
-    Room()->OnObjectEvent(game->hero, 0); // into the arena
+    MeetIlvane();
+    gKzInterfaceMgr->CloseAllPages();
     KzMonster* ilvane = Ilvane();
     ASSERT_NE(ilvane, nullptr);
-    EXPECT_EQ(ilvane->id, 202);
-    ASSERT_TRUE(PassUntil([this] { return Block().ilvaneIntroDone == 1; }, 30000));
-    EXPECT_EQ(Said(), (Keys{"530 1 8 4 1"}));
-    ASSERT_FALSE(Pages().empty()) << "the question";
-
-    // A gift while the hydra lives.
+    trace.Take();
     KzRoomEvent event;
     EXPECT_EQ(ilvane->notifyHook(ilvane, kKzEventUseItem, &event), 0);
     Frames(1);
-    EXPECT_EQ(Said().back(), "530 1 8 32 1");
+    EXPECT_EQ(Said(), (Keys{"530 1 8 32 1"}));
+}
 
-    // The first button sends her away; she walks off and is gone.
-    gKzInterfaceMgr->CloseAllPages();
-    Room()->OnObjectEvent(game->hero, 0);
-    KzStage530State block = Block();
-    EXPECT_EQ(block.ilvaneDismissed, 0);
-    ASSERT_TRUE(PassUntil([this] { return Block().ilvaneAsked == 1 || Ilvane() == nullptr; }, 100));
+// Her maximum health is (attribute 0 + 2 x attribute 3) / 3; a blow that
+// leaves her below 35 in the hundred sends her back to heal. A maximum of 0
+// never divides.
+TEST_F(KzStage530, IlvaneRetreatsBelowAThirdAndAnEmptyMaximumNeverDivides) {
+    const struct {
+        const char* what;
+        int32_t attribute0;
+        int32_t attribute3;
+        int32_t health;
+        bool retreats;
+    } cases[] = {
+        {"left with 105 of 300", 300, 300, 205, false},
+        {"left with 104 of 300", 300, 300, 204, true},
+        {"no maximum at all", 0, 0, 50, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        Enter();
+        Frames(1);
+        services->heroStats->SetClassFlags(1);
+        MeetIlvane();
+        KzMessageBoxPage* box = Box();
+        ASSERT_NE(box, nullptr);
+        box->result = 2;
+        gKzInterfaceMgr->ClosePage(box);
+        ASSERT_TRUE(PassUntil([this] { return Block().ilvaneTactic == 1; }, 5000));
+        KzMonster* ilvane = Ilvane();
+        ASSERT_NE(ilvane, nullptr);
+        ilvane->stats.value[0] = c.attribute0;
+        ilvane->stats.value[3] = c.attribute3;
+        ilvane->stats.value[KzStats::kHealth] = c.health;
+        KzMonster other(77, 30, "wolf");
+        KzAttackRecord blow;
+        blow.kind = kKzAttackBlow;
+        blow.strength = 100;
+        blow.attacker = &other;
+        int32_t value = 0;
+        trace.Take();
+        EXPECT_EQ(ilvane->attackCallback(ilvane, &blow, &value), 1);
+        EXPECT_EQ(blow.strength, c.retreats ? 0 : 100) << "a retreating Ilvane takes no harm";
+        PassUntil([this] { return !Said().empty(); }, 3000);
+        EXPECT_EQ(Said() == (Keys{"530 1 8 1 1"}), c.retreats);
+    }
 }
 
 TEST_F(KzStage530, TheHerosBlowAfterHerIntroductionTurnsIlvaneAndTheExitsKill) {
@@ -348,6 +439,10 @@ TEST_F(KzStage530, TheHerosBlowAfterHerIntroductionTurnsIlvaneAndTheExitsKill) {
     EXPECT_EQ(ilvane->attackCallback(ilvane, &blow, &value), 1);
     EXPECT_EQ(blow.strength, 0);
     EXPECT_EQ(Block().ilvaneHostile, 0) << "before her introduction she bears it";
+    EXPECT_EQ(ilvane->side, 1);
+    ilvane->attackCallback(ilvane, &blow, &value);
+    ilvane->attackCallback(ilvane, &blow, &value);
+    EXPECT_EQ(ilvane->side, 0) << "the third blow";
     ASSERT_TRUE(PassUntil([this] { return Block().ilvaneIntroDone == 1; }, 30000));
     gKzInterfaceMgr->CloseAllPages();
     trace.Take();
