@@ -58,6 +58,15 @@ void KzMonster::SetBaseValue(int32_t n, int32_t v, int32_t add) {
 }
 
 void KzMonster::RegrowHead(int32_t head) {
+    const int32_t most = headCount > 0 ? headCount : kMostHeads;
+    if (head < -1 || head >= most) {
+        return;
+    }
+    for (int32_t h = 0; h < headCount; ++h) {
+        if (head == -1 || h == head) {
+            headOn[h] = 1;
+        }
+    }
     attackCountdown = attackInterval;
     PlayAnimation(kRegrowAnimation, head < 0 ? 0 : head);
 }

@@ -3,6 +3,7 @@
 #include "game/world/KzRoomHost.h"
 #include "scenes/framework/KzFlagRules.h"
 #include "scenes/framework/KzModule.h"
+#include "scenes/framework/KzRoomObjects.h"
 
 namespace {
 
@@ -11,6 +12,7 @@ constexpr int32_t kOwnNoun = 2;  // Ilvane's own lines in her own tree
 constexpr int32_t kLineVerb = 8; // the verb of her flag lines
 constexpr int32_t kGiftKind = 8; // items of this kind get the kinder refusal
 constexpr int32_t kTownRoom = 380;
+constexpr int32_t kSwordHolder = 538; // the world object that takes the sword
 
 enum Flag : int32_t {
     fAskIlvaneHaverdorn = 31,
@@ -186,9 +188,14 @@ int32_t GiveIlvaneItem(KzMessageTree* ownTree, KzMessageTree* talkerTree, int32_
             iSay(ownTree, kOwnNoun, 18, 0, nullptr, ownTree);
             return 0;
         }
-        // The sword would go to the hand of world object 538, which lives in
-        // a room of its own and is never in the rooms that answer gifts:
-        // the flag, the award and her thanks follow all the same.
+        // The sword goes to the right hand of world object 538 when the
+        // current room holds it as a fighter; it lives in a room of its own
+        // and is seldom here, and without it the flag, the award and her
+        // thanks follow all the same.
+        KzCharacter* holder = KzFindRoomCharacter(gKzServices, kSwordHolder);
+        if (holder != nullptr && holder->kind == kKzMonsterCharacterKind) {
+            static_cast<KzMonster*>(holder)->SetHeldItems(item, -1, -1);
+        }
         iSetFlag(fIlvaneSword);
         iAnswer(*iRow(101113), item, ownTree, talkerTree, talkerNoun);
         return 0;

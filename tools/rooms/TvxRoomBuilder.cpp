@@ -225,6 +225,7 @@ bool iBuildView(const iRoom& r, const TvxManifestView& v, int32_t number, std::v
     desc.camera = v.camera;
     desc.wave = v.wave ? 1 : 0;
     desc.autoTint = v.tint ? 1 : 0;
+    desc.backgroundModel = v.backgroundModel;
     desc.position = v.position;
     desc.palette = r.palette;
     desc.graphics = static_cast<int32_t>(v.graphics.size());

@@ -696,6 +696,8 @@ void iView(iReader& r, iWords& w) {
         } else if (w.Take("round")) {
             v.allRound = true;
             v.range = KzMath::twoPi;
+        } else if (w.Take("background")) {
+            v.backgroundModel = w.Int("background model", 1, 999999);
         } else {
             w.Fail("unknown view option \"" + w.Word("option") + "\"");
         }

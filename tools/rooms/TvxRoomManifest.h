@@ -128,6 +128,7 @@ struct TvxManifestView {
     int columns = 0, rows = 0;                                         // 0: worked out
     double nearDistance = -1.0, farDistance = -1.0, depthScale = -1.0; // -1: worked out
     bool wave = false, tint = false, allRound = false;
+    int backgroundModel = 0; // the view's 3D background model (0: none)
     std::vector<TvxManifestGraphic> graphics;
     std::vector<TvxManifestTwinkle> twinkles;
     bool twinkleResource = false; // a twinkle statement was given (none writes an empty one)

@@ -70,6 +70,11 @@ KZ_PROBE_STEP(Combat) {
     m->SetCombatState(0);
     m->SetBaseValue(0, 10, 1);
     m->RegrowHead(-1);
+    m->SetHeadCount(3);
+    KZ_PROBE_CHECK(m->CutHead(1) && m->HeadsOn() == 2);
+    m->RegrowHead(1);
+    KZ_PROBE_CHECK(m->HeadOn(1) && m->HeadsOn() == 3);
+    m->SetHeadCount(0);
     KZ_PROBE_CHECK(m->GetStats() == &m->stats);
     m->inPlay = 1;
 

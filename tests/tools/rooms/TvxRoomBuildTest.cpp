@@ -69,6 +69,9 @@ TEST_F(TvxStreet, EveryRoomWithARecordHasItsViewsAndTheOthersNothing) {
     // The window's graphic, counted by the camera record.
     EXPECT_NE(Find(kKzResSprite, 230000), nullptr);
     EXPECT_EQ(Word(Find(kKzResCamera, 2300)->bytes, 96), 1);
+    // The background model a view names, and none where it names none.
+    EXPECT_EQ(Word(Find(kKzResCamera, 2301)->bytes, 100), 5210);
+    EXPECT_EQ(Word(Find(kKzResCamera, 2300)->bytes, 100), 0);
 }
 
 TEST_F(TvxStreet, TwinklePointsAreACountAndPointsInsideThePicture) {

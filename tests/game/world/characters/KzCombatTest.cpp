@@ -388,3 +388,49 @@ TEST_F(KzFight, AFighterHeldBackByItsSwitchNeitherClosesInNorStrikesUntilItIsRel
 }
 
 } // namespace
+
+// The heads of a monster that has them: only a head that is on comes off,
+// only one of its heads grows again, and the count stays within its range
+// whatever number a caller passes.
+TEST(KzMonsterHeads, EveryHeadNumberIsCheckedAgainstTheCount) {
+    KzMonster hydra(7, 130, "hydra");
+    EXPECT_EQ(hydra.HeadsOn(), 0) << "no heads until it is given some";
+    EXPECT_FALSE(hydra.CutHead(0));
+    hydra.SetHeadCount(9);
+    EXPECT_EQ(hydra.headCount, KzMonster::kMostHeads);
+    hydra.SetHeadCount(-2);
+    EXPECT_EQ(hydra.headCount, 0);
+    hydra.SetHeadCount(3);
+    EXPECT_EQ(hydra.HeadsOn(), 3);
+
+    const struct {
+        const char* what;
+        bool cut; // true: CutHead, false: RegrowHead
+        int32_t head;
+        bool answer;
+        int32_t on;
+        int32_t last;
+    } steps[] = {
+        {"cut the middle head", true, 1, true, 2, 1},
+        {"cut it again", true, 1, false, 2, 1},
+        {"cut a head it does not have", true, 3, false, 2, 1},
+        {"cut a negative head", true, -1, false, 2, 1},
+        {"regrow a head it does not have", false, 5, false, 2, 1},
+        {"regrow a negative head", false, -7, false, 2, 1},
+        {"cut the left head", true, 0, true, 1, 0},
+        {"regrow the middle head", false, 1, false, 2, 0},
+        {"regrow it once more", false, 1, false, 2, 0},
+        {"regrow every head", false, -1, false, 3, 0},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.what);
+        if (s.cut) {
+            EXPECT_EQ(hydra.CutHead(s.head), s.answer);
+        } else {
+            hydra.RegrowHead(s.head);
+        }
+        EXPECT_EQ(hydra.HeadsOn(), s.on);
+        EXPECT_LE(hydra.HeadsOn(), hydra.headCount);
+        EXPECT_EQ(hydra.lastHeadCut, s.last);
+    }
+}
