@@ -5,15 +5,18 @@
 // module as their modules).
 #include "tools/formats/TvxByteWriter.h"
 #include "tools/formats/TvxMessageCompiler.h"
+#include "tools/formats/TvxPackageWriter.h"
 #include "tools/roomcheck/TvxRoomCheck.h"
 #include "tools/rooms/TvxRoomSet.h"
 
+#include "game/frame/KzPackageFormat.h"
 #include "game/frame/KzResourceNames.h"
 #include "tests/platform/TestFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 
 namespace {
@@ -46,14 +49,40 @@ std::vector<iRoomCase> iCases() {
     return cases;
 }
 
-// The test rooms' data set: the sample package and the sample's own files,
-// the test rooms' package (its name comes first, so it is searched first)
-// and the test module under each test room's module.
+// The sample package without what the test rooms' package holds too: the
+// test rooms reuse numbers of the game's own rooms, whose resources would
+// otherwise stand in for the ones a test leaves out.
+void iCopySampleWithout(const fs::path& from, const fs::path& to, const std::vector<TvxResourceItem>& own) {
+    std::vector<uint8_t> bytes;
+    std::string error;
+    ASSERT_TRUE(TvxReadFile(from.string(), bytes, &error)) << error;
+    std::vector<KzPackageEntry> entries;
+    ASSERT_TRUE(KzParsePackageDirectory(bytes.data(), bytes.size(), bytes.size(), entries, error)) << error;
+    std::vector<TvxResourceItem> kept;
+    for (const KzPackageEntry& e : entries) {
+        const bool shadowed = std::any_of(own.begin(), own.end(), [&](const TvxResourceItem& i) {
+            std::string name = i.name;
+            std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+            return i.type == e.type && i.number == e.number && name == e.name;
+        });
+        if (!shadowed) {
+            kept.push_back({e.type, e.number, e.name,
+                            std::vector<uint8_t>(bytes.begin() + e.offset, bytes.begin() + e.offset + e.length)});
+        }
+    }
+    std::vector<uint8_t> package;
+    ASSERT_TRUE(TvxWritePackage(std::move(kept), package, error)) << error;
+    ASSERT_TRUE(TvxWriteFile(to.string(), package));
+}
+
+// The test rooms' data set: the sample package (less what the test rooms
+// hold) and the sample's own files, the test rooms' package (its name comes
+// first, so it is searched first) and the test module under each test
+// room's module.
 void iMakeTestData(const std::string& root, const std::vector<std::string>& leftOut = {}) {
     const fs::path sample = TVX_SAMPLE_DATA_DIR;
     fs::create_directories(fs::path(root) / "DATA");
     fs::create_directories(fs::path(root) / "WDATA/ROOMS");
-    fs::copy_file(sample / "DATA/SAMPLE.SPK", fs::path(root) / "DATA/SAMPLE.SPK");
     fs::copy_file(sample / "Tvx5.CFG", fs::path(root) / "Tvx5.CFG");
     fs::copy_file(sample / "WDATA/Tvx5.PRF", fs::path(root) / "WDATA/Tvx5.PRF");
     TvxMessageFiles messages;
@@ -67,6 +96,7 @@ void iMakeTestData(const std::string& root, const std::vector<std::string>& left
     ASSERT_TRUE(TvxReadRoomManifests({kTestRooms}, manifests, errors) &&
                 TvxAddRoomResources(manifests, &messages, items, errors))
         << errors.front();
+    iCopySampleWithout(sample / "DATA/SAMPLE.SPK", fs::path(root) / "DATA/SAMPLE.SPK", items);
     std::erase_if(items, [&](const TvxResourceItem& i) {
         return std::find(leftOut.begin(), leftOut.end(), KzResourceLoosePath(i.type, i.number)) !=
                leftOut.end();
