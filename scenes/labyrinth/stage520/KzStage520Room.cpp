@@ -36,6 +36,8 @@ constexpr int32_t kLedgeStateId = 200;
 constexpr int32_t kGuardKind = 88;
 constexpr int32_t kMinotaurKind = 78;
 constexpr int32_t kCreatureKind = 33;
+constexpr int32_t kFighterId = 199;
+constexpr int32_t kFighterKind = 20;
 constexpr int32_t kGuardDoorPicture = 520098;
 
 constexpr int32_t kLedgeTrapItem = 101172;
@@ -70,6 +72,9 @@ enum Code : int32_t {
     kTrapGameCode = 146,
     kCountdownCode = 147,
     kDropTrapGame = 153,
+    kHoldItems = 133,
+    kFighterWarning = 141,
+    kFighterEntrance = 148,
 };
 
 // The treasures by index: noun, container owner, walk target.
@@ -311,6 +316,13 @@ void KzStage520Room::Init(int32_t restoredFlag) {
     services->SetRoomMessages(actionTree, 2, kApproaches, 0);
     SetUpLedgeItems();
     FindGuards();
+    // A cast of the light spell shows a light at each trap.
+    if (services->spells != nullptr) {
+        services->spells->SetLightPoints(kStage520Treasures, kTrapPoints);
+    }
+    if (state.mode == 2) {
+        SetUpFighter();
+    }
     if (state.mode == 3 || state.mode == 2) {
         SetUpCreature();
         FindMinotaur();
@@ -347,6 +359,13 @@ void KzStage520Room::Init(int32_t restoredFlag) {
     }
     if (restored == 0) {
         services->game->Autosave();
+    } else if (state.heroOnLedge != 0 && services->spells != nullptr) {
+        // The climbing line hangs from the ledge again.
+        KzVector at{};
+        if (services->GetEntryPoint(25, &at, nullptr, nullptr) != 0) {
+            const KzVector low = at.Add(KzVector{-2.3, 3.2, 3.5});
+            services->spells->SendCastBetween(low, low.Add(KzVector{0.0, 0.0, 7.45}), 0, 0.5);
+        }
     }
     if (restored != 0) {
         if (state.countdownRunning != 0 && state.stage < kLost) {
@@ -685,6 +704,10 @@ int32_t KzStage520Room::HandleEvent(int32_t type, KzRoomEvent* event) {
             TakeLedgeItem();
             return 0;
         }
+        if (verb == 50 && state.mode == 2 && noun == 16) {
+            KzCharacter* man = fighter.Get();
+            return man != nullptr ? OnFighterEvent(man, kKzEventUseItem, event) : 1;
+        }
         if (verb == 49 && !onLedge && Danger()) {
             Say(actionTree, 55, 8, 1);
             return 0;
@@ -752,10 +775,19 @@ int32_t KzStage520Room::OnSpellEvent(KzRoomEvent* event) {
     switch (event->verb) {
     case 143:
         if (noun == 16 && state.mode != 1) {
-            // The fighter of this visit is not in the room (see the closing
-            // remarks of the module's note): the spell only answers.
-            return state.fighterEntered != 0 || state.fighterSummoned != 0 ? 1
-                                                                           : (Say(actionTree, 56, 8, 12), 0);
+            if (state.fighterEntered != 0 || state.fighterSummoned != 0) {
+                return 1;
+            }
+            KzScript* entrance = MakeFighterEntranceScript();
+            KzScript* script = entrance != nullptr ? NewScript(2) : nullptr;
+            if (script == nullptr) {
+                delete entrance;
+                return 0;
+            }
+            script->AddSay(kKzFromStart, 0, actionTree, 56, 8, 12, 0);
+            script->AddRunScript(kKzAfterPrevious, 0, entrance);
+            script->Start();
+            return 0;
         }
         if (i >= 0) {
             if (state.treasureDone[i] != 0) {
@@ -1588,6 +1620,156 @@ int32_t KzStage520Room::OnCreatureTopic(KzConversationHookArgs* args, int32_t re
     return 1;
 }
 
+// The fighter: he waits behind his door until the hero gives him the token
+// (item 101234) or calls him by the opening spell, then fights at the
+// hero's side and cannot be killed.
+
+void KzStage520Room::SetUpFighter() {
+    KzCharacter* found = KzAsMonsterOfKinds(services->FindRoomObject(kFighterId), {kFighterKind});
+    if (found == nullptr && services->FindRoomObject(kFighterId) == nullptr) {
+        const char* name = nameTree != nullptr ? nameTree->GetText(5, 4, 1, 1) : nullptr;
+        KzMonster* made = services->FindOrCreateMonster(
+            KzMonsterSetup{kFighterId, kFighterKind, name != nullptr ? name : "", 9, OnFighterEvent});
+        if (made != nullptr) {
+            made->SetHeldItems(0, 0, -1);
+        }
+        found = KzAsMonsterOfKinds(made, {kFighterKind});
+    }
+    auto* man = KzAsMonsterOfKinds(found, {kFighterKind});
+    if (man == nullptr) {
+        return;
+    }
+    fighter = man;
+    man->notifyHook = OnFighterEvent;
+    man->SetMessageTree(roomTree, 2);
+    if (restored == 0) {
+        man->SetCombatState(0);
+    }
+    man->SetSide(1);
+    man->attackCallback = OnFighterHit;
+    man->deathCallback = OnFighterDeath;
+    man->targetFilter = FighterTargetFilter;
+    if (restored != 0 && state.fighterSummoned != 0 && state.fighterEntered == 0) {
+        if (KzScript* script = NewScript(1)) {
+            AddCode(script, kKzFromStart, 0, kFighterEntrance, 0);
+            script->Start();
+        }
+    } else if (restored != 0 && state.fighterEntered != 0) {
+        man->SetCombatState(5);
+    }
+}
+
+// The fighter comes in through his door and arms himself. None when he is
+// in the room already or on his way.
+KzScript* KzStage520Room::MakeFighterEntranceScript() {
+    KzCharacter* man = fighter.Get();
+    if (man == nullptr || state.fighterEntered != 0 || fighterEntering != 0) {
+        return nullptr;
+    }
+    KzScript* script = NewScript(11);
+    if (script == nullptr) {
+        return nullptr;
+    }
+    script->AddSetInt(kKzFromStart, 0, &fighterEntering, 1);
+    script->AddPlaySample(kKzAfterPrevious, 0, 60609, 0.65, 0);
+    script->AddSetMotion(kKzWithPrevious, 0, man, 2);
+    script->AddWalkToEntryPositionFacing(kKzWithPrevious, 300, man, 10);
+    script->AddSetInt(kKzAfterPrevious, 0, &state.fighterEntered, 1);
+    script->AddPlaySample(kKzWithPrevious, 0, 60610, 0.65, 0);
+    AddCode(script, kKzAfterPrevious, 100, kHoldItems, 0);
+    script->AddSendProperty17(kKzAfterPrevious, 0, man, 4);
+    script->AddSendProperty17(kKzAfterPrevious, 0, man, 5);
+    AddCode(script, kKzAfterPrevious, 0, kFighterWarning, 0);
+    script->AddSetInt(kKzAfterPrevious, 0, &fighterEntering, 0);
+    return script;
+}
+
+int32_t KzStage520Room::OnFighterEvent(KzCharacter*, int32_t type, KzRoomEvent* event) {
+    KzStage520Room* room = Current();
+    if (room == nullptr || event == nullptr) {
+        return 1;
+    }
+    KzStage520State& s = room->state;
+    const bool come = s.fighterEntered != 0 || s.fighterSummoned != 0;
+    switch (type) {
+    case 6:
+        if (event->verb == 50 && !come) {
+            event->entryPoint = 53;
+        }
+        return 1;
+    case kKzEventLook:
+        if (come) {
+            event->condition = 11;
+        }
+        return 1;
+    case kKzEventAct:
+        if (s.fighterEntered != 0) {
+            room->Say(room->actionTree, 56, 4, 20);
+        } else if (s.fighterSummoned == 0) {
+            room->Say(room->roomTree, 2, 8, 4);
+        }
+        return 0;
+    case kKzEventUseItem: {
+        if (event->verb != 50) {
+            return 1;
+        }
+        if (come) {
+            room->Say(room->roomTree, 56, 190, 21);
+            return 0;
+        }
+        s.fighterSummoned = 1;
+        if (room->services->inventory != nullptr) {
+            room->services->inventory->Add(kSummonItem, -1, 0);
+        }
+        KzScript* entrance = room->MakeFighterEntranceScript();
+        KzScript* script = room->NewScript(2);
+        if (script == nullptr) {
+            delete entrance;
+            return 0;
+        }
+        script->AddSay(kKzFromStart, 0, room->actionTree, 56, 190, 0, 0);
+        if (entrance != nullptr) {
+            script->AddRunScript(kKzAfterPrevious, 5000, entrance);
+        }
+        script->Start();
+        return 0;
+    }
+    default:
+        return 1;
+    }
+}
+
+int32_t KzStage520Room::OnFighterHit(KzCharacter* man, KzAttackRecord* hit, int32_t*) {
+    KzStage520Room* room = Current();
+    if (room == nullptr || man == nullptr || hit == nullptr) {
+        return 1;
+    }
+    const bool entered = room->state.fighterEntered != 0;
+    if (!entered) {
+        hit->strength = 0;
+    }
+    KzStats* stats = man->GetStats();
+    if (stats != nullptr && stats->value[KzStats::kHealth] - hit->strength < 50) {
+        if (room->services->spells != nullptr) {
+            room->services->spells->SendCast(man, 101527, man, 0, 0);
+        }
+        stats->SetHealth(stats->MaxHealth());
+        hit->strength = 0;
+        room->Say(room->roomTree, 12, 8, 15);
+    }
+    return entered ? 1 : 0;
+}
+
+// The default death follows (he cannot come to it: his hits heal him).
+int32_t KzStage520Room::OnFighterDeath(KzCharacter*) {
+    return 1;
+}
+
+int32_t KzStage520Room::FighterTargetFilter(KzCharacter*, KzCharacter*) {
+    KzStage520Room* room = Current();
+    return room != nullptr && room->state.fighterEntered != 0 && room->fighterEntering == 0 ? 1 : 0;
+}
+
 // The collapse and the countdown.
 
 // The collapse starts once no guard is left and the Minotaur lies dead: the
@@ -1853,6 +2035,24 @@ uint32_t KzStage520Room::RunCode(KzScriptAtom* atom) {
     case kTrapGameCode:
         OpenTrapGame(target);
         break;
+    case kHoldItems:
+        if (auto* man = KzAsMonsterOfKinds(fighter.Get(), {kFighterKind})) {
+            man->SetHeldItems(101122, 101101, -1);
+            state.fighterArmed = 1;
+        }
+        break;
+    case kFighterWarning: {
+        KzCharacter* bull = minotaur.Get();
+        if ((bull != nullptr && bull->motion.motion != kNoMotion) || guardCount > 0) {
+            Say(roomTree, 2, 8, 3);
+        }
+        break;
+    }
+    case kFighterEntrance:
+        if (KzScript* entrance = MakeFighterEntranceScript()) {
+            entrance->Start();
+        }
+        break;
     case kCountdownCode:
         if (state.countdownRunning == 0) {
             BeginStage(state.stage, std::clamp(atom->value[0].i, 0, kFirstStageMs));
@@ -1928,6 +2128,11 @@ void KzStage520Room::Shutdown() {
     minotaur = nullptr;
     delete creature.Get();
     creature = nullptr;
+    delete fighter.Get();
+    fighter = nullptr;
+    if (services->spells != nullptr) {
+        services->spells->SetLightPoints(0, nullptr);
+    }
     delete poisonTimer;
     poisonTimer = nullptr;
     delete treasureTimer;

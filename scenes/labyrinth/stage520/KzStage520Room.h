@@ -100,6 +100,7 @@ public:
     }
     KzCharacter* Minotaur() const { return minotaur.Get(); }
     KzCharacter* Creature() const { return creature.Get(); }
+    KzCharacter* Fighter() const { return fighter.Get(); }
     int32_t SharedBits() const;
     int32_t LedgeBits() const;
     static int32_t TreasureIndex(int32_t noun);
@@ -176,6 +177,14 @@ private:
     static int32_t OnCreatureEvent(KzCharacter* creature, int32_t type, KzRoomEvent* event);
     static int32_t OnCreatureTopic(KzConversationHookArgs* args, int32_t reason);
 
+    // The fighter of a single-player visit.
+    void SetUpFighter();
+    KzScript* MakeFighterEntranceScript();
+    static int32_t OnFighterEvent(KzCharacter* fighter, int32_t type, KzRoomEvent* event);
+    static int32_t OnFighterHit(KzCharacter* fighter, KzAttackRecord* hit, int32_t* reaction);
+    static int32_t OnFighterDeath(KzCharacter* fighter);
+    static int32_t FighterTargetFilter(KzCharacter* fighter, KzCharacter* target);
+
     // The collapse and the countdown.
     void PlayCollapse(int32_t delay);
     void BeginStage(int32_t n, int32_t ms);
@@ -206,6 +215,8 @@ private:
     KzObjectRef<KzCharacter> guards[kStage520GuardSlots];
     KzObjectRef<KzCharacter> minotaur;
     KzObjectRef<KzCharacter> creature;
+    KzObjectRef<KzCharacter> fighter;
+    int32_t fighterEntering = 0;
     KzObjectRef<KzStateObject> sharedState;
     KzObjectRef<KzStateObject> ledgeState;
     KzHero* hero = nullptr;

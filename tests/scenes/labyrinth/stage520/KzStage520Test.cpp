@@ -673,3 +673,34 @@ TEST_F(KzStage520, Tvx5ClickingTheLedgeSaysItIsOutOfReach) {
     ASSERT_TRUE(SpotPoint(20, x, y));
     EXPECT_TRUE(Tvx5ClickSays(520, x, y, 30, "say 525 20 4 0 1"));
 }
+
+TEST_F(KzStage520, TheTokenSummonsTheFighterOnceAndHeCannotBeKilled) {
+    scenario.flags = {{fking20, true}};
+    scenario.items = {{101234, 1}};
+    Enter();
+    Frames(1);
+    auto* man = dynamic_cast<KzCharacter*>(Object(199));
+    ASSERT_NE(man, nullptr);
+    Living(man);
+    EXPECT_EQ(man->targetFilter(man, game->hero), 0) << "no targets behind his door";
+    trace.Take();
+    EXPECT_EQ(Handle(kKzEventUseItem, 16, 50), 0);
+    EXPECT_EQ(Block().fighterSummoned, 1);
+    EXPECT_EQ(Count(101234), 0) << "the token is given";
+    ASSERT_TRUE(PassUntil([this] { return Block().fighterEntered == 1; }, 40000));
+    EXPECT_TRUE(SaidKey("525 56 190 0 1"));
+    ASSERT_TRUE(PassUntil([this] { return Block().fighterArmed == 1; }, 5000));
+    trace.Take();
+    EXPECT_EQ(Handle(kKzEventUseItem, 16, 50), 0);
+    EXPECT_EQ(Said(), (Keys{"520 56 190 21 1"})) << "a second time only his refusal";
+    // A blow that would bring him below 50 heals him instead.
+    man->GetStats()->value[KzStats::kHealth] = 60;
+    KzAttackRecord blow;
+    blow.kind = 2;
+    blow.strength = 30;
+    int32_t reaction = 57;
+    trace.Take();
+    EXPECT_EQ(man->attackCallback(man, &blow, &reaction), 1);
+    EXPECT_EQ(blow.strength, 0);
+    EXPECT_TRUE(SaidKey("520 12 8 15 1"));
+}
