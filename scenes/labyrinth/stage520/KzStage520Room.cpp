@@ -39,6 +39,7 @@ constexpr int32_t kCreatureKind = 33;
 constexpr int32_t kFighterId = 199;
 constexpr int32_t kFighterKind = 20;
 constexpr int32_t kGuardDoorPicture = 520098;
+constexpr int32_t kFighterDoorPicture = 520097;
 
 constexpr int32_t kLedgeTrapItem = 101172;
 constexpr int32_t kLedgeItem = 101171;
@@ -391,6 +392,12 @@ void KzStage520Room::OnViewChanged(int32_t) {
         guardDoorPicture = services->CreateGraphic(kGuardDoorPicture);
         if (guardDoorPicture != nullptr) {
             view->AttachGraphic(guardDoorPicture);
+        }
+    }
+    if (fighterDoorPicture == nullptr && state.mode != 1) {
+        fighterDoorPicture = services->CreateGraphic(kFighterDoorPicture);
+        if (fighterDoorPicture != nullptr) {
+            view->AttachGraphic(fighterDoorPicture);
         }
     }
     view->SetTint(0.7, 0.7, 0.7);
@@ -2139,6 +2146,8 @@ void KzStage520Room::Shutdown() {
     treasureTimer = nullptr;
     delete guardDoorPicture;
     guardDoorPicture = nullptr;
+    delete fighterDoorPicture;
+    fighterDoorPicture = nullptr;
     FadeMusic(4000, true);
     KzLetGoOfHeldSound(stageMusic);
     KzLetGoOfHeldSound(heldCall);

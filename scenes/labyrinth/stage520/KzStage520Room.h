@@ -232,4 +232,5 @@ private:
     Sound* stageMusic = nullptr;
     Sound* heldCall = nullptr;
     KzGraphic* guardDoorPicture = nullptr;
+    KzGraphic* fighterDoorPicture = nullptr;
 };
