@@ -785,15 +785,13 @@ int32_t KzStage520Room::OnSpellEvent(KzRoomEvent* event) {
             if (state.fighterEntered != 0 || state.fighterSummoned != 0) {
                 return 1;
             }
-            KzScript* entrance = MakeFighterEntranceScript();
-            KzScript* script = entrance != nullptr ? NewScript(2) : nullptr;
-            if (script == nullptr) {
-                delete entrance;
-                return 0;
+            // The entrance is built when it is due (code 148), so that no
+            // script is left unstarted when the room goes first.
+            if (KzScript* script = NewScript(2)) {
+                script->AddSay(kKzFromStart, 0, actionTree, 56, 8, 12, 0);
+                AddCode(script, kKzAfterPrevious, 0, kFighterEntrance, 0);
+                script->Start();
             }
-            script->AddSay(kKzFromStart, 0, actionTree, 56, 8, 12, 0);
-            script->AddRunScript(kKzAfterPrevious, 0, entrance);
-            script->Start();
             return 0;
         }
         if (i >= 0) {
@@ -1728,17 +1726,11 @@ int32_t KzStage520Room::OnFighterEvent(KzCharacter*, int32_t type, KzRoomEvent* 
         if (room->services->inventory != nullptr) {
             room->services->inventory->Add(kSummonItem, -1, 0);
         }
-        KzScript* entrance = room->MakeFighterEntranceScript();
-        KzScript* script = room->NewScript(2);
-        if (script == nullptr) {
-            delete entrance;
-            return 0;
+        if (KzScript* script = room->NewScript(2)) {
+            script->AddSay(kKzFromStart, 0, room->actionTree, 56, 190, 0, 0);
+            AddCode(script, kKzAfterPrevious, 5000, kFighterEntrance, 0);
+            script->Start();
         }
-        script->AddSay(kKzFromStart, 0, room->actionTree, 56, 190, 0, 0);
-        if (entrance != nullptr) {
-            script->AddRunScript(kKzAfterPrevious, 5000, entrance);
-        }
-        script->Start();
         return 0;
     }
     default:
@@ -1790,15 +1782,19 @@ void KzStage520Room::PlayCollapse(int32_t delay) {
     if (KzPageIsOpen(services, page) || treasurePageOpen != 0 || trapGame != nullptr) {
         services->CloseTopPage();
     }
-    KzScript* collapse = NewScript(16);
-    KzScript* runner = hero != nullptr ? NewScript(4) : nullptr;
-    if (collapse == nullptr || runner == nullptr) {
-        delete collapse;
-        delete runner;
+    // One script: the hero goes to the creature while the collapse waits
+    // for its delay (a second script run from the first would be left
+    // unstarted, and never deleted, if the room went before it was due).
+    KzScript* collapse = hero != nullptr ? NewScript(20) : nullptr;
+    if (collapse == nullptr) {
         return;
     }
-    AddCode(collapse, kKzFromStart, 0, kRoomHold, 0);
-    AddCode(collapse, kKzFromStart, 700, kMusicCode, 5);
+    collapse->AddBlockInput(kKzFromStart, 0);
+    collapse->AddWalkToEntryPosition(kKzAfterPrevious, 0, hero, 20);
+    collapse->AddFaceObject(kKzAfterPrevious, 0, hero, beast);
+    collapse->AddNoOp(kKzFromStart, delay);
+    AddCode(collapse, kKzAfterPrevious, 0, kRoomHold, 0);
+    AddCode(collapse, kKzWithPrevious, 700, kMusicCode, 5);
     collapse->AddAnimate(kKzAfterPrevious, 1300, beast, 22, -1);
     collapse->AddPlaySample(kKzWithPrevious, 34900, 60611, 1.0, 0);
     collapse->AddSetMotion(kKzWithPrevious, 0, beast, kNoMotion);
@@ -1811,11 +1807,7 @@ void KzStage520Room::PlayCollapse(int32_t delay) {
     AddCode(collapse, kKzAfterPrevious, 3000, kCountdownCode, 0, kFirstStageMs);
     AddCode(collapse, kKzAfterPrevious, 0, kRoomHold, 1);
     collapse->AddSay(kKzAfterPrevious, 1, roomTree, 1, 8, 2, 0);
-    runner->AddBlockInput(kKzFromStart, 0);
-    runner->AddWalkToEntryPosition(kKzAfterPrevious, 0, hero, 20);
-    runner->AddFaceObject(kKzAfterPrevious, 0, hero, beast);
-    runner->AddRunScript(kKzFromStart, delay, collapse);
-    runner->Start();
+    collapse->Start();
 }
 
 // The fall of a network visit: the vault shakes and the visit goes on in
