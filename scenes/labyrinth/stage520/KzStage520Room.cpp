@@ -1,0 +1,2160 @@
+#include "scenes/labyrinth/stage520/KzStage520Room.h"
+
+#include "game/frame/KzTimer.h"
+#include "game/rooms/pages/KzStagedGamePage.h"
+#include "game/ui/KzInventoryPage.h"
+#include "game/world/KzAttack.h"
+#include "game/world/KzStateObject.h"
+#include "scenes/framework/KzHeldSound.h"
+#include "scenes/framework/KzModule.h"
+#include "scenes/framework/KzRoomObjects.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int32_t kRoomFile = 520;
+constexpr int32_t kActionFile = 525;
+constexpr int32_t kNameFile = 199;
+constexpr int32_t kTextOnly = -1;
+
+constexpr int32_t fCombatAlert = 110;
+constexpr int32_t fking20 = 258;
+constexpr int32_t fking22 = 260;
+constexpr int32_t fTrapExplodes = 521;
+constexpr int32_t fTrapQuit = 522;
+constexpr int32_t pfBlackbird = 597;
+constexpr int32_t pfMinosBreakin = 656;
+constexpr int32_t pfMinotaur = 658;
+
+constexpr int32_t kNoMotion = 0x8000;
+constexpr int32_t kMinotaurId = 181;
+constexpr int32_t kFirstGuardId = 182;
+constexpr int32_t kLastGuardId = 198;
+constexpr int32_t kSharedStateId = 198;
+constexpr int32_t kLedgeStateId = 200;
+constexpr int32_t kGuardKind = 88;
+constexpr int32_t kMinotaurKind = 78;
+constexpr int32_t kCreatureKind = 33;
+constexpr int32_t kFighterId = 199;
+constexpr int32_t kFighterKind = 20;
+constexpr int32_t kGuardDoorPicture = 520098;
+constexpr int32_t kFighterDoorPicture = 520097;
+
+constexpr int32_t kLedgeTrapItem = 101172;
+constexpr int32_t kLedgeItem = 101171;
+constexpr int32_t kSummonItem = 101234;
+constexpr int32_t kLineItem = 101157;
+constexpr int32_t kBlackbirdItem = 101170;
+constexpr int32_t kPoisonItem = 101112;
+constexpr int32_t kSafeOpening = 101602;
+
+// Bits of object 198.
+constexpr int32_t kCallHeldBack = 1;
+constexpr int32_t kCallBlocked = 2;
+constexpr int32_t kBlockFound = 4;
+constexpr int32_t AlarmBit(int32_t index) {
+    return 8 << index;
+}
+constexpr int32_t kCreatureLineBit = 1 << 11;
+
+// Room codes of the scripts.
+enum Code : int32_t {
+    kOpenTreasureCode = 113,
+    kExplosionCode = 115,
+    kLineEnd = 120,
+    kAlarmAt = 124,
+    kRequestGuardCode = 126,
+    kCallCode = 127,
+    kRoomHold = 128,
+    kMusicCode = 131,
+    kTakeItem = 134,
+    kRegionHold = 140,
+    kTrapGameCode = 146,
+    kCountdownCode = 147,
+    kDropTrapGame = 153,
+    kHoldItems = 133,
+    kFighterWarning = 141,
+    kFighterEntrance = 148,
+};
+
+// The treasures by index: noun, container owner, walk target.
+struct Treasure {
+    int16_t noun;
+    int32_t container;
+    int32_t walkTo;
+};
+constexpr Treasure kTreasures[kStage520Treasures] = {
+    {10, 14, -1}, {53, 15, -1}, {13, 8, 43},  {14, 9, 44},
+    {15, 10, 45}, {16, 11, 46}, {17, 12, 47}, {18, 13, 48},
+};
+
+constexpr KzVector kTrapPoints[kStage520Treasures] = {
+    {-15.7, 20.3, 0.0}, {-33.0, -6.8, 0.0}, {-33.0, -6.8, 0.0}, {-31.0, 7.5, 0.0},
+    {-28.0, 20.5, 0.0}, {27.7, 20.6, 0.0},  {31.3, 7.6, 0.0},   {33.9, -5.5, 0.0},
+};
+
+constexpr KzRoomTableEntry kApproaches[] = {{18, 1}, {25, 20}};
+
+constexpr int32_t kEscapeMusic[] = {70005, 70126, 70132, 70135, 70129};
+
+int32_t YesNo(int32_t v) {
+    return v != 0 ? 1 : 0;
+}
+
+KzVector RandomColour(KzRoomServices* services) {
+    return KzVector{services->game->Random(255) / 255.0, services->game->Random(255) / 255.0,
+                    services->game->Random(255) / 255.0};
+}
+
+KzMonster* GuardOf(KzWorldObject* object) {
+    return KzAsMonsterOfKinds(object, {kGuardKind});
+}
+
+bool Dead(const KzCharacter* character) {
+    return character == nullptr || character->motion.motion == kNoMotion || !character->IsAlive();
+}
+
+} // namespace
+
+KzStage520Room::~KzStage520Room() {
+    if (gKzRoom == this) {
+        gKzRoom = nullptr;
+    }
+}
+
+KzStage520Room* KzStage520Room::Current() {
+    return static_cast<KzStage520Room*>(gKzRoom);
+}
+
+void KzStage520Room::GetStateBlock(void** data, int32_t* size) {
+    if (state.musicType == 4) {
+        state.musicType = 0;
+    }
+    *data = &state;
+    *size = static_cast<int32_t>(sizeof state);
+}
+
+int32_t KzStage520Room::TreasureIndex(int32_t noun) {
+    for (int32_t i = 0; i < kStage520Treasures; ++i) {
+        if (kTreasures[i].noun == noun) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+int32_t KzStage520Room::TreasureContainer(int32_t noun) {
+    const int32_t i = TreasureIndex(noun);
+    return i >= 0 ? kTreasures[i].container : -1;
+}
+
+int32_t KzStage520Room::FreeGuardId(KzRoomServices* services, int32_t first) {
+    if (first < kFirstGuardId || first > kLastGuardId - 1) {
+        return 0;
+    }
+    for (int32_t id = first; id < kLastGuardId; ++id) {
+        if (services->FindRoomObject(id) == nullptr) {
+            return id;
+        }
+    }
+    return 0;
+}
+
+int32_t KzStage520Room::Say(KzMessageTree* tree, int32_t noun, int32_t verb, int32_t condition) {
+    return services->Say(tree, noun, verb, condition, nullptr, 0, nullptr, kTextOnly, nullptr);
+}
+
+KzScript* KzStage520Room::NewScript(int32_t capacity) {
+    // A little room to spare over the atoms each script adds.
+    KzScript* script = services->CreateScript(capacity + 4);
+    if (script != nullptr) {
+        script->SetCallback(OnScriptStep);
+    }
+    return script;
+}
+
+void KzStage520Room::AddCode(KzScript* script, uint32_t cond, int32_t delay, int32_t code, int32_t target,
+                             int32_t w1, int32_t w2) {
+    script->AddAtom(cond, delay, code, KzScriptInt(target), KzScriptInt(w1), KzScriptInt(w2), {}, {});
+}
+
+bool KzStage520Room::IsRoomMaster() const {
+    if (services->network == nullptr || !services->network->IsNetworkGame()) {
+        return true;
+    }
+    // The host alone in the room leads it before its lead message arrives.
+    if (services->network->isHost != 0 && services->network->CountPlayersInRoom(kRoomFile) <= 1) {
+        return true;
+    }
+    return hero != nullptr && hero->roomLead != 0;
+}
+
+// Shared state.
+
+int32_t KzStage520Room::SharedBits() const {
+    const KzStateObject* object = sharedState.Get();
+    return object != nullptr ? object->value : 0;
+}
+
+int32_t KzStage520Room::LedgeBits() const {
+    const KzStateObject* object = ledgeState.Get();
+    return object != nullptr ? object->value : 0;
+}
+
+void KzStage520Room::SetSharedBits(int32_t bits) {
+    if (KzStateObject* object = sharedState.Get()) {
+        object->SetValue(object->value | bits);
+    }
+}
+
+void KzStage520Room::ClearSharedBits(int32_t bits) {
+    if (KzStateObject* object = sharedState.Get()) {
+        object->SetValue(object->value & ~bits);
+    }
+}
+
+void KzStage520Room::SetItemBits(int32_t bits) {
+    if (KzStateObject* object = ledgeState.Get()) {
+        object->SetValue(object->value | bits);
+    }
+}
+
+// Set-up.
+
+int32_t KzStage520Room::ChooseMode() const {
+    const bool king = services->state.Flag(fking20) || services->state.Flag(fking22);
+    if (!king && services->heroStats != nullptr && services->heroStats->HasSkills12And13()) {
+        services->heroStats->ScoreFlag(pfMinosBreakin);
+        return 1;
+    }
+    return services->network != nullptr && services->network->IsNetworkGame() ? 3 : 2;
+}
+
+// A saved game's block is outside input: every word is brought into its
+// range before the room reads it. A mode outside 1-3 is chosen again.
+void KzStage520Room::CheckSavedBlock() {
+    if (state.mode < 1 || state.mode > 3) {
+        state.mode = ChooseMode();
+    }
+    for (int32_t* word :
+         {&state.alarmRaised, &state.callHeldBack, &state.callBlocked, &state.blockFound,
+          &state.fighterEntered, &state.fighterArmed, &state.fighterSummoned, &state.woundWarned,
+          &state.minotaurFighting, &state.deepWoundWarned, &state.creatureDead, &state.ledgeItemTaken,
+          &state.creatureSearched, &state.trophyTaken, &state.heroOnLedge, &state.introSeen,
+          &state.countdownRunning, &state.fighterWarned, &state.chestTaken}) {
+        *word = YesNo(*word);
+    }
+    for (int32_t& word : state.guardWatching) {
+        word = YesNo(word);
+    }
+    for (int32_t& word : state.treasureDone) {
+        word = YesNo(word);
+    }
+    if (state.musicType < 0 || state.musicType > 12) {
+        state.musicType = 0;
+    }
+    state.stage = std::clamp(state.stage, 0, kWon);
+    state.stageTimeLeft = std::clamp(state.stageTimeLeft, 0, kFirstStageMs);
+    state.reinforcementsLeft = std::clamp(state.reinforcementsLeft, 0, 16);
+    if (state.guardPosting < 0 || state.guardPosting > 2) {
+        state.guardPosting = 1;
+    }
+}
+
+void KzStage520Room::Init(int32_t restoredFlag) {
+    restored = restoredFlag != 0 ? 1 : 0;
+    hero = services->game->hero;
+    treasurePageOpen = 0;
+    regionHold = 0;
+    regionEvents = 0;
+    creatureLine = 0;
+    poisonStarted = 0;
+    creatureLootDue = 0;
+    guardDoorBusy = 0;
+    guardCount = 0;
+    heldCallStamp = -1;
+    faceStamp = -1;
+    arrivalEntry = 16;
+    for (int32_t slot = 0; slot < kStage520GuardSlots; ++slot) {
+        guards[slot] = nullptr;
+        guardArriving[slot] = 0;
+    }
+    if (restored == 0) {
+        state = KzStage520State{};
+        state.reinforcementsLeft = 16;
+        state.guardPosting = 1;
+    }
+    if (services->combat != nullptr) {
+        services->combat->noBattleMusic = 1;
+        services->combat->musicHook = [](int32_t, int32_t) {};
+    }
+    services->state.SetFlag(fTrapExplodes, false);
+    services->state.SetFlag(fTrapQuit, false);
+    auto stateObject = [this](int32_t id) -> KzStateObject* {
+        KzWorldObject* object = services->FindRoomObject(id);
+        return object != nullptr && object->type == kKzStateType ? static_cast<KzStateObject*>(object)
+                                                                 : nullptr;
+    };
+    sharedState = stateObject(kSharedStateId);
+    ledgeState = stateObject(kLedgeStateId);
+    services->BlockRegion(0);
+    if (restored != 0) {
+        CheckSavedBlock();
+        if (KzStateObject* shared = sharedState.Get()) {
+            shared->SetValue(state.callHeldBack | state.callBlocked << 1 | state.blockFound << 2);
+        }
+    } else {
+        state.mode = ChooseMode();
+        if (services->state.Flag(fCombatAlert)) {
+            state.callBlocked = 1;
+            SetSharedBits(kCallBlocked);
+        }
+    }
+    roomTree = services->CreateMessageTree(kRoomFile);
+    actionTree = services->CreateMessageTree(kActionFile);
+    nameTree = services->CreateMessageTree(kNameFile);
+    services->SetRoomMessages(actionTree, 2, kApproaches, 0);
+    SetUpLedgeItems();
+    FindGuards();
+    // A cast of the light spell shows a light at each trap.
+    if (services->spells != nullptr) {
+        services->spells->SetLightPoints(kStage520Treasures, kTrapPoints);
+    }
+    if (state.mode == 2) {
+        SetUpFighter();
+    }
+    if (state.mode == 3 || state.mode == 2) {
+        SetUpCreature();
+        FindMinotaur();
+        if (state.mode == 3 && restored == 0 && IsRoomMaster()) {
+            PostGuards(37, 38, 0);
+        }
+    } else if (restored == 0 && IsRoomMaster()) {
+        if (services->state.Flag(fCombatAlert)) {
+            PostGuards(37, 38, 0);
+        } else {
+            PostGuards(33, 35, 1);
+        }
+    }
+    if (hero != nullptr) {
+        hero->notifyHook = OnHeroEvent;
+        hero->attackCallback = OnHeroHit;
+        hero->deathCallback = OnHeroDeath;
+    }
+    if (state.mode == 2 && state.introSeen == 0) {
+        KzScript* script = NewScript(13);
+        if (script != nullptr) {
+            AddCode(script, kKzFromStart, 0, kRoomHold, 0);
+            script->AddSay(kKzAfterPrevious, 1000, roomTree, 2, 8, 4, 0);
+            script->AddNoOp(kKzAfterPrevious, 2000);
+            script->AddSay(kKzAfterPrevious, 0, roomTree, 1, 8, 1, 0);
+            AddCode(script, kKzAfterPrevious, 0, kCallCode, 0);
+            AddCode(script, kKzAfterPrevious, 0, kMusicCode, 2);
+            script->AddSetInt(kKzAfterPrevious, 0, &state.introSeen, 1);
+            AddCode(script, kKzAfterPrevious, 0, kRoomHold, 1);
+            script->Start();
+        }
+    } else if (state.mode == 2) {
+        PlayCollapse(0);
+    }
+    if (restored == 0) {
+        services->game->Autosave();
+    } else if (state.heroOnLedge != 0 && services->spells != nullptr) {
+        // The climbing line hangs from the ledge again.
+        KzVector at{};
+        if (services->GetEntryPoint(25, &at, nullptr, nullptr) != 0) {
+            const KzVector low = at.Add(KzVector{-2.3, 3.2, 3.5});
+            services->spells->SendCastBetween(low, low.Add(KzVector{0.0, 0.0, 7.45}), 0, 0.5);
+        }
+    }
+    if (restored != 0) {
+        if (state.countdownRunning != 0 && state.stage < kLost) {
+            BeginStage(state.stage, state.stageTimeLeft);
+        } else {
+            SetMusic(state.musicType);
+        }
+    } else {
+        SetMusic(state.mode == 1 ? 11 : 1);
+    }
+    if (services->state.Flag(fCombatAlert)) {
+        services->state.SetFlag(fCombatAlert, false);
+        StartAlarm(10);
+    }
+}
+
+void KzStage520Room::OnViewChanged(int32_t) {
+    KzRoomView* view = services->game->roomHost != nullptr ? services->game->roomHost->currentView : nullptr;
+    if (view == nullptr) {
+        return;
+    }
+    if (guardDoorPicture == nullptr) {
+        guardDoorPicture = services->CreateGraphic(kGuardDoorPicture);
+        if (guardDoorPicture != nullptr) {
+            view->AttachGraphic(guardDoorPicture);
+        }
+    }
+    if (fighterDoorPicture == nullptr && state.mode != 1) {
+        fighterDoorPicture = services->CreateGraphic(kFighterDoorPicture);
+        if (fighterDoorPicture != nullptr) {
+            view->AttachGraphic(fighterDoorPicture);
+        }
+    }
+    view->SetTint(0.7, 0.7, 0.7);
+}
+
+void KzStage520Room::Update() {
+    const int32_t now = services->game->gameClock;
+    const bool pageOpen =
+        services->interfaceMgr != nullptr && services->interfaceMgr->pageStack.First() != nullptr;
+    if (state.countdownRunning != 0 && state.stage >= 0 && state.stage < kLost && !pageOpen) {
+        state.stageTimeLeft -= services->game->frameTime;
+        if (state.stageTimeLeft < 0) {
+            ++state.stage;
+            BeginStage(state.stage, kStageMs);
+        }
+    }
+    // A call held back at the jammed device is heard now and then.
+    if ((SharedBits() & kCallHeldBack) != 0) {
+        if (heldCallStamp < 0) {
+            heldCallStamp = now;
+        } else if (now - heldCallStamp >= 3600) {
+            heldCallStamp = now;
+            if (services->game->Random(20) == 0) {
+                if (heldCall == nullptr) {
+                    heldCall = services->CreateSound(60627, 0);
+                    if (heldCall != nullptr) {
+                        heldCall->Channel().keep = 1;
+                        const KzVector at{0.0, 33.0, 0.0};
+                        heldCall->SetPosition(&at, 0, 0, 0);
+                    }
+                }
+                if (heldCall != nullptr) {
+                    heldCall->SetLoops(1 + services->game->Random(3));
+                    heldCall->SetVolume(services->game->Random(100) * 0.01);
+                    heldCall->Play();
+                }
+            }
+        }
+    }
+    // Another player's alarm at a treasure spends it here too.
+    if (services->network != nullptr && services->network->IsNetworkGame()) {
+        for (int32_t i = 0; i < kStage520Treasures; ++i) {
+            if (state.treasureDone[i] == 0 && (SharedBits() & AlarmBit(i)) != 0) {
+                state.treasureDone[i] = 1;
+                if (KzScript* script = NewScript(1)) {
+                    script->AddPlaySample(kKzFromStart, 0, 60529, 1.0, 0);
+                    script->Start();
+                }
+            }
+        }
+    }
+    KzCharacter* bull = minotaur.Get();
+    if (IsRoomMaster() && bull != nullptr && state.minotaurFighting == 0 && hero != nullptr) {
+        if (faceStamp < 0) {
+            faceStamp = now;
+        } else if (now - faceStamp >= 1000) {
+            faceStamp = now;
+            bull->FaceCharacter(hero);
+        }
+    }
+    WakeGuards();
+}
+
+// Music: the room's two streamed sounds, faded out and forgotten as the
+// table of types says.
+
+void KzStage520Room::FadeMusic(int32_t ms, bool forget) {
+    if (music == nullptr) {
+        return;
+    }
+    music->Set(nullptr, 0);
+    music->Channel().keep = 0;
+    music->FadeTo(0.0, ms, 1);
+    if (forget) {
+        music = nullptr;
+    }
+}
+
+Sound* KzStage520Room::Loop(int32_t id, double volume) {
+    Sound* sound = services->CreateSound(id, 1);
+    if (sound != nullptr) {
+        sound->Channel().keep = 1;
+        sound->SetLoops(-1);
+        sound->SetVolume(volume);
+    }
+    return sound;
+}
+
+void KzStage520Room::SetMusic(int32_t type) {
+    auto fadeOrStop = [this](int32_t ms) {
+        if (music != nullptr) {
+            FadeMusic(ms, true);
+        } else {
+            services->StopAmbience(3000);
+        }
+    };
+    auto once = [this](int32_t id, int32_t after) {
+        if (Sound* sound = services->CreateSound(id, 1)) {
+            after > 0 ? sound->PlayAfter(after, 0) : sound->Play();
+        }
+    };
+    switch (type) {
+    case 0:
+        FadeMusic(4000, true);
+        KzLetGoOfHeldSound(stageMusic);
+        services->StopAmbience(2000);
+        break;
+    case 1:
+        fadeOrStop(3000);
+        music = Loop(70192, 0.0);
+        if (music != nullptr) {
+            music->Play();
+            music->FadeTo(1.0, 2000, 0);
+        }
+        break;
+    case 2:
+        fadeOrStop(2000);
+        music = Loop(70080, 1.0);
+        if (music != nullptr) {
+            music->PlayAfter(1000, 0);
+        }
+        break;
+    case 3:
+        fadeOrStop(3000);
+        once(70183, 0);
+        music = Loop(70114, 1.0);
+        if (music != nullptr) {
+            music->PlayAfter(1657, 0);
+        }
+        break;
+    case 4:
+        if (music != nullptr) {
+            FadeMusic(2500, true);
+        } else {
+            services->StopAmbience(2500);
+        }
+        once(70183, 0);
+        once(70124, 1657);
+        break;
+    case 5:
+        FadeMusic(1000, false);
+        music = nullptr;
+        once(70115, 0);
+        break;
+    case 6:
+        FadeMusic(1000, true);
+        once(70123, 0);
+        break;
+    case 7:
+    case 8:
+    case 9:
+    case 10:
+        KzLetGoOfHeldSound(stageMusic);
+        stageMusic = Loop(70074 + type - 7, 1.0);
+        if (stageMusic != nullptr) {
+            stageMusic->Play();
+        }
+        break;
+    case 11:
+        FadeMusic(2000, true);
+        services->StartAmbience(11, 2000, 2000);
+        break;
+    case 12:
+        services->StopAmbience(2000);
+        FadeMusic(2000, true);
+        music = Loop(kEscapeMusic[services->game->Random(5)], 1.0);
+        if (music != nullptr) {
+            music->Play();
+        }
+        break;
+    default:
+        break;
+    }
+    state.musicType = type;
+}
+
+void KzStage520Room::OnCombatStart() {
+    if (state.mode == 1 && music == nullptr) {
+        SetMusic(12);
+    }
+}
+
+void KzStage520Room::OnCombatEnd(int32_t) {
+    if (state.mode == 1 && music != nullptr) {
+        SetMusic(11);
+    }
+}
+
+void KzStage520Room::OnObjectEvent(KzWorldObject*, int32_t code) {
+    if (code == 0) {
+        ++regionEvents;
+    } else if (code == 1 && regionEvents > 0 && --regionEvents == 0) {
+        services->BlockRegion(0);
+    }
+}
+
+void KzStage520Room::OnNetCharacterCreated(KzCharacter* character) {
+    if (KzAsMonsterOfKinds(character, {kMinotaurKind}) != nullptr) {
+        SetUpMinotaur(character);
+    } else if (GuardOf(character) != nullptr) {
+        SetUpGuard(character);
+    }
+}
+
+// Events.
+
+bool KzStage520Room::Engaged(KzCharacter* character) const {
+    auto* monster = KzAsMonsterOfKinds(character, {kGuardKind, kMinotaurKind});
+    return monster != nullptr && !Dead(monster) && monster->combatMode != 0;
+}
+
+bool KzStage520Room::Danger() const {
+    return Engaged(guards[0].Get()) || Engaged(guards[1].Get()) || Engaged(minotaur.Get()) ||
+           (state.creatureDead == 0 && state.mode != 1);
+}
+
+bool KzStage520Room::IsLedgeItem(const KzRoomEvent* event) const {
+    if (state.ledgeItemTaken != 0 || event->object == nullptr) {
+        return false;
+    }
+    return event->object == services->FindItemObject(kLedgeTrapItem);
+}
+
+int32_t KzStage520Room::HandleEvent(int32_t type, KzRoomEvent* event) {
+    if (event == nullptr) {
+        return 1;
+    }
+    const int16_t noun = event->noun;
+    const int16_t verb = event->verb;
+    const bool ledgeItem = IsLedgeItem(event);
+    const bool high = hero != nullptr && hero->position.z > 10.0;
+    const bool low = event->target.z < 6.0;
+    const bool onLedge = state.heroOnLedge != 0;
+    const bool query = type >= 1 && type <= 7 && type != 6;
+    if (query) {
+        if (ledgeItem) {
+            event->entryPoint = high ? 26 : (noun == 20 ? 25 : event->entryPoint);
+            return 1;
+        }
+        if (onLedge && low) {
+            ClimbDown();
+            return 0;
+        }
+        const int32_t i = TreasureIndex(noun);
+        if (i >= 0 && kTreasures[i].walkTo >= 0) {
+            event->entryPoint = kTreasures[i].walkTo;
+        }
+        return 1;
+    }
+    switch (type) {
+    case 6:
+        if (verb == 124 || verb == 125) {
+            if (state.mode != 1) {
+                Say(actionTree, 55, 8, 22);
+                return 0;
+            }
+            return 1;
+        }
+        if (ledgeItem) {
+            event->entryPoint = high ? 26 : 25;
+        }
+        return 1;
+    case kKzEventLook:
+        if (ledgeItem) {
+            Say(actionTree, 59, 1, 0);
+            return 0;
+        }
+        return 1;
+    case kKzEventAct:
+        if (ledgeItem) {
+            if (onLedge) {
+                TouchTrap();
+            } else {
+                Say(actionTree, 59, 4, 16);
+            }
+            return 0;
+        }
+        if (event->object != nullptr && event->object == services->FindItemObject(kLedgeItem)) {
+            SetItemBits(2);
+            return 1;
+        }
+        if (event->object != nullptr && event->object == services->FindItemObject(kSummonItem)) {
+            SetItemBits(4);
+            return 1;
+        }
+        if (Danger()) {
+            Say(actionTree, 55, 8, 1);
+            return 0;
+        }
+        if (onLedge && low) {
+            ClimbDown();
+            return 0;
+        }
+        if (noun == 1) {
+            if (onLedge) {
+                return 1;
+            }
+            if (state.creatureDead != 0 || (SharedBits() & kBlockFound) != 0) {
+                Say(actionTree, 1, 4, 15);
+                return 0;
+            }
+            Converse(1, 0);
+            return 0;
+        }
+        if (TreasureIndex(noun) >= 0) {
+            return onLedge ? 1 : TreasureAction(noun);
+        }
+        return 1;
+    case kKzEventUseItem:
+        if (verb == 54 && ledgeItem && onLedge) {
+            TakeLedgeItem();
+            return 0;
+        }
+        if (verb == 50 && state.mode == 2 && noun == 16) {
+            KzCharacter* man = fighter.Get();
+            return man != nullptr ? OnFighterEvent(man, kKzEventUseItem, event) : 1;
+        }
+        if (verb == 49 && !onLedge && Danger()) {
+            Say(actionTree, 55, 8, 1);
+            return 0;
+        }
+        if (verb == 49 && !onLedge && TreasureIndex(noun) >= 0) {
+            return TreasureAction(noun);
+        }
+        if (noun == 20 && verb == 101) {
+            if (hero != nullptr && hero->position.z < 1.0) {
+                if (services->inventory != nullptr) {
+                    services->inventory->Add(kLineItem, -1, 0);
+                }
+                ClimbUp();
+            } else {
+                ClimbDown();
+            }
+            return 0;
+        }
+        return 1;
+    case kKzEventCastSpell:
+        return OnSpellEvent(event);
+    case kKzEventQueryReach:
+        if (onLedge) {
+            return low ? 0 : 1;
+        }
+        return noun == 20 ? 0 : 1;
+    default:
+        return 1;
+    }
+}
+
+int32_t KzStage520Room::TreasureAction(int32_t noun) {
+    const int32_t i = TreasureIndex(noun);
+    if (i < 0) {
+        return 1;
+    }
+    if (state.mode == 2 && noun == 16) {
+        if (state.fighterEntered == 0) {
+            Converse(16, 4);
+        }
+        return 0;
+    }
+    if (state.treasureDone[i] != 0) {
+        OpenTreasure(noun);
+        return 0;
+    }
+    Converse(noun, noun == 16 ? 3 : 0);
+    return 0;
+}
+
+void KzStage520Room::Converse(int32_t noun, int32_t condition) {
+    if (KzPageIsOpen(services, page)) {
+        return; // one conversation at a time
+    }
+    page = services->CreateConversationPage(actionTree, 1, 120042, 120045);
+    if (page != nullptr) {
+        page->hook = OnTreasureTopic;
+        services->StartConversation(page, noun, 4, condition);
+    }
+}
+
+int32_t KzStage520Room::OnSpellEvent(KzRoomEvent* event) {
+    const int16_t noun = event->noun;
+    const int32_t i = TreasureIndex(noun);
+    switch (event->verb) {
+    case 143:
+        if (noun == 16 && state.mode != 1) {
+            if (state.fighterEntered != 0 || state.fighterSummoned != 0) {
+                return 1;
+            }
+            // The entrance is built when it is due (code 148), so that no
+            // script is left unstarted when the room goes first.
+            if (KzScript* script = NewScript(2)) {
+                script->AddSay(kKzFromStart, 0, actionTree, 56, 8, 12, 0);
+                AddCode(script, kKzAfterPrevious, 0, kFighterEntrance, 0);
+                script->Start();
+            }
+            return 0;
+        }
+        if (i >= 0) {
+            if (state.treasureDone[i] != 0) {
+                OpenTreasure(noun);
+            } else {
+                Say(actionTree, 55, 8, 11);
+            }
+            return 0;
+        }
+        return 1;
+    case 144:
+        if (event->object != nullptr && event->object == services->FindItemObject(kLedgeTrapItem)) {
+            Say(actionTree, 59, 4, 34);
+            return 0;
+        }
+        return 1;
+    case 145:
+        if (i >= 0 && state.treasureDone[i] == 0 && !(noun == 16 && state.mode == 2)) {
+            SetOffTrap(noun);
+            return 0;
+        }
+        return 1;
+    default:
+        return 1;
+    }
+}
+
+int32_t KzStage520Room::OnTreasureTopic(KzConversationHookArgs* args, int32_t reason) {
+    KzStage520Room* room = Current();
+    if (room == nullptr || args == nullptr) {
+        return 1;
+    }
+    KzStage520State& s = room->state;
+    const int32_t topic = args->condition;
+    const int32_t noun = args->noun;
+    if (reason == kKzTalkEnds) {
+        room->page = nullptr;
+        return 1;
+    }
+    if (reason == kKzTalkOffer) {
+        if (topic == 8) {
+            KzHeroStats* stats = room->services->heroStats;
+            return stats == nullptr || stats->HasEffect(kSafeOpening) == 0 ? 1 : 0;
+        }
+        if (topic == 14) {
+            return (room->SharedBits() & kCallBlocked) == 0 ? 1 : 0;
+        }
+        return 1;
+    }
+    if (reason != kKzTalkChosen) {
+        return 1;
+    }
+    const int32_t i = TreasureIndex(noun);
+    if (topic == 6 && noun == 1) {
+        if (s.creatureDead != 0 || s.reinforcementsLeft == 0 || room->guardCount > 1) {
+            room->Say(room->actionTree, 55, 8, s.mode == 1 ? 33 : 27);
+            return 1;
+        }
+        s.callBlocked = 0;
+        room->ClearSharedBits(kCallBlocked);
+        room->CallReinforcements();
+        if (KzScript* script = room->NewScript(1); script != nullptr && room->hero != nullptr) {
+            script->AddAnimate(kKzFromStart, 0, room->hero, 48, 0);
+            script->Start();
+        } else {
+            delete script;
+        }
+        room->services->CloseTopPage();
+        return 0;
+    }
+    if (topic == 6 && i >= 0) {
+        KzHeroStats* stats = room->services->heroStats;
+        if (stats != nullptr && stats->HasEffect(kSafeOpening) != 0) {
+            if (KzScript* script = room->NewScript(1)) {
+                AddCode(script, kKzFromStart, 0, kOpenTreasureCode, noun);
+                script->Start();
+            }
+            room->services->CloseTopPage();
+            return 0;
+        }
+        s.treasureDone[i] = 1;
+        if (room->hero != nullptr) {
+            KzAttackRecord hit;
+            hit.kind = 2;
+            hit.strength = 550;
+            room->hero->TakeHit(hit, 57);
+        }
+        return 1;
+    }
+    if (topic == 8 && i >= 0) {
+        if (KzScript* script = room->NewScript(1)) {
+            AddCode(script, kKzFromStart, 0, kTrapGameCode, noun);
+            script->Start();
+        }
+        if (room->page != nullptr) {
+            room->page->hook = nullptr;
+            room->services->EndConversation(room->page);
+            room->page = nullptr;
+        }
+        return 0;
+    }
+    if (topic == 14 && noun == 1) {
+        if (KzScript* script = room->NewScript(2); script != nullptr && room->hero != nullptr) {
+            script->AddAnimate(kKzFromStart, 100, room->hero, 48, 0);
+            script->AddPlaySample(kKzWithPrevious, 400, 60342, 1.0, 0);
+            script->Start();
+        } else {
+            delete script;
+        }
+        room->Say(room->actionTree, 1, 8, 14);
+        room->SetSharedBits(kCallBlocked);
+        s.callBlocked = 1;
+        return 1;
+    }
+    return 1;
+}
+
+// The trap game of a treasure: level 3 of the staged game; its outcome is
+// left in flags 521 (exploded) and 522 (quit).
+void KzStage520Room::OpenTrapGame(int32_t noun) {
+    if (trapGame != nullptr || TreasureIndex(noun) < 0) {
+        return; // one game at a time
+    }
+    services->state.SetFlag(fTrapExplodes, false);
+    services->state.SetFlag(fTrapQuit, false);
+    services->state.stagedGameLevel = 3;
+    KzPage* made = services->CreateStagedGamePage();
+    if (made == nullptr) {
+        return;
+    }
+    auto* game = static_cast<KzStagedGamePage*>(made);
+    game->notifier.function = OnTrapGameDone;
+    game->notifier.argument = noun;
+    trapGame = made;
+    services->ShowPage(made);
+}
+
+void KzStage520Room::OnTrapGameDone(void* source, KzCallbackArg argument) {
+    KzStage520Room* room = Current();
+    if (room == nullptr) {
+        return;
+    }
+    if (source != nullptr) {
+        static_cast<KzStagedGamePage::Notifier*>(source)->function = nullptr;
+    }
+    room->trapGame = nullptr;
+    const int32_t noun = static_cast<int32_t>(argument);
+    const int32_t i = TreasureIndex(noun);
+    if (i < 0) {
+        return;
+    }
+    KzRoomServices* s = room->services;
+    if (s->state.Flag(fTrapExplodes)) {
+        room->state.treasureDone[i] = 1;
+        if (room->hero != nullptr) {
+            KzAttackRecord hit;
+            hit.kind = 2;
+            hit.strength = 500;
+            room->hero->TakeHit(hit, 57);
+        }
+        return;
+    }
+    if (s->state.Flag(fTrapQuit)) {
+        return;
+    }
+    room->state.treasureDone[i] = 1;
+    room->Say(room->actionTree, noun, 8, 10);
+    room->OpenTreasure(noun);
+    if (room->state.creatureDead == 0 &&
+        (s->heroStats == nullptr || s->heroStats->SkillCheck(13, 500, 0) == 0 || noun == 16)) {
+        if (KzScript* script = room->NewScript(1)) {
+            AddCode(script, kKzFromStart, 0, kAlarmAt, noun);
+            script->Start();
+        }
+        room->StartAlarm(500);
+    }
+}
+
+void KzStage520Room::SetOffTrap(int32_t noun) {
+    const int32_t i = TreasureIndex(noun);
+    if (i < 0) {
+        return;
+    }
+    if (services->spells != nullptr) {
+        services->spells->Explosion(kTrapPoints[i], RandomColour(services));
+    }
+    if (state.creatureDead == 0) {
+        StartAlarm(500);
+        if (KzScript* script = NewScript(1)) {
+            AddCode(script, kKzFromStart, 500, kAlarmAt, noun);
+            script->Start();
+        }
+    }
+    KzCharacter* bull = minotaur.Get();
+    if (bull != nullptr && services->Distance(bull->position, kTrapPoints[i]) <= 5.0) {
+        KzAttackRecord hit;
+        hit.kind = 2;
+        hit.strength = 300;
+        bull->TakeHit(hit, 57);
+    }
+    state.treasureDone[i] = 1;
+}
+
+void KzStage520Room::StartAlarm(int32_t delay) {
+    KzScript* script = NewScript(6);
+    if (script == nullptr) {
+        return;
+    }
+    script->AddPlaySample(kKzFromStart, delay, 60529, 1.0, 0);
+    script->AddSetInt(kKzFromStart, delay, &state.alarmRaised, 1);
+    for (const auto& ref : guards) {
+        if (KzCharacter* guard = ref.Get()) {
+            script->AddSendProperty17(kKzFromStart, delay, guard, 4);
+        }
+    }
+    AddCode(script, kKzAfterPrevious, delay, kCallCode, 0);
+    script->Start();
+}
+
+// A treasure's container opens on the next timer pass.
+void KzStage520Room::OpenTreasure(int32_t noun) {
+    if (TreasureIndex(noun) < 0 || treasurePageOpen != 0) {
+        return;
+    }
+    if (treasureTimer == nullptr) {
+        treasureTimer = services->CreateTimer(OnOpenTreasureTimer, noun);
+    }
+    if (treasureTimer != nullptr) {
+        treasureTimer->argument = noun;
+        treasureTimer->Start(0);
+    }
+}
+
+void KzStage520Room::OnOpenTreasureTimer(void*, KzCallbackArg argument) {
+    KzStage520Room* room = Current();
+    const int32_t noun = static_cast<int32_t>(argument);
+    if (room == nullptr || TreasureIndex(noun) < 0 || room->treasurePageOpen != 0) {
+        return;
+    }
+    KzPage* made = room->services->CreateInventoryPage(TreasureContainer(noun), 0);
+    if (made == nullptr) {
+        return;
+    }
+    room->treasurePageOpen = 1;
+    room->treasurePage = made;
+    static_cast<KzInventoryPage*>(made)->SetCompletion(OnTreasurePageClosed, noun);
+    room->services->ShowPage(made);
+}
+
+void KzStage520Room::OnTreasurePageClosed(void*, KzCallbackArg argument) {
+    KzStage520Room* room = Current();
+    const int32_t noun = static_cast<int32_t>(argument);
+    const int32_t i = TreasureIndex(noun);
+    if (room == nullptr) {
+        return;
+    }
+    room->treasurePage = nullptr;
+    room->treasurePageOpen = 0;
+    if (i < 0) {
+        return;
+    }
+    KzStage520State& s = room->state;
+    if (s.mode != 1 && noun == 15 && s.chestTaken == 0) {
+        s.chestTaken = 1;
+        s.treasureDone[4] = 1;
+        room->AdvanceStage();
+    }
+    s.treasureDone[i] = 1;
+    room->services->ResetInterface();
+    KzRoomServices* services = room->services;
+    if (!services->state.Flag(pfBlackbird) && services->inventory != nullptr &&
+        services->inventory->Find(kBlackbirdItem, 0) != nullptr && services->heroStats != nullptr) {
+        services->heroStats->ScoreFlag(pfBlackbird);
+    }
+}
+
+// The ledge.
+
+void KzStage520Room::SetUpLedgeItems() {
+    if (!IsRoomMaster()) {
+        return;
+    }
+    auto place = [this](int32_t item, int32_t entry, int32_t bit) {
+        if ((LedgeBits() & bit) != 0) {
+            return;
+        }
+        if (services->FindItemObject(item) == nullptr) {
+            services->SendCreateItem(item, entry, 1, 0);
+        }
+        if (KzItemObject* object = services->FindItemObject(item)) {
+            object->scale = 0.19;
+        }
+    };
+    if (state.mode == 1) {
+        place(kLedgeItem, 3, 2);
+        place(kLedgeTrapItem, 23, 1);
+    } else if (state.mode == 2) {
+        place(kSummonItem, 3, 4);
+    }
+}
+
+void KzStage520Room::TakeLedgeItem() {
+    state.ledgeItemTaken = 1;
+    SetItemBits(1);
+    KzScript* script = hero != nullptr ? NewScript(6) : nullptr;
+    if (script == nullptr) {
+        return;
+    }
+    script->AddBlockInput(kKzFromStart, 0);
+    script->AddWalkToEntryPosition(kKzAfterPrevious, 0, hero, 26);
+    script->AddFaceEntry(kKzAfterPrevious, 0, hero, 23, 0);
+    script->AddAnimate(kKzAfterPrevious, 0, hero, 56, 3);
+    AddCode(script, kKzWithPrevious, 300, kTakeItem, kLedgeTrapItem);
+    script->AddUnblockInput(kKzAfterPrevious, 0, 1);
+    script->Start();
+}
+
+// Touching the trapped item by hand: it blasts the hero; the item stays.
+void KzStage520Room::TouchTrap() {
+    KzScript* script = hero != nullptr ? NewScript(12) : nullptr;
+    KzVector at{};
+    if (script == nullptr) {
+        return;
+    }
+    services->GetEntryPoint(23, &at, nullptr, nullptr);
+    const int32_t x = static_cast<int32_t>(at.x * 1000.0);
+    const int32_t y = static_cast<int32_t>(at.y * 1000.0);
+    script->AddBlockInput(kKzFromStart, 0);
+    script->AddWalkToEntryPosition(kKzAfterPrevious, 0, hero, 26);
+    script->AddFaceEntry(kKzAfterPrevious, 0, hero, 23, 0);
+    script->AddAnimate(kKzAfterPrevious, 0, hero, 56, 0);
+    AddCode(script, kKzAfterPrevious, 0, kExplosionCode, 0, x, y);
+    script->AddAnimate(kKzAfterPrevious, 0, hero, 22, 2);
+    AddCode(script, kKzWithPrevious, 630, kExplosionCode, 0, x, y);
+    script->AddSay(kKzAfterPrevious, 0, actionTree, 55, 8, 35, 0);
+    script->AddNoticeMessage(kKzAfterPrevious, 6000, 66, 0, -1);
+    script->AddUnblockInput(kKzAfterPrevious, 0, 1);
+    script->Start();
+}
+
+void KzStage520Room::ClimbUp() {
+    KzScript* script = hero != nullptr ? NewScript(12) : nullptr;
+    if (script == nullptr) {
+        return;
+    }
+    script->AddBlockInput(kKzFromStart, 0);
+    script->AddUnblockRegion(kKzAfterPrevious, 0, 127);
+    script->AddUnblockRegion(kKzWithPrevious, 0, 128);
+    script->AddSay(kKzAfterPrevious, 2900, actionTree, 20, 101, 0, 0);
+    script->AddAnimate(kKzWithPrevious, 0, hero, 35, 0);
+    script->AddAnimate(kKzAfterPrevious, 500, hero, 36, 0);
+    script->AddSoftBlockRegion(kKzAfterPrevious, 0, 127);
+    script->AddSoftBlockRegion(kKzWithPrevious, 0, 128);
+    script->AddStopAction(kKzAfterPrevious, 0, hero);
+    script->AddPlaceAtEntry(kKzAfterPrevious, 0, hero, 31, 0);
+    script->AddSetInt(kKzAfterPrevious, 0, &state.heroOnLedge, 1);
+    script->AddUnblockInput(kKzAfterPrevious, 0, 1);
+    script->Start();
+}
+
+void KzStage520Room::ClimbDown() {
+    KzScript* script = hero != nullptr ? NewScript(10) : nullptr;
+    if (script == nullptr) {
+        return;
+    }
+    script->AddBlockInput(kKzFromStart, 0);
+    script->AddFaceEntry(kKzAfterPrevious, 0, hero, 32, 0);
+    script->AddAnimate(kKzAfterPrevious, 500, hero, 8, 5);
+    script->AddStopAction(kKzAfterPrevious, 0, hero);
+    script->AddPlaceAtEntry(kKzAfterPrevious, 700, hero, 31, 0);
+    script->AddAnimate(kKzAfterPrevious, 0, hero, 39, 0);
+    AddCode(script, kKzAfterPrevious, 0, kLineEnd, 0);
+    AddCode(script, kKzAfterPrevious, 0, kTakeItem, kLineItem);
+    script->AddUpdateRegion(kKzAfterPrevious, 0, hero);
+    script->AddSetInt(kKzAfterPrevious, 0, &state.heroOnLedge, 0);
+    script->AddUnblockInput(kKzAfterPrevious, 0, 1);
+    script->Start();
+}
+
+// Guards.
+
+void KzStage520Room::RequestGuard(int32_t id, int32_t entry, int32_t posting) {
+    // No free id: nobody is asked for (an id 0 would name no guard).
+    if (id < kFirstGuardId || id > kLastGuardId - 1) {
+        return;
+    }
+    state.guardPosting = posting;
+    const char* name = nameTree != nullptr ? nameTree->GetText(53, 4, 1, 1) : nullptr;
+    services->SendCreateCharacterWithId(id, name != nullptr ? name : "", kGuardKind, entry, 0);
+    // Made here at once (alone, or as the host): set up now, also while the
+    // room is still being built and the game does not call it yet.
+    if (KzCharacter* guard = GuardOf(services->FindRoomObject(id))) {
+        SetUpGuard(guard);
+    }
+}
+
+// Guards for the slots that the guards found left free: a return visit
+// finds the guards of the last one in the world and asks for no more.
+void KzStage520Room::PostGuards(int32_t first, int32_t second, int32_t posting) {
+    if (guardCount >= kStage520GuardSlots) {
+        return;
+    }
+    const int32_t a = FreeGuardId(services, kFirstGuardId);
+    const int32_t b = a != 0 ? FreeGuardId(services, a + 1) : 0;
+    if (guardCount == 0) {
+        RequestGuard(a, first, posting);
+        RequestGuard(b, second, posting);
+    } else {
+        RequestGuard(a, second, posting);
+    }
+}
+
+void KzStage520Room::FindGuards() {
+    for (int32_t id = kFirstGuardId; id < kLastGuardId; ++id) {
+        if (KzCharacter* guard = GuardOf(services->FindRoomObject(id))) {
+            SetUpGuard(guard);
+        }
+    }
+}
+
+int32_t KzStage520Room::SlotOf(const KzCharacter* guard) const {
+    for (int32_t slot = 0; slot < kStage520GuardSlots; ++slot) {
+        if (guard != nullptr && guards[slot].Get() == guard) {
+            return slot;
+        }
+    }
+    return -1;
+}
+
+// A guard made or updated by a message; the room keeps two at most, so a
+// third (a message that makes one more than the room asked for) is only
+// described and never put past the end of the two slots.
+void KzStage520Room::SetUpGuard(KzCharacter* guard) {
+    auto* monster = GuardOf(guard);
+    if (monster == nullptr || SlotOf(guard) >= 0) {
+        return;
+    }
+    if (guard->motion.motion == kNoMotion) {
+        guard->SetMessageTree(roomTree, 11);
+        return;
+    }
+    guard->SetMessageTree(roomTree, 10);
+    if (guardCount >= kStage520GuardSlots) {
+        return;
+    }
+    monster->AddWayPoint(1, 42, 0);
+    guard->attackCallback = OnGuardHit;
+    guard->deathCallback = OnGuardDeath;
+    guard->notifyHook = OnGuardEvent;
+    guard->targetFilter = GuardTargetFilter;
+    guard->spellCallback = OnGuardSpell;
+    const int32_t slot = guardCount;
+    guards[slot] = guard;
+    ++guardCount;
+    if (!IsRoomMaster()) {
+        return;
+    }
+    switch (state.guardPosting) {
+    case 1: {
+        monster->SetCombatRanges(10.0, 10.0, -1.0, 30.0, -1.0, -1.0);
+        // The first watcher takes slot 1 of the watch marks, the second 0.
+        const int32_t mark = state.guardWatching[1] == 0 ? 1 : 0;
+        state.guardWatching[mark] = 1;
+        monster->AddPatrolPoint(mark == 1 ? 34 : 35, services->game->Random(200));
+        monster->AddPatrolPoint(mark == 1 ? 36 : 34, services->game->Random(200));
+        break;
+    }
+    case 2:
+        PlayGuardArrival(slot, guard);
+        break;
+    default:
+        if (restored == 0) {
+            monster->SetCombatState(4);
+        }
+        break;
+    }
+}
+
+void KzStage520Room::WakeGuards() {
+    for (int32_t slot = 0; slot < kStage520GuardSlots; ++slot) {
+        auto* guard = GuardOf(guards[slot].Get());
+        if (guard == nullptr || state.guardWatching[slot] == 0) {
+            continue;
+        }
+        if (guard->Evaluate(35, 0, 0) != 0) {
+            state.guardWatching[slot] = 0;
+            guard->SetCombatState(4);
+        }
+    }
+}
+
+void KzStage520Room::CallReinforcements() {
+    if (state.reinforcementsLeft <= 0) {
+        return;
+    }
+    const int32_t bits = SharedBits();
+    if ((bits & kCallBlocked) != 0 && (bits & kCallHeldBack) == 0) {
+        SetSharedBits(kCallHeldBack);
+        state.callHeldBack = 1;
+        return;
+    }
+    if (guardCount > 1) {
+        return;
+    }
+    KzScript* script = NewScript(5);
+    if (script == nullptr) {
+        return;
+    }
+    const int32_t first = FreeGuardId(services, kFirstGuardId);
+    AddCode(script, kKzFromStart, 0, kRoomHold, 0);
+    AddCode(script, kKzAfterPrevious, 0, kRequestGuardCode, 14, first, 2);
+    if (guardCount == 0 && first != 0) {
+        AddCode(script, kKzAfterPrevious, 3000, kRequestGuardCode, 15, FreeGuardId(services, first + 1), 2);
+    }
+    AddCode(script, kKzAfterPrevious, 3000, kRoomHold, 1);
+    script->Start();
+}
+
+void KzStage520Room::PlayGuardArrival(int32_t slot, KzCharacter* guard) {
+    if (guard->position.y <= 32.0 || slot < 0 || slot >= kStage520GuardSlots) {
+        return;
+    }
+    guardArriving[slot] = 1;
+    KzScript* script = NewScript(12);
+    if (script == nullptr) {
+        guardArriving[slot] = 0;
+        return;
+    }
+    AddCode(script, kKzFromStart, 0, kRoomHold, 0);
+    if ((SharedBits() & kCallHeldBack) != 0) {
+        if (KzStateObject* shared = sharedState.Get()) {
+            shared->SetValue(kBlockFound);
+        }
+        state.blockFound = 1;
+        state.callHeldBack = 0;
+        state.callBlocked = 0;
+        script->AddPlaySample(kKzWithPrevious, 600, 60628, 1.0, 0);
+    }
+    AddCode(script, kKzFromStart, 500, kRegionHold, 1);
+    script->AddWalkToEntryPosition(kKzAfterPrevious, 100, guard, arrivalEntry);
+    AddCode(script, kKzAfterPrevious, 0, kRoomHold, 1);
+    AddCode(script, kKzAfterPrevious, 0, kRegionHold, 0);
+    script->AddSetInt(kKzAfterPrevious, 0, &guardArriving[slot], 0);
+    script->Start();
+    arrivalEntry = arrivalEntry == 16 ? 17 : 16;
+}
+
+int32_t KzStage520Room::OnGuardEvent(KzCharacter* guard, int32_t type, KzRoomEvent*) {
+    return type == kKzEventCastSpell && GuardOf(guard) != nullptr && GuardOf(guard)->combatMode == 0 ? 0 : 1;
+}
+
+int32_t KzStage520Room::OnGuardHit(KzCharacter* guard, KzAttackRecord* hit, int32_t*) {
+    KzStage520Room* room = Current();
+    if (room == nullptr || guard == nullptr || hit == nullptr) {
+        return 1;
+    }
+    if (hit->item == kPoisonItem && guard->GetStats() != nullptr) {
+        guard->attackCallback = nullptr;
+        KzAttackRecord blow = *hit;
+        blow.kind = 8;
+        blow.strength = guard->GetStats()->value[KzStats::kHealth];
+        guard->TakeHit(blow, 57);
+        guard->attackCallback = OnGuardHit;
+    }
+    const int32_t slot = room->SlotOf(guard);
+    room->state.guardWatching[slot == 0 ? 0 : 1] = 0;
+    return 1;
+}
+
+int32_t KzStage520Room::OnGuardSpell(KzCharacter*, KzCharacter*, int32_t spell, int32_t, int32_t, int32_t) {
+    KzStage520Room* room = Current();
+    if (room == nullptr || spell != 101607) {
+        return 1;
+    }
+    for (int32_t slot = 0; slot < kStage520GuardSlots; ++slot) {
+        if (KzCharacter* guard = room->guards[slot].Get();
+            guard != nullptr && room->guardArriving[slot] != 0) {
+            OnGuardDeath(guard);
+            break;
+        }
+    }
+    return 1;
+}
+
+int32_t KzStage520Room::GuardTargetFilter(KzCharacter* guard, KzCharacter*) {
+    KzStage520Room* room = Current();
+    const int32_t slot = room != nullptr ? room->SlotOf(guard) : -1;
+    return slot >= 0 && room->guardArriving[slot] != 0 ? 0 : 1;
+}
+
+int32_t KzStage520Room::OnGuardDeath(KzCharacter* guard) {
+    KzStage520Room* room = Current();
+    const int32_t slot = room != nullptr ? room->SlotOf(guard) : -1;
+    if (slot < 0) {
+        return 1;
+    }
+    KzStage520State& s = room->state;
+    s.guardWatching[slot] = 0;
+    room->guards[slot] = nullptr;
+    room->guardArriving[slot] = 0;
+    guard->SetMessageTree(room->roomTree, 11);
+    room->guardCount = std::max(0, room->guardCount - 1);
+    s.reinforcementsLeft = std::max(0, s.reinforcementsLeft - 1);
+    // The slots stay packed: a guard in slot 1 moves down to slot 0.
+    if (slot == 0 && room->guards[1].Get() != nullptr) {
+        room->guards[0] = room->guards[1].Get();
+        room->guards[1] = nullptr;
+        room->guardArriving[0] = room->guardArriving[1];
+        room->guardArriving[1] = 0;
+    }
+    KzCharacter* bull = room->minotaur.Get();
+    if (room->guardCount == 0 && bull != nullptr && !Dead(bull)) {
+        if (s.musicType != 3) {
+            room->SetMusic(3);
+        }
+        if (KzScript* script = room->NewScript(3); script != nullptr && room->hero != nullptr) {
+            script->AddSendProperty17(kKzFromStart, 1707, bull, 4);
+            script->AddSetTarget(kKzAfterPrevious, 0, bull, room->hero);
+            script->AddCommand(kKzAfterPrevious, 0, bull, 257, room->hero);
+            script->Start();
+        } else {
+            delete script;
+        }
+    } else {
+        room->PlayCollapse(7400);
+    }
+    return 1;
+}
+
+// The Minotaur and the creature.
+
+void KzStage520Room::FindMinotaur() {
+    if (KzCharacter* found = KzAsMonsterOfKinds(services->FindRoomObject(kMinotaurId), {kMinotaurKind})) {
+        SetUpMinotaur(found);
+    } else if (IsRoomMaster()) {
+        const char* name = nameTree != nullptr ? nameTree->GetText(52, 4, 1, 1) : nullptr;
+        services->SendCreateCharacterWithId(kMinotaurId, name != nullptr ? name : "", kMinotaurKind, 12, 0);
+        SetUpMinotaur(KzFindRoomCharacter(services, kMinotaurId));
+    }
+}
+
+void KzStage520Room::SetUpMinotaur(KzCharacter* found) {
+    auto* bull = KzAsMonsterOfKinds(found, {kMinotaurKind});
+    if (bull == nullptr || bull->id != kMinotaurId || minotaur.Get() == bull) {
+        return;
+    }
+    minotaur = bull;
+    bull->notifyHook = OnMinotaurEvent;
+    bull->SetMessageTree(roomTree, bull->motion.motion == kNoMotion ? 9 : 8);
+    if (state.minotaurFighting == 0) {
+        bull->SendObjectMessage10(1);
+    }
+    bull->deathCallback = OnMinotaurDeath;
+    bull->attackCallback = OnMinotaurHit;
+    if (poisonTimer == nullptr) {
+        poisonTimer = services->CreateTimer(OnPoisonTimer, 0);
+    }
+    if (restored == 0 && state.mode == 3 && bull->GetStats() != nullptr) {
+        bull->GetStats()->SetHealth(2 * bull->GetStats()->value[KzStats::kHealth]);
+    }
+}
+
+int32_t KzStage520Room::OnMinotaurHit(KzCharacter*, KzAttackRecord* hit, int32_t*) {
+    KzStage520Room* room = Current();
+    if (room == nullptr || hit == nullptr) {
+        return 1;
+    }
+    KzStage520State& s = room->state;
+    if (s.minotaurFighting == 0) {
+        s.minotaurFighting = 1;
+        if (auto* bull = KzAsMonsterOfKinds(room->minotaur.Get(), {kMinotaurKind})) {
+            bull->SendObjectMessage10(0);
+        }
+        if (s.musicType != 3) {
+            room->SetMusic(3);
+        }
+    }
+    // Before the arrival has been played the Minotaur takes no harm. A
+    // network visit plays no arrival, so there the gate does not apply:
+    // else the Minotaur could never fall and the visit never end.
+    if (s.introSeen == 0 && s.mode == 2) {
+        hit->strength = 0;
+        return 0;
+    }
+    if (hit->item == kPoisonItem && room->poisonStarted == 0 && room->poisonTimer != nullptr) {
+        room->poisonStarted = 1;
+        room->poisonTimer->Start(20000);
+    }
+    return 1;
+}
+
+void KzStage520Room::OnPoisonTimer(void*, KzCallbackArg) {
+    KzStage520Room* room = Current();
+    KzCharacter* bull = room != nullptr ? room->minotaur.Get() : nullptr;
+    if (bull == nullptr || bull->GetStats() == nullptr || bull->GetStats()->value[KzStats::kHealth] == 0) {
+        return;
+    }
+    bull->PlayAnimation(22, 0);
+    bull->SetMotion(kNoMotion);
+    bull->GetStats()->SetHealth(0);
+    OnMinotaurDeath(bull);
+}
+
+int32_t KzStage520Room::OnMinotaurDeath(KzCharacter* bull) {
+    KzStage520Room* room = Current();
+    if (room == nullptr) {
+        return 1;
+    }
+    if (room->services->heroStats != nullptr) {
+        room->services->heroStats->ScoreFlag(pfMinotaur);
+    }
+    room->SetMusic(4);
+    if (bull != nullptr) {
+        bull->SetMessageTree(room->roomTree, 9);
+    }
+    if (room->state.mode == 2) {
+        room->PlayCollapse(7400);
+    } else {
+        room->PlayFall();
+    }
+    return 1;
+}
+
+int32_t KzStage520Room::OnMinotaurEvent(KzCharacter* bull, int32_t type, KzRoomEvent* event) {
+    KzStage520Room* room = Current();
+    if (room == nullptr || event == nullptr || bull == nullptr) {
+        return 1;
+    }
+    if ((type == kKzEventAttack || type == kKzEventAct) && Dead(bull) && room->state.trophyTaken == 0) {
+        event->noun = 9;
+        room->Say(room->roomTree, 9, 4, 0);
+        room->state.trophyTaken = 1;
+        if (auto* c = KzAsMonsterOfKinds(bull, {kMinotaurKind})) {
+            c->SendObjectMessage28(1);
+        }
+        room->AdvanceStage();
+        return 0;
+    }
+    return 1;
+}
+
+void KzStage520Room::SetUpCreature() {
+    const char* name = nameTree != nullptr ? nameTree->GetText(11, 4, 1, 1) : nullptr;
+    KzCharacter* made = services->CreateNpc(kCreatureKind, name != nullptr ? name : "", 13, OnCreatureEvent);
+    if (made == nullptr) {
+        return;
+    }
+    creature = made;
+    made->SetMessageTree(roomTree, 1);
+    if (state.creatureDead != 0) {
+        made->SetMotion(kNoMotion);
+        return;
+    }
+    if (state.mode != 3) {
+        return;
+    }
+    for (int32_t line = 0; line < 3; ++line) {
+        if ((SharedBits() & (kCreatureLineBit << line)) == 0) {
+            SetSharedBits(kCreatureLineBit << line);
+            creatureLine = line + 1;
+            if (KzScript* script = NewScript(1)) {
+                script->AddSay(kKzFromStart, 2000, roomTree, 1, 8, 7 + line, 0);
+                script->Start();
+            }
+            return;
+        }
+    }
+}
+
+int32_t KzStage520Room::OnCreatureEvent(KzCharacter*, int32_t type, KzRoomEvent* event) {
+    KzStage520Room* room = Current();
+    if (room == nullptr || event == nullptr) {
+        return 1;
+    }
+    const bool dead = room->state.creatureDead != 0;
+    if (dead) {
+        event->noun = 7;
+    }
+    if (type >= 2 && type <= 8) {
+        if (dead) {
+            event->entryPoint = 52;
+        }
+        return 1;
+    }
+    if (type == kKzEventAct) {
+        if (!dead || KzPageIsOpen(room->services, room->page)) {
+            return 1;
+        }
+        room->page = room->services->CreateConversationPage(room->roomTree, 1, 120042, 120045);
+        if (room->page != nullptr) {
+            room->page->hook = OnCreatureTopic;
+            room->services->StartConversation(room->page, 7, 4, 0);
+        }
+        return 0;
+    }
+    if (type == kKzEventQueryReach) {
+        return dead ? 0 : 1;
+    }
+    return 1;
+}
+
+int32_t KzStage520Room::OnCreatureTopic(KzConversationHookArgs* args, int32_t reason) {
+    KzStage520Room* room = Current();
+    if (room == nullptr || args == nullptr) {
+        return 1;
+    }
+    KzStage520State& s = room->state;
+    if (reason == kKzTalkOffer) {
+        return args->condition == 14 && s.creatureSearched != 0 ? 0 : 1;
+    }
+    if (reason == kKzTalkChosen) {
+        if (args->condition == 13) {
+            if (Sound* sound = room->services->CreateSound(60268, 0)) {
+                sound->Play();
+            }
+        } else if (args->condition == 14 && args->noun == 7 && s.creatureSearched == 0) {
+            s.creatureSearched = 1;
+            room->creatureLootDue = 1;
+            room->AdvanceStage();
+        }
+        return 1;
+    }
+    if (reason == kKzTalkEnds) {
+        room->page = nullptr;
+        if (room->creatureLootDue != 0 && room->creature.Get() != nullptr) {
+            room->creatureLootDue = 0;
+            room->services->OpenItemListPage(room->creature.Get());
+        }
+    }
+    return 1;
+}
+
+// The fighter: he waits behind his door until the hero gives him the token
+// (item 101234) or calls him by the opening spell, then fights at the
+// hero's side and cannot be killed.
+
+void KzStage520Room::SetUpFighter() {
+    KzCharacter* found = KzAsMonsterOfKinds(services->FindRoomObject(kFighterId), {kFighterKind});
+    if (found == nullptr && services->FindRoomObject(kFighterId) == nullptr) {
+        const char* name = nameTree != nullptr ? nameTree->GetText(5, 4, 1, 1) : nullptr;
+        KzMonster* made = services->FindOrCreateMonster(
+            KzMonsterSetup{kFighterId, kFighterKind, name != nullptr ? name : "", 9, OnFighterEvent});
+        if (made != nullptr) {
+            made->SetHeldItems(0, 0, -1);
+        }
+        found = KzAsMonsterOfKinds(made, {kFighterKind});
+    }
+    auto* man = KzAsMonsterOfKinds(found, {kFighterKind});
+    if (man == nullptr) {
+        return;
+    }
+    fighter = man;
+    man->notifyHook = OnFighterEvent;
+    man->SetMessageTree(roomTree, 2);
+    if (restored == 0) {
+        man->SetCombatState(0);
+    }
+    man->SetSide(1);
+    man->attackCallback = OnFighterHit;
+    man->deathCallback = OnFighterDeath;
+    man->targetFilter = FighterTargetFilter;
+    if (restored != 0 && state.fighterSummoned != 0 && state.fighterEntered == 0) {
+        if (KzScript* script = NewScript(1)) {
+            AddCode(script, kKzFromStart, 0, kFighterEntrance, 0);
+            script->Start();
+        }
+    } else if (restored != 0 && state.fighterEntered != 0) {
+        man->SetCombatState(5);
+    }
+}
+
+// The fighter comes in through his door and arms himself. None when he is
+// in the room already or on his way.
+KzScript* KzStage520Room::MakeFighterEntranceScript() {
+    KzCharacter* man = fighter.Get();
+    if (man == nullptr || state.fighterEntered != 0 || fighterEntering != 0) {
+        return nullptr;
+    }
+    KzScript* script = NewScript(11);
+    if (script == nullptr) {
+        return nullptr;
+    }
+    script->AddSetInt(kKzFromStart, 0, &fighterEntering, 1);
+    script->AddPlaySample(kKzAfterPrevious, 0, 60609, 0.65, 0);
+    script->AddSetMotion(kKzWithPrevious, 0, man, 2);
+    script->AddWalkToEntryPositionFacing(kKzWithPrevious, 300, man, 10);
+    script->AddSetInt(kKzAfterPrevious, 0, &state.fighterEntered, 1);
+    script->AddPlaySample(kKzWithPrevious, 0, 60610, 0.65, 0);
+    AddCode(script, kKzAfterPrevious, 100, kHoldItems, 0);
+    script->AddSendProperty17(kKzAfterPrevious, 0, man, 4);
+    script->AddSendProperty17(kKzAfterPrevious, 0, man, 5);
+    AddCode(script, kKzAfterPrevious, 0, kFighterWarning, 0);
+    script->AddSetInt(kKzAfterPrevious, 0, &fighterEntering, 0);
+    return script;
+}
+
+int32_t KzStage520Room::OnFighterEvent(KzCharacter*, int32_t type, KzRoomEvent* event) {
+    KzStage520Room* room = Current();
+    if (room == nullptr || event == nullptr) {
+        return 1;
+    }
+    KzStage520State& s = room->state;
+    const bool come = s.fighterEntered != 0 || s.fighterSummoned != 0;
+    switch (type) {
+    case 6:
+        if (event->verb == 50 && !come) {
+            event->entryPoint = 53;
+        }
+        return 1;
+    case kKzEventLook:
+        if (come) {
+            event->condition = 11;
+        }
+        return 1;
+    case kKzEventAct:
+        if (s.fighterEntered != 0) {
+            room->Say(room->actionTree, 56, 4, 20);
+        } else if (s.fighterSummoned == 0) {
+            room->Say(room->roomTree, 2, 8, 4);
+        }
+        return 0;
+    case kKzEventUseItem: {
+        if (event->verb != 50) {
+            return 1;
+        }
+        if (come) {
+            room->Say(room->roomTree, 56, 190, 21);
+            return 0;
+        }
+        s.fighterSummoned = 1;
+        if (room->services->inventory != nullptr) {
+            room->services->inventory->Add(kSummonItem, -1, 0);
+        }
+        if (KzScript* script = room->NewScript(2)) {
+            script->AddSay(kKzFromStart, 0, room->actionTree, 56, 190, 0, 0);
+            AddCode(script, kKzAfterPrevious, 5000, kFighterEntrance, 0);
+            script->Start();
+        }
+        return 0;
+    }
+    default:
+        return 1;
+    }
+}
+
+int32_t KzStage520Room::OnFighterHit(KzCharacter* man, KzAttackRecord* hit, int32_t*) {
+    KzStage520Room* room = Current();
+    if (room == nullptr || man == nullptr || hit == nullptr) {
+        return 1;
+    }
+    const bool entered = room->state.fighterEntered != 0;
+    if (!entered) {
+        hit->strength = 0;
+    }
+    KzStats* stats = man->GetStats();
+    if (stats != nullptr && stats->value[KzStats::kHealth] - hit->strength < 50) {
+        if (room->services->spells != nullptr) {
+            room->services->spells->SendCast(man, 101527, man, 0, 0);
+        }
+        stats->SetHealth(stats->MaxHealth());
+        hit->strength = 0;
+        room->Say(room->roomTree, 12, 8, 15);
+    }
+    return entered ? 1 : 0;
+}
+
+// The default death follows (he cannot come to it: his hits heal him).
+int32_t KzStage520Room::OnFighterDeath(KzCharacter*) {
+    return 1;
+}
+
+int32_t KzStage520Room::FighterTargetFilter(KzCharacter*, KzCharacter*) {
+    KzStage520Room* room = Current();
+    return room != nullptr && room->state.fighterEntered != 0 && room->fighterEntering == 0 ? 1 : 0;
+}
+
+// The collapse and the countdown.
+
+// The collapse starts once no guard is left and the Minotaur lies dead: the
+// creature dies after its long death throes and the first stage begins.
+void KzStage520Room::PlayCollapse(int32_t delay) {
+    KzCharacter* beast = creature.Get();
+    KzCharacter* bull = minotaur.Get();
+    if (state.creatureDead != 0 || beast == nullptr || guardCount != 0 || bull == nullptr || !Dead(bull)) {
+        return;
+    }
+    if (KzPageIsOpen(services, page) || treasurePageOpen != 0 || trapGame != nullptr) {
+        services->CloseTopPage();
+    }
+    // One script: the hero goes to the creature while the collapse waits
+    // for its delay (a second script run from the first would be left
+    // unstarted, and never deleted, if the room went before it was due).
+    KzScript* collapse = hero != nullptr ? NewScript(20) : nullptr;
+    if (collapse == nullptr) {
+        return;
+    }
+    collapse->AddBlockInput(kKzFromStart, 0);
+    collapse->AddWalkToEntryPosition(kKzAfterPrevious, 0, hero, 20);
+    collapse->AddFaceObject(kKzAfterPrevious, 0, hero, beast);
+    collapse->AddNoOp(kKzFromStart, delay);
+    AddCode(collapse, kKzAfterPrevious, 0, kRoomHold, 0);
+    AddCode(collapse, kKzWithPrevious, 700, kMusicCode, 5);
+    collapse->AddAnimate(kKzAfterPrevious, 1300, beast, 22, -1);
+    collapse->AddPlaySample(kKzWithPrevious, 34900, 60611, 1.0, 0);
+    collapse->AddSetMotion(kKzWithPrevious, 0, beast, kNoMotion);
+    collapse->AddSetInt(kKzWithPrevious, 0, &state.creatureDead, 1);
+    collapse->AddPlaySample(kKzAfterPrevious, 0, 60525, 1.0, 0);
+    collapse->AddPlaySample(kKzAfterPrevious, 500, 60526, 1.0, 0);
+    collapse->AddUnblockInput(kKzAfterPrevious, 0, 1);
+    collapse->AddSay(kKzAfterPrevious, 0, actionTree, 56, 8, 25, 0);
+    AddCode(collapse, kKzAfterPrevious, 0, kMusicCode, 6);
+    AddCode(collapse, kKzAfterPrevious, 3000, kCountdownCode, 0, kFirstStageMs);
+    AddCode(collapse, kKzAfterPrevious, 0, kRoomHold, 1);
+    collapse->AddSay(kKzAfterPrevious, 1, roomTree, 1, 8, 2, 0);
+    collapse->Start();
+}
+
+// The fall of a network visit: the vault shakes and the visit goes on in
+// room 735.
+void KzStage520Room::PlayFall() {
+    KzScript* script = hero != nullptr ? NewScript(12) : nullptr;
+    KzCharacter* beast = creature.Get();
+    if (script == nullptr) {
+        return;
+    }
+    AddCode(script, kKzFromStart, 7400, kRoomHold, 0);
+    if (beast != nullptr) {
+        script->AddAnimate(kKzAfterPrevious, 0, beast, 22, -1);
+        script->AddSetMotion(kKzAfterPrevious, 34900, beast, kNoMotion);
+    }
+    script->AddSetInt(kKzAfterPrevious, 0, &state.creatureDead, 1);
+    script->AddSay(kKzAfterPrevious, 0, roomTree, 1, 8, 2, 0);
+    script->AddPlaySample(kKzAfterPrevious, 1000, 60525, 1.0, 0);
+    script->AddBlockInput(kKzAfterPrevious, 500);
+    script->AddSay(kKzAfterPrevious, 1500, roomTree, 6, 8, 10, 0);
+    script->AddRoomChange(kKzAfterPrevious, 0, 735, 1, 0, 0);
+    script->AddUnblockInput(kKzAfterPrevious, 0, 1);
+    AddCode(script, kKzAfterPrevious, 0, kRoomHold, 1);
+    script->Start();
+}
+
+void KzStage520Room::BeginStage(int32_t n, int32_t ms) {
+    state.countdownRunning = 1;
+    state.stageTimeLeft = ms;
+    if (ms > 2000 || n == kLost) {
+        ShowStage(n);
+    }
+    if (n != kLost) {
+        return;
+    }
+    SetMusic(0);
+    SetMusic(1);
+    KzScript* script = NewScript(6);
+    KzCharacter* beast = creature.Get();
+    if (script == nullptr) {
+        return;
+    }
+    script->AddBlockInput(kKzFromStart, 0);
+    if (beast != nullptr && services->spells != nullptr) {
+        AddCode(script, kKzAfterPrevious, 0, kExplosionCode, 0,
+                static_cast<int32_t>(beast->position.x * 1000),
+                static_cast<int32_t>(beast->position.y * 1000));
+    }
+    script->AddPlaySample(kKzWithPrevious, 0, 60501, 1.0, 0);
+    script->AddPlaySample(kKzWithPrevious, 0, 60504, 1.0, 0);
+    AddCode(script, kKzWithPrevious, 2500, kDropTrapGame, 0);
+    script->AddUnblockInput(kKzAfterPrevious, 0, 1);
+    script->AddNoticeMessage(kKzWithPrevious, 0, 112, 0, -1);
+    script->Start();
+}
+
+void KzStage520Room::ShowStage(int32_t n) {
+    if (n <= 3) {
+        SetMusic(7 + n);
+        if (KzScript* script = NewScript(1)) {
+            script->AddPlaySample(kKzFromStart, 0, 60525, 1.0, 0);
+            script->Start();
+        }
+        return;
+    }
+    SetMusic(0);
+    SetMusic(1);
+}
+
+int32_t KzStage520Room::AdvanceStage() {
+    ++state.stage;
+    if (state.creatureSearched != 0 && state.trophyTaken != 0 && state.chestTaken != 0) {
+        ShowStage(kLost);
+        state.stage = kWon;
+        return 1;
+    }
+    if (state.creatureDead != 0) {
+        BeginStage(std::min(state.stage, static_cast<int32_t>(kLost)), kStageMs);
+    }
+    return 0;
+}
+
+// The hero.
+
+int32_t KzStage520Room::OnHeroEvent(KzCharacter*, int32_t type, KzRoomEvent* event) {
+    KzStage520Room* room = Current();
+    if (room == nullptr || event == nullptr || type != kKzEventUseItem || room->state.mode == 1 ||
+        (event->verb != 124 && event->verb != 125)) {
+        return 1;
+    }
+    room->Say(room->actionTree, 55, 8, 22);
+    return 0;
+}
+
+int32_t KzStage520Room::OnHeroHit(KzCharacter* hero, KzAttackRecord* hit, int32_t* reaction) {
+    KzStage520Room* room = Current();
+    if (room == nullptr || hit == nullptr || hero == nullptr || hero->GetStats() == nullptr) {
+        return 1;
+    }
+    const int32_t h = hero->GetStats()->value[KzStats::kHealth] - hit->strength;
+    if (hit->attacker != nullptr && hit->attacker == room->minotaur.Get() && reaction != nullptr) {
+        *reaction = 69;
+    } else if (room->SlotOf(hit->attacker) >= 0 && reaction != nullptr) {
+        *reaction = 68;
+    }
+    if (hit->attacker == nullptr && h <= 0) {
+        hit->strength = 0;
+        room->PlayBlastDeath(65);
+    }
+    KzStage520State& s = room->state;
+    if (s.mode == 2 && s.fighterEntered == 0 && s.fighterSummoned == 0) {
+        if (h < 100 && s.deepWoundWarned == 0) {
+            room->Say(room->actionTree, 56, 8, 24);
+            s.deepWoundWarned = 1;
+            s.woundWarned = 1;
+        } else if (h >= 100 && h < 200 && s.woundWarned == 0) {
+            room->Say(room->actionTree, 56, 8, 23);
+            s.woundWarned = 1;
+        }
+    }
+    return 1;
+}
+
+int32_t KzStage520Room::OnHeroDeath(KzCharacter*) {
+    KzStage520Room* room = Current();
+    if (room != nullptr && room->trapGame != nullptr && KzPageIsOpen(room->services, room->trapGame)) {
+        static_cast<KzStagedGamePage*>(room->trapGame)->notifier.function = nullptr;
+        room->trapGame = nullptr;
+    }
+    return 1;
+}
+
+void KzStage520Room::PlayBlastDeath(int32_t notice) {
+    if (hero == nullptr || hero->GetStats() == nullptr) {
+        return;
+    }
+    hero->GetStats()->SetHealth(0);
+    if (services->spells != nullptr) {
+        services->spells->Explosion(hero->position, RandomColour(services));
+    }
+    KzScript* script = NewScript(5);
+    if (script == nullptr) {
+        return;
+    }
+    script->AddBlockInput(kKzFromStart, 0);
+    script->AddPlaySample(kKzAfterPrevious, 1000, 60529, 1.0, 0);
+    script->AddAnimate(kKzAfterPrevious, 0, hero, 22, 1);
+    script->AddNoticeMessage(kKzAfterPrevious, 5000, notice, 0, -1);
+    script->AddUnblockInput(kKzAfterPrevious, 0, 1);
+    script->Start();
+}
+
+// Script codes.
+
+uint32_t KzStage520Room::OnScriptStep(KzScriptAtom* atom) {
+    KzStage520Room* room = Current();
+    if (room == nullptr || atom->code < kOpenTreasureCode || atom->code > kDropTrapGame) {
+        return atom->Execute();
+    }
+    return room->RunCode(atom);
+}
+
+uint32_t KzStage520Room::RunCode(KzScriptAtom* atom) {
+    const int32_t target = atom->target.i;
+    switch (atom->code) {
+    case kOpenTreasureCode:
+        if (!atom->HasStarted() || atom->t == 0.0) {
+            if (atom->value[3].i == 0) {
+                atom->value[3].i = 1;
+                OpenTreasure(target);
+                return kKzAtomRunning;
+            }
+        }
+        return treasurePageOpen != 0 || (treasureTimer != nullptr && treasureTimer->IsRunning())
+                   ? kKzAtomRunning
+                   : kKzAtomDone;
+    case kExplosionCode:
+        if (services->spells != nullptr) {
+            services->spells->Explosion(KzVector{atom->value[0].i / 1000.0, atom->value[1].i / 1000.0, 0.0},
+                                        RandomColour(services));
+        }
+        break;
+    case kLineEnd:
+        if (services->spells != nullptr) {
+            services->spells->SendCastDrop();
+        }
+        break;
+    case kAlarmAt:
+        if (const int32_t i = TreasureIndex(target); i >= 0) {
+            SetSharedBits(AlarmBit(i));
+        }
+        break;
+    case kRequestGuardCode:
+        RequestGuard(atom->value[0].i, target, std::clamp(atom->value[1].i, 0, 2));
+        break;
+    case kCallCode:
+        CallReinforcements();
+        break;
+    case kRoomHold:
+        if (services->game->roomHold != nullptr) {
+            int32_t& hold = *services->game->roomHold;
+            hold = target != 0 ? hold + 1 : std::max(0, hold - 1);
+        }
+        break;
+    case kMusicCode:
+        SetMusic(target);
+        break;
+    case kTakeItem:
+        if (KzItemObject* object = services->FindItemObject(target)) {
+            services->SendDeleteObject(object->id, object->type);
+        } else if (services->inventory != nullptr && (target == kLineItem || target == kLedgeTrapItem)) {
+            services->inventory->Add(target, 1, 0);
+        }
+        break;
+    case kRegionHold:
+        if (target != 0) {
+            if (regionHold++ == 0) {
+                services->SoftBlockRegion(0);
+            }
+        } else if (regionHold > 0 && --regionHold == 0) {
+            services->BlockRegion(0);
+        }
+        break;
+    case kTrapGameCode:
+        OpenTrapGame(target);
+        break;
+    case kHoldItems:
+        if (auto* man = KzAsMonsterOfKinds(fighter.Get(), {kFighterKind})) {
+            man->SetHeldItems(101122, 101101, -1);
+            state.fighterArmed = 1;
+        }
+        break;
+    case kFighterWarning: {
+        KzCharacter* bull = minotaur.Get();
+        if ((bull != nullptr && bull->motion.motion != kNoMotion) || guardCount > 0) {
+            Say(roomTree, 2, 8, 3);
+        }
+        break;
+    }
+    case kFighterEntrance:
+        if (KzScript* entrance = MakeFighterEntranceScript()) {
+            entrance->Start();
+        }
+        break;
+    case kCountdownCode:
+        if (state.countdownRunning == 0) {
+            BeginStage(state.stage, std::clamp(atom->value[0].i, 0, kFirstStageMs));
+        }
+        break;
+    case kDropTrapGame:
+        if (trapGame != nullptr) {
+            static_cast<KzStagedGamePage*>(trapGame)->notifier.function = nullptr;
+            trapGame = nullptr;
+        }
+        if (services->interfaceMgr != nullptr && services->interfaceMgr->pageStack.First() != nullptr) {
+            services->CloseTopPage();
+        }
+        break;
+    default:
+        return atom->Execute();
+    }
+    return kKzAtomDone;
+}
+
+void KzStage520Room::Shutdown() {
+    if (services->interfaceMgr != nullptr && services->interfaceMgr->pageStack.First() != nullptr) {
+        if (trapGame != nullptr) {
+            static_cast<KzStagedGamePage*>(trapGame)->notifier.function = nullptr;
+        }
+        if (KzPageIsOpen(services, page)) {
+            page->hook = nullptr;
+        }
+        if (KzPageIsOpen(services, treasurePage)) {
+            static_cast<KzInventoryPage*>(treasurePage)->SetCompletion(nullptr, 0);
+        }
+        services->CloseTopPage();
+    }
+    page = nullptr;
+    trapGame = nullptr;
+    treasurePage = nullptr;
+    const int32_t bits = SharedBits();
+    state.callHeldBack = YesNo(bits & kCallHeldBack);
+    state.callBlocked = YesNo(bits & kCallBlocked);
+    state.blockFound = YesNo(bits & kBlockFound);
+    if (hero != nullptr) {
+        if (hero->notifyHook == OnHeroEvent) {
+            hero->notifyHook = nullptr;
+        }
+        if (hero->attackCallback == OnHeroHit) {
+            hero->attackCallback = nullptr;
+        }
+        if (hero->deathCallback == OnHeroDeath) {
+            hero->deathCallback = nullptr;
+        }
+    }
+    // The guards and the Minotaur stay with the world: their callbacks go.
+    for (KzCharacter* c : {guards[0].Get(), guards[1].Get(), minotaur.Get()}) {
+        if (c != nullptr) {
+            c->notifyHook = nullptr;
+            c->attackCallback = nullptr;
+            c->deathCallback = nullptr;
+            c->targetFilter = nullptr;
+            c->spellCallback = nullptr;
+        }
+    }
+    for (int32_t id = kFirstGuardId; id < kLastGuardId; ++id) {
+        if (KzCharacter* guard = GuardOf(services->FindRoomObject(id))) {
+            guard->notifyHook = nullptr;
+            guard->attackCallback = nullptr;
+            guard->deathCallback = nullptr;
+            guard->targetFilter = nullptr;
+            guard->spellCallback = nullptr;
+        }
+    }
+    guards[0] = nullptr;
+    guards[1] = nullptr;
+    minotaur = nullptr;
+    delete creature.Get();
+    creature = nullptr;
+    delete fighter.Get();
+    fighter = nullptr;
+    if (services->spells != nullptr) {
+        services->spells->SetLightPoints(0, nullptr);
+    }
+    delete poisonTimer;
+    poisonTimer = nullptr;
+    delete treasureTimer;
+    treasureTimer = nullptr;
+    delete guardDoorPicture;
+    guardDoorPicture = nullptr;
+    delete fighterDoorPicture;
+    fighterDoorPicture = nullptr;
+    FadeMusic(4000, true);
+    KzLetGoOfHeldSound(stageMusic);
+    KzLetGoOfHeldSound(heldCall);
+    if (services->combat != nullptr) {
+        services->combat->musicHook = nullptr;
+    }
+    if (services->interfaceMgr != nullptr) {
+        services->interfaceMgr->speechMusicLevel = 0.3;
+    }
+    delete nameTree;
+    nameTree = nullptr;
+    delete actionTree;
+    actionTree = nullptr;
+    delete roomTree;
+    roomTree = nullptr;
+}
+
+KZ_SCENE_MODULE(KzStage520Room)

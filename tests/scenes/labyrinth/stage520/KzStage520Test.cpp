@@ -1,0 +1,706 @@
+// The labyrinth's treasure vault (room 520) on the room bench: the visit
+// modes chosen on entry, HandleEvent as a table, the trap game's three
+// outcomes, the treasures opened by hand and their pages, the alarm device
+// jammed and the call held back, the two guard slots, the Minotaur's hits,
+// the collapse countdown stepped on the manual clock, a bad saved block, a
+// save and load, a leave-and-return, and tvx5 itself clicking the device.
+#include "tests/scenes/labyrinth/KzGuardedRoomBench.h"
+
+#include "game/frame/KzGame.h"
+#include "game/rooms/pages/KzStagedGamePage.h"
+#include "game/ui/KzConversationPage.h"
+#include "game/ui/KzInterfaceMgr.h"
+#include "game/ui/KzInventoryMgr.h"
+#include "game/ui/KzInventoryPage.h"
+#include "game/world/KzAttack.h"
+#include "game/world/KzHero.h"
+#include "game/world/KzHeroStats.h"
+#include "game/world/KzItemObject.h"
+#include "game/world/KzMonster.h"
+#include "game/world/KzStateObject.h"
+#include "scenes/framework/KzRoomEvent.h"
+#include "scenes/framework/KzRoomServices.h"
+#include "scenes/labyrinth/stage520/KzStage520Room.h" // the state block
+
+#include <algorithm>
+
+namespace {
+
+constexpr int32_t fCombatAlert = 110;
+constexpr int32_t fking20 = 258;
+constexpr int32_t pfBlackbird = 597;
+constexpr int32_t pfMinosBreakin = 656;
+constexpr int32_t pfMinotaur = 658;
+
+class KzStage520 : public KzGuardedRoomBench {
+protected:
+    void SetUp() override {
+        KzGuardedRoomBench::SetUp();
+        scenario.room = {520, 0, 1};
+        scenario.day = 2;
+        scenario.timeOfDay = 36000.0;
+    }
+
+    // The module's class has no type information outside its module: what
+    // the room holds is read from the world and the block.
+    std::vector<KzCharacter*> OfKind(int32_t kind) const {
+        std::vector<KzCharacter*> found;
+        KzForEach<KzWorldObject>(RoomObjects(), [&](KzWorldObject* object) {
+            auto* c = dynamic_cast<KzCharacter*>(object);
+            if (c != nullptr && c != game->hero && c->typeCode == kind) {
+                found.push_back(c);
+            }
+        });
+        std::sort(found.begin(), found.end(), [](auto* a, auto* b) { return a->id < b->id; });
+        return found;
+    }
+    // The guards the room keeps: those with its callbacks.
+    int32_t GuardCount() const {
+        int32_t n = 0;
+        for (KzCharacter* c : OfKind(88)) {
+            n += c->attackCallback != nullptr && c->motion.motion != 0x8000 ? 1 : 0;
+        }
+        return n;
+    }
+    KzCharacter* Guard(size_t k) const {
+        const std::vector<KzCharacter*> guards = OfKind(88);
+        return k < guards.size() ? guards[k] : nullptr;
+    }
+    KzCharacter* Minotaur() const { return dynamic_cast<KzCharacter*>(Object(181)); }
+    KzCharacter* Creature() const {
+        const std::vector<KzCharacter*> found = OfKind(33);
+        return found.empty() ? nullptr : found.front();
+    }
+    int32_t SharedBits() const { return Shared(198) != nullptr ? Shared(198)->value : 0; }
+    KzStage520State Block() const { return BlockAs<KzStage520State>(); }
+    KzStateObject* Shared(int32_t id) const {
+        KzWorldObject* object = Object(id);
+        return object != nullptr && object->type == kKzStateType ? static_cast<KzStateObject*>(object)
+                                                                 : nullptr;
+    }
+    int32_t Health() const { return game->hero->GetStats()->value[KzStats::kHealth]; }
+    void SetHealth(int32_t v) const { game->hero->GetStats()->value[KzStats::kHealth] = v; }
+
+    // The room left for the inn and entered again (a fresh visit).
+    void EnterAgain() {
+        KzRoomTarget out{250, 0, 0};
+        game->ChangeRoom(&out, 0, 0);
+        KzRoomTarget back{520, 0, 1};
+        game->ChangeRoom(&back, 0, 0);
+        ASSERT_EQ(RoomNumber(), 520);
+    }
+
+    KzConversationPage* Talk() const {
+        for (KzPage* page : Pages()) {
+            if (auto* talk = dynamic_cast<KzConversationPage*>(page)) {
+                return talk;
+            }
+        }
+        return nullptr;
+    }
+    int32_t Choose(int32_t noun, int32_t condition, int32_t reason = kKzTalkChosen) {
+        KzConversationPage* page = Talk();
+        EXPECT_NE(page, nullptr);
+        if (page == nullptr || page->hook == nullptr) {
+            return -1;
+        }
+        KzConversationHookArgs args;
+        args.noun = static_cast<int16_t>(noun);
+        args.verb = 4;
+        args.condition = static_cast<int16_t>(condition);
+        return page->hook(&args, reason);
+    }
+    // The pages closed as the player closes them (a container's page runs
+    // its completion).
+    void CloseAll() {
+        while (!Pages().empty()) {
+            if (dynamic_cast<KzInventoryPage*>(Pages().front()) != nullptr) {
+                game->OnKey(27); // Esc, as the player closes it
+            }
+            if (!Pages().empty()) {
+                services->CloseTopPage();
+            }
+        }
+    }
+    KzStagedGamePage* TrapGame() const {
+        for (KzPage* page : Pages()) {
+            if (auto* g = dynamic_cast<KzStagedGamePage*>(page)) {
+                return g;
+            }
+        }
+        return nullptr;
+    }
+    void TrapGameEnds(bool exploded, bool quit) {
+        KzStagedGamePage* page = TrapGame();
+        ASSERT_NE(page, nullptr);
+        State().SetFlag(521, exploded);
+        State().SetFlag(522, quit);
+        page->result = exploded ? KzStagedGamePage::kLost
+                       : quit   ? KzStagedGamePage::kNone
+                                : KzStagedGamePage::kWon;
+        services->RemovePage(page);
+        delete page;
+    }
+    bool SaidKey(const std::string& key) const {
+        const Keys said = Said();
+        return std::find(said.begin(), said.end(), key) != said.end();
+    }
+    // The treasure's conversation opened by a click and a topic chosen.
+    void TreasureTopic(int16_t noun, int32_t topic) {
+        ASSERT_EQ(Handle(kKzEventAct, noun), 0);
+        ASSERT_NE(Talk(), nullptr) << "the treasure's conversation";
+        Choose(noun, topic);
+        Frames(1);
+    }
+};
+
+} // namespace
+
+TEST_F(KzStage520, TheVisitModeIsChosenOnEntry) {
+    const struct {
+        const char* what;
+        std::vector<std::pair<int32_t, bool>> flags;
+        bool skills;
+        bool network;
+        int32_t mode;
+        int32_t guards;
+        int32_t music;
+        bool ledgeItems;
+        bool summonItem;
+    } cases[] = {
+        {"a thief's break-in", {}, true, false, 1, 2, 11, true, false},
+        {"after the king's errand", {{fking20, true}}, true, false, 2, 0, 1, false, true},
+        {"a hero without the thief's skills", {}, false, false, 2, 0, 1, false, true},
+        {"a network visit", {{fking20, true}}, true, true, 3, 2, 1, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        scenario.flags = c.flags;
+        scenario.network = c.network;
+        if (!c.skills) {
+            scenario.room = {250, 0, 0};
+        }
+        Enter();
+        if (!c.skills) {
+            services->heroStats->value[12] = 0;
+            KzRoomTarget vault{520, 0, 1};
+            game->ChangeRoom(&vault, 0, 0);
+        }
+        ASSERT_EQ(RoomNumber(), 520);
+        Frames(1);
+        const KzStage520State block = Block();
+        EXPECT_EQ(block.mode, c.mode);
+        EXPECT_EQ(Flag(pfMinosBreakin), c.mode == 1);
+        EXPECT_EQ(block.reinforcementsLeft, 16);
+        EXPECT_EQ(GuardCount(), c.guards);
+        EXPECT_EQ(block.musicType, c.music);
+        EXPECT_EQ(services->FindItemObject(101172) != nullptr, c.ledgeItems);
+        EXPECT_EQ(services->FindItemObject(101171) != nullptr, c.ledgeItems);
+        EXPECT_EQ(services->FindItemObject(101234) != nullptr, c.summonItem);
+        EXPECT_EQ(Minotaur() != nullptr, c.mode != 1);
+        EXPECT_EQ(Creature() != nullptr, c.mode != 1);
+        if (c.mode == 1) {
+            EXPECT_EQ(block.guardWatching[0], 1);
+            EXPECT_EQ(block.guardWatching[1], 1);
+        }
+        if (c.mode == 3) {
+            EXPECT_EQ(SharedBits() & (1 << 11), 1 << 11) << "the creature's first line";
+            ASSERT_TRUE(PassUntil([this] { return SaidKey("520 1 8 7 1"); }, 4000));
+        }
+    }
+}
+
+TEST_F(KzStage520, EnteringUnderAnAlarmJamsTheNextCallAndHoldsItBack) {
+    scenario.flags = {{fCombatAlert, true}};
+    Enter();
+    Frames(1);
+    EXPECT_FALSE(Flag(fCombatAlert)) << "cleared";
+    EXPECT_EQ(Block().callBlocked, 1);
+    EXPECT_EQ(GuardCount(), 2) << "two standing guards";
+    ASSERT_TRUE(PassUntil([this] { return Block().alarmRaised == 1; }, 2000));
+    ASSERT_TRUE(PassUntil([this] { return (SharedBits() & 1) != 0; }, 2000)) << "the call is held back";
+    EXPECT_EQ(SharedBits() & 7, 3);
+    EXPECT_EQ(Block().reinforcementsLeft, 16);
+}
+
+TEST_F(KzStage520, HandleEventAnswersByKindNounAndVerb) {
+    const struct {
+        const char* what;
+        std::vector<std::pair<int32_t, bool>> flags;
+        int32_t type;
+        int16_t noun;
+        int16_t verb;
+        bool onLedgeItem;
+        int32_t result;
+        Keys said;
+        size_t pages;
+        int32_t entry;
+    } cases[] = {
+        {"a look at the ledge's jewel", {}, kKzEventLook, 0, 1, true, 0, {"525 59 1 0 1"}, 0, -1},
+        {"the jewel from below", {}, kKzEventAct, 0, 4, true, 0, {"525 59 4 16 1"}, 0, -1},
+        {"the jewel's sense spell", {}, kKzEventCastSpell, 0, 144, true, 0, {"525 59 4 34 1"}, 0, -1},
+        {"a treasure in a break-in", {}, kKzEventAct, 10, 4, false, 0, {}, 1, -1},
+        {"the alarm device", {}, kKzEventAct, 1, 4, false, 0, {}, 1, -1},
+        {"a treasure while the creature lives",
+         {{fking20, true}},
+         kKzEventAct,
+         10,
+         4,
+         false,
+         0,
+         {"525 55 8 1 1"},
+         0,
+         -1},
+        {"an unwelcome item outside a break-in",
+         {{fking20, true}},
+         KzQueryOf(kKzEventUseItem),
+         0,
+         124,
+         false,
+         0,
+         {"525 55 8 22 1"},
+         0,
+         -1},
+        {"the same item in a break-in", {}, KzQueryOf(kKzEventUseItem), 0, 124, false, 1, {}, 0, -1},
+        {"the way to the chest", {}, KzQueryOf(kKzEventAct), 15, 4, false, 1, {}, 0, 45},
+        {"the way to the casket has no walk", {}, KzQueryOf(kKzEventAct), 10, 4, false, 1, {}, 0, -1},
+        {"opening an armed treasure", {}, kKzEventCastSpell, 14, 143, false, 0, {"525 55 8 11 1"}, 0, -1},
+        {"the ledge is not walked to", {}, kKzEventQueryReach, 20, 4, false, 0, {}, 0, -1},
+        {"any other place is", {}, kKzEventQueryReach, 10, 4, false, 1, {}, 0, -1},
+        {"a look elsewhere", {}, kKzEventLook, 10, 1, false, 1, {}, 0, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        scenario.flags = c.flags;
+        Enter();
+        Frames(1);
+        trace.Take();
+        KzRoomEvent event;
+        event.noun = c.noun;
+        event.verb = c.verb;
+        event.target = game->hero->position;
+        if (c.onLedgeItem) {
+            event.object = services->FindItemObject(101172);
+            ASSERT_NE(event.object, nullptr);
+        }
+        const size_t before = Pages().size();
+        EXPECT_EQ(Room()->HandleEvent(c.type, &event), c.result);
+        Frames(1);
+        EXPECT_EQ(Said(), c.said);
+        EXPECT_EQ(Pages().size() - before, c.pages);
+        EXPECT_EQ(event.entryPoint, c.entry);
+        CloseAll();
+    }
+}
+
+TEST_F(KzStage520, TheTrapGameEndsInOneOfThreeOutcomes) {
+    const struct {
+        const char* what;
+        bool exploded;
+        bool quit;
+        bool spent;
+        int32_t harm;
+        bool pageOpens;
+    } cases[] = {
+        {"exploded", true, false, true, 500, false},
+        {"exploded and quit counts as exploded", true, true, true, 500, false},
+        {"quit leaves it armed", false, true, false, 0, false},
+        {"disarmed", false, false, true, 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        Enter();
+        Frames(1);
+        services->heroStats->value[13] = 1000; // passes the skill check: no alarm
+        TreasureTopic(14, 8);
+        ASSERT_TRUE(FramesUntil([this] { return TrapGame() != nullptr; }, 10));
+        EXPECT_EQ(State().stagedGameLevel, 3);
+        EXPECT_EQ(Talk(), nullptr) << "the conversation ended";
+        trace.Take();
+        SetHealth(900);
+        TrapGameEnds(c.exploded, c.quit);
+        EXPECT_EQ(Health() < 900, c.harm > 0) << "a blast of kind 2 (" << c.harm << ")";
+        Frames(2);
+        EXPECT_EQ(Block().treasureDone[3], c.spent ? 1 : 0);
+        EXPECT_EQ(SaidKey("525 14 8 10 1"), c.pageOpens);
+        EXPECT_EQ(!Pages().empty(), c.pageOpens) << "the container page";
+        CloseAll();
+        Frames(1);
+        EXPECT_EQ(Block().alarmRaised, 0);
+    }
+}
+
+TEST_F(KzStage520, ADisarmedTreasureOfTheFighterAlwaysRaisesTheAlarm) {
+    Enter();
+    Frames(1);
+    services->heroStats->value[13] = 1000;
+    TreasureTopic(16, 8);
+    ASSERT_TRUE(FramesUntil([this] { return TrapGame() != nullptr; }, 10));
+    TrapGameEnds(false, false);
+    Frames(2);
+    CloseAll();
+    ASSERT_TRUE(PassUntil([this] { return Block().alarmRaised == 1; }, 3000));
+    EXPECT_NE(SharedBits() & (8 << 5), 0) << "the alarm bit of treasure 5";
+}
+
+TEST_F(KzStage520, OpeningByHandSpringsTheTrapUnlessTheSafeOpeningIsActive) {
+    Enter();
+    Frames(1);
+    ASSERT_EQ(Handle(kKzEventAct, 17), 0);
+    SetHealth(900);
+    Choose(17, 6);
+    EXPECT_EQ(Block().treasureDone[6], 1);
+    EXPECT_LT(Health(), 900) << "the trap springs on the hero";
+    CloseAll();
+    trace.Take();
+    // A spent treasure opens its container at once, and its page's closing
+    // scores the blackbird when the hero carries it.
+    services->inventory->Add(101170, 1, 0);
+    ASSERT_EQ(Count(101170), 1);
+    EXPECT_EQ(Handle(kKzEventAct, 17), 0);
+    ASSERT_TRUE(FramesUntil([this] { return !Pages().empty(); }, 5));
+    EXPECT_FALSE(Flag(pfBlackbird));
+    CloseAll();
+    Frames(1);
+    EXPECT_TRUE(Flag(pfBlackbird));
+}
+
+TEST_F(KzStage520, SetOffFromAfarSpendsATrapOnceAndNeverTheFightersChest) {
+    Enter();
+    Frames(1);
+    EXPECT_EQ(Handle(kKzEventCastSpell, 18, 145), 0);
+    EXPECT_EQ(Block().treasureDone[7], 1);
+    EXPECT_EQ(Handle(kKzEventCastSpell, 18, 145), 1) << "spent: nothing";
+    ASSERT_TRUE(PassUntil([this] { return (SharedBits() & (8 << 7)) != 0; }, 2000));
+
+    TearDown();
+    SetUp();
+    scenario.flags = {{fking20, true}};
+    Enter();
+    Frames(1);
+    EXPECT_EQ(Handle(kKzEventCastSpell, 16, 145), 1) << "the fighter's chest in a visit";
+    EXPECT_EQ(Block().treasureDone[5], 0);
+}
+
+TEST_F(KzStage520, TheAlarmDeviceIsJammedAndACallIsRefusedWhileTwoGuardsStand) {
+    Enter();
+    Frames(1);
+    ASSERT_EQ(GuardCount(), 2);
+    ASSERT_EQ(Handle(kKzEventAct, 1), 0);
+    EXPECT_EQ(Choose(1, 14, kKzTalkOffer), 1) << "jamming is offered";
+    trace.Take();
+    EXPECT_EQ(Choose(1, 14), 1);
+    EXPECT_TRUE(SaidKey("525 1 8 14 1"));
+    EXPECT_EQ(SharedBits() & 2, 2);
+    EXPECT_EQ(Choose(1, 14, kKzTalkOffer), 0) << "not offered twice";
+    trace.Take();
+    EXPECT_EQ(Choose(1, 6), 1) << "two guards stand";
+    EXPECT_TRUE(SaidKey("525 55 8 33 1"));
+    CloseAll();
+}
+
+TEST_F(KzStage520, TheRoomKeepsTwoGuardsAtMostAndAsksForNoGuardWithoutAnId) {
+    Enter();
+    Frames(1);
+    ASSERT_EQ(GuardCount(), 2);
+    // A third guard made by a message is described and kept out of the slots.
+    int32_t id = 182;
+    while (id < 198 && Object(id) != nullptr) {
+        ++id;
+    }
+    ASSERT_LT(id, 198);
+    services->SendCreateCharacterWithId(id, "guard", 88, 16, 0);
+    auto* third = dynamic_cast<KzCharacter*>(Object(id));
+    ASSERT_NE(third, nullptr);
+    Room()->OnNetCharacterCreated(third);
+    EXPECT_EQ(GuardCount(), 2);
+    EXPECT_EQ(third->attackCallback, nullptr);
+    // Every guard id taken and the two guards dead: a call asks for nobody
+    // (there is no guard of id 0).
+    for (int32_t k = 182; k < 198; ++k) {
+        if (Object(k) == nullptr) {
+            services->SendCreateCharacterWithId(k, "guard", 88, 16, 0);
+        }
+    }
+    const size_t made = OfKind(88).size();
+    for (KzCharacter* guard : OfKind(88)) {
+        if (guard->deathCallback != nullptr) {
+            guard->deathCallback(guard);
+        }
+    }
+    EXPECT_EQ(Block().reinforcementsLeft, 14);
+    ASSERT_EQ(Handle(kKzEventAct, 1), 0);
+    EXPECT_EQ(Choose(1, 6), 0) << "the call goes out";
+    CloseAll();
+    Pass(4000);
+    Pass(4000);
+    EXPECT_EQ(OfKind(88).size(), made);
+    EXPECT_EQ(Object(0), nullptr);
+}
+
+TEST_F(KzStage520, AWatchingGuardWakesWhenHitAndADeathSpendsAReinforcement) {
+    Enter();
+    Frames(1);
+    KzCharacter* guard = Living(Guard(0));
+    ASSERT_NE(guard, nullptr);
+    ASSERT_EQ(Block().guardWatching[0], 1);
+    KzAttackRecord blow;
+    blow.kind = 2;
+    blow.strength = 0;
+    int32_t reaction = 57;
+    EXPECT_EQ(guard->attackCallback(guard, &blow, &reaction), 1);
+    EXPECT_EQ(Block().guardWatching[0], 0);
+    EXPECT_EQ(Block().guardWatching[1], 1);
+    EXPECT_EQ(guard->deathCallback(guard), 1);
+    EXPECT_EQ(Block().reinforcementsLeft, 15);
+    EXPECT_EQ(guard->deathCallback(guard), 1) << "a guard in no slot: nothing";
+    EXPECT_EQ(Block().reinforcementsLeft, 15);
+}
+
+TEST_F(KzStage520, TheMinotaurTakesNoHarmBeforeTheArrivalButDoesInANetworkVisit) {
+    for (bool network : {false, true}) {
+        SCOPED_TRACE(network ? "a network visit" : "a single-player visit");
+        TearDown();
+        SetUp();
+        scenario.flags = {{fking20, true}};
+        scenario.network = network;
+        Enter();
+        Frames(1);
+        KzCharacter* bull = Living(Minotaur());
+        ASSERT_NE(bull, nullptr);
+        ASSERT_NE(bull->attackCallback, nullptr);
+        KzAttackRecord blow;
+        blow.kind = 2;
+        blow.strength = 40;
+        int32_t reaction = 57;
+        const int32_t result = bull->attackCallback(bull, &blow, &reaction);
+        EXPECT_EQ(Block().minotaurFighting, 1);
+        EXPECT_EQ(Block().musicType, 3);
+        EXPECT_EQ(result, network ? 1 : 0);
+        EXPECT_EQ(blow.strength, network ? 40 : 0);
+        EXPECT_EQ(Block().introSeen, 0);
+    }
+}
+
+TEST_F(KzStage520, TheCountdownRunsByStagesStandsStillUnderAPageAndEndsInTheBlast) {
+    scenario.flags = {{fking20, true}};
+    Enter();
+    Frames(1);
+    KzStage520State running = Block();
+    running.creatureDead = 1;
+    running.introSeen = 1;
+    running.countdownRunning = 1;
+    running.stage = 0;
+    running.stageTimeLeft = KzStage520Room::kFirstStageMs;
+    TearDown();
+    SetUp();
+    scenario.flags = {{fking20, true}};
+    scenario.state = BytesOf(running);
+    Restore();
+    ASSERT_EQ(RoomNumber(), 520);
+    Frames(1);
+    EXPECT_EQ(Block().stage, 0);
+    EXPECT_EQ(Block().musicType, 7);
+    Pass(29000);
+    EXPECT_EQ(Block().stage, 0);
+    // A page open: the countdown stands still.
+    services->ShowPage(services->CreateInventoryPage(10, 0));
+    Pass(5000);
+    EXPECT_EQ(Block().stage, 0);
+    CloseAll();
+    Pass(1100);
+    Frames(1);
+    EXPECT_EQ(Block().stage, 1);
+    EXPECT_EQ(Block().stageTimeLeft > 14000, true);
+    EXPECT_EQ(Block().musicType, 8);
+    // A task done moves it on by one stage and starts it again.
+    KzCharacter* bull = Minotaur();
+    ASSERT_NE(bull, nullptr);
+    bull->SetMotion(0x8000);
+    ASSERT_NE(bull->notifyHook, nullptr);
+    KzRoomEvent event;
+    EXPECT_EQ(bull->notifyHook(bull, kKzEventAct, &event), 0);
+    EXPECT_EQ(Block().trophyTaken, 1);
+    EXPECT_EQ(Block().stage, 2);
+    EXPECT_EQ(Block().stageTimeLeft, KzStage520Room::kStageMs);
+    trace.Take();
+    for (int32_t k = 0; k < 2; ++k) {
+        Pass(15100);
+        Frames(1);
+    }
+    EXPECT_EQ(Block().stage, KzStage520Room::kLost);
+    EXPECT_TRUE(PassUntil([this] { return SaidKey("109 2 8 112 1"); }, 5000)) << "notice 112";
+    EXPECT_TRUE(Played(60501));
+    EXPECT_EQ(Lines("page open 0 KzNoticePage").size(), 1u);
+    CloseAll();
+}
+
+TEST_F(KzStage520, TheTaskThatCompletesAllThreeWins) {
+    scenario.flags = {{fking20, true}};
+    Enter();
+    Frames(1);
+    KzStage520State running = Block();
+    running.creatureDead = 1;
+    running.countdownRunning = 1;
+    running.stage = 1;
+    running.stageTimeLeft = 9000;
+    running.creatureSearched = 1;
+    running.trophyTaken = 1;
+    TearDown();
+    SetUp();
+    scenario.flags = {{fking20, true}};
+    scenario.state = BytesOf(running);
+    Restore();
+    Frames(1);
+    EXPECT_EQ(Block().stageTimeLeft > 8000, true) << "the saved time goes on";
+    // The chest emptied: its page's closing is the third task.
+    ASSERT_EQ(Handle(kKzEventAct, 15), 0);
+    Frames(1);
+    ASSERT_NE(Talk(), nullptr) << "the chest is still armed";
+    CloseAll();
+    KzStage520State won = Block();
+    won.treasureDone[4] = 1;
+    TearDown();
+    SetUp();
+    scenario.flags = {{fking20, true}};
+    scenario.state = BytesOf(won);
+    Restore();
+    Frames(1);
+    ASSERT_EQ(Handle(kKzEventAct, 15), 0);
+    ASSERT_TRUE(FramesUntil([this] { return !Pages().empty(); }, 5));
+    CloseAll();
+    Frames(1);
+    EXPECT_EQ(Block().chestTaken, 1);
+    EXPECT_EQ(Block().stage, KzStage520Room::kWon);
+    Pass(40000);
+    EXPECT_EQ(Block().stage, KzStage520Room::kWon) << "the countdown stopped";
+}
+
+TEST_F(KzStage520, ABadSavedBlockIsBroughtIntoRange) {
+    Enter();
+    Frames(1);
+    KzStage520State bad = Block();
+    bad.mode = 9;
+    bad.stage = 77;
+    bad.stageTimeLeft = -5;
+    bad.musicType = 99;
+    bad.reinforcementsLeft = 1000;
+    bad.guardPosting = -3;
+    bad.countdownRunning = 7;
+    bad.treasureDone[2] = 42;
+    bad.guardWatching[0] = -1;
+    TearDown();
+    SetUp();
+    scenario.state = BytesOf(bad);
+    Restore();
+    ASSERT_EQ(RoomNumber(), 520);
+    Frames(1);
+    const KzStage520State mended = Block();
+    EXPECT_EQ(mended.mode, 1) << "chosen again";
+    EXPECT_EQ(mended.stage, KzStage520Room::kWon);
+    EXPECT_EQ(mended.stageTimeLeft, 0);
+    EXPECT_EQ(mended.musicType, 0);
+    EXPECT_EQ(mended.reinforcementsLeft, 16);
+    EXPECT_EQ(mended.guardPosting, 1);
+    EXPECT_EQ(mended.countdownRunning, 1);
+    EXPECT_EQ(mended.treasureDone[2], 1);
+    EXPECT_EQ(mended.guardWatching[0], 1);
+}
+
+TEST_F(KzStage520, ASaveMidRoomKeepsTheTreasuresAndTheGuardsAndStoresNoEndMusic) {
+    Enter();
+    Frames(1);
+    SetHealth(900);
+    TreasureTopic(13, 6);
+    CloseAll();
+    ASSERT_EQ(Block().treasureDone[2], 1);
+    SaveAndLoad();
+    ASSERT_EQ(RoomNumber(), 520);
+    Frames(1);
+    EXPECT_EQ(Block().mode, 1);
+    EXPECT_EQ(Block().treasureDone[2], 1);
+    EXPECT_EQ(GuardCount(), 2) << "found again, none asked for twice";
+    EXPECT_EQ(Kinds(), (std::vector<int32_t>{88, 88}));
+
+    // Music type 4 (the Minotaur's end) is stored as 0.
+    KzStage520State ended = Block();
+    ended.musicType = 4;
+    TearDown();
+    SetUp();
+    scenario.state = BytesOf(ended);
+    Restore();
+    Frames(1);
+    void* data = nullptr;
+    int32_t size = 0;
+    Room()->GetStateBlock(&data, &size);
+    ASSERT_EQ(size, 140);
+    EXPECT_EQ(static_cast<const KzStage520State*>(data)->musicType, 0);
+}
+
+TEST_F(KzStage520, LeavingTakesTheCallbacksAndAReturnFindsTheSameGuards) {
+    Enter();
+    Frames(1);
+    KzCharacter* guard = Guard(0);
+    ASSERT_NE(guard, nullptr);
+    const int32_t id = guard->id;
+    KzRoomTarget out{510, 0, 15};
+    game->ChangeRoom(&out, 0, 0);
+    ASSERT_EQ(RoomNumber(), 510);
+    EXPECT_EQ(game->hero->attackCallback, nullptr);
+    KzRoomTarget back{520, 0, 1};
+    game->ChangeRoom(&back, 0, 0);
+    ASSERT_EQ(RoomNumber(), 520);
+    Frames(1);
+    EXPECT_EQ(GuardCount(), 2);
+    EXPECT_EQ(Kinds().size(), 2u) << "the world kept them; none made again";
+    ASSERT_NE(Guard(0), nullptr);
+    EXPECT_TRUE(Guard(0)->id == id || Guard(1)->id == id);
+    EXPECT_NE(game->hero->attackCallback, nullptr);
+}
+
+TEST_F(KzStage520, Tvx5ClickingTheLedgeSaysItIsOutOfReach) {
+    scenario.room = {520, 0, 0}; // where tvx5 --room puts the hero
+    Enter();
+    Frames(2);
+    int32_t x = 0;
+    int32_t y = 0;
+    ASSERT_TRUE(SpotPoint(20, x, y));
+    EXPECT_TRUE(Tvx5ClickSays(520, x, y, 30, "say 525 20 4 0 1"));
+}
+
+TEST_F(KzStage520, TheTokenSummonsTheFighterOnceAndHeCannotBeKilled) {
+    scenario.flags = {{fking20, true}};
+    scenario.items = {{101234, 1}};
+    Enter();
+    Frames(1);
+    auto* man = dynamic_cast<KzCharacter*>(Object(199));
+    ASSERT_NE(man, nullptr);
+    Living(man);
+    EXPECT_EQ(man->targetFilter(man, game->hero), 0) << "no targets behind his door";
+    trace.Take();
+    EXPECT_EQ(Handle(kKzEventUseItem, 16, 50), 0);
+    EXPECT_EQ(Block().fighterSummoned, 1);
+    EXPECT_EQ(Count(101234), 0) << "the token is given";
+    ASSERT_TRUE(PassUntil([this] { return Block().fighterEntered == 1; }, 40000));
+    EXPECT_TRUE(SaidKey("525 56 190 0 1"));
+    ASSERT_TRUE(PassUntil([this] { return Block().fighterArmed == 1; }, 5000));
+    trace.Take();
+    EXPECT_EQ(Handle(kKzEventUseItem, 16, 50), 0);
+    EXPECT_EQ(Said(), (Keys{"520 56 190 21 1"})) << "a second time only his refusal";
+    // A blow that would bring him below 50 heals him instead.
+    man->GetStats()->value[KzStats::kHealth] = 60;
+    KzAttackRecord blow;
+    blow.kind = 2;
+    blow.strength = 30;
+    int32_t reaction = 57;
+    trace.Take();
+    EXPECT_EQ(man->attackCallback(man, &blow, &reaction), 1);
+    EXPECT_EQ(blow.strength, 0);
+    EXPECT_TRUE(SaidKey("520 12 8 15 1"));
+}
