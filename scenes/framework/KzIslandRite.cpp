@@ -128,7 +128,8 @@ int32_t KzIslandGuardReply(KzRoomServices* services, const KzConversationHookArg
     if (services == nullptr || args == nullptr || reason != kKzTalkChosen) {
         return 1;
     }
-    if (args->noun == 40 && args->verb == 4 && args->condition == 6 && !services->state.Flag(fBuryDeadGuard)) {
+    if (args->noun == 40 && args->verb == 4 && args->condition == 6 &&
+        !services->state.Flag(fBuryDeadGuard)) {
         services->state.SetFlag(fBuryDeadGuard, true);
         if (services->heroStats != nullptr) {
             services->heroStats->AddExperience(200);
@@ -146,8 +147,8 @@ KzMonster* KzIslandGuard(KzRoomServices* services, KzMessageTree* names, int32_t
         }
         KzGame* game = services->game;
         KzList* objects = game != nullptr && game->roomHost != nullptr ? game->roomHost->objects : nullptr;
-        for (KzListNode* node = objects != nullptr ? objects->First() : nullptr; node != nullptr && found == nullptr;
-             node = node->Next()) {
+        for (KzListNode* node = objects != nullptr ? objects->First() : nullptr;
+             node != nullptr && found == nullptr; node = node->Next()) {
             found = KzAsMonsterOfKinds(static_cast<KzWorldObject*>(node), {kGuardKind});
         }
     }

@@ -123,8 +123,9 @@ KzRoomView* ShownView(KzRoomServices* services) {
 }
 
 KzMonster* AsMonster(KzCharacter* character) {
-    return character != nullptr && character->kind == kKzMonsterCharacterKind ? static_cast<KzMonster*>(character)
-                                                                              : nullptr;
+    return character != nullptr && character->kind == kKzMonsterCharacterKind
+               ? static_cast<KzMonster*>(character)
+               : nullptr;
 }
 
 } // namespace
@@ -490,8 +491,8 @@ void KzStage550Room::GiveGift(int32_t verb) {
     if (services->inventory != nullptr) {
         services->inventory->Add(gift->item, -1, KzInventoryMgr::kHero);
     }
-    const bool all = services->state.Flag(fCerbGyros) && services->state.Flag(fCerbSok) &&
-                     services->state.Flag(fCerbPiz);
+    const bool all =
+        services->state.Flag(fCerbGyros) && services->state.Flag(fCerbSok) && services->state.Flag(fCerbPiz);
     if (all) {
         for (int32_t region : kGateRegions) {
             services->UnblockRegion(region);
@@ -524,7 +525,8 @@ void KzStage550Room::GiveGift(int32_t verb) {
 }
 
 int32_t KzStage550Room::OnCerberus(int32_t type, KzRoomEvent* event) {
-    KzInventoryItem* entry = services->interfaceMgr != nullptr ? services->interfaceMgr->SelectedItem() : nullptr;
+    KzInventoryItem* entry =
+        services->interfaceMgr != nullptr ? services->interfaceMgr->SelectedItem() : nullptr;
     const int32_t item = entry != nullptr ? entry->item : 0;
     if (type == kKzEventThrow && (item == kPizzaA || item == kPizzaB)) {
         type = kKzEventUseItem;
@@ -593,7 +595,8 @@ int32_t KzStage550Room::OnCerberusEvent(KzCharacter*, int32_t type, KzRoomEvent*
 
 int32_t KzStage550Room::OnCerberusHit(KzCharacter* character, KzAttackRecord*, int32_t*) {
     KzStage550Room* room = Current();
-    if (room != nullptr && character != nullptr && character == room->cerberus.Get() && character->side == 1) {
+    if (room != nullptr && character != nullptr && character == room->cerberus.Get() &&
+        character->side == 1) {
         room->TurnHostile();
     }
     return 1;
@@ -658,8 +661,7 @@ int32_t KzStage550Room::OnHeroKeys(const char keys[23]) {
         return 0;
     }
     KzCharacter* monster = room->cerberus.Get();
-    const double distance =
-        monster != nullptr ? room->services->ObjectDistance(room->hero, monster) : 1000.0;
+    const double distance = monster != nullptr ? room->services->ObjectDistance(room->hero, monster) : 1000.0;
     if (monster != nullptr && monster->side == 1 && distance < kKeyReach) {
         room->TurnHostile();
     }

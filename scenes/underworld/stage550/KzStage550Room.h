@@ -56,7 +56,6 @@ public:
 
     static KzStage550Room* Current();
 
-
 private:
     bool CerberusPresent() const;
     int32_t GateValue() const;

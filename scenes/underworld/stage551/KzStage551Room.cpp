@@ -77,7 +77,6 @@ enum Code : int32_t {
 constexpr KzVector kPoints[] = {{13.12, 10.0, 5.0}, {29.44, -7.19, 1.0}, {118.241, -100.44, 3.0}};
 constexpr KzRoomTableEntry kRoomTable[] = {{kSpringEntry, kSpring}, {999, 999}};
 
-
 bool IsPlace(int32_t noun) {
     return noun == kPlaceA || noun == kPlaceB;
 }
@@ -143,8 +142,9 @@ void KzStage551Room::Init(int32_t restored) {
     }
 
     const bool network = services->network != nullptr && services->network->IsNetworkGame();
-    riteActive = network ? (services->state.Flag(fRiteFourBegun) && !services->state.Flag(fRiteFourDone) ? 1 : 0)
-                         : (services->state.Flag(fRiteFiveBegun) ? 1 : 0);
+    riteActive = network
+                     ? (services->state.Flag(fRiteFourBegun) && !services->state.Flag(fRiteFourDone) ? 1 : 0)
+                     : (services->state.Flag(fRiteFiveBegun) ? 1 : 0);
     marker = riteActive != 0 ? services->CreateType4ObjectAt(kRiteMarker, kMarkerEntry, 1, 12)
                              : services->CreateType4ObjectAt(kQuietMarker, kMarkerEntry, 1, 6);
     if (riteActive != 0 && !services->state.Flag(fDoneHades)) {
@@ -264,7 +264,8 @@ int32_t KzStage551Room::HandleEvent(int32_t type, KzRoomEvent* event) {
 // spell anywhere, the filled vessel at the places and the spring, a vessel
 // at the spring.
 int32_t KzStage551Room::UseSelected(int32_t noun) {
-    KzInventoryItem* entry = services->interfaceMgr != nullptr ? services->interfaceMgr->SelectedItem() : nullptr;
+    KzInventoryItem* entry =
+        services->interfaceMgr != nullptr ? services->interfaceMgr->SelectedItem() : nullptr;
     if (entry == nullptr) {
         return 1;
     }
@@ -284,7 +285,8 @@ int32_t KzStage551Room::UseSelected(int32_t noun) {
         // After the underworld the spring takes what is held to it and gives
         // a filled vessel; the engine's own handling follows. Only items are
         // taken: a spell is never lost to it.
-        if (services->inventory != nullptr && KzInventoryMgr::IsItem(item) && !KzInventoryMgr::IsSpell(item)) {
+        if (services->inventory != nullptr && KzInventoryMgr::IsItem(item) &&
+            !KzInventoryMgr::IsSpell(item)) {
             services->inventory->Add(item, -1, KzInventoryMgr::kHero);
             services->inventory->Add(kFilledVessel, 1, KzInventoryMgr::kHero);
         }

@@ -49,7 +49,6 @@ public:
 
     static KzStage551Room* Current();
 
-
 private:
     int32_t Say(KzMessageTree* tree, int32_t noun, int32_t verb, int32_t condition);
     KzScript* NewScript(int32_t capacity);

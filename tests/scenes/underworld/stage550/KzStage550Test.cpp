@@ -123,7 +123,8 @@ TEST_F(KzStage550, CerberusRestsIsAtTheGateOrIsGoneByTheStory) {
         ASSERT_NE(Marker(), nullptr);
         EXPECT_EQ(Marker()->modelNumber, 666);
         EXPECT_EQ(services->ambienceKind, 16);
-        EXPECT_TRUE(PlayedOnEntry(60974) && PlayedOnEntry(60973) && PlayedOnEntry(60561) && PlayedOnEntry(60437));
+        EXPECT_TRUE(PlayedOnEntry(60974) && PlayedOnEntry(60973) && PlayedOnEntry(60561) &&
+                    PlayedOnEntry(60437));
         EXPECT_FALSE(PlayedOnEntry(60560)) << "kept silent";
     }
 }
@@ -509,7 +510,8 @@ TEST_F(KzStage550, LeavingAfterTheBribeTakesCerberusOutOfTheWorld) {
     ASSERT_NE(Cerberus(), nullptr) << "he waits in the world";
     EXPECT_EQ(Kinds(), (std::vector<int32_t>{69, 97}));
 
-    for (const auto& gift : std::vector<std::pair<int32_t, int32_t>>{{kGyros, 12}, {kSok, 11}, {kPizza, 14}}) {
+    for (const auto& gift :
+         std::vector<std::pair<int32_t, int32_t>>{{kGyros, 12}, {kSok, 11}, {kPizza, 14}}) {
         Give(gift.first, gift.second);
     }
     ASSERT_TRUE(PassUntil([this] { return HasSaid("550 1 8 16 1"); }, 30000));

@@ -71,10 +71,17 @@ TEST_F(KzStage551, TheIslandShowsTheRitesFaceByTheRitesAndTheGuardOnlyBeforeTheU
     } cases[] = {
         {"a quiet island", {}, false, false, false},
         {"the fifth rite begun", {{fRiteFiveBegun, true}}, false, true, true},
-        {"the rite and the underworld done", {{fRiteFiveBegun, true}, {fDoneHades, true}}, false, true, false},
+        {"the rite and the underworld done",
+         {{fRiteFiveBegun, true}, {fDoneHades, true}},
+         false,
+         true,
+         false},
         {"a network game without the fourth rite", {{fRiteFiveBegun, true}}, true, false, false},
         {"a network game in the fourth rite", {{fRiteFourBegun, true}}, true, true, true},
-        {"a network game after the fourth rite", {{fRiteFourBegun, true}, {fRiteFourDone, true}}, true, false,
+        {"a network game after the fourth rite",
+         {{fRiteFourBegun, true}, {fRiteFourDone, true}},
+         true,
+         false,
          false},
     };
     for (const auto& c : cases) {
@@ -92,7 +99,8 @@ TEST_F(KzStage551, TheIslandShowsTheRitesFaceByTheRitesAndTheGuardOnlyBeforeTheU
             EXPECT_EQ(Guard()->messageNoun, 40);
         }
         EXPECT_DOUBLE_EQ(State().reachDistance, 20.0);
-        EXPECT_TRUE(PlayedOnEntry(60974) && PlayedOnEntry(60973) && PlayedOnEntry(60561)) << "the island's loops";
+        EXPECT_TRUE(PlayedOnEntry(60974) && PlayedOnEntry(60973) && PlayedOnEntry(60561))
+            << "the island's loops";
         auto* glitter = dynamic_cast<Kz2DObject*>(Object(210));
         ASSERT_NE(glitter, nullptr) << "the new game places the background";
         EXPECT_EQ(glitter->targetFrame, Kz2DObject::kPlayContinuously);
@@ -160,7 +168,13 @@ TEST_F(KzStage551, HandleEventAnswersTheStonesTheMarkerAndTheSpringByTheRite) {
         {"the other looked at in the rite", true, kKzEventLook, kPlaceB, 0, 0, {"557 27 1 2 1"}},
         {"the spring looked at", true, kKzEventLook, kSpring, 0, 1, {}},
         {"nothing selected", true, kKzEventUseItem, kSpring, 0, 1, {}},
-        {"the rite's spell on a stone, quiet", false, kKzEventUseItem, kPlaceA, kRiteSpell, 0, {"557 0 30 0 1"}},
+        {"the rite's spell on a stone, quiet",
+         false,
+         kKzEventUseItem,
+         kPlaceA,
+         kRiteSpell,
+         0,
+         {"557 0 30 0 1"}},
         {"the rite's spell anywhere in the rite", true, kKzEventUseItem, 5, kRiteSpell, 0, {"557 0 30 3 1"}},
         {"another item on a stone", true, kKzEventUseItem, kPlaceB, kEmptyVessel, 1, {}},
         {"another item at the spring", true, kKzEventUseItem, kSpring, kLevitation, 1, {}},
@@ -169,8 +183,7 @@ TEST_F(KzStage551, HandleEventAnswersTheStonesTheMarkerAndTheSpringByTheRite) {
         SCOPED_TRACE(c.what);
         TearDown();
         SetUp();
-        EnterWith(c.rite ? Flags{{fRiteFiveBegun, true}}
-                         : Flags{});
+        EnterWith(c.rite ? Flags{{fRiteFiveBegun, true}} : Flags{});
         if (c.selected != 0) {
             Select(c.selected);
         }
@@ -186,8 +199,7 @@ TEST_F(KzStage551, TheMarkerIsApproachedFromItsOwnPointAndSpeaksByTheRite) {
         SCOPED_TRACE(rite);
         TearDown();
         SetUp();
-        EnterWith(rite ? Flags{{fRiteFiveBegun, true}}
-                       : Flags{});
+        EnterWith(rite ? Flags{{fRiteFiveBegun, true}} : Flags{});
         KzRoomEvent event;
         EXPECT_EQ(OnMarker(KzQueryOf(kKzEventAct), &event), 1);
         EXPECT_EQ(event.entryPoint, 26);
@@ -265,8 +277,7 @@ TEST_F(KzStage551, TheFilledVesselIsPouredOutAtTheStonesAndTheSpring) {
         SCOPED_TRACE(c.what);
         TearDown();
         SetUp();
-        EnterWith(c.rite ? Flags{{fRiteFiveBegun, true}}
-                         : Flags{});
+        EnterWith(c.rite ? Flags{{fRiteFiveBegun, true}} : Flags{});
         Select(kFilledVessel);
         EXPECT_EQ(Handle(kKzEventUseItem, c.noun), 0);
         EXPECT_GT(game->hero->busy, 0);
