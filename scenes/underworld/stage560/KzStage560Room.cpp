@@ -164,9 +164,10 @@ void KzStage560Room::PlaceSpirits(int32_t restored, bool network) {
         const int32_t id = kFirstSpirit + slot;
         KzMonster* spirit = nullptr;
         if (!network && restored == 0) {
-            const char* name = tree199 != nullptr ? tree199->GetText(kRows[row].names[slot], 4, 1, 1) : nullptr;
-            spirit = services->FindOrCreateMonster(
-                KzMonsterSetup{id, kRows[row].kinds[slot], name != nullptr ? name : "", kEntries[slot], nullptr});
+            const char* name =
+                tree199 != nullptr ? tree199->GetText(kRows[row].names[slot], 4, 1, 1) : nullptr;
+            spirit = services->FindOrCreateMonster(KzMonsterSetup{
+                id, kRows[row].kinds[slot], name != nullptr ? name : "", kEntries[slot], nullptr});
         } else {
             spirit = Spirit(services->FindRoomObject(id));
         }
@@ -272,8 +273,8 @@ void KzStage560Room::OnObjectEvent(KzWorldObject* object, int32_t code) {
         // ledge.
         bool carries = false;
         for (int32_t item : kVessels) {
-            carries = carries ||
-                      (services->inventory != nullptr && services->inventory->Find(item, KzInventoryMgr::kHero));
+            carries = carries || (services->inventory != nullptr &&
+                                  services->inventory->Find(item, KzInventoryMgr::kHero));
         }
         const bool floor =
             services->state.Flag(fDoneHades) && (services->state.Flag(pfStyxWater) || !carries);

@@ -249,7 +249,8 @@ TEST_F(KzStage560, TheWaysOutFollowTheUnderworldsProgress) {
         Room()->OnObjectEvent(game->hero, 1);
         Room()->OnObjectEvent(game->hero, 1);
         EXPECT_GT(game->hero->busy, 0);
-        ASSERT_TRUE(PassUntil([this] { return PendingRoomChange().has_value() || RoomNumber() != 560; }, 5000));
+        ASSERT_TRUE(
+            PassUntil([this] { return PendingRoomChange().has_value() || RoomNumber() != 560; }, 5000));
         if (RoomNumber() == 560) {
             EXPECT_EQ(PendingRoomChange(), c.target);
         } else {
