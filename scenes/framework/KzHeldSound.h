@@ -19,3 +19,13 @@ inline void KzLetGoOfHeldSound(Sound*& sound) {
     }
     sound = nullptr;
 }
+
+// Deleting a sound a room owns outright (a loop, a sound it made and never
+// lets play on), its completion record cleared first.
+inline void KzDeleteSound(Sound*& sound) {
+    if (sound != nullptr) {
+        sound->Set(nullptr, 0);
+        delete sound;
+        sound = nullptr;
+    }
+}

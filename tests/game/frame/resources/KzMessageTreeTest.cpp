@@ -246,7 +246,7 @@ TEST(KzMessageTree, LoadsTheSampleMessageFiles) {
         EXPECT_EQ(defaults->Count(1, 0, 0), 3);
         std::unique_ptr<KzMessageTree> items(new KzMessageTree(101));
         EXPECT_STREQ(items->GetText(1, 47, 1, 1), "Gold coins");
-        EXPECT_THROW(KzMessageTree(555), Kz::ResNotFound);
+        EXPECT_THROW(KzMessageTree(989), Kz::ResNotFound); // a file the sample data has not
     }
     gKzResourceMgr = nullptr;
     EXPECT_THROW(KzMessageTree(0), Kz::ResNotFound);
