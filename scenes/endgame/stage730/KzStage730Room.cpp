@@ -1,5 +1,6 @@
 #include "scenes/endgame/stage730/KzStage730Room.h"
 
+#include "scenes/framework/KzEntryLocation.h"
 #include "scenes/framework/KzModule.h"
 #include "scenes/framework/KzRoomEvent.h"
 
@@ -53,7 +54,7 @@ enum Noun : int32_t {
     kPoolNoun = 4,
     kPillarNoun = 25,
     kWarningNoun = 26,
-    kDipItem = 39,   // the item used on the pool
+    kDipItem = 39,    // the item used on the pool
     kLavaSpell = 157, // the spell cast in the room
 };
 
@@ -107,8 +108,8 @@ bool iDead(const KzCharacter* character) {
 void iTint(KzCharacter* character, const KzVector& by) {
     KzSceneModel* model = character != nullptr ? character->SceneModel() : nullptr;
     if (model != nullptr) {
-        model->SetLighting(model->ambientFactor.MultiplyComponents(by), model->diffuseFactor.MultiplyComponents(by),
-                           1);
+        model->SetLighting(model->ambientFactor.MultiplyComponents(by),
+                           model->diffuseFactor.MultiplyComponents(by), 1);
     }
 }
 
@@ -180,8 +181,8 @@ void KzStage730Room::Init(int32_t restored) {
     FindGuardians();
     for (int32_t i = 0; i < kClusters; ++i) {
         const iCluster& c = kClusterPlaces[i];
-        clusters[i] = services->CreateClusterObjectAt(c.entry, 0, 0, iHundredths(c.size), iHundredths(c.spread),
-                                                      kClusterModel);
+        clusters[i] = services->CreateClusterObjectAt(c.entry, 0, 0, iHundredths(c.size),
+                                                      iHundredths(c.spread), kClusterModel);
     }
     ArrangeGuardians(restored);
     if (restored == 0) {
@@ -191,7 +192,7 @@ void KzStage730Room::Init(int32_t restored) {
         if (hero != nullptr) {
             services->ResetObjectState(hero);
             KzLocation at;
-            if (services->GetEntryPoint(kHeroEntry, &at.position, &at.heading, &at.region) != 0) {
+            if (KzEntryLocation(services, kHeroEntry, at)) {
                 hero->SetPosition(at, 0);
             }
         }
@@ -245,7 +246,7 @@ void KzStage730Room::FindGuardians() {
 
 void KzStage730Room::PlaceAt(KzCharacter* character, int32_t entry, double height) {
     KzLocation at;
-    if (services->GetEntryPoint(entry, &at.position, &at.heading, &at.region) == 0) {
+    if (!KzEntryLocation(services, entry, at)) {
         return;
     }
     at.position.z += height;
@@ -254,7 +255,8 @@ void KzStage730Room::PlaceAt(KzCharacter* character, int32_t entry, double heigh
 
 bool KzStage730Room::Protected() const {
     const KzHeroStats* stats = services->heroStats;
-    return stats != nullptr && (stats->HasEffect(kFireProofEffect) != 0 || stats->HasEffect(kShieldEffect) != 0);
+    return stats != nullptr &&
+           (stats->HasEffect(kFireProofEffect) != 0 || stats->HasEffect(kShieldEffect) != 0);
 }
 
 void KzStage730Room::ArrangeGuardians(int32_t restored) {
@@ -429,7 +431,8 @@ int32_t KzStage730Room::GuardianDied(KzCharacter* character) {
 
 void KzStage730Room::Update() {
     KzHeroStats* stats = services->heroStats;
-    if (stats != nullptr && !services->state.Flag(kFireProofFlag) && stats->HasEffect(kFireProofEffect) != 0) {
+    if (stats != nullptr && !services->state.Flag(kFireProofFlag) &&
+        stats->HasEffect(kFireProofEffect) != 0) {
         stats->SolvePuzzle(kFireProofFlag);
     }
     if (state.inHotZone == 0 || Protected()) {
@@ -520,7 +523,8 @@ int32_t KzStage730Room::UseItem(const KzRoomEvent&) {
     if (!services->state.Flag(kPaladinBloodFlag) || !services->state.Flag(kStyxRingFlag)) {
         return 1;
     }
-    KzInventoryItem* used = services->interfaceMgr != nullptr ? services->interfaceMgr->SelectedItem() : nullptr;
+    KzInventoryItem* used =
+        services->interfaceMgr != nullptr ? services->interfaceMgr->SelectedItem() : nullptr;
     if (used != nullptr && services->inventory != nullptr) {
         // One of the stack is used up, not the whole stack.
         services->inventory->Add(used->item, -1, used->owner);

@@ -68,9 +68,10 @@ protected:
 
     // A guardian (or the leader) as the world keeps it, shown or not.
     KzCharacter* Keeper(int32_t id) const {
-        KzWorldObject* object = game != nullptr && services->world != nullptr ? services->world->FindObject(730, id)
-                                                                              : nullptr;
-        return object != nullptr && object->type == kKzCharacterType ? static_cast<KzCharacter*>(object) : nullptr;
+        KzWorldObject* object =
+            game != nullptr && services->world != nullptr ? services->world->FindObject(730, id) : nullptr;
+        return object != nullptr && object->type == kKzCharacterType ? static_cast<KzCharacter*>(object)
+                                                                     : nullptr;
     }
 
     bool Hidden(int32_t id) const {
@@ -151,6 +152,15 @@ TEST_F(KzStage730, TheGuardiansFightOrStandAsideByTheFlagAndTheNetwork) {
             EXPECT_EQ(g->combatMode, c.guardianMode) << id;
             EXPECT_EQ(g->deathCallback != nullptr, !c.aside || c.network) << id;
         }
+        if (c.guardiansShown && !c.guardiansDead) {
+            // Each at its own entry point (531 at entry 1).
+            EXPECT_NEAR(Keeper(531)->position.x, -18.0, 0.5);
+            EXPECT_NEAR(Keeper(531)->position.y, 30.0, 0.5);
+        }
+        if (!c.guardiansDead) {
+            EXPECT_NEAR(game->hero->position.x, 0.0, 0.5) << "placed at entry 14";
+            EXPECT_NEAR(game->hero->position.y, -10.0, 0.5);
+        }
         EXPECT_EQ(Hidden(kLeaderId), !c.leaderShown);
         EXPECT_EQ(Keeper(kLeaderId)->deathCallback != nullptr, c.aside && !c.network);
         EXPECT_NE(game->hero->attackCallback, nullptr);
@@ -195,7 +205,16 @@ TEST_F(KzStage730, HandleEventAwardsTheFlagsAndTurnsOneOfTheStackIntoTheRing) {
         int32_t rings;
     } cases[] = {
         {"the first dip without the deeds", kKzEventUseItem, kPool, 39, {}, 1, "", {kFireRingFlag}, 3, 0},
-        {"a second dip", kKzEventUseItem, kPool, 39, {{kFireRingFlag, true}}, 0, "The pool has nothing more to give it.", {}, 3, 0},
+        {"a second dip",
+         kKzEventUseItem,
+         kPool,
+         39,
+         {{kFireRingFlag, true}},
+         0,
+         "The pool has nothing more to give it.",
+         {},
+         3,
+         0},
         {"the first dip with both deeds: one of three turns into the ring",
          kKzEventUseItem,
          kPool,
@@ -228,7 +247,8 @@ TEST_F(KzStage730, HandleEventAwardsTheFlagsAndTurnsOneOfTheStackIntoTheRing) {
         Frames(1);
         EXPECT_STREQ(services->interfaceMgr->narrationText, c.narration);
         for (int32_t flag : {kFireRingFlag, kTruthRingFlag, kResistLavaFlag}) {
-            const bool before = std::any_of(c.flags.begin(), c.flags.end(), [&](auto& f) { return f.first == flag; });
+            const bool before =
+                std::any_of(c.flags.begin(), c.flags.end(), [&](auto& f) { return f.first == flag; });
             const bool now = std::find(c.newFlags.begin(), c.newFlags.end(), flag) != c.newFlags.end();
             EXPECT_EQ(Flag(flag), before || now) << flag;
         }
