@@ -62,13 +62,20 @@ KzScriptRunner& KzCurrentScriptRunner() {
 }
 
 void KzRunScripts(KzList& running) {
-    iWalk walk{nullptr, walks};
-    walks = &walk;
+    // The walk leaves the record also when a step raises, so that no later
+    // deletion reads a frame that is gone.
+    struct iEnter {
+        iWalk walk{nullptr, walks};
+        iEnter() { walks = &walk; }
+        ~iEnter() { walks = walk.outer; }
+        iEnter(const iEnter&) = delete;
+        iEnter& operator=(const iEnter&) = delete;
+    } entered;
+    iWalk& walk = entered.walk;
     for (KzListNode* node = running.First(); node != nullptr; node = walk.following) {
         walk.following = node->Next();
         static_cast<KzScript*>(node)->Run(0);
     }
-    walks = walk.outer;
 }
 
 void KzForgetScriptObject(const KzWorldObject* object) {

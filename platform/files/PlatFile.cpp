@@ -253,12 +253,12 @@ bool PlatReplacement::Begin(const std::string& hostPath, PlatFile& file) {
     return false;
 }
 
-bool PlatReplacement::Commit() {
+bool PlatReplacement::Commit(bool syncFolder) {
     if (temporary.empty() || !PlatRenameFile(temporary, target)) {
         return false;
     }
     temporary.clear();
-    return PlatSyncFolder(iFolderOf(target));
+    return !syncFolder || PlatSyncFolder(iFolderOf(target));
 }
 
 bool PlatWriteFileAtomically(const std::string& hostPath, const void* data, int64_t size) {
@@ -280,6 +280,16 @@ bool PlatSyncFolder(const std::string& folder) {
     // durable as they get.
     const bool synced = fsync(dir) == 0 || errno == EINVAL;
     ::close(dir);
+    return synced;
+}
+
+bool PlatSyncFileSystem(const std::string& hostPath) {
+    const int fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    const bool synced = ::syncfs(fd) == 0;
+    ::close(fd);
     return synced;
 }
 

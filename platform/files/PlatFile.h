@@ -69,7 +69,8 @@ public:
     PlatReplacement& operator=(const PlatReplacement&) = delete;
 
     bool Begin(const std::string& hostPath, PlatFile& file);
-    bool Commit();
+    // syncFolder false: the caller syncs the folder once for many commits.
+    bool Commit(bool syncFolder = true);
 
 private:
     std::string target;
@@ -82,6 +83,9 @@ bool PlatWriteFileAtomically(const std::string& hostPath, const void* data, int6
 
 // Pushes a folder's entries (a rename into it) to the disk.
 bool PlatSyncFolder(const std::string& folder);
+// Pushes everything written to the file system that holds the path to the
+// disk: one wait for a batch of files instead of one per file.
+bool PlatSyncFileSystem(const std::string& hostPath);
 
 bool PlatFileExists(const std::string& hostPath);
 bool PlatIsDirectory(const std::string& hostPath);

@@ -4,8 +4,12 @@
 #include "game/frame/KzResourceNames.h"
 #include "tools/formats/TvxByteWriter.h"
 
+#include "platform/files/PlatFile.h"
+
 #include <algorithm>
 #include <filesystem>
+#include <memory>
+#include <set>
 
 namespace {
 
@@ -162,6 +166,11 @@ bool TvxCollectLooseFiles(const std::string& folder, std::vector<TvxResourceItem
 
 bool TvxWriteLooseFiles(const std::string& folder, const std::vector<TvxResourceItem>& items,
                         std::string& error) {
+    // Every file is written to a temporary beside its target first; one sync
+    // of the file system then makes them all durable, and only then are they
+    // renamed into place. A failure on the way leaves every old file whole.
+    std::vector<std::unique_ptr<PlatReplacement>> written;
+    std::set<std::string> folders;
     for (TvxResourceItem item : items) {
         if (!CheckItem(item, error)) {
             return false;
@@ -177,8 +186,32 @@ bool TvxWriteLooseFiles(const std::string& folder, const std::vector<TvxResource
             error = "refusing to write through the symbolic link " + typeFolder.string();
             return false;
         }
-        if (!TvxWriteFile(folder + "/" + path, item.bytes)) {
-            error = "cannot write " + folder + "/" + path;
+        const std::filesystem::path target = std::filesystem::path(folder) / path;
+        std::filesystem::create_directories(target.parent_path(), ec);
+        auto replacement = std::make_unique<PlatReplacement>();
+        PlatFile file;
+        if (!replacement->Begin(target.string(), file) ||
+            !file.Write(item.bytes.data(), static_cast<int64_t>(item.bytes.size()))) {
+            error = "cannot write " + target.string();
+            return false;
+        }
+        file.Close();
+        written.push_back(std::move(replacement));
+        folders.insert(target.parent_path().string());
+    }
+    if (!written.empty() && !PlatSyncFileSystem(folder)) {
+        error = "cannot sync the files written to " + folder;
+        return false;
+    }
+    for (const auto& replacement : written) {
+        if (!replacement->Commit(false)) {
+            error = "cannot rename a file into " + folder;
+            return false;
+        }
+    }
+    for (const std::string& f : folders) {
+        if (!PlatSyncFolder(f)) {
+            error = "cannot sync the folder " + f;
             return false;
         }
     }

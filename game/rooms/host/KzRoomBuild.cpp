@@ -15,6 +15,7 @@
 #include "game/frame/KzTrace.h"
 #include "game/rooms/host/KzRoomCalls.h"
 #include "game/rooms/host/KzPictureEffects.h"
+#include "game/rooms/host/KzRoomLink.h"
 #include "game/rooms/host/KzRoomModule.h"
 #include "game/rooms/host/KzRoomView.h"
 #include "game/rooms/host/KzPanoramaCache.h"
@@ -141,6 +142,7 @@ void iBuild(KzRoomHost& host, int32_t view, int32_t restored) {
     if (host.roomObject == nullptr) {
         KzFatal("Room load failed.", (host.module->Path() + ": no room").c_str());
     }
+    KzRoomLink::Connect(host.roomObject);
     iStreetOverlays(host.room);
     if (KzRoomView* first = iFindView(host, view)) {
         iListenAt(first->Camera().position, KzVector{1.0, 0.0, 0.0});
@@ -160,6 +162,8 @@ void iShutdown(KzRoomHost& host) {
     if (gKzRoomServices != nullptr) {
         gKzRoomServices->textScript = nullptr;
     }
+    // A room being shut down hears of no trigger edge or fight any more.
+    KzRoomLink::Disconnect();
     if (host.roomObject != nullptr) {
         KzRoomShutdown(host.roomObject);
     }
@@ -232,6 +236,8 @@ void iRelease(KzRoomHost& host) {
     if (host.module != nullptr) {
         iForgetModule(host);
     }
+    // Also when the build failed before the shutdown step.
+    KzRoomLink::Disconnect();
     // The room object goes while its module's code is still there.
     KzRoomDelete(host.roomObject);
     host.roomObject = nullptr;

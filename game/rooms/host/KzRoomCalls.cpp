@@ -24,6 +24,18 @@ KZ_ROOM_CALL void KzRoomUpdate(KzRoom* room) {
     room->Update();
 }
 
+KZ_ROOM_CALL void KzRoomCombatStart(KzRoom* room) {
+    room->OnCombatStart();
+}
+
+KZ_ROOM_CALL void KzRoomCombatEnd(KzRoom* room, int32_t reason) {
+    room->OnCombatEnd(reason);
+}
+
+KZ_ROOM_CALL void KzRoomObjectEvent(KzRoom* room, KzWorldObject* object, int32_t code) {
+    room->OnObjectEvent(object, code);
+}
+
 KZ_ROOM_CALL int32_t KzRoomHandleEvent(KzRoom* room, int32_t type, KzRoomEvent* event) {
     return room->HandleEvent(type, event);
 }

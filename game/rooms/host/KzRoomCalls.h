@@ -8,6 +8,7 @@
 
 class KzCharacter;
 class KzRoom;
+class KzWorldObject;
 struct KzRoomEvent;
 
 void KzRoomInit(KzRoom* room, int32_t restored);
@@ -15,6 +16,9 @@ void KzRoomShutdown(KzRoom* room);
 void KzRoomDelete(KzRoom* room);
 void KzRoomViewChanged(KzRoom* room, int32_t view);
 void KzRoomUpdate(KzRoom* room);
+void KzRoomCombatStart(KzRoom* room);
+void KzRoomCombatEnd(KzRoom* room, int32_t reason);
+void KzRoomObjectEvent(KzRoom* room, KzWorldObject* object, int32_t code);
 int32_t KzRoomHandleEvent(KzRoom* room, int32_t type, KzRoomEvent* event);
 void KzRoomStateBlock(KzRoom* room, void** data, int32_t* size);
 void KzRoomItemTaken(KzRoom* room, int32_t item);

@@ -11,6 +11,7 @@
 #include "game/ui/KzInterfaceMgr.h"
 #include "game/ui/KzInventoryMgr.h"
 #include "game/world/KzCombatMgr.h"
+#include "game/world/KzRegionManager.h"
 #include "game/net/KzNetMgr.h"
 #include "game/world/KzHero.h"
 #include "game/world/KzRemoteHero.h"
@@ -139,6 +140,60 @@ TEST_F(KzRoomsInGame, TheRoomShownChangesOnlyItsView) {
     EXPECT_EQ(Calls(), "OnViewChanged(1);");
     EXPECT_EQ(game->roomHost, shown);
     EXPECT_EQ(shown->view, 1);
+}
+
+// The region map's trigger edges and the fights reach the room shown, and
+// only it: a room left hears nothing more, the next one does.
+TEST_F(KzRoomsInGame, TriggerEdgesAndFightsReachTheRoomShown) {
+    KzHero* hero = NewGame(0);
+    Calls();
+    KzRegionEvents* events = gKzRegionManager->Events();
+    ASSERT_NE(events, nullptr);
+    events->OnObjectEvent(hero, 7);
+    EXPECT_EQ(Calls(), "OnObjectEvent(7);");
+
+    gKzCombatMgr->StartCombat();
+    EXPECT_EQ(Calls(), "OnCombatStart();");
+    gKzCombatMgr->EndCombat(3);
+    EXPECT_EQ(Calls(), "OnCombatEnd(3);");
+
+    events->RequestView(1);
+    Frames(1);
+    EXPECT_EQ(game->roomHost->view, 1);
+    EXPECT_NE(Calls().find("OnViewChanged(1);"), std::string::npos);
+
+    KzRoomTarget next{kOtherRoom, 0, 0};
+    game->ChangeRoom(&next, 0, 0);
+    const std::string change = Calls();
+    EXPECT_EQ(change.find("OnObjectEvent"), std::string::npos) << change;
+    ASSERT_NE(gKzRegionManager->Events(), nullptr);
+    gKzRegionManager->Events()->OnObjectEvent(hero, 2);
+    gKzCombatMgr->StartCombat();
+    EXPECT_EQ(Calls(), "OnObjectEvent(2);OnCombatStart();") << "the new room, once";
+}
+
+// A fight stops the ambience and plays the battle music looping; its end
+// plays the closing track once and the ambience the fight stopped comes back.
+TEST_F(KzRoomsInGame, AFightTakesTheAmbienceAndGivesItBack) {
+    NewGame(0);
+    gKzRoomServices->StartAmbience(14, 0, 0);
+    ASSERT_EQ(gKzRoomServices->IsAmbiencePlaying(), 1);
+    gKzCombatMgr->StartCombat();
+    EXPECT_EQ(gKzRoomServices->IsAmbiencePlaying(), 0);
+    EXPECT_EQ(gKzCombatMgr->battleMusic, KzCombatMgr::kBattleMusic);
+    gKzCombatMgr->EndCombat(0);
+    EXPECT_EQ(gKzRoomServices->IsAmbiencePlaying(), 0) << "the closing track plays instead";
+
+    gKzCombatMgr->closingTrack = 0;
+    gKzCombatMgr->StartCombat();
+    gKzCombatMgr->EndCombat(0);
+    EXPECT_EQ(gKzRoomServices->IsAmbiencePlaying(), 0) << "the ambience was not playing at the start";
+
+    gKzRoomServices->StartAmbience(14, 0, 0);
+    gKzCombatMgr->StartCombat();
+    gKzCombatMgr->EndCombat(0);
+    EXPECT_EQ(gKzRoomServices->IsAmbiencePlaying(), 1);
+    Frames(3);
 }
 
 TEST_F(KzRoomsInGame, TwoRequestsInAFrameMakeOneChangeToTheSecond) {

@@ -509,3 +509,31 @@ TEST_F(KzScriptTiming, AStepThatEndsTheNextScriptLeavesTheFrameGoingOn) {
     EXPECT_EQ(runs, (Runs{{3, 20}})) << "the second never ran, the third did";
     EXPECT_EQ(gEnded, nullptr);
 }
+
+// A step that raises leaves the frame's walk behind it: the scripts that a
+// later frame ends find no record of a walk that is gone.
+uint32_t iRaise(KzScriptAtom*) {
+    throw Kz::Fatal("KzScript test", "a step that raises");
+}
+
+TEST_F(KzScriptTiming, AStepThatRaisesLeavesNoWalkBehind) {
+    KzScript* raising = NewScript();
+    raising->AddCall(kKzFromStart, 20, iRaise);
+    raising->Start();
+    EXPECT_THROW(Frames(1), Kz::Fatal);
+    delete raising;
+
+    KzScript* first = NewScript();
+    first->AddCall(kKzFromStart, 20, iEndOther);
+    KzScript* second = NewScript();
+    Mark(second, kKzFromStart, 20, 2);
+    KzScript* third = NewScript();
+    Mark(third, kKzFromStart, 20, 3);
+    first->Start();
+    second->Start();
+    third->Start();
+    gEnded = second;
+    Frames(1);
+    EXPECT_EQ(runs, (Runs{{3, 40}}));
+    EXPECT_TRUE(runner.running.IsEmpty());
+}

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <random>
 
 namespace {
@@ -175,6 +179,59 @@ TEST(KzResourceNames, LoosePathsAndFileNames) {
     EXPECT_EQ(KzResourceNumberOfFileName(14, "000001.SPE"), -1);
     EXPECT_EQ(KzResourceTypeOfExtension("rgn"), 10);
     EXPECT_EQ(KzResourceTypeOfExtension("XYZ"), -1);
+}
+
+} // namespace
+
+namespace {
+
+std::vector<std::filesystem::path> FilesUnder(const std::filesystem::path& folder) {
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        if (entry.is_regular_file()) {
+            files.push_back(entry.path());
+        }
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+std::string Text(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Loose files go into place together: when one of a batch cannot be written,
+// every file already there keeps its old bytes and no temporary is left.
+TEST(KzLooseFiles, ABatchThatFailsLeavesEveryOldFileWhole) {
+    const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "loose-batch";
+    std::filesystem::remove_all(dir);
+    std::string error;
+    ASSERT_TRUE(
+        TvxWriteLooseFiles(dir.string(), {Item(7, 160, "", "old a"), Item(7, 161, "", "old b")}, error))
+        << error;
+    const std::vector<std::filesystem::path> before = FilesUnder(dir);
+    ASSERT_EQ(before.size(), 2U);
+    EXPECT_EQ(Text(before[0]), "old a");
+
+    // A folder where the third file should go.
+    const std::filesystem::path blocked =
+        before[1].parent_path() / before[1].filename().string().replace(3, 3, "162");
+    std::filesystem::create_directory(blocked);
+    EXPECT_FALSE(TvxWriteLooseFiles(
+        dir.string(), {Item(7, 160, "", "new a"), Item(7, 161, "", "new b"), Item(7, 162, "", "new c")},
+        error));
+    EXPECT_EQ(FilesUnder(dir), before) << "no temporary left";
+    EXPECT_EQ(Text(before[0]), "old a");
+    EXPECT_EQ(Text(before[1]), "old b");
+
+    std::filesystem::remove(blocked);
+    ASSERT_TRUE(
+        TvxWriteLooseFiles(dir.string(), {Item(7, 160, "", "new a"), Item(7, 162, "", "new c")}, error))
+        << error;
+    EXPECT_EQ(Text(before[0]), "new a");
+    EXPECT_EQ(FilesUnder(dir).size(), 3U);
+    std::filesystem::remove_all(dir);
 }
 
 } // namespace

@@ -23,7 +23,13 @@ struct iRun {
     const char* said; // the say line waited on
     bool network;
     int clickFrame; // after the entry's own script
+    // A line that the first click's walk brings (a greeting that stops the
+    // hero on the way) and after which the hot spot is clicked again.
+    const char* interrupted = nullptr;
 };
+
+// Frames from the interrupting line to the second click: the line is over.
+constexpr int kAfterInterruption = 400;
 
 void PrintTo(const iRun& run, std::ostream* out) {
     *out << run.room;
@@ -32,11 +38,12 @@ void PrintTo(const iRun& run, std::ostream* out) {
 // Hot spots the first view shows where the hero stands, which the engine
 // answers with the room's own lines: the inn's fireplace (in a network game,
 // where nobody greets the hero), the bedroom's window beside the door once
-// the hero has walked in, the guild's table.
+// the hero has walked in, the guild's table (the walk there crosses the line
+// where the guildmaster greets and stops the hero, so it takes two clicks).
 const iRun kRuns[] = {
     {250, 20, "say 255 20 4 0 1", true, 60},
     {260, 6, "say 260 6 4 0 1", false, 400},
-    {280, 5, "say 285 5 4 0 1", false, 300},
+    {280, 5, "say 285 5 4 0 1", false, 300, "say 280 1 8 1 1"},
 };
 
 class Tvx5InnRooms : public KzCityRoomBench, public ::testing::WithParamInterface<iRun> {
@@ -66,11 +73,19 @@ TEST_P(Tvx5InnRooms, AClickOnAHotSpotSaysItsLine) {
     ASSERT_TRUE(SpotPoint(run.noun, at)) << "hot spot " << run.noun << " is not in sight";
     const int frame = run.clickFrame;
     std::ostringstream script;
-    script << frame << " mouse-move " << at.x << ' ' << at.y << '\n'
-           << frame + 1 << " mouse-down " << at.x << ' ' << at.y << " left\n"
-           << frame + 2 << " mouse-up " << at.x << ' ' << at.y << '\n'
-           << frame + 3 << " wait 20000 " << run.said << '\n'
-           << frame + 4 << " quit\n";
+    const auto click = [&](int at0) {
+        script << at0 << " mouse-move " << at.x << ' ' << at.y << '\n'
+               << at0 + 1 << " mouse-down " << at.x << ' ' << at.y << " left\n"
+               << at0 + 2 << " mouse-up " << at.x << ' ' << at.y << '\n';
+    };
+    click(frame);
+    int next = frame + 3;
+    if (run.interrupted != nullptr) {
+        script << next << " wait 20000 " << run.interrupted << '\n';
+        click(next + kAfterInterruption);
+        next += kAfterInterruption + 3;
+    }
+    script << next << " wait 20000 " << run.said << '\n' << next + 1 << " quit\n";
     std::ofstream(dir / "input.txt") << script.str();
     std::vector<std::string> argv = {TestProgram("tvx5"), "--headless",      "--data",
                                      TVX_SAMPLE_DATA_DIR, "--room",          std::to_string(run.room),

@@ -118,6 +118,11 @@ TEST_F(KzStage320, TheKeepersFirstGreetingInTheShopHoldsTheSaveUntilItHasEnded) 
     Settle();
     const std::vector<int32_t> sounds = Sounds();
     EXPECT_NE(std::find(sounds.begin(), sounds.end(), 70139), sounds.end()) << "the music after a second";
+    // The walk in from the door crosses line 0 on the region map.
+    EXPECT_TRUE(Flag(449)) << "greeted on the way in";
+    ASSERT_TRUE(FramesUntil([this] { return WasSaid("320 1 8 9 1"); }, 600));
+    Settle();
+    State().SetFlag(449, false);
     const int32_t permit = services->savePermit;
     Room()->OnObjectEvent(game->hero, 0);
     EXPECT_TRUE(Flag(449));

@@ -89,6 +89,9 @@ TEST_F(KzStage415, ANetworkGameAlwaysLetsTheHeroRideWithAFarewellByHisClass) {
 }
 
 TEST_F(KzStage415, ComingOutOfTheGateFromTheHouseGroundTheHeroWalksThroughIt) {
+    // Back from the house ground the hero stands in the gate (entry point 1)
+    // and walks out of it across no line of the guardian's.
+    scenario.room = {415, 0, 1};
     EnterWithFlags({{fCloud1, true}}, 410);
     EXPECT_GT(game->hero->busy, 0) << "held while the gate opens";
     ASSERT_TRUE(FramesUntil([this] { return game->hero->busy == 0; }, 600));
