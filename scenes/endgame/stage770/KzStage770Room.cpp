@@ -77,14 +77,16 @@ constexpr int32_t kSpellItem = 101527;
 constexpr KzRoomTableEntry kSpots[5] = {{7, 3}, {7, 4}, {7, 5}, {2, 8}, {5, 9}};
 
 constexpr int32_t kDeeds[] = {fVintaresHealed, fDeedDone, fCasparonSaved, fTormondSaved, fAtlantisPeace};
-constexpr int32_t kFlattery[] = {fAskSorvel, fTellSorvelDryad, fTellSorvelDreams, fAskSorvelKiss, fTellSorvelLove};
+constexpr int32_t kFlattery[] = {fAskSorvel, fTellSorvelDryad, fTellSorvelDreams, fAskSorvelKiss,
+                                 fTellSorvelLove};
 
 struct iGift {
     int32_t item;
     int32_t flag;
     int32_t verb; // of her thanks (1, verb, 0)
 };
-constexpr iGift kGifts[] = {{kChocolate, fSorvelGiftChocolate, 11}, {kFlowers, fSorvelGiftFlowers, 9},
+constexpr iGift kGifts[] = {{kChocolate, fSorvelGiftChocolate, 11},
+                            {kFlowers, fSorvelGiftFlowers, 9},
                             {kSeeds, fSorvelGiftSeeds, 55}};
 
 // The opening of the main conversation by visit state (0: none).
@@ -365,7 +367,8 @@ int32_t KzStage770Room::HandleEvent(int32_t type, KzRoomEvent* event) {
     if (event == nullptr || type != kKzEventAct || event->noun != 8 || event->verb != 4) {
         return 1;
     }
-    if (KzConversationPage* page = services->CreateConversationPage(fountainTree, 1, kTalkFrame, kTalkScroll)) {
+    if (KzConversationPage* page =
+            services->CreateConversationPage(fountainTree, 1, kTalkFrame, kTalkScroll)) {
         page->hook = OnFountainTalk;
         services->StartConversation(page, 8, 4, 0);
     }
@@ -437,7 +440,9 @@ int32_t KzStage770Room::OnMainTalk(KzConversationHookArgs* args, int32_t reason)
     const int32_t n = args->noun, v = args->verb, c = args->condition;
     KzHeroStats* stats = room->services->heroStats;
     KzInventoryMgr* inventory = room->services->inventory;
-    const auto has = [inventory](int32_t item) { return inventory != nullptr && inventory->Find(item, 0) != nullptr; };
+    const auto has = [inventory](int32_t item) {
+        return inventory != nullptr && inventory->Find(item, 0) != nullptr;
+    };
     int32_t result = 1;
     if (reason == kKzTalkOffer && n == 1 && v == 29) {
         if (iIsSpellReply(c)) {

@@ -38,7 +38,8 @@ struct KzStage770Memory {
     int32_t gifts;
 };
 inline constexpr size_t kKzStage770MemoryOffset = 1088;
-static_assert(offsetof(GameStateBlock, tables784) + (3 * 20 + 16) * sizeof(int32_t) == kKzStage770MemoryOffset);
+static_assert(offsetof(GameStateBlock, tables784) + (3 * 20 + 16) * sizeof(int32_t) ==
+              kKzStage770MemoryOffset);
 
 class KzStage770Room : public KzRoom {
 public:

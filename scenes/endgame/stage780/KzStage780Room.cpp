@@ -692,7 +692,8 @@ int32_t KzStage780Room::AttackFilter(KzCharacter* character, KzAttackRecord* att
 void KzStage780Room::Retaliate() {
     KzCharacter* r = resident;
     const KzStats* stats = hero != nullptr ? hero->GetStats() : nullptr;
-    if (r == nullptr || stats == nullptr || stats->value[KzStats::kHealth] <= 0 || services->spells == nullptr) {
+    if (r == nullptr || stats == nullptr || stats->value[KzStats::kHealth] <= 0 ||
+        services->spells == nullptr) {
         return;
     }
     r->castTarget = hero->position;

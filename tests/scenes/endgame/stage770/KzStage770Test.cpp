@@ -145,15 +145,30 @@ TEST_F(KzStage770, TheVisitStateFollowsTheStoryAndTheFirstEntryMarksTheVisits) {
          {{fLimnos1, true}, {fVisitedSorvel1, true}},
          2,
          {fVisitedSorvel2}},
-        {"during the sixth rite", {{fLimnos1, true}, {fRiteFiveDone, true}, {fRiteSixBegun, true}}, 3, {fVisitedSorvel1}},
-        {"after the sixth rite", {{fLimnos1, true}, {fRiteSixBegun, true}, {fRiteSixDone, true}}, 4, {fLimnos4, fVisitedSorvel1}},
-        {"later", {{fLimnos1, true}, {fRiteSixBegun, true}, {fRiteSixDone, true}, {fLimnos4, true}}, 5, {fVisitedSorvel1}},
-        {"the third visit", {{fLimnos1, true}, {fVisitedSorvel1, true}, {fVisitedSorvel2, true}}, 2, {fVisitedSorvel3}},
+        {"during the sixth rite",
+         {{fLimnos1, true}, {fRiteFiveDone, true}, {fRiteSixBegun, true}},
+         3,
+         {fVisitedSorvel1}},
+        {"after the sixth rite",
+         {{fLimnos1, true}, {fRiteSixBegun, true}, {fRiteSixDone, true}},
+         4,
+         {fLimnos4, fVisitedSorvel1}},
+        {"later",
+         {{fLimnos1, true}, {fRiteSixBegun, true}, {fRiteSixDone, true}, {fLimnos4, true}},
+         5,
+         {fVisitedSorvel1}},
+        {"the third visit",
+         {{fLimnos1, true}, {fVisitedSorvel1, true}, {fVisitedSorvel2, true}},
+         2,
+         {fVisitedSorvel3}},
         {"three deeds done",
          {{fLimnos1, true}, {fVintaresHealed, true}, {fDeedDone, true}, {fAtlantisPeace, true}},
          2,
          {fSorvelActions, fVisitedSorvel1}},
-        {"two deeds are not enough", {{fLimnos1, true}, {fVintaresHealed, true}, {fDeedDone, true}}, 2, {fVisitedSorvel1}},
+        {"two deeds are not enough",
+         {{fLimnos1, true}, {fVintaresHealed, true}, {fDeedDone, true}},
+         2,
+         {fVisitedSorvel1}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -165,8 +180,10 @@ TEST_F(KzStage770, TheVisitStateFollowsTheStoryAndTheFirstEntryMarksTheVisits) {
         Frames(1);
         EXPECT_EQ(Memory().visit, c.visit);
         EXPECT_EQ(Memory().met, 0);
-        for (int32_t flag : {fLimnos1, fLimnos4, fVisitedSorvel1, fVisitedSorvel2, fVisitedSorvel3, fSorvelActions}) {
-            const bool before = std::any_of(c.flags.begin(), c.flags.end(), [&](auto& f) { return f.first == flag; });
+        for (int32_t flag :
+             {fLimnos1, fLimnos4, fVisitedSorvel1, fVisitedSorvel2, fVisitedSorvel3, fSorvelActions}) {
+            const bool before =
+                std::any_of(c.flags.begin(), c.flags.end(), [&](auto& f) { return f.first == flag; });
             const bool now = std::find(c.setNow.begin(), c.setNow.end(), flag) != c.setNow.end();
             EXPECT_EQ(Flag(flag), before || now) << flag;
         }

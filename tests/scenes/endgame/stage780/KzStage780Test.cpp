@@ -158,10 +158,26 @@ TEST_F(KzStage780, TheStageFollowsTheStoryAndTheEveningComesWithTheFirstEntry) {
          72000.0,
          {"785 18 8 7 1"}},
         {"at nine in the evening", kNine, {}, 1, 11, 48, {fQuorral1, fVisitedLurelle1}, kNine, {}},
-        {"the second visit", kNine, {{fQuorral1, true}, {fVisitedLurelle1, true}}, 2, 19, 50, {fVisitedLurelle2}, kNine, {}},
+        {"the second visit",
+         kNine,
+         {{fQuorral1, true}, {fVisitedLurelle1, true}},
+         2,
+         19,
+         50,
+         {fVisitedLurelle2},
+         kNine,
+         {}},
         {"a first visit in stage 2", kNine, {{fQuorral1, true}}, 2, 19, 50, {fVisitedLurelle1}, kNine, {}},
         {"the sixth rite begun", kNine, {{fRiteSixBegun, true}}, 3, 26, 51, {fVisitedLurelle1}, kNine, {}},
-        {"the sixth rite done", kNine, {{fRiteSixDone, true}}, 4, 32, 52, {fQuorral4, fVisitedLurelle1}, kNine, {}},
+        {"the sixth rite done",
+         kNine,
+         {{fRiteSixDone, true}},
+         4,
+         32,
+         52,
+         {fQuorral4, fVisitedLurelle1},
+         kNine,
+         {}},
         {"the third visit in stage 5",
          kNine,
          {{fQuorral4, true}, {fVisitedLurelle1, true}, {fVisitedLurelle2, true}},
@@ -171,7 +187,15 @@ TEST_F(KzStage780, TheStageFollowsTheStoryAndTheEveningComesWithTheFirstEntry) {
          {fVisitedLurelle3},
          kNine,
          {}},
-        {"no stage: the fifth rite done, nothing else", kNine, {{fRiteFiveDone, true}}, 0, -1, -1, {}, kNine, {}},
+        {"no stage: the fifth rite done, nothing else",
+         kNine,
+         {{fRiteFiveDone, true}},
+         0,
+         -1,
+         -1,
+         {},
+         kNine,
+         {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -188,7 +212,8 @@ TEST_F(KzStage780, TheStageFollowsTheStoryAndTheEveningComesWithTheFirstEntry) {
         EXPECT_NEAR(State().timeOfDay, c.timeAfter, 5.0) << "a frame's time on";
         EXPECT_EQ(Said(), c.said);
         for (int32_t flag : {fQuorral1, fQuorral4, fVisitedLurelle1, fVisitedLurelle2, fVisitedLurelle3}) {
-            const bool before = std::any_of(c.flags.begin(), c.flags.end(), [&](auto& f) { return f.first == flag; });
+            const bool before =
+                std::any_of(c.flags.begin(), c.flags.end(), [&](auto& f) { return f.first == flag; });
             const bool now = std::find(c.setNow.begin(), c.setNow.end(), flag) != c.setNow.end();
             EXPECT_EQ(Flag(flag), before || now) << flag;
         }
