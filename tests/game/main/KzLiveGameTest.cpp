@@ -430,29 +430,30 @@ TEST_F(KzLiveGame, RoomChangesTearTheOldRoomDownAndBuildTheNew) {
 
     // Another room: the old one goes with its scripts, timers and the room's
     // spell effects; the hero comes along to the entry point.
-    KzRoomTarget next{780, 0, 0};
+    KzRoomTarget next{kOtherRoom, 0, 0};
     game->ChangeRoom(&next, 1, 0);
     EXPECT_EQ(game->previousRoom, kStartRoom);
     ASSERT_NE(game->roomHost, nullptr);
-    EXPECT_EQ(game->roomHost->room, 780);
+    EXPECT_EQ(game->roomHost->room, kOtherRoom);
     EXPECT_TRUE(game->scripts.IsEmpty());
     EXPECT_TRUE(game->timers.IsEmpty());
     EXPECT_EQ(hero->stats.HasEffect(101508), 0);
-    EXPECT_EQ(hero->Owner(), &gKzWorldMgr->Objects(780));
+    EXPECT_EQ(hero->Owner(), &gKzWorldMgr->Objects(kOtherRoom));
     EXPECT_EQ(hero->active, 1);
     EXPECT_EQ(hero->motion.lowCode, 24) << "the arrival step";
-    EXPECT_DOUBLE_EQ(hero->heading, KzModelObject::kEntryPending) << "room 780 has no map: the entry waits";
+    EXPECT_DOUBLE_EQ(hero->heading, KzModelObject::kEntryPending)
+        << "the other room has no map: the entry waits";
 
     // A room outside the world's table is refused before anything goes.
     KzRoomTarget bad{9999, 0, 0};
     EXPECT_THROW(game->ChangeRoom(&bad, 0, 0), Kz::BadRoomNumber);
-    EXPECT_EQ(game->roomHost->room, 780);
+    EXPECT_EQ(game->roomHost->room, kOtherRoom);
 
     // The overland map leaves no room shown.
     KzRoomTarget overland{900, 0, 0};
     game->ChangeRoom(&overland, 0, 0);
     EXPECT_EQ(game->roomHost, nullptr);
-    EXPECT_EQ(game->previousRoom, 780);
+    EXPECT_EQ(game->previousRoom, kOtherRoom);
     EXPECT_EQ(hero->active, 0);
 }
 
@@ -460,18 +461,20 @@ TEST_F(KzLiveGame, RoomChangesTearTheOldRoomDownAndBuildTheNew) {
 // N's new-game table places are in N's list and in the room shown; the
 // previous room of the start option is the one the room sees.
 TEST_F(KzLiveGame, ANewGameInARoomHasTheWorldObjectsOfItsTable) {
+    // Room 780's table places its picture and its resident.
+    constexpr int32_t kPlacedRoom = 780;
     Start();
     ASSERT_NE(game->Hooks().newGameIn, nullptr);
     game->startPreviousRoom = 210;
-    game->Hooks().newGameIn(*game, KzRoomTarget{kOtherRoom, 0, 0});
+    game->Hooks().newGameIn(*game, KzRoomTarget{kPlacedRoom, 0, 0});
     ASSERT_NE(game->roomHost, nullptr);
-    EXPECT_EQ(game->roomHost->room, kOtherRoom);
+    EXPECT_EQ(game->roomHost->room, kPlacedRoom);
     EXPECT_EQ(game->previousRoom, 210);
     EXPECT_EQ(game->startPreviousRoom, -1) << "used once";
     for (const int32_t id : {562, 563}) {
-        KzWorldObject* object = gKzWorldMgr->FindObject(kOtherRoom, id);
+        KzWorldObject* object = gKzWorldMgr->FindObject(kPlacedRoom, id);
         ASSERT_NE(object, nullptr) << id;
-        EXPECT_EQ(object->Owner(), &gKzWorldMgr->Objects(kOtherRoom));
+        EXPECT_EQ(object->Owner(), &gKzWorldMgr->Objects(kPlacedRoom));
         EXPECT_EQ(object->active, 1) << "the room shown has it";
     }
     EXPECT_GE(game->hero->id, KzWorldMgr::kFirstFreeId) << "the hero takes its id after the fixed ones";

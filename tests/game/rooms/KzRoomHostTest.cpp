@@ -1,7 +1,7 @@
 // The room host in the running game: module numbers and paths, the order in
 // which a visit calls its room, view switches, requests, network message 9
 // and the room changes that are refused before anything is torn down. The
-// test scene module stands in for rooms 250 and 780 and reports every call
+// test scene module stands in for rooms 250, 780 and 795 and reports every call
 // through the engine interface's debug text.
 #include "game/frame/KzByteWriter.h"
 #include "game/frame/KzExceptions.h"
@@ -51,7 +51,7 @@ class KzRoomsInGame : public KzLiveGame {
 protected:
     void SetUp() override {
         KzLiveGame::SetUp();
-        for (const char* file : {"STAGE250.DLL", "STAGE780.DLL"}) {
+        for (const char* file : {"STAGE250.DLL", "STAGE780.DLL", "STAGE795.DLL"}) {
             std::filesystem::copy_file(TVX_TEST_MODULE, (host.dir / "install/WDATA/ROOMS") + "/" + file,
                                        std::filesystem::copy_options::overwrite_existing);
         }
@@ -244,9 +244,18 @@ TEST_F(KzRoomsInGame, AChangeTellsEveryPlayerWithMessageNine) {
     }
     const auto& m = body;
     ASSERT_EQ(m.size(), 12u + static_cast<size_t>(hero->GetSaveSize()));
-    const uint8_t head[12] = {
-        9, 0, 0, 0, 780 & 0xFF, 780 >> 8, static_cast<uint8_t>(hero->id), static_cast<uint8_t>(hero->id >> 8),
-        0, 0, 0, 0};
+    const uint8_t head[12] = {9,
+                              0,
+                              0,
+                              0,
+                              kOtherRoom & 0xFF,
+                              kOtherRoom >> 8,
+                              static_cast<uint8_t>(hero->id),
+                              static_cast<uint8_t>(hero->id >> 8),
+                              0,
+                              0,
+                              0,
+                              0};
     EXPECT_EQ(std::vector<uint8_t>(m.begin(), m.begin() + 12), std::vector<uint8_t>(head, head + 12));
     EXPECT_EQ(std::vector<uint8_t>(m.begin() + 12, m.end()), state.Data());
 }
