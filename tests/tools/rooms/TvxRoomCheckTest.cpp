@@ -62,12 +62,14 @@ void iCopySampleWithout(const fs::path& from, const fs::path& to, const std::vec
     for (const KzPackageEntry& e : entries) {
         const bool shadowed = std::any_of(own.begin(), own.end(), [&](const TvxResourceItem& i) {
             std::string name = i.name;
-            std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+            std::transform(name.begin(), name.end(), name.begin(),
+                           [](unsigned char c) { return std::tolower(c); });
             return i.type == e.type && i.number == e.number && name == e.name;
         });
         if (!shadowed) {
-            kept.push_back({e.type, e.number, e.name,
-                            std::vector<uint8_t>(bytes.begin() + e.offset, bytes.begin() + e.offset + e.length)});
+            kept.push_back(
+                {e.type, e.number, e.name,
+                 std::vector<uint8_t>(bytes.begin() + e.offset, bytes.begin() + e.offset + e.length)});
         }
     }
     std::vector<uint8_t> package;
