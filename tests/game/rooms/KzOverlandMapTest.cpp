@@ -38,6 +38,8 @@ constexpr int32_t kMap = KzOverlandMap::kRoom;
 constexpr int32_t kArenas[] = {700, 701, 702, 703};
 // The place of room 780 (region 90) and of room 750 (region 76).
 constexpr int kPlace780[2] = {420, 420};
+// The room the map is left from: room 780, whose place the map shows.
+constexpr int32_t kRetreat = 780;
 constexpr int kPlace750[2] = {620, 220};
 
 TEST(KzMapToken, TheKindTableHoldsTheMapsKindsAndRefusesOthers) {
@@ -225,7 +227,7 @@ protected:
         for (const int32_t f : flags) {
             game->gameState->SetFlag(f, true);
         }
-        KzRoomTarget other{kOtherRoom, 0, 0};
+        KzRoomTarget other{kRetreat, 0, 0};
         game->ChangeRoom(&other, 0, 0);
         const KzRoomTarget toMap{kMap, 0, 0};
         Slot(14, {reinterpret_cast<intptr_t>(&toMap), 0});
@@ -255,7 +257,7 @@ protected:
 TEST_F(KzOverlandInGame, TheMapOpensFromARoomAndAPlacesRegionLeadsBackIntoIt) {
     OntoTheMap({238}); // room 780's place is open
     EXPECT_EQ(game->roomHost, nullptr) << "no room host on the map";
-    EXPECT_EQ(game->previousRoom, kOtherRoom);
+    EXPECT_EQ(game->previousRoom, kRetreat);
     KzMapToken* token = map->HeroToken();
     EXPECT_EQ(token->x, kPlace780[0]);
     EXPECT_EQ(token->y, kPlace780[1]);
@@ -268,7 +270,7 @@ TEST_F(KzOverlandInGame, TheMapOpensFromARoomAndAPlacesRegionLeadsBackIntoIt) {
     KzRoomTarget again{kMap, 0, 0};
     game->ChangeRoom(&again, 0, 0);
     EXPECT_EQ(map->HeroToken(), token);
-    EXPECT_EQ(game->previousRoom, kOtherRoom);
+    EXPECT_EQ(game->previousRoom, kRetreat);
 
     // Standing on the place one came out of leads nowhere, even when it is
     // open: the party first has to leave it.
@@ -284,15 +286,15 @@ TEST_F(KzOverlandInGame, TheMapOpensFromARoomAndAPlacesRegionLeadsBackIntoIt) {
     Frames(2);
     ASSERT_FALSE(map->IsShown());
     ASSERT_NE(game->roomHost, nullptr);
-    EXPECT_EQ(game->roomHost->room, kOtherRoom);
+    EXPECT_EQ(game->roomHost->room, kRetreat);
     EXPECT_EQ(game->previousRoom, kMap);
-    EXPECT_EQ(map->partyRoom, kOtherRoom);
+    EXPECT_EQ(map->partyRoom, kRetreat);
     EXPECT_EQ(map->HeroToken(), nullptr);
 }
 
 TEST_F(KzOverlandInGame, TheDefaultHandlingOnTheMapFindsTheLastRoomsMessagesGone) {
     NewGame(0);
-    KzRoomTarget other{kOtherRoom, 0, 0};
+    KzRoomTarget other{kRetreat, 0, 0};
     game->ChangeRoom(&other, 0, 0);
     KzTestRequest hooks;
     hooks.command = kKzTestHooks;
@@ -651,7 +653,7 @@ TEST_F(KzOverlandInGame, ASavedGameOnTheMapKeepsTheParkedBoatsAndTheHeading) {
     EXPECT_EQ(again, block);
 
     // Leaving keeps the boat as a parked token, and coming back puts it there.
-    KzRoomTarget out{kOtherRoom, 0, 0};
+    KzRoomTarget out{kRetreat, 0, 0};
     game->ChangeRoom(&out, 0, 0);
     ASSERT_EQ(map->parked.size(), 1u);
     EXPECT_EQ(map->leftHeading, 1.0 / 3.0);
@@ -708,7 +710,7 @@ TEST_F(KzOverlandInGame, ADamagedMapStateIsRefusedAndTheGameStaysAsItWas) {
 
 TEST_F(KzOverlandInGame, AGameSavedWithoutAMapStateLoadsWithTheMapAsANewGameHasIt) {
     NewGame(0);
-    KzRoomTarget other{kOtherRoom, 0, 0};
+    KzRoomTarget other{kRetreat, 0, 0};
     game->ChangeRoom(&other, 0, 0);
     std::string error;
     KzSaveImage image;
@@ -845,7 +847,7 @@ protected:
 };
 
 TEST_P(KzOverlandPicture, TheMapShowsTheTokensPlacesAndTheLitLand) {
-    KzRoomTarget other{kOtherRoom, 0, 0};
+    KzRoomTarget other{kRetreat, 0, 0};
     game->ChangeRoom(&other, 0, 0);
     KzRoomTarget toMap{kMap, 0, 0};
     game->ChangeRoom(&toMap, 0, 0);
