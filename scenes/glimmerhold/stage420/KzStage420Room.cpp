@@ -424,8 +424,8 @@ void KzStage420Room::Say(int32_t noun, int32_t condition) {
 
 void KzStage420Room::Shutdown() {
     ReleaseMotion();
-    // The companion's walk, when the room went before it was taken up.
-    delete companionWalk;
+    // The companion's walk goes with the script that was to run it (the
+    // room's scripts are deleted before the room shuts down).
     companionWalk = nullptr;
     delete door;
     door = nullptr;

@@ -211,7 +211,7 @@ TEST_F(KzStage730, HandleEventAwardsTheFlagsAndTurnsOneOfTheStackIntoTheRing) {
          39,
          {{kFireRingFlag, true}},
          0,
-         "The pool has nothing more to give it.",
+         "That power has been claimed already.",
          {},
          3,
          0},

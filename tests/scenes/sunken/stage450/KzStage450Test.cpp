@@ -239,25 +239,20 @@ TEST_F(KzStage450, WhileTheHeroFightsTheHandOnTheTempleDoorOnlyWalksThere) {
     EXPECT_FALSE(PendingRoomChange().has_value());
 }
 
-TEST_F(KzStage450, TheSpellOpensTheTempleDoorAndAHandLaterFindsNoStaleScript) {
+TEST_F(KzStage450, TheSpellOpensTheTempleDoorAndLeadsIntoTheTemple) {
     EnterRoom();
     Frames(1);
     LivingGuards();
     EXPECT_EQ(Handle(kKzEventCastSpell, 10, 143), 0);
     EXPECT_EQ(Triton(0)->combatMode, 0) << "the tritons are calmed";
     EXPECT_TRUE(Changes(KzRoomTarget{460, 1, 0}));
-    // The temple's module is not installed on this branch: the change is
-    // refused, the spell's script ends and the room goes on.
+    // Into the temple, the spell's script ending with the hall.
     Frames(5);
+    ASSERT_EQ(RoomNumber(), 460);
+    // Back in the hall nothing of the spell holds the hero.
+    ChangeTo(450);
     ASSERT_EQ(RoomNumber(), 450);
-    EXPECT_EQ(Lines("refused "), (std::vector<std::string>{"refused 460"}));
-    EXPECT_EQ(game->hero->busy, 0);
-    EXPECT_EQ(Handle(kKzEventCastSpell, 10, 143), 0) << "open: nothing more";
-    EXPECT_EQ(game->hero->busy, 0);
-    // By hand now straight through the open door (the ended script is not
-    // touched).
-    EXPECT_EQ(Handle(kKzEventAct, 11), 0);
-    EXPECT_TRUE(Changes(KzRoomTarget{460, 1, 0}));
+    EXPECT_TRUE(FramesUntil([this] { return game->hero->busy == 0; }, 600)) << "the entry lets the hero go";
 }
 
 TEST_F(KzStage450, TheGateOpensToTheItemOnAPassedCheckOrSaysWhyNot) {
