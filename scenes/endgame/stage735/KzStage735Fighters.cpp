@@ -4,6 +4,7 @@
 // attack and spell filters, deaths and target choice).
 #include "scenes/endgame/stage735/KzStage735Keys.h"
 #include "scenes/endgame/stage735/KzStage735Room.h"
+#include "scenes/framework/KzDragonFight.h"
 #include "scenes/framework/KzDragonWound.h"
 #include "scenes/framework/KzModule.h"
 #include "scenes/framework/KzRoomEvent.h"
@@ -40,33 +41,8 @@ void RemoveOne(int32_t item) {
         gKzServices->inventory->Add(item, -1, 0);
     }
 }
-int32_t Health(KzCharacter* c) {
-    KzStats* stats = c != nullptr ? c->GetStats() : nullptr;
-    return stats != nullptr ? stats->value[KzStats::kHealth] : 0;
-}
-void Tint(KzCharacter* c) {
-    KzSceneModel* model = c != nullptr ? c->SceneModel() : nullptr;
-    if (model != nullptr) {
-        const auto times = [](const KzVector& v) { return KzVector{v.x * 0.7, v.y * 0.5, v.z * 0.5}; };
-        model->SetLighting(times(model->ambientFactor), times(model->diffuseFactor), 1);
-    }
-}
-void SetHealthToMaximum(KzCharacter* c) {
-    if (KzStats* stats = c != nullptr ? c->GetStats() : nullptr) {
-        stats->SetHealth(stats->MaxHealth());
-    }
-}
-// The dragon test: the attacker is the dragon, or the weapon is its drain.
-bool FromDragon(const KzAttackRecord* attack, const KzCharacter* dragon) {
-    return attack != nullptr &&
-           ((dragon != nullptr && attack->attacker == dragon) || attack->item == kDragonDrain);
-}
 void Cancel(KzAttackRecord* attack) {
     attack->strength = 0;
-}
-// Leaves the character at least 1 health.
-void Spare(KzAttackRecord* attack, KzCharacter* c) {
-    attack->strength = std::max(0, std::min(attack->strength, Health(c) - 1));
 }
 
 } // namespace
@@ -110,7 +86,7 @@ void KzStage735Room::Hide(KzCharacter* character) {
 }
 
 void KzStage735Room::Drink(KzCharacter* character) {
-    SetHealthToMaximum(character);
+    KzRefillHealth(character);
 }
 
 void KzStage735Room::SetUpFighters(int32_t restored) {
@@ -130,12 +106,12 @@ void KzStage735Room::SetUpFighters(int32_t restored) {
         hero->attackCallback = HeroAttacked;
         hero->notifyHook = HeroEvent;
         hero->spellCallback = HeroSpell;
-        Tint(hero);
+        KzTintScorched(hero);
     }
     const auto common = [this](KzCombatant* c, int32_t slot) {
         c->notifyHook = FighterEvent;
         c->SetTalkTopic(roomTree, kFighterNouns[slot]);
-        Tint(c);
+        KzTintScorched(c);
     };
 
     if (KzCombatant* ilvane = Fighter(k735Ilvane)) {
@@ -314,7 +290,8 @@ int32_t KzStage735Room::FighterEvent(KzCharacter* character, int32_t type, KzRoo
 
 int32_t KzStage735Room::Talk(int32_t slot) {
     KzCombatant* c = Fighter(slot);
-    const int32_t noun = kFighterNouns[slot];
+    // Fighter() is null for a slot out of range, and so is the noun.
+    const int32_t noun = c != nullptr ? kFighterNouns[slot] : 0;
     const bool refused = FightDecided() || !Alive(c) || (slot == k735Marn && state.state539 != 0) ||
                          (slot == k735Bramul && state.state540 != 0) ||
                          (slot == k735Sorvel && state.out537 != 0);
@@ -723,9 +700,10 @@ int32_t KzStage735Room::HeroAttacked(KzCharacter* character, KzAttackRecord* att
     if (room == nullptr || attack == nullptr) {
         return 1;
     }
-    if (FromDragon(attack, room->Fighter(k735Dragon)) && attack->item != kEndSpell && room->sayer.busy == 0) {
+    if (KzFromDragon(attack, room->Fighter(k735Dragon)) && attack->item != kEndSpell &&
+        room->sayer.busy == 0) {
         if (room->FightDecided()) {
-            Spare(attack, character);
+            KzSpareLastHealth(attack, character);
         }
         return 1;
     }
@@ -755,13 +733,13 @@ int32_t KzStage735Room::CompanionAttacked(KzCharacter* character, KzAttackRecord
         return 0;
     }
     bool applies = true;
-    if (!FromDragon(attack, room->Fighter(k735Dragon)) || room->sayer.busy != 0) {
+    if (!KzFromDragon(attack, room->Fighter(k735Dragon)) || room->sayer.busy != 0) {
         Cancel(attack);
         applies = false;
     } else if (room->FightDecided()) {
-        Spare(attack, character);
+        KzSpareLastHealth(attack, character);
     }
-    const int32_t health = Health(character);
+    const int32_t health = KzFighterHealth(character);
     switch (slot) {
     case k735Bramul:
         if (!applies || !Shown(character) || s.state540 != 0) {

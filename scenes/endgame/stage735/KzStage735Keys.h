@@ -2,6 +2,8 @@
 // world objects, message files and the room's script action codes.
 #pragma once
 
+#include "scenes/framework/KzDragonFight.h"
+
 #include <cstdint>
 
 namespace stage735 {
@@ -42,7 +44,7 @@ inline constexpr int32_t kPoison = 101112;  // noun 68
 inline constexpr int32_t kFireRing = 101177;
 inline constexpr int32_t kFireProofEffect = 101136;
 inline constexpr int32_t kFireResistEffect = 101515;
-inline constexpr int32_t kDragonDrain = 101703;
+inline constexpr int32_t kDragonDrain = kKzDragonDrain;
 inline constexpr int32_t kSorvelShield = 101705;
 inline constexpr int32_t kEndSpell = 101525;
 inline constexpr int32_t kSorvelHealing = 101527;

@@ -4,6 +4,7 @@
 #include "scenes/endgame/stage740/KzStage740Keys.h"
 #include "scenes/endgame/stage740/KzStage740Room.h"
 #include "game/scene/KzEffect.h"
+#include "scenes/framework/KzDragonFight.h"
 #include "scenes/framework/KzDragonWound.h"
 #include "scenes/framework/KzModule.h"
 #include "scenes/framework/KzRoomEvent.h"
@@ -39,29 +40,6 @@ void RemoveOne(int32_t item) {
     if (gKzServices != nullptr && gKzServices->inventory != nullptr) {
         gKzServices->inventory->Add(item, -1, 0);
     }
-}
-int32_t Health(KzCharacter* c) {
-    KzStats* stats = c != nullptr ? c->GetStats() : nullptr;
-    return stats != nullptr ? stats->value[KzStats::kHealth] : 0;
-}
-void Tint(KzCharacter* c) {
-    KzSceneModel* model = c != nullptr ? c->SceneModel() : nullptr;
-    if (model != nullptr) {
-        const auto times = [](const KzVector& v) { return KzVector{v.x * 0.7, v.y * 0.5, v.z * 0.5}; };
-        model->SetLighting(times(model->ambientFactor), times(model->diffuseFactor), 1);
-    }
-}
-void Drink(KzCharacter* c) {
-    if (KzStats* stats = c != nullptr ? c->GetStats() : nullptr) {
-        stats->SetHealth(stats->MaxHealth());
-    }
-}
-bool FromDragon(const KzAttackRecord* attack, const KzCharacter* dragon) {
-    return attack != nullptr &&
-           ((dragon != nullptr && attack->attacker == dragon) || attack->item == kDragonDrain);
-}
-void Spare(KzAttackRecord* attack, KzCharacter* c) {
-    attack->strength = std::max(0, std::min(attack->strength, Health(c) - 1));
 }
 
 } // namespace
@@ -118,12 +96,12 @@ void KzStage740Room::SetUpFighters(int32_t restored) {
         hero->attackCallback = HeroAttacked;
         hero->notifyHook = HeroEvent;
         hero->spellCallback = HeroSpell;
-        Tint(hero);
+        KzTintScorched(hero);
     }
     const auto common = [this](KzCombatant* c, int32_t slot) {
         c->notifyHook = FighterEvent;
         c->SetTalkTopic(roomTree, kFighterNouns[slot]);
-        Tint(c);
+        KzTintScorched(c);
     };
     // A companion that fell in room 735 (its value below 1) starts hidden
     // and dead.
@@ -499,9 +477,10 @@ int32_t KzStage740Room::HeroAttacked(KzCharacter* character, KzAttackRecord* att
     if (room == nullptr || attack == nullptr) {
         return 1;
     }
-    if (FromDragon(attack, room->Fighter(k740Dragon)) && attack->item != kEndSpell && room->sayer.busy == 0) {
+    if (KzFromDragon(attack, room->Fighter(k740Dragon)) && attack->item != kEndSpell &&
+        room->sayer.busy == 0) {
         if (room->FightDecided()) {
-            Spare(attack, character);
+            KzSpareLastHealth(attack, character);
         }
         return 1;
     }
@@ -530,13 +509,13 @@ int32_t KzStage740Room::CompanionAttacked(KzCharacter* character, KzAttackRecord
         return 0;
     }
     bool applies = true;
-    if (!FromDragon(attack, room->Fighter(k740Dragon)) || room->sayer.busy != 0) {
+    if (!KzFromDragon(attack, room->Fighter(k740Dragon)) || room->sayer.busy != 0) {
         attack->strength = 0;
         applies = false;
     } else if (room->FightDecided()) {
-        Spare(attack, character);
+        KzSpareLastHealth(attack, character);
     }
-    const int32_t health = Health(character);
+    const int32_t health = KzFighterHealth(character);
     switch (slot) {
     case k740Bramul:
         if (!applies || !Shown(character) || s.state554 != 0) {
@@ -545,7 +524,7 @@ int32_t KzStage740Room::CompanionAttacked(KzCharacter* character, KzAttackRecord
         }
         // The byte that stands where room 735 keeps Bramul's sacrifice.
         if (s.reserved48[3] == 0 && s.potions554 > 0 && health - attack->strength < 40) {
-            Drink(character);
+            KzRefillHealth(character);
             s.potions554 -= 1;
             attack->strength = 0;
         }
@@ -556,7 +535,7 @@ int32_t KzStage740Room::CompanionAttacked(KzCharacter* character, KzAttackRecord
             return 0;
         }
         if (s.potions553 > 0 && health - attack->strength < 40) {
-            Drink(character);
+            KzRefillHealth(character);
             s.potions553 -= 1;
             attack->strength = 0;
             if (s.potions553 > 0) {
@@ -569,7 +548,7 @@ int32_t KzStage740Room::CompanionAttacked(KzCharacter* character, KzAttackRecord
     case k740Ilvane:
         if (health - attack->strength < 40) {
             if (s.potions552 > 0) {
-                Drink(character);
+                KzRefillHealth(character);
                 s.potions552 -= 1;
                 room->Comment(room->dialogueTree, 26, 8, 7, 7);
                 attack->strength = 0;

@@ -2,6 +2,8 @@
 // message files and the room's script action codes.
 #pragma once
 
+#include "scenes/framework/KzDragonFight.h"
+
 #include <cstdint>
 
 namespace stage740 {
@@ -26,7 +28,7 @@ inline constexpr int32_t kGiftA = 101132;   // noun 87
 inline constexpr int32_t kGiftB = 101135;   // noun 89
 inline constexpr int32_t kSwordB = 101125;
 inline constexpr int32_t kFireProof = 101136;
-inline constexpr int32_t kDragonDrain = 101703;
+inline constexpr int32_t kDragonDrain = kKzDragonDrain;
 inline constexpr int32_t kEndSpell = 101525;
 inline constexpr int32_t kSorvelHealing = 101527;
 

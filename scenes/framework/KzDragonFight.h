@@ -1,0 +1,23 @@
+// What the endgame rooms (735 and 740) do alike to the fighters of the
+// dragon's fight: read and refill their health, scorch them, tell the
+// dragon's blows and spare a fighter his last health.
+#pragma once
+
+#include <cstdint>
+
+class KzCharacter;
+struct KzAttackRecord;
+
+// The item of the dragon's draining blow.
+inline constexpr int32_t kKzDragonDrain = 101703;
+
+// The character's health (0 without statistics).
+int32_t KzFighterHealth(KzCharacter* c);
+// Health back to its maximum.
+void KzRefillHealth(KzCharacter* c);
+// The scorched look of the dragon's fire on the character's model.
+void KzTintScorched(KzCharacter* c);
+// The attacker is the dragon, or the weapon is its drain.
+bool KzFromDragon(const KzAttackRecord* attack, const KzCharacter* dragon);
+// The blow leaves the character at least 1 health.
+void KzSpareLastHealth(KzAttackRecord* attack, KzCharacter* c);
