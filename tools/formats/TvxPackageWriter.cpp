@@ -171,11 +171,14 @@ bool TvxWriteLooseFiles(const std::string& folder, const std::vector<TvxResource
     // renamed into place. A failure on the way leaves every old file whole.
     std::vector<std::unique_ptr<PlatReplacement>> written;
     std::set<std::string> folders;
-    for (TvxResourceItem item : items) {
-        if (!CheckItem(item, error)) {
+    for (const TvxResourceItem& item : items) {
+        // The key is checked (and its name normalised) on a copy without the
+        // bytes, which are written as they are.
+        TvxResourceItem key{item.type, item.number, item.name, {}};
+        if (!CheckItem(key, error)) {
             return false;
         }
-        std::string path = Describe(item).substr(5); // without "DATA\"
+        std::string path = Describe(key).substr(5); // without "DATA\"
         std::replace(path.begin(), path.end(), '\\', '/');
         // The type folder is ours to make; one planted as a link would take
         // the files somewhere else.
