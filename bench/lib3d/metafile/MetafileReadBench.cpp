@@ -2,7 +2,10 @@
 // text; reading and writing a scene of 10,000 TriMeshes of 200 triangles,
 // each with an attribute set, in 100 display groups, in both byte orders
 // (reading) and in text; and reading one TriMesh of 1,000,000 triangles
-// with vertex normals and UVs in AttributeArray objects, in every form.
+// with vertex normals and UVs in AttributeArray objects, in every form; and
+// reading and writing a TriMesh grid of 980,000 triangles (700 x 700 squares)
+// in binary and in text, through a Memory storage and through a file of the
+// bench's own temporary folder.
 #include "lib3d/metafile/File.h"
 #include "lib3d/metafile/Primitives.h"
 #include "lib3d/metafile/Storage.h"
@@ -10,8 +13,14 @@
 #include "lib3d/metafile/VxFile.h"
 #include "lib3d/view/VxView.h"
 #include "tests/lib3d/metafile/MetafileBytes.h"
+#include "tests/lib3d/metafile/MetafileScene.h"
 
 #include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -314,6 +323,25 @@ std::string BigMeshText() {
     return text;
 }
 
+// A read of a whole file giving one TriMesh, checked for its counts.
+bool ReadMesh(TVxStorageObject storage, TVxUns32 triangles, TVxUns32 points, TVxUns32 vertexTypes) {
+    TVxFileObject file = VxFile_New();
+    VxFile_SetStorage(file, storage);
+    VxObject_Dispose(storage);
+    TVxObject mesh = VxFile_OpenRead(file, nullptr) == 1 ? VxFile_ReadObject(file) : nullptr;
+    TVxTriMeshData data{};
+    const bool whole = mesh != nullptr && VxTriMesh_GetData(mesh, &data) == 1 &&
+                       data.numTriangles == triangles && data.numPoints == points &&
+                       data.numVertexAttributeTypes == vertexTypes;
+    if (mesh != nullptr) {
+        VxTriMesh_EmptyData(&data);
+        VxObject_Dispose(mesh);
+    }
+    VxFile_Close(file);
+    VxObject_Dispose(file);
+    return whole;
+}
+
 void ReadBigMesh(benchmark::State& state, int form) {
     VxInitialize();
     const std::string bytes = form == 0   ? BigMeshBinary(false)
@@ -323,20 +351,7 @@ void ReadBigMesh(benchmark::State& state, int form) {
         TVxStorageObject storage =
             VxMemoryStorage_NewBuffer(reinterpret_cast<unsigned char*>(const_cast<char*>(bytes.data())),
                                       TVxUns32(bytes.size()), TVxUns32(bytes.size()));
-        TVxFileObject file = VxFile_New();
-        VxFile_SetStorage(file, storage);
-        VxObject_Dispose(storage);
-        TVxObject mesh = VxFile_OpenRead(file, nullptr) == 1 ? VxFile_ReadObject(file) : nullptr;
-        TVxTriMeshData data{};
-        const bool whole = mesh != nullptr && VxTriMesh_GetData(mesh, &data) == 1 &&
-                           data.numTriangles == TVxUns32(kBigTriangles) && data.numVertexAttributeTypes == 2;
-        if (mesh != nullptr) {
-            VxTriMesh_EmptyData(&data);
-            VxObject_Dispose(mesh);
-        }
-        VxFile_Close(file);
-        VxObject_Dispose(file);
-        if (!whole) {
+        if (!ReadMesh(storage, kBigTriangles, kBigPoints, 2)) {
             state.SkipWithError("the mesh did not read");
             break;
         }
@@ -360,5 +375,91 @@ void BM_ReadBigMeshText(benchmark::State& state) {
 BENCHMARK(BM_ReadBigMeshBigEndian)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadBigMeshLittleEndian)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadBigMeshText)->Unit(benchmark::kMillisecond);
+
+// The grid of 980,000 triangles, 491,401 points and 4-byte indices.
+const MfGrid kGrid{700, 700, false};
+
+bool ReadGrid(TVxStorageObject storage) {
+    return ReadMesh(storage, kGrid.Triangles(), kGrid.Points(), 0);
+}
+
+void CountGrid(benchmark::State& state, size_t bytes) {
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
+    state.counters["triangles/s"] = benchmark::Counter(double(kGrid.Triangles()) * double(state.iterations()),
+                                                       benchmark::Counter::kIsRate);
+}
+
+void BM_ReadGrid(benchmark::State& state, bool text) {
+    VxInitialize();
+    const std::string bytes = text ? kGrid.Text() : kGrid.Binary(false);
+    for (auto _ : state) {
+        TVxStorageObject storage =
+            VxMemoryStorage_NewBuffer(reinterpret_cast<unsigned char*>(const_cast<char*>(bytes.data())),
+                                      TVxUns32(bytes.size()), TVxUns32(bytes.size()));
+        if (!ReadGrid(storage)) {
+            state.SkipWithError("the grid did not read");
+            break;
+        }
+    }
+    CountGrid(state, bytes.size());
+    VxExit();
+}
+
+// The bench's own folder for the grid's files, removed with it.
+struct GridFolder {
+    std::filesystem::path path;
+    GridFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "vx3d-grid-XXXXXX").string();
+        if (mkdtemp(pattern.data()) != nullptr)
+            path = pattern;
+    }
+    ~GridFolder() {
+        if (!path.empty())
+            std::filesystem::remove_all(path);
+    }
+};
+
+void BM_ReadGridFile(benchmark::State& state, bool text) {
+    VxInitialize();
+    GridFolder folder;
+    const std::string bytes = text ? kGrid.Text() : kGrid.Binary(false);
+    const std::string name = (folder.path / (text ? "grid.3dmf.txt" : "grid.3dmf")).string();
+    std::ofstream(name, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+    for (auto _ : state) {
+        if (folder.path.empty() || !ReadGrid(VxUnixPathStorage_New(name.c_str()))) {
+            state.SkipWithError("the grid did not read from its file");
+            break;
+        }
+    }
+    CountGrid(state, bytes.size());
+    VxExit();
+}
+
+// The grid as read, written through a view's writing loop into a Memory storage.
+void BM_WriteGrid(benchmark::State& state, TVxUns32 mode) {
+    VxInitialize();
+    const std::string bytes = kGrid.Binary(false);
+    bool read = false;
+    std::vector<TVxObject> objects = MfRoundTrip::Read(bytes, kVxReadGroupWhole, 1, &read);
+    size_t written = 0;
+    for (auto _ : state) {
+        bool wrote = false;
+        written = MfRoundTrip::Write(objects, mode, &wrote).size();
+        if (!read || !wrote) {
+            state.SkipWithError("the grid did not write");
+            break;
+        }
+    }
+    CountGrid(state, written);
+    MfRoundTrip::Release(&objects);
+    VxExit();
+}
+
+BENCHMARK_CAPTURE(BM_ReadGrid, Binary, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadGrid, Text, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadGridFile, Binary, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadGridFile, Text, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_WriteGrid, Binary, kVxFileModeNormal)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_WriteGrid, Text, kVxFileModeText)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "lib3d/core/Vx.h"
 
+#include <cstdio>
 #include <cstring>
 #include <initializer_list>
 #include <string>
@@ -294,3 +295,109 @@ inline std::vector<MfFixture> MetafileCorpus() {
                                    " AttributeSet ( ) AmbientCoefficient ( 0.5 ) )\n"});
     return corpus;
 }
+
+// A TriMesh grid of columns x rows squares, two triangles each, over
+// (columns + 1) x (rows + 1) points whose coordinates are not round numbers,
+// with vertex normals and UVs in AttributeArray objects when attributes is
+// set (the UVs with a use flag for every point). A whole file, in binary of
+// either byte order, or in text with numbers that read back exactly.
+struct MfGrid {
+    TVxUns32 columns;
+    TVxUns32 rows;
+    bool attributes;
+
+    TVxUns32 Points() const { return (columns + 1) * (rows + 1); }
+    TVxUns32 Triangles() const { return 2 * columns * rows; }
+    float X(TVxUns32 p) const { return float(p % (columns + 1)) * 0.1f - 3.3f; }
+    float Y(TVxUns32 p) const { return float(p / (columns + 1)) * 0.07f + 1.0f / 3.0f; }
+    float Z(TVxUns32 p) const { return float((p * 7919u) % 1013u) / 977.0f; }
+    // The three corners of triangle t.
+    void Corners(TVxUns32 t, TVxUns32 corner[3]) const {
+        const TVxUns32 square = t / 2, c = square % columns, r = square / columns;
+        const TVxUns32 a = r * (columns + 1) + c, b = a + columns + 1;
+        const TVxUns32 odd = t % 2;
+        corner[0] = a;
+        corner[1] = odd ? b + 1 : a + 1;
+        corner[2] = odd ? b : b + 1;
+    }
+    static int Width(TVxUns32 count) { return count <= 254 ? 1 : count <= 65534 ? 2 : 4; }
+
+    std::string Binary(bool little) const {
+        const MfBytes order{little, {}};
+        const int width = Width(Points());
+        MfBytes data = order.Data();
+        data.bytes.reserve(size_t(Triangles()) * 3 * size_t(width) + size_t(Points()) * 12 + 64);
+        data.U32(Triangles()).U32(0).U32(0).U32(0).U32(Points()).U32(attributes ? 2 : 0);
+        for (TVxUns32 t = 0; t < Triangles(); ++t) {
+            TVxUns32 corner[3];
+            Corners(t, corner);
+            for (const TVxUns32 index : corner)
+                data.Word(index, width);
+        }
+        for (TVxUns32 p = 0; p < Points(); ++p)
+            data.Floats({X(p), Y(p), Z(p)});
+        data.Floats({X(0), Y(0), 0, X(Points() - 1), Y(Points() - 1), 1}).U32(0);
+        MfBytes body = order.Data();
+        body.Object("tmsh", data);
+        if (attributes) {
+            MfBytes normals = order.Data();
+            normals.U32(3).U32(0).U32(2).U32(0).U32(0);
+            for (TVxUns32 p = 0; p < Points(); ++p)
+                normals.Floats({Z(p), -0.5f, 0.25f});
+            MfBytes uvs = order.Data();
+            uvs.U32(1).U32(0).U32(2).U32(1).U32(1);
+            for (TVxUns32 p = 0; p < Points(); ++p)
+                uvs.U8(p % 3 != 0 ? 1 : 0);
+            for (TVxUns32 p = 0; p < Points(); ++p)
+                uvs.Floats({Y(p), X(p)});
+            body.Object("atar", normals).Object("atar", uvs);
+        }
+        MfBytes file = order.Data();
+        file.Header().Object("cntr", body);
+        return file.bytes;
+    }
+
+    std::string Text() const {
+        std::string text = "3DMetafile ( 1 5 Normal tableofcontents0> )\nContainer (\nTriMesh (\n";
+        text.reserve(size_t(Triangles()) * 24 + size_t(Points()) * (attributes ? 90 : 40));
+        Line({Triangles(), 0, 0, 0, Points(), attributes ? 2u : 0u}, &text);
+        for (TVxUns32 t = 0; t < Triangles(); ++t) {
+            TVxUns32 corner[3];
+            Corners(t, corner);
+            Line({corner[0], corner[1], corner[2]}, &text);
+        }
+        for (TVxUns32 p = 0; p < Points(); ++p)
+            Floats({X(p), Y(p), Z(p)}, &text);
+        Floats({X(0), Y(0), 0, X(Points() - 1), Y(Points() - 1), 1}, &text);
+        text += "False )\n";
+        if (attributes) {
+            text += "AttributeArray ( 3 0 2 0 0\n";
+            for (TVxUns32 p = 0; p < Points(); ++p)
+                Floats({Z(p), -0.5f, 0.25f}, &text);
+            text += ")\nAttributeArray ( 1 0 2 1 1\n";
+            for (TVxUns32 p = 0; p < Points(); ++p)
+                text += p % 3 != 0 ? "1 " : "0 ";
+            text += '\n';
+            for (TVxUns32 p = 0; p < Points(); ++p)
+                Floats({Y(p), X(p)}, &text);
+            text += ")\n";
+        }
+        text += ")\n";
+        return text;
+    }
+
+private:
+    static void Line(std::initializer_list<TVxUns32> values, std::string* text) {
+        for (const TVxUns32 v : values)
+            *text += std::to_string(v) + ' ';
+        *text += '\n';
+    }
+    static void Floats(std::initializer_list<float> values, std::string* text) {
+        char buffer[32];
+        for (const float v : values) {
+            std::snprintf(buffer, sizeof buffer, "%.9g ", double(v));
+            *text += buffer;
+        }
+        *text += '\n';
+    }
+};
