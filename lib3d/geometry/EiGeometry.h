@@ -263,6 +263,9 @@ TVxFunctionPointer EiPixmapMarkerFormat_GetMethod(TVxMethodType method);
 // Copy flag 1: a copy of the record; 0: the object adopts the record (which
 // stays with the caller when the object cannot be made).
 Object* EiTriMesh_NewFromData(TVxTriMeshData* data, TVxBoolean copy);
+// The same without the copy, for data whose every index a reader has
+// already checked against the counts: the index check is not made again.
+Object* EiTriMesh_NewFromCheckedIndices(TVxTriMeshData* data);
 TVxStatus EiTriMesh_Submit(const TVxTriMeshData* data, Object* view);
 TVxStatus EiTriMeshData_Empty(TVxTriMeshData* data);
 // Counts and arrays of a record allocated with EiMem_Allocate; on failure

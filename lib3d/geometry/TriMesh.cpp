@@ -311,19 +311,24 @@ TVxStatus EiTriMesh_RegisterClass() {
     return iTriMesh::Register();
 }
 
-TVxStatus EiTriMeshData_Check(const TVxTriMeshData* data) {
+namespace {
+
+// Everything of a mesh's data but its indices.
+TVxStatus iCheckArrays(const TVxTriMeshData* data) {
     const TVxUns32 numEdges = data->edges != nullptr ? data->numEdges : 0;
-    if (!EiGeometry_CheckSet(data->triMeshAttributeSet) ||
-        !EiGeometry_CheckArray(data->triangles, data->numTriangles) ||
-        !EiGeometry_CheckArray(data->points, data->numPoints) ||
-        !iCheckAttributes(data->triangleAttributeTypes, data->numTriangleAttributeTypes, data->numTriangles,
-                          true) ||
-        !iCheckAttributes(data->edgeAttributeTypes, numEdges > 0 ? data->numEdgeAttributeTypes : 0, numEdges,
-                          false) ||
-        !iCheckAttributes(data->vertexAttributeTypes, data->numVertexAttributeTypes, data->numPoints,
-                          false)) {
-        return kVxFailure;
-    }
+    return EiGeometry_CheckSet(data->triMeshAttributeSet) &&
+           EiGeometry_CheckArray(data->triangles, data->numTriangles) &&
+           EiGeometry_CheckArray(data->points, data->numPoints) &&
+           iCheckAttributes(data->triangleAttributeTypes, data->numTriangleAttributeTypes, data->numTriangles,
+                            true) &&
+           iCheckAttributes(data->edgeAttributeTypes, numEdges > 0 ? data->numEdgeAttributeTypes : 0,
+                            numEdges, false) &&
+           iCheckAttributes(data->vertexAttributeTypes, data->numVertexAttributeTypes, data->numPoints,
+                            false);
+}
+
+TVxStatus iCheckIndices(const TVxTriMeshData* data) {
+    const TVxUns32 numEdges = data->edges != nullptr ? data->numEdges : 0;
     for (TVxUns32 t = 0; t < data->numTriangles; ++t) {
         for (const TVxUns32 p : data->triangles[t].pointIndices) {
             if (!iCheckPointIndex(p, data->numPoints)) {
@@ -343,11 +348,21 @@ TVxStatus EiTriMeshData_Check(const TVxTriMeshData* data) {
     return kVxSuccess;
 }
 
+} // namespace
+
+TVxStatus EiTriMeshData_Check(const TVxTriMeshData* data) {
+    return iCheckArrays(data) && iCheckIndices(data);
+}
+
 Object* EiTriMesh_NewFromData(TVxTriMeshData* data, TVxBoolean copy) {
     if (copy) {
         return iTriMesh::NewObject(data);
     }
     return EiGeometry_CheckPointer(data) && EiTriMeshData_Check(data) ? iTriMesh::Adopt(data) : nullptr;
+}
+
+Object* EiTriMesh_NewFromCheckedIndices(TVxTriMeshData* data) {
+    return EiGeometry_CheckPointer(data) && iCheckArrays(data) ? iTriMesh::Adopt(data) : nullptr;
 }
 
 TVxStatus EiTriMesh_Submit(const TVxTriMeshData* data, Object* view) {

@@ -48,6 +48,20 @@ TVxStatus EiFloat32_Write(TVxFloat32 value, TVxFileObject file);
 TVxStatus EiFloat64_Read(TVxFloat64* value, TVxFileObject file);
 TVxStatus EiFloat64_Write(TVxFloat64 value, TVxFileObject file);
 
+// Arrays of count numbers, read or written as count values one after the
+// other (in text too, without line ends); binary moves them in blocks.
+// Whether bytes can be read at once: a binary form, an object that holds
+// them, and (when its size is known) a storage that does too.
+bool EiFile_HoldsWhole(TVxFileObject file, uint64_t bytes);
+TVxStatus EiUns8Array_Read(TVxUns32 count, TVxUns8* values, TVxFileObject file);
+TVxStatus EiUns16Array_Read(TVxUns32 count, TVxUns16* values, TVxFileObject file);
+TVxStatus EiUns32Array_Read(TVxUns32 count, TVxUns32* values, TVxFileObject file);
+TVxStatus EiFloat32Array_Read(TVxUns32 count, TVxFloat32* values, TVxFileObject file);
+TVxStatus EiUns8Array_Write(TVxUns32 count, const TVxUns8* values, TVxFileObject file);
+TVxStatus EiUns16Array_Write(TVxUns32 count, const TVxUns16* values, TVxFileObject file);
+TVxStatus EiUns32Array_Write(TVxUns32 count, const TVxUns32* values, TVxFileObject file);
+TVxStatus EiFloat32Array_Write(TVxUns32 count, const TVxFloat32* values, TVxFileObject file);
+
 // Enumerated and bit-field values, written as labels in text.
 TVxStatus EiLabel_ReadValue(TVxUns32 labelType, TVxInt32* value, TVxFileObject file);
 TVxStatus EiLabel_WriteValue(TVxUns32 labelType, TVxInt32 value, TVxFileObject file);

@@ -17,6 +17,8 @@
 #include "lib3d/metafile/Storage.h"
 #include "lib3d/metafile/Writer.h"
 
+#include <algorithm>
+
 namespace {
 
 // The widest counts whose indices fit 8 and 16 bits; the all-ones value of
@@ -85,13 +87,19 @@ TVxStatus iTriangleIndex_Read(TVxUns32 size, TVxUns32 numTriangles, TVxInt32* in
     return *index == -1 || value < numTriangles || iRefuse("TriMesh triangle index out of range");
 }
 
-TVxStatus iReadArrays(TVxTriMeshData* mesh, TVxFileObject file) {
+// The triangles value by value, each index checked as it is read.
+TVxStatus iReadTrianglesOneByOne(TVxTriMeshData* mesh, TVxFileObject file) {
     const TVxUns32 point = iIndexSize(mesh->numPoints);
-    const TVxUns32 triangle = iIndexSize(mesh->numTriangles);
     for (TVxUns32 t = 0; t < mesh->numTriangles; ++t)
         for (TVxUns32& index : mesh->triangles[t].pointIndices)
             if (!iPointIndex_Read(point, mesh->numPoints, &index, file))
                 return 0;
+    return 1;
+}
+
+TVxStatus iReadEdgesOneByOne(TVxTriMeshData* mesh, TVxFileObject file) {
+    const TVxUns32 point = iIndexSize(mesh->numPoints);
+    const TVxUns32 triangle = iIndexSize(mesh->numTriangles);
     for (TVxUns32 e = 0; e < mesh->numEdges; ++e) {
         TVxTriMeshEdgeData& edge = mesh->edges[e];
         if (!iPointIndex_Read(point, mesh->numPoints, &edge.pointIndices[0], file) ||
@@ -100,9 +108,107 @@ TVxStatus iReadArrays(TVxTriMeshData* mesh, TVxFileObject file) {
             !iTriangleIndex_Read(triangle, mesh->numTriangles, &edge.triangleIndices[1], file))
             return 0;
     }
+    return 1;
+}
+
+// Narrow indices pass through a block of this many.
+constexpr TVxUns32 kIndexBlock = 8192;
+
+// Runs step (first, n, block) over count values in pieces of the block.
+template <typename Step> TVxStatus iInBlocks(TVxUns32 count, Step step) {
+    TVxUns16 block[kIndexBlock];
+    for (TVxUns32 done = 0; done < count; done += kIndexBlock)
+        if (!step(done, std::min(count - done, kIndexBlock), block))
+            return 0;
+    return 1;
+}
+
+// count indices of a width, widened to 32 bits; the all-ones value of a
+// narrow width becomes -1.
+TVxStatus iIndices_Read(TVxUns32 size, TVxUns32 count, TVxUns32* values, TVxFileObject file) {
+    if (size == 4)
+        return EiUns32Array_Read(count, values, file);
+    return iInBlocks(count, [&](TVxUns32 first, TVxUns32 n, TVxUns16* narrow) {
+        TVxUns32* out = values + first;
+        if (size == 1) {
+            auto* bytes = reinterpret_cast<TVxUns8*>(narrow);
+            if (!EiUns8Array_Read(n, bytes, file))
+                return false;
+            for (TVxUns32 i = 0; i < n; ++i)
+                out[i] = bytes[i] == 0xFF ? 0xFFFFFFFFu : bytes[i];
+            return true;
+        }
+        if (!EiUns16Array_Read(n, narrow, file))
+            return false;
+        for (TVxUns32 i = 0; i < n; ++i)
+            out[i] = narrow[i] == 0xFFFF ? 0xFFFFFFFFu : narrow[i];
+        return true;
+    });
+}
+
+// Whether every one of count indices lies below limit, in one pass.
+bool iAllBelow(const TVxUns32* values, size_t count, TVxUns32 limit) {
+    TVxUns32 beyond = 0;
+    for (size_t i = 0; i < count; ++i)
+        beyond |= TVxUns32(values[i] >= limit);
+    return beyond == 0;
+}
+
+// The edges whose point and triangle indices have one width, read at once;
+// then checked edge by edge in file order, as one by one they would be.
+TVxStatus iReadEdges(TVxTriMeshData* mesh, TVxFileObject file) {
+    if (mesh->numEdges == 0)
+        return 1;
+    if (iIndexSize(mesh->numPoints) != iIndexSize(mesh->numTriangles))
+        return iReadEdgesOneByOne(mesh, file);
+    static_assert(sizeof(TVxTriMeshEdgeData) == 4 * sizeof(TVxUns32));
+    if (!iIndices_Read(iIndexSize(mesh->numPoints), 4 * mesh->numEdges,
+                       reinterpret_cast<TVxUns32*>(mesh->edges), file))
+        return 0;
+    for (TVxUns32 e = 0; e < mesh->numEdges; ++e) {
+        const TVxTriMeshEdgeData& edge = mesh->edges[e];
+        if (edge.pointIndices[0] >= mesh->numPoints || edge.pointIndices[1] >= mesh->numPoints)
+            return iRefuse("TriMesh point index out of range");
+        for (const TVxInt32 t : edge.triangleIndices)
+            if (t != -1 && TVxUns32(t) >= mesh->numTriangles)
+                return iRefuse("TriMesh triangle index out of range");
+    }
+    return 1;
+}
+
+// The triangles, edges and points value by value.
+TVxStatus iReadArraysOneByOne(TVxTriMeshData* mesh, TVxFileObject file) {
+    if (!iReadTrianglesOneByOne(mesh, file) || !iReadEdgesOneByOne(mesh, file))
+        return 0;
     for (TVxUns32 p = 0; p < mesh->numPoints; ++p)
         if (!EiPoint3D_Read(&mesh->points[p], file))
             return 0;
+    return 1;
+}
+
+// The triangles, edges and points array by array, the indices checked
+// after each array.
+TVxStatus iReadArraysAtOnce(TVxTriMeshData* mesh, TVxFileObject file) {
+    static_assert(sizeof(TVxTriMeshTriangleData) == 3 * sizeof(TVxUns32));
+    static_assert(sizeof(Point3D) == 3 * sizeof(TVxFloat32));
+    auto* indices = reinterpret_cast<TVxUns32*>(mesh->triangles);
+    const TVxUns32 count = 3 * mesh->numTriangles;
+    if (!iIndices_Read(iIndexSize(mesh->numPoints), count, indices, file))
+        return 0;
+    if (!iAllBelow(indices, count, mesh->numPoints))
+        return iRefuse("TriMesh point index out of range");
+    return iReadEdges(mesh, file) && EiFloat32Array_Read(3 * mesh->numPoints, &mesh->points[0].x, file);
+}
+
+// The arrays and the bounds. A binary object that the storage holds whole
+// is read array by array, anything else value by value.
+TVxStatus iReadArrays(TVxTriMeshData* mesh, TVxFileObject file) {
+    const uint64_t bytes = iDataSize(mesh->numTriangles, mesh->numEdges, mesh->numPoints) - kCountsSize;
+    const bool atOnce = uint64_t(mesh->numTriangles) * 3 <= 0xFFFFFFFFu &&
+                        uint64_t(mesh->numEdges) * 4 <= 0xFFFFFFFFu &&
+                        uint64_t(mesh->numPoints) * 3 <= 0xFFFFFFFFu && EiFile_HoldsWhole(file, bytes);
+    if (!(atOnce ? iReadArraysAtOnce(mesh, file) : iReadArraysOneByOne(mesh, file)))
+        return 0;
     TVxInt32 empty;
     if (!EiPoint3D_Read(&mesh->bBox.min, file) || !EiPoint3D_Read(&mesh->bBox.max, file) ||
         !EiLabel_ReadValue(kEiLabelBoolean, &empty, file))
@@ -169,7 +275,7 @@ Object* iTriMesh_Read(TVxFileObject file) {
     auto* mesh = static_cast<TVxTriMeshData*>(EiMem_AllocateClear(sizeof(TVxTriMeshData)));
     if (mesh == nullptr || !EiTriMeshData_Allocate(numPoints, numEdges, numTriangles, mesh))
         return nullptr;
-    Object* made = iReadArrays(mesh, file) ? EiTriMesh_NewFromData(mesh, kVxFalse) : nullptr;
+    Object* made = iReadArrays(mesh, file) ? EiTriMesh_NewFromCheckedIndices(mesh) : nullptr;
     if (made == nullptr) {
         EiTriMeshData_Empty(mesh);
         EiMem_Free(mesh);
@@ -272,6 +378,21 @@ TVxStatus iValue_Read(TVxInt32 type, void* value, TVxFileObject file) {
     }
 }
 
+// count values of a standard attribute type: its numbers one after the
+// other, 32-bit words for the highlight state and floats for the others.
+TVxStatus iValues_Read(TVxInt32 type, TVxUns32 count, void* values, TVxFileObject file) {
+    const uint64_t words = uint64_t(count) * (iValueSize(type) / 4);
+    if (words > 0xFFFFFFFFu) {
+        for (TVxUns32 i = 0; i < count; ++i)
+            if (!iValue_Read(type, static_cast<char*>(values) + size_t(i) * iValueSize(type), file))
+                return 0;
+        return 1;
+    }
+    if (type == kVxAttributeTypeHighlightState)
+        return EiUns32Array_Read(TVxUns32(words), static_cast<TVxUns32*>(values), file);
+    return EiFloat32Array_Read(TVxUns32(words), static_cast<TVxFloat32*>(values), file);
+}
+
 TVxStatus iValue_Write(TVxInt32 type, const void* value, TVxFileObject file) {
     switch (iValueSize(type)) {
     case 8:
@@ -285,6 +406,20 @@ TVxStatus iValue_Write(TVxInt32 type, const void* value, TVxFileObject file) {
                    ? EiUns32_Write(*static_cast<const TVxUns32*>(value), file)
                    : EiFloat32_Write(*static_cast<const TVxFloat32*>(value), file);
     }
+}
+
+// The binary form of count values of a standard attribute type, at once.
+TVxStatus iValues_Write(TVxInt32 type, TVxUns32 count, const void* values, TVxFileObject file) {
+    const uint64_t words = uint64_t(count) * (iValueSize(type) / 4);
+    if (words > 0xFFFFFFFFu) {
+        for (TVxUns32 i = 0; i < count; ++i)
+            if (!iValue_Write(type, static_cast<const char*>(values) + size_t(i) * iValueSize(type), file))
+                return 0;
+        return 1;
+    }
+    if (type == kVxAttributeTypeHighlightState)
+        return EiUns32Array_Write(TVxUns32(words), static_cast<const TVxUns32*>(values), file);
+    return EiFloat32Array_Write(TVxUns32(words), static_cast<const TVxFloat32*>(values), file);
 }
 
 void iFreeArrayRecord(void* record) {
@@ -362,10 +497,14 @@ TVxStatus iArray_Write(const void* data, TVxFileObject file) {
         !EiUns32_Write(record->typeIndex, file) || !EiUns32_Write(useArray ? 1 : 0, file) ||
         !EiText_WriteNewLine(file))
         return 0;
+    const TVxUns32 valueSize = iValueSize(entry.attributeType);
+    if (EiFile_IsBinary(EiFile_Private(file)))
+        return (!useArray ||
+                EiUns8Array_Write(count, reinterpret_cast<const TVxUns8*>(entry.attributeUseArray), file)) &&
+               (valueSize == 0 || iValues_Write(entry.attributeType, count, entry.data, file));
     for (TVxUns32 i = 0; useArray && i < count; ++i)
         if (!EiUns8_Write(TVxUns8(entry.attributeUseArray[i]), file) || !EiText_WriteNewLine(file))
             return 0;
-    const TVxUns32 valueSize = iValueSize(entry.attributeType);
     for (TVxUns32 i = 0; valueSize != 0 && i < count; ++i) {
         const void* value = static_cast<const char*>(entry.data) + size_t(i) * valueSize;
         if (!iValue_Write(entry.attributeType, value, file) || !EiText_WriteNewLine(file))
@@ -463,15 +602,11 @@ TVxStatus iArray_ReadData(Object* parent, TVxFileObject file) {
     bool ok = entry.data != nullptr;
     if (ok && useFlag != 0) {
         entry.attributeUseArray = static_cast<char*>(EiMem_Allocate(count));
-        ok = entry.attributeUseArray != nullptr;
-        for (TVxUns32 i = 0; ok && i < count; ++i) {
-            TVxUns8 use;
-            ok = EiUns8_Read(&use, file) != 0;
-            entry.attributeUseArray[i] = char(use);
-        }
+        ok = entry.attributeUseArray != nullptr &&
+             EiUns8Array_Read(count, reinterpret_cast<TVxUns8*>(entry.attributeUseArray), file) != 0;
     }
-    for (TVxUns32 i = 0; ok && valueSize != 0 && i < count; ++i)
-        ok = iValue_Read(type, static_cast<char*>(entry.data) + size_t(i) * valueSize, file) != 0;
+    if (ok && valueSize != 0)
+        ok = iValues_Read(type, count, entry.data, file) != 0;
     if (ok && custom != nullptr)
         ok = iReadCustomValues(type, count, customSize, entry.data, file) != 0;
     else if (ok && !shaders && !EiFile_IsEndOfContainer(file, nullptr))
@@ -552,21 +687,10 @@ TVxStatus iTriMesh_Traverse(Object*, const void* record, Object* view) {
     return mesh->triMeshAttributeSet == nullptr || EiView_SubmitWriteObject(view, mesh->triMeshAttributeSet);
 }
 
-TVxStatus iTriMesh_Write(const void* record, TVxFileObject file) {
-    const auto* mesh = static_cast<const TVxTriMeshData*>(record);
+// The text form: a triangle or an edge a line, three points a line.
+TVxStatus iWriteArraysAsLines(const TVxTriMeshData* mesh, TVxUns32 numEdges, TVxFileObject file) {
     const TVxUns32 point = iIndexSize(mesh->numPoints);
     const TVxUns32 triangle = iIndexSize(mesh->numTriangles);
-    const TVxUns32 numEdges = mesh->edges != nullptr ? mesh->numEdges : 0;
-    const TVxUns32 counts[6] = {mesh->numTriangles, mesh->numTriangleAttributeTypes,
-                                numEdges,           numEdges > 0 ? mesh->numEdgeAttributeTypes : 0,
-                                mesh->numPoints,    mesh->numVertexAttributeTypes};
-    for (const TVxUns32 count : counts)
-        if (!EiUns32_Write(count, file))
-            return 0;
-    if (!EiComment_Write("numTriangles numTriangleAttributeTypes numEdges numEdgeAttributeTypes numPoints "
-                         "numVertexAttributeTypes",
-                         file))
-        return 0;
     for (TVxUns32 t = 0; t < mesh->numTriangles; ++t) {
         for (const TVxUns32 index : mesh->triangles[t].pointIndices)
             if (!iIndex_Write(point, index, file))
@@ -587,6 +711,75 @@ TVxStatus iTriMesh_Write(const void* record, TVxFileObject file) {
             return 0;
         if ((p % 3 == 2 || p + 1 == mesh->numPoints) && !EiText_WriteNewLine(file))
             return 0;
+    }
+    return 1;
+}
+
+// count indices in a width: 32-bit ones as they are, narrow ones through a
+// block of their own width.
+TVxStatus iIndices_Write(TVxUns32 size, TVxUns32 count, const TVxUns32* values, TVxFileObject file) {
+    if (size == 4)
+        return EiUns32Array_Write(count, values, file);
+    return iInBlocks(count, [&](TVxUns32 first, TVxUns32 n, TVxUns16* narrow) {
+        const TVxUns32* in = values + first;
+        if (size == 1) {
+            auto* bytes = reinterpret_cast<TVxUns8*>(narrow);
+            for (TVxUns32 i = 0; i < n; ++i)
+                bytes[i] = TVxUns8(in[i]);
+            return EiUns8Array_Write(n, bytes, file) != 0;
+        }
+        for (TVxUns32 i = 0; i < n; ++i)
+            narrow[i] = TVxUns16(in[i]);
+        return EiUns16Array_Write(n, narrow, file) != 0;
+    });
+}
+
+// The binary form: each array at once (the edges when their point and
+// triangle indices have one width), with no line ends to interleave.
+TVxStatus iWriteArraysAtOnce(const TVxTriMeshData* mesh, TVxUns32 numEdges, TVxFileObject file) {
+    const TVxUns32 point = iIndexSize(mesh->numPoints);
+    const TVxUns32 triangle = iIndexSize(mesh->numTriangles);
+    const uint64_t indices = uint64_t(mesh->numTriangles) * 3, edgeIndices = uint64_t(numEdges) * 4;
+    const uint64_t floats = uint64_t(mesh->numPoints) * 3;
+    if (indices > 0xFFFFFFFFu || edgeIndices > 0xFFFFFFFFu || floats > 0xFFFFFFFFu)
+        return iWriteArraysAsLines(mesh, numEdges, file);
+    if (!iIndices_Write(point, TVxUns32(indices), reinterpret_cast<const TVxUns32*>(mesh->triangles), file))
+        return 0;
+    if (point == triangle && numEdges > 0) {
+        if (!iIndices_Write(point, TVxUns32(edgeIndices), reinterpret_cast<const TVxUns32*>(mesh->edges),
+                            file))
+            return 0;
+    } else {
+        for (TVxUns32 e = 0; e < numEdges; ++e) {
+            const TVxTriMeshEdgeData& edge = mesh->edges[e];
+            if (!iIndex_Write(point, edge.pointIndices[0], file) ||
+                !iIndex_Write(point, edge.pointIndices[1], file) ||
+                !iIndex_Write(triangle, TVxUns32(edge.triangleIndices[0]), file) ||
+                !iIndex_Write(triangle, TVxUns32(edge.triangleIndices[1]), file))
+                return 0;
+        }
+    }
+    return EiFloat32Array_Write(TVxUns32(floats), &mesh->points[0].x, file);
+}
+
+TVxStatus iTriMesh_Write(const void* record, TVxFileObject file) {
+    const auto* mesh = static_cast<const TVxTriMeshData*>(record);
+    const TVxUns32 numEdges = mesh->edges != nullptr ? mesh->numEdges : 0;
+    const TVxUns32 counts[6] = {mesh->numTriangles, mesh->numTriangleAttributeTypes,
+                                numEdges,           numEdges > 0 ? mesh->numEdgeAttributeTypes : 0,
+                                mesh->numPoints,    mesh->numVertexAttributeTypes};
+    for (const TVxUns32 count : counts)
+        if (!EiUns32_Write(count, file))
+            return 0;
+    if (!EiComment_Write("numTriangles numTriangleAttributeTypes numEdges numEdgeAttributeTypes numPoints "
+                         "numVertexAttributeTypes",
+                         file))
+        return 0;
+    if (EiFile_IsBinary(EiFile_Private(file))) {
+        if (!iWriteArraysAtOnce(mesh, numEdges, file))
+            return 0;
+    } else if (!iWriteArraysAsLines(mesh, numEdges, file)) {
+        return 0;
     }
     return EiPoint3D_Write(&mesh->bBox.min, file) && EiPoint3D_Write(&mesh->bBox.max, file) &&
            EiLabel_WriteValue(kEiLabelBoolean, mesh->bBox.isEmpty != 0 ? 1 : 0, file);
