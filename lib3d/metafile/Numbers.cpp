@@ -10,6 +10,7 @@
 #include <charconv>
 #include <type_traits>
 #include <cinttypes>
+#include <cmath>
 #include <cstring>
 
 static_assert(std::endian::native == std::endian::little, "binary form 0 is the host's own byte order");
@@ -61,16 +62,65 @@ TVxStatus iNumber_Read(T* value, TVxFileObject file, const char* scanFormat) {
     return 1;
 }
 
+// A finite float that seven significant digits do not give back, as the
+// fewest digits that do (eight or nine), laid out as the formatted print's
+// "%g" lays them out: fixed while the exponent lies from -4 to below the
+// number of digits, else in scientific form. Null for a float whose seven
+// digits give it back, which keeps the "%.7g" form it always had.
+char* iShortestFloat(char* out, float value) {
+    char scientific[32];
+    const char* end =
+        std::to_chars(scientific, scientific + sizeof scientific, value, std::chars_format::scientific).ptr;
+    const char* p = scientific + (scientific[0] == '-');
+    char digits[16];
+    int count = 0;
+    for (; *p != 'e'; ++p)
+        if (*p != '.' && count < int(sizeof digits))
+            digits[count++] = *p;
+    const char* exponentText = p + 1;
+    int exponent = 0;
+    std::from_chars(exponentText + (*exponentText == '+'), end, exponent);
+    if (count <= 7)
+        return nullptr;
+    if (scientific[0] == '-')
+        *out++ = '-';
+    if (exponent < -4 || exponent >= count) {
+        const char* body = scientific + (scientific[0] == '-');
+        std::memcpy(out, body, size_t(end - body));
+        return out + (end - body);
+    }
+    if (exponent < 0) {
+        *out++ = '0';
+        *out++ = '.';
+        for (int i = -1; i > exponent; --i)
+            *out++ = '0';
+        std::memcpy(out, digits, size_t(count));
+        return out + count;
+    }
+    for (int i = 0; i <= exponent; ++i)
+        *out++ = i < count ? digits[i] : '0';
+    if (count > exponent + 1) {
+        *out++ = '.';
+        std::memcpy(out, digits + exponent + 1, size_t(count - exponent - 1));
+        out += count - exponent - 1;
+    }
+    return out;
+}
+
 // A number in text as the formatted print in the C locale writes it ("%u",
-// "%d", "%.7g" and "%.17g"), followed by a blank.
+// "%d", "%.7g" and "%.17g"), followed by a blank; except a 32-bit float that
+// "%.7g" would not give back, which gets the digits it needs (above).
 template <typename T, typename Printed> TVxStatus iText_WriteNumber(TVxFileData* data, Printed value) {
     char text[48];
     std::to_chars_result end;
-    if constexpr (std::is_floating_point_v<Printed>)
-        end = std::to_chars(text, text + sizeof text - 1, value, std::chars_format::general,
-                            sizeof(T) == 4 ? 7 : 17);
-    else
+    if constexpr (std::is_floating_point_v<Printed>) {
+        end.ptr = sizeof(T) == 4 && std::isfinite(value) ? iShortestFloat(text, float(value)) : nullptr;
+        if (end.ptr == nullptr)
+            end = std::to_chars(text, text + sizeof text - 1, value, std::chars_format::general,
+                                sizeof(T) == 4 ? 7 : 17);
+    } else {
         end = std::to_chars(text, text + sizeof text - 1, value);
+    }
     *end.ptr++ = ' ';
     data->atLineStart = 0;
     return EiStorage_Write(data->storage, TVxUns32(end.ptr - text), text);

@@ -3,6 +3,8 @@
 #include "lib3d/metafile/Primitives.h"
 #include "lib3d/metafile/Storage.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cinttypes>
 #include <clocale>
 #include <cstdarg>
@@ -106,11 +108,41 @@ bool iScanDecimal(const char* token, iFormat kind, void* destination) {
     }
 }
 
+// Whether a token is a decimal number of the one form that std::from_chars
+// and the C library's strtof read alike: led by a digit, a point or a minus,
+// and made of digits, points, signs and exponent letters only (no "+" in
+// front, no hexadecimal, infinity or NaN, which the C library reads alone).
+bool iIsPlainDecimal(const char* token) {
+    const char* p = token;
+    if (*p == '-')
+        ++p;
+    if (!((*p >= '0' && *p <= '9') || *p == '.'))
+        return false;
+    for (; *p != 0; ++p)
+        if (!((*p >= '0' && *p <= '9') || *p == '.' || *p == 'e' || *p == 'E' || *p == '-' || *p == '+'))
+            return false;
+    return true;
+}
+
+// A plain decimal converted by std::from_chars: exact, locale-free, and the
+// value strtof or strtod gives for the same prefix. A value beyond the
+// type's range, and every other token, is left to the C library.
+template <typename T> bool iFromChars(const char* token, TVxUns32 length, void* destination) {
+    if (!iIsPlainDecimal(token))
+        return false;
+    T value;
+    const auto [end, error] = std::from_chars(token, token + length, value);
+    if (error != std::errc() || end == token)
+        return false;
+    *static_cast<T*>(destination) = value;
+    return true;
+}
+
 // The formatted scan of one token, with its answers: EOF for an empty token,
 // 0 (destination kept) when nothing converts, 1 for a value. Plain decimals,
 // floats (the bulk of most files) and words are converted directly;
 // hexadecimal and other forms keep the scan's own rules.
-int iScanToken(const char* token, const char* format, void* destination) {
+int iScanToken(const char* token, TVxUns32 length, const char* format, void* destination) {
     if (token[0] == 0)
         return EOF;
     const iFormat kind = iFormatOf(format);
@@ -118,10 +150,14 @@ int iScanToken(const char* token, const char* format, void* destination) {
         std::strcpy(static_cast<char*>(destination), token);
         return 1;
     }
-    if (iScanDecimal(token, kind, destination))
+    const bool floating = kind == iFormat::Float || kind == iFormat::Double;
+    if (!floating && iScanDecimal(token, kind, destination))
+        return 1;
+    if ((kind == iFormat::Float && iFromChars<float>(token, length, destination)) ||
+        (kind == iFormat::Double && iFromChars<double>(token, length, destination)))
         return 1;
     const bool hexadecimal = std::strpbrk(token, "xX") != nullptr;
-    if ((kind != iFormat::Float && kind != iFormat::Double) || hexadecimal) {
+    if (!floating || hexadecimal) {
         iCLocaleScope c;
         return std::sscanf(token, format, destination);
     }
@@ -140,6 +176,41 @@ int iScanToken(const char* token, const char* format, void* destination) {
 
 bool iEndsTokenUnread(TVxUns8 c) {
     return c == '#' || c == '(' || c == ')';
+}
+
+// A token that lies whole in the storage's buffer, ended by a blank (taken)
+// or by one of "#()" (left), is copied out at once; false, with nothing
+// taken, when it reaches the buffer's end, holds a NUL or is too long, for
+// the byte-by-byte loop to read.
+bool iTakeBufferedToken(TVxStorageData* data, char* token, TVxUns32* length, bool* endedUnread) {
+    const TVxUns8* start = data->current;
+    if (start == nullptr || start >= data->limit)
+        return false;
+    const TVxUns8* end = start + std::min<size_t>(size_t(data->limit - start), kMaxToken);
+    const TVxUns8* p = start;
+    while (p < end && *p != 0 && !EiText_IsBlank(*p) && !iEndsTokenUnread(*p))
+        ++p;
+    if (p == end || *p == 0)
+        return false;
+    *length = TVxUns32(p - start);
+    std::memcpy(token, start, *length);
+    *endedUnread = !EiText_IsBlank(*p);
+    data->current = const_cast<TVxUns8*>(*endedUnread ? p : p + 1);
+    return true;
+}
+
+TVxStatus iEndToken(char* token, TVxUns32 length, bool endedUnread, const char* format, void* destination) {
+    token[length] = 0;
+    if (iScanToken(token, length, format, destination) == EOF) {
+        if (endedUnread) {
+            char message[kMessageBuffer];
+            std::snprintf(message, sizeof message, "Scanning %.16s from \"%.*s\"", format, kMessageToken,
+                          token);
+            EiError_Post(kVxErrorTextParse, message);
+        }
+        return 0;
+    }
+    return 1;
 }
 
 } // namespace
@@ -173,6 +244,8 @@ TVxStatus EiText_ReadToken(TVxFileObject file, const char* format, void* destina
     char token[kMaxToken + 2];
     TVxUns32 length = 0;
     bool endedUnread = false;
+    if (iTakeBufferedToken(data, token, &length, &endedUnread))
+        return iEndToken(token, length, endedUnread, format, destination);
     for (;;) {
         const TVxUns8 c = EiStorage_NextByte(storage, data);
         if (c == 0)
@@ -194,17 +267,7 @@ TVxStatus EiText_ReadToken(TVxFileObject file, const char* format, void* destina
             return 0;
         }
     }
-    token[length] = 0;
-    if (iScanToken(token, format, destination) == EOF) {
-        if (endedUnread) {
-            char message[kMessageBuffer];
-            std::snprintf(message, sizeof message, "Scanning %.16s from \"%.*s\"", format, kMessageToken,
-                          token);
-            EiError_Post(kVxErrorTextParse, message);
-        }
-        return 0;
-    }
-    return 1;
+    return iEndToken(token, length, endedUnread, format, destination);
 }
 
 TVxStatus EiText_WriteFormatted(TVxFileObject file, const char* format, ...) {

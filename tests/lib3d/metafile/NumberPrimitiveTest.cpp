@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 
@@ -169,9 +170,24 @@ TEST_F(NumberPrimitive, EightBitTextKeepsTheLowBitsOfTheNumber) {
 }
 
 TEST_F(NumberPrimitive, FloatTokensScanAsTheRunTimeLibraryScansThem) {
-    const std::pair<const char*, float> cases[] = {
-        {"1e ", 1},  {"-.5 ", -0.5f}, {"1.5abc ", 1.5f},      {"0x1p3 ", 8},
-        {"0x ", 42}, {". ", 42},      {"-1e50 ", -HUGE_VALF}, {"e5 ", 42}};
+    const std::pair<const char*, float> cases[] = {{"1e ", 1},
+                                                   {"-.5 ", -0.5f},
+                                                   {"1.5abc ", 1.5f},
+                                                   {"0x1p3 ", 8},
+                                                   {"0x ", 42},
+                                                   {". ", 42},
+                                                   {"-1e50 ", -HUGE_VALF},
+                                                   {"e5 ", 42},
+                                                   {"+1.5 ", 1.5f},
+                                                   {"1.5e+ ", 1.5f},
+                                                   {"1e-46 ", 0},
+                                                   {"1.4e-45 ", 1.4e-45f},
+                                                   {"3.4028235e38 ", 3.4028235e38f},
+                                                   {"3.5e38 ", HUGE_VALF},
+                                                   {"1. ", 1},
+                                                   {"123456789012345678901234567890 ", 1.2345679e29f},
+                                                   {"1.5-3 ", 1.5f},
+                                                   {"-0 ", -0.0f}};
     for (auto [token, expected] : cases) {
         OpenRead(token, kText);
         TVxFloat32 f = 42;
@@ -186,6 +202,33 @@ TEST_F(NumberPrimitive, FloatTokensScanAsTheRunTimeLibraryScansThem) {
         double scannedDouble = 42;
         std::sscanf(token, "%lf", &scannedDouble);
         EXPECT_EQ(d, scannedDouble) << token;
+    }
+}
+
+// Floats of every magnitude, in fixed and scientific forms and with more
+// digits than a float holds, read as the C library reads them.
+TEST_F(NumberPrimitive, FloatTextOfEveryMagnitudeReadsAsTheCLibraryReadsIt) {
+    std::string text;
+    uint32_t bits = 12345;
+    char token[96];
+    for (int i = 0; i < 3000; ++i) {
+        bits = bits * 1664525u + 1013904223u;
+        float f;
+        std::memcpy(&f, &bits, sizeof f);
+        if (!std::isfinite(f))
+            continue;
+        static const char* const kForms[] = {"%.9g ", "%.3e ", "%.20f ", "%.25g "};
+        std::snprintf(token, sizeof token, kForms[i % 4], double(f));
+        text += token;
+    }
+    OpenRead(text, kText);
+    for (const char* p = text.c_str(); *p != 0;) {
+        char* end;
+        const float expected = std::strtof(p, &end);
+        TVxFloat32 f = 42;
+        ASSERT_EQ(EiFloat32_Read(&f, file), 1) << p;
+        EXPECT_EQ(std::memcmp(&f, &expected, sizeof f), 0) << std::string(p, size_t(end - p));
+        p = end + 1;
     }
 }
 
@@ -212,12 +255,27 @@ TEST_F(NumberPrimitive, LineEndsAreNeverDoubledAndIndentOneTabPerLevel) {
 }
 
 // Text numbers are what the formatted print writes in the C locale.
+// A float that seven digits do not give back is written with the fewest
+// digits that do, laid out as "%g" lays them out; the text reads back to it.
+TEST_F(NumberPrimitive, TextFloatsThatSevenDigitsLoseGetTheDigitsTheyNeed) {
+    const std::pair<float, const char*> cases[] = {
+        {1.0f / 3, "0.33333334 "},         {-1.0f / 3, "-0.33333334 "}, {3.4028235e38f, "3.4028235e+38 "},
+        {123456789.0f, "1.2345679e+08 "},  {1.0000001f, "1.0000001 "},  {0.00012345679f, "0.00012345679 "},
+        {1.2345679e-5f, "1.2345679e-05 "}, {16777215.0f, "16777215 "},
+    };
+    for (const auto& [f, expected] : cases) {
+        const std::string text =
+            WrittenBy(kText, [f](TVxFileObject file) { return EiFloat32_Write(f, file); });
+        EXPECT_EQ(text, expected) << f;
+        EXPECT_EQ(std::strtof(text.c_str(), nullptr), f) << text;
+    }
+}
+
 TEST_F(NumberPrimitive, TextNumbersPrintAsTheFormattedPrint) {
     const float floats[] = {0.1f,
                             -0.0f,
                             1e-45f,
-                            3.4028235e38f,
-                            1.0f / 3,
+                            9.575959e-07f,
                             123456.7f,
                             1e7f,
                             1.5e-5f,
