@@ -6,6 +6,7 @@
 #include "lib3d/metafile/Storage.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <charconv>
 #include <type_traits>
@@ -32,18 +33,23 @@ template <typename T> TVxStatus iBinary_Read(const TVxFileData* file, T* value) 
     return 1;
 }
 
+// Bytes put into the storage's buffer while they fit, else written through it.
+TVxStatus iStorage_Put(const TVxFileData* file, const void* bytes, size_t size) {
+    TVxStorageData* data = EiStorage_Private(file->storage);
+    if (data->buffer != nullptr && size <= size_t(data->buffer + data->bufferSize - data->current)) {
+        std::memcpy(data->current, bytes, size);
+        data->current += size;
+        return 1;
+    }
+    return EiStorage_Write(file->storage, TVxUns32(size), bytes);
+}
+
 template <typename T> TVxStatus iBinary_Write(const TVxFileData* file, const T& value) {
     unsigned char bytes[sizeof(T)];
     std::memcpy(bytes, &value, sizeof(T));
     if (file->form == kVxFileForm_BinaryBig)
         std::reverse(bytes, bytes + sizeof(T));
-    TVxStorageData* data = EiStorage_Private(file->storage);
-    if (data->buffer != nullptr && data->current + sizeof(T) <= data->buffer + data->bufferSize) {
-        std::memcpy(data->current, bytes, sizeof(T));
-        data->current += sizeof(T);
-        return 1;
-    }
-    return EiStorage_Write(file->storage, sizeof(T), bytes);
+    return iStorage_Put(file, bytes, sizeof(T));
 }
 
 // Text is scanned into a Scanned value (wider for the 8-bit types) that starts
@@ -55,6 +61,17 @@ TVxStatus iNumber_Read(T* value, TVxFileObject file, const char* scanFormat) {
         return 0;
     if (data->form != kVxFileForm_Text)
         return iBinary_Read(data, value);
+    TVxStorageData* storage = EiStorage_Private(data->storage);
+    if constexpr (std::is_integral_v<Scanned>) {
+        int64_t read;
+        if (EiText_ReadBufferedInteger(storage, &read)) {
+            *value = T(Scanned(uint64_t(read)));
+            return 1;
+        }
+    } else if (Scanned read; EiText_ReadBufferedFloat(storage, &read)) {
+        *value = read;
+        return 1;
+    }
     Scanned scanned = Scanned(*value);
     if (EiText_ReadToken(file, scanFormat, &scanned) == 0)
         return 0;
@@ -62,11 +79,37 @@ TVxStatus iNumber_Read(T* value, TVxFileObject file, const char* scanFormat) {
     return 1;
 }
 
-// A finite float that seven significant digits do not give back, as the
-// fewest digits that do (eight or nine), laid out as the formatted print's
-// "%g" lays them out: fixed while the exponent lies from -4 to below the
-// number of digits, else in scientific form. Null for a float whose seven
-// digits give it back, which keeps the "%.7g" form it always had.
+// Whether a float's spacing lies below that of seven significant digits at
+// its decimal exponent: then no two seven-digit decimals share its rounding
+// interval, and the one its fewest digits give is the one nearest to it,
+// which is what "%.7g" writes.
+bool iSevenDigitsAreNearest(float value, int exponent) {
+    if (value == 0)
+        return true;
+    // The powers of ten from 10^-51 to 10^32, the spacings of seven digits
+    // at the decimal exponents of floats.
+    static const auto kPowers = [] {
+        std::array<double, 84> powers{};
+        for (int i = 0; i < int(powers.size()); ++i)
+            powers[size_t(i)] = std::pow(10.0, i - 51);
+        return powers;
+    }();
+    const int index = exponent - 6 + 51;
+    if (index < 0 || index >= int(kPowers.size()))
+        return false;
+    const double spacing = kPowers[size_t(index)];
+    const double ulp = std::fpclassify(value) == FP_SUBNORMAL ? std::ldexp(1.0, -149)
+                                                              : std::ldexp(1.0, std::ilogb(value) - 23);
+    return ulp < spacing;
+}
+
+// A finite float as "%.7g" writes it, from its fewest digits that read back
+// to it (std::to_chars' shortest form), laid out as "%g" lays out at least
+// seven digits: fixed while the exponent lies from -4 to below that many
+// digits, else in scientific form, with no trailing zeros. A float that
+// seven digits do not give back gets the eight or nine it needs. Null where
+// "%.7g" itself must be asked (seven digits read back, but another
+// seven-digit decimal lies nearer the float than its fewest digits do).
 char* iShortestFloat(char* out, float value) {
     char scientific[32];
     const char* end =
@@ -80,11 +123,11 @@ char* iShortestFloat(char* out, float value) {
     const char* exponentText = p + 1;
     int exponent = 0;
     std::from_chars(exponentText + (*exponentText == '+'), end, exponent);
-    if (count <= 7)
+    if (count <= 7 && !iSevenDigitsAreNearest(value, exponent))
         return nullptr;
     if (scientific[0] == '-')
         *out++ = '-';
-    if (exponent < -4 || exponent >= count) {
+    if (exponent < -4 || exponent >= std::max(count, 7)) {
         const char* body = scientific + (scientific[0] == '-');
         std::memcpy(out, body, size_t(end - body));
         return out + (end - body);
@@ -123,7 +166,7 @@ template <typename T, typename Printed> TVxStatus iText_WriteNumber(TVxFileData*
     }
     *end.ptr++ = ' ';
     data->atLineStart = 0;
-    return EiStorage_Write(data->storage, TVxUns32(end.ptr - text), text);
+    return iStorage_Put(data, text, size_t(end.ptr - text));
 }
 
 template <typename T, typename Printed> TVxStatus iNumber_Write(T value, TVxFileObject file) {

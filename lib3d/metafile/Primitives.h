@@ -9,6 +9,13 @@
 // Text tokens, formatted output, line ends and comments.
 TVxUns8 EiText_SkipBlanks(TVxStorageObject storage);
 TVxStatus EiText_ReadToken(TVxFileObject file, const char* format, void* destination);
+// The quick path of a number token, with only blanks before it and its end
+// in the storage's buffer: a plain decimal integer of at most 18 digits
+// (with its sign), or a decimal float, read as EiText_ReadToken reads it.
+// False, with nothing taken, for anything else.
+struct TVxStorageData;
+bool EiText_ReadBufferedInteger(TVxStorageData* data, int64_t* value);
+template <typename T> bool EiText_ReadBufferedFloat(TVxStorageData* data, T* value);
 TVxStatus EiText_WriteFormatted(TVxFileObject file, const char* format, ...)
     __attribute__((format(printf, 2, 3)));
 TVxStatus EiText_WriteNewLine(TVxFileObject file);

@@ -213,7 +213,79 @@ TVxStatus iEndToken(char* token, TVxUns32 length, bool endedUnread, const char* 
     return 1;
 }
 
+bool iIsDigit(TVxUns8 c) {
+    return c >= '0' && c <= '9';
+}
+
+// Whether a byte ends a token: a blank (taken with it) or one of "#()" (left).
+bool iEndsToken(TVxUns8 c) {
+    return EiText_IsBlank(c) || iEndsTokenUnread(c);
+}
+
+// The start of the next token when only blanks lie before it in the buffer
+// and the token's end lies there too; null for anything else (a comment, the
+// buffer's end, a NUL), which the byte-by-byte path reads.
+const TVxUns8* iBufferedStart(const TVxStorageData* data) {
+    const TVxUns8* p = data->current;
+    if (p == nullptr)
+        return nullptr;
+    while (p < data->limit && EiText_IsBlank(*p))
+        ++p;
+    return p < data->limit && *p != '#' ? p : nullptr;
+}
+
+// Past a token that ends at end: a blank ending it is taken, "#()" is left.
+void iTakeThrough(TVxStorageData* data, const TVxUns8* end) {
+    data->current = const_cast<TVxUns8*>(EiText_IsBlank(*end) ? end + 1 : end);
+}
+
 } // namespace
+
+bool EiText_ReadBufferedInteger(TVxStorageData* data, int64_t* value) {
+    const TVxUns8* p = iBufferedStart(data);
+    if (p == nullptr)
+        return false;
+    const bool negative = *p == '-';
+    if (*p == '-' || *p == '+')
+        ++p;
+    int64_t magnitude = 0;
+    int digits = 0;
+    for (; p < data->limit && iIsDigit(*p); ++p) {
+        if (++digits > 18)
+            return false;
+        magnitude = magnitude * 10 + (*p - '0');
+    }
+    if (digits == 0 || p >= data->limit || !iEndsToken(*p))
+        return false;
+    *value = negative ? -magnitude : magnitude;
+    iTakeThrough(data, p);
+    return true;
+}
+
+template <typename T> bool EiText_ReadBufferedFloat(TVxStorageData* data, T* value) {
+    const TVxUns8* start = iBufferedStart(data);
+    if (start == nullptr)
+        return false;
+    const TVxUns8* end = start + std::min<size_t>(size_t(data->limit - start), kMaxToken);
+    const TVxUns8* p = start + (*start == '-');
+    if (p >= end || !(iIsDigit(*p) || *p == '.'))
+        return false;
+    while (p < end && (iIsDigit(*p) || *p == '.' || *p == 'e' || *p == 'E' || *p == '-' || *p == '+'))
+        ++p;
+    if (p >= end || !iEndsToken(*p))
+        return false;
+    T read;
+    const auto* text = reinterpret_cast<const char*>(start);
+    const auto [last, error] = std::from_chars(text, reinterpret_cast<const char*>(p), read);
+    if (error != std::errc() || last == text)
+        return false;
+    *value = read;
+    iTakeThrough(data, p);
+    return true;
+}
+
+template bool EiText_ReadBufferedFloat(TVxStorageData*, float*);
+template bool EiText_ReadBufferedFloat(TVxStorageData*, double*);
 
 TVxUns8 EiText_SkipBlanks(TVxStorageObject storage) {
     TVxStorageData* data = EiStorage_Private(storage);
