@@ -11,6 +11,8 @@
 #include "lib3d/metafile/Primitives.h"
 #include "lib3d/metafile/Writer.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr TVxUns32 kLabelShapeHint = 11;
@@ -370,19 +372,32 @@ const EiFormatMethod kVertexFormats[] = {
 
 } // namespace
 
+// The points of vertex records pass through a block of floats this long.
+constexpr TVxUns32 kPointBlock = 2048;
+
 TVxStatus EiPoint3DArray_Read(TVxUns32 count, TVxVertex3D* vertices, TVxFileObject file) {
-    for (TVxUns32 i = 0; i < count; ++i) {
+    for (TVxUns32 i = 0; i < count; ++i)
         vertices[i].attributeSet = nullptr;
-        if (!EiPoint3D_Read(&vertices[i].point, file))
+    Point3D block[kPointBlock];
+    for (TVxUns32 done = 0; done < count; done += kPointBlock) {
+        const TVxUns32 n = std::min(count - done, kPointBlock);
+        if (!EiFloat32Array_Read(3 * n, &block[0].x, file))
             return 0;
+        for (TVxUns32 i = 0; i < n; ++i)
+            vertices[done + i].point = block[i];
     }
     return 1;
 }
 
 TVxStatus EiPoint3DArray_Write(TVxUns32 count, const TVxVertex3D* vertices, TVxFileObject file) {
-    for (TVxUns32 i = 0; i < count; ++i)
-        if (!EiPoint3D_Write(&vertices[i].point, file))
+    Point3D block[kPointBlock];
+    for (TVxUns32 done = 0; done < count; done += kPointBlock) {
+        const TVxUns32 n = std::min(count - done, kPointBlock);
+        for (TVxUns32 i = 0; i < n; ++i)
+            block[i] = vertices[done + i].point;
+        if (!EiFloat32Array_Write(3 * n, &block[0].x, file))
             return 0;
+    }
     return 1;
 }
 

@@ -8,6 +8,8 @@
 #include "lib3d/metafile/Primitives.h"
 #include "lib3d/metafile/Writer.h"
 
+#include <algorithm>
+
 namespace {
 
 TVxStatus iRefuse(const char* text) {
@@ -25,28 +27,32 @@ TVxStatus iFits(uint64_t floats, TVxFileObject file) {
     return 1;
 }
 
+// Knots and the numbers of control points: arrays of floats, read and
+// written one after the other (in binary in blocks).
 TVxStatus iFloats_Read(TVxFloat32* values, uint64_t count, TVxFileObject file) {
-    for (uint64_t i = 0; i < count; ++i)
-        if (!EiFloat32_Read(&values[i], file))
+    for (uint64_t done = 0; done < count; done += 0x40000000u)
+        if (!EiFloat32Array_Read(TVxUns32(std::min<uint64_t>(count - done, 0x40000000u)), values + done,
+                                 file))
             return 0;
     return 1;
 }
 
 TVxStatus iFloats_Write(const TVxFloat32* values, uint64_t count, TVxFileObject file) {
-    for (uint64_t i = 0; i < count; ++i)
-        if (!EiFloat32_Write(values[i], file))
+    for (uint64_t done = 0; done < count; done += 0x40000000u)
+        if (!EiFloat32Array_Write(TVxUns32(std::min<uint64_t>(count - done, 0x40000000u)), values + done,
+                                  file))
             return 0;
     return 1;
 }
 
 TVxStatus iPoints_Read(RationalPoint4D* points, uint64_t count, TVxFileObject file) {
-    for (uint64_t i = 0; i < count; ++i)
-        if (!EiRationalPoint4D_Read(&points[i], file))
-            return 0;
-    return 1;
+    static_assert(sizeof(RationalPoint4D) == 4 * sizeof(TVxFloat32));
+    return iFloats_Read(&points[0].x, 4 * count, file);
 }
 
 TVxStatus iPoints_Write(const RationalPoint4D* points, uint64_t count, TVxFileObject file) {
+    if (EiFile_IsBinary(EiFile_Private(file)))
+        return iFloats_Write(&points[0].x, 4 * count, file);
     for (uint64_t i = 0; i < count; ++i)
         if (!EiRationalPoint4D_Write(&points[i], file) || !EiText_WriteNewLine(file))
             return 0;
