@@ -158,4 +158,22 @@ TEST_F(ReadResults, GridsOfEveryIndexWidthReadAsBefore) {
                  });
 }
 
+// Text written by the library reads back to the very floats it was written
+// from, also those that seven digits do not carry: a grid read from binary,
+// written as text and read again writes the same binary bytes.
+TEST_F(ReadResults, GridWrittenAsTextReadsBackToTheSameFloats) {
+    bool read = false, wrote = false;
+    std::vector<TVxObject> first =
+        MfRoundTrip::Read(MfGrid{40, 30, true}.Binary(false), kVxReadGroupWhole, 2, &read);
+    ASSERT_TRUE(read);
+    const std::string text = MfRoundTrip::Write(first, kVxFileModeText, &wrote);
+    ASSERT_TRUE(wrote);
+    const std::string binary = MfRoundTrip::Write(first, kVxFileModeNormal, &wrote);
+    std::vector<TVxObject> again = MfRoundTrip::Read(text, kVxReadGroupWhole, 2, &read);
+    EXPECT_TRUE(read);
+    EXPECT_EQ(MfRoundTrip::Write(again, kVxFileModeNormal, &wrote), binary);
+    MfRoundTrip::Release(&first);
+    MfRoundTrip::Release(&again);
+}
+
 } // namespace
