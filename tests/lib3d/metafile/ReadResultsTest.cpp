@@ -176,4 +176,21 @@ TEST_F(ReadResults, GridWrittenAsTextReadsBackToTheSameFloats) {
     MfRoundTrip::Release(&again);
 }
 
+// What the text writer makes of grids of every index width stays as it is.
+TEST_F(ReadResults, GridsWrittenAsTextGiveTheSameBytes) {
+    const std::pair<MfGrid, uint64_t> cases[] = {
+        {MfGrid{10, 10, true}, 0xf1a2dbf6cda58850ull},
+        {MfGrid{150, 150, true}, 0x270567973abbbac0ull},
+        {MfGrid{256, 256, false}, 0x8bdeeda212d49f25ull},
+    };
+    for (const auto& [grid, expected] : cases) {
+        bool read = false, wrote = false;
+        std::vector<TVxObject> objects = MfRoundTrip::Read(grid.Binary(false), kVxReadGroupWhole, 2, &read);
+        const uint64_t digest = Fnv(MfRoundTrip::Write(objects, kVxFileModeText, &wrote));
+        EXPECT_TRUE(read && wrote);
+        EXPECT_EQ(digest, expected) << grid.columns << ": 0x" << std::hex << digest << "ull";
+        MfRoundTrip::Release(&objects);
+    }
+}
+
 } // namespace
