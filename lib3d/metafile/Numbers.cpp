@@ -153,20 +153,28 @@ char* iShortestFloat(char* out, float value) {
 // A number in text as the formatted print in the C locale writes it ("%u",
 // "%d", "%.7g" and "%.17g"), followed by a blank; except a 32-bit float that
 // "%.7g" would not give back, which gets the digits it needs (above).
-template <typename T, typename Printed> TVxStatus iText_WriteNumber(TVxFileData* data, Printed value) {
-    char text[48];
+// Room for one number and its blank.
+constexpr size_t kNumberText = 48;
+
+template <typename T, typename Printed> char* iText_FormatNumber(char* text, Printed value) {
     std::to_chars_result end;
     if constexpr (std::is_floating_point_v<Printed>) {
         end.ptr = sizeof(T) == 4 && std::isfinite(value) ? iShortestFloat(text, float(value)) : nullptr;
         if (end.ptr == nullptr)
-            end = std::to_chars(text, text + sizeof text - 1, value, std::chars_format::general,
+            end = std::to_chars(text, text + kNumberText - 1, value, std::chars_format::general,
                                 sizeof(T) == 4 ? 7 : 17);
     } else {
-        end = std::to_chars(text, text + sizeof text - 1, value);
+        end = std::to_chars(text, text + kNumberText - 1, value);
     }
     *end.ptr++ = ' ';
+    return end.ptr;
+}
+
+template <typename T, typename Printed> TVxStatus iText_WriteNumber(TVxFileData* data, Printed value) {
+    char text[kNumberText];
+    const char* end = iText_FormatNumber<T, Printed>(text, value);
     data->atLineStart = 0;
-    return iStorage_Put(data, text, size_t(end.ptr - text));
+    return iStorage_Put(data, text, size_t(end - text));
 }
 
 template <typename T, typename Printed> TVxStatus iNumber_Write(T value, TVxFileObject file) {
@@ -176,6 +184,34 @@ template <typename T, typename Printed> TVxStatus iNumber_Write(T value, TVxFile
     if (data->form != kVxFileForm_Text)
         return iBinary_Write(data, value);
     return iText_WriteNumber<T>(data, Printed(value));
+}
+
+// The most numbers a line of the text form takes at once.
+constexpr TVxUns32 kLineNumbers = 12;
+
+// count numbers and a line end, as count one-value writes and
+// EiText_WriteNewLine lay them out; in text with one take of the object's
+// bytes and one put into the storage.
+template <typename T, typename Printed>
+TVxStatus iLine_Write(TVxUns32 count, const T* values, TVxFileObject file) {
+    TVxFileData* data = EiFile_Private(file);
+    if (data->form != kVxFileForm_Text || count == 0 || count > kLineNumbers ||
+        uint64_t(count) * sizeof(T) > data->bytesLeft) {
+        for (TVxUns32 i = 0; i < count; ++i)
+            if (!iNumber_Write<T, Printed>(values[i], file))
+                return 0;
+        return EiText_WriteNewLine(file);
+    }
+    data->bytesLeft -= count * TVxUns32(sizeof(T));
+    char line[kLineNumbers * kNumberText + 258];
+    char* out = line;
+    for (TVxUns32 i = 0; i < count; ++i)
+        out = iText_FormatNumber<T, Printed>(out, values[i]);
+    *out++ = char(data->newline);
+    for (TVxUns32 i = 0; i <= data->indentation; ++i)
+        *out++ = '\t';
+    data->atLineStart = 1;
+    return iStorage_Put(data, line, size_t(out - line));
 }
 
 // A 64-bit value is two numbers in text, the high word first.
@@ -217,6 +253,19 @@ TVxStatus EiBinary_ReadWord(TVxFileData* data, TVxUns32* value) {
 
 TVxStatus EiBinary_WriteWord(TVxFileData* data, TVxUns32 value) {
     return iBinary_Write(data, value);
+}
+
+TVxStatus EiUns8Line_Write(TVxUns32 count, const TVxUns8* values, TVxFileObject file) {
+    return iLine_Write<TVxUns8, unsigned>(count, values, file);
+}
+TVxStatus EiUns16Line_Write(TVxUns32 count, const TVxUns16* values, TVxFileObject file) {
+    return iLine_Write<TVxUns16, unsigned>(count, values, file);
+}
+TVxStatus EiUns32Line_Write(TVxUns32 count, const TVxUns32* values, TVxFileObject file) {
+    return iLine_Write<TVxUns32, TVxUns32>(count, values, file);
+}
+TVxStatus EiFloat32Line_Write(TVxUns32 count, const TVxFloat32* values, TVxFileObject file) {
+    return iLine_Write<TVxFloat32, double>(count, values, file);
 }
 
 TVxStatus EiUns8_Read(TVxUns8* value, TVxFileObject file) {

@@ -68,6 +68,12 @@ TVxStatus EiUns8Array_Write(TVxUns32 count, const TVxUns8* values, TVxFileObject
 TVxStatus EiUns16Array_Write(TVxUns32 count, const TVxUns16* values, TVxFileObject file);
 TVxStatus EiUns32Array_Write(TVxUns32 count, const TVxUns32* values, TVxFileObject file);
 TVxStatus EiFloat32Array_Write(TVxUns32 count, const TVxFloat32* values, TVxFileObject file);
+// At most 12 numbers and a line end, as count one-value writes and
+// EiText_WriteNewLine write them (in text at once).
+TVxStatus EiUns8Line_Write(TVxUns32 count, const TVxUns8* values, TVxFileObject file);
+TVxStatus EiUns16Line_Write(TVxUns32 count, const TVxUns16* values, TVxFileObject file);
+TVxStatus EiUns32Line_Write(TVxUns32 count, const TVxUns32* values, TVxFileObject file);
+TVxStatus EiFloat32Line_Write(TVxUns32 count, const TVxFloat32* values, TVxFileObject file);
 
 // Enumerated and bit-field values, written as labels in text.
 TVxStatus EiLabel_ReadValue(TVxUns32 labelType, TVxInt32* value, TVxFileObject file);

@@ -502,12 +502,19 @@ TVxStatus iArray_Write(const void* data, TVxFileObject file) {
         return (!useArray ||
                 EiUns8Array_Write(count, reinterpret_cast<const TVxUns8*>(entry.attributeUseArray), file)) &&
                (valueSize == 0 || iValues_Write(entry.attributeType, count, entry.data, file));
+    const auto* uses = reinterpret_cast<const TVxUns8*>(entry.attributeUseArray);
     for (TVxUns32 i = 0; useArray && i < count; ++i)
-        if (!EiUns8_Write(TVxUns8(entry.attributeUseArray[i]), file) || !EiText_WriteNewLine(file))
+        if (!EiUns8Line_Write(1, &uses[i], file))
             return 0;
+    const bool words = entry.attributeType == kVxAttributeTypeHighlightState;
     for (TVxUns32 i = 0; valueSize != 0 && i < count; ++i) {
         const void* value = static_cast<const char*>(entry.data) + size_t(i) * valueSize;
-        if (!iValue_Write(entry.attributeType, value, file) || !EiText_WriteNewLine(file))
+        // Tangents carry comments of their own; the other values are plain numbers.
+        const TVxStatus status =
+            valueSize == 24 ? iValue_Write(entry.attributeType, value, file) && EiText_WriteNewLine(file)
+            : words         ? EiUns32Line_Write(1, static_cast<const TVxUns32*>(value), file)
+                            : EiFloat32Line_Write(valueSize / 4, static_cast<const TVxFloat32*>(value), file);
+        if (!status)
             return 0;
     }
     return 1;
@@ -687,17 +694,25 @@ TVxStatus iTriMesh_Traverse(Object*, const void* record, Object* view) {
     return mesh->triMeshAttributeSet == nullptr || EiView_SubmitWriteObject(view, mesh->triMeshAttributeSet);
 }
 
+// The three point indices of a triangle in a width, and a line end.
+TVxStatus iIndexLine_Write(TVxUns32 size, const TVxUns32 (&indices)[3], TVxFileObject file) {
+    if (size == 4)
+        return EiUns32Line_Write(3, indices, file);
+    if (size == 2) {
+        const TVxUns16 narrow[3] = {TVxUns16(indices[0]), TVxUns16(indices[1]), TVxUns16(indices[2])};
+        return EiUns16Line_Write(3, narrow, file);
+    }
+    const TVxUns8 narrow[3] = {TVxUns8(indices[0]), TVxUns8(indices[1]), TVxUns8(indices[2])};
+    return EiUns8Line_Write(3, narrow, file);
+}
+
 // The text form: a triangle or an edge a line, three points a line.
 TVxStatus iWriteArraysAsLines(const TVxTriMeshData* mesh, TVxUns32 numEdges, TVxFileObject file) {
     const TVxUns32 point = iIndexSize(mesh->numPoints);
     const TVxUns32 triangle = iIndexSize(mesh->numTriangles);
-    for (TVxUns32 t = 0; t < mesh->numTriangles; ++t) {
-        for (const TVxUns32 index : mesh->triangles[t].pointIndices)
-            if (!iIndex_Write(point, index, file))
-                return 0;
-        if (!EiText_WriteNewLine(file))
+    for (TVxUns32 t = 0; t < mesh->numTriangles; ++t)
+        if (!iIndexLine_Write(point, mesh->triangles[t].pointIndices, file))
             return 0;
-    }
     for (TVxUns32 e = 0; e < numEdges; ++e) {
         const TVxTriMeshEdgeData& edge = mesh->edges[e];
         if (!iIndex_Write(point, edge.pointIndices[0], file) ||
@@ -706,12 +721,9 @@ TVxStatus iWriteArraysAsLines(const TVxTriMeshData* mesh, TVxUns32 numEdges, TVx
             !iIndex_Write(triangle, TVxUns32(edge.triangleIndices[1]), file) || !EiText_WriteNewLine(file))
             return 0;
     }
-    for (TVxUns32 p = 0; p < mesh->numPoints; ++p) {
-        if (!EiPoint3D_Write(&mesh->points[p], file))
+    for (TVxUns32 p = 0; p < mesh->numPoints; p += 3)
+        if (!EiFloat32Line_Write(3 * std::min(3u, mesh->numPoints - p), &mesh->points[p].x, file))
             return 0;
-        if ((p % 3 == 2 || p + 1 == mesh->numPoints) && !EiText_WriteNewLine(file))
-            return 0;
-    }
     return 1;
 }
 
