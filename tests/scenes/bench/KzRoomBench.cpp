@@ -35,6 +35,9 @@ constexpr int32_t kActMode = 1;
 // file system allows (else copied): the game only reads there, it writes to
 // the user root, and the bench replaces a file by taking its link away.
 void iLinkTree(const fs::path& from, const fs::path& to) {
+    // A test that sets the bench up again finds the tree of its last set-up:
+    // linking over it would fail and fall back to copying every file.
+    fs::remove_all(to);
     try {
         fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::create_hard_links);
     } catch (const fs::filesystem_error&) {
