@@ -4,6 +4,9 @@
 #include "game/rooms/pages/KzStagedGamePage.h"
 #include "game/ui/KzInventoryPage.h"
 #include "game/world/KzAttack.h"
+#include "game/scene/KzClusterObject.h"
+#include "game/scene/KzGlowEffects.h"
+#include "game/scene/KzSceneModel.h"
 #include "game/world/KzStateObject.h"
 #include "scenes/framework/KzHeldSound.h"
 #include "scenes/framework/KzModule.h"
@@ -68,8 +71,17 @@ enum Code : int32_t {
     kCallCode = 127,
     kRoomHold = 128,
     kMusicCode = 131,
+    kShake = 112,
+    kScaleCode = 114,
     kTakeItem = 134,
+    kTintFlash = 135,
+    kSpeechMusic = 137,
+    kTrophyCode = 139,
     kRegionHold = 140,
+    kMovieCode = 145,
+    kMakeGlow = 150,
+    kGlowSize = 151,
+    kDropGlow = 152,
     kTrapGameCode = 146,
     kCountdownCode = 147,
     kDropTrapGame = 153,
@@ -95,6 +107,51 @@ constexpr KzVector kTrapPoints[kStage520Treasures] = {
 };
 
 constexpr KzRoomTableEntry kApproaches[] = {{18, 1}, {25, 20}};
+
+// The companion who comes for the hero when the three tasks are done, the
+// first whose flag is set (the last row needs none): kind, name noun, entry
+// point, the noun of the line, and the motion given.
+constexpr int32_t fSorvelAlive = 146;
+constexpr int32_t fLurelleAlive = 238;
+constexpr int32_t fDragonRise = 116;
+struct Companion {
+    int32_t flag;
+    int32_t kind;
+    int32_t nameNoun;
+    int32_t entry;
+    int32_t lineNoun;
+    int32_t motion;
+};
+constexpr Companion kCompanions[] = {
+    {fSorvelAlive, 35, 13, 50, 3, -1},
+    {fLurelleAlive, 34, 12, 49, 4, 1},
+    {-1, 63, 33, 49, 5, -1},
+};
+
+// The stage glow over the creature: its point, colour and first size.
+constexpr KzVector kGlowPoint{1.8, 17.153, 1.0};
+constexpr KzVector kGlowColour{1.0, 0.0, 0.0};
+constexpr double kGlowFirstSize = 0.3;
+constexpr int32_t kGlowSteps = 20;
+constexpr int32_t kMovie = 4;
+
+struct FixedLight {
+    KzVector point;
+    KzVector colour;
+    double size, low, high, rate;
+};
+constexpr FixedLight kFixedLights[3] = {
+    {{22.56, 20.7, 9.5}, {0.15, 0.08, 0.0}, 5.0, 0.7, 1.0, 0.00001},
+    {{-14.8, -24.0, 4.7}, {0.8, 0.0, 0.0}, 0.4, 0.7, 1.0, 0.0005},
+    {{-14.8, -24.0, 4.7}, {0.18, 0.0, 0.0}, 3.5, 0.8, 1.0, 0.0001},
+};
+struct Cluster {
+    KzVector at;
+    int32_t spread; // hundredths
+};
+constexpr Cluster kClusters[3] = {
+    {{22.4, 20.7, 10.2}, 30}, {{21.56, 20.7, 9.2}, 25}, {{23.14, 20.7, 9.2}, 25}};
+constexpr int32_t kClusterModel = 820;
 
 constexpr int32_t kEscapeMusic[] = {70005, 70126, 70132, 70135, 70129};
 
@@ -175,8 +232,15 @@ KzScript* KzStage520Room::NewScript(int32_t capacity) {
 }
 
 void KzStage520Room::AddCode(KzScript* script, uint32_t cond, int32_t delay, int32_t code, int32_t target,
-                             int32_t w1, int32_t w2) {
-    script->AddAtom(cond, delay, code, KzScriptInt(target), KzScriptInt(w1), KzScriptInt(w2), {}, {});
+                             int32_t w1, int32_t w2, int32_t w3) {
+    script->AddAtom(cond, delay, code, KzScriptInt(target), KzScriptInt(w1), KzScriptInt(w2), KzScriptInt(w3),
+                    {});
+}
+
+// A flash of the view's tint toward a colour (thousandths) over ms.
+void KzStage520Room::AddFlash(KzScript* script, uint32_t cond, int32_t delay, int32_t r, int32_t g, int32_t b,
+                              int32_t ms) {
+    AddCode(script, cond, delay, kTintFlash, r, g, b, ms);
 }
 
 bool KzStage520Room::IsRoomMaster() const {
@@ -316,6 +380,7 @@ void KzStage520Room::Init(int32_t restoredFlag) {
     nameTree = services->CreateMessageTree(kNameFile);
     services->SetRoomMessages(actionTree, 2, kApproaches, 0);
     SetUpLedgeItems();
+    MakeFixedLights();
     FindGuards();
     // A cast of the light spell shows a light at each trap.
     if (services->spells != nullptr) {
@@ -369,7 +434,12 @@ void KzStage520Room::Init(int32_t restoredFlag) {
         }
     }
     if (restored != 0) {
-        if (state.countdownRunning != 0 && state.stage < kLost) {
+        if (state.mode == 2 && AllTasksDone()) {
+            // Won before the save: the companion comes again.
+            state.stage = kWon;
+            ShowStage(kLost);
+            PlayEscape(1);
+        } else if (state.countdownRunning != 0 && state.stage < kLost) {
             BeginStage(state.stage, state.stageTimeLeft);
         } else {
             SetMusic(state.musicType);
@@ -1524,10 +1594,12 @@ int32_t KzStage520Room::OnMinotaurEvent(KzCharacter* bull, int32_t type, KzRoomE
     if ((type == kKzEventAttack || type == kKzEventAct) && Dead(bull) && room->state.trophyTaken == 0) {
         event->noun = 9;
         room->Say(room->roomTree, 9, 4, 0);
-        room->state.trophyTaken = 1;
-        if (auto* c = KzAsMonsterOfKinds(bull, {kMinotaurKind})) {
-            c->SendObjectMessage28(1);
+        if (KzScript* script = room->NewScript(1)) {
+            AddCode(script, kKzFromStart, 0, kTrophyCode, 0);
+            script->Start();
         }
+        // Taken at once: the stage is advanced on it.
+        room->state.trophyTaken = 1;
         room->AdvanceStage();
         return 0;
     }
@@ -1864,30 +1936,235 @@ void KzStage520Room::BeginStage(int32_t n, int32_t ms) {
     script->Start();
 }
 
+// The glow over the creature grows with every stage, a red flash goes over
+// the view, and the fighter moves or, the first time, warns the hero.
 void KzStage520Room::ShowStage(int32_t n) {
     if (n <= 3) {
+        MakeGlow();
+        GrowGlow(kGlowFirstSize + 2.0 * (n + 1));
         SetMusic(7 + n);
-        if (KzScript* script = NewScript(1)) {
+        if (KzScript* script = NewScript(2)) {
             script->AddPlaySample(kKzFromStart, 0, 60525, 1.0, 0);
+            KzGame* game = services->game;
+            AddFlash(script, kKzWithPrevious, 1, game->Random(5000), game->Random(5000), game->Random(5000),
+                     100 + game->Random(400));
             script->Start();
         }
+        FighterReacts(n);
         return;
     }
     SetMusic(0);
     SetMusic(1);
+    if (KzCharacter* man = fighter.Get(); man != nullptr && hero != nullptr) {
+        man->FaceCharacter(hero);
+    }
+    if (AllTasksDone()) {
+        ShrinkGlow();
+    }
+}
+
+void KzStage520Room::FighterReacts(int32_t n) {
+    KzCharacter* man = fighter.Get();
+    if (man == nullptr || Dead(man)) {
+        return;
+    }
+    if (n == 0 || state.fighterWarned != 0 || state.chestTaken != 0) {
+        if (fighterBusy != 0) {
+            return;
+        }
+        KzScript* script = NewScript(2);
+        if (script == nullptr) {
+            return;
+        }
+        script->AddSetMotion(kKzFromStart, 0, man, 2);
+        if (KzCharacter* beast = creature.Get(); n == 0 && beast != nullptr) {
+            script->AddApproach(kKzWithPrevious, 0, man, beast);
+        } else if (n != 0) {
+            script->AddWalkToEntryPosition(kKzWithPrevious, 0, man, n == 2 ? 40 : 51);
+        }
+        script->Start();
+        return;
+    }
+    // The first warning: he hurries to the hero's side and calls out.
+    KzScript* script = NewScript(8);
+    if (script == nullptr) {
+        return;
+    }
+    fighterBusy = 1;
+    state.fighterWarned = 1;
+    script->AddWalkToEntryPosition(kKzFromStart, 0, man, 22);
+    script->AddSetMotion(kKzAfterPrevious, 0, man, 2);
+    script->AddAnimate(kKzAfterPrevious, 0, man, 48, 1);
+    script->AddAnimate(kKzAfterPrevious, 500, man, 48, 2);
+    script->AddSay(kKzAfterPrevious, 0, actionTree, 56, 8, 26, 0);
+    script->AddSetInt(kKzAfterPrevious, 0, &fighterBusy, 0);
+    script->AddWalkToEntryPosition(kKzAfterPrevious, 0, man, 19);
+    script->Start();
+}
+
+// The stage glow.
+
+void KzStage520Room::MakeGlow() {
+    if (stageGlow != nullptr) {
+        return;
+    }
+    stageGlow = services->CreateParticleEffectAt(
+        KzParticleEffectSetup{&kGlowPoint, &kGlowColour, kGlowFirstSize, 0.5, 1.0, 0.0001});
+    if (stageGlow != nullptr) {
+        stageGlow->HeldBy(reinterpret_cast<void**>(&stageGlow));
+    }
+}
+
+double KzStage520Room::GlowSize() const {
+    return stageGlow != nullptr ? static_cast<const KzParticleEffect*>(stageGlow)->size : 0.0;
+}
+
+void KzStage520Room::SetGlowSize(double size) {
+    if (stageGlow != nullptr) {
+        static_cast<KzParticleEffect*>(stageGlow)->size = std::clamp(size, 0.0, 20.0);
+    }
+}
+
+// The glow grows to its size in twenty steps of 100 ms, one growth at a
+// time.
+void KzStage520Room::GrowGlow(double to) {
+    KzScript* script = NewScript(kGlowSteps + 3);
+    if (script == nullptr) {
+        return;
+    }
+    const double from = GlowSize();
+    script->AddWaitUntil(kKzFromStart, 0, &glowBusy, 0, 0);
+    script->AddSetInt(kKzAfterPrevious, 0, &glowBusy, 1);
+    for (int32_t k = 0; k < kGlowSteps; ++k) {
+        const double size = from + 0.05 + k * (to - from) / kGlowSteps;
+        AddCode(script, kKzAfterPrevious, k == 0 ? 0 : 100, kGlowSize, static_cast<int32_t>(size * 1000));
+    }
+    script->AddSetInt(kKzAfterPrevious, 0, &glowBusy, 0);
+    script->Start();
+}
+
+// The three tasks done: the glow shrinks away by a tenth each 100 ms.
+void KzStage520Room::ShrinkGlow() {
+    if (stageGlow == nullptr) {
+        return;
+    }
+    const double from = GlowSize() - 0.1;
+    const int32_t steps = std::clamp(static_cast<int32_t>(10.0 * from), 1, 200);
+    KzScript* script = NewScript(steps + 5);
+    if (script == nullptr) {
+        return;
+    }
+    script->AddWaitUntil(kKzFromStart, 0, &glowBusy, 0, 0);
+    script->AddSetInt(kKzAfterPrevious, 0, &glowBusy, 1);
+    script->AddPlaySample(kKzAfterPrevious, 0, 60644, 1.0, 0);
+    for (int32_t k = 0; k < steps; ++k) {
+        AddCode(script, kKzAfterPrevious, k == 0 ? 0 : 100, kGlowSize,
+                static_cast<int32_t>(std::max(0.0, from - 0.1 * k) * 1000));
+    }
+    script->AddSetInt(kKzAfterPrevious, 0, &glowBusy, 0);
+    AddCode(script, kKzAfterPrevious, 0, kDropGlow, 0);
+    script->Start();
+}
+
+void KzStage520Room::MakeFixedLights() {
+    for (int32_t i = 0; i < 3; ++i) {
+        if (clusters[i] == nullptr) {
+            clusters[i] = services->CreateClusterObject(kClusters[i].at, 1.5, 0, 0, kClusters[i].spread, 0,
+                                                        kClusterModel);
+            if (clusters[i] != nullptr) {
+                clusters[i]->scale = 1.2;
+            }
+        }
+        if (fixedLights[i] == nullptr) {
+            const FixedLight& l = kFixedLights[i];
+            fixedLights[i] = services->CreateParticleEffectAt(
+                KzParticleEffectSetup{&l.point, &l.colour, l.size, l.low, l.high, l.rate});
+            if (fixedLights[i] != nullptr) {
+                fixedLights[i]->HeldBy(reinterpret_cast<void**>(&fixedLights[i]));
+            }
+        }
+    }
+}
+
+void KzStage520Room::OnMovieDone(void*, KzCallbackArg) {
+    if (KzStage520Room* room = Current()) {
+        room->moviePlaying = 0;
+    }
+}
+
+bool KzStage520Room::AllTasksDone() const {
+    return state.creatureSearched != 0 && state.trophyTaken != 0 && state.chestTaken != 0;
 }
 
 int32_t KzStage520Room::AdvanceStage() {
+    if (state.stage >= kWon) {
+        return 0;
+    }
     ++state.stage;
-    if (state.creatureSearched != 0 && state.trophyTaken != 0 && state.chestTaken != 0) {
+    if (AllTasksDone()) {
         ShowStage(kLost);
         state.stage = kWon;
+        PlayEscape(1);
         return 1;
     }
     if (state.creatureDead != 0) {
         BeginStage(std::min(state.stage, static_cast<int32_t>(kLost)), kStageMs);
     }
     return 0;
+}
+
+// The three tasks done: a companion appears in a glow, speaks, and takes the
+// hero and the fighter away into the dark of room 735. Once per visit.
+void KzStage520Room::PlayEscape(int32_t entry) {
+    if (state.mode != 2 || companion != nullptr || hero == nullptr) {
+        return;
+    }
+    const Companion* who = &kCompanions[std::size(kCompanions) - 1];
+    for (const Companion& row : kCompanions) {
+        if (row.flag >= 0 && services->state.Flag(row.flag)) {
+            who = &row;
+            break;
+        }
+    }
+    const char* name = nameTree != nullptr ? nameTree->GetText(who->nameNoun, 4, 1, 1) : nullptr;
+    companion = services->CreateNpc(who->kind, name != nullptr ? name : "", who->entry, nullptr);
+    KzScript* script = companion != nullptr ? NewScript(14) : nullptr;
+    if (script == nullptr) {
+        delete companion;
+        companion = nullptr;
+        return;
+    }
+    companion->SetGravity(0);
+    if (who->motion >= 0) {
+        companion->SetMotion(who->motion);
+    }
+    if (KzSceneModel* model = companion->SceneModel()) {
+        model->Hide();
+    }
+    KzCharacter* man = fighter.Get();
+    // Colour in hundredths packed r | g << 8 | b << 16, size in tenths.
+    constexpr int32_t kGlowColour = 10 | 0 << 8 | 20 << 16;
+    script->AddBlockInput(kKzFromStart, 0);
+    script->AddCommand(kKzFromStart, 4000, companion, 24, nullptr);
+    script->AddMovingEffect(kKzAfterPrevious, 0, companion, kGlowColour, 30, 7000);
+    script->AddFaceObject(kKzWithPrevious, 500, hero, companion);
+    if (man != nullptr) {
+        script->AddFaceObject(kKzWithPrevious, 500, man, companion);
+    }
+    script->AddSay(kKzAfterPrevious, 0, roomTree, who->lineNoun, 8, 5, 0);
+    script->AddDeleteObject(kKzAfterPrevious, 0, reinterpret_cast<KzWorldObject**>(&companion));
+    AddCode(script, kKzAfterPrevious, 0, kRoomHold, 0);
+    if (man != nullptr) {
+        script->AddCommand(kKzAfterPrevious, 0, man, 25, nullptr);
+        script->AddCommand(kKzWithPrevious, 0, hero, 25, nullptr);
+    } else {
+        script->AddCommand(kKzAfterPrevious, 0, hero, 25, nullptr);
+    }
+    script->AddViewLightFadeScalar(kKzWithPrevious, 0, 0.0, 4000);
+    script->AddSetFlag(kKzAfterPrevious, 0, fDragonRise);
+    script->AddUnblockInput(kKzAfterPrevious, 0, 1);
+    script->AddRoomChange(kKzAfterPrevious, 0, 735, 1, 0, entry);
+    script->Start();
 }
 
 // The hero.
@@ -1989,6 +2266,68 @@ uint32_t KzStage520Room::RunCode(KzScriptAtom* atom) {
             services->spells->Explosion(KzVector{atom->value[0].i / 1000.0, atom->value[1].i / 1000.0, 0.0},
                                         RandomColour(services));
         }
+        break;
+    case kShake: {
+        // Repeated while it runs: the view shakes for ms from the first run.
+        const int32_t ms = std::clamp(target, 0, 20000);
+        KzRoomView* view =
+            services->game->roomHost != nullptr ? services->game->roomHost->currentView : nullptr;
+        if (view != nullptr && atom->t < ms) {
+            view->Shake(ms - static_cast<int32_t>(atom->t), std::clamp(atom->value[0].i, 0, 100000) / 1000.0);
+        }
+        return atom->t < ms ? kKzAtomRunning : kKzAtomDone;
+    }
+    case kTintFlash: {
+        const KzVector colour{std::clamp(target, 0, 10000) / 1000.0,
+                              std::clamp(atom->value[0].i, 0, 10000) / 1000.0,
+                              std::clamp(atom->value[1].i, 0, 10000) / 1000.0};
+        services->CreateTintFlashEffect(colour, std::clamp(atom->value[2].i, 0, 20000));
+        break;
+    }
+    case kSpeechMusic:
+        if (services->interfaceMgr != nullptr) {
+            services->interfaceMgr->speechMusicLevel = std::clamp(target, 0, 1000) / 1000.0;
+        }
+        break;
+    case kTrophyCode:
+        if (auto* bull = KzAsMonsterOfKinds(minotaur.Get(), {kMinotaurKind})) {
+            bull->SendObjectMessage28(1);
+            if (KzSceneModel* scene = bull->SceneModel()) {
+                for (int32_t part = 15; part <= 18; ++part) {
+                    scene->HidePart(part);
+                }
+            }
+        }
+        state.trophyTaken = 1;
+        break;
+    case kMovieCode:
+        if (atom->value[3].i == 0) {
+            atom->value[3].i = 1;
+            moviePlaying = 1;
+            if (services->PlayMovie(target, OnMovieDone) == 0) {
+                moviePlaying = 0;
+            }
+        }
+        if (moviePlaying != 0) {
+            return kKzAtomRunning;
+        }
+        if (services->interfaceMgr != nullptr) {
+            services->interfaceMgr->ActivatePanel();
+        }
+        break;
+    case kMakeGlow:
+        MakeGlow();
+        break;
+    case kGlowSize:
+        // The glow's growth stands still while a page is open.
+        if (services->interfaceMgr != nullptr && services->interfaceMgr->pageStack.First() != nullptr) {
+            return kKzAtomRunning;
+        }
+        SetGlowSize(target / 1000.0);
+        break;
+    case kDropGlow:
+        delete stageGlow;
+        stageGlow = nullptr;
         break;
     case kLineEnd:
         if (services->spells != nullptr) {
@@ -2129,6 +2468,19 @@ void KzStage520Room::Shutdown() {
     creature = nullptr;
     delete fighter.Get();
     fighter = nullptr;
+    delete companion;
+    companion = nullptr;
+    for (KzClusterObject*& cluster : clusters) {
+        delete cluster;
+        cluster = nullptr;
+    }
+    for (KzEffect** effect : {&fixedLights[0], &fixedLights[1], &fixedLights[2], &stageGlow}) {
+        delete *effect;
+        *effect = nullptr;
+    }
+    moviePlaying = 0;
+    glowBusy = 0;
+    fighterBusy = 0;
     if (services->spells != nullptr) {
         services->spells->SetLightPoints(0, nullptr);
     }

@@ -122,6 +122,14 @@ protected:
             }
         }
     }
+    // Steps until the room asks for the change, which is then dropped (the
+    // bench stays in the vault).
+    bool Escapes(const KzRoomTarget& target, int32_t arrival) {
+        const bool asked = PassUntil([&] { return PendingRoomChange() == target; }, 40000);
+        EXPECT_EQ(game->arrivalCommand, arrival);
+        game->roomChangePending = 0;
+        return asked;
+    }
     KzStagedGamePage* TrapGame() const {
         for (KzPage* page : Pages()) {
             if (auto* g = dynamic_cast<KzStagedGamePage*>(page)) {
@@ -578,8 +586,60 @@ TEST_F(KzStage520, TheTaskThatCompletesAllThreeWins) {
     Frames(1);
     EXPECT_EQ(Block().chestTaken, 1);
     EXPECT_EQ(Block().stage, KzStage520Room::kWon);
-    Pass(40000);
+    // The companion takes the hero away: no flag of a living friend, so the
+    // last of the table comes, and the countdown stands still meanwhile.
+    EXPECT_EQ(OfKind(63).size(), 1u);
+    EXPECT_TRUE(Escapes(KzRoomTarget{735, 1, 0}, 1));
+    EXPECT_TRUE(SaidKey("520 5 8 5 1"));
     EXPECT_EQ(Block().stage, KzStage520Room::kWon) << "the countdown stopped";
+    EXPECT_TRUE(OfKind(63).empty()) << "the companion goes before the change";
+}
+
+// A restored game with the three tasks done plays the escape again; the
+// companion is the first of the table whose flag is set.
+TEST_F(KzStage520, ARestoredWinPlaysTheEscapeWithTheCompanionOfTheFlags) {
+    struct Row {
+        std::vector<std::pair<int32_t, bool>> flags;
+        int32_t kind;
+        const char* line;
+    };
+    const Row rows[] = {
+        {{{146, true}, {238, true}}, 35, "520 3 8 5 1"},
+        {{{238, true}}, 34, "520 4 8 5 1"},
+        {{}, 63, "520 5 8 5 1"},
+    };
+    scenario.flags = {{fking20, true}};
+    Enter();
+    Frames(1);
+    KzStage520State won = Block();
+    won.creatureDead = 1;
+    won.countdownRunning = 1;
+    won.stage = 2;
+    won.stageTimeLeft = 5000;
+    won.creatureSearched = 1;
+    won.trophyTaken = 1;
+    won.chestTaken = 1;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.kind);
+        TearDown();
+        SetUp();
+        scenario.flags = {{fking20, true}};
+        for (const auto& flag : row.flags) {
+            scenario.flags.push_back(flag);
+        }
+        scenario.state = BytesOf(won);
+        Restore();
+        ASSERT_EQ(RoomNumber(), 520);
+        Frames(1);
+        EXPECT_EQ(Block().stage, KzStage520Room::kWon);
+        EXPECT_EQ(OfKind(row.kind).size(), 1u);
+        EXPECT_EQ(game->hero->busy > 0, true) << "the hero is held";
+        EXPECT_TRUE(Escapes(KzRoomTarget{735, 1, 0}, 1));
+        EXPECT_TRUE(SaidKey(row.line));
+        EXPECT_TRUE(Flag(116));
+        EXPECT_EQ(game->hero->busy, 0);
+        EXPECT_TRUE(OfKind(row.kind).empty());
+    }
 }
 
 TEST_F(KzStage520, ABadSavedBlockIsBroughtIntoRange) {
