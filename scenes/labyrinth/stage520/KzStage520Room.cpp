@@ -7,6 +7,7 @@
 #include "game/scene/KzClusterObject.h"
 #include "game/scene/KzGlowEffects.h"
 #include "game/scene/KzSceneModel.h"
+#include "game/ui/KzGraphic.h"
 #include "game/world/KzStateObject.h"
 #include "scenes/framework/KzHeldSound.h"
 #include "scenes/framework/KzModule.h"
@@ -87,7 +88,11 @@ enum Code : int32_t {
     kDropTrapGame = 153,
     kHoldItems = 133,
     kFighterWarning = 141,
+    kFighterArming = 142,
+    kFighterInside = 143,
+    kFighterLine = 144,
     kFighterEntrance = 148,
+    kPartner = 129,
 };
 
 // The treasures by index: noun, container owner, walk target.
@@ -152,6 +157,8 @@ struct Cluster {
 constexpr Cluster kClusters[3] = {
     {{22.4, 20.7, 10.2}, 30}, {{21.56, 20.7, 9.2}, 25}, {{23.14, 20.7, 9.2}, 25}};
 constexpr int32_t kClusterModel = 820;
+// A door picture plays forward to open and backward to close.
+constexpr int32_t kDoorOpens = 1;
 
 constexpr int32_t kEscapeMusic[] = {70005, 70126, 70132, 70135, 70129};
 
@@ -340,6 +347,12 @@ void KzStage520Room::Init(int32_t restoredFlag) {
     heldCallStamp = -1;
     faceStamp = -1;
     arrivalEntry = 16;
+    collapsing = 0;
+    glowBusy = 0;
+    fighterBusy = 0;
+    fighterArming = 0;
+    fighterLine = 0;
+    moviePlaying = 0;
     for (int32_t slot = 0; slot < kStage520GuardSlots; ++slot) {
         guards[slot] = nullptr;
         guardArriving[slot] = 0;
@@ -1386,10 +1399,15 @@ void KzStage520Room::PlayGuardArrival(int32_t slot, KzCharacter* guard) {
         return;
     }
     guardArriving[slot] = 1;
-    KzScript* script = NewScript(12);
+    KzScript* script = NewScript(16);
     if (script == nullptr) {
         guardArriving[slot] = 0;
         return;
+    }
+    // The door opens for him (a script of its own, started now: one handed
+    // over and not yet started would be left behind if the room went).
+    if (KzScript* door = MakeGuardDoorScript(800)) {
+        door->Start();
     }
     AddCode(script, kKzFromStart, 0, kRoomHold, 0);
     if ((SharedBits() & kCallHeldBack) != 0) {
@@ -1401,13 +1419,36 @@ void KzStage520Room::PlayGuardArrival(int32_t slot, KzCharacter* guard) {
         state.callBlocked = 0;
         script->AddPlaySample(kKzWithPrevious, 600, 60628, 1.0, 0);
     }
-    AddCode(script, kKzFromStart, 500, kRegionHold, 1);
+    // Through the held region: soft blocks do not hold him back meanwhile.
+    AddCode(script, kKzFromStart, 500, kPartner, guard->id, 1);
+    AddCode(script, kKzAfterPrevious, 0, kRegionHold, 1);
     script->AddWalkToEntryPosition(kKzAfterPrevious, 100, guard, arrivalEntry);
+    script->AddSetCommandPriority(kKzWithPrevious | kKzDetached, 0, guard, 90);
+    AddCode(script, kKzAfterPrevious, 0, kPartner, guard->id, 0);
     AddCode(script, kKzAfterPrevious, 0, kRoomHold, 1);
     AddCode(script, kKzAfterPrevious, 0, kRegionHold, 0);
     script->AddSetInt(kKzAfterPrevious, 0, &guardArriving[slot], 0);
     script->Start();
     arrivalEntry = arrivalEntry == 16 ? 17 : 16;
+}
+
+// The guards' door opens, stays open delay ms and closes, one opening at a
+// time.
+KzScript* KzStage520Room::MakeGuardDoorScript(int32_t delay) {
+    KzScript* script = guardDoorPicture != nullptr ? NewScript(8) : nullptr;
+    if (script == nullptr) {
+        return nullptr;
+    }
+    const int32_t r1 = services->game->Random(2);
+    const int32_t r2 = services->game->Random(2);
+    script->AddWaitUntil(kKzFromStart, 0, &guardDoorBusy, 0, 0);
+    script->AddSetInt(kKzAfterPrevious, 0, &guardDoorBusy, 1);
+    script->AddAnimateGraphic(kKzAfterPrevious, 0, guardDoorPicture, kDoorOpens);
+    script->AddPlaySample(kKzWithPrevious | kKzDetached, 1000, 60993 + r1, 1.0, 0);
+    script->AddAnimateGraphic(kKzAfterPrevious, delay, guardDoorPicture, kKzAnimBackward);
+    script->AddPlaySample(kKzWithPrevious, 0, 60995 + r2, 1.0, 0);
+    script->AddSetInt(kKzAfterPrevious, 0, &guardDoorBusy, 0);
+    return script;
 }
 
 int32_t KzStage520Room::OnGuardEvent(KzCharacter* guard, int32_t type, KzRoomEvent*) {
@@ -1743,22 +1784,85 @@ KzScript* KzStage520Room::MakeFighterEntranceScript() {
     if (man == nullptr || state.fighterEntered != 0 || fighterEntering != 0) {
         return nullptr;
     }
-    KzScript* script = NewScript(11);
+    KzScript* script = NewScript(13);
     if (script == nullptr) {
         return nullptr;
     }
     script->AddSetInt(kKzFromStart, 0, &fighterEntering, 1);
-    script->AddPlaySample(kKzAfterPrevious, 0, 60609, 0.65, 0);
+    if (fighterDoorPicture != nullptr) {
+        script->AddAnimateGraphic(kKzAfterPrevious, 0, fighterDoorPicture, kDoorOpens);
+    }
+    script->AddPlaySample(fighterDoorPicture != nullptr ? kKzWithPrevious : kKzAfterPrevious, 0, 60609, 0.65,
+                          0);
     script->AddSetMotion(kKzWithPrevious, 0, man, 2);
     script->AddWalkToEntryPositionFacing(kKzWithPrevious, 300, man, 10);
     script->AddSetInt(kKzAfterPrevious, 0, &state.fighterEntered, 1);
     script->AddPlaySample(kKzWithPrevious, 0, 60610, 0.65, 0);
+    if (fighterDoorPicture != nullptr) {
+        script->AddAnimateGraphic(kKzWithPrevious | kKzDetached, 0, fighterDoorPicture, kKzAnimBackward);
+    }
     AddCode(script, kKzAfterPrevious, 100, kHoldItems, 0);
     script->AddSendProperty17(kKzAfterPrevious, 0, man, 4);
     script->AddSendProperty17(kKzAfterPrevious, 0, man, 5);
     AddCode(script, kKzAfterPrevious, 0, kFighterWarning, 0);
     script->AddSetInt(kKzAfterPrevious, 0, &fighterEntering, 0);
     return script;
+}
+
+// He arms himself by the wall (once); false when there is nothing to wait
+// for.
+bool KzStage520Room::StartFighterArming() {
+    KzCharacter* man = fighter.Get();
+    if (man == nullptr || state.fighterArmed != 0 || fighterArming != 0) {
+        return fighterArming != 0;
+    }
+    KzScript* script = NewScript(6);
+    if (script == nullptr) {
+        return false;
+    }
+    fighterArming = 1;
+    script->AddWalkToEntryFacing(kKzFromStart, 0, man, 11, 1);
+    script->AddAnimate(kKzAfterPrevious, 0, man, 56, 0);
+    AddCode(script, kKzAfterPrevious, 100, kHoldItems, 0);
+    script->AddAnimate(kKzAfterPrevious, 200, man, 56, 2);
+    script->AddSetInt(kKzAfterPrevious, 500, &state.fighterArmed, 1);
+    script->AddSetInt(kKzAfterPrevious, 0, &fighterArming, 0);
+    script->Start();
+    return true;
+}
+
+// His call to hurry, from the way out; false when he is not in the room.
+bool KzStage520Room::StartFighterLine() {
+    KzCharacter* man = fighter.Get();
+    if (man == nullptr || state.fighterEntered == 0 || hero == nullptr) {
+        return false;
+    }
+    KzScript* script = NewScript(7);
+    if (script == nullptr) {
+        return false;
+    }
+    fighterLine = 1;
+    script->AddWalkToEntryPosition(kKzFromStart, 0, man, 51);
+    script->AddAnimate(kKzAfterPrevious, 1000, man, 56, 0);
+    script->AddSay(kKzAfterPrevious, 0, roomTree, 2, 8, 6, 0);
+    script->AddAnimate(kKzWithPrevious | kKzDetached, 1000, man, 56, 2);
+    script->AddSetInt(kKzAfterPrevious, 0, &fighterLine, 0);
+    script->AddFaceObject(kKzWithPrevious, 0, man, hero);
+    script->Start();
+    return true;
+}
+
+// Placed inside at once, armed.
+void KzStage520Room::PlaceFighterInside() {
+    auto* man = KzAsMonsterOfKinds(fighter.Get(), {kFighterKind});
+    if (man == nullptr || state.fighterEntered != 0) {
+        return;
+    }
+    man->PlaceAt(21, 0);
+    state.fighterEntered = 1;
+    man->SetHeldItems(101122, 101101, -1);
+    state.fighterArmed = 1;
+    man->SetCombatState(5);
 }
 
 int32_t KzStage520Room::OnFighterEvent(KzCharacter*, int32_t type, KzRoomEvent* event) {
@@ -1848,61 +1952,133 @@ int32_t KzStage520Room::FighterTargetFilter(KzCharacter*, KzCharacter*) {
 void KzStage520Room::PlayCollapse(int32_t delay) {
     KzCharacter* beast = creature.Get();
     KzCharacter* bull = minotaur.Get();
-    if (state.creatureDead != 0 || beast == nullptr || guardCount != 0 || bull == nullptr || !Dead(bull)) {
+    if (state.creatureDead != 0 || collapsing != 0 || beast == nullptr || guardCount != 0 ||
+        bull == nullptr || !Dead(bull)) {
         return;
     }
     if (KzPageIsOpen(services, page) || treasurePageOpen != 0 || trapGame != nullptr) {
         services->CloseTopPage();
     }
+    KzCharacter* man = fighter.Get();
+    if (man != nullptr) {
+        if (auto* m = KzAsMonsterOfKinds(man, {kFighterKind})) {
+            m->SetCombatState(0);
+        }
+        man->SetMotion(2);
+    }
     // One script: the hero goes to the creature while the collapse waits
     // for its delay (a second script run from the first would be left
     // unstarted, and never deleted, if the room went before it was due).
-    KzScript* collapse = hero != nullptr ? NewScript(20) : nullptr;
+    // The collapse's own times count from `start`.
+    KzScript* collapse = hero != nullptr ? NewScript(64) : nullptr;
     if (collapse == nullptr) {
         return;
     }
+    const int32_t start = std::clamp(delay, 0, 60000);
+    // The last guard's and the Minotaur's deaths may both ask for it.
+    collapsing = 1;
     collapse->AddBlockInput(kKzFromStart, 0);
     collapse->AddWalkToEntryPosition(kKzAfterPrevious, 0, hero, 20);
     collapse->AddFaceObject(kKzAfterPrevious, 0, hero, beast);
-    collapse->AddNoOp(kKzFromStart, delay);
-    AddCode(collapse, kKzAfterPrevious, 0, kRoomHold, 0);
-    AddCode(collapse, kKzWithPrevious, 700, kMusicCode, 5);
-    collapse->AddAnimate(kKzAfterPrevious, 1300, beast, 22, -1);
+    // Due at fixed times: the cursor, the music.
+    collapse->AddSetInterfaceValue(kKzFromStart | kKzDetached, start + 3000, 0);
+    AddCode(collapse, kKzFromStart | kKzDetached, start + 700, kMusicCode, 5);
+    AddCode(collapse, kKzFromStart, start, kRoomHold, 0);
+    const bool inside = man != nullptr && state.fighterEntered != 0;
+    if (inside) {
+        collapse->AddWalkToEntryPosition(kKzWithPrevious | kKzDetached, 0, man, 40);
+    }
+    // The creature's death throes.
+    collapse->AddAnimate(kKzFromStart, start + 2000, beast, 22, -1);
     collapse->AddPlaySample(kKzWithPrevious, 34900, 60611, 1.0, 0);
     collapse->AddSetMotion(kKzWithPrevious, 0, beast, kNoMotion);
     collapse->AddSetInt(kKzWithPrevious, 0, &state.creatureDead, 1);
-    collapse->AddPlaySample(kKzAfterPrevious, 0, 60525, 1.0, 0);
-    collapse->AddPlaySample(kKzAfterPrevious, 500, 60526, 1.0, 0);
+    if (inside) {
+        collapse->AddFaceObject(kKzWithPrevious | kKzDetached, 0, man, beast);
+    }
+    // The vault begins to fall: the glow, a flash, a shake.
+    AddCode(collapse, kKzAfterPrevious, 0, kMakeGlow, 0);
+    collapse->AddPlaySample(kKzWithPrevious, 0, 60525, 1.0, 0);
+    AddFlash(collapse, kKzWithPrevious, 0, 5000, 5000, 5000, 120);
+    collapse->AddPlaySample(kKzWithPrevious, 500, 60526, 1.0, 0);
+    AddCode(collapse, kKzWithPrevious, 0, kShake, 4000, 1000);
+    collapse->AddPlaySample(kKzWithPrevious, 0, 60630, 0.5, 0);
+    collapse->AddPlaySample(kKzWithPrevious, 500, 60631, 0.5, 0);
+    if (man != nullptr) {
+        collapse->AddSetMotion(kKzWithPrevious, 0, man, 2);
+    }
+    // The fighter's call, and a second shake.
+    AddCode(collapse, kKzAfterPrevious, 0, kFighterLine, 0);
+    collapse->AddPlaySample(kKzAfterPrevious, 2000, 60525, 1.0, 0);
+    collapse->AddPlaySample(kKzWithPrevious, 200, 60525, 0.6, 0);
+    AddFlash(collapse, kKzWithPrevious, 0, 5000, 5000, 5000, 120);
+    KzScriptAtom* second = collapse->AddPlaySample(kKzWithPrevious, 500, 60526, 1.0, 0);
+    AddCode(collapse, kKzWithPrevious, 0, kShake, 4000, 1000);
+    collapse->AddPlaySample(kKzWithPrevious, 0, 60631, 0.8, 0);
+    collapse->AddPlaySample(kKzWithPrevious, 500, 60630, 0.8, 0);
+    collapse->AddAtom(kKzAfterAtom, reinterpret_cast<intptr_t>(second), kMovieCode, KzScriptInt(kMovie), {},
+                      {}, {}, {});
+    // The countdown: the fighter inside and armed, the hero free again.
+    AddCode(collapse, kKzAfterPrevious, 0, kFighterInside, 1);
     collapse->AddUnblockInput(kKzAfterPrevious, 0, 1);
     collapse->AddSay(kKzAfterPrevious, 0, actionTree, 56, 8, 25, 0);
     AddCode(collapse, kKzAfterPrevious, 0, kMusicCode, 6);
+    AddCode(collapse, kKzWithPrevious, 0, kFighterArming, 0);
+    collapse->AddPlaySample(kKzAfterPrevious, 5000, 61004, 1.0, 0);
+    collapse->AddSay(kKzAfterPrevious, 0, roomTree, 12, 8, 17, 0);
     AddCode(collapse, kKzAfterPrevious, 3000, kCountdownCode, 0, kFirstStageMs);
     AddCode(collapse, kKzAfterPrevious, 0, kRoomHold, 1);
+    // The music stays up under the next line only.
+    AddCode(collapse, kKzAfterPrevious, 0, kSpeechMusic, 1000);
     collapse->AddSay(kKzAfterPrevious, 1, roomTree, 1, 8, 2, 0);
+    AddCode(collapse, kKzAfterPrevious, 0, kSpeechMusic, 300);
+    collapse->AddSetInterfaceValue(kKzAfterPrevious, 0, 1);
     collapse->Start();
 }
 
-// The fall of a network visit: the vault shakes and the visit goes on in
-// room 735.
+// The fall of a network visit: the creature's death throes begin, the vault
+// flashes, shakes and falls, and the visit goes on in room 735.
 void KzStage520Room::PlayFall() {
-    KzScript* script = hero != nullptr ? NewScript(12) : nullptr;
+    KzScript* script = hero != nullptr ? NewScript(34) : nullptr;
     KzCharacter* beast = creature.Get();
     if (script == nullptr) {
         return;
     }
-    AddCode(script, kKzFromStart, 7400, kRoomHold, 0);
+    AddCode(script, kKzFromStart, 0, kRoomHold, 0);
+    script->AddSetInterfaceValue(kKzFromStart, 0, 0);
     if (beast != nullptr) {
-        script->AddAnimate(kKzAfterPrevious, 0, beast, 22, -1);
-        script->AddSetMotion(kKzAfterPrevious, 34900, beast, kNoMotion);
+        script->AddAnimate(kKzAfterPrevious | kKzDetached, 0, beast, 22, -1);
+        script->AddPlaySample(kKzAfterPrevious | kKzDetached, 34900, 60611, 1.0, 0);
+        script->AddSetMotion(kKzAfterPrevious | kKzDetached, 34900, beast, kNoMotion);
     }
-    script->AddSetInt(kKzAfterPrevious, 0, &state.creatureDead, 1);
+    script->AddSetInt(kKzAfterPrevious | kKzDetached, beast != nullptr ? 34900 : 0, &state.creatureDead, 1);
+    AddCode(script, kKzAfterPrevious | kKzDetached, beast != nullptr ? 34900 : 0, kMakeGlow, 0);
+    script->AddSetInterfaceValue(kKzFromStart, 3000, 0);
     script->AddSay(kKzAfterPrevious, 0, roomTree, 1, 8, 2, 0);
+    script->AddSetInterfaceValue(kKzAfterPrevious, 0, 1);
+    AddCode(script, kKzFromStart, 3000, kMusicCode, 5);
+    // The flash: the tint jumps up, drops, and comes back to the room's.
     script->AddPlaySample(kKzAfterPrevious, 1000, 60525, 1.0, 0);
-    script->AddBlockInput(kKzAfterPrevious, 500);
-    script->AddSay(kKzAfterPrevious, 1500, roomTree, 6, 8, 10, 0);
-    script->AddRoomChange(kKzAfterPrevious, 0, 735, 1, 0, 0);
+    script->AddViewLightFadeScalar(kKzWithPrevious, 0, 5.0, 0);
+    script->AddViewLightFadeScalar(kKzWithPrevious, 100, 0.1, 0);
+    script->AddViewLightFade(kKzWithPrevious, 10, KzVector{0.7, 0.7, 0.7}, 4000);
+    script->AddPlaySample(kKzWithPrevious, 2000, 60526, 1.0, 0);
+    script->AddPlaySample(kKzWithPrevious, 0, 60630, 0.5, 0);
+    script->AddPlaySample(kKzWithPrevious, 0, 60632, 0.5, 0);
+    AddCode(script, kKzWithPrevious, 0, kShake, 4000, 1000);
+    AddCode(script, kKzAfterPrevious, 500, kMovieCode, kMovie);
+    script->AddBlockInput(kKzAfterPrevious, 0);
+    const int32_t place = creatureLine == 1 ? 40 : creatureLine == 2 ? 41 : 19;
+    script->AddWalkToEntryPosition(kKzAfterPrevious, 1500, hero, place);
+    if (beast != nullptr) {
+        script->AddFaceObject(kKzAfterPrevious, 600, hero, beast);
+    }
+    script->AddSay(kKzAfterPrevious, 0, roomTree, 6, 8, 10, 0);
+    // The hero is let go and the hold given back before the change, so
+    // that nothing of the vault holds him in the next room.
     script->AddUnblockInput(kKzAfterPrevious, 0, 1);
     AddCode(script, kKzAfterPrevious, 0, kRoomHold, 1);
+    script->AddRoomChange(kKzAfterPrevious, 0, 735, 1, 0, 0);
     script->Start();
 }
 
@@ -2241,7 +2417,7 @@ void KzStage520Room::PlayBlastDeath(int32_t notice) {
 
 uint32_t KzStage520Room::OnScriptStep(KzScriptAtom* atom) {
     KzStage520Room* room = Current();
-    if (room == nullptr || atom->code < kOpenTreasureCode || atom->code > kDropTrapGame) {
+    if (room == nullptr || atom->code < kShake || atom->code > kDropTrapGame) {
         return atom->Execute();
     }
     return room->RunCode(atom);
@@ -2386,6 +2562,35 @@ uint32_t KzStage520Room::RunCode(KzScriptAtom* atom) {
         }
         break;
     }
+    case kFighterArming:
+        // Runs until he has armed himself.
+        if (atom->value[3].i == 0) {
+            atom->value[3].i = 1;
+            if (!StartFighterArming()) {
+                return kKzAtomDone;
+            }
+        }
+        return fighterArming != 0 ? kKzAtomRunning : kKzAtomDone;
+    case kFighterLine:
+        if (atom->value[3].i == 0) {
+            atom->value[3].i = 1;
+            if (!StartFighterLine()) {
+                return kKzAtomDone;
+            }
+        }
+        return fighterLine != 0 ? kKzAtomRunning : kKzAtomDone;
+    case kFighterInside:
+        if (target != 0) {
+            PlaceFighterInside();
+        } else if (KzScript* entrance = MakeFighterEntranceScript()) {
+            entrance->Start();
+        }
+        break;
+    case kPartner:
+        if (KzCharacter* c = KzFindRoomCharacter(services, target)) {
+            c->SetGravityPartner(atom->value[0].i != 0 ? 1 : 0);
+        }
+        break;
     case kFighterEntrance:
         if (KzScript* entrance = MakeFighterEntranceScript()) {
             entrance->Start();

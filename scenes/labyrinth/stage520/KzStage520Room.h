@@ -162,6 +162,7 @@ private:
     void WakeGuards();
     void CallReinforcements();
     void PlayGuardArrival(int32_t slot, KzCharacter* guard);
+    KzScript* MakeGuardDoorScript(int32_t delay);
     int32_t SlotOf(const KzCharacter* guard) const;
     static int32_t OnGuardEvent(KzCharacter* guard, int32_t type, KzRoomEvent* event);
     static int32_t OnGuardHit(KzCharacter* guard, KzAttackRecord* hit, int32_t* reaction);
@@ -184,6 +185,9 @@ private:
     // The fighter of a single-player visit.
     void SetUpFighter();
     KzScript* MakeFighterEntranceScript();
+    bool StartFighterArming();
+    bool StartFighterLine();
+    void PlaceFighterInside();
     static int32_t OnFighterEvent(KzCharacter* fighter, int32_t type, KzRoomEvent* event);
     static int32_t OnFighterHit(KzCharacter* fighter, KzAttackRecord* hit, int32_t* reaction);
     static int32_t OnFighterDeath(KzCharacter* fighter);
@@ -241,6 +245,9 @@ private:
     int32_t glowBusy = 0;
     int32_t fighterBusy = 0;
     int32_t moviePlaying = 0;
+    int32_t fighterArming = 0;
+    int32_t collapsing = 0;
+    int32_t fighterLine = 0;
     KzClusterObject* clusters[3] = {};
     KzEffect* fixedLights[3] = {};
     KzObjectRef<KzStateObject> sharedState;
