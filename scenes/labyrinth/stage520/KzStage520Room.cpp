@@ -441,7 +441,7 @@ void KzStage520Room::Init(int32_t restoredFlag) {
     } else if (state.heroOnLedge != 0 && services->spells != nullptr) {
         // The climbing line hangs from the ledge again.
         KzVector at{};
-        if (services->GetEntryPoint(25, &at, nullptr, nullptr) != 0) {
+        if (KzEntryPosition(services, 25, at)) {
             const KzVector low = at.Add(KzVector{-2.3, 3.2, 3.5});
             services->spells->SendCastBetween(low, low.Add(KzVector{0.0, 0.0, 7.45}), 0, 0.5);
         }
@@ -1200,7 +1200,7 @@ void KzStage520Room::TouchTrap() {
     if (script == nullptr) {
         return;
     }
-    services->GetEntryPoint(23, &at, nullptr, nullptr);
+    KzEntryPosition(services, 23, at);
     const int32_t x = static_cast<int32_t>(at.x * 1000.0);
     const int32_t y = static_cast<int32_t>(at.y * 1000.0);
     script->AddBlockInput(kKzFromStart, 0);
