@@ -425,6 +425,9 @@ void KzStage520Room::Init(int32_t restoredFlag) {
         if (script != nullptr) {
             AddCode(script, kKzFromStart, 0, kRoomHold, 0);
             script->AddSay(kKzAfterPrevious, 1000, roomTree, 2, 8, 4, 0);
+            if (KzCharacter* man = fighter.Get(); man != nullptr && hero != nullptr) {
+                script->AddFaceObject(kKzWithPrevious | kKzDetached, 500, hero, man);
+            }
             script->AddNoOp(kKzAfterPrevious, 2000);
             script->AddSay(kKzAfterPrevious, 0, roomTree, 1, 8, 1, 0);
             AddCode(script, kKzAfterPrevious, 0, kCallCode, 0);
@@ -1195,7 +1198,7 @@ void KzStage520Room::TakeLedgeItem() {
 
 // Touching the trapped item by hand: it blasts the hero; the item stays.
 void KzStage520Room::TouchTrap() {
-    KzScript* script = hero != nullptr ? NewScript(12) : nullptr;
+    KzScript* script = hero != nullptr ? NewScript(14) : nullptr;
     KzVector at{};
     if (script == nullptr) {
         return;
@@ -1210,8 +1213,12 @@ void KzStage520Room::TouchTrap() {
     AddCode(script, kKzAfterPrevious, 0, kExplosionCode, 0, x, y);
     script->AddAnimate(kKzAfterPrevious, 0, hero, 22, 2);
     AddCode(script, kKzWithPrevious, 630, kExplosionCode, 0, x, y);
+    // The trap's curse: the hero shrinks to a tenth over 2.5 s.
+    const int32_t scale = static_cast<int32_t>(std::clamp(hero->scale, 0.0, 100.0) * 1000.0);
+    AddCode(script, kKzAfterPrevious, 0, kScaleCode, hero->id, scale, scale / 10, 2500);
     script->AddSay(kKzAfterPrevious, 0, actionTree, 55, 8, 35, 0);
-    script->AddNoticeMessage(kKzAfterPrevious, 6000, 66, 0, -1);
+    AddFlash(script, kKzAfterPrevious, 2000, 35000, 35000, 35000, 8000);
+    script->AddNoticeMessage(kKzWithPrevious, 4000, 66, 0, -1);
     script->AddUnblockInput(kKzAfterPrevious, 0, 1);
     script->Start();
 }
@@ -2453,10 +2460,22 @@ uint32_t KzStage520Room::RunCode(KzScriptAtom* atom) {
         }
         return atom->t < ms ? kKzAtomRunning : kKzAtomDone;
     }
+    case kScaleCode: {
+        // The character's scale moves from w1 to w2 (thousandths) over w3 ms.
+        KzCharacter* c = hero != nullptr && target == hero->id ? hero : KzFindRoomCharacter(services, target);
+        const int32_t ms = std::clamp(atom->value[2].i, 0, 60000);
+        const double from = std::clamp(atom->value[0].i, 0, 100000) / 1000.0;
+        const double to = std::clamp(atom->value[1].i, 0, 100000) / 1000.0;
+        const double f = ms > 0 ? std::min(atom->t / ms, 1.0) : 1.0;
+        if (c != nullptr) {
+            c->scale = from + (to - from) * f;
+        }
+        return f < 1.0 && c != nullptr ? kKzAtomRunning : kKzAtomDone;
+    }
     case kTintFlash: {
-        const KzVector colour{std::clamp(target, 0, 10000) / 1000.0,
-                              std::clamp(atom->value[0].i, 0, 10000) / 1000.0,
-                              std::clamp(atom->value[1].i, 0, 10000) / 1000.0};
+        const KzVector colour{std::clamp(target, 0, 100000) / 1000.0,
+                              std::clamp(atom->value[0].i, 0, 100000) / 1000.0,
+                              std::clamp(atom->value[1].i, 0, 100000) / 1000.0};
         services->CreateTintFlashEffect(colour, std::clamp(atom->value[2].i, 0, 20000));
         break;
     }

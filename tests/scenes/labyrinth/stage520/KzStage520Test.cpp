@@ -904,3 +904,31 @@ TEST_F(KzStage520, AnArrivingGuardComesThroughTheOpeningDoor) {
     EXPECT_TRUE(PassUntil([&] { return either(60993); }, 5000));
     EXPECT_TRUE(PassUntil([&] { return either(60995); }, 10000));
 }
+
+// The trapped jewel touched by hand from the ledge: two blasts, the hero
+// shrinks to a tenth of his size over 2.5 s, a white flash, the notice; the
+// jewel stays where it lies.
+TEST_F(KzStage520, TouchingTheTrappedJewelShrinksTheHeroOnTheClock) {
+    RestoreChanged([](KzStage520State& s) {
+        s.mode = 1; // a break-in: the jewels lie on the ledge
+        s.heroOnLedge = 1;
+    });
+    KzHero* hero = game->hero;
+    const double size = hero->scale;
+    KzRoomEvent event;
+    event.noun = 20;
+    event.verb = 4;
+    event.object = services->FindItemObject(101172);
+    ASSERT_NE(event.object, nullptr);
+    event.target = hero->position;
+    event.target.z = 8.0;
+    trace.Take();
+    ASSERT_EQ(Room()->HandleEvent(kKzEventAct, &event), 0);
+    ASSERT_TRUE(PassUntil([&] { return hero->scale < size * 0.99; }, 10000)) << "it begins";
+    EXPECT_GT(hero->scale, size * 0.5) << "not at once";
+    ASSERT_TRUE(PassUntil([&] { return hero->scale <= size * 0.1 + 1e-9; }, 4000));
+    EXPECT_EQ(Block().ledgeItemTaken, 0);
+    EXPECT_NE(services->FindItemObject(101172), nullptr) << "the jewel stays";
+    EXPECT_TRUE(PassUntil([this] { return SaidKey("109 2 8 66 1"); }, 12000)) << "notice 66";
+    EXPECT_FALSE(Lines("code 135").empty()) << "the flash";
+}
