@@ -60,3 +60,12 @@ inline bool KzPageIsOpen(const KzRoomServices* services, const void* page) {
     }
     return false;
 }
+
+// The position of an entry point of the current room; false when the room
+// has none of that number. (GetEntryPoint answers 0 when it found the
+// point, and fills nothing unless it is handed all three records.)
+inline bool KzEntryPosition(KzRoomServices* services, int32_t entry, KzVector& at) {
+    double heading = 0.0;
+    int32_t region = -1;
+    return services != nullptr && services->GetEntryPoint(entry, &at, &heading, &region) == 0;
+}

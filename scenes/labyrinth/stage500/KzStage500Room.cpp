@@ -718,28 +718,42 @@ int32_t KzStage500Room::OnHeroSpell(KzCharacter*, KzCharacter*, int32_t spell, i
     }
     KzVector at{};
     const int32_t from = room->view == 2 ? 16 : (room->view == 1 ? 20 : -1);
-    if (from < 0 || room->services->GetEntryPoint(from, &at, nullptr, nullptr) == 0 ||
-        room->hero->DistanceToPoint(at) > 15.0) {
+    if (from < 0 || !KzEntryPosition(room->services, from, at) || room->hero->DistanceToPoint(at) > 15.0) {
         return 1;
     }
     room->levitating = 1;
     const bool up = from == 16;
     const int32_t to = up ? 20 : 16;
-    KzScript* script = room->NewScript(20);
+    KzScript* script = room->NewScript(22);
     if (script == nullptr) {
         return 1;
     }
     KzHero* hero = room->hero;
+    KzVector start{};
+    KzVector end{};
+    if (!KzEntryPosition(room->services, from, start) || !KzEntryPosition(room->services, to, end)) {
+        delete script;
+        return 1;
+    }
     script->AddBlockInput(kKzFromStart, 0);
     script->AddHoldRoom(kKzAfterPrevious, 0, -1);
     script->AddWalkToEntryPosition(kKzAfterPrevious, 0, hero, from);
     script->AddFaceEntry(kKzAfterPrevious, 0, hero, to, 0);
     script->AddSetMotion(kKzAfterPrevious, 0, hero, 9);
     AddCode(script, kKzAfterPrevious, 0, kLevitateOn, hero);
-    script->AddNoOp(kKzAfterPrevious, up ? 6000 : 1000);
-    script->AddPlaceAtEntryPosition(kKzAfterPrevious, 1000, hero, to);
+    // Up: slowly 2 higher, then 4 more at once; across to the other
+    // point; and down to its height.
+    if (up) {
+        script->AddInterpolateDouble(kKzAfterPrevious, 0, 0, 0, &hero->position.z, start.z + 2.0, 0, 5000);
+        script->AddInterpolateDouble(kKzAfterPrevious, 0, 0, 0, &hero->position.z, start.z + 6.0, 0, 1000);
+    } else {
+        script->AddNoOp(kKzAfterPrevious, 1000);
+    }
+    script->AddInterpolateDouble(kKzAfterPrevious, 0, 0, 0, &hero->position.x, end.x, 0, 1000);
+    script->AddInterpolateDouble(kKzWithPrevious, 0, 0, 0, &hero->position.y, end.y, 0, 1000);
     AddCode(script, kKzAfterPrevious, 0, up ? kToViewOne : kToViewTwo, hero);
-    script->AddNoOp(kKzAfterPrevious, 500);
+    script->AddInterpolateDouble(kKzAfterPrevious, 0, 0, 0, &hero->position.z, end.z, 0, 500);
+    script->AddPlaceAtEntryPosition(kKzAfterPrevious, 0, hero, to);
     script->AddSetMotion(kKzAfterPrevious, 0, hero, 0);
     AddCode(script, kKzAfterPrevious, 0, kLevitateOff, hero);
     script->AddHoldRoom(kKzAfterPrevious, 0, 1);
@@ -775,8 +789,7 @@ void KzStage500Room::OnViewChanged(int32_t shown) {
     SetCombatStates(shown);
     KzVector at{};
     auto near = [&](int32_t entry) {
-        return hero != nullptr && services->GetEntryPoint(entry, &at, nullptr, nullptr) != 0 &&
-               hero->DistanceToPoint(at) <= 1.0;
+        return hero != nullptr && KzEntryPosition(services, entry, at) && hero->DistanceToPoint(at) <= 1.0;
     };
     if (shown == 0 || shown == 1) {
         if (network == 0 && holders[kGuardA].guard != nullptr) {
@@ -801,12 +814,12 @@ void KzStage500Room::OnViewChanged(int32_t shown) {
         }
         KzRoomHost* host = services->game->roomHost;
         for (int32_t k = 0; k < 3 && host != nullptr; ++k) {
-            if (ledgeWatch[k] == nullptr && services->GetEntryPoint(17 + k, &at, nullptr, nullptr) != 0) {
+            if (ledgeWatch[k] == nullptr && KzEntryPosition(services, 17 + k, at)) {
                 ledgeWatch[k] = host->AddProximityTrigger(OnLedgeWatch, &at, 3.0, 0);
             }
         }
     } else if (shown == 2) {
-        if (services->GetEntryPoint(41, &target, nullptr, nullptr) != 0) {
+        if (KzEntryPosition(services, 41, target)) {
             SetLightPoint(&target);
         }
         if (sprite == nullptr) {
@@ -1072,8 +1085,7 @@ void KzStage500Room::Climb(int32_t how) {
         break;
     case -17: {
         KzVector at{};
-        if (l != nullptr && services->GetEntryPoint(17, &at, nullptr, nullptr) != 0 &&
-            l->DistanceToPoint(at) <= 10.0) {
+        if (l != nullptr && KzEntryPosition(services, 17, at) && l->DistanceToPoint(at) <= 10.0) {
             script->AddWalkToEntryPosition(kKzWithPrevious, 0, l, 51);
         }
         script->AddWalkToEntryPosition(kKzAfterPrevious, 0, hero, 18);
@@ -1115,7 +1127,7 @@ void KzStage500Room::OverTheWall(bool down) {
     }
     KzScript* script = hero != nullptr ? NewScript(20) : nullptr;
     KzVector landing{};
-    if (script == nullptr || services->GetEntryPoint(16, &landing, nullptr, nullptr) == 0) {
+    if (script == nullptr || !KzEntryPosition(services, 16, landing)) {
         delete script;
         return;
     }
@@ -1236,7 +1248,7 @@ int32_t KzStage500Room::OnConverse(KzConversationHookArgs* args, int32_t reason)
 void KzStage500Room::PushGate() {
     KzScript* script = hero != nullptr ? NewScript(20) : nullptr;
     KzVector at{};
-    if (script == nullptr || services->GetEntryPoint(34, &at, nullptr, nullptr) == 0) {
+    if (script == nullptr || !KzEntryPosition(services, 34, at)) {
         delete script;
         return;
     }

@@ -432,7 +432,7 @@ void KzStage510Room::OnViewChanged(int32_t) {
     object171 = services->FindRoomObject(kObject171);
     KzVector at{};
     for (int32_t k = 0; k < 5 && hero != nullptr; ++k) {
-        if (services->GetEntryPoint(k + 1, &at, nullptr, nullptr) != 0 && hero->DistanceToPoint(at) <= 1.0) {
+        if (KzEntryPosition(services, k + 1, at) && hero->DistanceToPoint(at) <= 1.0) {
             EntranceDoor(k);
             break;
         }
@@ -775,7 +775,7 @@ void KzStage510Room::OperateDoor(int32_t noun, int32_t bySpell) {
 void KzStage510Room::Climb() {
     KzVector p{};
     KzScript* script = hero != nullptr ? NewScript(30) : nullptr;
-    if (script == nullptr || services->GetEntryPoint(34, &p, nullptr, nullptr) == 0) {
+    if (script == nullptr || !KzEntryPosition(services, 34, p)) {
         delete script;
         return;
     }

@@ -4,6 +4,10 @@
 #include "game/rooms/pages/KzStagedGamePage.h"
 #include "game/ui/KzInventoryPage.h"
 #include "game/world/KzAttack.h"
+#include "game/scene/KzClusterObject.h"
+#include "game/scene/KzGlowEffects.h"
+#include "game/scene/KzSceneModel.h"
+#include "game/ui/KzGraphic.h"
 #include "game/world/KzStateObject.h"
 #include "scenes/framework/KzHeldSound.h"
 #include "scenes/framework/KzModule.h"
@@ -68,14 +72,27 @@ enum Code : int32_t {
     kCallCode = 127,
     kRoomHold = 128,
     kMusicCode = 131,
+    kShake = 112,
+    kScaleCode = 114,
     kTakeItem = 134,
+    kTintFlash = 135,
+    kSpeechMusic = 137,
+    kTrophyCode = 139,
     kRegionHold = 140,
+    kMovieCode = 145,
+    kMakeGlow = 150,
+    kGlowSize = 151,
+    kDropGlow = 152,
     kTrapGameCode = 146,
     kCountdownCode = 147,
     kDropTrapGame = 153,
     kHoldItems = 133,
     kFighterWarning = 141,
+    kFighterArming = 142,
+    kFighterInside = 143,
+    kFighterLine = 144,
     kFighterEntrance = 148,
+    kPartner = 129,
 };
 
 // The treasures by index: noun, container owner, walk target.
@@ -95,6 +112,53 @@ constexpr KzVector kTrapPoints[kStage520Treasures] = {
 };
 
 constexpr KzRoomTableEntry kApproaches[] = {{18, 1}, {25, 20}};
+
+// The companion who comes for the hero when the three tasks are done, the
+// first whose flag is set (the last row needs none): kind, name noun, entry
+// point, the noun of the line, and the motion given.
+constexpr int32_t fSorvelAlive = 146;
+constexpr int32_t fLurelleAlive = 238;
+constexpr int32_t fDragonRise = 116;
+struct Companion {
+    int32_t flag;
+    int32_t kind;
+    int32_t nameNoun;
+    int32_t entry;
+    int32_t lineNoun;
+    int32_t motion;
+};
+constexpr Companion kCompanions[] = {
+    {fSorvelAlive, 35, 13, 50, 3, -1},
+    {fLurelleAlive, 34, 12, 49, 4, 1},
+    {-1, 63, 33, 49, 5, -1},
+};
+
+// The stage glow over the creature: its point, colour and first size.
+constexpr KzVector kGlowPoint{1.8, 17.153, 1.0};
+constexpr KzVector kGlowColour{1.0, 0.0, 0.0};
+constexpr double kGlowFirstSize = 0.3;
+constexpr int32_t kGlowSteps = 20;
+constexpr int32_t kMovie = 4;
+
+struct FixedLight {
+    KzVector point;
+    KzVector colour;
+    double size, low, high, rate;
+};
+constexpr FixedLight kFixedLights[3] = {
+    {{22.56, 20.7, 9.5}, {0.15, 0.08, 0.0}, 5.0, 0.7, 1.0, 0.00001},
+    {{-14.8, -24.0, 4.7}, {0.8, 0.0, 0.0}, 0.4, 0.7, 1.0, 0.0005},
+    {{-14.8, -24.0, 4.7}, {0.18, 0.0, 0.0}, 3.5, 0.8, 1.0, 0.0001},
+};
+struct Cluster {
+    KzVector at;
+    int32_t spread; // hundredths
+};
+constexpr Cluster kClusters[3] = {
+    {{22.4, 20.7, 10.2}, 30}, {{21.56, 20.7, 9.2}, 25}, {{23.14, 20.7, 9.2}, 25}};
+constexpr int32_t kClusterModel = 820;
+// A door picture plays forward to open and backward to close.
+constexpr int32_t kDoorOpens = 1;
 
 constexpr int32_t kEscapeMusic[] = {70005, 70126, 70132, 70135, 70129};
 
@@ -175,8 +239,15 @@ KzScript* KzStage520Room::NewScript(int32_t capacity) {
 }
 
 void KzStage520Room::AddCode(KzScript* script, uint32_t cond, int32_t delay, int32_t code, int32_t target,
-                             int32_t w1, int32_t w2) {
-    script->AddAtom(cond, delay, code, KzScriptInt(target), KzScriptInt(w1), KzScriptInt(w2), {}, {});
+                             int32_t w1, int32_t w2, int32_t w3) {
+    script->AddAtom(cond, delay, code, KzScriptInt(target), KzScriptInt(w1), KzScriptInt(w2), KzScriptInt(w3),
+                    {});
+}
+
+// A flash of the view's tint toward a colour (thousandths) over ms.
+void KzStage520Room::AddFlash(KzScript* script, uint32_t cond, int32_t delay, int32_t r, int32_t g, int32_t b,
+                              int32_t ms) {
+    AddCode(script, cond, delay, kTintFlash, r, g, b, ms);
 }
 
 bool KzStage520Room::IsRoomMaster() const {
@@ -276,6 +347,12 @@ void KzStage520Room::Init(int32_t restoredFlag) {
     heldCallStamp = -1;
     faceStamp = -1;
     arrivalEntry = 16;
+    collapsing = 0;
+    glowBusy = 0;
+    fighterBusy = 0;
+    fighterArming = 0;
+    fighterLine = 0;
+    moviePlaying = 0;
     for (int32_t slot = 0; slot < kStage520GuardSlots; ++slot) {
         guards[slot] = nullptr;
         guardArriving[slot] = 0;
@@ -316,6 +393,7 @@ void KzStage520Room::Init(int32_t restoredFlag) {
     nameTree = services->CreateMessageTree(kNameFile);
     services->SetRoomMessages(actionTree, 2, kApproaches, 0);
     SetUpLedgeItems();
+    MakeFixedLights();
     FindGuards();
     // A cast of the light spell shows a light at each trap.
     if (services->spells != nullptr) {
@@ -347,6 +425,9 @@ void KzStage520Room::Init(int32_t restoredFlag) {
         if (script != nullptr) {
             AddCode(script, kKzFromStart, 0, kRoomHold, 0);
             script->AddSay(kKzAfterPrevious, 1000, roomTree, 2, 8, 4, 0);
+            if (KzCharacter* man = fighter.Get(); man != nullptr && hero != nullptr) {
+                script->AddFaceObject(kKzWithPrevious | kKzDetached, 500, hero, man);
+            }
             script->AddNoOp(kKzAfterPrevious, 2000);
             script->AddSay(kKzAfterPrevious, 0, roomTree, 1, 8, 1, 0);
             AddCode(script, kKzAfterPrevious, 0, kCallCode, 0);
@@ -363,13 +444,18 @@ void KzStage520Room::Init(int32_t restoredFlag) {
     } else if (state.heroOnLedge != 0 && services->spells != nullptr) {
         // The climbing line hangs from the ledge again.
         KzVector at{};
-        if (services->GetEntryPoint(25, &at, nullptr, nullptr) != 0) {
+        if (KzEntryPosition(services, 25, at)) {
             const KzVector low = at.Add(KzVector{-2.3, 3.2, 3.5});
             services->spells->SendCastBetween(low, low.Add(KzVector{0.0, 0.0, 7.45}), 0, 0.5);
         }
     }
     if (restored != 0) {
-        if (state.countdownRunning != 0 && state.stage < kLost) {
+        if (state.mode == 2 && AllTasksDone()) {
+            // Won before the save: the companion comes again.
+            state.stage = kWon;
+            ShowStage(kLost);
+            PlayEscape(1);
+        } else if (state.countdownRunning != 0 && state.stage < kLost) {
             BeginStage(state.stage, state.stageTimeLeft);
         } else {
             SetMusic(state.musicType);
@@ -1112,12 +1198,12 @@ void KzStage520Room::TakeLedgeItem() {
 
 // Touching the trapped item by hand: it blasts the hero; the item stays.
 void KzStage520Room::TouchTrap() {
-    KzScript* script = hero != nullptr ? NewScript(12) : nullptr;
+    KzScript* script = hero != nullptr ? NewScript(14) : nullptr;
     KzVector at{};
     if (script == nullptr) {
         return;
     }
-    services->GetEntryPoint(23, &at, nullptr, nullptr);
+    KzEntryPosition(services, 23, at);
     const int32_t x = static_cast<int32_t>(at.x * 1000.0);
     const int32_t y = static_cast<int32_t>(at.y * 1000.0);
     script->AddBlockInput(kKzFromStart, 0);
@@ -1127,8 +1213,12 @@ void KzStage520Room::TouchTrap() {
     AddCode(script, kKzAfterPrevious, 0, kExplosionCode, 0, x, y);
     script->AddAnimate(kKzAfterPrevious, 0, hero, 22, 2);
     AddCode(script, kKzWithPrevious, 630, kExplosionCode, 0, x, y);
+    // The trap's curse: the hero shrinks to a tenth over 2.5 s.
+    const int32_t scale = static_cast<int32_t>(std::clamp(hero->scale, 0.0, 100.0) * 1000.0);
+    AddCode(script, kKzAfterPrevious, 0, kScaleCode, hero->id, scale, scale / 10, 2500);
     script->AddSay(kKzAfterPrevious, 0, actionTree, 55, 8, 35, 0);
-    script->AddNoticeMessage(kKzAfterPrevious, 6000, 66, 0, -1);
+    AddFlash(script, kKzAfterPrevious, 2000, 35000, 35000, 35000, 8000);
+    script->AddNoticeMessage(kKzWithPrevious, 4000, 66, 0, -1);
     script->AddUnblockInput(kKzAfterPrevious, 0, 1);
     script->Start();
 }
@@ -1316,10 +1406,15 @@ void KzStage520Room::PlayGuardArrival(int32_t slot, KzCharacter* guard) {
         return;
     }
     guardArriving[slot] = 1;
-    KzScript* script = NewScript(12);
+    KzScript* script = NewScript(16);
     if (script == nullptr) {
         guardArriving[slot] = 0;
         return;
+    }
+    // The door opens for him (a script of its own, started now: one handed
+    // over and not yet started would be left behind if the room went).
+    if (KzScript* door = MakeGuardDoorScript(800)) {
+        door->Start();
     }
     AddCode(script, kKzFromStart, 0, kRoomHold, 0);
     if ((SharedBits() & kCallHeldBack) != 0) {
@@ -1331,13 +1426,36 @@ void KzStage520Room::PlayGuardArrival(int32_t slot, KzCharacter* guard) {
         state.callBlocked = 0;
         script->AddPlaySample(kKzWithPrevious, 600, 60628, 1.0, 0);
     }
-    AddCode(script, kKzFromStart, 500, kRegionHold, 1);
+    // Through the held region: soft blocks do not hold him back meanwhile.
+    AddCode(script, kKzFromStart, 500, kPartner, guard->id, 1);
+    AddCode(script, kKzAfterPrevious, 0, kRegionHold, 1);
     script->AddWalkToEntryPosition(kKzAfterPrevious, 100, guard, arrivalEntry);
+    script->AddSetCommandPriority(kKzWithPrevious | kKzDetached, 0, guard, 90);
+    AddCode(script, kKzAfterPrevious, 0, kPartner, guard->id, 0);
     AddCode(script, kKzAfterPrevious, 0, kRoomHold, 1);
     AddCode(script, kKzAfterPrevious, 0, kRegionHold, 0);
     script->AddSetInt(kKzAfterPrevious, 0, &guardArriving[slot], 0);
     script->Start();
     arrivalEntry = arrivalEntry == 16 ? 17 : 16;
+}
+
+// The guards' door opens, stays open delay ms and closes, one opening at a
+// time.
+KzScript* KzStage520Room::MakeGuardDoorScript(int32_t delay) {
+    KzScript* script = guardDoorPicture != nullptr ? NewScript(8) : nullptr;
+    if (script == nullptr) {
+        return nullptr;
+    }
+    const int32_t r1 = services->game->Random(2);
+    const int32_t r2 = services->game->Random(2);
+    script->AddWaitUntil(kKzFromStart, 0, &guardDoorBusy, 0, 0);
+    script->AddSetInt(kKzAfterPrevious, 0, &guardDoorBusy, 1);
+    script->AddAnimateGraphic(kKzAfterPrevious, 0, guardDoorPicture, kDoorOpens);
+    script->AddPlaySample(kKzWithPrevious | kKzDetached, 1000, 60993 + r1, 1.0, 0);
+    script->AddAnimateGraphic(kKzAfterPrevious, delay, guardDoorPicture, kKzAnimBackward);
+    script->AddPlaySample(kKzWithPrevious, 0, 60995 + r2, 1.0, 0);
+    script->AddSetInt(kKzAfterPrevious, 0, &guardDoorBusy, 0);
+    return script;
 }
 
 int32_t KzStage520Room::OnGuardEvent(KzCharacter* guard, int32_t type, KzRoomEvent*) {
@@ -1524,10 +1642,12 @@ int32_t KzStage520Room::OnMinotaurEvent(KzCharacter* bull, int32_t type, KzRoomE
     if ((type == kKzEventAttack || type == kKzEventAct) && Dead(bull) && room->state.trophyTaken == 0) {
         event->noun = 9;
         room->Say(room->roomTree, 9, 4, 0);
-        room->state.trophyTaken = 1;
-        if (auto* c = KzAsMonsterOfKinds(bull, {kMinotaurKind})) {
-            c->SendObjectMessage28(1);
+        if (KzScript* script = room->NewScript(1)) {
+            AddCode(script, kKzFromStart, 0, kTrophyCode, 0);
+            script->Start();
         }
+        // Taken at once: the stage is advanced on it.
+        room->state.trophyTaken = 1;
         room->AdvanceStage();
         return 0;
     }
@@ -1671,22 +1791,85 @@ KzScript* KzStage520Room::MakeFighterEntranceScript() {
     if (man == nullptr || state.fighterEntered != 0 || fighterEntering != 0) {
         return nullptr;
     }
-    KzScript* script = NewScript(11);
+    KzScript* script = NewScript(13);
     if (script == nullptr) {
         return nullptr;
     }
     script->AddSetInt(kKzFromStart, 0, &fighterEntering, 1);
-    script->AddPlaySample(kKzAfterPrevious, 0, 60609, 0.65, 0);
+    if (fighterDoorPicture != nullptr) {
+        script->AddAnimateGraphic(kKzAfterPrevious, 0, fighterDoorPicture, kDoorOpens);
+    }
+    script->AddPlaySample(fighterDoorPicture != nullptr ? kKzWithPrevious : kKzAfterPrevious, 0, 60609, 0.65,
+                          0);
     script->AddSetMotion(kKzWithPrevious, 0, man, 2);
     script->AddWalkToEntryPositionFacing(kKzWithPrevious, 300, man, 10);
     script->AddSetInt(kKzAfterPrevious, 0, &state.fighterEntered, 1);
     script->AddPlaySample(kKzWithPrevious, 0, 60610, 0.65, 0);
+    if (fighterDoorPicture != nullptr) {
+        script->AddAnimateGraphic(kKzWithPrevious | kKzDetached, 0, fighterDoorPicture, kKzAnimBackward);
+    }
     AddCode(script, kKzAfterPrevious, 100, kHoldItems, 0);
     script->AddSendProperty17(kKzAfterPrevious, 0, man, 4);
     script->AddSendProperty17(kKzAfterPrevious, 0, man, 5);
     AddCode(script, kKzAfterPrevious, 0, kFighterWarning, 0);
     script->AddSetInt(kKzAfterPrevious, 0, &fighterEntering, 0);
     return script;
+}
+
+// He arms himself by the wall (once); false when there is nothing to wait
+// for.
+bool KzStage520Room::StartFighterArming() {
+    KzCharacter* man = fighter.Get();
+    if (man == nullptr || state.fighterArmed != 0 || fighterArming != 0) {
+        return fighterArming != 0;
+    }
+    KzScript* script = NewScript(6);
+    if (script == nullptr) {
+        return false;
+    }
+    fighterArming = 1;
+    script->AddWalkToEntryFacing(kKzFromStart, 0, man, 11, 1);
+    script->AddAnimate(kKzAfterPrevious, 0, man, 56, 0);
+    AddCode(script, kKzAfterPrevious, 100, kHoldItems, 0);
+    script->AddAnimate(kKzAfterPrevious, 200, man, 56, 2);
+    script->AddSetInt(kKzAfterPrevious, 500, &state.fighterArmed, 1);
+    script->AddSetInt(kKzAfterPrevious, 0, &fighterArming, 0);
+    script->Start();
+    return true;
+}
+
+// His call to hurry, from the way out; false when he is not in the room.
+bool KzStage520Room::StartFighterLine() {
+    KzCharacter* man = fighter.Get();
+    if (man == nullptr || state.fighterEntered == 0 || hero == nullptr) {
+        return false;
+    }
+    KzScript* script = NewScript(7);
+    if (script == nullptr) {
+        return false;
+    }
+    fighterLine = 1;
+    script->AddWalkToEntryPosition(kKzFromStart, 0, man, 51);
+    script->AddAnimate(kKzAfterPrevious, 1000, man, 56, 0);
+    script->AddSay(kKzAfterPrevious, 0, roomTree, 2, 8, 6, 0);
+    script->AddAnimate(kKzWithPrevious | kKzDetached, 1000, man, 56, 2);
+    script->AddSetInt(kKzAfterPrevious, 0, &fighterLine, 0);
+    script->AddFaceObject(kKzWithPrevious, 0, man, hero);
+    script->Start();
+    return true;
+}
+
+// Placed inside at once, armed.
+void KzStage520Room::PlaceFighterInside() {
+    auto* man = KzAsMonsterOfKinds(fighter.Get(), {kFighterKind});
+    if (man == nullptr || state.fighterEntered != 0) {
+        return;
+    }
+    man->PlaceAt(21, 0);
+    state.fighterEntered = 1;
+    man->SetHeldItems(101122, 101101, -1);
+    state.fighterArmed = 1;
+    man->SetCombatState(5);
 }
 
 int32_t KzStage520Room::OnFighterEvent(KzCharacter*, int32_t type, KzRoomEvent* event) {
@@ -1776,61 +1959,133 @@ int32_t KzStage520Room::FighterTargetFilter(KzCharacter*, KzCharacter*) {
 void KzStage520Room::PlayCollapse(int32_t delay) {
     KzCharacter* beast = creature.Get();
     KzCharacter* bull = minotaur.Get();
-    if (state.creatureDead != 0 || beast == nullptr || guardCount != 0 || bull == nullptr || !Dead(bull)) {
+    if (state.creatureDead != 0 || collapsing != 0 || beast == nullptr || guardCount != 0 ||
+        bull == nullptr || !Dead(bull)) {
         return;
     }
     if (KzPageIsOpen(services, page) || treasurePageOpen != 0 || trapGame != nullptr) {
         services->CloseTopPage();
     }
+    KzCharacter* man = fighter.Get();
+    if (man != nullptr) {
+        if (auto* m = KzAsMonsterOfKinds(man, {kFighterKind})) {
+            m->SetCombatState(0);
+        }
+        man->SetMotion(2);
+    }
     // One script: the hero goes to the creature while the collapse waits
     // for its delay (a second script run from the first would be left
     // unstarted, and never deleted, if the room went before it was due).
-    KzScript* collapse = hero != nullptr ? NewScript(20) : nullptr;
+    // The collapse's own times count from `start`.
+    KzScript* collapse = hero != nullptr ? NewScript(64) : nullptr;
     if (collapse == nullptr) {
         return;
     }
+    const int32_t start = std::clamp(delay, 0, 60000);
+    // The last guard's and the Minotaur's deaths may both ask for it.
+    collapsing = 1;
     collapse->AddBlockInput(kKzFromStart, 0);
     collapse->AddWalkToEntryPosition(kKzAfterPrevious, 0, hero, 20);
     collapse->AddFaceObject(kKzAfterPrevious, 0, hero, beast);
-    collapse->AddNoOp(kKzFromStart, delay);
-    AddCode(collapse, kKzAfterPrevious, 0, kRoomHold, 0);
-    AddCode(collapse, kKzWithPrevious, 700, kMusicCode, 5);
-    collapse->AddAnimate(kKzAfterPrevious, 1300, beast, 22, -1);
+    // Due at fixed times: the cursor, the music.
+    collapse->AddSetInterfaceValue(kKzFromStart | kKzDetached, start + 3000, 0);
+    AddCode(collapse, kKzFromStart | kKzDetached, start + 700, kMusicCode, 5);
+    AddCode(collapse, kKzFromStart, start, kRoomHold, 0);
+    const bool inside = man != nullptr && state.fighterEntered != 0;
+    if (inside) {
+        collapse->AddWalkToEntryPosition(kKzWithPrevious | kKzDetached, 0, man, 40);
+    }
+    // The creature's death throes.
+    collapse->AddAnimate(kKzFromStart, start + 2000, beast, 22, -1);
     collapse->AddPlaySample(kKzWithPrevious, 34900, 60611, 1.0, 0);
     collapse->AddSetMotion(kKzWithPrevious, 0, beast, kNoMotion);
     collapse->AddSetInt(kKzWithPrevious, 0, &state.creatureDead, 1);
-    collapse->AddPlaySample(kKzAfterPrevious, 0, 60525, 1.0, 0);
-    collapse->AddPlaySample(kKzAfterPrevious, 500, 60526, 1.0, 0);
+    if (inside) {
+        collapse->AddFaceObject(kKzWithPrevious | kKzDetached, 0, man, beast);
+    }
+    // The vault begins to fall: the glow, a flash, a shake.
+    AddCode(collapse, kKzAfterPrevious, 0, kMakeGlow, 0);
+    collapse->AddPlaySample(kKzWithPrevious, 0, 60525, 1.0, 0);
+    AddFlash(collapse, kKzWithPrevious, 0, 5000, 5000, 5000, 120);
+    collapse->AddPlaySample(kKzWithPrevious, 500, 60526, 1.0, 0);
+    AddCode(collapse, kKzWithPrevious, 0, kShake, 4000, 1000);
+    collapse->AddPlaySample(kKzWithPrevious, 0, 60630, 0.5, 0);
+    collapse->AddPlaySample(kKzWithPrevious, 500, 60631, 0.5, 0);
+    if (man != nullptr) {
+        collapse->AddSetMotion(kKzWithPrevious, 0, man, 2);
+    }
+    // The fighter's call, and a second shake.
+    AddCode(collapse, kKzAfterPrevious, 0, kFighterLine, 0);
+    collapse->AddPlaySample(kKzAfterPrevious, 2000, 60525, 1.0, 0);
+    collapse->AddPlaySample(kKzWithPrevious, 200, 60525, 0.6, 0);
+    AddFlash(collapse, kKzWithPrevious, 0, 5000, 5000, 5000, 120);
+    KzScriptAtom* second = collapse->AddPlaySample(kKzWithPrevious, 500, 60526, 1.0, 0);
+    AddCode(collapse, kKzWithPrevious, 0, kShake, 4000, 1000);
+    collapse->AddPlaySample(kKzWithPrevious, 0, 60631, 0.8, 0);
+    collapse->AddPlaySample(kKzWithPrevious, 500, 60630, 0.8, 0);
+    collapse->AddAtom(kKzAfterAtom, reinterpret_cast<intptr_t>(second), kMovieCode, KzScriptInt(kMovie), {},
+                      {}, {}, {});
+    // The countdown: the fighter inside and armed, the hero free again.
+    AddCode(collapse, kKzAfterPrevious, 0, kFighterInside, 1);
     collapse->AddUnblockInput(kKzAfterPrevious, 0, 1);
     collapse->AddSay(kKzAfterPrevious, 0, actionTree, 56, 8, 25, 0);
     AddCode(collapse, kKzAfterPrevious, 0, kMusicCode, 6);
+    AddCode(collapse, kKzWithPrevious, 0, kFighterArming, 0);
+    collapse->AddPlaySample(kKzAfterPrevious, 5000, 61004, 1.0, 0);
+    collapse->AddSay(kKzAfterPrevious, 0, roomTree, 12, 8, 17, 0);
     AddCode(collapse, kKzAfterPrevious, 3000, kCountdownCode, 0, kFirstStageMs);
     AddCode(collapse, kKzAfterPrevious, 0, kRoomHold, 1);
+    // The music stays up under the next line only.
+    AddCode(collapse, kKzAfterPrevious, 0, kSpeechMusic, 1000);
     collapse->AddSay(kKzAfterPrevious, 1, roomTree, 1, 8, 2, 0);
+    AddCode(collapse, kKzAfterPrevious, 0, kSpeechMusic, 300);
+    collapse->AddSetInterfaceValue(kKzAfterPrevious, 0, 1);
     collapse->Start();
 }
 
-// The fall of a network visit: the vault shakes and the visit goes on in
-// room 735.
+// The fall of a network visit: the creature's death throes begin, the vault
+// flashes, shakes and falls, and the visit goes on in room 735.
 void KzStage520Room::PlayFall() {
-    KzScript* script = hero != nullptr ? NewScript(12) : nullptr;
+    KzScript* script = hero != nullptr ? NewScript(34) : nullptr;
     KzCharacter* beast = creature.Get();
     if (script == nullptr) {
         return;
     }
-    AddCode(script, kKzFromStart, 7400, kRoomHold, 0);
+    AddCode(script, kKzFromStart, 0, kRoomHold, 0);
+    script->AddSetInterfaceValue(kKzFromStart, 0, 0);
     if (beast != nullptr) {
-        script->AddAnimate(kKzAfterPrevious, 0, beast, 22, -1);
-        script->AddSetMotion(kKzAfterPrevious, 34900, beast, kNoMotion);
+        script->AddAnimate(kKzAfterPrevious | kKzDetached, 0, beast, 22, -1);
+        script->AddPlaySample(kKzAfterPrevious | kKzDetached, 34900, 60611, 1.0, 0);
+        script->AddSetMotion(kKzAfterPrevious | kKzDetached, 34900, beast, kNoMotion);
     }
-    script->AddSetInt(kKzAfterPrevious, 0, &state.creatureDead, 1);
+    script->AddSetInt(kKzAfterPrevious | kKzDetached, beast != nullptr ? 34900 : 0, &state.creatureDead, 1);
+    AddCode(script, kKzAfterPrevious | kKzDetached, beast != nullptr ? 34900 : 0, kMakeGlow, 0);
+    script->AddSetInterfaceValue(kKzFromStart, 3000, 0);
     script->AddSay(kKzAfterPrevious, 0, roomTree, 1, 8, 2, 0);
+    script->AddSetInterfaceValue(kKzAfterPrevious, 0, 1);
+    AddCode(script, kKzFromStart, 3000, kMusicCode, 5);
+    // The flash: the tint jumps up, drops, and comes back to the room's.
     script->AddPlaySample(kKzAfterPrevious, 1000, 60525, 1.0, 0);
-    script->AddBlockInput(kKzAfterPrevious, 500);
-    script->AddSay(kKzAfterPrevious, 1500, roomTree, 6, 8, 10, 0);
-    script->AddRoomChange(kKzAfterPrevious, 0, 735, 1, 0, 0);
+    script->AddViewLightFadeScalar(kKzWithPrevious, 0, 5.0, 0);
+    script->AddViewLightFadeScalar(kKzWithPrevious, 100, 0.1, 0);
+    script->AddViewLightFade(kKzWithPrevious, 10, KzVector{0.7, 0.7, 0.7}, 4000);
+    script->AddPlaySample(kKzWithPrevious, 2000, 60526, 1.0, 0);
+    script->AddPlaySample(kKzWithPrevious, 0, 60630, 0.5, 0);
+    script->AddPlaySample(kKzWithPrevious, 0, 60632, 0.5, 0);
+    AddCode(script, kKzWithPrevious, 0, kShake, 4000, 1000);
+    AddCode(script, kKzAfterPrevious, 500, kMovieCode, kMovie);
+    script->AddBlockInput(kKzAfterPrevious, 0);
+    const int32_t place = creatureLine == 1 ? 40 : creatureLine == 2 ? 41 : 19;
+    script->AddWalkToEntryPosition(kKzAfterPrevious, 1500, hero, place);
+    if (beast != nullptr) {
+        script->AddFaceObject(kKzAfterPrevious, 600, hero, beast);
+    }
+    script->AddSay(kKzAfterPrevious, 0, roomTree, 6, 8, 10, 0);
+    // The hero is let go and the hold given back before the change, so
+    // that nothing of the vault holds him in the next room.
     script->AddUnblockInput(kKzAfterPrevious, 0, 1);
     AddCode(script, kKzAfterPrevious, 0, kRoomHold, 1);
+    script->AddRoomChange(kKzAfterPrevious, 0, 735, 1, 0, 0);
     script->Start();
 }
 
@@ -1864,30 +2119,235 @@ void KzStage520Room::BeginStage(int32_t n, int32_t ms) {
     script->Start();
 }
 
+// The glow over the creature grows with every stage, a red flash goes over
+// the view, and the fighter moves or, the first time, warns the hero.
 void KzStage520Room::ShowStage(int32_t n) {
     if (n <= 3) {
+        MakeGlow();
+        GrowGlow(kGlowFirstSize + 2.0 * (n + 1));
         SetMusic(7 + n);
-        if (KzScript* script = NewScript(1)) {
+        if (KzScript* script = NewScript(2)) {
             script->AddPlaySample(kKzFromStart, 0, 60525, 1.0, 0);
+            KzGame* game = services->game;
+            AddFlash(script, kKzWithPrevious, 1, game->Random(5000), game->Random(5000), game->Random(5000),
+                     100 + game->Random(400));
             script->Start();
         }
+        FighterReacts(n);
         return;
     }
     SetMusic(0);
     SetMusic(1);
+    if (KzCharacter* man = fighter.Get(); man != nullptr && hero != nullptr) {
+        man->FaceCharacter(hero);
+    }
+    if (AllTasksDone()) {
+        ShrinkGlow();
+    }
+}
+
+void KzStage520Room::FighterReacts(int32_t n) {
+    KzCharacter* man = fighter.Get();
+    if (man == nullptr || Dead(man)) {
+        return;
+    }
+    if (n == 0 || state.fighterWarned != 0 || state.chestTaken != 0) {
+        if (fighterBusy != 0) {
+            return;
+        }
+        KzScript* script = NewScript(2);
+        if (script == nullptr) {
+            return;
+        }
+        script->AddSetMotion(kKzFromStart, 0, man, 2);
+        if (KzCharacter* beast = creature.Get(); n == 0 && beast != nullptr) {
+            script->AddApproach(kKzWithPrevious, 0, man, beast);
+        } else if (n != 0) {
+            script->AddWalkToEntryPosition(kKzWithPrevious, 0, man, n == 2 ? 40 : 51);
+        }
+        script->Start();
+        return;
+    }
+    // The first warning: he hurries to the hero's side and calls out.
+    KzScript* script = NewScript(8);
+    if (script == nullptr) {
+        return;
+    }
+    fighterBusy = 1;
+    state.fighterWarned = 1;
+    script->AddWalkToEntryPosition(kKzFromStart, 0, man, 22);
+    script->AddSetMotion(kKzAfterPrevious, 0, man, 2);
+    script->AddAnimate(kKzAfterPrevious, 0, man, 48, 1);
+    script->AddAnimate(kKzAfterPrevious, 500, man, 48, 2);
+    script->AddSay(kKzAfterPrevious, 0, actionTree, 56, 8, 26, 0);
+    script->AddSetInt(kKzAfterPrevious, 0, &fighterBusy, 0);
+    script->AddWalkToEntryPosition(kKzAfterPrevious, 0, man, 19);
+    script->Start();
+}
+
+// The stage glow.
+
+void KzStage520Room::MakeGlow() {
+    if (stageGlow != nullptr) {
+        return;
+    }
+    stageGlow = services->CreateParticleEffectAt(
+        KzParticleEffectSetup{&kGlowPoint, &kGlowColour, kGlowFirstSize, 0.5, 1.0, 0.0001});
+    if (stageGlow != nullptr) {
+        stageGlow->HeldBy(reinterpret_cast<void**>(&stageGlow));
+    }
+}
+
+double KzStage520Room::GlowSize() const {
+    return stageGlow != nullptr ? static_cast<const KzParticleEffect*>(stageGlow)->size : 0.0;
+}
+
+void KzStage520Room::SetGlowSize(double size) {
+    if (stageGlow != nullptr) {
+        static_cast<KzParticleEffect*>(stageGlow)->size = std::clamp(size, 0.0, 20.0);
+    }
+}
+
+// The glow grows to its size in twenty steps of 100 ms, one growth at a
+// time.
+void KzStage520Room::GrowGlow(double to) {
+    KzScript* script = NewScript(kGlowSteps + 3);
+    if (script == nullptr) {
+        return;
+    }
+    const double from = GlowSize();
+    script->AddWaitUntil(kKzFromStart, 0, &glowBusy, 0, 0);
+    script->AddSetInt(kKzAfterPrevious, 0, &glowBusy, 1);
+    for (int32_t k = 0; k < kGlowSteps; ++k) {
+        const double size = from + 0.05 + k * (to - from) / kGlowSteps;
+        AddCode(script, kKzAfterPrevious, k == 0 ? 0 : 100, kGlowSize, static_cast<int32_t>(size * 1000));
+    }
+    script->AddSetInt(kKzAfterPrevious, 0, &glowBusy, 0);
+    script->Start();
+}
+
+// The three tasks done: the glow shrinks away by a tenth each 100 ms.
+void KzStage520Room::ShrinkGlow() {
+    if (stageGlow == nullptr) {
+        return;
+    }
+    const double from = GlowSize() - 0.1;
+    const int32_t steps = std::clamp(static_cast<int32_t>(10.0 * from), 1, 200);
+    KzScript* script = NewScript(steps + 5);
+    if (script == nullptr) {
+        return;
+    }
+    script->AddWaitUntil(kKzFromStart, 0, &glowBusy, 0, 0);
+    script->AddSetInt(kKzAfterPrevious, 0, &glowBusy, 1);
+    script->AddPlaySample(kKzAfterPrevious, 0, 60644, 1.0, 0);
+    for (int32_t k = 0; k < steps; ++k) {
+        AddCode(script, kKzAfterPrevious, k == 0 ? 0 : 100, kGlowSize,
+                static_cast<int32_t>(std::max(0.0, from - 0.1 * k) * 1000));
+    }
+    script->AddSetInt(kKzAfterPrevious, 0, &glowBusy, 0);
+    AddCode(script, kKzAfterPrevious, 0, kDropGlow, 0);
+    script->Start();
+}
+
+void KzStage520Room::MakeFixedLights() {
+    for (int32_t i = 0; i < 3; ++i) {
+        if (clusters[i] == nullptr) {
+            clusters[i] = services->CreateClusterObject(kClusters[i].at, 1.5, 0, 0, kClusters[i].spread, 0,
+                                                        kClusterModel);
+            if (clusters[i] != nullptr) {
+                clusters[i]->scale = 1.2;
+            }
+        }
+        if (fixedLights[i] == nullptr) {
+            const FixedLight& l = kFixedLights[i];
+            fixedLights[i] = services->CreateParticleEffectAt(
+                KzParticleEffectSetup{&l.point, &l.colour, l.size, l.low, l.high, l.rate});
+            if (fixedLights[i] != nullptr) {
+                fixedLights[i]->HeldBy(reinterpret_cast<void**>(&fixedLights[i]));
+            }
+        }
+    }
+}
+
+void KzStage520Room::OnMovieDone(void*, KzCallbackArg) {
+    if (KzStage520Room* room = Current()) {
+        room->moviePlaying = 0;
+    }
+}
+
+bool KzStage520Room::AllTasksDone() const {
+    return state.creatureSearched != 0 && state.trophyTaken != 0 && state.chestTaken != 0;
 }
 
 int32_t KzStage520Room::AdvanceStage() {
+    if (state.stage >= kWon) {
+        return 0;
+    }
     ++state.stage;
-    if (state.creatureSearched != 0 && state.trophyTaken != 0 && state.chestTaken != 0) {
+    if (AllTasksDone()) {
         ShowStage(kLost);
         state.stage = kWon;
+        PlayEscape(1);
         return 1;
     }
     if (state.creatureDead != 0) {
         BeginStage(std::min(state.stage, static_cast<int32_t>(kLost)), kStageMs);
     }
     return 0;
+}
+
+// The three tasks done: a companion appears in a glow, speaks, and takes the
+// hero and the fighter away into the dark of room 735. Once per visit.
+void KzStage520Room::PlayEscape(int32_t entry) {
+    if (state.mode != 2 || companion != nullptr || hero == nullptr) {
+        return;
+    }
+    const Companion* who = &kCompanions[std::size(kCompanions) - 1];
+    for (const Companion& row : kCompanions) {
+        if (row.flag >= 0 && services->state.Flag(row.flag)) {
+            who = &row;
+            break;
+        }
+    }
+    const char* name = nameTree != nullptr ? nameTree->GetText(who->nameNoun, 4, 1, 1) : nullptr;
+    companion = services->CreateNpc(who->kind, name != nullptr ? name : "", who->entry, nullptr);
+    KzScript* script = companion != nullptr ? NewScript(14) : nullptr;
+    if (script == nullptr) {
+        delete companion;
+        companion = nullptr;
+        return;
+    }
+    companion->SetGravity(0);
+    if (who->motion >= 0) {
+        companion->SetMotion(who->motion);
+    }
+    if (KzSceneModel* model = companion->SceneModel()) {
+        model->Hide();
+    }
+    KzCharacter* man = fighter.Get();
+    // Colour in hundredths packed r | g << 8 | b << 16, size in tenths.
+    constexpr int32_t kGlowColour = 10 | 0 << 8 | 20 << 16;
+    script->AddBlockInput(kKzFromStart, 0);
+    script->AddCommand(kKzFromStart, 4000, companion, 24, nullptr);
+    script->AddMovingEffect(kKzAfterPrevious, 0, companion, kGlowColour, 30, 7000);
+    script->AddFaceObject(kKzWithPrevious, 500, hero, companion);
+    if (man != nullptr) {
+        script->AddFaceObject(kKzWithPrevious, 500, man, companion);
+    }
+    script->AddSay(kKzAfterPrevious, 0, roomTree, who->lineNoun, 8, 5, 0);
+    script->AddDeleteObject(kKzAfterPrevious, 0, reinterpret_cast<KzWorldObject**>(&companion));
+    AddCode(script, kKzAfterPrevious, 0, kRoomHold, 0);
+    if (man != nullptr) {
+        script->AddCommand(kKzAfterPrevious, 0, man, 25, nullptr);
+        script->AddCommand(kKzWithPrevious, 0, hero, 25, nullptr);
+    } else {
+        script->AddCommand(kKzAfterPrevious, 0, hero, 25, nullptr);
+    }
+    script->AddViewLightFadeScalar(kKzWithPrevious, 0, 0.0, 4000);
+    script->AddSetFlag(kKzAfterPrevious, 0, fDragonRise);
+    script->AddUnblockInput(kKzAfterPrevious, 0, 1);
+    script->AddRoomChange(kKzAfterPrevious, 0, 735, 1, 0, entry);
+    script->Start();
 }
 
 // The hero.
@@ -1964,7 +2424,7 @@ void KzStage520Room::PlayBlastDeath(int32_t notice) {
 
 uint32_t KzStage520Room::OnScriptStep(KzScriptAtom* atom) {
     KzStage520Room* room = Current();
-    if (room == nullptr || atom->code < kOpenTreasureCode || atom->code > kDropTrapGame) {
+    if (room == nullptr || atom->code < kShake || atom->code > kDropTrapGame) {
         return atom->Execute();
     }
     return room->RunCode(atom);
@@ -1989,6 +2449,80 @@ uint32_t KzStage520Room::RunCode(KzScriptAtom* atom) {
             services->spells->Explosion(KzVector{atom->value[0].i / 1000.0, atom->value[1].i / 1000.0, 0.0},
                                         RandomColour(services));
         }
+        break;
+    case kShake: {
+        // Repeated while it runs: the view shakes for ms from the first run.
+        const int32_t ms = std::clamp(target, 0, 20000);
+        KzRoomView* view =
+            services->game->roomHost != nullptr ? services->game->roomHost->currentView : nullptr;
+        if (view != nullptr && atom->t < ms) {
+            view->Shake(ms - static_cast<int32_t>(atom->t), std::clamp(atom->value[0].i, 0, 100000) / 1000.0);
+        }
+        return atom->t < ms ? kKzAtomRunning : kKzAtomDone;
+    }
+    case kScaleCode: {
+        // The character's scale moves from w1 to w2 (thousandths) over w3 ms.
+        KzCharacter* c = hero != nullptr && target == hero->id ? hero : KzFindRoomCharacter(services, target);
+        const int32_t ms = std::clamp(atom->value[2].i, 0, 60000);
+        const double from = std::clamp(atom->value[0].i, 0, 100000) / 1000.0;
+        const double to = std::clamp(atom->value[1].i, 0, 100000) / 1000.0;
+        const double f = ms > 0 ? std::min(atom->t / ms, 1.0) : 1.0;
+        if (c != nullptr) {
+            c->scale = from + (to - from) * f;
+        }
+        return f < 1.0 && c != nullptr ? kKzAtomRunning : kKzAtomDone;
+    }
+    case kTintFlash: {
+        const KzVector colour{std::clamp(target, 0, 100000) / 1000.0,
+                              std::clamp(atom->value[0].i, 0, 100000) / 1000.0,
+                              std::clamp(atom->value[1].i, 0, 100000) / 1000.0};
+        services->CreateTintFlashEffect(colour, std::clamp(atom->value[2].i, 0, 20000));
+        break;
+    }
+    case kSpeechMusic:
+        if (services->interfaceMgr != nullptr) {
+            services->interfaceMgr->speechMusicLevel = std::clamp(target, 0, 1000) / 1000.0;
+        }
+        break;
+    case kTrophyCode:
+        if (auto* bull = KzAsMonsterOfKinds(minotaur.Get(), {kMinotaurKind})) {
+            bull->SendObjectMessage28(1);
+            if (KzSceneModel* scene = bull->SceneModel()) {
+                for (int32_t part = 15; part <= 18; ++part) {
+                    scene->HidePart(part);
+                }
+            }
+        }
+        state.trophyTaken = 1;
+        break;
+    case kMovieCode:
+        if (atom->value[3].i == 0) {
+            atom->value[3].i = 1;
+            moviePlaying = 1;
+            if (services->PlayMovie(target, OnMovieDone) == 0) {
+                moviePlaying = 0;
+            }
+        }
+        if (moviePlaying != 0) {
+            return kKzAtomRunning;
+        }
+        if (services->interfaceMgr != nullptr) {
+            services->interfaceMgr->ActivatePanel();
+        }
+        break;
+    case kMakeGlow:
+        MakeGlow();
+        break;
+    case kGlowSize:
+        // The glow's growth stands still while a page is open.
+        if (services->interfaceMgr != nullptr && services->interfaceMgr->pageStack.First() != nullptr) {
+            return kKzAtomRunning;
+        }
+        SetGlowSize(target / 1000.0);
+        break;
+    case kDropGlow:
+        delete stageGlow;
+        stageGlow = nullptr;
         break;
     case kLineEnd:
         if (services->spells != nullptr) {
@@ -2047,6 +2581,35 @@ uint32_t KzStage520Room::RunCode(KzScriptAtom* atom) {
         }
         break;
     }
+    case kFighterArming:
+        // Runs until he has armed himself.
+        if (atom->value[3].i == 0) {
+            atom->value[3].i = 1;
+            if (!StartFighterArming()) {
+                return kKzAtomDone;
+            }
+        }
+        return fighterArming != 0 ? kKzAtomRunning : kKzAtomDone;
+    case kFighterLine:
+        if (atom->value[3].i == 0) {
+            atom->value[3].i = 1;
+            if (!StartFighterLine()) {
+                return kKzAtomDone;
+            }
+        }
+        return fighterLine != 0 ? kKzAtomRunning : kKzAtomDone;
+    case kFighterInside:
+        if (target != 0) {
+            PlaceFighterInside();
+        } else if (KzScript* entrance = MakeFighterEntranceScript()) {
+            entrance->Start();
+        }
+        break;
+    case kPartner:
+        if (KzCharacter* c = KzFindRoomCharacter(services, target)) {
+            c->SetGravityPartner(atom->value[0].i != 0 ? 1 : 0);
+        }
+        break;
     case kFighterEntrance:
         if (KzScript* entrance = MakeFighterEntranceScript()) {
             entrance->Start();
@@ -2129,6 +2692,19 @@ void KzStage520Room::Shutdown() {
     creature = nullptr;
     delete fighter.Get();
     fighter = nullptr;
+    delete companion;
+    companion = nullptr;
+    for (KzClusterObject*& cluster : clusters) {
+        delete cluster;
+        cluster = nullptr;
+    }
+    for (KzEffect** effect : {&fixedLights[0], &fixedLights[1], &fixedLights[2], &stageGlow}) {
+        delete *effect;
+        *effect = nullptr;
+    }
+    moviePlaying = 0;
+    glowBusy = 0;
+    fighterBusy = 0;
     if (services->spells != nullptr) {
         services->spells->SetLightPoints(0, nullptr);
     }

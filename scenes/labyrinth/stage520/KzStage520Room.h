@@ -17,7 +17,9 @@
 
 struct KzAttackRecord;
 class KzCharacter;
+class KzClusterObject;
 class KzConversationPage;
+class KzEffect;
 class KzGraphic;
 class KzHero;
 class KzMessageTree;
@@ -117,7 +119,9 @@ private:
     int32_t Say(KzMessageTree* tree, int32_t noun, int32_t verb, int32_t condition);
     KzScript* NewScript(int32_t capacity);
     static void AddCode(KzScript* script, uint32_t cond, int32_t delay, int32_t code, int32_t target,
-                        int32_t w1 = 0, int32_t w2 = 0);
+                        int32_t w1 = 0, int32_t w2 = 0, int32_t w3 = 0);
+    void AddFlash(KzScript* script, uint32_t cond, int32_t delay, int32_t r, int32_t g, int32_t b,
+                  int32_t ms);
     static uint32_t OnScriptStep(KzScriptAtom* atom);
     uint32_t RunCode(KzScriptAtom* atom);
 
@@ -158,6 +162,7 @@ private:
     void WakeGuards();
     void CallReinforcements();
     void PlayGuardArrival(int32_t slot, KzCharacter* guard);
+    KzScript* MakeGuardDoorScript(int32_t delay);
     int32_t SlotOf(const KzCharacter* guard) const;
     static int32_t OnGuardEvent(KzCharacter* guard, int32_t type, KzRoomEvent* event);
     static int32_t OnGuardHit(KzCharacter* guard, KzAttackRecord* hit, int32_t* reaction);
@@ -180,6 +185,9 @@ private:
     // The fighter of a single-player visit.
     void SetUpFighter();
     KzScript* MakeFighterEntranceScript();
+    bool StartFighterArming();
+    bool StartFighterLine();
+    void PlaceFighterInside();
     static int32_t OnFighterEvent(KzCharacter* fighter, int32_t type, KzRoomEvent* event);
     static int32_t OnFighterHit(KzCharacter* fighter, KzAttackRecord* hit, int32_t* reaction);
     static int32_t OnFighterDeath(KzCharacter* fighter);
@@ -191,6 +199,19 @@ private:
     void ShowStage(int32_t n);
     int32_t AdvanceStage();
     void PlayFall();
+    void PlayEscape(int32_t entry);
+    bool AllTasksDone() const;
+    void MakeGlow();
+    double GlowSize() const;
+    void SetGlowSize(double size);
+    void GrowGlow(double to);
+    void ShrinkGlow();
+    void FighterReacts(int32_t n);
+    static void OnMovieDone(void* source, KzCallbackArg);
+
+    // The vault's fixed lights: flames over the hearth and two glows in the
+    // corner.
+    void MakeFixedLights();
 
     // The hero.
     static int32_t OnHeroEvent(KzCharacter* hero, int32_t type, KzRoomEvent* event);
@@ -217,6 +238,18 @@ private:
     KzObjectRef<KzCharacter> creature;
     KzObjectRef<KzCharacter> fighter;
     int32_t fighterEntering = 0;
+    // The companion who takes the hero away; the escape script deletes it.
+    KzCharacter* companion = nullptr;
+    // The stage glow (the spell manager's; the pointer clears when it goes).
+    KzEffect* stageGlow = nullptr;
+    int32_t glowBusy = 0;
+    int32_t fighterBusy = 0;
+    int32_t moviePlaying = 0;
+    int32_t fighterArming = 0;
+    int32_t collapsing = 0;
+    int32_t fighterLine = 0;
+    KzClusterObject* clusters[3] = {};
+    KzEffect* fixedLights[3] = {};
     KzObjectRef<KzStateObject> sharedState;
     KzObjectRef<KzStateObject> ledgeState;
     KzHero* hero = nullptr;

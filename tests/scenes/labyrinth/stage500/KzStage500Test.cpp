@@ -6,6 +6,8 @@
 // and tvx5 itself clicking the wall.
 #include "tests/scenes/labyrinth/KzGuardedRoomBench.h"
 
+#include "scenes/framework/KzRoomObjects.h"
+
 #include "game/frame/KzGame.h"
 #include "game/ui/KzConversationPage.h"
 #include "game/world/Kz2DObject.h"
@@ -434,4 +436,38 @@ TEST_F(KzStage500, Tvx5ClickingTheWallSaysItsLine) {
     int32_t y = 0;
     ASSERT_TRUE(SpotPoint(kWall, x, y));
     EXPECT_TRUE(Tvx5ClickSays(500, x, y, 30, "say 500 18 4 0 1"));
+}
+
+// The levitation on the manual clock: from the foot of the wall in view 2
+// the hero rises slowly by 2, then by 4 more, floats across to the ledge,
+// the view changes to 1 and he comes down to the ledge's height, free again.
+TEST_F(KzStage500, TheLevitationLiftsTheHeroByHeightsOnTheClock) {
+    scenario.room = {500, 2, 16};
+    Enter();
+    Frames(1);
+    ASSERT_EQ(services->currentView, 2);
+    KzVector foot{};
+    KzVector ledge{};
+    ASSERT_TRUE(KzEntryPosition(services, 16, foot));
+    ASSERT_TRUE(KzEntryPosition(services, 20, ledge));
+    KzHero* hero = game->hero;
+    ASSERT_NE(hero->spellCallback, nullptr);
+    hero->position = KzVector{};
+    ASSERT_GT(hero->DistanceToPoint(foot), 15.0);
+    EXPECT_EQ(hero->spellCallback(hero, hero, 101512, 0, 0, 0), 1) << "too far from the wall's foot";
+    hero->PlaceAt(16, 0);
+    Frames(1);
+    ASSERT_NEAR(hero->position.x, foot.x, 0.5);
+    ASSERT_NE(hero->spellCallback, nullptr);
+    EXPECT_EQ(hero->spellCallback(hero, hero, 101512, 0, 0, 0), 0);
+    ASSERT_TRUE(PassUntil([&] { return hero->position.z > foot.z + 0.5; }, 4000)) << "it rises";
+    EXPECT_LT(hero->position.z, foot.z + 2.01) << "slowly at first";
+    ASSERT_TRUE(PassUntil([&] { return hero->position.z > foot.z + 5.9; }, 7000)) << "then 4 more";
+    EXPECT_NEAR(hero->position.x, foot.x, 0.5) << "before it floats across";
+    ASSERT_TRUE(UntilFree(5000));
+    EXPECT_EQ(services->currentView, 1);
+    EXPECT_NEAR(hero->position.x, ledge.x, 0.01);
+    EXPECT_NEAR(hero->position.y, ledge.y, 0.01);
+    EXPECT_NEAR(hero->position.z, ledge.z, 0.01);
+    EXPECT_EQ(hero->motion.motion, 0);
 }

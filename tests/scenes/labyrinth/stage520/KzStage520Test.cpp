@@ -17,12 +17,17 @@
 #include "game/world/KzHeroStats.h"
 #include "game/world/KzItemObject.h"
 #include "game/world/KzMonster.h"
+#include "game/scene/KzClusterObject.h"
+#include "game/scene/KzGlowEffects.h"
+#include "game/scene/KzSpellMgr.h"
+#include "game/frame/KzGame.h"
 #include "game/world/KzStateObject.h"
 #include "scenes/framework/KzRoomEvent.h"
 #include "scenes/framework/KzRoomServices.h"
 #include "scenes/labyrinth/stage520/KzStage520Room.h" // the state block
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -121,6 +126,65 @@ protected:
                 services->CloseTopPage();
             }
         }
+    }
+    // The clock stepped in 100 ms frames.
+    void Step(int32_t ms) {
+        PassUntil([] { return false; }, ms);
+    }
+    // The particle effects of the room: the three fixed lights and the stage
+    // glow, told apart by where they stand.
+    std::vector<KzParticleEffect*> Particles() const {
+        std::vector<KzParticleEffect*> found;
+        if (services->spells != nullptr) {
+            KzForEach<KzEffect>(services->spells->effects, [&](KzEffect* effect) {
+                if (auto* p = dynamic_cast<KzParticleEffect*>(effect)) {
+                    found.push_back(p);
+                }
+            });
+        }
+        return found;
+    }
+    KzParticleEffect* StageGlow() const {
+        for (KzParticleEffect* p : Particles()) {
+            if (std::abs(p->point.x - 1.8) < 1e-9 && std::abs(p->point.y - 17.153) < 1e-9) {
+                return p;
+            }
+        }
+        return nullptr;
+    }
+    int32_t Clusters() const {
+        int32_t n = 0;
+        KzForEach<KzWorldObject>(RoomObjects(), [&](KzWorldObject* object) {
+            n += dynamic_cast<KzClusterObject*>(object) != nullptr ? 1 : 0;
+        });
+        return n;
+    }
+    // A single-player visit after the arrival, restored with the block
+    // changed by `change`.
+    void RestoreChanged(const std::function<void(KzStage520State&)>& change, bool network = false) {
+        scenario.flags = {{fking20, true}};
+        scenario.network = network;
+        Enter();
+        Frames(1);
+        KzStage520State block = Block();
+        block.introSeen = 1;
+        change(block);
+        TearDown();
+        SetUp();
+        scenario.flags = {{fking20, true}};
+        scenario.network = network;
+        scenario.state = BytesOf(block);
+        Restore();
+        ASSERT_EQ(RoomNumber(), 520);
+        Frames(1);
+    }
+    // Steps until the room asks for the change, which is then dropped (the
+    // bench stays in the vault).
+    bool Escapes(const KzRoomTarget& target, int32_t arrival) {
+        const bool asked = PassUntil([&] { return PendingRoomChange() == target; }, 40000);
+        EXPECT_EQ(game->arrivalCommand, arrival);
+        game->roomChangePending = 0;
+        return asked;
     }
     KzStagedGamePage* TrapGame() const {
         for (KzPage* page : Pages()) {
@@ -507,7 +571,14 @@ TEST_F(KzStage520, TheCountdownRunsByStagesStandsStillUnderAPageAndEndsInTheBlas
     Frames(1);
     EXPECT_EQ(Block().stage, 0);
     EXPECT_EQ(Block().musicType, 7);
-    Pass(29000);
+    // The glow stands over the creature and grows in twenty steps.
+    ASSERT_NE(StageGlow(), nullptr);
+    EXPECT_EQ(Clusters(), 3);
+    EXPECT_EQ(Particles().size(), 4u) << "three fixed lights and the glow";
+    Step(2500);
+    ASSERT_NE(StageGlow(), nullptr);
+    EXPECT_NEAR(StageGlow()->size, 0.3 + 0.05 + 19 * 2.0 / 20, 1e-3);
+    Pass(26500);
     EXPECT_EQ(Block().stage, 0);
     // A page open: the countdown stands still.
     services->ShowPage(services->CreateInventoryPage(10, 0));
@@ -519,6 +590,9 @@ TEST_F(KzStage520, TheCountdownRunsByStagesStandsStillUnderAPageAndEndsInTheBlas
     EXPECT_EQ(Block().stage, 1);
     EXPECT_EQ(Block().stageTimeLeft > 14000, true);
     EXPECT_EQ(Block().musicType, 8);
+    Step(2500);
+    ASSERT_NE(StageGlow(), nullptr);
+    EXPECT_GT(StageGlow()->size, 4.0) << "grown for the second stage";
     // A task done moves it on by one stage and starts it again.
     KzCharacter* bull = Minotaur();
     ASSERT_NE(bull, nullptr);
@@ -578,8 +652,60 @@ TEST_F(KzStage520, TheTaskThatCompletesAllThreeWins) {
     Frames(1);
     EXPECT_EQ(Block().chestTaken, 1);
     EXPECT_EQ(Block().stage, KzStage520Room::kWon);
-    Pass(40000);
+    // The companion takes the hero away: no flag of a living friend, so the
+    // last of the table comes, and the countdown stands still meanwhile.
+    EXPECT_EQ(OfKind(63).size(), 1u);
+    EXPECT_TRUE(Escapes(KzRoomTarget{735, 1, 0}, 1));
+    EXPECT_TRUE(SaidKey("520 5 8 5 1"));
     EXPECT_EQ(Block().stage, KzStage520Room::kWon) << "the countdown stopped";
+    EXPECT_TRUE(OfKind(63).empty()) << "the companion goes before the change";
+}
+
+// A restored game with the three tasks done plays the escape again; the
+// companion is the first of the table whose flag is set.
+TEST_F(KzStage520, ARestoredWinPlaysTheEscapeWithTheCompanionOfTheFlags) {
+    struct Row {
+        std::vector<std::pair<int32_t, bool>> flags;
+        int32_t kind;
+        const char* line;
+    };
+    const Row rows[] = {
+        {{{146, true}, {238, true}}, 35, "520 3 8 5 1"},
+        {{{238, true}}, 34, "520 4 8 5 1"},
+        {{}, 63, "520 5 8 5 1"},
+    };
+    scenario.flags = {{fking20, true}};
+    Enter();
+    Frames(1);
+    KzStage520State won = Block();
+    won.creatureDead = 1;
+    won.countdownRunning = 1;
+    won.stage = 2;
+    won.stageTimeLeft = 5000;
+    won.creatureSearched = 1;
+    won.trophyTaken = 1;
+    won.chestTaken = 1;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.kind);
+        TearDown();
+        SetUp();
+        scenario.flags = {{fking20, true}};
+        for (const auto& flag : row.flags) {
+            scenario.flags.push_back(flag);
+        }
+        scenario.state = BytesOf(won);
+        Restore();
+        ASSERT_EQ(RoomNumber(), 520);
+        Frames(1);
+        EXPECT_EQ(Block().stage, KzStage520Room::kWon);
+        EXPECT_EQ(OfKind(row.kind).size(), 1u);
+        EXPECT_EQ(game->hero->busy > 0, true) << "the hero is held";
+        EXPECT_TRUE(Escapes(KzRoomTarget{735, 1, 0}, 1));
+        EXPECT_TRUE(SaidKey(row.line));
+        EXPECT_TRUE(Flag(116));
+        EXPECT_EQ(game->hero->busy, 0);
+        EXPECT_TRUE(OfKind(row.kind).empty());
+    }
 }
 
 TEST_F(KzStage520, ABadSavedBlockIsBroughtIntoRange) {
@@ -703,4 +829,106 @@ TEST_F(KzStage520, TheTokenSummonsTheFighterOnceAndHeCannotBeKilled) {
     EXPECT_EQ(man->attackCallback(man, &blow, &reaction), 1);
     EXPECT_EQ(blow.strength, 0);
     EXPECT_TRUE(SaidKey("520 12 8 15 1"));
+}
+
+// The collapse on the manual clock: the last death, the hero led to the
+// creature, its long death throes, the glow, the flashes and shakes, the
+// movie (the stand-in has none), the fighter placed inside and armed, and
+// the first stage of 30 s.
+TEST_F(KzStage520, TheCollapseRunsFromTheLastDeathToTheFirstStage) {
+    RestoreChanged([](KzStage520State&) {});
+    ASSERT_EQ(GuardCount(), 0);
+    KzCharacter* bull = Minotaur();
+    ASSERT_NE(bull, nullptr);
+    ASSERT_NE(bull->deathCallback, nullptr);
+    bull->SetMotion(0x8000);
+    bull->deathCallback(bull);
+    trace.Take();
+    Frames(1);
+    EXPECT_GT(game->hero->busy, 0) << "the hero is led";
+    bull->deathCallback(bull); // a second death asks for no second collapse
+    EXPECT_EQ(StageGlow(), nullptr);
+    ASSERT_TRUE(PassUntil([this] { return Block().creatureDead == 1; }, 50000));
+    EXPECT_TRUE(Played(60611));
+    Pass(200);
+    EXPECT_NE(StageGlow(), nullptr);
+    EXPECT_TRUE(UntilPlayed(60631, 3000));
+    EXPECT_TRUE(Played(60630));
+    ASSERT_TRUE(PassUntil([this] { return Block().countdownRunning == 1; }, 30000));
+    EXPECT_FALSE(Lines("code 145").empty()) << "the movie's step";
+    EXPECT_FALSE(Lines("code 112").empty()) << "the shakes";
+    EXPECT_TRUE(Played(61004));
+    EXPECT_TRUE(SaidKey("525 56 8 25 1"));
+    EXPECT_TRUE(SaidKey("520 12 8 17 1"));
+    EXPECT_EQ(Block().stage, 0);
+    EXPECT_GT(Block().stageTimeLeft, 28000);
+    EXPECT_EQ(Block().fighterEntered, 1) << "placed inside";
+    EXPECT_EQ(Block().fighterArmed, 1);
+    EXPECT_EQ(Block().musicType, 7);
+    EXPECT_EQ(game->hero->busy, 0) << "let go again";
+    EXPECT_EQ(Lines("code 150").size(), 1u) << "one collapse at a time";
+    EXPECT_TRUE(PassUntil([this] { return services->interfaceMgr->speechMusicLevel == 0.3; }, 15000));
+    EXPECT_TRUE(SaidKey("520 1 8 2 1"));
+    EXPECT_DOUBLE_EQ(services->interfaceMgr->speechMusicLevel, 0.3);
+}
+
+// A network visit: the Minotaur's death plays the fall, which lets the hero
+// go and ends in room 735.
+TEST_F(KzStage520, TheFallOfANetworkVisitEndsInTheBattleRoomWithTheHeroFree) {
+    scenario.flags = {{fking20, true}};
+    scenario.network = true;
+    Enter();
+    Frames(1);
+    ASSERT_EQ(Block().mode, 3);
+    KzCharacter* bull = Minotaur();
+    ASSERT_NE(bull, nullptr);
+    bull->SetMotion(0x8000);
+    ASSERT_NE(bull->deathCallback, nullptr);
+    bull->deathCallback(bull);
+    trace.Take();
+    EXPECT_TRUE(Escapes(KzRoomTarget{735, 1, 0}, 0));
+    EXPECT_TRUE(SaidKey("520 1 8 2 1"));
+    EXPECT_TRUE(SaidKey("520 6 8 10 1"));
+    EXPECT_TRUE(Played(60632));
+    EXPECT_FALSE(Lines("code 145").empty());
+    EXPECT_EQ(game->hero->busy, 0) << "let go before the change";
+}
+
+// An arriving guard comes through his door: it opens with one of two
+// sounds, and closes with one of two more.
+TEST_F(KzStage520, AnArrivingGuardComesThroughTheOpeningDoor) {
+    scenario.flags = {{fking20, true}};
+    Enter();
+    auto either = [this](int32_t a) { return Played(a) || Played(a + 1); };
+    ASSERT_TRUE(PassUntil([&] { return GuardCount() > 0; }, 10000)) << "the arrival calls them";
+    EXPECT_TRUE(PassUntil([&] { return either(60993); }, 5000));
+    EXPECT_TRUE(PassUntil([&] { return either(60995); }, 10000));
+}
+
+// The trapped jewel touched by hand from the ledge: two blasts, the hero
+// shrinks to a tenth of his size over 2.5 s, a white flash, the notice; the
+// jewel stays where it lies.
+TEST_F(KzStage520, TouchingTheTrappedJewelShrinksTheHeroOnTheClock) {
+    RestoreChanged([](KzStage520State& s) {
+        s.mode = 1; // a break-in: the jewels lie on the ledge
+        s.heroOnLedge = 1;
+    });
+    KzHero* hero = game->hero;
+    const double size = hero->scale;
+    KzRoomEvent event;
+    event.noun = 20;
+    event.verb = 4;
+    event.object = services->FindItemObject(101172);
+    ASSERT_NE(event.object, nullptr);
+    event.target = hero->position;
+    event.target.z = 8.0;
+    trace.Take();
+    ASSERT_EQ(Room()->HandleEvent(kKzEventAct, &event), 0);
+    ASSERT_TRUE(PassUntil([&] { return hero->scale < size * 0.99; }, 10000)) << "it begins";
+    EXPECT_GT(hero->scale, size * 0.5) << "not at once";
+    ASSERT_TRUE(PassUntil([&] { return hero->scale <= size * 0.1 + 1e-9; }, 4000));
+    EXPECT_EQ(Block().ledgeItemTaken, 0);
+    EXPECT_NE(services->FindItemObject(101172), nullptr) << "the jewel stays";
+    EXPECT_TRUE(PassUntil([this] { return SaidKey("109 2 8 66 1"); }, 12000)) << "notice 66";
+    EXPECT_FALSE(Lines("code 135").empty()) << "the flash";
 }
