@@ -229,3 +229,12 @@ TEST_F(KzStage460, ASaveAndLoadKeepsTheBattleAndLeavingLetsGoOfTheCharacters) {
     ASSERT_EQ(RoomNumber(), 460);
     EXPECT_EQ(Block().event1Seen, 0) << "a new visit";
 }
+
+TEST_F(KzStage460, Tvx5ClickingThePassageSaysItsLine) {
+    EnterRoom();
+    Frames(5);
+    int32_t x = 0;
+    int32_t y = 0;
+    ASSERT_TRUE(SpotPoint(23, x, y)) << "the passage is not in sight";
+    EXPECT_TRUE(Tvx5ClickSays(460, x, y, 30, "say 465 23 4 3 1"));
+}
