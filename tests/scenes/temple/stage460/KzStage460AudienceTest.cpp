@@ -62,9 +62,9 @@ protected:
     // watch running.
     void Greet(int32_t line, const std::string& said) {
         Room()->OnObjectEvent(game->hero, line);
-        ASSERT_GE(MsUntilLine(said, 300), 0) << said;
+        ASSERT_GE(MsUntilLine(said, 60, 100), 0) << said;
         ASSERT_TRUE(
-            PassUntil([this] { return Temple()->timer != nullptr && game->hero->busy == 0; }, 20, 300));
+            PassUntil([this] { return Temple()->timer != nullptr && game->hero->busy == 0; }, 100, 60));
     }
 
     // The open conversation closed as the page closes itself.
