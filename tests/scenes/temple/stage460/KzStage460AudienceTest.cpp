@@ -429,3 +429,14 @@ TEST_F(KzStage460Audience, LeavingInTheMiddleOfAWatchEndsIt) {
     Pass(11000);
     EXPECT_TRUE(Lines("say 460 1 8 42").empty());
 }
+
+TEST_F(KzStage460Audience, WalkingIntoTheHallTurnsTheCameraToTheSpeaker) {
+    EnterRoom();
+    ASSERT_EQ(game->roomHost->view, 1);
+    Temple()->watchStage = 2;
+    EXPECT_EQ(Notify(kTouch), 1) << "out of sight, no answer";
+    game->hero->MoveToLocation(6); // into the hall, short of the first line
+    ASSERT_TRUE(PassUntil([this] { return game->roomHost->view == 0; }, 250, 120)) << "the hall's view";
+    EXPECT_EQ(Block().event0Seen, 0);
+    EXPECT_EQ(Notify(kTouch), 0) << "the speaker answers there";
+}
