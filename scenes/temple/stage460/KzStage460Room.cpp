@@ -1,6 +1,7 @@
 // Room 460: set-up and tear-down, the passage and the fish's doors, the
 // hand on the passage, the region lines, the Tritons and the dragon fish
-// with their callbacks, the fish's arrival and the room's script codes.
+// with their callbacks, the fish's arrival and the room's script codes (the
+// speaker's audience is in KzStage460Audience.cpp).
 #include "scenes/temple/stage460/KzStage460Room.h"
 
 #include "game/world/KzAttack.h"
@@ -103,6 +104,9 @@ void KzStage460Room::AddCode(KzScript* script, uint32_t cond, intptr_t delay, in
 
 void KzStage460Room::Init(int32_t restored) {
     hero = services->game != nullptr ? services->game->hero : nullptr;
+    if (KzHero* h = Hero()) {
+        heroMark = h->position;
+    }
     if (services->combat != nullptr) {
         services->combat->SetAllCombatRanges(0, 0, 35.0, 0, 0, 60.0);
         services->combat->noBattleMusic = 1;
@@ -239,7 +243,7 @@ void KzStage460Room::PrepareCharacters(int32_t restored) {
         }
     }
     if (KzCombatant* s = speaker) {
-        s->notifyHook = PassOn;
+        s->notifyHook = OnSpeakerNotify;
         s->SetMessageTree(speakerTree, 1);
         s->attackCallback = OnSpeakerHit;
         s->deathCallback = OnSpeakerDeath;
@@ -542,16 +546,6 @@ int32_t KzStage460Room::OnGuardDeath(KzCharacter* character) {
     return 1;
 }
 
-// The speaker's audience is not built yet: a blow or its death goes on as
-// the engine's.
-int32_t KzStage460Room::OnSpeakerHit(KzCharacter*, KzAttackRecord*, int32_t*) {
-    return 1;
-}
-
-int32_t KzStage460Room::OnSpeakerDeath(KzCharacter*) {
-    return 1;
-}
-
 int32_t KzStage460Room::RefuseAttack(KzCharacter*, KzAttackRecord*, int32_t*) {
     return 0;
 }
@@ -699,10 +693,6 @@ void KzStage460Room::DeleteTimer() {
     delete timer;
     timer = nullptr;
 }
-
-// The speaker's watch when the hero stands still is not built yet; the
-// timer only runs out.
-void KzStage460Room::OnTimer(void*, intptr_t) {}
 
 uint32_t KzStage460Room::OnScriptStep(KzScriptAtom* atom) {
     if (atom == nullptr) {

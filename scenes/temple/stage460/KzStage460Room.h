@@ -1,8 +1,10 @@
 // Room 460, the temple of Poseidon under the sea: six Tritons, their
 // speaker, the dragon fish that the death of a sentinel summons, and the
-// passage and doors of the temple. A blow against a Triton turns the temple
-// hostile; the fish's death ends the battle. The room's state block keeps
-// the temple's mood and the battle across a saved game.
+// passage and doors of the temple. The speaker greets the hero on the
+// region lines, watches whether he stands still, talks with him and takes
+// the gift; a peaceful outcome leads to room 440. A blow against a Triton
+// turns the temple hostile; the fish's death ends the battle. The room's
+// state block keeps the temple's mood and the battle across a saved game.
 #pragma once
 
 #include "game/frame/KzVector.h"
@@ -14,6 +16,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 class Kz2DObject;
 class KzCharacter;
@@ -26,6 +29,7 @@ class KzStateObject;
 class KzTimer;
 class Sound;
 struct KzAttackRecord;
+struct KzConversationHookArgs;
 struct KzRoomEvent;
 
 // The saved state block.
@@ -55,6 +59,31 @@ static_assert(offsetof(KzStage460State, templeState) == 8);
 static_assert(offsetof(KzStage460State, timeStamps) == 40);
 static_assert(offsetof(KzStage460State, setUpClock) == 76);
 
+// One step of the speaker's scripts: what it does, when, and its values
+// (a line's noun, verb and condition; a code and its value; a mode).
+struct KzStage460Step {
+    enum Op : uint8_t {
+        kLock,         // the hero's input held
+        kUnlock,       // and let go
+        kStop,         // the hero stops
+        kTurn,         // the hero turns to the speaker
+        kSpeakerMode,  // the speaker's combat state a
+        kCode,         // room code a with value b
+        kSay,          // the speaker's line (a, b, c)
+        kRoomSay,      // the room's line (a, b, c)
+        kConverse,     // the speaker's conversation (1, 4, a)
+        kGiftConverse, // the gift's conversation (1, 4, a)
+        kRoomChange,   // to room a
+        kNotice,       // notice a
+    };
+    Op op;
+    uint32_t when;
+    int32_t delay;
+    int32_t a = 0;
+    int32_t b = 0;
+    int32_t c = 0;
+};
+
 class KzStage460Room : public KzRoom {
 public:
     enum TempleState : int32_t { kHostile = 0, kWelcomed = 1, kStranger = 2 };
@@ -69,6 +98,7 @@ public:
     void OnViewChanged(int32_t view) override;
     int32_t HandleEvent(int32_t type, KzRoomEvent* event) override;
     void OnObjectEvent(KzWorldObject* object, int32_t code) override;
+    void Update() override;
 
     static KzStage460Room* Current();
 
@@ -78,6 +108,9 @@ public:
     int32_t scenePlaying = 0;
     int32_t itemShown = 0;
     int32_t attackReacted = 0;
+    int32_t watchStage = 1; // 1 not greeted, 2 greeted, 4 under watch
+    uint8_t speakerStruck = 0;
+    int32_t endingStarted = 0; // a peaceful ending runs: the visit ends
 
 private:
     bool Flag(int32_t flag) const;
@@ -106,6 +139,20 @@ private:
     void StartTimer();
     void DeleteTimer();
     static void OnTimer(void* source, intptr_t argument);
+
+    // The audience.
+    KzScript* RunSteps(int32_t capacity, bool withCodes, std::span<const KzStage460Step> steps);
+    void AddStep(KzScript* script, const KzStage460Step& step);
+    bool GreetOnce();
+    void Watch();
+    bool HeroMoved() const;
+    int32_t AnswerSpeaker(int32_t type, const KzRoomEvent* event);
+    int32_t AnswerTouch();
+    void Gift();
+    void Ending(int32_t which);
+    static int32_t OnSpeakerNotify(KzCharacter* character, int32_t type, KzRoomEvent* event);
+    static int32_t OnSpeakerConverse(KzConversationHookArgs* reply, int32_t phase);
+    static int32_t OnGiftConverse(KzConversationHookArgs* reply, int32_t phase);
 
     static uint32_t OnScriptStep(KzScriptAtom* atom);
     uint32_t RunCode(KzScriptAtom* atom);

@@ -208,6 +208,10 @@ void KzStage470Room::Shutdown() {
         delete picture;
         picture = nullptr;
     }
+    for (KzWorldObject*& light : punishLights) {
+        delete light;
+        light = nullptr;
+    }
 }
 
 // The ambience chain.
@@ -500,6 +504,7 @@ void KzStage470Room::Punish() {
     }
     script->AddPlaySound(kKzWithPrevious | kKzDetached, 0, kPunishMusic, 1.0, -1,
                          reinterpret_cast<void**>(&punishMusic));
+    AddPunishmentLights(script);
     for (int32_t strike = 0; strike < 3; ++strike) {
         script->AddViewLightFadeScalar(kKzFromStart, 4000 + 4000 * strike, 2.0, 2);
         if (strike > 0) {

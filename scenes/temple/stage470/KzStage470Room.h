@@ -56,6 +56,10 @@ public:
     int32_t ambienceGap = 0;
     int32_t pendingMessage = 0;
     int32_t punished = 0;
+    // The punishment's four lights: the room's script makes them, movers
+    // circle them round the hero; the room deletes them.
+    static constexpr int32_t kPunishLights = 4;
+    KzWorldObject* punishLights[kPunishLights] = {};
     KzEffect* dancerEffect = nullptr;
     KzEffect* heroEffect = nullptr;
 
@@ -75,6 +79,7 @@ private:
 
     // Offerings, the end of the melody and the punishment.
     void Offer(int32_t spot, KzRoomEvent* event);
+    void AddPunishmentLights(KzScript* script);
     void AddRepeatedOffering(KzScript* script, int32_t spot, KzRoomEvent* event);
     void AddCountedOffering(KzScript* script, int32_t spot);
     void AddMelodyEnd(KzScript* script);

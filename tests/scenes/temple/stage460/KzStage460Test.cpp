@@ -5,15 +5,11 @@
 // stand-still timer started twice, characters and objects missing from the
 // world, the characters let go when the room is left, a save and load, a
 // leave-and-return.
-#include "tests/scenes/temple/KzTempleBench.h"
+#include "tests/scenes/temple/stage460/KzStage460Bench.h"
 
-#include "game/frame/KzTimer.h"
 #include "game/world/KzAttack.h"
 #include "game/world/KzHeroStats.h"
-#include "game/world/KzScript.h"
-#include "game/world/KzStateObject.h"
 #include "game/world/KzWorldMgr.h"
-#include "scenes/temple/stage460/KzStage460Room.h"
 
 #include <climits>
 
@@ -24,56 +20,7 @@ constexpr int32_t fTritonDead = 525;
 constexpr int32_t fUnderWater = 551;
 constexpr int32_t pfDragonFish = 612;
 
-class KzStage460 : public KzTempleBench {
-protected:
-    void SetUp() override {
-        KzTempleBench::SetUp();
-        scenario.room = {460, 0, 0};
-        scenario.previousRoom = 450;
-    }
-
-    KzStage460Room* Temple() const { return static_cast<KzStage460Room*>(Room()); }
-    const KzStage460State& Block() const { return Temple()->state; }
-
-    void EnterRoom() {
-        Enter();
-        ASSERT_EQ(RoomNumber(), 460);
-        services->heroStats->value[15] = 100; // stays under water
-        Frames(1);
-    }
-
-    KzCharacter* CharacterById(int32_t id) const {
-        KzWorldObject* object = Object(id);
-        return object != nullptr && object->type == kKzCharacterType ? static_cast<KzCharacter*>(object)
-                                                                     : nullptr;
-    }
-
-    KzStateObject* Passage() const { return static_cast<KzStateObject*>(Object(140)); }
-
-    int32_t Timers() const {
-        int32_t n = 0;
-        for (KzListNode* node = game->timers.First(); node != nullptr; node = node->Next()) {
-            ++n;
-        }
-        return n;
-    }
-
-    // A room code through the room's own step, on a script of the test's.
-    void RunCode(int32_t code, int32_t v1 = 0) {
-        KzScriptCallback step = nullptr;
-        for (KzListNode* node = game->scripts.First(); node != nullptr; node = node->Next()) {
-            auto* script = static_cast<KzScript*>(node);
-            if (step == nullptr && script->callback != nullptr) {
-                step = script->callback;
-            }
-        }
-        ASSERT_NE(step, nullptr) << "no script of the room runs";
-        KzScript* script = services->CreateScript(1);
-        script->SetCallback(step);
-        script->AddAtom(kKzFromStart, 0, code, KzScriptPtr(nullptr), KzScriptInt(v1), {}, {}, {});
-        script->Start();
-    }
-};
+class KzStage460 : public KzStage460Bench {};
 
 } // namespace
 
@@ -281,4 +228,13 @@ TEST_F(KzStage460, ASaveAndLoadKeepsTheBattleAndLeavingLetsGoOfTheCharacters) {
     game->ChangeRoom(&back, 0, 0);
     ASSERT_EQ(RoomNumber(), 460);
     EXPECT_EQ(Block().event1Seen, 0) << "a new visit";
+}
+
+TEST_F(KzStage460, Tvx5ClickingThePassageSaysItsLine) {
+    EnterRoom();
+    Frames(5);
+    int32_t x = 0;
+    int32_t y = 0;
+    ASSERT_TRUE(SpotPoint(23, x, y)) << "the passage is not in sight";
+    EXPECT_TRUE(Tvx5ClickSays(460, x, y, 30, "say 465 23 4 3 1"));
 }

@@ -8,6 +8,7 @@
 
 #include "game/ui/KzInventoryMgr.h"
 #include "game/world/KzHeroStats.h"
+#include "game/world/KzModelObject.h"
 #include "scenes/temple/stage470/KzStage470Room.h"
 
 namespace {
@@ -231,4 +232,37 @@ TEST_F(KzStage470, Tvx5ClickingATreeSaysItsLine) {
     ASSERT_TRUE(SpotPoint(6, x, y));
     // After the walk in to entry point 8, which holds the hero.
     EXPECT_TRUE(Tvx5ClickSays(470, x, y, 400, "say 470 6 4 0 1"));
+}
+
+TEST_F(KzStage470, AWeaponAtASpotBringsFourLightsDownOnTheHero) {
+    constexpr int32_t kSword = 101110;
+    EnterRoom();
+    Carry(kSword);
+    EXPECT_EQ(Handle(kKzEventAttack, 1, 4), 1) << "left to the engine";
+    EXPECT_EQ(Woods()->punished, 1);
+    Frames(1);
+    const double strikeHeights[] = {11.1, 10.4, 12.4, 10.5};
+    for (int32_t k = 0; k < KzStage470Room::kPunishLights; ++k) {
+        SCOPED_TRACE(k);
+        auto* light = dynamic_cast<KzModelObject*>(Woods()->punishLights[k]);
+        ASSERT_NE(light, nullptr);
+        EXPECT_EQ(Object(light->id), nullptr) << "no object of the world's list by id";
+        EXPECT_NEAR(light->position.z, strikeHeights[k], 0.5) << "over its spot";
+    }
+    // The lights sink towards the hero and whirl round him, each with its
+    // sound; the first swings before the others.
+    ASSERT_TRUE(PassUntil([this] { return Played(60896); }, 100, 40));
+    ASSERT_TRUE(PassUntil([this] { return Played(60897) && Played(60900); }, 100, 80));
+    auto* first = dynamic_cast<KzModelObject*>(Woods()->punishLights[0]);
+    ASSERT_NE(first, nullptr);
+    EXPECT_LT(first->position.z, 11.0) << "sinking";
+    EXPECT_TRUE(Played(70101)) << "the punishment's music";
+    EXPECT_GT(game->hero->busy, 0);
+    // Leaving takes the lights with the room.
+    LeaveAndReturn(210);
+    Frames(1);
+    for (KzWorldObject* light : Woods()->punishLights) {
+        EXPECT_EQ(light, nullptr);
+    }
+    EXPECT_EQ(Woods()->punished, 0);
 }
