@@ -344,3 +344,28 @@ TEST_F(KzStage790, Tvx5ClickingTheVentSaysItsLine) {
     ASSERT_TRUE(SpotPoint(1, x, y));
     EXPECT_TRUE(Tvx5ClickSays(790, x, y, 30, "say 790 1 4 0 1"));
 }
+
+TEST_F(KzStage790, AMissingOrForeignStateObjectMeansOnlyTheFish) {
+    const struct {
+        const char* what;
+        bool replace; // by an object of another type under the same id
+    } cases[] = {{"no state object", false}, {"a character under its id", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        TvxScenarioNewGame(*game, scenario);
+        delete gKzWorldMgr->FindObject(790, 568);
+        if (c.replace) {
+            services->SendCreateCharacterWithId(568, "Stray", 106, 5, 0);
+        }
+        trace.Take();
+        KzRoomTarget to = scenario.room;
+        game->ChangeRoom(&to, 0, 0);
+        ASSERT_EQ(RoomNumber(), 790);
+        Frames(1);
+        EXPECT_EQ(SeaMonsters().size(), 0u);
+        EXPECT_EQ(Sea()->MaxMonsters(), 0);
+        EXPECT_EQ(FishCount(), KzUnderwaterState::kFish);
+    }
+}
