@@ -33,9 +33,11 @@
 class KzLiveGame : public ::testing::Test {
 protected:
     static constexpr int32_t kStartRoom = 250;
-    // A room of the world that the sample data set does not describe yet: the
-    // fixture gives it a record without a map.
-    static constexpr int32_t kOtherRoom = 795;
+    // A room of the world that no manifest of the sample data set describes
+    // (the islands' huts end at 628): the fixture gives it a record without
+    // a map, and its family's module file is the yard's module.
+    static constexpr int32_t kOtherRoom = 629;
+    static constexpr const char* kOtherModule = "STAGE621.DLL";
 
     void SetUp() override {
         InstallData(host.dir / "install");
@@ -61,7 +63,7 @@ protected:
         ASSERT_TRUE(TvxWriteLooseFiles(root + "/DATA", other, error)) << error;
         const std::string rooms = root + "/WDATA/ROOMS";
         std::filesystem::create_directories(rooms);
-        for (const char* room : {"STAGE250.DLL", "STAGE795.DLL", "STAGE780.DLL"}) {
+        for (const char* room : {"STAGE250.DLL", kOtherModule, "STAGE780.DLL"}) {
             std::filesystem::copy(std::string(TVX_YARD_DATA_DIR) + "/WDATA/ROOMS/STAGE250.DLL",
                                   rooms + "/" + room);
         }

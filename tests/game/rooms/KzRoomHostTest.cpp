@@ -1,8 +1,8 @@
 // The room host in the running game: module numbers and paths, the order in
 // which a visit calls its room, view switches, requests, network message 9
 // and the room changes that are refused before anything is torn down. The
-// test scene module stands in for rooms 250, 780 and 795 and reports every call
-// through the engine interface's debug text.
+// test scene module stands in for rooms 250, 780 and the live game's other
+// room and reports every call through the engine interface's debug text.
 #include "game/frame/KzByteWriter.h"
 #include "game/frame/KzExceptions.h"
 #include "game/rooms/host/KzRoomBuild.h"
@@ -51,7 +51,7 @@ class KzRoomsInGame : public KzLiveGame {
 protected:
     void SetUp() override {
         KzLiveGame::SetUp();
-        for (const char* file : {"STAGE250.DLL", "STAGE780.DLL", "STAGE795.DLL"}) {
+        for (const char* file : {"STAGE250.DLL", "STAGE780.DLL", kOtherModule}) {
             std::filesystem::copy_file(TVX_TEST_MODULE, (host.dir / "install/WDATA/ROOMS") + "/" + file,
                                        std::filesystem::copy_options::overwrite_existing);
         }
