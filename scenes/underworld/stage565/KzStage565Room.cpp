@@ -4,6 +4,7 @@
 #include "scenes/framework/KzModule.h"
 #include "scenes/framework/KzRoomEvent.h"
 #include "scenes/framework/KzRoomObjects.h"
+#include "scenes/framework/KzUnderworldHalls.h"
 
 #include <algorithm>
 #include <cmath>
@@ -306,15 +307,11 @@ void KzStage565Room::PrepareSpirit(int32_t slot) {
 }
 
 void KzStage565Room::OnCombatStart() {
-    if (state.inCombat == 0) {
-        state.inCombat = 1;
-        services->StartAmbience(17, 5000, 5000);
-    }
+    KzUnderworldFight(services, state.inCombat, true);
 }
 
 void KzStage565Room::OnCombatEnd(int32_t) {
-    state.inCombat = 0;
-    services->StartAmbience(7, 5000, 5000);
+    KzUnderworldFight(services, state.inCombat, false);
 }
 
 // The ledge's edge: a trigger round entry point 10 (horizontal); a view
@@ -735,18 +732,8 @@ void KzStage565Room::Shutdown() {
         dog->attackCallback = nullptr;
     }
     cerberus = nullptr;
-    for (KzClusterObject*& cluster : clusters) {
-        delete cluster;
-        cluster = nullptr;
-    }
-    for (KzObjectRef<KzCharacter>& spirit : spirits) {
-        if (deleteMonstersOnExit != 0) {
-            delete spirit.Get();
-        } else if (KzCharacter* kept = spirit.Get()) {
-            kept->deathCallback = nullptr;
-        }
-        spirit = nullptr;
-    }
+    KzDeleteClusters(clusters);
+    KzLetGoOfSpirits(spirits, deleteMonstersOnExit);
     const KzGame* game = services->game;
     const int32_t next = game != nullptr ? game->pendingTarget.room : -1;
     if (next != kHall && next != kIsland) {
