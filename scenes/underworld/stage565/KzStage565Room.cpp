@@ -207,10 +207,12 @@ void KzStage565Room::Init(int32_t restored) {
         }
         services->StartAmbience(state.inCombat != 0 ? 17 : 7, 8000, 8000);
     }
+    // Where the hero stands decides the ledge's words, not what a saved
+    // block claims; and no crossing runs on after a load (its script is not
+    // saved), so a saved one would leave the hero unable to die for good.
     state.heroBelow = hero != nullptr && hero->position.z < kBelowHeight ? 1 : 0;
-    if (state.heroBelow != 0) {
-        state.heroAtEdge = 0;
-    }
+    state.heroAtEdge = state.heroBelow == 0 && AtEdge() ? 1 : 0;
+    state.crossing = 0;
     const GameStateBlock& s = services->state;
     const int32_t previous = services->game != nullptr ? services->game->previousRoom : -1;
     if (restored == 0 && previous == kHall && !s.Flag(fDoneHades) && !s.Flag(pfStyxWater)) {
@@ -326,6 +328,18 @@ void KzStage565Room::OnViewChanged(int32_t) {
     if (host != nullptr && EntryPoint(services, kEdgeEntry, point, heading, region)) {
         edge = host->AddProximityTrigger(OnEdgeTrigger, &point, kEdgeRadius, 1);
     }
+}
+
+bool KzStage565Room::AtEdge() const {
+    KzVector point{};
+    double heading = 0.0;
+    int32_t region = -1;
+    if (hero == nullptr || !EntryPoint(services, kEdgeEntry, point, heading, region)) {
+        return false;
+    }
+    const double dx = hero->position.x - point.x;
+    const double dy = hero->position.y - point.y;
+    return dx * dx + dy * dy <= kEdgeRadius * kEdgeRadius;
 }
 
 void KzStage565Room::OnEdgeTrigger(KzProximityTrigger* trigger, int32_t inside) {

@@ -68,6 +68,7 @@ private:
     int32_t Say(KzMessageTree* tree, int32_t noun, int32_t verb, int32_t condition);
     KzScript* NewScript(int32_t capacity);
     void Tint(KzCharacter* object) const;
+    bool AtEdge() const;
     void SetUpCerberus();
     void PlaceSpirits(int32_t restored, bool network);
     void PrepareSpirit(int32_t slot);

@@ -229,7 +229,8 @@ TEST_F(KzStage565, ARestoreKeepsTheFightsAmbienceAndMendsABadBlock) {
         {"a quiet save", {0, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0, 0}, 7},
         {"a save in a fight", {0, 0, 0, 1, 0, 0, 1}, {0, 0, 0, 1, 0, 0, 1}, 17},
         {"a floor word the hero's height denies", {0, 1, 0, 0, 1, 0, 0}, {0, 0, 0, 0, 1, 0, 0}, 7},
-        {"words out of range", {0, 9, -3, 77, -1, 5, -9}, {0, 0, 1, 1, 1, 1, 1}, 17},
+        {"words out of range", {0, 9, -3, 77, -1, 5, -9}, {0, 0, 0, 1, 1, 0, 1}, 17},
+        {"an edge and a crossing the hero is not at", {0, 0, 1, 0, 0, 1, 0}, {0, 0, 0, 0, 0, 0, 0}, 7},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -247,7 +248,19 @@ TEST_F(KzStage565, ARestoreKeepsTheFightsAmbienceAndMendsABadBlock) {
         EXPECT_EQ(b.crossing, c.expected.crossing);
         EXPECT_EQ(b.inCombat, c.expected.inCombat);
         EXPECT_EQ(services->ambienceKind, c.ambience);
+        ASSERT_NE(game->hero->deathCallback, nullptr);
+        EXPECT_EQ(game->hero->deathCallback(game->hero), 1) << "no crossing keeps him alive";
     }
+    // Saved at the edge, loaded at the edge.
+    TearDown();
+    SetUp();
+    EnterCave();
+    Calm();
+    StandAt(10);
+    SaveAndLoad();
+    ASSERT_EQ(RoomNumber(), 565);
+    EXPECT_EQ(Block().heroAtEdge, 1);
+    EXPECT_EQ(Block().heroBelow, 0);
 }
 
 TEST_F(KzStage565, AFightChangesTheAmbienceAndTheBlockFollowsIt) {
