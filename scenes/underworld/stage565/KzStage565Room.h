@@ -62,7 +62,6 @@ public:
     void OnObjectEvent(KzWorldObject* object, int32_t code) override;
 
     static KzStage565Room* Current();
-    int32_t DescentState() const { return levitateState; }
 
 private:
     int32_t Say(KzMessageTree* tree, int32_t noun, int32_t verb, int32_t condition);

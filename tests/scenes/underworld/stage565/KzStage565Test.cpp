@@ -49,7 +49,6 @@ protected:
     }
 
     KzStage565State Block() const { return BlockAs<KzStage565State>(); }
-    KzStage565Room* Cave() const { return static_cast<KzStage565Room*>(Room()); }
     KzMonster* Spirit(int32_t slot) const { return MonsterAt(217 + slot); }
     KzMonster* Cerberus() const { return MonsterAt(227); }
 
@@ -375,18 +374,25 @@ TEST_F(KzStage565, TheFloatingDescentNeedsTheSpellTheEdgeAndTheSkill) {
         EXPECT_EQ(Block().heroAtEdge, c.atEdge ? 1 : 0);
         EXPECT_EQ(CastOnHero(c.spell), c.floats ? 0 : 1);
         EXPECT_EQ(Block().heroBelow, c.floats ? 1 : 0);
+        Frames(2);
         if (!c.floats) {
-            EXPECT_EQ(Cave()->DescentState(), KzStage565Room::kIdle);
+            EXPECT_EQ(game->hero->busy, 0) << "the spell acts as it always does";
+            EXPECT_EQ(services->savePermit, 1);
             continue;
         }
-        ASSERT_TRUE(FramesUntil([this] { return Cave()->DescentState() == KzStage565Room::kGliding; }, 1500));
-        EXPECT_EQ(services->savePermit, 0) << "no save while gliding";
+        EXPECT_EQ(services->savePermit, 0) << "no save on the way down";
+        EXPECT_GT(game->hero->busy, 0);
+        ASSERT_TRUE(FramesUntil([this] { return game->hero->region == -1; }, 1500)) << "the glide begins";
         EXPECT_EQ(CastOnHero(kFloatSpell), 1) << "one descent at a time";
-        ASSERT_TRUE(FramesUntil([this] { return Cave()->DescentState() == KzStage565Room::kIdle; }, 3000));
         const KzVector target = EntryAt(33);
-        EXPECT_NEAR(game->hero->position.x, target.x, 1e-6);
-        EXPECT_NEAR(game->hero->position.y, target.y, 1e-6);
-        EXPECT_NEAR(game->hero->position.z, target.z, 1e-6);
+        ASSERT_TRUE(FramesUntil(
+            [&] {
+                return std::fabs(game->hero->position.x - target.x) < 1e-6 &&
+                       std::fabs(game->hero->position.y - target.y) < 1e-6 &&
+                       std::fabs(game->hero->position.z - target.z) < 1e-6;
+            },
+            3000))
+            << "landed on the target";
         ASSERT_TRUE(UntilFree(2000));
         EXPECT_GE(game->hero->region, 360) << "on the lower floor";
         EXPECT_EQ(services->savePermit, 1);
