@@ -554,6 +554,8 @@ TEST_F(KzStage565, ASaveOnTheFloorLoadsOnTheFloor) {
 TEST_F(KzStage565, LeavingTakesTheSpiritsAndTheAmbienceFadesUnlessTheUnderworldGoesOn) {
     EnterCave();
     EXPECT_NE(Spirit(0), nullptr);
+    ASSERT_NE(game->hero->SceneModel(), nullptr);
+    const KzVector tinted = game->hero->SceneModel()->ambientFactor;
     KzRoomTarget out{250, 0, 0};
     game->ChangeRoom(&out, 0, 0);
     ASSERT_EQ(RoomNumber(), 250);
@@ -570,6 +572,10 @@ TEST_F(KzStage565, LeavingTakesTheSpiritsAndTheAmbienceFadesUnlessTheUnderworldG
         << "made again for the new visit";
     ASSERT_NE(Cerberus(), nullptr);
     EXPECT_NE(Cerberus()->attackCallback, nullptr);
+    const KzVector again = game->hero->SceneModel()->ambientFactor;
+    EXPECT_NEAR(again.x, tinted.x, 1e-9) << "the cave's tint is not laid over the last visit's";
+    EXPECT_NEAR(again.y, tinted.y, 1e-9);
+    EXPECT_NEAR(again.z, tinted.z, 1e-9);
 }
 
 TEST_F(KzStage565, Tvx5ClickingTheSkullsSaysTheirLine) {
