@@ -125,7 +125,8 @@ TEST_F(KzStage565, TheSpiritsFollowTheDifficultyAtItsBorders) {
         TearDown();
         SetUp();
         scenario.difficulty = c.difficulty;
-        EnterCave();
+        // Without Cerberus, who would start a fight at once.
+        EnterCave({{fDefeatedCerberus, true}});
         EXPECT_EQ(SlotKinds(), c.kinds);
         for (int32_t slot = 0; slot < KzStage565Room::kSpirits; ++slot) {
             SCOPED_TRACE(slot);
