@@ -14,8 +14,7 @@
 // The spirits as the room closes: deleted when the visit owns them (a single
 // player's), else kept in the world with their death hook (which points into
 // the module) cleared. The slots are emptied.
-template <size_t N>
-void KzLetGoOfSpirits(KzObjectRef<KzCharacter> (&spirits)[N], int32_t deleteThem) {
+template <size_t N> void KzLetGoOfSpirits(KzObjectRef<KzCharacter> (&spirits)[N], int32_t deleteThem) {
     for (KzObjectRef<KzCharacter>& spirit : spirits) {
         if (deleteThem != 0) {
             delete spirit.Get();
@@ -26,8 +25,7 @@ void KzLetGoOfSpirits(KzObjectRef<KzCharacter> (&spirits)[N], int32_t deleteThem
     }
 }
 
-template <size_t N>
-void KzDeleteClusters(KzClusterObject* (&clusters)[N]) {
+template <size_t N> void KzDeleteClusters(KzClusterObject* (&clusters)[N]) {
     for (KzClusterObject*& cluster : clusters) {
         delete cluster;
         cluster = nullptr;
