@@ -5,6 +5,7 @@
 #include "scenes/framework/KzModule.h"
 #include "scenes/framework/KzRoomEvent.h"
 #include "scenes/framework/KzRoomObjects.h"
+#include "scenes/framework/KzUnderworldHalls.h"
 
 #include <algorithm>
 #include <iterator>
@@ -215,15 +216,11 @@ int32_t KzStage560Room::OnSpiritDied(KzCharacter*) {
 }
 
 void KzStage560Room::OnCombatStart() {
-    if (state.inCombat == 0) {
-        state.inCombat = 1;
-        services->StartAmbience(17, 5000, 5000);
-    }
+    KzUnderworldFight(services, state.inCombat, true);
 }
 
 void KzStage560Room::OnCombatEnd(int32_t) {
-    state.inCombat = 0;
-    services->StartAmbience(7, 5000, 5000);
+    KzUnderworldFight(services, state.inCombat, false);
 }
 
 // The light zones; a view shown again replaces them.
@@ -372,18 +369,8 @@ void KzStage560Room::Shutdown() {
     if (hero != nullptr && hero->notifyHook == OnHeroEvent) {
         hero->notifyHook = nullptr;
     }
-    for (KzClusterObject*& cluster : clusters) {
-        delete cluster;
-        cluster = nullptr;
-    }
-    for (KzObjectRef<KzCharacter>& spirit : spirits) {
-        if (deleteSpiritsOnExit != 0) {
-            delete spirit.Get();
-        } else if (KzCharacter* kept = spirit.Get()) {
-            kept->deathCallback = nullptr;
-        }
-        spirit = nullptr;
-    }
+    KzDeleteClusters(clusters);
+    KzLetGoOfSpirits(spirits, deleteSpiritsOnExit);
     const KzGame* game = services->game;
     const int32_t next = game != nullptr ? game->pendingTarget.room : -1;
     if (next != kCave && next != kMainHall) {

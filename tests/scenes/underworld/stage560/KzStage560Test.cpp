@@ -253,9 +253,12 @@ TEST_F(KzStage560, TheWaysOutFollowTheUnderworldsProgress) {
             PassUntil([this] { return PendingRoomChange().has_value() || RoomNumber() != 560; }, 5000));
         if (RoomNumber() == 560) {
             EXPECT_EQ(PendingRoomChange(), c.target);
-        } else {
-            EXPECT_EQ(RoomNumber(), 565);
+            ASSERT_TRUE(PassUntil([this] { return RoomNumber() != 560; }, 5000));
         }
+        // The cave takes the hero in on its ledge or on its floor below.
+        ASSERT_EQ(RoomNumber(), 565);
+        EXPECT_EQ(game->hero->position.z < -20.0, c.target.entry == 12) << game->hero->position.z;
+        EXPECT_EQ(game->hero->busy, 0);
     }
     // At the west arch at once; to the main hall, whose module is not
     // built, the change is refused and the hero goes free again.
