@@ -182,7 +182,7 @@ public:
     void StartSubdue();
     void HeroSacrifice();
     void CompanionSacrifice(int32_t slot, int32_t noun, int32_t verb, int32_t condition);
-    void BuildFlight(KzScript* after);
+    KzScript* Flight(KzScript* after);
     KzScript* Binding(KzCharacter* character);
     static void OnMovieEnd(void* source, KzCallbackArg argument);
     static uint32_t HoldTestCall(KzScriptAtom* atom);
