@@ -869,7 +869,8 @@ int32_t KzStage735Room::DragonSpell(KzCharacter*, KzCharacter*, int32_t spell, i
     }
     KzCombatant* sorvel = room->Fighter(k735Sorvel);
     KzStats* stats = sorvel != nullptr ? sorvel->GetStats() : nullptr;
-    if (sorvel == nullptr || room->state.out537 != 0 || room->counterSpell != 0 ||
+    // Present: in the fight, not left out of the stage (hidden and fallen).
+    if (!Shown(sorvel) || !Alive(sorvel) || room->state.out537 != 0 || room->counterSpell != 0 ||
         (stats != nullptr && stats->HasEffect(kSorvelShield) != 0)) {
         return 1;
     }

@@ -607,13 +607,17 @@ void KzStage735Room::Sequence541() {
     script->AddUpdateRegion(T, 0, lurelle);
     script->AddCommand(T, 0, lurelle, 24, nullptr);
     script->AddFaceObject(T, 0, lurelle, Hero());
-    AddComment(script, F, 1, roomTree, 11, 29, 60, 3);
+    // Her words and her return to the dragon follow her jump in turn: read
+    // as times from the start they came before the jump, and the running
+    // mark (which keeps the rescue, the prompts and the return to the fight
+    // off her) ended at once.
+    AddComment(script, T, 1, roomTree, 11, 29, 60, 3);
     script->AddAnimate(T, 0, lurelle, 11, -1);
     script->AddCommand(W, 1300, Fighter(k735Marn), 24, nullptr);
     script->AddCommand(W, 0, Fighter(k735Bramul), 24, nullptr);
     AddComment(script, T, 250, roomTree, 3, 8, 61, 3);
     script->AddFaceObject(T, 0, lurelle, Fighter(k735Dragon));
-    script->AddSendProperty17(F, 1, lurelle, 10);
+    script->AddSendProperty17(T, 1, lurelle, 10);
     script->AddAtom(T, 0, 64, KzScriptPtr(&sequence541Running), KzScriptInt(0), KzScriptInt(1), {}, {});
     script->AddSendProperty17(T, 5000, Fighter(k735Marn), 4);
     AddCode(script, T, 0, kBackToFight, KzScriptInt(0));

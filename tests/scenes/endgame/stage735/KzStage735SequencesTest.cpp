@@ -6,6 +6,7 @@
 #include "tests/scenes/endgame/stage735/KzStage735Fixture.h"
 
 #include "game/frame/KzGame.h"
+#include "game/frame/KzMessageTree.h"
 #include "game/scene/KzSceneModel.h"
 #include "game/ui/KzMessageBoxPage.h"
 #include "game/world/KzHero.h"
@@ -145,7 +146,8 @@ TEST_F(KzStage735, EachSacrificeBindsItsCompanionBeforeTheDragonFlies) {
         EXPECT_FALSE(PendingRoomChange().has_value());
         const bool moved = PassUntil(
             [this] {
-                return PendingRoomChange().has_value() || !Lines("refused 740").empty() || RoomNumber() == 740;
+                return PendingRoomChange().has_value() || !Lines("refused 740").empty() ||
+                       RoomNumber() == 740;
             },
             40000);
         EXPECT_TRUE(moved) << "room 740 after the subdue";
@@ -182,7 +184,8 @@ TEST_F(KzStage735, TheHerosSacrificeEndsWithItsNoticeAndNoRoomChange) {
     EXPECT_EQ(s.phase, 2);
     EXPECT_TRUE(Flag(fSacrifice));
     EXPECT_TRUE(Flag(690));
-    ASSERT_TRUE(PassUntil([this] { return SaidKey("109 2 8 84 1"); }, 40000)) << "the notice of the sacrifice";
+    ASSERT_TRUE(PassUntil([this] { return SaidKey("109 2 8 84 1"); }, 40000))
+        << "the notice of the sacrifice";
     EXPECT_TRUE(game->hero == nullptr || game->hero->motion.motion == KzMotion::kNone) << "bound and fallen";
     EXPECT_FALSE(PendingRoomChange().has_value());
     EXPECT_TRUE(Lines("refused 740").empty());
@@ -219,4 +222,260 @@ TEST_F(KzStage735, TheDragonsFlightStaysUnderItsRegionsCeiling) {
     EXPECT_TRUE(inside) << "between the floor and the ceiling all the way";
     EXPECT_GT(highest, start + 5.0) << "it rises";
     EXPECT_NEAR(highest, ceiling - 0.01, 1e-6) << "up to the ceiling, which stops it (its paths go 56 up)";
+}
+
+// Lurelle's own sequence (reply 60 in stage 2): the talk ends, she jumps to
+// location 5, speaks, turns on the dragon; Marn joins the fight 5 s later.
+// Reply 60 is not offered again.
+TEST_F(KzStage735, LurellesSequenceRunsOnceAndSendsHerBackToTheFight) {
+    RestoreFight(2);
+    KzCombatant* lurelle = Fighter(kLurelle);
+    KzCombatant* marn = Fighter(kMarn);
+    ASSERT_NE(lurelle, nullptr);
+    ASSERT_NE(marn, nullptr);
+    KzConversationPage* page = Talk(kLurelle);
+    ASSERT_NE(page, nullptr) << "her talk of stage 2";
+    EXPECT_EQ(Reply(page, 2, 98, 60, 1), 1) << "offered before it ran";
+    Reply(page, 2, 98, 60, 2);
+    Frames(1);
+    EXPECT_EQ(Block().sequence541Done, 1);
+    bool talking = false;
+    for (KzPage* open : Pages()) {
+        talking = talking || dynamic_cast<KzConversationPage*>(open) != nullptr;
+    }
+    EXPECT_FALSE(talking) << "the talk ends";
+    auto* room = static_cast<KzStage735Room*>(Room());
+    EXPECT_EQ(room->sequence541Running, 1);
+    ASSERT_TRUE(PassUntil([&] { return iAt(lurelle->position, EntryPosition(5)); }, 5000, 40))
+        << "placed at location 5";
+    ASSERT_TRUE(PassUntil([&] { return room->sequence541Running == 0; }, 30000));
+    const int32_t first = SaidAt("730 11 29 60 1");
+    const int32_t second = SaidAt("730 3 8 61 1");
+    EXPECT_GE(first, 0);
+    EXPECT_GT(second, first);
+    EXPECT_EQ(lurelle->combatMode, 10) << "back at the dragon";
+    ASSERT_TRUE(PassUntil([&] { return marn->combatMode == 4; }, 6000, 100)) << "Marn at the dragon";
+    KzConversationPage* again = Talk(kLurelle);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(Reply(again, 2, 98, 60, 1), 0) << "not offered once it ran";
+}
+
+// Sorvel's heals (phase 1): each choice heals its own, 400 capped at the
+// most (390 of 500 gives 500), after the time of his words; a fallen Marn
+// or Bramul is not offered.
+TEST_F(KzStage735, SorvelsHealsReachTheirOwnAfterHisWords) {
+    const struct {
+        int32_t verb;
+        int32_t target; // 0: the hero
+        int32_t flag;
+        bool closes;
+    } cases[] = {
+        {102, kIlvane, 0, false},           {113, kIlvane, 0, false}, {103, kMarn, pfSaveMarn, false},
+        {104, kBramul, pfSaveBramul, true}, {108, 0, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.verb);
+        TearDown();
+        SetUp();
+        RestoreFight(0, 1000, {{pfDragonPillar, true}});
+        KzCharacter* target = c.target != 0 ? static_cast<KzCharacter*>(Fighter(c.target)) : game->hero;
+        ASSERT_NE(target, nullptr);
+        GiveHealth(target, 390, 500);
+        KzConversationPage* page = Talk(kSorvel);
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(Reply(page, 1, 99, c.verb, 1), 1);
+        Reply(page, 1, 99, c.verb, 2);
+        Frames(1);
+        if (c.flag != 0) {
+            EXPECT_TRUE(Flag(c.flag));
+        }
+        bool talking = false;
+        for (KzPage* open : Pages()) {
+            talking = talking || dynamic_cast<KzConversationPage*>(open) != nullptr;
+        }
+        EXPECT_EQ(talking, !c.closes);
+        EXPECT_EQ(Health(target), 390) << "not before his words";
+        ASSERT_TRUE(PassUntil([&] { return Health(target) != 390; }, 15000, 50));
+        // His words go through the room's comment gate, which stays shut
+        // while a conversation lists its replies.
+        EXPECT_EQ(SaidKey("730 7 29 45 1"), c.closes);
+        EXPECT_EQ(Health(target), 500) << "+400, capped";
+    }
+    // The fallen are not offered.
+    TearDown();
+    SetUp();
+    RestoreFight(0, 1000, {{pfDragonPillar, true}});
+    Fighter(kMarn)->motion.motion = KzMotion::kNone;
+    Fighter(kBramul)->motion.motion = KzMotion::kNone;
+    KzConversationPage* page = Talk(kSorvel);
+    ASSERT_NE(page, nullptr);
+    for (int32_t verb : {103, 107, 114, 104, 116}) {
+        EXPECT_EQ(Reply(page, 1, 99, verb, 1), 0) << verb;
+    }
+    EXPECT_EQ(Reply(page, 1, 99, 102, 1), 1);
+}
+
+// The dragon's drain calls up Sorvel's shield once at a time; a Sorvel left
+// out of the stage casts nothing.
+TEST_F(KzStage735, TheDrainCallsUpSorvelsCounterSpellOnceAtATime) {
+    for (const int32_t stage : {0, 4}) {
+        SCOPED_TRACE(stage);
+        TearDown();
+        SetUp();
+        RestoreFight(stage);
+        KzCombatant* dragon = Fighter(kDragon);
+        ASSERT_NE(dragon, nullptr);
+        ASSERT_NE(dragon->spellCallback, nullptr);
+        auto* room = static_cast<KzStage735Room*>(Room());
+        EXPECT_EQ(dragon->spellCallback(dragon, dragon, 101703, 0, 0, 0), 1) << "the drain goes on";
+        EXPECT_EQ(room->counterSpell, stage == 0 ? 1 : 0);
+        EXPECT_EQ(dragon->spellCallback(dragon, dragon, 101703, 0, 0, 0), 1);
+        EXPECT_EQ(dragon->spellCallback(dragon, dragon, 101500, 0, 0, 0), 1) << "another spell";
+        if (stage == 0) {
+            EXPECT_TRUE(PassUntil([&] { return room->counterSpell == 0; }, 10000, 40)) << "the shield cast";
+        }
+    }
+}
+
+// Sorvel jumps clear of the fight every 15 s: to one of locations 32-53,
+// facing the dragon again.
+TEST_F(KzStage735, SorvelsRescueJumpLandsOnALocationOfTheRange) {
+    RestoreFight(0);
+    KzCombatant* sorvel = Fighter(kSorvel);
+    ASSERT_NE(sorvel, nullptr);
+    auto* room = static_cast<KzStage735Room*>(Room());
+    ASSERT_TRUE(PassUntil([&] { return room->rescueRunning != 0; }, 20000, 40)) << "a jump within 15 s";
+    ASSERT_TRUE(PassUntil([&] { return room->rescueRunning == 0; }, 10000, 40));
+    int32_t landed = -1;
+    for (int32_t entry = 32; entry <= 53; ++entry) {
+        landed = iAt(sorvel->position, EntryPosition(entry)) ? entry : landed;
+    }
+    EXPECT_GE(landed, 32) << "on a location of the range";
+}
+
+// The timeline prompts: Ilvane's first at a fifth of the fight, her second
+// (by the stage) when she strikes the dragon after two fifths, the
+// companion's at seven tenths; a companion left out says nothing.
+TEST_F(KzStage735, TheTimelinePromptsComeByTheStage) {
+    const struct {
+        int32_t stage;
+        std::string second;
+        std::string third; // empty: nobody to say it
+    } cases[] = {
+        {0, "730 3 8 6 1", "730 1 8 17 1"},
+        {1, "730 3 8 7 1", "730 1 8 17 1"},
+        {3, "730 3 8 55 1", "730 2 8 17 1"},
+        {4, "730 3 8 84 1", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stage);
+        TearDown();
+        SetUp();
+        RestoreFight(c.stage, 85000);
+        Frames(2);
+        EXPECT_EQ(Block().timelineStep, 1);
+        ASSERT_TRUE(PassUntil([this] { return SaidKey("731 1 8 2 1"); }, 10000)) << "her first prompt";
+        Pass(5100);
+        EXPECT_EQ(Block().timelineStep, 1) << "the second waits for her blow";
+        KzCombatant* dragon = Healthy(kDragon, 900, 1000);
+        Attack(dragon, Fighter(kIlvane), 10, 101124);
+        EXPECT_EQ(Block().timelineStep, 2);
+        ASSERT_TRUE(PassUntil([&] { return SaidKey(c.second); }, 10000)) << c.second;
+        ASSERT_TRUE(PassUntil([this] { return Block().timelineStep == 3; }, 8000));
+        Pass(5000);
+        if (c.third.empty()) {
+            for (const std::string& key : Said()) {
+                EXPECT_EQ(key.find(" 8 17 "), std::string::npos) << key;
+            }
+        } else {
+            EXPECT_TRUE(SaidKey(c.third)) << c.third;
+        }
+    }
+}
+
+// The unbound dragon mends every 10 s by the configuration value + 100, up
+// to its most; bound, it mends no more.
+TEST_F(KzStage735, TheUnboundDragonRegeneratesEveryTenSeconds) {
+    KzStage735State s = Fighting(1000);
+    s.lastRegeneration = 0;
+    scenario.state = BytesOf(s);
+    scenario.difficulty = 50;
+    Restore();
+    Frames(1);
+    KzCombatant* dragon = Healthy(kDragon, 500, 1000);
+    ASSERT_NE(dragon, nullptr);
+    ASSERT_TRUE(PassUntil([&] { return Health(dragon) != 500; }, 11000, 50));
+    EXPECT_EQ(Health(dragon), 650);
+    Pass(5000);
+    EXPECT_EQ(Health(dragon), 650) << "not before another 10 s";
+    dragon->GetStats()->value[KzStats::kHealth] = 950;
+    ASSERT_TRUE(PassUntil([&] { return Health(dragon) != 950; }, 6000, 50));
+    EXPECT_EQ(Health(dragon), 1000) << "up to its most";
+    KzStage735State bound = Block();
+    bound.dragonBound = 1;
+    scenario.state = BytesOf(bound);
+    scenario.flags = {{pfDragonPillar, true}};
+    Restore();
+    Frames(1);
+    dragon = Healthy(kDragon, 500, 1000);
+    Pass(21000);
+    EXPECT_EQ(Health(dragon), 500) << "bound, it does not mend";
+}
+
+// Talking to Sorvel, Ilvane, Marn and Lurelle by the stage and the phase:
+// the conversation each opens (its condition; replies handled or not), the
+// comment said instead, or no talk of the room's at all.
+TEST_F(KzStage735, TheCompanionsConversationsByStageAndPhase) {
+    const std::vector<std::pair<int32_t, bool>> pillar = {{pfDragonPillar, true}};
+    const std::vector<std::pair<int32_t, bool>> married = {{pfDragonPillar, true}, {fMarriedIlvane, true}};
+    const struct {
+        const char* what;
+        int32_t id;
+        int32_t stage;
+        std::vector<std::pair<int32_t, bool>> flags;
+        int32_t result;    // the talk event's answer
+        int32_t condition; // the conversation's (0: none)
+        bool handled;      // its replies reach the room
+    } cases[] = {
+        {"Ilvane, phase 0", kIlvane, 4, {}, 0, 98, false},
+        {"Ilvane, phase 1", kIlvane, 4, pillar, 0, 99, true},
+        {"Ilvane, phase 1, married", kIlvane, 4, married, 0, 100, true},
+        {"Marn, phase 0", kMarn, 4, {}, 0, 98, true},
+        {"Marn, phase 1", kMarn, 4, pillar, 0, 99, true},
+        {"Sorvel, stage 0, phase 0", kSorvel, 0, {}, 0, 98, false},
+        {"Sorvel, stage 0, phase 1", kSorvel, 0, pillar, 0, 99, true},
+        {"Sorvel, stage 1, phase 0", kSorvel, 1, {}, 0, 101, false},
+        {"Sorvel, stage 1, phase 1", kSorvel, 1, pillar, 0, 110, true},
+        {"Lurelle, stage 2, phase 0", kLurelle, 2, {}, 0, 98, true},
+        {"Lurelle, stage 2, phase 1", kLurelle, 2, pillar, 0, 99, true},
+        {"Lurelle, stage 3, phase 0", kLurelle, 3, {}, 0, 117, true},
+        {"Lurelle, stage 3, phase 1", kLurelle, 3, pillar, 0, 118, true},
+        {"the fight decided", kIlvane, 4, {{fSacrifice, true}}, 1, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        RestoreFight(c.stage, 1000, c.flags);
+        KzCombatant* who = Fighter(c.id);
+        ASSERT_NE(who, nullptr);
+        ASSERT_NE(who->notifyHook, nullptr);
+        KzRoomEvent event;
+        event.kind = 5;
+        EXPECT_EQ(who->notifyHook(who, 5, &event), c.result);
+        Frames(1);
+        KzConversationPage* page = nullptr;
+        for (KzPage* open : Pages()) {
+            page = page != nullptr ? page : dynamic_cast<KzConversationPage*>(open);
+        }
+        if (c.condition == 0) {
+            EXPECT_EQ(page, nullptr);
+            continue;
+        }
+        ASSERT_NE(page, nullptr);
+        ASSERT_NE(page->replyTree, nullptr);
+        ASSERT_NE(page->replyTree->message, nullptr);
+        EXPECT_EQ(page->replyTree->message->condition, c.condition) << "its replies' condition";
+        EXPECT_EQ(page->hook != nullptr, c.handled);
+    }
 }
