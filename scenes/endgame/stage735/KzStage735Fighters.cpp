@@ -629,14 +629,9 @@ int32_t KzStage735Room::GiveItem(int32_t slot, KzRoomEvent* event) {
         if (item == 84 && c != nullptr) {
             Honour(100);
             RemoveOne(kAxe);
-            if (KzSceneModel* model = c->SceneModel()) {
-                for (int32_t part = 8; part <= 11; ++part) {
-                    model->ShowPart(part);
-                }
-            }
             services->state.SetFlag(fGaveMarnAxe, true);
             Comment(roomTree, noun, item, event->condition, 4);
-            c->SetHeldItems(kAxe, -1, -1);
+            KzTakeUpAxe(c, kAxe);
             return 0;
         }
         return 1;
@@ -649,11 +644,7 @@ int32_t KzStage735Room::GiveItem(int32_t slot, KzRoomEvent* event) {
             return 0;
         }
         if ((item == 80 || item == 81) && c != nullptr) {
-            if (!Flag(fIlvaneSword)) {
-                Honour(100);
-                c->SetHeldItems(item == 80 ? kSwordA : kSwordB, -1, -1);
-                services->state.SetFlag(fIlvaneSword, true);
-                RemoveOne(item == 80 ? kSwordA : kSwordB);
+            if (KzGiveIlvaneSword(c, item)) {
                 Comment(roomTree, noun, item, event->condition, 4);
             }
             return 0;
