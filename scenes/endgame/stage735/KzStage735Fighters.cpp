@@ -504,15 +504,15 @@ void KzStage735Room::ChooseReply(int32_t slot, int32_t choice) {
     if (magicReply) {
         state.heroHeard = 1;
     }
-    // Bramul's sacrifice with a companion's word first (stage 0).
+    // Bramul's sacrifice with a companion's word first (stage 0): his own
+    // words follow it, never over it.
     const auto bramulSacrifice = [this](int32_t noun, int32_t condition) {
         ClosePage();
-        KzScript* script = NewScript(2);
-        if (script != nullptr) {
-            script->AddSay(kKzFromStart, 0, roomTree, noun, 29, condition, 0);
-            script->Start();
+        KzScript* words = NewScript(2);
+        if (words != nullptr) {
+            words->AddSay(kKzFromStart, 0, roomTree, noun, 29, condition, 0);
         }
-        CompanionSacrifice(k735Bramul, 10, 8, 33);
+        CompanionSacrifice(k735Bramul, 10, 8, 33, words);
     };
     switch (slot) {
     case k735Ilvane:

@@ -819,14 +819,17 @@ KzScript* KzStage735Room::Binding(KzCharacter* c) {
     return script;
 }
 
-void KzStage735Room::CompanionSacrifice(int32_t slot, int32_t noun, int32_t verb, int32_t condition) {
+// A companion's sacrifice; a script given first (another's words) runs
+// before it and then runs it.
+void KzStage735Room::CompanionSacrifice(int32_t slot, int32_t noun, int32_t verb, int32_t condition,
+                                        KzScript* first) {
     KzCombatant* c = Fighter(slot);
     KzCombatant* ilvane = Fighter(k735Ilvane);
-    if (c == nullptr || FightDecided()) {
-        return;
-    }
-    KzScript* script = NewScript(30);
+    KzScript* script = c != nullptr && !FightDecided() ? NewScript(30) : nullptr;
     if (script == nullptr) {
+        if (first != nullptr) {
+            first->Start();
+        }
         return;
     }
     switch (slot) {
@@ -889,7 +892,12 @@ void KzStage735Room::CompanionSacrifice(int32_t slot, int32_t noun, int32_t verb
     if (KzScript* subdue = SubdueScript()) {
         script->AddRunScript(T, 0, subdue);
     }
-    script->Start();
+    if (first != nullptr) {
+        first->AddRunScript(T, 0, script);
+        first->Start();
+    } else {
+        script->Start();
+    }
 }
 
 // The hero's own sacrifice (the second button of the question): no room

@@ -479,3 +479,20 @@ TEST_F(KzStage735, TheCompanionsConversationsByStageAndPhase) {
         EXPECT_EQ(page->hook != nullptr, c.handled);
     }
 }
+
+// Stage 0, a paladin hero: reply 26 to Marn has Marn speak first, and
+// Bramul's own words of his sacrifice only after Marn's.
+TEST_F(KzStage735, BramulsSacrificeForAPaladinFollowsTheCompanionsWord) {
+    RestoreFight(0);
+    services->heroStats->classMask = kKzClassPaladin;
+    KzConversationPage* page = Talk(kMarn);
+    ASSERT_NE(page, nullptr);
+    Reply(page, 4, 98, 26, 2);
+    Frames(1);
+    EXPECT_EQ(Block().state540, 2) << "the sacrifice is set at once";
+    EXPECT_EQ(Block().sacrificeAsks, 0) << "no ask";
+    ASSERT_TRUE(PassUntil([this] { return SaidKey("730 10 8 33 1"); }, 20000, 40));
+    const int32_t marn = SaidAt("730 8 29 26 1");
+    EXPECT_GE(marn, 0);
+    EXPECT_GT(SaidAt("730 10 8 33 1"), marn) << "Bramul's words after Marn's";
+}
