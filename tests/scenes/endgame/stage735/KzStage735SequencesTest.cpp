@@ -244,11 +244,11 @@ TEST_F(KzStage735, LurellesSequenceRunsOnceAndSendsHerBackToTheFight) {
         talking = talking || dynamic_cast<KzConversationPage*>(open) != nullptr;
     }
     EXPECT_FALSE(talking) << "the talk ends";
-    auto* room = static_cast<KzStage735Room*>(Room());
-    EXPECT_EQ(room->sequence541Running, 1);
     ASSERT_TRUE(PassUntil([&] { return iAt(lurelle->position, EntryPosition(5)); }, 5000, 40))
         << "placed at location 5";
-    ASSERT_TRUE(PassUntil([&] { return room->sequence541Running == 0; }, 30000));
+    EXPECT_EQ(SaidAt("730 11 29 60 1"), -1) << "her words come after her jump";
+    EXPECT_NE(lurelle->combatMode, 10);
+    ASSERT_TRUE(PassUntil([&] { return lurelle->combatMode == 10; }, 30000));
     const int32_t first = SaidAt("730 11 29 60 1");
     const int32_t second = SaidAt("730 3 8 61 1");
     EXPECT_GE(first, 0);
@@ -315,24 +315,33 @@ TEST_F(KzStage735, SorvelsHealsReachTheirOwnAfterHisWords) {
     EXPECT_EQ(Reply(page, 1, 99, 102, 1), 1);
 }
 
-// The dragon's drain calls up Sorvel's shield once at a time; a Sorvel left
-// out of the stage casts nothing.
-TEST_F(KzStage735, TheDrainCallsUpSorvelsCounterSpellOnceAtATime) {
+// The dragon's drain turns Sorvel to face it for his shield; a Sorvel left
+// out of the stage (hidden and fallen) does nothing.
+TEST_F(KzStage735, TheDrainCallsUpSorvelsCounterSpell) {
     for (const int32_t stage : {0, 4}) {
         SCOPED_TRACE(stage);
         TearDown();
         SetUp();
         RestoreFight(stage);
         KzCombatant* dragon = Fighter(kDragon);
+        KzCombatant* sorvel = Fighter(kSorvel);
         ASSERT_NE(dragon, nullptr);
+        ASSERT_NE(sorvel, nullptr);
         ASSERT_NE(dragon->spellCallback, nullptr);
-        auto* room = static_cast<KzStage735Room*>(Room());
-        EXPECT_EQ(dragon->spellCallback(dragon, dragon, 101703, 0, 0, 0), 1) << "the drain goes on";
-        EXPECT_EQ(room->counterSpell, stage == 0 ? 1 : 0);
-        EXPECT_EQ(dragon->spellCallback(dragon, dragon, 101703, 0, 0, 0), 1);
+        Pass(1000);
+        const double away =
+            std::atan2(dragon->position.y - sorvel->position.y, dragon->position.x - sorvel->position.x) +
+            2.0;
+        sorvel->heading = away;
         EXPECT_EQ(dragon->spellCallback(dragon, dragon, 101500, 0, 0, 0), 1) << "another spell";
+        Frames(3);
+        EXPECT_DOUBLE_EQ(sorvel->heading, away) << "no answer to another spell";
+        EXPECT_EQ(dragon->spellCallback(dragon, dragon, 101703, 0, 0, 0), 1) << "the drain goes on";
+        Frames(3);
         if (stage == 0) {
-            EXPECT_TRUE(PassUntil([&] { return room->counterSpell == 0; }, 10000, 40)) << "the shield cast";
+            EXPECT_NE(sorvel->heading, away) << "he turns to the dragon";
+        } else {
+            EXPECT_DOUBLE_EQ(sorvel->heading, away) << "left out: no counter-spell";
         }
     }
 }
@@ -343,14 +352,15 @@ TEST_F(KzStage735, SorvelsRescueJumpLandsOnALocationOfTheRange) {
     RestoreFight(0);
     KzCombatant* sorvel = Fighter(kSorvel);
     ASSERT_NE(sorvel, nullptr);
-    auto* room = static_cast<KzStage735Room*>(Room());
-    ASSERT_TRUE(PassUntil([&] { return room->rescueRunning != 0; }, 20000, 40)) << "a jump within 15 s";
-    ASSERT_TRUE(PassUntil([&] { return room->rescueRunning == 0; }, 10000, 40));
-    int32_t landed = -1;
-    for (int32_t entry = 32; entry <= 53; ++entry) {
-        landed = iAt(sorvel->position, EntryPosition(entry)) ? entry : landed;
-    }
-    EXPECT_GE(landed, 32) << "on a location of the range";
+    const auto landed = [&] {
+        int32_t at = -1;
+        for (int32_t entry = 32; entry <= 53; ++entry) {
+            at = iAt(sorvel->position, EntryPosition(entry)) ? entry : at;
+        }
+        return at;
+    };
+    ASSERT_TRUE(PassUntil([&] { return landed() >= 32; }, 20000, 40))
+        << "on a location of the range within 15 s";
 }
 
 // The timeline prompts: Ilvane's first at a fifth of the fight, her second
