@@ -464,8 +464,11 @@ TEST_F(KzStage735, TheCompanionsConversationsByStageAndPhase) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        TearDown();
-        SetUp();
+        // Each case loads its own saved fight into the one game (a load
+        // replaces the room, its pages and its hooks).
+        while (!Pages().empty()) {
+            services->CloseTopPage();
+        }
         RestoreFight(c.stage, 1000, c.flags);
         KzCombatant* who = Fighter(c.id);
         ASSERT_NE(who, nullptr);
