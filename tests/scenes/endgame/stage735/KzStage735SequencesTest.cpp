@@ -49,8 +49,7 @@ TEST_F(KzStage735, TheOpeningsOfStagesZeroToThreeSpeakInTheirOrder) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stage);
-        TearDown();
-        SetUp();
+        Again();
         scenario.flags = StageFlags(c.stage);
         Enter();
         Frames(1);
@@ -100,8 +99,7 @@ TEST_F(KzStage735, EachSacrificeBindsItsCompanionBeforeTheDragonFlies) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        TearDown();
-        SetUp();
+        Again(); // the last case's room change has been made
         RestoreFight(c.stage, 1000, c.flags);
         KzCombatant* who = Fighter(c.id);
         ASSERT_NE(who, nullptr);
@@ -154,6 +152,7 @@ TEST_F(KzStage735, EachSacrificeBindsItsCompanionBeforeTheDragonFlies) {
         if (RoomNumber() == 735) {
             EXPECT_EQ(Block().dragonSubdued, 1);
         }
+        Frames(3); // the change to room 740 made before the next case
     }
 }
 
@@ -275,8 +274,7 @@ TEST_F(KzStage735, SorvelsHealsReachTheirOwnAfterHisWords) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.verb);
-        TearDown();
-        SetUp();
+        Again();
         RestoreFight(0, 1000, {{pfDragonPillar, true}});
         KzCharacter* target = c.target != 0 ? static_cast<KzCharacter*>(Fighter(c.target)) : game->hero;
         ASSERT_NE(target, nullptr);
@@ -302,8 +300,7 @@ TEST_F(KzStage735, SorvelsHealsReachTheirOwnAfterHisWords) {
         EXPECT_EQ(Health(target), 500) << "+400, capped";
     }
     // The fallen are not offered.
-    TearDown();
-    SetUp();
+    Again();
     RestoreFight(0, 1000, {{pfDragonPillar, true}});
     Fighter(kMarn)->motion.motion = KzMotion::kNone;
     Fighter(kBramul)->motion.motion = KzMotion::kNone;
@@ -320,8 +317,7 @@ TEST_F(KzStage735, SorvelsHealsReachTheirOwnAfterHisWords) {
 TEST_F(KzStage735, TheDrainCallsUpSorvelsCounterSpell) {
     for (const int32_t stage : {0, 4}) {
         SCOPED_TRACE(stage);
-        TearDown();
-        SetUp();
+        Again();
         RestoreFight(stage);
         KzCombatant* dragon = Fighter(kDragon);
         KzCombatant* sorvel = Fighter(kSorvel);
@@ -379,8 +375,7 @@ TEST_F(KzStage735, TheTimelinePromptsComeByTheStage) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stage);
-        TearDown();
-        SetUp();
+        Again();
         RestoreFight(c.stage, 85000);
         Frames(2);
         EXPECT_EQ(Block().timelineStep, 1);

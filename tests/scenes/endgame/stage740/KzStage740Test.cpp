@@ -299,8 +299,8 @@ TEST_F(KzStage740, TheClosingScriptOfEachStageSpeaksAndGoesOnTo240) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        TearDown();
-        SetUp();
+        Again(); // the last case's room change has been made
+
         scenario.flags = c.flags;
         scenario.flags.push_back({pfDragonPillar, true});
         scenario.network = c.network;
@@ -332,6 +332,7 @@ TEST_F(KzStage740, TheClosingScriptOfEachStageSpeaksAndGoesOnTo240) {
             last = static_cast<int32_t>(at - said.begin());
         }
         EXPECT_TRUE(Played(70210)) << "the victory's sound";
+        Frames(3); // the change to room 240 made before the next case
     }
 }
 
