@@ -34,7 +34,8 @@ protected:
     // The next case of a table in the same game (a new game or a load
     // replaces the room with its scripts, hooks and fighters; making the
     // game again costs seconds under the sanitizers): the pages closed and
-    // the scenario back to its start.
+    // the scenario back to its start. A network game stays one in the same
+    // game: a table puts such a case last.
     void Again() {
         while (!Pages().empty()) {
             services->CloseTopPage();

@@ -57,7 +57,7 @@ TEST_F(KzStage735, TheEntryChoosesTheStageThePotionsAndThePhase) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        TearDown();
+        TearDown(); // a network game stays one in the same game
         SetUp();
         scenario.flags = c.flags;
         scenario.network = c.network;
@@ -164,8 +164,7 @@ TEST_F(KzStage735, TheRoomsEventsAsATable) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        TearDown();
-        SetUp();
+        Again();
         scenario.flags = c.flags;
         scenario.network = true; // no opening speech in the way
         Enter();

@@ -295,7 +295,7 @@ TEST_F(KzStage740, TheClosingScriptOfEachStageSpeaksAndGoesOnTo240) {
          {"730 2 8 67 1", "730 3 8 67 1"}},
         {"stage 3", {{fLurelleAlive, true}}, false, true, false, 3, {"730 3 8 52 1"}},
         {"stage 3, Marn lying", {{fLurelleAlive, true}}, false, true, true, 3, {"730 2 8 82 1"}},
-        {"stage 5, a network game", {}, true, true, false, 5, {"730 12 8 92 1"}},
+        {"stage 5, a network game (last: the game stays one)", {}, true, true, false, 5, {"730 12 8 92 1"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
