@@ -51,14 +51,19 @@ TEST_F(KzStage735, TheEntryChoosesTheStageThePotionsAndThePhase) {
          0},
         {"Lurelle alive", {{fLurelleAlive, true}}, false, 34, 3, 4, 0},
         {"nobody of them", {}, false, 0, 4, 8, 0},
-        {"a network game, whoever lives", {{fSorvelAlive, true}}, true, 50, 5, 4, 0},
         {"the pillar done", {{pfDragonPillar, true}}, false, 50, 4, 4, 1},
         {"a sacrifice made", {{pfDragonPillar, true}, {fSacrifice, true}}, false, 50, 4, 4, 2},
+        {"a network game, whoever lives (last: the game stays one)",
+         {{fSorvelAlive, true}},
+         true,
+         50,
+         5,
+         4,
+         0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        TearDown(); // a network game stays one in the same game
-        SetUp();
+        Again();
         scenario.flags = c.flags;
         scenario.network = c.network;
         scenario.difficulty = c.difficulty;
