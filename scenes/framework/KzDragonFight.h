@@ -6,6 +6,7 @@
 #include <cstdint>
 
 class KzCharacter;
+class KzCombatant;
 struct KzAttackRecord;
 
 // The item of the dragon's draining blow.
@@ -19,5 +20,12 @@ void KzRefillHealth(KzCharacter* c);
 void KzTintScorched(KzCharacter* c);
 // The attacker is the dragon, or the weapon is its drain.
 bool KzFromDragon(const KzAttackRecord* attack, const KzCharacter* dragon);
+// Marn takes up his axe: the axe's parts of his model (8-11) shown, the
+// axe in his right hand.
+void KzTakeUpAxe(KzCombatant* c, int32_t axe);
+// A sword (item noun 80 or 81) given to Ilvane, who keeps only one: unless
+// she carries one already (flag 138), honour +100, the sword in her right
+// hand, the flag set and one sword taken from the hero. True when taken.
+bool KzGiveIlvaneSword(KzCombatant* c, int32_t itemNoun);
 // The blow leaves the character at least 1 health.
 void KzSpareLastHealth(KzAttackRecord* attack, KzCharacter* c);

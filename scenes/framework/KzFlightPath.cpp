@@ -2,6 +2,10 @@
 
 #include "scenes/framework/KzAllocateBlock.h"
 
+#include "game/world/KzModelObject.h"
+#include "game/world/KzRegionManager.h"
+#include "game/world/KzScriptAtom.h"
+
 namespace {
 
 // The live paths; its destructor runs when the module is unloaded.
@@ -117,4 +121,45 @@ bool KzFlightPath::MoveAlong(KzVector& point, double* last, double t) const {
     point = point.Add(Displacement(*last, to));
     *last = to;
     return done;
+}
+
+bool KzFlightPath::MoveWithin(KzVector& point, int32_t region, const KzRegionManager* regions, double* last,
+                              double t) const {
+    const bool done = MoveAlong(point, last, t);
+    if (regions != nullptr && region >= 0 && region < regions->RegionCount()) {
+        constexpr double kMargin = 0.01;
+        const double top = regions->RegionCeiling(region, point) - kMargin;
+        const double bottom = regions->FloorHeight(region, point) + kMargin;
+        point.z = point.z > top ? top : point.z;
+        point.z = point.z < bottom ? bottom : point.z;
+    }
+    return done;
+}
+
+uint32_t KzFlightPath::StepAtom(KzScriptAtom* atom, KzModelObject* object, double now,
+                                const KzRegionManager* regions) {
+    if (atom == nullptr) {
+        return kKzAtomDone;
+    }
+    auto* path = static_cast<KzFlightPath*>(atom->value[0].p);
+    if (path == nullptr || object == nullptr) {
+        delete path;
+        atom->value[0].p = nullptr;
+        return kKzAtomDone;
+    }
+    if (atom->work[2] == 0.0) {
+        atom->work[0] = now;
+        atom->work[1] = 0.0;
+        atom->work[2] = 1.0;
+    }
+    const double t = now - atom->work[0];
+    if (t < path->duration && t - atom->work[1] < 40.0) {
+        return kKzAtomRunning; // at most one move every 40 ms
+    }
+    if (!path->MoveWithin(object->position, object->region, regions, &atom->work[1], t)) {
+        return kKzAtomRunning;
+    }
+    delete path;
+    atom->value[0].p = nullptr;
+    return kKzAtomDone;
 }

@@ -16,6 +16,10 @@
 #include <cstddef>
 #include <cstdint>
 
+class KzModelObject;
+class KzRegionManager;
+class KzScriptAtom;
+
 class KzFlightPath {
 public:
     static constexpr int32_t kTableSize = 20;
@@ -38,7 +42,21 @@ public:
     // the path started (t cut to the duration) and keeps t in *last; true
     // once the duration is reached.
     bool MoveAlong(KzVector& point, double* last, double t) const;
+    // MoveAlong, then for a point in a region of the map its height kept
+    // 0.01 inside the region's floor and ceiling above it (a flight never
+    // leaves its region through the roof or the ground).
+    bool MoveWithin(KzVector& point, int32_t region, const KzRegionManager* regions, double* last,
+                    double t) const;
     bool IsRegistered() const;
+
+    // The script step that flies an object along the path held in the
+    // atom's first value, on the game's clock (now, ms): the first call and
+    // the last move are kept in the atom's work area, the object moves at
+    // most every 40 ms and stays within its region (MoveWithin). Done once
+    // the path is used up; the path is then deleted and the value cleared
+    // (also when there is no object to move).
+    static uint32_t StepAtom(KzScriptAtom* atom, KzModelObject* object, double now,
+                             const KzRegionManager* regions);
 
     // The paths in the table now.
     static int32_t RegisteredCount();

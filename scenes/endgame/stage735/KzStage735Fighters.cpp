@@ -504,15 +504,15 @@ void KzStage735Room::ChooseReply(int32_t slot, int32_t choice) {
     if (magicReply) {
         state.heroHeard = 1;
     }
-    // Bramul's sacrifice with a companion's word first (stage 0).
+    // Bramul's sacrifice with a companion's word first (stage 0): his own
+    // words follow it, never over it.
     const auto bramulSacrifice = [this](int32_t noun, int32_t condition) {
         ClosePage();
-        KzScript* script = NewScript(2);
-        if (script != nullptr) {
-            script->AddSay(kKzFromStart, 0, roomTree, noun, 29, condition, 0);
-            script->Start();
+        KzScript* words = NewScript(2);
+        if (words != nullptr) {
+            words->AddSay(kKzFromStart, 0, roomTree, noun, 29, condition, 0);
         }
-        CompanionSacrifice(k735Bramul, 10, 8, 33);
+        CompanionSacrifice(k735Bramul, 10, 8, 33, words);
     };
     switch (slot) {
     case k735Ilvane:
@@ -629,14 +629,9 @@ int32_t KzStage735Room::GiveItem(int32_t slot, KzRoomEvent* event) {
         if (item == 84 && c != nullptr) {
             Honour(100);
             RemoveOne(kAxe);
-            if (KzSceneModel* model = c->SceneModel()) {
-                for (int32_t part = 8; part <= 11; ++part) {
-                    model->ShowPart(part);
-                }
-            }
             services->state.SetFlag(fGaveMarnAxe, true);
             Comment(roomTree, noun, item, event->condition, 4);
-            c->SetHeldItems(kAxe, -1, -1);
+            KzTakeUpAxe(c, kAxe);
             return 0;
         }
         return 1;
@@ -649,11 +644,7 @@ int32_t KzStage735Room::GiveItem(int32_t slot, KzRoomEvent* event) {
             return 0;
         }
         if ((item == 80 || item == 81) && c != nullptr) {
-            if (!Flag(fIlvaneSword)) {
-                Honour(100);
-                c->SetHeldItems(item == 80 ? kSwordA : kSwordB, -1, -1);
-                services->state.SetFlag(fIlvaneSword, true);
-                RemoveOne(item == 80 ? kSwordA : kSwordB);
+            if (KzGiveIlvaneSword(c, item)) {
                 Comment(roomTree, noun, item, event->condition, 4);
             }
             return 0;
@@ -869,7 +860,8 @@ int32_t KzStage735Room::DragonSpell(KzCharacter*, KzCharacter*, int32_t spell, i
     }
     KzCombatant* sorvel = room->Fighter(k735Sorvel);
     KzStats* stats = sorvel != nullptr ? sorvel->GetStats() : nullptr;
-    if (sorvel == nullptr || room->state.out537 != 0 || room->counterSpell != 0 ||
+    // Present: in the fight, not left out of the stage (hidden and fallen).
+    if (!Shown(sorvel) || !Alive(sorvel) || room->state.out537 != 0 || room->counterSpell != 0 ||
         (stats != nullptr && stats->HasEffect(kSorvelShield) != 0)) {
         return 1;
     }

@@ -181,8 +181,9 @@ public:
     KzScript* SubdueScript();
     void StartSubdue();
     void HeroSacrifice();
-    void CompanionSacrifice(int32_t slot, int32_t noun, int32_t verb, int32_t condition);
-    void BuildFlight(KzScript* after);
+    void CompanionSacrifice(int32_t slot, int32_t noun, int32_t verb, int32_t condition,
+                            KzScript* first = nullptr);
+    KzScript* Flight(KzScript* after);
     KzScript* Binding(KzCharacter* character);
     static void OnMovieEnd(void* source, KzCallbackArg argument);
     static uint32_t HoldTestCall(KzScriptAtom* atom);

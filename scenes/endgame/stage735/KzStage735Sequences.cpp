@@ -32,10 +32,6 @@ intptr_t Handle(const KzScriptAtom* atom) {
 KzHero* Hero() {
     return gKzServices != nullptr && gKzServices->game != nullptr ? gKzServices->game->hero : nullptr;
 }
-// The path an atom of action 103 moves its target along (value 1).
-KzFlightPath* PathOf(KzScriptAtom* atom) {
-    return static_cast<KzFlightPath*>(atom->value[0].p);
-}
 
 } // namespace
 
@@ -110,29 +106,8 @@ uint32_t KzStage735Room::RunAction(KzScriptAtom* atom) {
             Comment(roomTree, 3, 8, 89, 4);
         }
         return kKzAtomDone;
-    case kAlongPath: {
-        // Time from the game's clock: the first call and the last move are
-        // kept in the atom's work area.
-        KzFlightPath* path = PathOf(atom);
-        if (path == nullptr || target == nullptr) {
-            return kKzAtomDone;
-        }
-        if (atom->work[2] == 0.0) {
-            atom->work[0] = Now();
-            atom->work[1] = 0.0;
-            atom->work[2] = 1.0;
-        }
-        const double t = Now() - atom->work[0];
-        if (t < path->duration && t - atom->work[1] < 40.0) {
-            return kKzAtomRunning; // at most one move every 40 ms
-        }
-        if (!path->MoveAlong(target->position, &atom->work[1], t)) {
-            return kKzAtomRunning;
-        }
-        delete path;
-        atom->value[0].p = nullptr;
-        return kKzAtomDone;
-    }
+    case kAlongPath:
+        return KzFlightPath::StepAtom(atom, target, Now(), services->regions);
     case kMoveTo:
         // The landed effect moves the camera toward an object: the target
         // (the dragon, the pillar) stands for the point.
@@ -632,13 +607,17 @@ void KzStage735Room::Sequence541() {
     script->AddUpdateRegion(T, 0, lurelle);
     script->AddCommand(T, 0, lurelle, 24, nullptr);
     script->AddFaceObject(T, 0, lurelle, Hero());
-    AddComment(script, F, 1, roomTree, 11, 29, 60, 3);
+    // Her words and her return to the dragon follow her jump in turn: read
+    // as times from the start they came before the jump, and the running
+    // mark (which keeps the rescue, the prompts and the return to the fight
+    // off her) ended at once.
+    AddComment(script, T, 1, roomTree, 11, 29, 60, 3);
     script->AddAnimate(T, 0, lurelle, 11, -1);
     script->AddCommand(W, 1300, Fighter(k735Marn), 24, nullptr);
     script->AddCommand(W, 0, Fighter(k735Bramul), 24, nullptr);
     AddComment(script, T, 250, roomTree, 3, 8, 61, 3);
     script->AddFaceObject(T, 0, lurelle, Fighter(k735Dragon));
-    script->AddSendProperty17(F, 1, lurelle, 10);
+    script->AddSendProperty17(T, 1, lurelle, 10);
     script->AddAtom(T, 0, 64, KzScriptPtr(&sequence541Running), KzScriptInt(0), KzScriptInt(1), {}, {});
     script->AddSendProperty17(T, 5000, Fighter(k735Marn), 4);
     AddCode(script, T, 0, kBackToFight, KzScriptInt(0));
@@ -719,35 +698,40 @@ KzScript* KzStage735Room::SubdueScript() {
 // The dragon beaten at half its health: the flight, then the subdue script.
 void KzStage735Room::StartSubdue() {
     KzScript* script = NewScript(4);
+    KzScript* flight = Flight(SubdueScript());
     if (script == nullptr) {
+        if (flight != nullptr) {
+            flight->Start();
+        }
         return;
     }
     AddCode(script, F, 0, kHold, KzScriptInt(0));
+    if (flight != nullptr) {
+        script->AddRunScript(T, 0, flight);
+    }
     script->Start();
-    KzScript* subdue = SubdueScript();
-    BuildFlight(subdue);
 }
 
-// The flight: the companions stop fighting, the dragon rises along two
-// paths; the extra script (the subdue script) runs after the first.
-void KzStage735Room::BuildFlight(KzScript* after) {
+// The flight, built to be run: the companions stop fighting, the dragon
+// rises along two paths; the extra script (the subdue script) runs after
+// the first. Without a dragon only the extra script is left to run.
+KzScript* KzStage735Room::Flight(KzScript* after) {
     KzCombatant* dragon = Fighter(k735Dragon);
-    if (KzScript* calm = NewScript(5)) {
-        for (int32_t slot : {k735Sorvel, k735Lurelle, k735Marn, k735Bramul, k735Ilvane}) {
-            if (KzCombatant* c = Fighter(slot)) {
-                calm->AddSendProperty17(F, 0, c, 0);
-                c->targetable = DragonTargetable;
-            }
-        }
-        calm->Start();
+    KzScript* script = dragon != nullptr ? NewScript(20) : nullptr;
+    if (script == nullptr) {
+        return after;
     }
-    KzScript* script = NewScript(20);
-    if (script == nullptr || dragon == nullptr) {
-        if (after != nullptr) {
-            after->Start();
+    KzScript* calm = NewScript(6);
+    if (calm != nullptr) {
+        calm->AddNoOp(F, 0);
+    }
+    for (int32_t slot : {k735Sorvel, k735Lurelle, k735Marn, k735Bramul, k735Ilvane}) {
+        if (KzCombatant* c = Fighter(slot)) {
+            if (calm != nullptr) {
+                calm->AddSendProperty17(F, 0, c, 0);
+            }
+            c->targetable = DragonTargetable;
         }
-        delete script;
-        return;
     }
     script->AddSetInt(F, 0, &state.dragonGone, 1);
     AddCode(script, F, 0, kMoveTo, KzScriptPtr(dragon), 1000, 0, 300);
@@ -765,12 +749,17 @@ void KzStage735Room::BuildFlight(KzScript* after) {
     auto* away = new KzFlightPath(KzVector{p.x, p.y, p.z + 15.0}, KzVector{p.x, p.y, p.z + 65.0}, 8000,
                                   KzVector{}, KzVector{0.0, 0.0, 2.0});
     script->AddAtom(W, 1800, kAlongPath, KzScriptPtr(dragon), KzScriptPtr(up), {}, {}, {});
+    if (calm != nullptr) {
+        script->AddRunScript(W, 0, calm);
+    }
     if (after != nullptr) {
         script->AddRunScript(T, 0, after);
     }
-    script->AddAtom(T, 0, kAlongPath, KzScriptPtr(dragon), KzScriptPtr(away), {}, {}, {});
+    // The second leg starts with the extra script, else after the first.
+    script->AddAtom(after != nullptr ? W : T, 0, kAlongPath, KzScriptPtr(dragon), KzScriptPtr(away), {}, {},
+                    {});
     AddCode(script, T, 0, kFocus, KzScriptPtr(Fighter(k735Ilvane)));
-    script->Start();
+    return script;
 }
 
 // The binding of a character (every sacrifice's core): the dragon drains
@@ -816,28 +805,31 @@ KzScript* KzStage735Room::Binding(KzCharacter* c) {
         }
     }
     script->AddNoOp(E, Handle(d1));
-    if (red != nullptr) {
-        script->AddRunScript(W, 1000, red);
-    }
+    KzScriptAtom* reddens = red != nullptr ? script->AddRunScript(W, 1000, red) : nullptr;
     script->AddNoOp(E, Handle(d2));
     script->AddPlaySample(W, 700, kBindSound, 0.4, 1);
     AddCode(script, W, 0, kFlightCluster, KzScriptPtr(c));
+    // The body darkens once it has reddened: run beside the red steps, the
+    // black ones were overwritten by them and left it in its own colours.
     if (black != nullptr) {
-        script->AddRunScript(W, 0, black);
+        script->AddRunScript(reddens != nullptr ? E : W, reddens != nullptr ? Handle(reddens) : 0, black);
     }
     script->AddAnimate(T, 0, c, 22, -1);
     script->AddSetMotion(T, 0, c, KzMotion::kNone);
     return script;
 }
 
-void KzStage735Room::CompanionSacrifice(int32_t slot, int32_t noun, int32_t verb, int32_t condition) {
+// A companion's sacrifice; a script given first (another's words) runs
+// before it and then runs it.
+void KzStage735Room::CompanionSacrifice(int32_t slot, int32_t noun, int32_t verb, int32_t condition,
+                                        KzScript* first) {
     KzCombatant* c = Fighter(slot);
     KzCombatant* ilvane = Fighter(k735Ilvane);
-    if (c == nullptr || FightDecided()) {
-        return;
-    }
-    KzScript* script = NewScript(30);
+    KzScript* script = c != nullptr && !FightDecided() ? NewScript(30) : nullptr;
     if (script == nullptr) {
+        if (first != nullptr) {
+            first->Start();
+        }
         return;
     }
     switch (slot) {
@@ -882,9 +874,7 @@ void KzStage735Room::CompanionSacrifice(int32_t slot, int32_t noun, int32_t verb
     if (KzScript* binding = Binding(c)) {
         script->AddRunScript(T, 500, binding);
     }
-    KzScript* flight = NewScript(2);
-    if (flight != nullptr) {
-        flight->AddNoOp(F, 0);
+    if (KzScript* flight = Flight(nullptr)) {
         script->AddRunScript(T, 0, flight);
     }
     if (ilvane != nullptr) {
@@ -897,9 +887,17 @@ void KzStage735Room::CompanionSacrifice(int32_t slot, int32_t noun, int32_t verb
         }
         script->AddAnimate(T, 1000, ilvane, 56, 2);
     }
-    script->Start();
-    // The dragon's flight and the subdue script follow the binding.
-    BuildFlight(SubdueScript());
+    // The subdue script (and with it the change to room 740) only once the
+    // binding and the flight have run.
+    if (KzScript* subdue = SubdueScript()) {
+        script->AddRunScript(T, 0, subdue);
+    }
+    if (first != nullptr) {
+        first->AddRunScript(T, 0, script);
+        first->Start();
+    } else {
+        script->Start();
+    }
 }
 
 // The hero's own sacrifice (the second button of the question): no room

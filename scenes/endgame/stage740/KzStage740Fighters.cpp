@@ -422,8 +422,8 @@ void KzStage740Room::Rescue(KzCharacter* character) {
     script->Start();
 }
 
-// Gifts: potions to Marn, Bramul and Ilvane, gifts to Sorvel and Lurelle
-// (0 handled).
+// Gifts: potions to Marn, Bramul and Ilvane, the axe to Marn, one sword to
+// Ilvane, gifts to Sorvel and Lurelle (0 handled).
 int32_t KzStage740Room::GiveItem(int32_t slot, KzRoomEvent* event) {
     KzCombatant* c = Fighter(slot);
     const int32_t item = event->verb;
@@ -432,6 +432,15 @@ int32_t KzStage740Room::GiveItem(int32_t slot, KzRoomEvent* event) {
     switch (slot) {
     case k740Bramul:
     case k740Marn:
+        if (slot == k740Marn && item == 84 && c != nullptr) {
+            // Marn takes up the axe: its model parts shown, in his right hand.
+            Honour(100);
+            RemoveOne(kAxe);
+            services->state.SetFlag(fGaveMarnAxe, true);
+            Comment(roomTree, noun, item, event->condition, 4);
+            KzTakeUpAxe(c, kAxe);
+            return 0;
+        }
         if (!potion) {
             return 1;
         }
@@ -445,6 +454,13 @@ int32_t KzStage740Room::GiveItem(int32_t slot, KzRoomEvent* event) {
         Comment(roomTree, noun, slot == k740Marn ? item : 4, slot == k740Marn ? event->condition : 35, 7);
         return 0;
     case k740Ilvane:
+        if ((item == 80 || item == 81) && c != nullptr) {
+            // One sword only: once she carries one, another is refused.
+            if (KzGiveIlvaneSword(c, item)) {
+                Comment(roomTree, noun, item, event->condition, 4);
+            }
+            return 0;
+        }
         if (item != 41) {
             return 1;
         }

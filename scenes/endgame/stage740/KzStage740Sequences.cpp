@@ -82,27 +82,8 @@ uint32_t KzStage740Room::RunAction(KzScriptAtom* atom) {
             Comment(roomTree, 3, 8, 89, 4);
         }
         return kKzAtomDone;
-    case kAlongPath: {
-        auto* path = static_cast<KzFlightPath*>(atom->value[0].p);
-        if (path == nullptr || target == nullptr) {
-            return kKzAtomDone;
-        }
-        if (atom->work[2] == 0.0) {
-            atom->work[0] = Now();
-            atom->work[1] = 0.0;
-            atom->work[2] = 1.0;
-        }
-        const double t = Now() - atom->work[0];
-        if (t < path->duration && t - atom->work[1] < 40.0) {
-            return kKzAtomRunning;
-        }
-        if (!path->MoveAlong(target->position, &atom->work[1], t)) {
-            return kKzAtomRunning;
-        }
-        delete path;
-        atom->value[0].p = nullptr;
-        return kKzAtomDone;
-    }
+    case kAlongPath:
+        return KzFlightPath::StepAtom(atom, target, Now(), services->regions);
     case kTilt:
         if (target != nullptr) {
             target->angleY = a / 1000.0;

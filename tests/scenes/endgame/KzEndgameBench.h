@@ -9,6 +9,7 @@
 #include "game/world/KzAttack.h"
 #include "game/world/KzCombatant.h"
 #include "game/world/KzStats.h"
+#include "scenes/framework/KzRoomServices.h"
 
 #include <algorithm>
 #include <cstring>
@@ -28,6 +29,22 @@ protected:
     template <typename Block> static std::vector<uint8_t> BytesOf(const Block& block) {
         const auto* bytes = reinterpret_cast<const uint8_t*>(&block);
         return std::vector<uint8_t>(bytes, bytes + sizeof block);
+    }
+
+    // The next case of a table in the same game (a new game or a load
+    // replaces the room with its scripts, hooks and fighters; making the
+    // game again costs seconds under the sanitizers): the pages closed and
+    // the scenario back to its start. A network game stays one in the same
+    // game: a table puts such a case last.
+    void Again() {
+        while (!Pages().empty()) {
+            services->CloseTopPage();
+        }
+        const KzRoomTarget room = scenario.room;
+        const int32_t difficulty = scenario.difficulty;
+        scenario = TvxScenario{};
+        scenario.room = room;
+        scenario.difficulty = difficulty;
     }
 
     KzCombatant* Fighter(int32_t id) const { return dynamic_cast<KzCombatant*>(Object(id)); }

@@ -5,7 +5,7 @@
 // to room 740, a saved block out of range, fighters missing from the world,
 // leaving (the state objects written, the hooks let go) and returning, and
 // tvx5 itself clicking the pool.
-#include "tests/scenes/endgame/KzEndgameBench.h"
+#include "tests/scenes/endgame/stage735/KzStage735Fixture.h"
 
 #include "game/frame/KzGame.h"
 #include "game/frame/KzList.h"
@@ -28,68 +28,7 @@
 #include <climits>
 #include <cstring>
 
-namespace {
-
-constexpr int32_t fSorvelAlive = 146;
-constexpr int32_t fLurelleActions = 237;
-constexpr int32_t fLurelleAlive = 238;
-constexpr int32_t fMarriedSorvel = 287;
-constexpr int32_t fSacrifice = 428;
-constexpr int32_t pfDragon = 611;
-constexpr int32_t pfDragonPillar = 614;
-constexpr int32_t pfFireRing = 627;
-constexpr int32_t pfPaladinBlood = 663;
-constexpr int32_t pfResistLava = 674;
-constexpr int32_t pfSaveBramul = 692;
-constexpr int32_t pfStyxRing = 708;
-
-constexpr int32_t kDragon = 536;
-constexpr int32_t kIlvane = 538;
-constexpr int32_t kMarn = 539;
-constexpr int32_t kBramul = 540;
-constexpr int32_t kPotion = 101133;
-
-class KzStage735 : public KzEndgameBench {
-protected:
-    void SetUp() override {
-        KzEndgameBench::SetUp();
-        scenario.room = {735, 0, 0};
-        scenario.difficulty = 50;
-    }
-
-    KzStage735State Block() const { return BlockAs<KzStage735State>(); }
-    // A block of a fight under way (the opening done, the timer on). The
-    // scenario's save takes the block through GetStateBlock, which works the
-    // elapsed time out from the start (the clock stands near 0 then).
-    static KzStage735State Fighting(int32_t elapsed) {
-        KzStage735State s{};
-        s.openingDone = 1;
-        s.stage = 4;
-        s.potions539 = 2;
-        s.potions538 = 4;
-        s.beamsOn = 1;
-        s.fightDuration = 120000;
-        s.fightTimerOn = 1;
-        s.elapsed = elapsed;
-        s.fightStart = -elapsed;
-        s.lastRegeneration = INT32_MAX;
-        s.partyCount = 3;
-        return s;
-    }
-
-    KzNpc* Pillar() const {
-        KzNpc* found = nullptr;
-        KzForEach<KzWorldObject>(RoomObjects(), [&](KzWorldObject* object) {
-            auto* npc = dynamic_cast<KzNpc*>(object);
-            if (npc != nullptr && npc->name == "Pillar") {
-                found = npc;
-            }
-        });
-        return found;
-    }
-};
-
-} // namespace
+using namespace stage735test;
 
 TEST_F(KzStage735, TheEntryChoosesTheStageThePotionsAndThePhase) {
     const struct {
@@ -112,14 +51,19 @@ TEST_F(KzStage735, TheEntryChoosesTheStageThePotionsAndThePhase) {
          0},
         {"Lurelle alive", {{fLurelleAlive, true}}, false, 34, 3, 4, 0},
         {"nobody of them", {}, false, 0, 4, 8, 0},
-        {"a network game, whoever lives", {{fSorvelAlive, true}}, true, 50, 5, 4, 0},
         {"the pillar done", {{pfDragonPillar, true}}, false, 50, 4, 4, 1},
         {"a sacrifice made", {{pfDragonPillar, true}, {fSacrifice, true}}, false, 50, 4, 4, 2},
+        {"a network game, whoever lives (last: the game stays one)",
+         {{fSorvelAlive, true}},
+         true,
+         50,
+         5,
+         4,
+         0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        TearDown();
-        SetUp();
+        Again();
         scenario.flags = c.flags;
         scenario.network = c.network;
         scenario.difficulty = c.difficulty;
@@ -225,8 +169,7 @@ TEST_F(KzStage735, TheRoomsEventsAsATable) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        TearDown();
-        SetUp();
+        Again();
         scenario.flags = c.flags;
         scenario.network = true; // no opening speech in the way
         Enter();

@@ -15,12 +15,22 @@
 #include "game/world/KzStateObject.h"
 #include "game/world/KzWorldMgr.h"
 #include "scenes/endgame/stage740/KzStage740Room.h" // the state block
+#include "scenes/framework/KzRoomEvent.h"
 #include "scenes/framework/KzRoomServices.h"
+#include "game/scene/KzSceneModel.h"
 
 #include <climits>
 
 namespace {
 
+constexpr int32_t fIlvaneSword = 138;
+constexpr int32_t fSorvelSacrificed = 155;
+constexpr int32_t fSorvelAlive = 146;
+constexpr int32_t fGaveMarnAxe = 189;
+constexpr int32_t fLurelleActions = 237;
+constexpr int32_t fLurelleAlive = 238;
+constexpr int32_t fMarriedIlvane = 286;
+constexpr int32_t fMarriedSorvel = 287;
 constexpr int32_t fBramulSurvives = 192;
 constexpr int32_t fMarnSurvives = 519;
 constexpr int32_t pfDragon = 611;
@@ -61,6 +71,18 @@ protected:
         }
         KzRoomTarget back{740, 0, 0};
         game->ChangeRoom(&back, 0, 0);
+    }
+    // An item used on a fighter (the event a drop of it on him sends).
+    int32_t Give(int32_t id, int32_t noun, int32_t item) {
+        KzCombatant* c = Fighter(id);
+        if (c == nullptr || c->notifyHook == nullptr) {
+            return -1;
+        }
+        KzRoomEvent event;
+        event.kind = kKzEventUseItem;
+        event.noun = static_cast<int16_t>(noun);
+        event.verb = static_cast<int16_t>(item);
+        return c->notifyHook(c, kKzEventUseItem, &event);
     }
     static const std::vector<std::pair<int32_t, int32_t>>& Living() {
         static const std::vector<std::pair<int32_t, int32_t>> values = {
@@ -205,6 +227,113 @@ TEST_F(KzStage740, LeavingRestoresTheReachAndReleasesTheHooks) {
     Frames(1);
     EXPECT_NE(game->hero->attackCallback, nullptr);
     EXPECT_NE(Fighter(kDragon)->attackCallback, nullptr);
+}
+
+// The gifts of room 735 that this room keeps: the axe for Marn (its model
+// parts shown, in his hand), one sword for Ilvane (a second refused), each
+// taking one item of the stack.
+TEST_F(KzStage740, MarnTakesTheAxeAndIlvaneOneSword) {
+    scenario.items = {{101128, 2}, {101124, 1}, {101125, 1}};
+    Enter();
+    ReEnter(Living());
+    Frames(1);
+    KzCombatant* marn = Fighter(kMarn);
+    KzCombatant* ilvane = Fighter(kIlvane);
+    ASSERT_NE(marn, nullptr);
+    ASSERT_NE(ilvane, nullptr);
+    EXPECT_EQ(Give(kMarn, 4, 84), 0);
+    EXPECT_TRUE(Flag(fGaveMarnAxe));
+    EXPECT_EQ(marn->heldItems[0], 101128);
+    EXPECT_EQ(Count(101128), 1) << "one axe of the two";
+    EXPECT_EQ(Give(kIlvane, 3, 80), 0);
+    EXPECT_TRUE(Flag(fIlvaneSword));
+    EXPECT_EQ(ilvane->heldItems[0], 101124);
+    EXPECT_EQ(Count(101124), 0);
+    EXPECT_EQ(Give(kIlvane, 3, 81), 0) << "handled, but refused";
+    EXPECT_EQ(ilvane->heldItems[0], 101124);
+    EXPECT_EQ(Count(101125), 1) << "the second sword stays with the hero";
+    EXPECT_EQ(Give(kIlvane, 3, 84), 1) << "not hers to take";
+    EXPECT_EQ(Give(kMarn, 4, 80), 1);
+}
+
+// The victory's closing script of each stage: its words in their order
+// (by who lives and who lies dead), then the change to room 240.
+TEST_F(KzStage740, TheClosingScriptOfEachStageSpeaksAndGoesOnTo240) {
+    const std::vector<std::pair<int32_t, bool>> sorvel = {{fSorvelAlive, true}, {fMarriedSorvel, true}};
+    const struct {
+        const char* what;
+        std::vector<std::pair<int32_t, bool>> flags;
+        bool network;
+        bool living;   // Marn and Bramul came alive from room 735
+        bool marnLies; // Marn fell in this fight (dead, still shown)
+        int32_t stage;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"stage 0", sorvel, false, true, false, 0, {"730 1 8 36 1", "730 3 8 36 1"}},
+        {"stage 0, Marn fallen in 735", sorvel, false, false, false, 0, {"730 1 8 36 1", "730 3 8 37 1"}},
+        {"stage 1", {{fSorvelAlive, true}}, false, true, false, 1, {"730 3 8 50 1"}},
+        {"stage 1, Marn fallen, Ilvane married",
+         {{fSorvelAlive, true}, {fMarriedIlvane, true}},
+         false,
+         false,
+         false,
+         1,
+         {"730 3 8 50 1", "730 3 8 53 1", "730 3 8 51 1", "730 3 8 52 1"}},
+        {"stage 2",
+         {{fLurelleAlive, true}, {fLurelleActions, true}},
+         false,
+         true,
+         false,
+         2,
+         {"730 2 8 67 1"}},
+        {"stage 2, Marn lying",
+         {{fLurelleAlive, true}, {fLurelleActions, true}},
+         false,
+         true,
+         true,
+         2,
+         {"730 2 8 67 1", "730 3 8 67 1"}},
+        {"stage 3", {{fLurelleAlive, true}}, false, true, false, 3, {"730 3 8 52 1"}},
+        {"stage 3, Marn lying", {{fLurelleAlive, true}}, false, true, true, 3, {"730 2 8 82 1"}},
+        {"stage 5, a network game (last: the game stays one)", {}, true, true, false, 5, {"730 12 8 92 1"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Again(); // the last case's room change has been made
+
+        scenario.flags = c.flags;
+        scenario.flags.push_back({pfDragonPillar, true});
+        scenario.network = c.network;
+        Enter();
+        if (c.living) {
+            ReEnter(Living());
+        }
+        Frames(1);
+        ASSERT_EQ(Block().stage, c.stage);
+        if (c.marnLies) {
+            Fighter(kMarn)->motion.motion = KzMotion::kNone;
+        }
+        KzCombatant* dragon = Healthy(kDragon, 10, 1000);
+        KzAttackRecord after;
+        ASSERT_EQ(Attack(dragon, Fighter(kIlvane), 100, 101124, &after), 0) << "the victory";
+        const bool moved = PassUntil(
+            [this] {
+                return PendingRoomChange().has_value() || !Lines("refused 240").empty() ||
+                       RoomNumber() == 240;
+            },
+            90000);
+        EXPECT_TRUE(moved) << "room 240 at the end";
+        int32_t last = -1;
+        for (const std::string& line : c.lines) {
+            const Keys said = Said();
+            const auto at = std::find(said.begin(), said.end(), line);
+            ASSERT_NE(at, said.end()) << line;
+            EXPECT_GT(at - said.begin(), last) << line << " in its place";
+            last = static_cast<int32_t>(at - said.begin());
+        }
+        EXPECT_TRUE(Played(70210)) << "the victory's sound";
+        Frames(3); // the change to room 240 made before the next case
+    }
 }
 
 TEST_F(KzStage740, Tvx5ClickingThePoolSaysItsLine) {
