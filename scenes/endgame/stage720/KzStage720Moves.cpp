@@ -587,7 +587,7 @@ void KzStage720Room::UpdateRope(double dt) {
                 script->AddSetInt(kKzFromStart, 0, &state.sequence, kIdle);
                 script->AddClearRegion(kKzAfterPrevious, 0, hero);
                 script->AddAnimate(kKzAfterPrevious, 0, hero, 56, 2);
-                script->AddCommand(kKzAfterPrevious, 0, hero, 27, nullptr);
+                script->AddAnimate(kKzAfterPrevious, 0, hero, 63, -1); // command 27 (animation) with 63
                 script->AddSetInt(kKzWithPrevious, 1000, &state.sequence, kClimb);
                 script->Start();
             }

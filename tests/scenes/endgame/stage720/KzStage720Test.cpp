@@ -536,3 +536,70 @@ TEST_F(KzStage720, Tvx5ClickingTheBouldersSaysTheirLine) {
     ASSERT_TRUE(SpotPoint(39, x, y));
     EXPECT_TRUE(Tvx5ClickSays(720, x, y, 30, "say 720 39 4 0 1"));
 }
+
+// The climb by the crack (noun 16) from its lower end: the line goes out,
+// the hero pulls it and climbs; the skill checks decide: a first check
+// failed gives up at once, a skill that fails half-way drops the hero (he
+// lies a moment and gets up), a good one brings him to the top. Every way
+// the sequence ends idle and the room's hold is given back.
+TEST_F(KzStage720, TheClimbEndsAtTheTopOnTheGroundOrNotAtAll) {
+    enum Ending { kGivesUp, kFalls, kArrives };
+    struct Row {
+        const char* name;
+        int32_t skill;
+        Ending ending;
+    };
+    const Row rows[] = {
+        {"no skill", 0, kGivesUp}, {"skill lost half-way", 500, kFalls}, {"skilled", 500, kArrives}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TearDown();
+        SetUp();
+        EnterAs(1);
+        Frames(1);
+        KzStats* stats = Hero()->GetStats();
+        stats->SetStat(10, row.skill);
+        PutHero(Entry(11), 1641);
+        const int32_t hold = services->savePermit;
+        EXPECT_EQ(Handle(6, 40, 101), 0) << "the upper end is far: the view's remark";
+        EXPECT_TRUE(SaidKey("720 67 8 4 1"));
+        EXPECT_EQ(Handle(6, 16, 101), 0);
+        ASSERT_TRUE(PassUntil([&] { return Block().sequence == KzStage720Room::kRopeOut; }, 20000, 20));
+        bool fell = false;
+        ASSERT_TRUE(FramesUntil(
+                        [&] {
+                            if (row.ending == kFalls && Block().sequence == KzStage720Room::kClimb &&
+                                Hero()->position.x < Entry(11).x - 6.0) {
+                                stats->SetStat(10, 0);
+                            }
+                            fell = fell || Block().sequence == KzStage720Room::kFall;
+                            if (row.ending == kFalls && Block().sequence == KzStage720Room::kLying) {
+                                return true; // the notice that follows ends the game
+                            }
+                            return Block().sequence == KzStage720Room::kIdle &&
+                                   (row.ending != kGivesUp || SaidKey("720 67 8 17 1")) &&
+                                   Hero()->position.x < 15.0;
+                        },
+                        3000) ||
+                    row.ending == kGivesUp);
+        if (row.ending != kFalls) {
+            EXPECT_EQ(Block().sequence, KzStage720Room::kIdle);
+            EXPECT_GE(services->savePermit, hold) << "saving is allowed again";
+        }
+        switch (row.ending) {
+        case kGivesUp:
+            EXPECT_TRUE(SaidKey("720 67 8 17 1"));
+            EXPECT_TRUE(Near(Hero()->position, Entry(11), 0.5)) << "not a step climbed";
+            break;
+        case kFalls:
+            EXPECT_TRUE(fell);
+            EXPECT_EQ(Hero()->position.z, 0.0) << "down on the ground";
+            EXPECT_EQ(Hero()->heading, 2.5);
+            break;
+        case kArrives:
+            EXPECT_FALSE(fell);
+            EXPECT_LE(Hero()->position.x, Entry(5).x + 1e-9) << "at the top";
+            break;
+        }
+    }
+}
