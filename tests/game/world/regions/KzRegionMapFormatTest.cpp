@@ -202,10 +202,12 @@ TEST_F(KzRegionRooms, ARoomWithoutARegionMapGetsAnEmptyOne) {
     regions.LoadRoom(691); // the block of 690
     EXPECT_GT(regions.RegionCount(), 0);
     EXPECT_TRUE(debugTexts.empty());
-    regions.LoadRoom(720); // a block the sample data lacks
+    // A room number no scene module has, whose block the sample data can
+    // never hold.
+    regions.LoadRoom(996);
     EXPECT_EQ(regions.RegionCount(), 0);
     ASSERT_EQ(debugTexts.size(), 1u);
-    EXPECT_NE(debugTexts[0].find("720"), std::string::npos);
+    EXPECT_NE(debugTexts[0].find("996"), std::string::npos);
     EXPECT_TRUE(regions.LineOfSight(KzVector(0, 0, 0), -1, KzVector(9, 9, 0)));
     const KzMoveResult r = regions.Move(nullptr, KzVector(1, 2, 3), -1, KzVector(1, 1, 0), KzMoveRules{});
     EXPECT_EQ(r.region, -1);
