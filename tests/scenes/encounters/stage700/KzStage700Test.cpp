@@ -22,21 +22,35 @@ constexpr int32_t fNaxosFree = 312;
 constexpr int32_t fRiteOneDone = 395;
 constexpr int32_t fRiteTwoDone = 412;
 constexpr int32_t f704Pillar = 9;
+// The flags the rooms read or set, cleared before each visit of a table.
+constexpr int32_t kRoomFlags[] = {f704Pillar, fHadAmbush, fNaxosFree, fRiteOneDone, fRiteTwoDone, 594, 600,
+                                  605,        627,        635,        663,          708,          720, 723};
 
 class KzStage700 : public KzShorelineBench {
 protected:
     KzStage700() : KzShorelineBench(700) {}
 
-    void SetUp() override {
-        scenario = TvxScenario{}; // a table's cases each start from none of the last one's flags
-        KzShorelineBench::SetUp();
-    }
-
-    // A new game, then a room change into room with code in the state
-    // object of rooms 700-703 and a hero of the given classes.
-    void EnterRoom(int32_t room, uint32_t code = 0, int32_t classes = kKzClassFighter) {
-        scenario.room = {room, 0, 0};
-        TvxScenarioNewGame(*game, scenario);
+    // A room change into room with code in the state object of rooms
+    // 700-703, a hero of the given classes and the given flags of the rooms
+    // set (the others clear). One new game serves a whole table of cases:
+    // each case is a visit of its own (from another arena when the room is
+    // shown already).
+    void EnterRoom(int32_t room, uint32_t code = 0, int32_t classes = kKzClassFighter,
+                   const std::vector<int32_t>& flags = {}) {
+        if (!started) {
+            scenario.room = {room, 0, 0};
+            TvxScenarioNewGame(*game, scenario);
+            started = true;
+        }
+        if (RoomNumber() == room) {
+            ChangeTo(room == 703 ? 702 : 703);
+        }
+        for (const int32_t f : kRoomFlags) {
+            State().SetFlag(f, false);
+        }
+        for (const int32_t f : flags) {
+            State().SetFlag(f, true);
+        }
         if (room >= 700 && room <= 703) {
             auto* state = dynamic_cast<KzStateObject*>(gKzWorldMgr->FindObject(room, room - 176));
             ASSERT_NE(state, nullptr) << "the new game makes the state object";
@@ -44,6 +58,8 @@ protected:
         }
         ASSERT_NE(game->hero, nullptr);
         static_cast<KzHeroStats*>(game->hero->GetStats())->classMask = classes;
+        ASSERT_NE(gKzInterfaceMgr, nullptr);
+        gKzInterfaceMgr->captionShown = 0;
         trace.Take();
         ChangeTo(room);
     }
@@ -67,6 +83,8 @@ protected:
     }
 
     static void SetHealth(KzCharacter* c, int32_t health) { c->GetStats()->value[KzStats::kHealth] = health; }
+
+    bool started = false;
 };
 
 } // namespace
@@ -94,8 +112,6 @@ TEST_F(KzStage700, TheEncounterCodeGivesAtMostFiveMonstersInTheTable) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        TearDown();
-        SetUp();
         EnterRoom(c.room, c.code);
         Frames(1);
         const std::vector<KzMonster*> monsters = Monsters();
@@ -159,12 +175,7 @@ TEST_F(KzStage700, TheHeroArrivesByRoomAndTheSetPiecesFollowTheFlags) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        TearDown();
-        SetUp();
-        for (const int32_t f : c.flags) {
-            scenario.flags.push_back({f, true});
-        }
-        EnterRoom(c.room);
+        EnterRoom(c.room, 0, kKzClassFighter, c.flags);
         Frames(1);
         const int32_t at = HeroEntry();
         EXPECT_GE(at, c.lowEntry);
@@ -220,12 +231,7 @@ TEST_F(KzStage700, APaladinIsToldWhatWaitsButNotBeforeTheAmbushOf704) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        TearDown();
-        SetUp();
-        for (const int32_t f : c.flags) {
-            scenario.flags.push_back({f, true});
-        }
-        EnterRoom(c.room, c.code, kKzClassPaladin);
+        EnterRoom(c.room, c.code, kKzClassPaladin, c.flags);
         Frames(1);
         EXPECT_EQ(Said(), c.said);
         ASSERT_NE(gKzInterfaceMgr, nullptr);
@@ -316,8 +322,6 @@ TEST_F(KzStage700, AKillTakesTheDeadKeyScoresForAnyHeroAndCountsIn704And705) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        TearDown();
-        SetUp();
         EnterRoom(c.room, c.code, kKzClassThief);
         Frames(1);
         ASSERT_EQ(Monsters().size(), 1u);
@@ -331,8 +335,6 @@ TEST_F(KzStage700, AKillTakesTheDeadKeyScoresForAnyHeroAndCountsIn704And705) {
         EXPECT_EQ(State().arena1196[2] + State().arena1196[3], 0) << "700-703 count no kills";
     }
     // 704 counts its kills, not the hero's death; they are never reset.
-    TearDown();
-    SetUp();
     EnterRoom(704);
     Frames(1);
     ASSERT_EQ(Monsters().size(), 5u);
@@ -363,8 +365,6 @@ TEST_F(KzStage700, TheAmbushEndsOnlyWhenEveryMonsterIsDown) {
     Room()->OnCombatEnd(0);
     EXPECT_TRUE(Flag(fHadAmbush));
     // Another room's fight ends nothing.
-    TearDown();
-    SetUp();
     EnterRoom(700, Code(74, 1));
     Frames(1);
     SetHealth(Monsters()[0], 0);
@@ -392,12 +392,8 @@ TEST_F(KzStage700, ASameDayReturnMeetsTheSurvivorsWithTheSavedWordsKeptInBounds)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        TearDown();
-        SetUp();
-        scenario.flags.push_back({fHadAmbush, true});
-        EnterRoom(c.room);
+        EnterRoom(c.room, 0, kKzClassFighter, {fHadAmbush});
         Frames(1);
-        const size_t picked = Monsters().size();
         KzRoomTarget out{250, 0, 0};
         game->ChangeRoom(&out, 0, 0);
         ASSERT_EQ(RoomNumber(), 250);
@@ -413,7 +409,6 @@ TEST_F(KzStage700, ASameDayReturnMeetsTheSurvivorsWithTheSavedWordsKeptInBounds)
         if (c.count < 0) {
             EXPECT_GE(monsters.size(), 1u) << "the overland table's pick";
             EXPECT_LE(monsters.size(), 5u);
-            (void)picked;
             continue;
         }
         ASSERT_EQ(static_cast<int32_t>(monsters.size()), c.count);
@@ -439,15 +434,17 @@ TEST_F(KzStage700, TheFireRingComesOnceFromADeadDragonling) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        TearDown();
-        SetUp();
+        std::vector<int32_t> flags;
         if (c.blood) {
-            scenario.flags.push_back({663, true});
+            flags.push_back(663);
         }
         if (c.styx) {
-            scenario.flags.push_back({708, true});
+            flags.push_back(708);
         }
-        EnterRoom(700, Code(114, 1, 74, 1));
+        if (Count(kRing) > 0) {
+            services->inventory->Add(kRing, -Count(kRing), KzInventoryMgr::kHero);
+        }
+        EnterRoom(700, Code(114, 1, 74, 1), kKzClassFighter, flags);
         Frames(1);
         ASSERT_EQ(Monsters().size(), 2u);
         KzMonster* dragonling = Monsters()[0];
@@ -565,8 +562,6 @@ TEST_F(KzStage700, LeavingTakesTheMonstersAlongAndAReturnFightsAfresh) {
 TEST_F(KzStage700, Tvx5ClickingTheSceneryOfEachClearingSaysItsLine) {
     for (const int32_t room : {700, 701, 702, 703, 704, 705}) {
         SCOPED_TRACE(room);
-        TearDown();
-        SetUp();
         EnterRoom(room);
         Frames(30);
         int32_t x = 0;
