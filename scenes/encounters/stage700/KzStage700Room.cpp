@@ -441,6 +441,7 @@ void KzStage700Room::Announce() {
 void KzStage700Room::Update() {
     if (Day()) {
         if (nightSound != nullptr) {
+            nightSound->Channel().keep = 0;
             nightSound->FadeTo(0.0, 3000, 1);
             nightSound = nullptr;
         }
@@ -454,7 +455,9 @@ void KzStage700Room::Update() {
     nightSoundArmed = 0;
     nightSound = services->CreateSound(kNightLoop, 1);
     if (nightSound != nullptr) {
-        nightSound->Channel().keep = 0;
+        // Held while the room points at it (a sound let go of is deleted at
+        // its end); let go of by day and in Shutdown.
+        nightSound->Channel().keep = 1;
         nightSound->SetLoop(-1);
         nightSound->SetVolume(0.0);
         nightSound->Play();
