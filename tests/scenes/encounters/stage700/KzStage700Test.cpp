@@ -154,13 +154,14 @@ TEST_F(KzStage700, TheHeroArrivesByRoomAndTheSetPiecesFollowTheFlags) {
         int32_t monsters; // -1: whatever the overland table picks
     } cases[] = {
         {"700", 700, {}, 20, 0, 0, false, false, 0},
-        {"701", 701, {}, 18, 0, 0, false, false, 0},
-        {"702", 702, {}, 21, 0, 0, false, false, 0},
-        {"703", 703, {}, 19, 0, 0, false, false, 0},
         {"704 before the ambush", 704, {}, 20, 1, 129, false, false, 5},
+        {"701", 701, {}, 18, 0, 0, false, false, 0},
         {"704 after the ambush", 704, {fHadAmbush}, 20, 0, 129, false, false, -1},
+        {"702", 702, {}, 21, 0, 0, false, false, 0},
         {"704 after the first rite", 704, {fRiteOneDone}, 20, 0, 130, false, false, -1},
+        {"703", 703, {}, 19, 0, 0, false, false, 0},
         {"704 once Naxos is free", 704, {fNaxosFree, fHadAmbush}, 20, 2, 130, true, false, 5},
+        {"705", 705, {}, 21, 0, 129, false, true, -1},
         {"704 once Naxos is free, the creature met",
          704,
          {fNaxosFree, fHadAmbush, f704Pillar},
@@ -170,7 +171,6 @@ TEST_F(KzStage700, TheHeroArrivesByRoomAndTheSetPiecesFollowTheFlags) {
          false,
          false,
          -1},
-        {"705", 705, {}, 21, 0, 129, false, true, -1},
         {"705 after the second rite", 705, {fRiteTwoDone}, 21, 0, 130, false, true, -1},
     };
     for (const auto& c : cases) {
@@ -224,10 +224,10 @@ TEST_F(KzStage700, APaladinIsToldWhatWaitsButNotBeforeTheAmbushOf704) {
         const char* caption;
     } cases[] = {
         {"one", 700, Code(74, 1), {}, {"199 45 209 2 1"}, nullptr},
-        {"three", 701, Code(74, 3), {}, {}, "3 island guards wait here."},
-        {"none", 702, 0, {}, {}, nullptr},
         {"the ambush of 704", 704, 0, {}, {}, nullptr},
+        {"three", 701, Code(74, 3), {}, {}, "3 island guards wait here."},
         {"704 once Naxos is free", 704, 0, {fNaxosFree, fHadAmbush}, {}, "5 island guards wait here."},
+        {"none", 702, 0, {}, {}, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -390,17 +390,14 @@ TEST_F(KzStage700, ASameDayReturnMeetsTheSurvivorsWithTheSavedWordsKeptInBounds)
         {"a forged kind beyond a code's is no group", 705, 5000, 0, 0, -1},
         {"another day: a fresh group", 704, 89, 5, -1, -1},
     };
+    // Each case from the inn: the room's words as a visit earlier that day
+    // (or the day before) left them, then the room entered and left again.
+    EnterRoom(250, 0, kKzClassFighter, {fHadAmbush});
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        EnterRoom(c.room, 0, kKzClassFighter, {fHadAmbush});
-        Frames(1);
-        KzRoomTarget out{250, 0, 0};
-        game->ChangeRoom(&out, 0, 0);
-        ASSERT_EQ(RoomNumber(), 250);
         const int32_t slot = c.room == 704 ? 0 : 1;
-        EXPECT_EQ(c.room == 704 ? State().arena1188 : State().arena1192, State().day)
-            << "the day of the visit";
-        (c.room == 704 ? State().arena1188 : State().arena1192) += c.dayOffset;
+        int32_t& day = c.room == 704 ? State().arena1188 : State().arena1192;
+        day = State().day + c.dayOffset;
         State().arena1196[slot] = c.kind;
         State().arena1196[2 + slot] = c.kills;
         ChangeTo(c.room);
@@ -409,28 +406,33 @@ TEST_F(KzStage700, ASameDayReturnMeetsTheSurvivorsWithTheSavedWordsKeptInBounds)
         if (c.count < 0) {
             EXPECT_GE(monsters.size(), 1u) << "the overland table's pick";
             EXPECT_LE(monsters.size(), 5u);
-            continue;
+        } else {
+            ASSERT_EQ(static_cast<int32_t>(monsters.size()), c.count);
+            for (const KzMonster* m : monsters) {
+                EXPECT_EQ(m->typeCode, c.kind);
+            }
         }
-        ASSERT_EQ(static_cast<int32_t>(monsters.size()), c.count);
-        for (const KzMonster* m : monsters) {
-            EXPECT_EQ(m->typeCode, c.kind);
-        }
+        day = -1;
+        ChangeTo(250);
+        EXPECT_EQ(c.room == 704 ? State().arena1188 : State().arena1192, State().day)
+            << "the day of the visit, written when the room is left";
     }
 }
 
 TEST_F(KzStage700, TheFireRingComesOnceFromADeadDragonling) {
     const struct {
         const char* what;
+        int32_t room;
         bool blood;
         bool styx;
         int32_t health;
         int32_t first;
         bool ring;
     } cases[] = {
-        {"neither flag", false, false, 0, 1, false},
-        {"one flag", true, false, 0, 1, false},
-        {"both flags", true, true, 0, 0, true},
-        {"a living dragonling", true, true, 30, 1, false},
+        {"neither flag", 700, false, false, 0, 1, false},
+        {"one flag", 701, true, false, 0, 1, false},
+        {"both flags", 702, true, true, 0, 0, true},
+        {"a living dragonling", 703, true, true, 30, 1, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -444,7 +446,7 @@ TEST_F(KzStage700, TheFireRingComesOnceFromADeadDragonling) {
         if (Count(kRing) > 0) {
             services->inventory->Add(kRing, -Count(kRing), KzInventoryMgr::kHero);
         }
-        EnterRoom(700, Code(114, 1, 74, 1), kKzClassFighter, flags);
+        EnterRoom(c.room, Code(114, 1, 74, 1), kKzClassFighter, flags);
         Frames(1);
         ASSERT_EQ(Monsters().size(), 2u);
         KzMonster* dragonling = Monsters()[0];
