@@ -480,6 +480,13 @@ TEST_F(KzStage700, TheNightSoundWaitsWhileTheHeroRuns) {
     trace.Take();
     Frames(2);
     EXPECT_FALSE(Played(60249)) << "once";
+    // The day lets it go and arms it again for the next night.
+    State().timeOfDay = kNoon;
+    Frames(1);
+    State().timeOfDay = 80000.0;
+    trace.Take();
+    Frames(1);
+    EXPECT_TRUE(Played(60249)) << "the next night";
 }
 
 TEST_F(KzStage700, ASaveMidFightBringsBackTheSameMonstersWithoutAnArrival) {
