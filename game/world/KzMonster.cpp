@@ -14,6 +14,12 @@ KzMonster::KzMonster(int32_t id, int32_t monsterKind, const char* name)
     // The kind is also the model it is drawn as (and whose loot it gives).
     typeCode = monsterKind;
     modelNumber = monsterKind;
+    // Middling attributes and full pools, as a new hero's: a fresh monster
+    // stands and fights until a room makes it stronger, weaker or hurt.
+    for (int32_t n = 0; n < KzStats::kAttributeCount; ++n) {
+        stats.value[n] = kStartAttribute;
+    }
+    stats.Rescale(1.0);
 }
 
 void KzMonster::Save(KzByteWriter& out) const {

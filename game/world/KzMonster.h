@@ -14,6 +14,8 @@ public:
     bool Load(KzByteReader& in) override;
     void SetCombatState(int32_t state) { SendPropertyValue(kKzPropCombatMode, state); }
 
+    static constexpr int32_t kStartAttribute = 50;
+
     KzStats stats;
     int32_t inPlay = 0;
 

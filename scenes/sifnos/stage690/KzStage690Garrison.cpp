@@ -67,7 +67,9 @@ void KzStage690Room::PutInPlay(KzMonster* monster) {
             monster->SetMotion(4);
         }
     }
-    if (KzStats* stats = monster->GetStats()) {
+    // Full strength for the living; a fallen member is put in play only so
+    // that its body stays in sight, and must not stand up again.
+    if (KzStats* stats = monster->GetStats(); stats != nullptr && monster->IsAlive()) {
         stats->Rescale(1.0);
     }
 }

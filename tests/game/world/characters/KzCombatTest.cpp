@@ -31,6 +31,7 @@ protected:
         near.heading = 0.0;
         monster.SetPosition(near, 0);
         characters.push_back(&monster);
+        std::fill(monster.stats.value, monster.stats.value + KzStats::kAttributeCount, 0);
         monster.stats.value[0] = 60, monster.stats.value[3] = 30, monster.stats.value[4] = 50;
         monster.stats.Rescale(1.0);
         monster.deathCallback = CountDeath;
@@ -240,6 +241,12 @@ TEST(KzCharacterKinds, TheWorldManagerMakesMonstersAndLoadsSavedCharacters) {
     EXPECT_EQ(monster->typeCode, 34);
     EXPECT_EQ(monster->name, "sentinel");
     EXPECT_EQ(monster->pendingEntry, 8);
+    // A new monster stands, with middling attributes and full pools, until
+    // a room makes it otherwise.
+    EXPECT_TRUE(monster->IsAlive());
+    EXPECT_EQ(monster->stats.value[0], KzMonster::kStartAttribute);
+    EXPECT_GT(monster->stats.MaxHealth(), 0);
+    EXPECT_EQ(monster->stats.value[KzStats::kHealth], monster->stats.MaxHealth());
     EXPECT_NE(dynamic_cast<KzMonster*>(world.CreateObject(780, kKzCharacterType, 564, nullptr, 0)), nullptr);
 }
 

@@ -107,9 +107,12 @@ TEST_F(KzStage210Brawl, TheFirstProvocationStartsTheBrawlTheGuardComesSettlesItA
         if (by == By::kAttack) {
             EXPECT_EQ(PersonEvent(Person(kBrawler), kAttack), 0);
         } else {
-            KzVector beside = Person(kGuard)->position;
-            beside.x += 1.0;
-            game->hero->position = beside;
+            // Beside the guard on his side away from the brawler, who
+            // stands and closes in on the hero.
+            const KzVector guardAt = Person(kGuard)->position;
+            const KzVector away = guardAt.Subtract(Person(kBrawler)->position);
+            const double length = std::max(std::hypot(away.x, away.y), 1e-6);
+            game->hero->position = guardAt.Add(KzVector{away.x / length, away.y / length, 0.0});
             ASSERT_GE(services->ObjectDistance(game->hero, Person(kBrawler)), 3.0) << "the brawler is near";
             ASSERT_NE(game->hero->keyboardHook, nullptr);
             EXPECT_EQ(game->hero->keyboardHook(FightKey(true).data()), 0);

@@ -281,12 +281,13 @@ TEST_F(KzStage220, Object20CannotBeKilledAndItsGrowthIsBounded) {
     ASSERT_NE(object20->attackCallback, nullptr);
     KzStats* stats = object20->GetStats();
     ASSERT_NE(stats, nullptr);
-    stats->value[KzStats::kHealth] = 40;
     struct Blow {
         int32_t strength;
         int32_t after;
     };
     for (const Blow b : {Blow{10, 10}, Blow{40, 0}, Blow{std::numeric_limits<int32_t>::max(), 0}}) {
+        // Each blow's growth fills the pools again: every blow meets 40.
+        stats->value[KzStats::kHealth] = 40;
         KzAttackRecord attack;
         attack.strength = b.strength;
         int32_t value = 0;

@@ -319,6 +319,8 @@ TEST_F(KzStage370, ResidentSixtySevenGrowsBoundedAndKeepsHisLastHealth) {
     EXPECT_EQ(r67->attackCallback(r67, &hit, &value), 1);
     EXPECT_EQ(hit.strength, 20) << "a hit that leaves him standing applies";
     EXPECT_EQ(House()->resident67Growth, 20);
+    // The growth filled his pools again.
+    stats->value[KzStats::kHealth] = 50;
     hit.strength = 50;
     r67->attackCallback(r67, &hit, &value);
     EXPECT_EQ(hit.strength, 0) << "no hit takes his last health";
@@ -473,6 +475,9 @@ TEST_F(KzStage370, TheTablePushedWithTheItemOnItKnocksItDownAndWakesResidentSixt
 
 TEST_F(KzStage370, FromThePushedTableTheHeroTakesTheBirdAndIsCaughtWithoutTheCopy) {
     EnterInside();
+    // Resident 66 lies stunned: his watch would see the hero at the table
+    // and start a fight, which no climb comes through.
+    House()->resident66Stunned = 1;
     KzRoomEvent take;
     take.object = House()->item;
     ASSERT_NE(take.object, nullptr);

@@ -281,7 +281,11 @@ TEST_F(KzStage500, TheFirstWatcherRaisesTheAlarmOnceAndTheCountsFollowTheTargets
     EXPECT_EQ(Said(), (Keys{"500 62 8 1 1"})) << "the second guard still watches";
     c->targetFilter(c, nullptr);
     c->targetFilter(c, nullptr);
-    Guard(kGuardE)->targetFilter(Guard(kGuardE), nullptr);
+    // The fight the alarm starts may have set the other guards on the hero
+    // too: every one lets its target go.
+    for (int32_t slot : {kGuardA, kGuardD, kGuardE, kGuardF}) {
+        Guard(slot)->targetFilter(Guard(slot), nullptr);
+    }
 
     // With the alarm raised but nobody watching, the gate answers again.
     trace.Take();

@@ -477,5 +477,13 @@ TEST_F(KzStage680, Tvx5ClickingTheRocksSaysTheirLine) {
     int32_t x = 0;
     int32_t y = 0;
     ASSERT_TRUE(SpotPoint(37, x, y));
+    // A guard keeps watch before the middle of the rocks: the click goes to
+    // their left part.
+    int32_t left = x;
+    while (SpotAt(left - 1, y) == 37) {
+        --left;
+    }
+    x = left + (x - left) / 4;
+    ASSERT_EQ(SpotAt(x, y), 37);
     EXPECT_TRUE(Tvx5ClickSays(680, x, y, 30, "say 680 37 4 0 1", {"--previous-room", "900"}));
 }
