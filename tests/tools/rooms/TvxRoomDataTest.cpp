@@ -206,7 +206,15 @@ TEST_F(TvxRoomData, WhereAViewShowsAFloorTheDepthAndTheRegionMapAgree) {
                     const int32_t point[2] = {r, c};
                     KzVector world;
                     view.ScreenToWorldByDepth(world, point);
-                    ASSERT_NEAR(regions.FloorHeight(region, world), world.z, kAgree)
+                    // On a ramp a point's height follows its place: the
+                    // depth's small error across a steep one is a larger
+                    // one in height.
+                    const double rise =
+                        std::hypot(regions.FloorHeight(region, world.Add(KzVector{0.5, 0.0, 0.0})) -
+                                       regions.FloorHeight(region, world.Subtract(KzVector{0.5, 0.0, 0.0})),
+                                   regions.FloorHeight(region, world.Add(KzVector{0.0, 0.5, 0.0})) -
+                                       regions.FloorHeight(region, world.Subtract(KzVector{0.0, 0.5, 0.0})));
+                    ASSERT_NEAR(regions.FloorHeight(region, world), world.z, kAgree * (1.0 + rise))
                         << number << ": column " << c << ", row " << r;
                     ASSERT_NEAR(std::hypot(world.x - met.x, world.y - met.y), 0.0, kAgree)
                         << number << ": column " << c << ", row " << r;
