@@ -9,9 +9,11 @@
 // its own values: each such item's text number is its id less 101100 plus
 // 300 (so every item has verbs of its own in message file 101), and the
 // weights and shown sounds are those of its kind (ordinary items 10 q and
-// sound 60080, kind 8 20 q and 60152, kind 9 5 q and 60081). The drinks of
-// the inn's bar are the exception: their text numbers are the verbs the inn
-// answers them by (191-195).
+// sound 60080, kind 8 20 q and 60152, kind 9 5 q and 60081). The items that
+// rooms answer by a verb of their own are the exception: using one on a
+// room's thing sends its text number as the event's verb, so theirs are the
+// verbs the rooms know them by (the inn's drinks 191-195, the gifts, the
+// keys, the pipes, the rings and the rest below).
 #include "game/ui/KzInventoryMgr.h"
 
 #include <array>
@@ -114,9 +116,14 @@ constexpr iRange kOtherFlags[] = {
     {101152, 101152, 0x04}, {101146, 101146, 0x06}, {101148, 101149, 0x06}, {101151, 101151, 0x06},
     {101217, 101221, 0x08}, {101190, 101190, 0x10}, {101224, 101233, 0x10},
 };
-// Text numbers given (item, text number): the drinks.
+// Text numbers given (item, text number): the drinks, then the items the
+// rooms answer by their verbs.
 constexpr int32_t kGivenTexts[][2] = {
-    {101217, 194}, {101218, 192}, {101219, 191}, {101220, 193}, {101221, 195},
+    {101217, 194}, {101218, 192}, {101219, 191}, {101220, 193}, {101221, 195}, {101130, 85},  {101139, 57},
+    {101141, 94},  {101146, 13},  {101148, 14},  {101149, 15},  {101151, 16},  {101156, 100}, {101157, 101},
+    {101159, 103}, {101162, 9},   {101187, 120}, {101194, 124}, {101195, 125}, {101199, 18},  {101204, 129},
+    {101209, 133}, {101223, 196}, {101224, 140}, {101225, 141}, {101226, 142}, {101227, 197}, {101228, 198},
+    {101229, 199}, {101230, 200}, {101231, 201}, {101232, 202}, {101233, 203},
 };
 constexpr iRange kOtherValues[] = {
     {101159, 101159, 8},

@@ -44,10 +44,45 @@ void Kz2DObject::TakeTarget(int32_t newTarget) {
     }
 }
 
+Kz2DObject::~Kz2DObject() = default;
+
+void Kz2DObject::Deactivate(KzWorldHost* from, int32_t argument) {
+    shown.reset();
+    KzWorldObject::Deactivate(from, argument);
+}
+
+void Kz2DObject::AttachView(KzWorldView* view) {
+    shown.reset();
+    if (active == 0 || host == nullptr || view == nullptr) {
+        return;
+    }
+    shown.reset(host->CreatePicture(picture, view));
+    if (shown == nullptr) {
+        return;
+    }
+    const bool counted = frameCount > 1;
+    frameCount = shown->FrameCount();
+    if (shown->FrameDelay() > 0) {
+        frameDelay = shown->FrameDelay();
+    }
+    // An object whose frames were not known until now (it comes into the
+    // room) shows its target at once; one turned to another view goes on
+    // from the frame it showed.
+    if (!counted && targetFrame != kPlayContinuously) {
+        frame = TargetIndex();
+    }
+    frame = std::clamp(frame, 0, std::max(frameCount - 1, 0));
+    frameClock = 0.0;
+    shown->ShowFrame(frame);
+}
+
 bool Kz2DObject::Update() {
     if (frameCount <= 1 || (AtTarget() && targetFrame != kPlayContinuously)) {
         frame = TargetIndex();
         frameClock = 0.0;
+        if (shown != nullptr) {
+            shown->ShowFrame(frame);
+        }
         return true;
     }
     frameClock += KzCurrentScriptRunner().FrameTime();
@@ -59,6 +94,9 @@ bool Kz2DObject::Update() {
         } else if (frame != TargetIndex()) {
             frame += frame < TargetIndex() ? 1 : -1;
         }
+    }
+    if (shown != nullptr) {
+        shown->ShowFrame(frame);
     }
     return true;
 }

@@ -3,13 +3,17 @@
 // property 0 (with a sound, property 1); its animation state property 2.
 //
 // While it is active in the room its shown frame steps one frame every frame
-// delay toward the target (0x7FFF: round and round, -1: up to the last); the
-// room view gives it the frame count and delay of its picture's cel. Without
-// them, or outside the current room, the shown frame is the target at once.
+// delay toward the target (0x7FFF: round and round, -1: up to the last). The
+// view it is shown in holds its picture, whose first cel gives the frame
+// count and delay, and draws the frame shown. Without a picture, or outside
+// the current room, the shown frame is the target at once.
 #pragma once
 
 #include "game/frame/KzVector.h"
+#include "game/world/KzWorldHost.h"
 #include "game/world/KzWorldObject.h"
+
+#include <memory>
 
 class Kz2DObject : public KzWorldObject {
 public:
@@ -19,10 +23,15 @@ public:
 
     Kz2DObject(int32_t id, int32_t picture) : KzWorldObject(kKz2DType, id), picture(picture) {}
     explicit Kz2DObject(int32_t id) : KzWorldObject(kKz2DType, id) {}
+    ~Kz2DObject() override;
 
     void Save(KzByteWriter& out) const override;
     bool Load(KzByteReader& in) override;
     void ApplyProperty(int32_t code, int32_t length, const uint8_t* data) override;
+    // Its picture leaves the view.
+    void Deactivate(KzWorldHost* host, int32_t argument) override;
+    // Its picture joins the view, which gives the frame count and delay.
+    void AttachView(KzWorldView* view) override;
     // Steps the shown frame toward the target by the frame time.
     bool Update() override;
 
@@ -59,4 +68,5 @@ private:
     void TakeTarget(int32_t frame);
 
     double frameClock = 0.0;
+    std::unique_ptr<KzWorldPicture> shown; // in the view shown, while active
 };

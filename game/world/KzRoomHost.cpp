@@ -170,6 +170,10 @@ KzWorldModel* KzRoomHost::CreateModel(int32_t modelNumber) {
     return parts.createModel != nullptr ? parts.createModel(modelNumber) : nullptr;
 }
 
+KzWorldPicture* KzRoomHost::CreatePicture(int32_t picture, KzWorldView* view) {
+    return parts.createPicture != nullptr ? parts.createPicture(*this, picture, view) : nullptr;
+}
+
 bool KzRoomHost::GetEntryPoint(int32_t entry, KzEntryPoint& out) const {
     KzLocation location;
     if (gKzRegionManager == nullptr || !gKzRegionManager->GetLocation(entry, location)) {

@@ -44,6 +44,8 @@ struct KzRoomHostParts {
     int32_t (*regionRoom)(int32_t room) = nullptr;
     // Every view's panorama drawn as the detail setting now asks.
     void (*applyDetail)(KzRoomHost& host) = nullptr;
+    // The picture of a 2D object of the room in the view shown, or null.
+    KzWorldPicture* (*createPicture)(KzRoomHost& host, int32_t picture, KzWorldView* view) = nullptr;
 };
 
 class KzRoomHost : public KzWorldHost {
@@ -89,6 +91,7 @@ public:
     void AddObject(KzWorldObject* object, int32_t arrival) override;
     void RemoveObject(KzWorldObject* object) override;
     KzWorldModel* CreateModel(int32_t modelNumber) override;
+    KzWorldPicture* CreatePicture(int32_t picture, KzWorldView* view) override;
     bool GetEntryPoint(int32_t entry, KzEntryPoint& out) const override;
     void PlaySoundAt(int32_t sound, const KzVector& position, int32_t delay) override;
     KzWorldView* CurrentView() const override { return roomView; }

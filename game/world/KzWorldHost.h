@@ -41,6 +41,19 @@ public:
     virtual void Dress(int32_t classCode, const int32_t equipment[5]) { (void)classCode, (void)equipment; }
 };
 
+// The picture of one 2D object inside the room view: it stands at the frame
+// its object gives it and never steps on its own.
+class KzWorldPicture {
+public:
+    virtual ~KzWorldPicture() = default;
+    // Frames of the picture's first cel (0 when it has none).
+    virtual int32_t FrameCount() const = 0;
+    // Its cel's ms per frame (0 when the cel gives none).
+    virtual int32_t FrameDelay() const = 0;
+    // Shows a frame (clamped to the cel's), drawing it into the view.
+    virtual void ShowFrame(int32_t frame) = 0;
+};
+
 // A room entry point: where arriving objects stand and which way they face.
 struct KzEntryPoint {
     KzVector position;
@@ -59,6 +72,12 @@ public:
     virtual void RemoveObject(KzWorldObject* object) = 0;
     // A scene model of the room view for a model number, or null.
     virtual KzWorldModel* CreateModel(int32_t modelNumber) = 0;
+    // The picture of a 2D object in a view of the room, or null when the data
+    // holds no such picture or the view is not the one shown.
+    virtual KzWorldPicture* CreatePicture(int32_t picture, KzWorldView* view) {
+        (void)picture, (void)view;
+        return nullptr;
+    }
     // False when the room has no such entry point.
     virtual bool GetEntryPoint(int32_t entry, KzEntryPoint& out) const = 0;
     // Plays a sound at a point of the room after a delay in ms.

@@ -17,6 +17,7 @@
 #include "game/rooms/host/KzPictureEffects.h"
 #include "game/rooms/host/KzRoomLink.h"
 #include "game/rooms/host/KzRoomModule.h"
+#include "game/rooms/host/KzObjectPicture.h"
 #include "game/rooms/host/KzRoomView.h"
 #include "game/rooms/host/KzPanoramaCache.h"
 #include "game/rooms/pages/KzQuizPage.h"
@@ -331,11 +332,22 @@ KzWorldModel* iCreateModel(int32_t modelNumber) {
     return model;
 }
 
+// Only the view shown takes pictures: an object is attached to the others
+// again when one of them is shown. The picture is drawn where the room has
+// that one view; in a room of several it only counts the object's frames.
+KzWorldPicture* iCreatePicture(KzRoomHost& host, int32_t picture, KzWorldView* view) {
+    KzRoomView* const shown = host.currentView;
+    if (shown == nullptr || static_cast<KzWorldView*>(shown) != view || host.roomView != view) {
+        return nullptr;
+    }
+    return KzObjectPicture::Create(picture, host.views.Count() == 1 ? shown : nullptr);
+}
+
 } // namespace
 
 void KzInstallRoomHostParts() {
-    KzRoomHost::parts = KzRoomHostParts{iBuild,    iShutdown,    iRelease,     iSetView,    iUpdate,
-                                        iSetLight, iCreateModel, KzRegionRoom, iApplyDetail};
+    KzRoomHost::parts = KzRoomHostParts{iBuild,    iShutdown,    iRelease,     iSetView,     iUpdate,
+                                        iSetLight, iCreateModel, KzRegionRoom, iApplyDetail, iCreatePicture};
 }
 
 void KzRemoveRoomHostParts() {

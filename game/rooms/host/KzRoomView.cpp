@@ -8,6 +8,7 @@
 #include "game/frame/KzResourceNames.h"
 #include "game/frame/KzSoundMgr.h"
 #include "game/rooms/host/KzBackgroundModel.h"
+#include "game/rooms/host/KzObjectPicture.h"
 #include "game/rooms/host/KzPanoramaCache.h"
 #include "game/scene/KzParticleSystem.h"
 #include "game/scene/KzSceneWorldModel.h"
@@ -240,6 +241,8 @@ KzRoomView::KzRoomView(KzRoomHost* host, int32_t viewNumber) : host(host), numbe
 }
 
 KzRoomView::~KzRoomView() {
+    KzForEach<KzObjectPicture>(objectPictures, [](KzObjectPicture* shown) { shown->ViewGone(); });
+    objectPictures.UnlinkAll();
     for (KzListNode* node = graphics.First(); node != nullptr; node = graphics.First()) {
         delete static_cast<KzGraphic*>(node);
     }
@@ -369,21 +372,25 @@ KzRect KzRoomView::GraphicRect(const KzGraphic& graphic) {
     return KzRect{r.top, r.left, r.bottom, r.right};
 }
 
-void KzRoomView::AttachGraphic(KzGraphic* graphic) {
-    if (graphic == nullptr) {
-        return;
-    }
+bool KzRoomView::PreparePicture(KzGraphic* graphic) {
     if (!graphic->TurnCels(picture->originColumn, picture->columns)) {
         if (gKzInterfaceMgr != nullptr) {
             gKzInterfaceMgr->DebugText("A graphic does not fit the turned picture of its view");
         }
-        return;
+        return false;
     }
     graphic->SetPalette(palette);
     graphic->target = &pictureSurface;
     graphic->depth = &depthPixels;
     // What lies beneath the cel, for the frames keyed against it.
     graphic->SaveBackground();
+    return true;
+}
+
+void KzRoomView::AttachGraphic(KzGraphic* graphic) {
+    if (graphic == nullptr || !PreparePicture(graphic)) {
+        return;
+    }
     if (graphic->Owner() != &graphics) {
         graphic->Unlink();
         graphics.Append(graphic);

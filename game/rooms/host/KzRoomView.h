@@ -144,6 +144,14 @@ public:
 
     KzRoomHost* host;
     KzList graphics; // background graphics (KzGraphic), owned
+    // The pictures of the room's 2D objects drawn into this view
+    // (KzObjectPicture), owned by their objects.
+    KzList objectPictures;
+
+    // Makes a graphic draw into the view's picture, as AttachGraphic does,
+    // without taking it into the graphics the view steps; false, with a
+    // debug line, when it does not fit the turned picture.
+    bool PreparePicture(KzGraphic* graphic);
 
     // The picture rectangle (columns left to right, rows top to bottom) of a
     // graphic drawn into the turned picture.

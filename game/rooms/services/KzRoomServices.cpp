@@ -150,7 +150,8 @@ KzGraphic* KzRoomServices::CreateGraphic(int32_t graphic) {
 // 7-10: the region map.
 
 int32_t KzRoomServices::GetEntryPoint(int32_t entry, KzVector* position, double* heading, int32_t* region) {
-    if (regions == nullptr || position == nullptr || heading == nullptr || region == nullptr) {
+    // Rooms ask for what they need: an output left null is not written.
+    if (regions == nullptr) {
         return -1;
     }
     return regions->GetEntryPoint(entry, position, heading, region);

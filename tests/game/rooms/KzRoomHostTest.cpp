@@ -142,6 +142,27 @@ TEST_F(KzRoomsInGame, TheRoomShownChangesOnlyItsView) {
     EXPECT_EQ(shown->view, 1);
 }
 
+TEST_F(KzRoomsInGame, AnEntryPointGivesWhatTheRoomAsksFor) {
+    NewGame(0);
+    KzLocation want;
+    ASSERT_TRUE(gKzRegionManager->GetLocation(1, want));
+    KzVector at;
+    double heading = -1.0;
+    int32_t region = -2;
+    // Only the place, only the heading, all three: each output asked for is
+    // written, the others may be left null.
+    ASSERT_EQ(gKzRoomServices->GetEntryPoint(1, &at, nullptr, nullptr), 0);
+    EXPECT_EQ(at, want.position);
+    ASSERT_EQ(gKzRoomServices->GetEntryPoint(1, nullptr, &heading, nullptr), 0);
+    EXPECT_DOUBLE_EQ(heading, want.heading);
+    at = KzVector{};
+    ASSERT_EQ(gKzRoomServices->GetEntryPoint(1, &at, &heading, &region), 0);
+    EXPECT_EQ(at, want.position);
+    EXPECT_EQ(region, want.region);
+    EXPECT_NE(gKzRoomServices->GetEntryPoint(-1, &at, nullptr, nullptr), 0);
+    EXPECT_NE(gKzRoomServices->GetEntryPoint(100000, &at, nullptr, nullptr), 0);
+}
+
 // The region map's trigger edges and the fights reach the room shown, and
 // only it: a room left hears nothing more, the next one does.
 TEST_F(KzRoomsInGame, TriggerEdgesAndFightsReachTheRoomShown) {

@@ -3,13 +3,17 @@
 // the resources it refuses.
 #include "game/frame/KzExceptions.h"
 #include "game/rooms/host/KzBackgroundModel.h"
+#include "game/rooms/host/KzObjectPicture.h"
 #include "game/rooms/host/KzPanoramaView.h"
 #include "game/rooms/host/KzRoomView.h"
 #include "game/ui/KzGraphic.h"
 #include "game/ui/KzHotSpot.h"
 #include "game/ui/KzInterfaceMgr.h"
 #include "game/ui/KzPage.h"
+#include "game/world/Kz2DObject.h"
 #include "game/world/KzRoomHost.h"
+#include "game/world/KzScript.h"
+#include "game/world/KzWorldMgr.h"
 #include "platform/display/PlatDisplay.h"
 #include "tests/game/KzGolden.h"
 #include "tests/game/main/KzLiveGame.h"
@@ -256,6 +260,105 @@ TEST_F(KzViewInGame, GraphicsAreTurnedFromTheOriginColumnOrRefused) {
     EXPECT_EQ(keyed.GetRect(), unturned);
     view->AttachGraphic(&keyed);
     EXPECT_EQ(keyed.Owner(), nullptr) << "refused by the view";
+}
+
+// A door picture of four frames, 80 ms each, every frame of its own colour
+// (palette index kFirstIndex + frame), written into the install folder.
+class KzObjectPictureInGame : public KzViewInGame {
+protected:
+    static constexpr int32_t kDoor = 990010;
+    static constexpr uint8_t kFirstIndex = 9;
+
+    void SetUp() override {
+        KzViewInGame::SetUp();
+        TvxPictureDesc desc;
+        TvxCelDesc cel;
+        cel.x = 120;
+        cel.y = 40;
+        cel.width = 8;
+        cel.height = 12;
+        cel.delay = 80;
+        for (int f = 0; f < 4; ++f) {
+            cel.frames.push_back(std::vector<uint8_t>(8 * 12, static_cast<uint8_t>(kFirstIndex + f)));
+        }
+        desc.cels.push_back(cel);
+        std::string error;
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(TvxWriteTurnedPicture(desc, bytes, error)) << error;
+        ASSERT_TRUE(
+            TvxWriteLooseFiles(host.dir / "install/DATA", {TvxResourceItem{6, kDoor, "", bytes}}, error));
+    }
+    // A script that ends is deleted: it is looked for, never read.
+    bool Running(const KzScript* wanted) const {
+        for (KzListNode* n = game->scripts.First(); n != nullptr; n = n->Next()) {
+            if (n == wanted) {
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+TEST_F(KzObjectPictureInGame, A2DObjectTakesItsFramesFromItsPictureAndTheScriptWaitsForThem) {
+    auto* door = new Kz2DObject(gKzWorldMgr->TakeObjectId(), kDoor);
+    door->targetFrame = Kz2DObject::kLastFrame; // open when the room is entered
+    gKzWorldMgr->AddObject(kStartRoom, door, 0);
+    EXPECT_EQ(door->frameCount, 4) << "from its picture's cel";
+    EXPECT_EQ(door->frameDelay, 80);
+    EXPECT_EQ(door->frame, 3) << "an object coming into the room shows its target at once";
+    EXPECT_TRUE(view->objectPictures.IsEmpty()) << "the start room has two views: nothing is drawn";
+
+    // Shut: it steps back a frame every 80 ms and the script waits for frame 0.
+    auto* script = new KzScript(4);
+    script->AddAnimateToFrame(kKzFromStart, 0, door, 0, 0, 0);
+    script->Start();
+    Frames(4);
+    EXPECT_GT(door->frame, 0);
+    EXPECT_LT(door->frame, 3);
+    EXPECT_TRUE(Running(script)) << "still waiting";
+    Frames(12);
+    EXPECT_EQ(door->frame, 0);
+    EXPECT_FALSE(Running(script));
+
+    // The other view keeps the count; an object whose picture the data does
+    // not hold has no frames and shows its target at once.
+    KzRoomTarget other{kStartRoom, 1, 0};
+    game->ChangeRoom(&other, 0, 0);
+    EXPECT_EQ(door->frameCount, 4);
+    EXPECT_EQ(door->frame, 0);
+    auto* sign = new Kz2DObject(gKzWorldMgr->TakeObjectId(), 990011);
+    sign->targetFrame = Kz2DObject::kLastFrame;
+    gKzWorldMgr->AddObject(kStartRoom, sign, 0);
+    EXPECT_EQ(sign->frameCount, 0);
+    EXPECT_EQ(sign->frame, 0);
+}
+
+TEST_F(KzObjectPictureInGame, AnObjectsPictureDrawsTheFrameItIsGivenUntilItsViewGoes) {
+    std::unique_ptr<KzObjectPicture> shown(KzObjectPicture::Create(kDoor, view));
+    ASSERT_NE(shown, nullptr);
+    ASSERT_EQ(view->objectPictures.Count(), 1);
+    EXPECT_EQ(shown->FrameCount(), 4);
+    EXPECT_EQ(shown->FrameDelay(), 80);
+    const KzRect r = KzRoomView::GraphicRect(shown->Graphic());
+    const KzPanoramaPicture& picture = view->Picture();
+    const size_t middle = static_cast<size_t>((r.left + r.right) / 2) * picture.rows + (r.top + r.bottom) / 2;
+    const auto colour = [this](int32_t frame) { return view->Palette()[kFirstIndex + frame]; };
+    for (const auto& [asked, drawn] : {std::pair{3, 3}, {1, 1}, {99, 3}, {-5, 0}}) {
+        shown->ShowFrame(asked);
+        EXPECT_EQ(shown->Shown(), drawn) << asked;
+        EXPECT_EQ(picture.background[middle], colour(drawn)) << asked;
+    }
+    EXPECT_EQ(KzObjectPicture::Create(990011, view), nullptr) << "no such picture";
+
+    // The view goes first (as a room's views do when it is torn down): the
+    // picture's next frames draw nowhere, and it can still be deleted.
+    delete view;
+    view = nullptr;
+    game->roomHost->currentView = nullptr;
+    game->roomHost->roomView = nullptr;
+    shown->ShowFrame(2);
+    EXPECT_EQ(shown->Shown(), 0);
+    shown.reset();
 }
 
 TEST_F(KzViewInGame, APageOverTheViewHoldsTheRoomStillAndUndrawn) {

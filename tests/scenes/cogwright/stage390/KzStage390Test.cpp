@@ -432,13 +432,17 @@ TEST_F(KzStage390, TheGaugePageMovesTheGaugeInStepsAndOpensTheGateWhenWon) {
         KzQuizPage::open->function(c.code);
         EXPECT_EQ(Beach().gauge, c.gauge);
         EXPECT_GT(game->hero->busy, 0) << "the hero waits for the gauge";
-        // The gauge's object steps a frame at a time: real frames.
         Frames(150);
-        EXPECT_EQ(game->hero->busy, 0);
         EXPECT_EQ(Played(60739), c.tick);
         if (!c.said.empty()) {
             EXPECT_TRUE(SaidKey(c.said));
         }
+        // The gauge's object (76) is sent to the gauge's frame; it steps there a
+        // frame every 60 ms once the page no longer covers the room, which
+        // stands still beneath it.
+        auto* gauge = static_cast<Kz2DObject*>(services->FindRoomObject(76));
+        ASSERT_NE(gauge, nullptr);
+        EXPECT_EQ(gauge->targetFrame, c.gauge);
         KzQuizPage::Exit();
     }
 }
@@ -541,7 +545,8 @@ TEST_F(KzStage390, Tvx5ClicksTheShutGateAndHearsItRefused) {
     int32_t x = 0;
     int32_t y = 0;
     ASSERT_TRUE(SpotPoint(kGate, x, y));
-    EXPECT_TRUE(Tvx5ClickSays(390, x, y, 30, "say 390 38 4 1 1"));
+    // After the door to the docks has shut behind the arriving hero.
+    EXPECT_TRUE(Tvx5ClickSays(390, x, y, 120, "say 390 38 4 1 1"));
 }
 
 TEST_F(KzStage390, ANewGameStartsTheBeachRecordWithTheMachinesAtRest) {
