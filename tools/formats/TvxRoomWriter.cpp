@@ -18,6 +18,9 @@ std::vector<uint8_t> TvxWriteCameraRecord(const TvxCameraDesc& c) {
     KzByteWriter out;
     out.Bytes("KZCM", 4);
     out.U32(1);
+    for (size_t k = 0; k < c.objectPictures.size() && k < 20; ++k) {
+        out.I32(c.objectPictures[k]);
+    }
     while (out.Size() < 88) {
         out.U8(0);
     }

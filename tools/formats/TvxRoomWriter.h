@@ -18,6 +18,8 @@ struct TvxCameraDesc {
     int32_t camera = 0;
     int32_t graphics = 0;
     int32_t backgroundModel = 0; // 0: none
+    // The pictures of the room's 2D objects over this view (at most 20).
+    std::vector<int32_t> objectPictures;
     int32_t wave = 0;
     int32_t autoTint = 0;
     KzVector position;

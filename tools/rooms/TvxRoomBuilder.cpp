@@ -215,8 +215,8 @@ void iDistances(const iRoom& r, const TvxManifestView& v, TvxCameraDesc& desc) {
     desc.depthScale = v.depthScale > 0.0 ? v.depthScale : std::max(10.0, std::ceil(reach * 1.2));
 }
 
-bool iBuildView(const iRoom& r, const TvxManifestView& v, int32_t number, std::vector<TvxRoomItem>& out,
-                std::vector<std::string>& errors) {
+bool iBuildView(const iRoom& r, const TvxManifestView& v, int32_t number, std::vector<int32_t> objectPictures,
+                std::vector<TvxRoomItem>& out, std::vector<std::string>& errors) {
     const size_t before = errors.size();
     const TvxViewGeometry view(v);
     const int32_t viewNumber = number * 10 + v.camera;
@@ -229,6 +229,13 @@ bool iBuildView(const iRoom& r, const TvxManifestView& v, int32_t number, std::v
     desc.position = v.position;
     desc.palette = r.palette;
     desc.graphics = static_cast<int32_t>(v.graphics.size());
+    if (objectPictures.size() > 20) {
+        iFail(errors, v.at,
+              "view " + std::to_string(v.camera) + " has " + std::to_string(objectPictures.size()) +
+                  " 2D objects over it; a camera record lists at most 20");
+        return false;
+    }
+    desc.objectPictures = std::move(objectPictures);
     iDistances(r, v, desc);
     out.push_back({{kKzResCamera, viewNumber, "", TvxWriteCameraRecord(desc)}, v.at});
 
@@ -602,7 +609,15 @@ bool TvxBuildRoom(const TvxRoomManifest& manifest, const TvxManifestRoom& room, 
         }
     }
     for (const TvxManifestView& v : room.views) {
-        iBuildView(*r, v, number, out, errors);
+        // The 2D objects placed over this view name it in its camera record.
+        std::vector<int32_t> objects;
+        for (const TvxManifestPicture& p : manifest.pictures) {
+            if (p.kind == TvxPictureKind::Object && p.on >= 0 && p.room == room.number &&
+                p.view == v.camera) {
+                objects.push_back(p.number);
+            }
+        }
+        iBuildView(*r, v, number, std::move(objects), out, errors);
     }
     return errors.size() == before;
 }

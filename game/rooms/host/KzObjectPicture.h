@@ -3,10 +3,10 @@
 // frame its object gives it. The object owns it; the view lists it so that,
 // should the view go first, nothing is drawn into a picture that is gone.
 //
-// A picture lies over the view it was drawn for, and the data names no view
-// of its own: in a room of several views it is not drawn (it would land at
-// its place in another view's picture), only its frames are counted, so that
-// the object's animation still takes its time.
+// A picture lies over the view it was drawn for, which the view's camera
+// record names; in another view it is not drawn (it would land at its place
+// in that view's picture), only its frames are counted, so that the object's
+// animation still takes its time.
 #pragma once
 
 #include "game/frame/KzList.h"

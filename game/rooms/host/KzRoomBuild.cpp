@@ -333,14 +333,21 @@ KzWorldModel* iCreateModel(int32_t modelNumber) {
 }
 
 // Only the view shown takes pictures: an object is attached to the others
-// again when one of them is shown. The picture is drawn where the room has
-// that one view; in a room of several it only counts the object's frames.
+// again when one of them is shown. The picture is drawn in the view whose
+// camera record lists it; where no view of the room lists any (records
+// written before they did), in a room of one view. Elsewhere it only counts
+// the object's frames.
 KzWorldPicture* iCreatePicture(KzRoomHost& host, int32_t picture, KzWorldView* view) {
     KzRoomView* const shown = host.currentView;
     if (shown == nullptr || static_cast<KzWorldView*>(shown) != view || host.roomView != view) {
         return nullptr;
     }
-    return KzObjectPicture::Create(picture, host.views.Count() == 1 ? shown : nullptr);
+    bool anyListed = false;
+    KzForEach<KzRoomView>(host.views, [&anyListed](KzRoomView* each) {
+        anyListed = anyListed || each->Camera().objectPictureCount > 0;
+    });
+    const bool over = anyListed ? KzCameraShowsPicture(shown->Camera(), picture) : host.views.Count() == 1;
+    return KzObjectPicture::Create(picture, over ? shown : nullptr);
 }
 
 } // namespace

@@ -81,6 +81,20 @@ bool KzParseCameraRecord(const uint8_t* data, size_t size, KzCameraRecord& out, 
         return false;
     }
     KzCameraRecord r;
+    // The 2D objects' pictures over the view, up to the first 0.
+    bool listEnded = false;
+    for (int32_t k = 0; k < KzCameraRecord::kMostObjectPictures; ++k) {
+        const int32_t picture = in.I32();
+        listEnded = listEnded || picture == 0;
+        if (listEnded) {
+            continue;
+        }
+        if (picture < 0 || picture > kKzResMaxNumber) {
+            error = "camera record with 2D object picture " + std::to_string(picture);
+            return false;
+        }
+        r.objectPictures[r.objectPictureCount++] = picture;
+    }
     in.Skip(88 - in.Position());
     r.room = in.I32();
     r.camera = in.I32();
@@ -364,6 +378,12 @@ int32_t KzRoomView::RedrawRect(const KzRect& rect) {
         }
     }
     return rect.bottom;
+}
+
+bool KzCameraShowsPicture(const KzCameraRecord& record, int32_t picture) {
+    const int32_t count = std::clamp(record.objectPictureCount, 0, KzCameraRecord::kMostObjectPictures);
+    return std::find(record.objectPictures, record.objectPictures + count, picture) !=
+           record.objectPictures + count;
 }
 
 KzRect KzRoomView::GraphicRect(const KzGraphic& graphic) {

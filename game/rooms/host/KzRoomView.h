@@ -31,6 +31,7 @@ class KzRoomHost;
 struct KzCameraRecord {
     static constexpr size_t kSize = 1192;
     static constexpr int32_t kMostGraphics = 64;
+    static constexpr int32_t kMostObjectPictures = 20;
 
     int32_t room = 0;
     int32_t camera = 0;
@@ -38,6 +39,9 @@ struct KzCameraRecord {
     int32_t wave = 0;
     int32_t autoTint = 0;        // non-zero: the daylight of the time of day tints the view
     int32_t backgroundModel = 0; // the view's 3D background model (0: none)
+    // The pictures of the room's 2D objects that lie over this view.
+    int32_t objectPictures[kMostObjectPictures] = {};
+    int32_t objectPictureCount = 0;
     KzVector position;
     double depthScale = 0.0; // world distance = sample x scale / 65535
     double nearDistance = 0.0;
@@ -48,6 +52,8 @@ struct KzCameraRecord {
 // Reads a camera record; false with the reason when it is short, has the
 // wrong magic or version, or holds a field out of range.
 bool KzParseCameraRecord(const uint8_t* data, size_t size, KzCameraRecord& out, std::string& error);
+// Whether a 2D object's picture lies over the view of the record.
+bool KzCameraShowsPicture(const KzCameraRecord& record, int32_t picture);
 // The palette's 16-bit colours in the display's format.
 void KzPackPalette(const uint8_t palette[256][4], int32_t is555, uint16_t out[256]);
 // The colour lookup entry of a pixel under a tint: each channel

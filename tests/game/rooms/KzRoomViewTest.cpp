@@ -382,6 +382,17 @@ TEST(KzRoomViewFormats, CameraRecordsThatDoNotFitAreRefused) {
     std::string error;
     ASSERT_TRUE(KzParseCameraRecord(bytes.data(), bytes.size(), record, error)) << error;
     EXPECT_EQ(record.backgroundModel, 0) << "a record written without one names none";
+    EXPECT_EQ(record.objectPictureCount, 0);
+
+    // The 2D objects' pictures over the view, up to the first 0.
+    TvxCameraDesc listing = good;
+    listing.objectPictures = {390671, 390676, 999999};
+    const std::vector<uint8_t> listed = TvxWriteCameraRecord(listing);
+    ASSERT_TRUE(KzParseCameraRecord(listed.data(), listed.size(), record, error)) << error;
+    ASSERT_EQ(record.objectPictureCount, 3);
+    EXPECT_TRUE(KzCameraShowsPicture(record, 390676));
+    EXPECT_FALSE(KzCameraShowsPicture(record, 390677));
+    EXPECT_FALSE(KzCameraShowsPicture(record, 0));
     const auto changed = [&](size_t at, std::vector<uint8_t> with) {
         std::vector<uint8_t> b = bytes;
         std::copy(with.begin(), with.end(), b.begin() + static_cast<ptrdiff_t>(at));
@@ -398,6 +409,8 @@ TEST(KzRoomViewFormats, CameraRecordsThatDoNotFitAreRefused) {
         changed(96, {65}),                        // too many graphics
         changed(96, {0xFF, 0xFF, 0xFF, 0xFF}),    // negative
         changed(100, {0xFF, 0xFF, 0xFF, 0xFF}),   // a negative background model
+        changed(8, {0xFF, 0xFF, 0xFF, 0xFF}),     // a negative 2D object picture
+        changed(8, {0x40, 0x42, 0x0F, 0x00}),     // picture 1000000
         changed(120, nanBytes),                   // position
         changed(144, std::vector<uint8_t>(8, 0)), // depth scale 0
         changed(160, std::vector<uint8_t>(8, 0)), // far not above near

@@ -148,6 +148,11 @@ TEST_F(TvxStreet, ModelsPicturesAndSoundsHaveTheFormsAsked) {
     const std::vector<uint8_t>& object = Find(kKzResSprite, 230600)->bytes;
     EXPECT_EQ(Word(object, 0), 0);
     EXPECT_EQ(Word(object, Word(object, 520) + 16), 4);
+    // The camera record of the view it lies over lists it, and only that one.
+    const std::vector<uint8_t>& over = Find(kKzResCamera, 2300)->bytes;
+    EXPECT_EQ(Word(over, 8), 230600);
+    EXPECT_EQ(Word(over, 12), 0);
+    EXPECT_EQ(Word(Find(kKzResCamera, 2301)->bytes, 8), 0);
 
     const std::vector<uint8_t>& loop = Find(kKzResSound, 70300)->bytes;
     EXPECT_EQ(loop.size(), kKzSoundHeaderSize + 11025u * 800 / 1000);
