@@ -1,5 +1,5 @@
-// The endgame rooms (735, 740) on the room bench: what their tests read and
-// do alike: the block as its struct and back, fighters given health (the
+// The endgame rooms on the room bench: what their tests read and do alike:
+// the block as its struct and back, entry points, fighters given health (the
 // sample kinds carry none), the keys said and sounds played, long waits in
 // large steps, and an attack handed to a fighter's filter.
 #pragma once
@@ -45,6 +45,15 @@ protected:
         scenario = TvxScenario{};
         scenario.room = room;
         scenario.difficulty = difficulty;
+    }
+
+    // An entry point's position (a failure when the room has none).
+    KzVector EntryAt(int32_t entry) const {
+        KzVector at;
+        double heading = 0.0;
+        int32_t region = -1;
+        EXPECT_EQ(services->GetEntryPoint(entry, &at, &heading, &region), 0) << entry;
+        return at;
     }
 
     KzCombatant* Fighter(int32_t id) const { return dynamic_cast<KzCombatant*>(Object(id)); }

@@ -15,6 +15,7 @@
 #include "game/world/KzNpc.h"
 #include "game/world/KzRegionManager.h"
 #include "scenes/endgame/stage720/KzStage720Room.h"
+#include "scenes/framework/KzGameFlags.h"
 #include "scenes/framework/KzRoomEvent.h"
 #include "scenes/framework/KzRoomServices.h"
 #include "tools/scenario/TvxScenarioGame.h"
@@ -30,7 +31,6 @@ constexpr int32_t kFeather = 101206;
 constexpr int32_t kFlightCharm = 101157;
 constexpr int32_t kPotion = 101137;
 constexpr int32_t kPotionReward = 101139;
-constexpr int32_t fRiteSevenBegun = 401;
 
 class KzStage720 : public KzEndgameBench {
 protected:
@@ -68,13 +68,6 @@ protected:
         ASSERT_EQ(RoomNumber(), 720);
     }
 
-    KzVector Entry(int32_t entry) const {
-        KzVector at;
-        double heading = 0.0;
-        int32_t region = -1;
-        EXPECT_EQ(services->GetEntryPoint(entry, &at, &heading, &region), 0) << entry;
-        return at;
-    }
     bool SoftBlocked(int32_t region) const {
         const KzRegion* r = services->regions->Region(region);
         return r != nullptr && (r->flags & kKzRegionSoftBlock) != 0;
@@ -328,13 +321,13 @@ TEST_F(KzStage720, AThrowAtTheRockFiresTheCatapultAndTheHeroFliesToTheLedge) {
     KzStage720Room* nest = Nest();
     ASSERT_NE(nest->Rock(), nullptr);
     // Far from the marker, or with the hero elsewhere: only a sound.
-    PutHero(Entry(8), 1641);
+    PutHero(EntryAt(8), 1641);
     KzVector far = nest->RockHome();
     far.x += 6.0;
     Room()->OnMessage(0, &far);
     EXPECT_EQ(Block().rockState, 0);
     EXPECT_NE(nest->RockMarker(), nullptr);
-    PutHero(Entry(8), 1640);
+    PutHero(EntryAt(8), 1640);
     KzVector home = nest->RockHome();
     Room()->OnMessage(0, &home);
     EXPECT_EQ(Block().rockState, 0);
@@ -347,7 +340,7 @@ TEST_F(KzStage720, AThrowAtTheRockFiresTheCatapultAndTheHeroFliesToTheLedge) {
     EXPECT_TRUE(Played(60502));
     LiveBlock().rockState = 0;
 
-    PutHero(Entry(8), 1641);
+    PutHero(EntryAt(8), 1641);
     Room()->OnMessage(0, &home);
     EXPECT_GE(Block().rockState, 1);
     EXPECT_EQ(nest->RockMarker(), nullptr);
@@ -382,7 +375,7 @@ TEST_F(KzStage720, ThePlankRideLowersTheHeroAndTurnsThePlank) {
     EnterAs(1);
     Frames(1);
     KzStage720Room* nest = Nest();
-    PutHero(Entry(35), 1641);
+    PutHero(EntryAt(35), 1641);
     ASSERT_TRUE(FramesUntil([&] { return Block().ride == 1; }, 100));
     EXPECT_EQ(nest->Trigger(0), 0);
     ASSERT_TRUE(FramesUntil([&] { return Block().ride == 0; }, 300));
@@ -413,7 +406,7 @@ TEST_F(KzStage720, TheArmLiftsAndThrowsTheHeroToEntry13) {
     PutHero(KzVector(200, 200, 0));
     EXPECT_EQ(Room()->HandleEvent(5, &event), 1) << "too far from entry 15";
     EXPECT_EQ(Room()->HandleEvent(kKzEventQueryReach, &event), 1);
-    PutHero(Entry(15), 1643);
+    PutHero(EntryAt(15), 1643);
     EXPECT_EQ(Room()->HandleEvent(kKzEventQueryReach, &event), 0);
     EXPECT_EQ(Room()->HandleEvent(5, &event), 0);
     ASSERT_TRUE(PassUntil([&] { return Block().armState == 1; }, 20000));
@@ -421,7 +414,7 @@ TEST_F(KzStage720, TheArmLiftsAndThrowsTheHeroToEntry13) {
     EXPECT_EQ(Block().armState, 2);
     ASSERT_TRUE(FramesUntil([&] { return Block().sequence == KzStage720Room::kIdle; }, 200));
     Frames(5);
-    EXPECT_TRUE(Near(Hero()->position, Entry(13), 1e-6));
+    EXPECT_TRUE(Near(Hero()->position, EntryAt(13), 1e-6));
     ASSERT_TRUE(FramesUntil([&] { return Block().armState == 0; }, 1000));
     EXPECT_EQ(nest->ArmTilt(), nest->ArmLower());
 }
@@ -445,11 +438,11 @@ TEST_F(KzStage720, TheFeatherItemGlidesTheHeroDownOnlyFromHighUp) {
     event.verb = 131;
     EXPECT_EQ(Hero()->notifyHook(Hero(), kKzEventUseItem, &event), 1);
     event.verb = 130;
-    PutHero(Entry(13));
+    PutHero(EntryAt(13));
     EXPECT_EQ(Hero()->notifyHook(Hero(), kKzEventUseItem, &event), 0);
     ASSERT_TRUE(PassUntil([&] { return Block().sequence == KzStage720Room::kDescent; }, 20000));
     EXPECT_TRUE(PassUntil([&] { return Block().sequence == KzStage720Room::kIdle; }, 10000, 20));
-    EXPECT_TRUE(Near(Hero()->position, Entry(30), 1e-6));
+    EXPECT_TRUE(Near(Hero()->position, EntryAt(30), 1e-6));
 }
 
 TEST_F(KzStage720, TheFlightSpellChoosesItsPlaceOrLetsTheSpellProceed) {
@@ -483,7 +476,7 @@ TEST_F(KzStage720, TheFlightSpellChoosesItsPlaceOrLetsTheSpellProceed) {
     }
     ASSERT_TRUE(PassUntil([&] { return Block().sequence >= KzStage720Room::kFlightRise; }, 20000));
     ASSERT_TRUE(FramesUntil([&] { return Block().sequence == KzStage720Room::kIdle; }, 3000));
-    EXPECT_TRUE(Near(Hero()->position, Entry(49), 1e-6));
+    EXPECT_TRUE(Near(Hero()->position, EntryAt(49), 1e-6));
 }
 
 TEST_F(KzStage720, RegionTriggersSendTheHeroOnAWalkOnlyWhenIdle) {
@@ -559,7 +552,7 @@ TEST_F(KzStage720, TheClimbEndsAtTheTopOnTheGroundOrNotAtAll) {
         Frames(1);
         KzStats* stats = Hero()->GetStats();
         stats->SetStat(10, row.skill);
-        PutHero(Entry(11), 1641);
+        PutHero(EntryAt(11), 1641);
         const int32_t hold = services->savePermit;
         EXPECT_EQ(Handle(6, 40, 101), 0) << "the upper end is far: the view's remark";
         EXPECT_TRUE(SaidKey("720 67 8 4 1"));
@@ -569,7 +562,7 @@ TEST_F(KzStage720, TheClimbEndsAtTheTopOnTheGroundOrNotAtAll) {
         ASSERT_TRUE(FramesUntil(
                         [&] {
                             if (row.ending == kFalls && Block().sequence == KzStage720Room::kClimb &&
-                                Hero()->position.x < Entry(11).x - 6.0) {
+                                Hero()->position.x < EntryAt(11).x - 6.0) {
                                 stats->SetStat(10, 0);
                             }
                             fell = fell || Block().sequence == KzStage720Room::kFall;
@@ -589,7 +582,7 @@ TEST_F(KzStage720, TheClimbEndsAtTheTopOnTheGroundOrNotAtAll) {
         switch (row.ending) {
         case kGivesUp:
             EXPECT_TRUE(SaidKey("720 67 8 17 1"));
-            EXPECT_TRUE(Near(Hero()->position, Entry(11), 0.5)) << "not a step climbed";
+            EXPECT_TRUE(Near(Hero()->position, EntryAt(11), 0.5)) << "not a step climbed";
             break;
         case kFalls:
             EXPECT_TRUE(fell);
@@ -598,7 +591,7 @@ TEST_F(KzStage720, TheClimbEndsAtTheTopOnTheGroundOrNotAtAll) {
             break;
         case kArrives:
             EXPECT_FALSE(fell);
-            EXPECT_LE(Hero()->position.x, Entry(5).x + 1e-9) << "at the top";
+            EXPECT_LE(Hero()->position.x, EntryAt(5).x + 1e-9) << "at the top";
             break;
         }
     }

@@ -63,7 +63,7 @@ TEST_F(KzStage735, TheOpeningsOfStagesZeroToThreeSpeakInTheirOrder) {
             EXPECT_NE(Fighter(id)->SceneModel()->hidden, 0);
         }
         if (c.bramulAt13) {
-            EXPECT_TRUE(iAt(Fighter(kBramul)->position, EntryPosition(13))) << "Bramul set at once";
+            EXPECT_TRUE(iAt(Fighter(kBramul)->position, EntryAt(13))) << "Bramul set at once";
         }
         EXPECT_GT(game->hero->busy, 0) << "the opening holds the hero";
         ASSERT_TRUE(PassUntil([this] { return Block().openingDone == 1; }, 60000, 100));
@@ -243,7 +243,7 @@ TEST_F(KzStage735, LurellesSequenceRunsOnceAndSendsHerBackToTheFight) {
         talking = talking || dynamic_cast<KzConversationPage*>(open) != nullptr;
     }
     EXPECT_FALSE(talking) << "the talk ends";
-    ASSERT_TRUE(PassUntil([&] { return iAt(lurelle->position, EntryPosition(5)); }, 5000, 40))
+    ASSERT_TRUE(PassUntil([&] { return iAt(lurelle->position, EntryAt(5)); }, 5000, 40))
         << "placed at location 5";
     EXPECT_EQ(SaidAt("730 11 29 60 1"), -1) << "her words come after her jump";
     EXPECT_NE(lurelle->combatMode, 10);
@@ -348,7 +348,7 @@ TEST_F(KzStage735, SorvelsRescueJumpLandsOnALocationOfTheRange) {
     const auto landed = [&] {
         int32_t at = -1;
         for (int32_t entry = 32; entry <= 53; ++entry) {
-            at = iAt(sorvel->position, EntryPosition(entry)) ? entry : at;
+            at = iAt(sorvel->position, EntryAt(entry)) ? entry : at;
         }
         return at;
     };

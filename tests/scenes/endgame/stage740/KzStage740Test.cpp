@@ -15,6 +15,7 @@
 #include "game/world/KzStateObject.h"
 #include "game/world/KzWorldMgr.h"
 #include "scenes/endgame/stage740/KzStage740Room.h" // the state block
+#include "scenes/framework/KzGameFlags.h"
 #include "scenes/framework/KzRoomEvent.h"
 #include "scenes/framework/KzRoomServices.h"
 #include "game/scene/KzSceneModel.h"
@@ -22,19 +23,6 @@
 #include <climits>
 
 namespace {
-
-constexpr int32_t fIlvaneSword = 138;
-constexpr int32_t fSorvelSacrificed = 155;
-constexpr int32_t fSorvelAlive = 146;
-constexpr int32_t fGaveMarnAxe = 189;
-constexpr int32_t fLurelleActions = 237;
-constexpr int32_t fLurelleAlive = 238;
-constexpr int32_t fMarriedIlvane = 286;
-constexpr int32_t fMarriedSorvel = 287;
-constexpr int32_t fBramulSurvives = 192;
-constexpr int32_t fMarnSurvives = 519;
-constexpr int32_t pfDragon = 611;
-constexpr int32_t pfDragonPillar = 614;
 
 constexpr int32_t kDragon = 550;
 constexpr int32_t kIlvane = 552;
