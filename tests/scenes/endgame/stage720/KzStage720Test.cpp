@@ -596,3 +596,62 @@ TEST_F(KzStage720, TheClimbEndsAtTheTopOnTheGroundOrNotAtAll) {
         }
     }
 }
+
+// The rope (noun 12, in view 0) between entry points 38 (below) and 39
+// (above): from below the hero walks to its foot, casts the line up to 7
+// over the upper entry, says his word and, once the line has reached it,
+// climbs it to the upper entry's height; from up there he goes down it to
+// the ground. Higher up than 35 there is only the remark. Each way holds
+// his input while it runs and gives it back at its end.
+TEST_F(KzStage720, TheRopeTakesTheHeroUpAndDownBetweenItsEnds) {
+    EnterAs(1);
+    Frames(1);
+    services->currentView = 0;
+    const double top = EntryAt(39).z;
+    const struct {
+        const char* name;
+        int32_t along;
+        const char* said;
+    } ways[] = {{"up", KzStage720Room::kRopeUp, "720 68 101 0 1"},
+                {"down", KzStage720Room::kRopeDown, "720 68 101 5 1"}};
+    PutHero(EntryAt(38), 1640);
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        trace.Take();
+        EXPECT_EQ(Handle(6, 12, 101), 0);
+        // The sample map has no floor at the rope's top (the walk to entry
+        // 39 brings the hero down to the ground): the way down then ends in
+        // the frame it begins, so only the way up is seen under way.
+        if (way.along == KzStage720Room::kRopeUp) {
+            ASSERT_TRUE(PassUntil([&] { return Block().sequence == way.along; }, 20000, 20));
+            EXPECT_GT(Hero()->busy, 0) << "his input held on the rope";
+        } else {
+            ASSERT_TRUE(PassUntil([&] { return SaidKey(way.said); }, 20000, 20));
+        }
+        EXPECT_TRUE(SaidKey(way.said));
+        double lowest = Hero()->position.z;
+        double highest = lowest;
+        ASSERT_TRUE(FramesUntil(
+            [&] {
+                lowest = std::min(lowest, Hero()->position.z);
+                highest = std::max(highest, Hero()->position.z);
+                return Block().sequence == KzStage720Room::kIdle && Hero()->busy == 0;
+            },
+            4000))
+            << "idle, his input given back";
+        // Within a frame's step along the rope of its end.
+        if (way.along == KzStage720Room::kRopeUp) {
+            EXPECT_GE(Hero()->position.z, top - 1e-6) << "up at the upper entry's height";
+            EXPECT_LE(highest, top + 0.05) << "not past it";
+        } else {
+            EXPECT_LE(Hero()->position.z, 1e-6) << "down on the ground";
+            EXPECT_GE(lowest, -0.05);
+        }
+    }
+    trace.Take();
+    PutHero(KzVector(-40, 110, 40));
+    EXPECT_EQ(Handle(6, 12, 101), 0);
+    EXPECT_TRUE(SaidKey("720 67 8 4 1")) << "too high up";
+    Frames(5);
+    EXPECT_EQ(Block().sequence, KzStage720Room::kIdle);
+}
