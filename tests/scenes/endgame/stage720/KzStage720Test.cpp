@@ -533,8 +533,9 @@ TEST_F(KzStage720, Tvx5ClickingTheBouldersSaysTheirLine) {
 // The climb by the crack (noun 16) from its lower end: the line goes out,
 // the hero pulls it and climbs; the skill checks decide: a first check
 // failed gives up at once, a skill that fails half-way drops the hero (he
-// lies a moment and gets up), a good one brings him to the top. Every way
-// the sequence ends idle and the room's hold is given back.
+// lies on the ground and the fall's notice ends the game), a good one
+// brings him to the top. The other ways end idle with the room's hold given
+// back.
 TEST_F(KzStage720, TheClimbEndsAtTheTopOnTheGroundOrNotAtAll) {
     enum Ending { kGivesUp, kFalls, kArrives };
     struct Row {
@@ -588,6 +589,9 @@ TEST_F(KzStage720, TheClimbEndsAtTheTopOnTheGroundOrNotAtAll) {
             EXPECT_TRUE(fell);
             EXPECT_EQ(Hero()->position.z, 0.0) << "down on the ground";
             EXPECT_EQ(Hero()->heading, 2.5);
+            // Notice 99 is a notice of the game-over page: the fall ends the
+            // journey.
+            EXPECT_TRUE(PassUntil([&] { return SaidKey("109 2 8 99 1"); }, 5000)) << "the fall's notice";
             break;
         case kArrives:
             EXPECT_FALSE(fell);
@@ -654,4 +658,62 @@ TEST_F(KzStage720, TheRopeTakesTheHeroUpAndDownBetweenItsEnds) {
     EXPECT_TRUE(SaidKey("720 67 8 4 1")) << "too high up";
     Frames(5);
     EXPECT_EQ(Block().sequence, KzStage720Room::kIdle);
+}
+
+// The flight spell's places after the one beside entry point 9: each by the
+// view and the height the hero stands at (or an entry point near him)
+// chooses where he walks, where he flies and the word he says; the flight
+// from the ledge of view 3 turns the view to 1 on the way.
+TEST_F(KzStage720, EachFlightPlaceChoosesItsWalkItsTargetAndItsWord) {
+    struct Row {
+        const char* name;
+        KzVector at;
+        int32_t region;
+        int32_t view;
+        int32_t target;
+        const char* said;
+    };
+    const Row rows[] = {{"the ledge of view 3", {10, -30, 25}, 1641, 3, 43, "720 72 154 0 1"},
+                        {"high on the east of view 0", {15, 30, 45}, 1643, 0, 30, "720 68 154 9 1"},
+                        {"beside entry 26", {-100, 88, 0}, 1640, 0, 20, "720 71 154 0 1"},
+                        {"the west shelf at 46", {-80, 50, 46.2}, 1640, 0, 51, "720 71 154 8 1"},
+                        {"the west shelf at 51", {-70, 60, 51}, 1640, 0, 14, "720 71 154 8 1"},
+                        {"above 80 in the west", {-150, 130, 85}, 1644, 3, 47, "720 68 154 5 1"},
+                        {"the west ledge at 28", {-60, 30, 28}, 1640, 0, 26, "720 68 154 9 1"}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TearDown();
+        SetUp();
+        EnterAs(2);
+        Frames(1);
+        PutHero(row.at, row.region);
+        services->currentView = row.view;
+        game->pendingView = 0;
+        trace.Take();
+        EXPECT_EQ(Hero()->spellCallback(Hero(), Hero(), 101512, 0, 0, 0), 0) << "the room flies him";
+        EXPECT_EQ(Nest()->FlightTarget(), row.target);
+        EXPECT_TRUE(PassUntil([&] { return SaidKey(row.said); }, 30000, 50)) << "his word";
+        EXPECT_EQ(game->pendingView, row.view == 3 && row.target == 43 ? 1 : 0) << "the view to come";
+    }
+}
+
+// Acting on the hero (noun 1) rests him: his input held while he sits, the
+// two sounds of the rest, then his stamina at half of statistics 2 and 3
+// together (within its maximum) and his input given back.
+TEST_F(KzStage720, RestingOnTheSpotRefillsHalfTheStamina) {
+    EnterAs(1);
+    Frames(1);
+    KzStats* stats = Hero()->GetStats();
+    ASSERT_NE(stats, nullptr);
+    stats->value[KzStats::kStamina] = 0;
+    const int32_t rested = std::min((stats->value[2] + stats->value[3]) / 2, stats->MaxStamina());
+    trace.Take();
+    EXPECT_EQ(Handle(kKzEventAct, 1, 4), 1) << "the engine goes on with the act";
+    Frames(1);
+    EXPECT_GT(Hero()->busy, 0) << "held while he rests";
+    ASSERT_TRUE(PassUntil([&] { return Hero()->busy == 0; }, 15000, 50));
+    EXPECT_TRUE(PassUntil([&] { return stats->value[KzStats::kStamina] == rested; }, 2000, 50))
+        << stats->value[KzStats::kStamina] << " of " << rested;
+    EXPECT_TRUE(Played(60928));
+    EXPECT_TRUE(Played(60873));
 }
