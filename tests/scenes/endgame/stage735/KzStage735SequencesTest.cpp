@@ -358,37 +358,21 @@ TEST_F(KzStage735, AHardBlowNowAndThenMakesSorvelJumpClear) {
     ASSERT_NE(sorvel, nullptr);
     KzStage735Room* room = Arena();
     ASSERT_EQ(room->rescueRunning, 0);
-    const auto blows = [&](int32_t damage, int32_t most) {
-        int32_t n = 0;
-        while (room->rescueRunning == 0 && n < most) {
-            KzAttackRecord out;
-            EXPECT_EQ(Attack(sorvel, dragon, damage, 0, &out), 0);
-            EXPECT_EQ(out.strength, 0) << "he takes no damage";
-            ++n;
-        }
-        return n;
-    };
-    blows(10, 60);
+    const auto jumping = [&] { return room->rescueRunning != 0; };
+    TurnedBlowsUntil(sorvel, dragon, 10, 60, jumping);
     EXPECT_EQ(room->rescueRunning, 0) << "soft blows";
     room->state.out537 = 1;
-    blows(40, 60);
+    TurnedBlowsUntil(sorvel, dragon, 40, 60, jumping);
     EXPECT_EQ(room->rescueRunning, 0) << "out of the fight";
     room->state.out537 = 0;
-    blows(40, 60);
+    TurnedBlowsUntil(sorvel, dragon, 40, 60, jumping);
     ASSERT_EQ(room->rescueRunning, 1) << "one hard blow in five, in sixty blows";
     // He is placed there and turns back to the fight at once: near it
-    // (within a step of his walk) in the frame he lands.
-    const auto landed = [&] {
-        int32_t at = -1;
-        for (int32_t entry = 32; entry <= 53; ++entry) {
-            const KzVector to = EntryAt(entry);
-            at = std::hypot(sorvel->position.x - to.x, sorvel->position.y - to.y) < 0.5 ? entry : at;
-        }
-        return at;
-    };
-    // Well before the jump of every 15 s.
-    EXPECT_TRUE(PassUntil([&] { return landed() >= 32; }, 5000, 20)) << "on a location of the range";
-    EXPECT_TRUE(PassUntil([&] { return room->rescueRunning == 0; }, 5000, 40)) << "the jump ends";
+    // (within a step of his walk) in the frame he lands, well before the
+    // jump of every 15 s.
+    EXPECT_TRUE(PassUntil([&] { return EntryNear(sorvel, 32, 53, 0.5) >= 0; }, 5000, 20))
+        << "on a location of the range";
+    EXPECT_TRUE(PassUntil([&] { return !jumping(); }, 5000, 40)) << "the jump ends";
 }
 
 // Sorvel jumps clear of the fight every 15 s: to one of locations 32-53,
