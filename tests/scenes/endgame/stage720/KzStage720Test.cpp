@@ -14,6 +14,7 @@
 #include "game/world/KzItemObject.h"
 #include "game/world/KzNpc.h"
 #include "game/world/KzRegionManager.h"
+#include "scenes/endgame/stage720/KzStage720Keys.h"
 #include "scenes/endgame/stage720/KzStage720Room.h"
 #include "scenes/framework/KzGameFlags.h"
 #include "scenes/framework/KzRoomEvent.h"
@@ -716,4 +717,41 @@ TEST_F(KzStage720, RestingOnTheSpotRefillsHalfTheStamina) {
         << stats->value[KzStats::kStamina] << " of " << rested;
     EXPECT_TRUE(Played(60928));
     EXPECT_TRUE(Played(60873));
+}
+
+// The nest's ambience: a random sound of the day (60506-60508) or of the
+// night (60509, 60510) every 30 to 60 s, the night's own loop after dark,
+// and a rustle every 15 to 30 s, of the heights (60514, 60515) when the
+// hero stands at 60 or above, else of the ground (60512, 60513).
+TEST_F(KzStage720, TheAmbienceSoundsByTheTimeOfDayAndTheHerosHeight) {
+    struct Row {
+        const char* name;
+        double time;
+        bool high;
+        std::vector<int32_t> random, otherRandom, rustle, otherRustle;
+    };
+    const Row rows[] = {
+        {"day, below", 36000.0, false, {60506, 60507, 60508}, {60509, 60510}, {60512, 60513}, {60514, 60515}},
+        {"day, high up", 36000.0, true, {60506, 60507, 60508}, {60509, 60510}, {60514, 60515}, {}},
+        {"night", 3600.0, false, {60509, 60510}, {60506, 60507, 60508}, {60512, 60513}, {60514, 60515}}};
+    const auto any = [&](const std::vector<int32_t>& sounds) {
+        return std::any_of(sounds.begin(), sounds.end(), [&](int32_t s) { return Played(s); });
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TearDown();
+        SetUp();
+        scenario.timeOfDay = row.time;
+        EnterAs(1);
+        if (row.high) {
+            PutHero(KzVector(-150, 140, 80), 1644);
+        }
+        EXPECT_TRUE(PassUntil([&] { return any(row.random) && any(row.rustle); }, 65000, 500));
+        EXPECT_FALSE(any(row.otherRandom));
+        if (!row.high) {
+            EXPECT_FALSE(any(row.otherRustle));
+        }
+        EXPECT_EQ(Played(KzStage720Keys::kNightSound), row.time < KzStage720Keys::kDayBegins)
+            << "the night's loop";
+    }
 }
