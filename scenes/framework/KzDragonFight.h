@@ -107,9 +107,10 @@ struct KzFightCodes {
 KzScriptAtom* KzAddCommentStep(KzScript* script, const KzFightCodes& codes, uint32_t cond, intptr_t delay,
                                KzMessageTree* tree, int32_t noun, int32_t verb, int32_t condition,
                                int32_t priority);
-// The losing ending: the view and the music fade (the caller's music),
-// the losing sound; the script says the narration's line, fades out, plays
-// `movie` and shows `notice`. The script is the caller's to start.
+// The losing ending. KzStartLosing fades the view out over 14 s and plays
+// the losing sound (the music is the caller's to fade); KzAddLosingSteps
+// has the script say the narration's line, fade out, play `movie` and show
+// `notice`. The caller starts the script.
 void KzStartLosing(KzRoomServices* services, int32_t sound);
 void KzAddLosingSteps(KzScript* script, const KzFightCodes& codes, KzMessageTree* narration, int32_t movie,
                       int32_t notice);
