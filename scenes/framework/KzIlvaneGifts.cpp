@@ -2,6 +2,7 @@
 
 #include "game/world/KzRoomHost.h"
 #include "scenes/framework/KzFlagRules.h"
+#include "scenes/framework/KzGameFlags.h"
 #include "scenes/framework/KzModule.h"
 #include "scenes/framework/KzRoomObjects.h"
 
@@ -13,27 +14,6 @@ constexpr int32_t kLineVerb = 8; // the verb of her flag lines
 constexpr int32_t kGiftKind = 8; // items of this kind get the kinder refusal
 constexpr int32_t kTownRoom = 380;
 constexpr int32_t kSwordHolder = 538; // the world object that takes the sword
-
-enum Flag : int32_t {
-    fAskIlvaneHaverdorn = 31,
-    fChalIlvane = 100,
-    fIlvaneActions = 129,
-    fIlvaneFlattered = 131,
-    fIlvaneFlowers = 132,
-    fIlvaneGift = 133,
-    fIlvaneItems = 135,
-    fIlvaneMagicGift = 136,
-    fIlvaneSword = 138,
-    fIlvaneWilling = 140,
-    fGaveIlvaneTeeth = 179,
-    fMarriedIlvane = 286,
-    fRiteOver = 400,
-    fRiteThreeIlvane = 408,
-    fTellIlvaneCareful = 493,
-    fTellIlvaneLove = 494,
-    fTellIlvanePast = 495,
-    fTellIlvanePCandy = 496,
-};
 
 enum Item : int32_t {
     kMagicSword = 101124,

@@ -2,6 +2,7 @@
 // regions, items, sounds and times.
 #pragma once
 
+#include "scenes/framework/KzGameFlags.h"
 #include "scenes/framework/KzRoomServices.h"
 
 #include <cstdint>
@@ -62,7 +63,6 @@ inline constexpr int32_t kGlideItem = 130;
 inline constexpr int32_t kFlightSpell = 101512;
 inline constexpr int32_t kFeatherPuzzle = 620;
 inline constexpr int32_t kPotionPuzzle = 638;
-inline constexpr int32_t fRiteSevenBegun = 401;
 
 // Sounds.
 inline constexpr int32_t kLoopA = 60511;

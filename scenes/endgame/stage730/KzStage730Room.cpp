@@ -1,6 +1,7 @@
 #include "scenes/endgame/stage730/KzStage730Room.h"
 
 #include "scenes/framework/KzEntryLocation.h"
+#include "scenes/framework/KzGameFlags.h"
 #include "scenes/framework/KzModule.h"
 #include "scenes/framework/KzRoomEvent.h"
 
@@ -40,7 +41,6 @@ constexpr int32_t kClusterModel = 820;
 // Game flags and puzzle flags.
 constexpr int32_t kGuardiansAsideFlag = 62; // turned on every leaving
 constexpr int32_t kTruthRingFlag = 526;
-constexpr int32_t kFireProofFlag = 626;
 constexpr int32_t kFireRingFlag = 627;
 constexpr int32_t kPaladinBloodFlag = 663;
 constexpr int32_t kResistLavaFlag = 674;
@@ -431,9 +431,8 @@ int32_t KzStage730Room::GuardianDied(KzCharacter* character) {
 
 void KzStage730Room::Update() {
     KzHeroStats* stats = services->heroStats;
-    if (stats != nullptr && !services->state.Flag(kFireProofFlag) &&
-        stats->HasEffect(kFireProofEffect) != 0) {
-        stats->SolvePuzzle(kFireProofFlag);
+    if (stats != nullptr && !services->state.Flag(pfFireProof) && stats->HasEffect(kFireProofEffect) != 0) {
+        stats->SolvePuzzle(pfFireProof);
     }
     if (state.inHotZone == 0 || Protected()) {
         return;

@@ -21,25 +21,16 @@ constexpr int32_t kFighterObjects[k735Fighters] = {537, 538, 541, 540, 539, kDra
 constexpr int32_t kFighterNouns[k735Fighters] = {1, 3, 2, 10, 4, 14};
 
 bool Flag(int32_t flag) {
-    return gKzServices != nullptr && gKzServices->state.Flag(flag);
-}
-KzHeroStats* Hero() {
-    return gKzServices != nullptr ? gKzServices->heroStats : nullptr;
+    return KzFightFlag(flag);
 }
 void Award(int32_t flag) {
-    if (KzHeroStats* hero = Hero(); hero != nullptr && !Flag(flag)) {
-        hero->SolvePuzzle(flag);
-    }
+    KzAwardOnce(flag);
 }
 void Honour(int32_t n) {
-    if (KzHeroStats* hero = Hero()) {
-        hero->AdjustStanding(n);
-    }
+    KzHonour(n);
 }
 void RemoveOne(int32_t item) {
-    if (gKzServices != nullptr && gKzServices->inventory != nullptr) {
-        gKzServices->inventory->Add(item, -1, 0);
-    }
+    KzRemoveOne(item);
 }
 void Cancel(KzAttackRecord* attack) {
     attack->strength = 0;
@@ -47,30 +38,23 @@ void Cancel(KzAttackRecord* attack) {
 
 } // namespace
 
+const KzHeroHooks KzStage735Room::kHeroHooks = {HeroDied, HeroAttacked, HeroEvent, HeroSpell};
+
 KzCombatant* KzStage735Room::Fighter(int32_t slot) const {
     return slot >= 0 && slot < k735Fighters ? fighters[slot].Get() : nullptr;
 }
 
 bool KzStage735Room::Shown(const KzCharacter* character) {
-    if (character == nullptr) {
-        return false;
-    }
-    const KzSceneModel* model = const_cast<KzCharacter*>(character)->SceneModel();
-    return model == nullptr || model->hidden == 0;
+    return KzFighterShown(character);
 }
 
 bool KzStage735Room::Alive(const KzCharacter* character) {
-    return character != nullptr && character->motion.motion != KzMotion::kNone;
+    return KzFighterAlive(character);
 }
 
 int32_t KzStage735Room::SlotOf(const KzCharacter* character) {
     KzStage735Room* room = Current();
-    for (int32_t k = 0; room != nullptr && character != nullptr && k < k735Fighters; ++k) {
-        if (room->fighters[k].Get() == character) {
-            return k;
-        }
-    }
-    return -1;
+    return room != nullptr ? KzFighterSlot(room->fighters, k735Fighters, character) : -1;
 }
 
 void KzStage735Room::Hide(KzCharacter* character) {
@@ -85,33 +69,13 @@ void KzStage735Room::Hide(KzCharacter* character) {
     character->SetCombatMode(0);
 }
 
-void KzStage735Room::Drink(KzCharacter* character) {
-    KzRefillHealth(character);
-}
-
 void KzStage735Room::SetUpFighters(int32_t restored) {
     for (int32_t k = 0; k < k735Fighters; ++k) {
-        // A fighter is a monster-class character of the room under its id;
-        // anything else found there (or nothing) leaves the slot empty.
-        KzWorldObject* object = services->FindRoomObject(kFighterObjects[k]);
-        KzCharacter* c = object != nullptr && object->type == kKzCharacterType
-                             ? static_cast<KzCharacter*>(object)
-                             : nullptr;
-        fighters[k] =
-            c != nullptr && c->kind == kKzMonsterCharacterKind ? static_cast<KzCombatant*>(c) : nullptr;
+        fighters[k] = KzFindFighter(services, kFighterObjects[k]);
     }
-    KzHero* hero = services->game != nullptr ? services->game->hero : nullptr;
-    if (hero != nullptr) {
-        hero->deathCallback = HeroDied;
-        hero->attackCallback = HeroAttacked;
-        hero->notifyHook = HeroEvent;
-        hero->spellCallback = HeroSpell;
-        KzTintScorched(hero);
-    }
+    KzHookHero(services->game != nullptr ? services->game->hero : nullptr, kHeroHooks);
     const auto common = [this](KzCombatant* c, int32_t slot) {
-        c->notifyHook = FighterEvent;
-        c->SetTalkTopic(roomTree, kFighterNouns[slot]);
-        KzTintScorched(c);
+        KzHookFighter(c, FighterEvent, roomTree, kFighterNouns[slot]);
     };
 
     if (KzCombatant* ilvane = Fighter(k735Ilvane)) {
@@ -167,11 +131,7 @@ void KzStage735Room::SetUpFighters(int32_t restored) {
         c->targetable = CompanionTargetable;
         c->SetTeam(1);
         if (marn) {
-            if (KzSceneModel* model = c->SceneModel()) {
-                for (int32_t part = 8; part <= 11; ++part) {
-                    model->HidePart(part);
-                }
-            }
+            KzPutAwayAxe(c);
             c->SetGuard(Fighter(k735Ilvane));
         }
         int32_t& companionState = marn ? state.state539 : state.state540;
@@ -228,27 +188,8 @@ void KzStage735Room::SetUpFighters(int32_t restored) {
 }
 
 void KzStage735Room::ReleaseHooks() {
-    KzHero* hero = services->game != nullptr ? services->game->hero : nullptr;
-    if (hero != nullptr) {
-        hero->attackCallback = nullptr;
-        hero->deathCallback = nullptr;
-        if (hero->notifyHook == HeroEvent) {
-            hero->notifyHook = nullptr;
-        }
-        if (hero->spellCallback == HeroSpell) {
-            hero->spellCallback = nullptr;
-        }
-    }
-    for (auto& fighter : fighters) {
-        if (KzCombatant* c = fighter.Get()) {
-            c->notifyHook = nullptr;
-            c->attackCallback = nullptr;
-            c->deathCallback = nullptr;
-            c->targetable = nullptr;
-            c->spellCallback = nullptr;
-        }
-        fighter = nullptr;
-    }
+    KzReleaseFightHooks(services->game != nullptr ? services->game->hero : nullptr, kHeroHooks, fighters,
+                        k735Fighters, DragonSpell);
 }
 
 int32_t KzStage735Room::HeroEvent(KzCharacter*, int32_t type, KzRoomEvent* event) {
@@ -355,7 +296,7 @@ int32_t KzStage735Room::Talk(int32_t slot) {
 
 void KzStage735Room::Ask() {
     if (state.sacrificeAsks < 3) {
-        if (KzHeroStats* hero = Hero()) {
+        if (KzHeroStats* hero = KzFightHeroStats()) {
             hero->SolvePuzzle(pfOfferSacrifice);
         }
         state.sacrificeAsks += 1;
@@ -446,7 +387,7 @@ int32_t KzStage735Room::OnReply(KzConversationHookArgs* reply, int32_t reason) {
         }
     }
     const int32_t choice = reply->verb;
-    const bool magic = Hero() != nullptr && Hero()->KnowsMagic() != 0;
+    const bool magic = KzFightHeroStats() != nullptr && KzFightHeroStats()->KnowsMagic() != 0;
     if (reason == 1) { // listed
         room->sayer.limit = 1;
         const bool magicReply =
@@ -519,7 +460,7 @@ void KzStage735Room::ChooseReply(int32_t slot, int32_t choice) {
     case k735Marn:
     case k735Bramul:
         if (choice == 26) {
-            KzHeroStats* hero = Hero();
+            KzHeroStats* hero = KzFightHeroStats();
             if (state.stage == 0 && hero != nullptr && hero->IsPaladin() != 0 && bramulAlive) {
                 bramulSacrifice(slot == k735Bramul ? 9 : 8, 26);
             } else {
@@ -542,8 +483,8 @@ void KzStage735Room::ChooseReply(int32_t slot, int32_t choice) {
         }
         if (slot == k735Bramul && bramul != nullptr && state.state540 == 0) {
             if (choice == 25 || choice == 33) {
-                if (state.stage == 4 ||
-                    (state.stage == 3 && Hero() != nullptr && Hero()->KnowsMagic() != 0)) {
+                if (state.stage == 4 || (state.stage == 3 && KzFightHeroStats() != nullptr &&
+                                         KzFightHeroStats()->KnowsMagic() != 0)) {
                     ClosePage();
                     CompanionSacrifice(k735Bramul, 9, 29, 87);
                 }
@@ -627,11 +568,8 @@ int32_t KzStage735Room::GiveItem(int32_t slot, KzRoomEvent* event) {
             return 0;
         }
         if (item == 84 && c != nullptr) {
-            Honour(100);
-            RemoveOne(kAxe);
-            services->state.SetFlag(fGaveMarnAxe, true);
+            KzGiveMarnAxe(c, kAxe);
             Comment(roomTree, noun, item, event->condition, 4);
-            KzTakeUpAxe(c, kAxe);
             return 0;
         }
         return 1;
@@ -737,10 +675,8 @@ int32_t KzStage735Room::CompanionAttacked(KzCharacter* character, KzAttackRecord
             Cancel(attack);
             return 0;
         }
-        if (s.sacrificed540 == 0 && s.potions540 > 0 && health - attack->strength < 40) {
-            room->Drink(character);
-            s.potions540 -= 1;
-            Cancel(attack);
+        if (s.sacrificed540 == 0) {
+            KzDrinkBeforeFalling(character, attack, &s.potions540);
         }
         return 1;
     case k735Marn:
@@ -748,10 +684,7 @@ int32_t KzStage735Room::CompanionAttacked(KzCharacter* character, KzAttackRecord
             Cancel(attack);
             return 0;
         }
-        if (s.potions539 > 0 && health - attack->strength < 40) {
-            room->Drink(character);
-            s.potions539 -= 1;
-            Cancel(attack);
+        if (KzDrinkBeforeFalling(character, attack, &s.potions539)) {
             if (s.potions539 > 0) {
                 room->Comment(room->dialogueTree, 26, 8, 8, 7);
             } else {
@@ -761,11 +694,8 @@ int32_t KzStage735Room::CompanionAttacked(KzCharacter* character, KzAttackRecord
         return 1;
     case k735Ilvane:
         if (health - attack->strength < 40) {
-            if (s.potions538 > 0) {
-                room->Drink(character);
-                s.potions538 -= 1;
+            if (KzDrinkBeforeFalling(character, attack, &s.potions538)) {
                 room->Comment(room->dialogueTree, 26, 8, 7, 7);
-                Cancel(attack);
                 return 0;
             }
             if (s.ending == 0) {
@@ -834,21 +764,14 @@ int32_t KzStage735Room::HeroSpell(KzCharacter*, KzCharacter*, int32_t spell, int
     if (script == nullptr) {
         return 1;
     }
-    KzHero* hero = room->services->game != nullptr ? room->services->game->hero : nullptr;
+    KzCombatant* order[k735Fighters] = {};
+    int32_t n = 0;
     for (int32_t slot : {k735Bramul, k735Marn, k735Ilvane, k735Lurelle, k735Sorvel, k735Dragon}) {
-        if (KzCombatant* c = room->Fighter(slot)) {
-            script->AddAnimateModel(kKzFromStart, 0, c, 1000, 0);
-        }
+        order[n++] = room->Fighter(slot);
     }
-    if (hero != nullptr) {
-        script->AddAnimateModel(kKzFromStart, 0, hero, 1000, 1);
-    }
-    if (Flag(pfDragonPillar)) {
-        script->AddNoticeMessage(kKzFromStart, 1000, room->state.heroHeard != 0 ? 89 : 88, 0, -1);
-    } else {
-        room->AddCode(script, kKzFromStart, 1000, kMovie, KzScriptInt(kLosingMovie));
-        script->AddNoticeMessage(kKzAfterPrevious, 0, 87, 0, -1);
-    }
+    KzAddEndSpellSteps(script, kFightCodes, order, n,
+                       room->services->game != nullptr ? room->services->game->hero : nullptr,
+                       Flag(pfDragonPillar), room->state.heroHeard != 0, kLosingMovie);
     script->Start();
     return 1;
 }

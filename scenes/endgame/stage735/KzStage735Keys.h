@@ -3,34 +3,11 @@
 #pragma once
 
 #include "scenes/framework/KzDragonFight.h"
+#include "scenes/framework/KzGameFlags.h"
 
 #include <cstdint>
 
 namespace stage735 {
-
-// Game-state flags.
-inline constexpr int32_t fIlvaneSword = 138;
-inline constexpr int32_t fSorvelAlive = 146;
-inline constexpr int32_t fSorvelSacrificed = 155;
-inline constexpr int32_t fGaveMarnAxe = 189;
-inline constexpr int32_t fLurelleActions = 237;
-inline constexpr int32_t fLurelleAlive = 238;
-inline constexpr int32_t fMarriedIlvane = 286;
-inline constexpr int32_t fMarriedSorvel = 287;
-inline constexpr int32_t fSacrifice = 428;
-inline constexpr int32_t pfDragon = 611;
-inline constexpr int32_t pfDragonPillar = 614;
-inline constexpr int32_t pfFireProof = 626;
-inline constexpr int32_t pfFireRing = 627;
-inline constexpr int32_t pfOfferSacrifice = 662;
-inline constexpr int32_t pfPaladinBlood = 663;
-inline constexpr int32_t pfPoisonDragon = 670;
-inline constexpr int32_t pfProofDragon = 672;
-inline constexpr int32_t pfResistLava = 674;
-inline constexpr int32_t pfSacrificeSelf = 690;
-inline constexpr int32_t pfSaveBramul = 692;
-inline constexpr int32_t pfSaveMarn = 693;
-inline constexpr int32_t pfStyxRing = 708;
 
 // Items (and their nouns) and spells.
 inline constexpr int32_t kPotionA = 101133; // noun 41
@@ -105,5 +82,7 @@ enum Action : int32_t {
     kBackToFight = 119,
     kToRoom740 = 120,
 };
+
+inline constexpr KzFightCodes kFightCodes{kComment, kFade, kMovie};
 
 } // namespace stage735

@@ -539,6 +539,7 @@ void KzStage735Room::OnViewChanged(int32_t view) {
             graphic = services->CreateGraphic(view == 1 ? 735199 : 735299);
             if (graphic != nullptr) {
                 current->AdoptGraphic(graphic);
+                graphic->flags = 0; // still: it is drawn once, here
                 graphic->Draw(1);
             }
         }

@@ -12,6 +12,7 @@
 #include "game/frame/KzVector.h"
 #include "game/world/KzScriptAtom.h"
 #include "game/world/KzWorldObject.h"
+#include "scenes/framework/KzDragonFight.h"
 #include "scenes/framework/KzEndgameMusic.h"
 #include "scenes/framework/KzRoom.h"
 #include "scenes/framework/KzSpeechGate.h"
@@ -129,12 +130,12 @@ public:
     // Fighters (KzStage735Fighters.cpp).
     void SetUpFighters(int32_t restored);
     void ReleaseHooks();
+    static const KzHeroHooks kHeroHooks;
     KzCombatant* Fighter(int32_t slot) const;
     static bool Shown(const KzCharacter* character);
     static bool Alive(const KzCharacter* character);
     static int32_t SlotOf(const KzCharacter* character);
     void Hide(KzCharacter* character);
-    void Drink(KzCharacter* character);
     int32_t GiveItem(int32_t slot, KzRoomEvent* event);
     int32_t Talk(int32_t slot);
     void Ask();

@@ -24,7 +24,7 @@ constexpr uint32_t W = kKzWithPrevious;
 constexpr uint32_t E = kKzAfterAtom;
 
 bool Flag(int32_t flag) {
-    return gKzServices != nullptr && gKzServices->state.Flag(flag);
+    return KzFightFlag(flag);
 }
 intptr_t Handle(const KzScriptAtom* atom) {
     return reinterpret_cast<intptr_t>(atom);
@@ -51,8 +51,7 @@ void KzStage735Room::AddCode(KzScript* script, uint32_t cond, intptr_t delay, in
 
 KzScriptAtom* KzStage735Room::AddComment(KzScript* script, uint32_t cond, intptr_t delay, KzMessageTree* tree,
                                          int32_t noun, int32_t verb, int32_t condition, int32_t priority) {
-    return script->AddAtom(cond, delay, kComment, KzScriptPtr(tree), KzScriptInt(noun), KzScriptInt(verb),
-                           KzScriptInt(condition), KzScriptInt(priority));
+    return KzAddCommentStep(script, kFightCodes, cond, delay, tree, noun, verb, condition, priority);
 }
 
 uint32_t KzStage735Room::ScriptAction(KzScriptAtom* atom) {
@@ -82,30 +81,20 @@ uint32_t KzStage735Room::RunAction(KzScriptAtom* atom) {
     const int32_t b = atom->value[1].i;
     const int32_t c = atom->value[2].i;
     const int32_t d = atom->value[3].i;
-    KzGame* game = services->game;
     switch (atom->code) {
     case kHeal:
-        if (KzStats* stats = target != nullptr ? target->GetStats() : nullptr) {
-            stats->SetHealth(std::min(stats->value[KzStats::kHealth] + 400, stats->MaxHealth()));
-        }
-        return kKzAtomDone;
+        return KzHealStep(target);
     case kStartTimer:
         state.lastRegeneration = Now();
         state.fightStart = Now() + 10000;
         state.fightDuration = state.stage == 2 ? 140000 : 120000;
         state.fightTimerOn = 1;
         return kKzAtomDone;
-    case kHeroComment:
-        if (Flag(fSorvelSacrificed)) {
-            Comment(roomTree, 3, 8, 8, 4);
-        } else if (Flag(fSacrifice) && Alive(Fighter(k735Bramul))) {
-            Comment(roomTree, 3, 8, 34, 4);
-        } else if (Flag(fLurelleAlive)) {
-            Comment(roomTree, 2, 8, 81, 4);
-        } else {
-            Comment(roomTree, 3, 8, 89, 4);
-        }
+    case kHeroComment: {
+        const KzHeroLine line = KzHeroOpeningLine(Alive(Fighter(k735Bramul)));
+        Comment(roomTree, line.noun, 8, line.condition, 4);
         return kKzAtomDone;
+    }
     case kAlongPath:
         return KzFlightPath::StepAtom(atom, target, Now(), services->regions);
     case kMoveTo:
@@ -123,23 +112,7 @@ uint32_t KzStage735Room::RunAction(KzScriptAtom* atom) {
         }
         return kKzAtomDone;
     case kMovie:
-        if (atom->work[2] == 0.0) {
-            atom->work[2] = 1.0;
-            // The wait is set before the movie starts: the stand-in player
-            // ends a movie at once, inside PlayMovie.
-            movieWait = 1;
-            if (services->PlayMovie(atom->target.i, OnMovieEnd) == 0) {
-                movieWait = 0;
-            }
-            return kKzAtomRunning;
-        }
-        if (movieWait != 0) {
-            return kKzAtomRunning;
-        }
-        if (services->interfaceMgr != nullptr) {
-            services->interfaceMgr->ActivatePanel();
-        }
-        return kKzAtomDone;
+        return KzMovieStep(services, atom, &movieWait, OnMovieEnd);
     case kRemoveBeams:
         RemoveBeams();
         return kKzAtomDone;
@@ -156,33 +129,21 @@ uint32_t KzStage735Room::RunAction(KzScriptAtom* atom) {
         glow = nullptr;
         return kKzAtomDone;
     case kFade:
-        if (a != 0) {
-            services->StartFade(atom->target.i, nullptr, 0);
-        } else {
-            services->StartFadeSteps(atom->target.i, nullptr, 0);
-        }
-        return kKzAtomDone;
+        return KzFadeStep(services, atom);
     case kMusic:
         SetMusic(atom->target.i, a);
         return kKzAtomDone;
     case kSpeechLevel:
-        if (services->interfaceMgr != nullptr) {
-            services->interfaceMgr->speechMusicLevel = atom->target.i / 1000.0;
-        }
-        return kKzAtomDone;
+        return KzSpeechLevelStep(services, atom);
     case kFocus:
-        if (game != nullptr) {
-            game->focus = target;
-        }
-        return kKzAtomDone;
+        return KzFocusStep(services, target);
     case kDragonScript:
         if (KzCombatant* dragon = Fighter(k735Dragon)) {
             dragon->SetCombatScript(atom->target.i);
         }
         return kKzAtomDone;
     case kHold:
-        services->savePermit = std::max(0, services->savePermit + (atom->target.i != 0 ? 1 : -1));
-        return kKzAtomDone;
+        return KzHoldStep(services, atom);
     case kComment: {
         auto* tree = static_cast<KzMessageTree*>(atom->target.p);
         if (atom->work[2] == 0.0) {
@@ -471,8 +432,8 @@ void KzStage735Room::ReturnToFight() {
     }
 }
 
-// A jump away from the fight to a random location first..last - 1 (the
-// Part's draw: first + Random(last - first)).
+// A jump away from the fight to a random location first..last - 1
+// (first + Random(last - first)).
 void KzStage735Room::Rescue(KzCharacter* character, int32_t first, int32_t last) {
     if (character == nullptr || rescueRunning != 0 || services->game == nullptr || last <= first) {
         return;
@@ -636,24 +597,12 @@ void KzStage735Room::LosingEnding() {
         return;
     }
     state.ending = 4;
-    KzGame* game = services->game;
-    if (game != nullptr && game->roomHost != nullptr && game->roomHost->currentView != nullptr) {
-        game->roomHost->currentView->Fade(14000, 1.0);
-    }
-    if (Sound* sound = services->CreateSound(kLosingSound, 0)) {
-        sound->Channel().keep = 0;
-        sound->Play();
-    }
+    KzStartLosing(services, kLosingSound);
     SetMusic(0, 13000);
-    KzScript* script = NewScript(4);
-    if (script == nullptr) {
-        return;
+    if (KzScript* script = NewScript(4)) {
+        KzAddLosingSteps(script, kFightCodes, narrationTree, kLosingMovie, kLostNotice);
+        script->Start();
     }
-    AddComment(script, F, 1000, narrationTree, 1, 8, 1, 2);
-    AddCode(script, F, 0, kFade, KzScriptInt(13000), 1);
-    AddCode(script, W, 13000, kMovie, KzScriptInt(kLosingMovie));
-    script->AddNoticeMessage(T, 0, kLostNotice, 0, -1);
-    script->Start();
 }
 
 int32_t KzStage735Room::HeroDied(KzCharacter* character) {
@@ -666,11 +615,7 @@ int32_t KzStage735Room::HeroDied(KzCharacter* character) {
     if (script == nullptr) {
         return 1; // without a script the engine's own death follows
     }
-    script->AddAnimate(F, 0, character, 22, -1);
-    script->AddSetMotion(T, 0, character, KzMotion::kNone);
-    room->AddCode(script, F, 0, kFade, KzScriptInt(1000), 0);
-    room->AddCode(script, F, 1000, kMovie, KzScriptInt(kLosingMovie));
-    script->AddNoticeMessage(T, 0, kLostNotice, 0, -1);
+    KzAddHeroDeathSteps(script, kFightCodes, character, kLosingMovie, kLostNotice);
     script->Start();
     return 0;
 }

@@ -21,28 +21,21 @@ constexpr int32_t kFighterObjects[k740Fighters] = {551, 552, 555, 554, 553, 550}
 constexpr int32_t kFighterNouns[k740Fighters] = {1, 3, 2, 10, 4, 14};
 
 bool Flag(int32_t flag) {
-    return gKzServices != nullptr && gKzServices->state.Flag(flag);
-}
-KzHeroStats* Hero() {
-    return gKzServices != nullptr ? gKzServices->heroStats : nullptr;
+    return KzFightFlag(flag);
 }
 void Award(int32_t flag) {
-    if (KzHeroStats* hero = Hero(); hero != nullptr && !Flag(flag)) {
-        hero->SolvePuzzle(flag);
-    }
+    KzAwardOnce(flag);
 }
 void Honour(int32_t n) {
-    if (KzHeroStats* hero = Hero()) {
-        hero->AdjustStanding(n);
-    }
+    KzHonour(n);
 }
 void RemoveOne(int32_t item) {
-    if (gKzServices != nullptr && gKzServices->inventory != nullptr) {
-        gKzServices->inventory->Add(item, -1, 0);
-    }
+    KzRemoveOne(item);
 }
 
 } // namespace
+
+const KzHeroHooks KzStage740Room::kHeroHooks = {HeroDied, HeroAttacked, HeroEvent, HeroSpell};
 
 KzCombatant* KzStage740Room::Fighter(int32_t slot) const {
     return slot >= 0 && slot < k740Fighters ? fighters[slot].Get() : nullptr;
@@ -50,24 +43,15 @@ KzCombatant* KzStage740Room::Fighter(int32_t slot) const {
 
 int32_t KzStage740Room::SlotOf(const KzCharacter* character) {
     KzStage740Room* room = Current();
-    for (int32_t k = 0; room != nullptr && character != nullptr && k < k740Fighters; ++k) {
-        if (room->fighters[k].Get() == character) {
-            return k;
-        }
-    }
-    return -1;
+    return room != nullptr ? KzFighterSlot(room->fighters, k740Fighters, character) : -1;
 }
 
 bool KzStage740Room::Shown(const KzCharacter* character) {
-    if (character == nullptr) {
-        return false;
-    }
-    const KzSceneModel* model = const_cast<KzCharacter*>(character)->SceneModel();
-    return model == nullptr || model->hidden == 0;
+    return KzFighterShown(character);
 }
 
 bool KzStage740Room::Alive(const KzCharacter* character) {
-    return character != nullptr && character->motion.motion != KzMotion::kNone;
+    return KzFighterAlive(character);
 }
 
 void KzStage740Room::Hide(KzCharacter* character) {
@@ -82,26 +66,12 @@ void KzStage740Room::Hide(KzCharacter* character) {
 
 void KzStage740Room::SetUpFighters(int32_t restored) {
     for (int32_t k = 0; k < k740Fighters; ++k) {
-        KzWorldObject* object = services->FindRoomObject(kFighterObjects[k]);
-        KzCharacter* c = object != nullptr && object->type == kKzCharacterType
-                             ? static_cast<KzCharacter*>(object)
-                             : nullptr;
-        fighters[k] =
-            c != nullptr && c->kind == kKzMonsterCharacterKind ? static_cast<KzCombatant*>(c) : nullptr;
+        fighters[k] = KzFindFighter(services, kFighterObjects[k]);
     }
     const bool first = restored == 0;
-    KzHero* hero = services->game != nullptr ? services->game->hero : nullptr;
-    if (hero != nullptr) {
-        hero->deathCallback = HeroDied;
-        hero->attackCallback = HeroAttacked;
-        hero->notifyHook = HeroEvent;
-        hero->spellCallback = HeroSpell;
-        KzTintScorched(hero);
-    }
+    KzHookHero(services->game != nullptr ? services->game->hero : nullptr, kHeroHooks);
     const auto common = [this](KzCombatant* c, int32_t slot) {
-        c->notifyHook = FighterEvent;
-        c->SetTalkTopic(roomTree, kFighterNouns[slot]);
-        KzTintScorched(c);
+        KzHookFighter(c, FighterEvent, roomTree, kFighterNouns[slot]);
     };
     // A companion that fell in room 735 (its value below 1) starts hidden
     // and dead.
@@ -147,11 +117,7 @@ void KzStage740Room::SetUpFighters(int32_t restored) {
         marn->attackCallback = CompanionAttacked;
         marn->SetTeam(1);
         if (!Flag(fGaveMarnAxe)) {
-            if (KzSceneModel* model = marn->SceneModel()) {
-                for (int32_t part = 8; part <= 11; ++part) {
-                    model->HidePart(part);
-                }
-            }
+            KzPutAwayAxe(marn);
         }
         marn->SetGuard(Fighter(k740Ilvane));
         if (first && health(marn, StateValue(544, 0))) {
@@ -260,26 +226,8 @@ void KzStage740Room::SetUpStage() {
 }
 
 void KzStage740Room::ReleaseHooks() {
-    KzHero* hero = services->game != nullptr ? services->game->hero : nullptr;
-    if (hero != nullptr) {
-        hero->attackCallback = nullptr;
-        hero->deathCallback = nullptr;
-        if (hero->notifyHook == HeroEvent) {
-            hero->notifyHook = nullptr;
-        }
-        if (hero->spellCallback == HeroSpell) {
-            hero->spellCallback = nullptr;
-        }
-    }
-    for (auto& fighter : fighters) {
-        if (KzCombatant* c = fighter.Get()) {
-            c->notifyHook = nullptr;
-            c->attackCallback = nullptr;
-            c->deathCallback = nullptr;
-            c->targetable = nullptr;
-        }
-        fighter = nullptr;
-    }
+    KzReleaseFightHooks(services->game != nullptr ? services->game->hero : nullptr, kHeroHooks, fighters,
+                        k740Fighters, nullptr);
 }
 
 int32_t KzStage740Room::HeroEvent(KzCharacter*, int32_t type, KzRoomEvent* event) {
@@ -433,12 +381,8 @@ int32_t KzStage740Room::GiveItem(int32_t slot, KzRoomEvent* event) {
     case k740Bramul:
     case k740Marn:
         if (slot == k740Marn && item == 84 && c != nullptr) {
-            // Marn takes up the axe: its model parts shown, in his right hand.
-            Honour(100);
-            RemoveOne(kAxe);
-            services->state.SetFlag(fGaveMarnAxe, true);
+            KzGiveMarnAxe(c, kAxe);
             Comment(roomTree, noun, item, event->condition, 4);
-            KzTakeUpAxe(c, kAxe);
             return 0;
         }
         if (!potion) {
@@ -539,10 +483,8 @@ int32_t KzStage740Room::CompanionAttacked(KzCharacter* character, KzAttackRecord
             return 0;
         }
         // The byte that stands where room 735 keeps Bramul's sacrifice.
-        if (s.reserved48[3] == 0 && s.potions554 > 0 && health - attack->strength < 40) {
-            KzRefillHealth(character);
-            s.potions554 -= 1;
-            attack->strength = 0;
+        if (s.reserved48[3] == 0) {
+            KzDrinkBeforeFalling(character, attack, &s.potions554);
         }
         return 1;
     case k740Marn:
@@ -550,10 +492,7 @@ int32_t KzStage740Room::CompanionAttacked(KzCharacter* character, KzAttackRecord
             attack->strength = 0;
             return 0;
         }
-        if (s.potions553 > 0 && health - attack->strength < 40) {
-            KzRefillHealth(character);
-            s.potions553 -= 1;
-            attack->strength = 0;
+        if (KzDrinkBeforeFalling(character, attack, &s.potions553)) {
             if (s.potions553 > 0) {
                 room->Comment(room->dialogueTree, 26, 8, 8, 7);
             } else {
@@ -563,11 +502,8 @@ int32_t KzStage740Room::CompanionAttacked(KzCharacter* character, KzAttackRecord
         return 1;
     case k740Ilvane:
         if (health - attack->strength < 40) {
-            if (s.potions552 > 0) {
-                KzRefillHealth(character);
-                s.potions552 -= 1;
+            if (KzDrinkBeforeFalling(character, attack, &s.potions552)) {
                 room->Comment(room->dialogueTree, 26, 8, 7, 7);
-                attack->strength = 0;
                 return 0;
             }
             if (s.ending == 0) {
@@ -628,20 +564,13 @@ int32_t KzStage740Room::HeroSpell(KzCharacter*, KzCharacter*, int32_t spell, int
     if (script == nullptr) {
         return 1;
     }
-    for (auto& fighter : room->fighters) {
-        if (KzCombatant* c = fighter.Get()) {
-            script->AddAnimateModel(kKzFromStart, 0, c, 1000, 0);
-        }
+    KzCombatant* order[k740Fighters] = {};
+    for (int32_t k = 0; k < k740Fighters; ++k) {
+        order[k] = room->fighters[k].Get();
     }
-    if (KzHero* hero = room->services->game != nullptr ? room->services->game->hero : nullptr) {
-        script->AddAnimateModel(kKzFromStart, 0, hero, 1000, 1);
-    }
-    if (Flag(pfDragonPillar)) {
-        script->AddNoticeMessage(kKzFromStart, 1000, room->state.heroHeard != 0 ? 89 : 88, 0, -1);
-    } else {
-        room->AddCode(script, kKzFromStart, 1000, kMovie, KzScriptInt(kLosingMovie));
-        script->AddNoticeMessage(kKzAfterPrevious, 0, 87, 0, -1);
-    }
+    KzAddEndSpellSteps(script, kFightCodes, order, k740Fighters,
+                       room->services->game != nullptr ? room->services->game->hero : nullptr,
+                       Flag(pfDragonPillar), room->state.heroHeard != 0, kLosingMovie);
     script->Start();
     return 1;
 }
@@ -656,11 +585,7 @@ int32_t KzStage740Room::HeroDied(KzCharacter* character) {
     if (script == nullptr) {
         return 1;
     }
-    script->AddAnimate(kKzFromStart, 0, character, 22, -1);
-    script->AddSetMotion(kKzAfterPrevious, 0, character, KzMotion::kNone);
-    room->AddCode(script, kKzFromStart, 0, kFade, KzScriptInt(1000), 0);
-    room->AddCode(script, kKzFromStart, 1000, kMovie, KzScriptInt(kLosingMovie));
-    script->AddNoticeMessage(kKzAfterPrevious, 0, kLostNotice, 0, -1);
+    KzAddHeroDeathSteps(script, kFightCodes, character, kLosingMovie, kLostNotice);
     script->Start();
     return 0;
 }

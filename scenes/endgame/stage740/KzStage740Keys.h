@@ -3,24 +3,11 @@
 #pragma once
 
 #include "scenes/framework/KzDragonFight.h"
+#include "scenes/framework/KzGameFlags.h"
 
 #include <cstdint>
 
 namespace stage740 {
-
-inline constexpr int32_t fIlvaneSword = 138;
-inline constexpr int32_t fSorvelSacrificed = 155;
-inline constexpr int32_t fGaveMarnAxe = 189;
-inline constexpr int32_t fBramulSurvives = 192;
-inline constexpr int32_t fMarriedIlvane = 286;
-inline constexpr int32_t fSacrifice = 428;
-inline constexpr int32_t fMarnSurvives = 519;
-inline constexpr int32_t pfDragon = 611;
-inline constexpr int32_t pfDragonPillar = 614;
-inline constexpr int32_t pfProofDragon = 672;
-inline constexpr int32_t pfSaveBramul = 692;
-inline constexpr int32_t pfSaveMarn = 693;
-inline constexpr int32_t fLurelleAlive = 238;
 
 inline constexpr int32_t kPotionA = 101133; // noun 41
 inline constexpr int32_t kPotionB = 101129; // noun 42
@@ -69,5 +56,7 @@ enum Action : int32_t {
     kAutosave = 111,
     kLastMusic = 112,
 };
+
+inline constexpr KzFightCodes kFightCodes{kComment, kFade, kMovie};
 
 } // namespace stage740

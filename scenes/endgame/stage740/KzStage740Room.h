@@ -10,6 +10,7 @@
 #include "game/frame/KzCallback.h"
 #include "game/world/KzScriptAtom.h"
 #include "game/world/KzWorldObject.h"
+#include "scenes/framework/KzDragonFight.h"
 #include "scenes/framework/KzEndgameMusic.h"
 #include "scenes/framework/KzRoom.h"
 #include "scenes/framework/KzSpeechGate.h"
@@ -106,6 +107,7 @@ public:
     void SetUpFighters(int32_t restored);
     void SetUpStage();
     void ReleaseHooks();
+    static const KzHeroHooks kHeroHooks;
     int32_t Talk(int32_t slot);
     int32_t GiveItem(int32_t slot, KzRoomEvent* event);
     void Heal(KzCharacter* target);

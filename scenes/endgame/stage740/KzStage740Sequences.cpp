@@ -18,7 +18,7 @@ constexpr uint32_t W = kKzWithPrevious;
 constexpr uint32_t E = kKzAfterAtom;
 
 bool Flag(int32_t flag) {
-    return gKzServices != nullptr && gKzServices->state.Flag(flag);
+    return KzFightFlag(flag);
 }
 KzHero* Hero() {
     return gKzServices != nullptr && gKzServices->game != nullptr ? gKzServices->game->hero : nullptr;
@@ -44,8 +44,7 @@ void KzStage740Room::AddCode(KzScript* script, uint32_t cond, intptr_t delay, in
 
 KzScriptAtom* KzStage740Room::AddComment(KzScript* script, uint32_t cond, intptr_t delay, KzMessageTree* tree,
                                          int32_t noun, int32_t verb, int32_t condition, int32_t priority) {
-    return script->AddAtom(cond, delay, kComment, KzScriptPtr(tree), KzScriptInt(noun), KzScriptInt(verb),
-                           KzScriptInt(condition), KzScriptInt(priority));
+    return KzAddCommentStep(script, kFightCodes, cond, delay, tree, noun, verb, condition, priority);
 }
 
 uint32_t KzStage740Room::ScriptAction(KzScriptAtom* atom) {
@@ -67,21 +66,12 @@ uint32_t KzStage740Room::RunAction(KzScriptAtom* atom) {
     const int32_t a = atom->value[0].i;
     switch (atom->code) {
     case kHeal:
-        if (KzStats* stats = target != nullptr ? target->GetStats() : nullptr) {
-            stats->SetHealth(std::min(stats->value[KzStats::kHealth] + 400, stats->MaxHealth()));
-        }
+        return KzHealStep(target);
+    case kHeroComment: {
+        const KzHeroLine line = KzHeroOpeningLine(Alive(Fighter(k740Bramul)));
+        Comment(roomTree, line.noun, 8, line.condition, 4);
         return kKzAtomDone;
-    case kHeroComment:
-        if (Flag(fSorvelSacrificed)) {
-            Comment(roomTree, 3, 8, 8, 4);
-        } else if (Flag(fSacrifice) && Alive(Fighter(k740Bramul))) {
-            Comment(roomTree, 3, 8, 34, 4);
-        } else if (Flag(fLurelleAlive)) {
-            Comment(roomTree, 2, 8, 81, 4);
-        } else {
-            Comment(roomTree, 3, 8, 89, 4);
-        }
-        return kKzAtomDone;
+    }
     case kAlongPath:
         return KzFlightPath::StepAtom(atom, target, Now(), services->regions);
     case kTilt:
@@ -90,41 +80,16 @@ uint32_t KzStage740Room::RunAction(KzScriptAtom* atom) {
         }
         return kKzAtomDone;
     case kFocus:
-        if (services->game != nullptr) {
-            services->game->focus = target;
-        }
-        return kKzAtomDone;
+        return KzFocusStep(services, target);
     case kMovie:
-        if (atom->work[2] == 0.0) {
-            atom->work[2] = 1.0;
-            movieWait = 1; // before PlayMovie: the stand-in ends a movie inside it
-            if (services->PlayMovie(atom->target.i, OnMovieEnd) == 0) {
-                movieWait = 0;
-            }
-            return kKzAtomRunning;
-        }
-        if (movieWait != 0) {
-            return kKzAtomRunning;
-        }
-        if (services->interfaceMgr != nullptr) {
-            services->interfaceMgr->ActivatePanel();
-        }
-        return kKzAtomDone;
+        return KzMovieStep(services, atom, &movieWait, OnMovieEnd);
     case kFade:
-        if (a != 0) {
-            services->StartFade(atom->target.i, nullptr, 0);
-        } else {
-            services->StartFadeSteps(atom->target.i, nullptr, 0);
-        }
-        return kKzAtomDone;
+        return KzFadeStep(services, atom);
     case kMusic:
         SetMusic(atom->target.i, a);
         return kKzAtomDone;
     case kSpeechLevel:
-        if (services->interfaceMgr != nullptr) {
-            services->interfaceMgr->speechMusicLevel = atom->target.i / 1000.0;
-        }
-        return kKzAtomDone;
+        return KzSpeechLevelStep(services, atom);
     case kComment: {
         auto* tree = static_cast<KzMessageTree*>(atom->target.p);
         const int32_t b = atom->value[1].i;
@@ -138,8 +103,7 @@ uint32_t KzStage740Room::RunAction(KzScriptAtom* atom) {
                    : kKzAtomDone;
     }
     case kHold:
-        services->savePermit = std::max(0, services->savePermit + (atom->target.i != 0 ? 1 : -1));
-        return kKzAtomDone;
+        return KzHoldStep(services, atom);
     case kAutosave:
         if (services->game != nullptr) {
             services->game->Autosave();
@@ -226,24 +190,12 @@ void KzStage740Room::LosingEnding() {
         return;
     }
     state.ending = 4;
-    KzGame* game = services->game;
-    if (game != nullptr && game->roomHost != nullptr && game->roomHost->currentView != nullptr) {
-        game->roomHost->currentView->Fade(14000, 1.0);
-    }
-    if (Sound* sound = services->CreateSound(kLosingSound, 0)) {
-        sound->Channel().keep = 0;
-        sound->Play();
-    }
+    KzStartLosing(services, kLosingSound);
     SetMusic(0, 13000);
-    KzScript* script = NewScript(4);
-    if (script == nullptr) {
-        return;
+    if (KzScript* script = NewScript(4)) {
+        KzAddLosingSteps(script, kFightCodes, narrationTree, kLosingMovie, kLostNotice);
+        script->Start();
     }
-    AddComment(script, F, 1000, narrationTree, 1, 8, 1, 2);
-    AddCode(script, F, 0, kFade, KzScriptInt(13000), 1);
-    AddCode(script, W, 13000, kMovie, KzScriptInt(kLosingMovie));
-    script->AddNoticeMessage(T, 0, kLostNotice, 0, -1);
-    script->Start();
 }
 
 // The victory: the party poses, the dragon leaves for good, movie 6 and the

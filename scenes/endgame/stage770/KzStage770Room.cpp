@@ -1,6 +1,7 @@
 #include "scenes/endgame/stage770/KzStage770Room.h"
 
 #include "scenes/framework/KzEntryLocation.h"
+#include "scenes/framework/KzGameFlags.h"
 #include "scenes/framework/KzModule.h"
 #include "scenes/framework/KzRoomEvent.h"
 
@@ -32,38 +33,6 @@ constexpr int32_t kFirstSpellEntry = 9; // 9-14
 
 constexpr int32_t kTalkFrame = 120042;
 constexpr int32_t kTalkScroll = 120045;
-
-// Game flags.
-constexpr int32_t fVintaresHealed = 29;
-constexpr int32_t fAskSorvel = 32;
-constexpr int32_t fAskSorvelKiss = 33;
-constexpr int32_t fAtlantisPeace = 36;
-constexpr int32_t fDeedDone = 111;
-constexpr int32_t fSorvelActions = 145;
-constexpr int32_t fSorvelFlattered = 150;
-constexpr int32_t fSorvelGiftChocolate = 151;
-constexpr int32_t fSorvelGiftFlowers = 152;
-constexpr int32_t fSorvelGiftSeeds = 153;
-constexpr int32_t fSorvelItems = 154;
-constexpr int32_t fSorvelSpell = 156;
-constexpr int32_t fLimnos1 = 264;
-constexpr int32_t fLimnos4 = 265;
-constexpr int32_t fMarriedIlvane = 286;
-constexpr int32_t fMarriedSorvel = 287;
-constexpr int32_t fYsmeenRing = 304;
-constexpr int32_t fTormondSaved = 381;
-constexpr int32_t fRiteFiveDone = 383;
-constexpr int32_t fRiteSixBegun = 403;
-constexpr int32_t fRiteSixDone = 404;
-constexpr int32_t fTellSorvelDreams = 497;
-constexpr int32_t fTellSorvelDryad = 498;
-constexpr int32_t fTellSorvelLove = 499;
-constexpr int32_t fCasparonSaved = 550;
-constexpr int32_t fVisitedSorvel1 = 553;
-constexpr int32_t fVisitedSorvel2 = 554;
-constexpr int32_t fVisitedSorvel3 = 555;
-constexpr int32_t pfBreathWater = 603;
-constexpr int32_t pfSpell = 705;
 
 // Items.
 constexpr int32_t kChocolate = 101144;

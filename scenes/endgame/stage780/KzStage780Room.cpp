@@ -2,6 +2,7 @@
 
 #include "game/world/KzAttack.h"
 #include "scenes/framework/KzEntryLocation.h"
+#include "scenes/framework/KzGameFlags.h"
 #include "scenes/framework/KzModule.h"
 #include "scenes/framework/KzRoomEvent.h"
 
@@ -28,33 +29,6 @@ constexpr int32_t kFirstChainCode = 81;
 
 constexpr int32_t kTalkFrame = 120042;
 constexpr int32_t kTalkScroll = 120045;
-
-// Game flags.
-constexpr int32_t fLurelleActions = 237;
-constexpr int32_t fLurelleFlattered = 239;
-constexpr int32_t fLurelleGiftChocolate = 240;
-constexpr int32_t fLurelleGiftDefense = 241;
-constexpr int32_t fLurelleGiftLurelle = 242;
-constexpr int32_t fLurelleItems = 243;
-constexpr int32_t fLurelleSpell = 244;
-constexpr int32_t fMarriedIlvane = 286;
-constexpr int32_t fYsmeenRing = 304;
-constexpr int32_t fRiteFiveDone = 383;
-constexpr int32_t fRiteSixBegun = 403;
-constexpr int32_t fRiteSixDone = 404;
-constexpr int32_t fTellLurelleKiss = 500;
-constexpr int32_t fTellLurelleLove = 501;
-constexpr int32_t fTellLurelleKelmarch = 502;
-constexpr int32_t fTellLurelleSacrifice = 503;
-constexpr int32_t fTellLurelleMirela = 504;
-constexpr int32_t fTSMEV = 534;
-constexpr int32_t fVisitedLurelle1 = 556;
-constexpr int32_t fVisitedLurelle2 = 557;
-constexpr int32_t fVisitedLurelle3 = 558;
-constexpr int32_t fQuorral1 = 589;
-constexpr int32_t fQuorral4 = 590;
-constexpr int32_t pfBreathWater = 603;
-constexpr int32_t pfSpell = 705;
 
 constexpr int32_t kChocolate = 101144;
 constexpr int32_t kFlowers = 101162;

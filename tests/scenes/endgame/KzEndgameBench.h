@@ -1,5 +1,5 @@
-// The endgame rooms (735, 740) on the room bench: what their tests read and
-// do alike: the block as its struct and back, fighters given health (the
+// The endgame rooms on the room bench: what their tests read and do alike:
+// the block as its struct and back, entry points, fighters given health (the
 // sample kinds carry none), the keys said and sounds played, long waits in
 // large steps, and an attack handed to a fighter's filter.
 #pragma once
@@ -12,6 +12,7 @@
 #include "scenes/framework/KzRoomServices.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -47,6 +48,15 @@ protected:
         scenario.difficulty = difficulty;
     }
 
+    // An entry point's position (a failure when the room has none).
+    KzVector EntryAt(int32_t entry) const {
+        KzVector at;
+        double heading = 0.0;
+        int32_t region = -1;
+        EXPECT_EQ(services->GetEntryPoint(entry, &at, &heading, &region), 0) << entry;
+        return at;
+    }
+
     KzCombatant* Fighter(int32_t id) const { return dynamic_cast<KzCombatant*>(Object(id)); }
     static void GiveHealth(KzCharacter* c, int32_t health, int32_t most) {
         if (c != nullptr && c->GetStats() != nullptr) {
@@ -76,6 +86,30 @@ protected:
         }
         return done();
     }
+    // Blows of `damage` by `by` on `on`, at most `most` of them, until
+    // done() holds; how many were struck. Each must be turned aside (the
+    // filter's 0, no damage left), as the dragon's blows on the helpers are.
+    int32_t TurnedBlowsUntil(KzCharacter* on, KzCharacter* by, int32_t damage, int32_t most,
+                             const std::function<bool()>& done) {
+        int32_t n = 0;
+        for (; n < most && !done(); ++n) {
+            KzAttackRecord out;
+            EXPECT_EQ(Attack(on, by, damage, 0, &out), 0);
+            EXPECT_EQ(out.strength, 0) << "no damage";
+        }
+        return n;
+    }
+    // The entry point of first..last that the character stands within
+    // `within` of (level distance), -1 for none.
+    int32_t EntryNear(const KzCharacter* c, int32_t first, int32_t last, double within) const {
+        int32_t at = -1;
+        for (int32_t entry = first; c != nullptr && entry <= last; ++entry) {
+            const KzVector to = EntryAt(entry);
+            at = std::hypot(c->position.x - to.x, c->position.y - to.y) < within ? entry : at;
+        }
+        return at;
+    }
+
     // An attack (by a character, with a weapon or spell) through a fighter's
     // filter: the filter's answer (-1 without one), the record as it left it.
     static int32_t Attack(KzCharacter* on, KzCharacter* by, int32_t damage, int32_t item,

@@ -14,7 +14,9 @@
 #include "game/world/KzItemObject.h"
 #include "game/world/KzNpc.h"
 #include "game/world/KzRegionManager.h"
+#include "scenes/endgame/stage720/KzStage720Keys.h"
 #include "scenes/endgame/stage720/KzStage720Room.h"
+#include "scenes/framework/KzGameFlags.h"
 #include "scenes/framework/KzRoomEvent.h"
 #include "scenes/framework/KzRoomServices.h"
 #include "tools/scenario/TvxScenarioGame.h"
@@ -30,7 +32,6 @@ constexpr int32_t kFeather = 101206;
 constexpr int32_t kFlightCharm = 101157;
 constexpr int32_t kPotion = 101137;
 constexpr int32_t kPotionReward = 101139;
-constexpr int32_t fRiteSevenBegun = 401;
 
 class KzStage720 : public KzEndgameBench {
 protected:
@@ -68,13 +69,6 @@ protected:
         ASSERT_EQ(RoomNumber(), 720);
     }
 
-    KzVector Entry(int32_t entry) const {
-        KzVector at;
-        double heading = 0.0;
-        int32_t region = -1;
-        EXPECT_EQ(services->GetEntryPoint(entry, &at, &heading, &region), 0) << entry;
-        return at;
-    }
     bool SoftBlocked(int32_t region) const {
         const KzRegion* r = services->regions->Region(region);
         return r != nullptr && (r->flags & kKzRegionSoftBlock) != 0;
@@ -328,13 +322,13 @@ TEST_F(KzStage720, AThrowAtTheRockFiresTheCatapultAndTheHeroFliesToTheLedge) {
     KzStage720Room* nest = Nest();
     ASSERT_NE(nest->Rock(), nullptr);
     // Far from the marker, or with the hero elsewhere: only a sound.
-    PutHero(Entry(8), 1641);
+    PutHero(EntryAt(8), 1641);
     KzVector far = nest->RockHome();
     far.x += 6.0;
     Room()->OnMessage(0, &far);
     EXPECT_EQ(Block().rockState, 0);
     EXPECT_NE(nest->RockMarker(), nullptr);
-    PutHero(Entry(8), 1640);
+    PutHero(EntryAt(8), 1640);
     KzVector home = nest->RockHome();
     Room()->OnMessage(0, &home);
     EXPECT_EQ(Block().rockState, 0);
@@ -347,7 +341,7 @@ TEST_F(KzStage720, AThrowAtTheRockFiresTheCatapultAndTheHeroFliesToTheLedge) {
     EXPECT_TRUE(Played(60502));
     LiveBlock().rockState = 0;
 
-    PutHero(Entry(8), 1641);
+    PutHero(EntryAt(8), 1641);
     Room()->OnMessage(0, &home);
     EXPECT_GE(Block().rockState, 1);
     EXPECT_EQ(nest->RockMarker(), nullptr);
@@ -382,7 +376,7 @@ TEST_F(KzStage720, ThePlankRideLowersTheHeroAndTurnsThePlank) {
     EnterAs(1);
     Frames(1);
     KzStage720Room* nest = Nest();
-    PutHero(Entry(35), 1641);
+    PutHero(EntryAt(35), 1641);
     ASSERT_TRUE(FramesUntil([&] { return Block().ride == 1; }, 100));
     EXPECT_EQ(nest->Trigger(0), 0);
     ASSERT_TRUE(FramesUntil([&] { return Block().ride == 0; }, 300));
@@ -413,7 +407,7 @@ TEST_F(KzStage720, TheArmLiftsAndThrowsTheHeroToEntry13) {
     PutHero(KzVector(200, 200, 0));
     EXPECT_EQ(Room()->HandleEvent(5, &event), 1) << "too far from entry 15";
     EXPECT_EQ(Room()->HandleEvent(kKzEventQueryReach, &event), 1);
-    PutHero(Entry(15), 1643);
+    PutHero(EntryAt(15), 1643);
     EXPECT_EQ(Room()->HandleEvent(kKzEventQueryReach, &event), 0);
     EXPECT_EQ(Room()->HandleEvent(5, &event), 0);
     ASSERT_TRUE(PassUntil([&] { return Block().armState == 1; }, 20000));
@@ -421,7 +415,7 @@ TEST_F(KzStage720, TheArmLiftsAndThrowsTheHeroToEntry13) {
     EXPECT_EQ(Block().armState, 2);
     ASSERT_TRUE(FramesUntil([&] { return Block().sequence == KzStage720Room::kIdle; }, 200));
     Frames(5);
-    EXPECT_TRUE(Near(Hero()->position, Entry(13), 1e-6));
+    EXPECT_TRUE(Near(Hero()->position, EntryAt(13), 1e-6));
     ASSERT_TRUE(FramesUntil([&] { return Block().armState == 0; }, 1000));
     EXPECT_EQ(nest->ArmTilt(), nest->ArmLower());
 }
@@ -445,11 +439,11 @@ TEST_F(KzStage720, TheFeatherItemGlidesTheHeroDownOnlyFromHighUp) {
     event.verb = 131;
     EXPECT_EQ(Hero()->notifyHook(Hero(), kKzEventUseItem, &event), 1);
     event.verb = 130;
-    PutHero(Entry(13));
+    PutHero(EntryAt(13));
     EXPECT_EQ(Hero()->notifyHook(Hero(), kKzEventUseItem, &event), 0);
     ASSERT_TRUE(PassUntil([&] { return Block().sequence == KzStage720Room::kDescent; }, 20000));
     EXPECT_TRUE(PassUntil([&] { return Block().sequence == KzStage720Room::kIdle; }, 10000, 20));
-    EXPECT_TRUE(Near(Hero()->position, Entry(30), 1e-6));
+    EXPECT_TRUE(Near(Hero()->position, EntryAt(30), 1e-6));
 }
 
 TEST_F(KzStage720, TheFlightSpellChoosesItsPlaceOrLetsTheSpellProceed) {
@@ -483,7 +477,7 @@ TEST_F(KzStage720, TheFlightSpellChoosesItsPlaceOrLetsTheSpellProceed) {
     }
     ASSERT_TRUE(PassUntil([&] { return Block().sequence >= KzStage720Room::kFlightRise; }, 20000));
     ASSERT_TRUE(FramesUntil([&] { return Block().sequence == KzStage720Room::kIdle; }, 3000));
-    EXPECT_TRUE(Near(Hero()->position, Entry(49), 1e-6));
+    EXPECT_TRUE(Near(Hero()->position, EntryAt(49), 1e-6));
 }
 
 TEST_F(KzStage720, RegionTriggersSendTheHeroOnAWalkOnlyWhenIdle) {
@@ -540,8 +534,9 @@ TEST_F(KzStage720, Tvx5ClickingTheBouldersSaysTheirLine) {
 // The climb by the crack (noun 16) from its lower end: the line goes out,
 // the hero pulls it and climbs; the skill checks decide: a first check
 // failed gives up at once, a skill that fails half-way drops the hero (he
-// lies a moment and gets up), a good one brings him to the top. Every way
-// the sequence ends idle and the room's hold is given back.
+// lies on the ground and the fall's notice ends the game), a good one
+// brings him to the top. The other ways end idle with the room's hold given
+// back.
 TEST_F(KzStage720, TheClimbEndsAtTheTopOnTheGroundOrNotAtAll) {
     enum Ending { kGivesUp, kFalls, kArrives };
     struct Row {
@@ -559,7 +554,7 @@ TEST_F(KzStage720, TheClimbEndsAtTheTopOnTheGroundOrNotAtAll) {
         Frames(1);
         KzStats* stats = Hero()->GetStats();
         stats->SetStat(10, row.skill);
-        PutHero(Entry(11), 1641);
+        PutHero(EntryAt(11), 1641);
         const int32_t hold = services->savePermit;
         EXPECT_EQ(Handle(6, 40, 101), 0) << "the upper end is far: the view's remark";
         EXPECT_TRUE(SaidKey("720 67 8 4 1"));
@@ -569,7 +564,7 @@ TEST_F(KzStage720, TheClimbEndsAtTheTopOnTheGroundOrNotAtAll) {
         ASSERT_TRUE(FramesUntil(
                         [&] {
                             if (row.ending == kFalls && Block().sequence == KzStage720Room::kClimb &&
-                                Hero()->position.x < Entry(11).x - 6.0) {
+                                Hero()->position.x < EntryAt(11).x - 6.0) {
                                 stats->SetStat(10, 0);
                             }
                             fell = fell || Block().sequence == KzStage720Room::kFall;
@@ -589,17 +584,174 @@ TEST_F(KzStage720, TheClimbEndsAtTheTopOnTheGroundOrNotAtAll) {
         switch (row.ending) {
         case kGivesUp:
             EXPECT_TRUE(SaidKey("720 67 8 17 1"));
-            EXPECT_TRUE(Near(Hero()->position, Entry(11), 0.5)) << "not a step climbed";
+            EXPECT_TRUE(Near(Hero()->position, EntryAt(11), 0.5)) << "not a step climbed";
             break;
         case kFalls:
             EXPECT_TRUE(fell);
             EXPECT_EQ(Hero()->position.z, 0.0) << "down on the ground";
             EXPECT_EQ(Hero()->heading, 2.5);
+            // Notice 99 is a notice of the game-over page: the fall ends the
+            // journey.
+            EXPECT_TRUE(PassUntil([&] { return SaidKey("109 2 8 99 1"); }, 5000)) << "the fall's notice";
             break;
         case kArrives:
             EXPECT_FALSE(fell);
-            EXPECT_LE(Hero()->position.x, Entry(5).x + 1e-9) << "at the top";
+            EXPECT_LE(Hero()->position.x, EntryAt(5).x + 1e-9) << "at the top";
             break;
         }
+    }
+}
+
+// The rope (noun 12, in view 0) between entry points 38 (below) and 39
+// (above): from below the hero walks to its foot, casts the line up to 7
+// over the upper entry, says his word and, once the line has reached it,
+// climbs it to the upper entry's height; from up there he goes down it to
+// the ground. Higher up than 35 there is only the remark. Each way holds
+// his input while it runs and gives it back at its end.
+TEST_F(KzStage720, TheRopeTakesTheHeroUpAndDownBetweenItsEnds) {
+    EnterAs(1);
+    Frames(1);
+    services->currentView = 0;
+    const double top = EntryAt(39).z;
+    const struct {
+        const char* name;
+        int32_t along;
+        const char* said;
+    } ways[] = {{"up", KzStage720Room::kRopeUp, "720 68 101 0 1"},
+                {"down", KzStage720Room::kRopeDown, "720 68 101 5 1"}};
+    PutHero(EntryAt(38), 1640);
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        trace.Take();
+        EXPECT_EQ(Handle(6, 12, 101), 0);
+        // The sample map has no floor at the rope's top (the walk to entry
+        // 39 brings the hero down to the ground): the way down then ends in
+        // the frame it begins, so only the way up is seen under way.
+        if (way.along == KzStage720Room::kRopeUp) {
+            ASSERT_TRUE(PassUntil([&] { return Block().sequence == way.along; }, 20000, 20));
+            EXPECT_GT(Hero()->busy, 0) << "his input held on the rope";
+        } else {
+            ASSERT_TRUE(PassUntil([&] { return SaidKey(way.said); }, 20000, 20));
+        }
+        EXPECT_TRUE(SaidKey(way.said));
+        double lowest = Hero()->position.z;
+        double highest = lowest;
+        ASSERT_TRUE(FramesUntil(
+            [&] {
+                lowest = std::min(lowest, Hero()->position.z);
+                highest = std::max(highest, Hero()->position.z);
+                return Block().sequence == KzStage720Room::kIdle && Hero()->busy == 0;
+            },
+            4000))
+            << "idle, his input given back";
+        // Within a frame's step along the rope of its end.
+        if (way.along == KzStage720Room::kRopeUp) {
+            EXPECT_GE(Hero()->position.z, top - 1e-6) << "up at the upper entry's height";
+            EXPECT_LE(highest, top + 0.05) << "not past it";
+        } else {
+            EXPECT_LE(Hero()->position.z, 1e-6) << "down on the ground";
+            EXPECT_GE(lowest, -0.05);
+        }
+    }
+    trace.Take();
+    PutHero(KzVector(-40, 110, 40));
+    EXPECT_EQ(Handle(6, 12, 101), 0);
+    EXPECT_TRUE(SaidKey("720 67 8 4 1")) << "too high up";
+    Frames(5);
+    EXPECT_EQ(Block().sequence, KzStage720Room::kIdle);
+}
+
+// The flight spell's places after the one beside entry point 9: each by the
+// view and the height the hero stands at (or an entry point near him)
+// chooses where he walks, where he flies and the word he says; the flight
+// from the ledge of view 3 turns the view to 1 on the way.
+TEST_F(KzStage720, EachFlightPlaceChoosesItsWalkItsTargetAndItsWord) {
+    struct Row {
+        const char* name;
+        KzVector at;
+        int32_t region;
+        int32_t view;
+        int32_t target;
+        const char* said;
+    };
+    const Row rows[] = {{"the ledge of view 3", {10, -30, 25}, 1641, 3, 43, "720 72 154 0 1"},
+                        {"high on the east of view 0", {15, 30, 45}, 1643, 0, 30, "720 68 154 9 1"},
+                        {"beside entry 26", {-100, 88, 0}, 1640, 0, 20, "720 71 154 0 1"},
+                        {"the west shelf at 46", {-80, 50, 46.2}, 1640, 0, 51, "720 71 154 8 1"},
+                        {"the west shelf at 51", {-70, 60, 51}, 1640, 0, 14, "720 71 154 8 1"},
+                        {"above 80 in the west", {-150, 130, 85}, 1644, 3, 47, "720 68 154 5 1"},
+                        {"the west ledge at 28", {-60, 30, 28}, 1640, 0, 26, "720 68 154 9 1"}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TearDown();
+        SetUp();
+        EnterAs(2);
+        Frames(1);
+        PutHero(row.at, row.region);
+        services->currentView = row.view;
+        game->pendingView = 0;
+        trace.Take();
+        EXPECT_EQ(Hero()->spellCallback(Hero(), Hero(), 101512, 0, 0, 0), 0) << "the room flies him";
+        EXPECT_EQ(Nest()->FlightTarget(), row.target);
+        EXPECT_TRUE(PassUntil([&] { return SaidKey(row.said); }, 30000, 50)) << "his word";
+        EXPECT_EQ(game->pendingView, row.view == 3 && row.target == 43 ? 1 : 0) << "the view to come";
+    }
+}
+
+// Acting on the hero (noun 1) rests him: his input held while he sits, the
+// two sounds of the rest, then his stamina at half of statistics 2 and 3
+// together (within its maximum) and his input given back.
+TEST_F(KzStage720, RestingOnTheSpotRefillsHalfTheStamina) {
+    EnterAs(1);
+    Frames(1);
+    KzStats* stats = Hero()->GetStats();
+    ASSERT_NE(stats, nullptr);
+    stats->value[KzStats::kStamina] = 0;
+    const int32_t rested = std::min((stats->value[2] + stats->value[3]) / 2, stats->MaxStamina());
+    trace.Take();
+    EXPECT_EQ(Handle(kKzEventAct, 1, 4), 1) << "the engine goes on with the act";
+    Frames(1);
+    EXPECT_GT(Hero()->busy, 0) << "held while he rests";
+    ASSERT_TRUE(PassUntil([&] { return Hero()->busy == 0; }, 15000, 50));
+    EXPECT_TRUE(PassUntil([&] { return stats->value[KzStats::kStamina] == rested; }, 2000, 50))
+        << stats->value[KzStats::kStamina] << " of " << rested;
+    EXPECT_TRUE(Played(60928));
+    EXPECT_TRUE(Played(60873));
+}
+
+// The nest's ambience: a random sound of the day (60506-60508) or of the
+// night (60509, 60510) every 30 to 60 s, the night's own loop after dark,
+// and a rustle every 15 to 30 s, of the heights (60514, 60515) when the
+// hero stands at 60 or above, else of the ground (60512, 60513).
+TEST_F(KzStage720, TheAmbienceSoundsByTheTimeOfDayAndTheHerosHeight) {
+    struct Row {
+        const char* name;
+        double time;
+        bool high;
+        std::vector<int32_t> random, otherRandom, rustle, otherRustle;
+    };
+    const Row rows[] = {
+        {"day, below", 36000.0, false, {60506, 60507, 60508}, {60509, 60510}, {60512, 60513}, {60514, 60515}},
+        {"day, high up", 36000.0, true, {60506, 60507, 60508}, {60509, 60510}, {60514, 60515}, {}},
+        {"night", 3600.0, false, {60509, 60510}, {60506, 60507, 60508}, {60512, 60513}, {60514, 60515}}};
+    const auto any = [&](const std::vector<int32_t>& sounds) {
+        return std::any_of(sounds.begin(), sounds.end(), [&](int32_t s) { return Played(s); });
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TearDown();
+        SetUp();
+        scenario.timeOfDay = row.time;
+        EnterAs(1);
+        if (row.high) {
+            PutHero(KzVector(-150, 140, 80), 1644);
+        }
+        EXPECT_TRUE(PassUntil([&] { return any(row.random) && any(row.rustle); }, 65000, 500));
+        EXPECT_FALSE(any(row.otherRandom));
+        if (!row.high) {
+            EXPECT_FALSE(any(row.otherRustle));
+        }
+        EXPECT_EQ(Played(KzStage720Keys::kNightSound), row.time < KzStage720Keys::kDayBegins)
+            << "the night's loop";
     }
 }

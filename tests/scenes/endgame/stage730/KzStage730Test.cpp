@@ -20,6 +20,7 @@
 #include "game/world/KzStats.h"
 #include "game/world/KzWorldMgr.h"
 #include "scenes/endgame/stage730/KzStage730Room.h"
+#include "scenes/framework/KzGameFlags.h"
 #include "scenes/framework/KzRoomEvent.h"
 #include "scenes/framework/KzRoomServices.h"
 
@@ -30,7 +31,6 @@ namespace {
 
 constexpr int32_t kAsideFlag = 62;
 constexpr int32_t kTruthRingFlag = 526;
-constexpr int32_t kFireProofFlag = 626;
 constexpr int32_t kFireRingFlag = 627;
 constexpr int32_t kPaladinBloodFlag = 663;
 constexpr int32_t kResistLavaFlag = 674;
@@ -261,10 +261,10 @@ TEST_F(KzStage730, HandleEventAwardsTheFlagsAndTurnsOneOfTheStackIntoTheRing) {
 TEST_F(KzStage730, TheFireProofEffectAwardsItsFlagOnce) {
     Enter();
     Frames(1);
-    EXPECT_FALSE(Flag(kFireProofFlag));
+    EXPECT_FALSE(Flag(pfFireProof));
     services->heroStats->AddTimedEffect(101136, 60000);
     Frames(1);
-    EXPECT_TRUE(Flag(kFireProofFlag));
+    EXPECT_TRUE(Flag(pfFireProof));
 }
 
 TEST_F(KzStage730, TheHotZoneHurtsOnceASecondAndWarnsEveryTenSeconds) {

@@ -2,6 +2,7 @@
 // of its flags and fighters, a block of a fight under way, the pillar).
 #pragma once
 
+#include "scenes/framework/KzGameFlags.h"
 #include "tests/scenes/endgame/KzEndgameBench.h"
 
 #include "game/frame/KzList.h"
@@ -20,23 +21,6 @@
 
 namespace stage735test {
 
-constexpr int32_t fSorvelAlive = 146;
-constexpr int32_t fLurelleActions = 237;
-constexpr int32_t fLurelleAlive = 238;
-constexpr int32_t fMarriedSorvel = 287;
-constexpr int32_t fSacrifice = 428;
-constexpr int32_t pfDragon = 611;
-constexpr int32_t pfDragonPillar = 614;
-constexpr int32_t pfFireRing = 627;
-constexpr int32_t pfPaladinBlood = 663;
-constexpr int32_t pfResistLava = 674;
-constexpr int32_t pfSaveBramul = 692;
-constexpr int32_t pfStyxRing = 708;
-
-constexpr int32_t fSorvelSacrificed = 155;
-constexpr int32_t fMarriedIlvane = 286;
-constexpr int32_t pfSaveMarn = 693;
-
 constexpr int32_t kDragon = 536;
 constexpr int32_t kSorvel = 537;
 constexpr int32_t kLurelle = 541;
@@ -54,6 +38,7 @@ protected:
     }
 
     KzStage735State Block() const { return BlockAs<KzStage735State>(); }
+    KzStage735Room* Arena() const { return static_cast<KzStage735Room*>(Room()); }
     // A block of a fight under way (the opening done, the timer on). The
     // scenario's save takes the block through GetStateBlock, which works the
     // elapsed time out from the start (the clock stands near 0 then).
@@ -135,13 +120,6 @@ protected:
         const Keys said = Said();
         const auto at = std::find(said.begin(), said.end(), key);
         return at == said.end() ? -1 : static_cast<int32_t>(at - said.begin());
-    }
-    KzVector EntryPosition(int32_t entry) const {
-        KzVector at;
-        double heading = 0.0;
-        int32_t region = -1;
-        services->GetEntryPoint(entry, &at, &heading, &region);
-        return at;
     }
 
     KzNpc* Pillar() const {

@@ -1,7 +1,7 @@
 // Room 735's timed scenes stepped on the manual clock: the openings of the
 // stages the other file leaves (0-3), the sacrifices with their binding,
 // the dragon's flight kept under the region's ceiling, companion 541's
-// sequence, 537's heals and counter-spell, the rescue jump, the timeline
+// sequence, 537's heals and counter-spell, the rescue jumps, the timeline
 // prompts and the dragon's regeneration.
 #include "tests/scenes/endgame/stage735/KzStage735Fixture.h"
 
@@ -63,7 +63,7 @@ TEST_F(KzStage735, TheOpeningsOfStagesZeroToThreeSpeakInTheirOrder) {
             EXPECT_NE(Fighter(id)->SceneModel()->hidden, 0);
         }
         if (c.bramulAt13) {
-            EXPECT_TRUE(iAt(Fighter(kBramul)->position, EntryPosition(13))) << "Bramul set at once";
+            EXPECT_TRUE(iAt(Fighter(kBramul)->position, EntryAt(13))) << "Bramul set at once";
         }
         EXPECT_GT(game->hero->busy, 0) << "the opening holds the hero";
         ASSERT_TRUE(PassUntil([this] { return Block().openingDone == 1; }, 60000, 100));
@@ -243,7 +243,7 @@ TEST_F(KzStage735, LurellesSequenceRunsOnceAndSendsHerBackToTheFight) {
         talking = talking || dynamic_cast<KzConversationPage*>(open) != nullptr;
     }
     EXPECT_FALSE(talking) << "the talk ends";
-    ASSERT_TRUE(PassUntil([&] { return iAt(lurelle->position, EntryPosition(5)); }, 5000, 40))
+    ASSERT_TRUE(PassUntil([&] { return iAt(lurelle->position, EntryAt(5)); }, 5000, 40))
         << "placed at location 5";
     EXPECT_EQ(SaidAt("730 11 29 60 1"), -1) << "her words come after her jump";
     EXPECT_NE(lurelle->combatMode, 10);
@@ -315,7 +315,11 @@ TEST_F(KzStage735, SorvelsHealsReachTheirOwnAfterHisWords) {
 // The dragon's drain goes on whoever answers it; a Sorvel left out of the
 // stage (hidden and fallen) is not turned to cast his shield. (Sorvel in
 // the fight turns with the fight itself, so only the one left out shows.)
-TEST_F(KzStage735, TheDrainCallsUpNoCounterSpellFromASorvelLeftOut) {
+// The dragon's drain calls up Sorvel's counter-spell while he is in the
+// fight (stage 0): he turns to the dragon and casts, and the room marks the
+// cast under way until it is done, so that one drain calls up one cast. A
+// Sorvel left out of the stage (4) casts none and stays as he stood.
+TEST_F(KzStage735, TheDrainCallsUpSorvelsCounterSpellOnlyWhileHeIsInTheFight) {
     for (const int32_t stage : {0, 4}) {
         SCOPED_TRACE(stage);
         Again();
@@ -330,13 +334,45 @@ TEST_F(KzStage735, TheDrainCallsUpNoCounterSpellFromASorvelLeftOut) {
             std::atan2(dragon->position.y - sorvel->position.y, dragon->position.x - sorvel->position.x) +
             2.0;
         sorvel->heading = away;
-        EXPECT_EQ(dragon->spellCallback(dragon, dragon, 101703, 0, 0, 0), 1) << "the drain goes on";
         EXPECT_EQ(dragon->spellCallback(dragon, dragon, 101500, 0, 0, 0), 1) << "another spell";
-        Frames(3);
-        if (stage == 4) {
-            EXPECT_DOUBLE_EQ(sorvel->heading, away) << "left out: no counter-spell";
+        EXPECT_EQ(Arena()->counterSpell, 0) << "another spell calls up nothing";
+        EXPECT_EQ(dragon->spellCallback(dragon, dragon, 101703, 0, 0, 0), 1) << "the drain goes on";
+        if (stage == 0) {
+            EXPECT_EQ(Arena()->counterSpell, 1) << "the cast is under way";
+            EXPECT_TRUE(PassUntil([&] { return Arena()->counterSpell == 0; }, 6000, 20)) << "and ends";
+            continue;
         }
+        Frames(3);
+        EXPECT_EQ(Arena()->counterSpell, 0) << "left out: no counter-spell";
+        EXPECT_DOUBLE_EQ(sorvel->heading, away) << "left out: he does not turn";
     }
+}
+
+// A hard blow on Sorvel is turned aside and, one time in five, makes him
+// jump clear to a location of 32-53; a soft blow (10 or less) never does,
+// nor a blow on a Sorvel who is out of the fight.
+TEST_F(KzStage735, AHardBlowNowAndThenMakesSorvelJumpClear) {
+    RestoreFight(0);
+    KzCombatant* dragon = Fighter(kDragon);
+    KzCombatant* sorvel = Fighter(kSorvel);
+    ASSERT_NE(sorvel, nullptr);
+    KzStage735Room* room = Arena();
+    ASSERT_EQ(room->rescueRunning, 0);
+    const auto jumping = [&] { return room->rescueRunning != 0; };
+    TurnedBlowsUntil(sorvel, dragon, 10, 60, jumping);
+    EXPECT_EQ(room->rescueRunning, 0) << "soft blows";
+    room->state.out537 = 1;
+    TurnedBlowsUntil(sorvel, dragon, 40, 60, jumping);
+    EXPECT_EQ(room->rescueRunning, 0) << "out of the fight";
+    room->state.out537 = 0;
+    TurnedBlowsUntil(sorvel, dragon, 40, 60, jumping);
+    ASSERT_EQ(room->rescueRunning, 1) << "one hard blow in five, in sixty blows";
+    // He is placed there and turns back to the fight at once: near it
+    // (within a step of his walk) in the frame he lands, well before the
+    // jump of every 15 s.
+    EXPECT_TRUE(PassUntil([&] { return EntryNear(sorvel, 32, 53, 0.5) >= 0; }, 5000, 20))
+        << "on a location of the range";
+    EXPECT_TRUE(PassUntil([&] { return !jumping(); }, 5000, 40)) << "the jump ends";
 }
 
 // Sorvel jumps clear of the fight every 15 s: to one of locations 32-53,
@@ -348,7 +384,7 @@ TEST_F(KzStage735, SorvelsRescueJumpLandsOnALocationOfTheRange) {
     const auto landed = [&] {
         int32_t at = -1;
         for (int32_t entry = 32; entry <= 53; ++entry) {
-            at = iAt(sorvel->position, EntryPosition(entry)) ? entry : at;
+            at = iAt(sorvel->position, EntryAt(entry)) ? entry : at;
         }
         return at;
     };

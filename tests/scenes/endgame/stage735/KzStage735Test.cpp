@@ -2,13 +2,15 @@
 // counters chosen on entry, the room's events as a table, the fire zone, the
 // time limit kept over a save, the openings and the pillar ritual stepped on
 // the manual clock, the fighters' attack filters, the subdue and the change
-// to room 740, a saved block out of range, fighters missing from the world,
-// leaving (the state objects written, the hooks let go) and returning, and
-// tvx5 itself clicking the pool.
+// to room 740, a saved block out of range, the views' own graphics, fighters
+// missing from the world, leaving (the state objects written, the hooks let
+// go) and returning, and tvx5 itself clicking the pool.
 #include "tests/scenes/endgame/stage735/KzStage735Fixture.h"
 
 #include "game/frame/KzGame.h"
 #include "game/frame/KzList.h"
+#include "game/rooms/host/KzRoomView.h"
+#include "game/ui/KzGraphic.h"
 #include "game/ui/KzInterfaceMgr.h"
 #include "game/ui/KzConversationPage.h"
 #include "game/ui/KzMessageBoxPage.h"
@@ -18,6 +20,7 @@
 #include "game/world/KzHero.h"
 #include "game/world/KzHeroStats.h"
 #include "game/world/KzNpc.h"
+#include "game/world/KzRoomHost.h"
 #include "game/world/KzStateObject.h"
 #include "game/world/KzWorldMgr.h"
 #include "scenes/endgame/stage735/KzStage735Room.h" // the state block
@@ -544,6 +547,30 @@ TEST_F(KzStage735, ThePartyHoldsThePillarAndBindsTheDragon) {
     EXPECT_EQ(game->hero->busy, 0);
     EXPECT_NEAR(pillar->angleY, 0.0, 1e-9);
     EXPECT_TRUE(Played(60934));
+}
+
+// Views 1 and 2 get a graphic of their own the first time they are shown:
+// adopted by the view and still (no animation flags), so that it is drawn
+// once; showing the view again makes no second one.
+TEST_F(KzStage735, ViewsOneAndTwoAdoptAStillGraphicOfTheirOwnOnce) {
+    RestoreFight(4);
+    ASSERT_NE(game->roomHost, nullptr);
+    for (const int32_t view : {1, 2}) {
+        SCOPED_TRACE(view);
+        game->roomHost->SetView(view);
+        Frames(1);
+        KzRoomView* shown = game->roomHost->currentView;
+        ASSERT_NE(shown, nullptr);
+        KzGraphic* graphic = Arena()->viewGraphics[view - 1];
+        ASSERT_NE(graphic, nullptr);
+        EXPECT_EQ(graphic->Owner(), &shown->graphics) << "adopted by the view";
+        EXPECT_EQ(graphic->flags, 0) << "still";
+        game->roomHost->SetView(0);
+        Frames(1);
+        game->roomHost->SetView(view);
+        Frames(1);
+        EXPECT_EQ(Arena()->viewGraphics[view - 1], graphic) << "no second graphic";
+    }
 }
 
 TEST_F(KzStage735, FightersMissingFromTheWorldAreLeftAlone) {

@@ -15,6 +15,7 @@
 #include "game/world/KzStateObject.h"
 #include "game/world/KzWorldMgr.h"
 #include "scenes/endgame/stage740/KzStage740Room.h" // the state block
+#include "scenes/framework/KzGameFlags.h"
 #include "scenes/framework/KzRoomEvent.h"
 #include "scenes/framework/KzRoomServices.h"
 #include "game/scene/KzSceneModel.h"
@@ -23,23 +24,12 @@
 
 namespace {
 
-constexpr int32_t fIlvaneSword = 138;
-constexpr int32_t fSorvelSacrificed = 155;
-constexpr int32_t fSorvelAlive = 146;
-constexpr int32_t fGaveMarnAxe = 189;
-constexpr int32_t fLurelleActions = 237;
-constexpr int32_t fLurelleAlive = 238;
-constexpr int32_t fMarriedIlvane = 286;
-constexpr int32_t fMarriedSorvel = 287;
-constexpr int32_t fBramulSurvives = 192;
-constexpr int32_t fMarnSurvives = 519;
-constexpr int32_t pfDragon = 611;
-constexpr int32_t pfDragonPillar = 614;
-
 constexpr int32_t kDragon = 550;
 constexpr int32_t kIlvane = 552;
 constexpr int32_t kMarn = 553;
 constexpr int32_t kBramul = 554;
+constexpr int32_t kSorvel = 551;
+constexpr int32_t kLurelle = 555;
 
 class KzStage740 : public KzEndgameBench {
 protected:
@@ -49,6 +39,11 @@ protected:
     }
 
     KzStage740State Block() const { return BlockAs<KzStage740State>(); }
+    KzStage740Room* Arena() const { return static_cast<KzStage740Room*>(Room()); }
+    bool Hidden(int32_t id) const {
+        KzCombatant* c = Fighter(id);
+        return c == nullptr || c->SceneModel() == nullptr || c->SceneModel()->hidden != 0;
+    }
 
     void SetStateValue(int32_t id, int32_t value) {
         if (auto* s = dynamic_cast<KzStateObject*>(services->world->FindObject(735, id))) {
@@ -343,4 +338,56 @@ TEST_F(KzStage740, Tvx5ClickingThePoolSaysItsLine) {
     int32_t y = 0;
     ASSERT_TRUE(SpotPoint(4, x, y));
     EXPECT_TRUE(Tvx5ClickSays(740, x, y, 30, "say 732 4 4 0 1"));
+}
+
+// Who helps in each stage: Sorvel (raised by 5 in stage 1, glowing blue) in
+// stages 0 and 1, Lurelle (glowing red) in 2 and 3, neither in 4.
+TEST_F(KzStage740, EachStageShowsItsHelper) {
+    const struct {
+        std::vector<std::pair<int32_t, bool>> flags;
+        int32_t stage;
+        bool sorvel, lurelle;
+    } cases[] = {{{{fSorvelAlive, true}, {fMarriedSorvel, true}}, 0, true, false},
+                 {{{fSorvelAlive, true}}, 1, true, false},
+                 {{{fLurelleAlive, true}, {fLurelleActions, true}}, 2, false, true},
+                 {{{fLurelleAlive, true}}, 3, false, true},
+                 {{}, 4, false, false}};
+    double groundZ = 0.0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stage);
+        Again();
+        scenario.flags = c.flags;
+        Enter();
+        ASSERT_EQ(RoomNumber(), 740);
+        ASSERT_EQ(Block().stage, c.stage);
+        EXPECT_EQ(Hidden(kSorvel), !c.sorvel);
+        EXPECT_EQ(Hidden(kLurelle), !c.lurelle);
+        EXPECT_EQ(Arena()->glow != nullptr, c.sorvel || c.lurelle) << "the helper's glow";
+        ASSERT_NE(Fighter(kSorvel), nullptr);
+        if (c.stage == 0) {
+            groundZ = Fighter(kSorvel)->position.z;
+        } else if (c.stage == 1) {
+            EXPECT_DOUBLE_EQ(Fighter(kSorvel)->position.z, groundZ + 5.0) << "raised by 5";
+        }
+    }
+}
+
+// A hard blow on Sorvel is turned aside and, one time in five, makes him
+// jump clear to a location of 13-41; soft blows (10 or less) never do.
+TEST_F(KzStage740, AHardBlowNowAndThenMakesSorvelJumpClear) {
+    scenario.flags = {{fSorvelAlive, true}, {fMarriedSorvel, true}};
+    Enter();
+    Frames(1);
+    KzCombatant* sorvel = Fighter(kSorvel);
+    ASSERT_NE(sorvel, nullptr);
+    KzStage740Room* room = Arena();
+    ASSERT_EQ(room->rescueRunning, 0);
+    const auto jumping = [&] { return room->rescueRunning != 0; };
+    TurnedBlowsUntil(sorvel, Fighter(kDragon), 10, 60, jumping);
+    EXPECT_EQ(room->rescueRunning, 0) << "soft blows";
+    TurnedBlowsUntil(sorvel, Fighter(kDragon), 40, 60, jumping);
+    ASSERT_EQ(room->rescueRunning, 1) << "one hard blow in five, in sixty blows";
+    EXPECT_TRUE(PassUntil([&] { return EntryNear(sorvel, 13, 41, 0.5) >= 0; }, 5000, 20))
+        << "on a location of the range";
+    EXPECT_TRUE(PassUntil([&] { return !jumping(); }, 5000, 40)) << "the jump ends";
 }

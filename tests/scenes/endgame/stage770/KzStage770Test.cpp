@@ -3,7 +3,7 @@
 // fountain's conversation, her event handler, the gifts and the proposal as
 // tables, the main conversation's replies, the night sound, a save and load
 // mid-room, a leave-and-return, and tvx5 itself clicking the bench.
-#include "tests/scenes/bench/KzRoomBench.h"
+#include "tests/scenes/endgame/KzRetreatBench.h"
 #include "tests/scenes/city/common/KzTalkPages.h"
 
 #include "game/frame/KzGame.h"
@@ -16,6 +16,7 @@
 #include "game/world/KzNpc.h"
 #include "game/world/KzStats.h"
 #include "scenes/endgame/stage770/KzStage770Room.h"
+#include "scenes/framework/KzGameFlags.h"
 #include "scenes/framework/KzRoomEvent.h"
 #include "scenes/framework/KzRoomServices.h"
 
@@ -23,56 +24,19 @@
 
 namespace {
 
-constexpr int32_t fVintaresHealed = 29;
-constexpr int32_t fAskSorvel = 32;
-constexpr int32_t fAskSorvelKiss = 33;
-constexpr int32_t fAtlantisPeace = 36;
-constexpr int32_t fDeedDone = 111;
-constexpr int32_t fSorvelActions = 145;
-constexpr int32_t fSorvelFlattered = 150;
-constexpr int32_t fSorvelGiftChocolate = 151;
-constexpr int32_t fSorvelItems = 154;
-constexpr int32_t fSorvelSpell = 156;
-constexpr int32_t fLimnos1 = 264;
-constexpr int32_t fLimnos4 = 265;
-constexpr int32_t fMarriedIlvane = 286;
-constexpr int32_t fMarriedSorvel = 287;
-constexpr int32_t fYsmeenRing = 304;
-constexpr int32_t fRiteFiveDone = 383;
-constexpr int32_t fRiteSixBegun = 403;
-constexpr int32_t fRiteSixDone = 404;
-constexpr int32_t fTellSorvelDreams = 497;
-constexpr int32_t fTellSorvelDryad = 498;
-constexpr int32_t fTellSorvelLove = 499;
-constexpr int32_t fVisitedSorvel1 = 553;
-constexpr int32_t fVisitedSorvel2 = 554;
-constexpr int32_t fVisitedSorvel3 = 555;
-constexpr int32_t pfBreathWater = 603;
-constexpr int32_t pfSpell = 705;
-
-constexpr int32_t kChocolate = 101144;
-constexpr int32_t kFlowers = 101162;
 constexpr int32_t kSeeds = 101215;
-constexpr int32_t kRing = 101175;
-constexpr int32_t kWaterCharm = 101185;
 constexpr int32_t kSpellItem = 101527;
 
-class KzStage770 : public KzRoomBench {
+class KzStage770 : public KzRetreatBench {
 protected:
     void SetUp() override {
-        KzRoomBench::SetUp();
-        scenario.room = {770, 0, 0};
-        scenario.timeOfDay = 36000.0;
+        KzRetreatBench::SetUp();
+        EnterAt(770, 36000.0);
     }
 
     KzStage770Room* Retreat() const { return static_cast<KzStage770Room*>(Room()); }
     KzStage770Memory& Memory() const { return KzStage770Room::MemoryOf(State()); }
     KzNpc* Her() const { return Retreat()->Sorvel(); }
-
-    bool Played(int32_t sound) const {
-        const std::vector<int32_t> sounds = Sounds();
-        return std::find(sounds.begin(), sounds.end(), sound) != sounds.end();
-    }
 
     void LeaveAndReturn() {
         KzTalkPagesEnd();
@@ -87,41 +51,7 @@ protected:
 
     void KzTalkPagesEnd() { KzEndTalks(Pages()); }
 
-    // The entry of the position of an entry point of the room.
-    KzVector EntryAt(int32_t entry) const {
-        KzVector at;
-        double heading = 0.0;
-        int32_t region = -1;
-        EXPECT_EQ(services->GetEntryPoint(entry, &at, &heading, &region), 0) << entry;
-        return at;
-    }
-
-    // An event of her handler with the item on the cursor.
-    int32_t GiveHer(int32_t item) {
-        services->interfaceMgr->chosenItem = services->inventory->Find(item, 0);
-        EXPECT_NE(services->interfaceMgr->chosenItem, nullptr) << item;
-        KzRoomEvent event;
-        event.verb = 1;
-        return Her()->notifyHook(Her(), kKzEventUseItem, &event);
-    }
-
-    // The main conversation's hook with a reply (noun, verb, condition).
-    int32_t Talk(int32_t reason, int32_t noun, int32_t verb, int32_t condition, int32_t sequence = 1) {
-        for (KzPage* page : Pages()) {
-            auto* talk = dynamic_cast<KzConversationPage*>(page);
-            if (talk != nullptr && talk->hook != nullptr) {
-                KzConversationHookArgs args;
-                args.tree = talk->tree;
-                args.noun = static_cast<int16_t>(noun);
-                args.verb = static_cast<int16_t>(verb);
-                args.condition = static_cast<int16_t>(condition);
-                args.sequence = static_cast<int16_t>(sequence);
-                return talk->hook(&args, reason);
-            }
-        }
-        ADD_FAILURE() << "no conversation is shown";
-        return -1;
-    }
+    int32_t GiveHer(int32_t item) { return GiveTo(Her(), item); }
 
     void OpenHerTalk() {
         KzRoomEvent event;
@@ -285,9 +215,9 @@ TEST_F(KzStage770, HandleEventOpensTheFountainsTalkWhoseDrinkRestoresThePools) {
     Handle(kKzEventAct, 8, 4);
     Frames(1);
     services->heroStats->value[KzStats::kHealth] = 1;
-    EXPECT_EQ(Talk(kKzTalkChosen, 8, 4, 4), 1);
+    EXPECT_EQ(Reply(kKzTalkChosen, 8, 4, 4), 1);
     EXPECT_EQ(services->heroStats->value[KzStats::kHealth], 1) << "the other reply";
-    EXPECT_EQ(Talk(kKzTalkChosen, 8, 4, 3), 1);
+    EXPECT_EQ(Reply(kKzTalkChosen, 8, 4, 3), 1);
     EXPECT_GT(services->heroStats->value[KzStats::kHealth], 1);
 }
 
@@ -399,42 +329,42 @@ TEST_F(KzStage770, TheMainTalksRepliesSetTheFlagsGiveTheItemsAndTheFlatteryIsSai
     ASSERT_EQ(KzOpenTalk(Pages()), "770 1 8 47");
     // Offers.
     services->heroStats->value[KzStats::kMagicSkill] = 100;
-    EXPECT_EQ(Talk(kKzTalkOffer, 1, 29, 10), 1);
-    EXPECT_EQ(Talk(kKzTalkOffer, 1, 29, 20), 1);
-    EXPECT_EQ(Talk(kKzTalkOffer, 1, 29, 7), 1);
+    EXPECT_EQ(Reply(kKzTalkOffer, 1, 29, 10), 1);
+    EXPECT_EQ(Reply(kKzTalkOffer, 1, 29, 20), 1);
+    EXPECT_EQ(Reply(kKzTalkOffer, 1, 29, 7), 1);
     // Choices and their flags; the third flattery makes her say so, once.
-    EXPECT_EQ(Talk(kKzTalkChosen, 1, 29, 7), 1);
+    EXPECT_EQ(Reply(kKzTalkChosen, 1, 29, 7), 1);
     EXPECT_TRUE(Flag(fAskSorvel));
     EXPECT_TRUE(Flag(fVisitedSorvel1));
-    Talk(kKzTalkChosen, 1, 29, 14);
+    Reply(kKzTalkChosen, 1, 29, 14);
     EXPECT_TRUE(Flag(fTellSorvelDryad));
     trace.Take();
-    Talk(kKzTalkChosen, 1, 29, 22);
+    Reply(kKzTalkChosen, 1, 29, 22);
     EXPECT_TRUE(Flag(fTellSorvelDreams));
     EXPECT_TRUE(Flag(fSorvelFlattered));
     Frames(1);
     EXPECT_EQ(Said(), (Keys{"770 1 8 2 1"}));
-    Talk(kKzTalkChosen, 1, 29, 32);
-    Talk(kKzTalkChosen, 1, 29, 40);
+    Reply(kKzTalkChosen, 1, 29, 32);
+    Reply(kKzTalkChosen, 1, 29, 40);
     EXPECT_TRUE(Flag(fAskSorvelKiss));
     EXPECT_TRUE(Flag(fTellSorvelLove));
     Frames(1);
     EXPECT_EQ(Said(), (Keys{"770 1 8 2 1"})) << "once";
 
     // The charm after the third line of its answer; the spell after the second.
-    Talk(kKzTalkLineEnded, 2, 29, 20, 2);
+    Reply(kKzTalkLineEnded, 2, 29, 20, 2);
     EXPECT_EQ(Count(kWaterCharm), 0);
-    Talk(kKzTalkLineEnded, 2, 29, 20, 3);
+    Reply(kKzTalkLineEnded, 2, 29, 20, 3);
     EXPECT_EQ(Count(kWaterCharm), 1);
     EXPECT_TRUE(Flag(pfBreathWater));
-    EXPECT_EQ(Talk(kKzTalkOffer, 1, 29, 20), 0) << "no longer offered";
-    Talk(kKzTalkLineEnded, 2, 29, 20, 3);
+    EXPECT_EQ(Reply(kKzTalkOffer, 1, 29, 20), 0) << "no longer offered";
+    Reply(kKzTalkLineEnded, 2, 29, 20, 3);
     EXPECT_EQ(Count(kWaterCharm), 1) << "only one";
-    Talk(kKzTalkLineEnded, 2, 29, 49, 2);
+    Reply(kKzTalkLineEnded, 2, 29, 49, 2);
     EXPECT_TRUE(Flag(fSorvelSpell));
     EXPECT_TRUE(Flag(pfSpell));
     EXPECT_EQ(Count(kSpellItem), 1);
-    EXPECT_EQ(Talk(kKzTalkOffer, 1, 29, 10), 0) << "the spell is known";
+    EXPECT_EQ(Reply(kKzTalkOffer, 1, 29, 10), 0) << "the spell is known";
 }
 
 TEST_F(KzStage770, TheNightSoundStartsOnceAtNightAndFadesAtDay) {

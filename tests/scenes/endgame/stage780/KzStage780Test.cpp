@@ -3,7 +3,7 @@
 // used once, her event handler, her conversation and gifts as tables, her
 // answer to an attack, the night music and the chain of sounds, a save and
 // load mid-room, a leave-and-return, and tvx5 itself clicking the shelf.
-#include "tests/scenes/bench/KzRoomBench.h"
+#include "tests/scenes/endgame/KzRetreatBench.h"
 #include "tests/scenes/city/common/KzTalkPages.h"
 
 #include "game/frame/KzGame.h"
@@ -17,6 +17,7 @@
 #include "game/world/KzHeroStats.h"
 #include "game/world/KzStats.h"
 #include "scenes/endgame/stage780/KzStage780Room.h"
+#include "scenes/framework/KzGameFlags.h"
 #include "scenes/framework/KzRoomEvent.h"
 #include "scenes/framework/KzRoomServices.h"
 
@@ -24,58 +25,23 @@
 
 namespace {
 
-constexpr int32_t fLurelleActions = 237;
-constexpr int32_t fLurelleFlattered = 239;
-constexpr int32_t fLurelleGiftChocolate = 240;
-constexpr int32_t fLurelleGiftDefense = 241;
-constexpr int32_t fLurelleGiftLurelle = 242;
-constexpr int32_t fLurelleItems = 243;
-constexpr int32_t fLurelleSpell = 244;
-constexpr int32_t fMarriedIlvane = 286;
-constexpr int32_t fYsmeenRing = 304;
-constexpr int32_t fRiteFiveDone = 383;
-constexpr int32_t fRiteSixBegun = 403;
-constexpr int32_t fRiteSixDone = 404;
-constexpr int32_t fTellLurelleKiss = 500;
-constexpr int32_t fTellLurelleLove = 501;
-constexpr int32_t fTellLurelleKelmarch = 502;
-constexpr int32_t fTellLurelleSacrifice = 503;
-constexpr int32_t fTSMEV = 534;
-constexpr int32_t fVisitedLurelle1 = 556;
-constexpr int32_t fVisitedLurelle2 = 557;
-constexpr int32_t fVisitedLurelle3 = 558;
-constexpr int32_t fQuorral1 = 589;
-constexpr int32_t fQuorral4 = 590;
-constexpr int32_t pfBreathWater = 603;
-constexpr int32_t pfSpell = 705;
-
-constexpr int32_t kChocolate = 101144;
-constexpr int32_t kFlowers = 101162;
 constexpr int32_t kDefense = 101178;
-constexpr int32_t kRing = 101175;
-constexpr int32_t kWaterCharm = 101185;
 constexpr int32_t kSpellItem = 101526;
 
 constexpr double kNine = 75600.0;
 constexpr double kNoon = 43200.0;
 
-class KzStage780 : public KzRoomBench {
+class KzStage780 : public KzRetreatBench {
 protected:
     void SetUp() override {
-        KzRoomBench::SetUp();
-        scenario.room = {780, 0, 0};
-        scenario.timeOfDay = kNine;
+        KzRetreatBench::SetUp();
+        EnterAt(780, kNine);
     }
 
     KzStage780Room* Retreat() const { return static_cast<KzStage780Room*>(Room()); }
     KzStage780Values& Values() const { return KzStage780Room::ValuesOf(State()); }
     KzCharacter* Her() const { return Retreat()->Resident(); }
     Kz2DObject* Picture() const { return static_cast<Kz2DObject*>(Object(562)); }
-
-    bool Played(int32_t sound) const {
-        const std::vector<int32_t> sounds = Sounds();
-        return std::find(sounds.begin(), sounds.end(), sound) != sounds.end();
-    }
 
     void Sturdy() {
         services->heroStats->maxHealthOverride = 1000;
@@ -88,40 +54,12 @@ protected:
         }
     }
 
-    KzVector EntryAt(int32_t entry) const {
-        KzVector at;
-        double heading = 0.0;
-        int32_t region = -1;
-        EXPECT_EQ(services->GetEntryPoint(entry, &at, &heading, &region), 0) << entry;
-        return at;
-    }
-
-    int32_t Hook(int32_t reason, int32_t noun, int32_t verb, int32_t condition) {
-        for (KzPage* page : Pages()) {
-            auto* talk = dynamic_cast<KzConversationPage*>(page);
-            if (talk != nullptr && talk->hook != nullptr) {
-                KzConversationHookArgs args;
-                args.tree = talk->tree;
-                args.noun = static_cast<int16_t>(noun);
-                args.verb = static_cast<int16_t>(verb);
-                args.condition = static_cast<int16_t>(condition);
-                return talk->hook(&args, reason);
-            }
-        }
-        ADD_FAILURE() << "no conversation is shown";
-        return -1;
-    }
-
     int32_t HerEvent(int32_t type, KzRoomEvent* event = nullptr) {
         KzRoomEvent local;
         return Her()->notifyHook(Her(), type, event != nullptr ? event : &local);
     }
 
-    int32_t GiveHer(int32_t item) {
-        services->interfaceMgr->chosenItem = services->inventory->Find(item, 0);
-        EXPECT_NE(services->interfaceMgr->chosenItem, nullptr) << item;
-        return HerEvent(kKzEventUseItem);
-    }
+    int32_t GiveHer(int32_t item) { return GiveTo(Her(), item); }
 
     void RestoreWith(const KzStage780Values& values) {
         scenario.state = std::vector<uint8_t>(4, 0);
@@ -319,12 +257,12 @@ TEST_F(KzStage780, TheDevicesConversationOpensThePictureAndBringsHerOver) {
     Handle(kKzEventAct, 8, 4);
     Frames(1);
     services->heroStats->value[13] = 0;
-    EXPECT_EQ(Hook(kKzTalkOffer, 8, 4, 4), 0) << "statistic 13 is 0";
+    EXPECT_EQ(Reply(kKzTalkOffer, 8, 4, 4), 0) << "statistic 13 is 0";
     services->heroStats->value[13] = 5;
-    EXPECT_EQ(Hook(kKzTalkOffer, 8, 4, 4), 1);
-    EXPECT_EQ(Hook(kKzTalkOffer, 8, 4, 3), 1);
+    EXPECT_EQ(Reply(kKzTalkOffer, 8, 4, 4), 1);
+    EXPECT_EQ(Reply(kKzTalkOffer, 8, 4, 3), 1);
     trace.Take();
-    EXPECT_EQ(Hook(kKzTalkChosen, 8, 4, 3), 1);
+    EXPECT_EQ(Reply(kKzTalkChosen, 8, 4, 3), 1);
     EXPECT_EQ(Values().deviceUsed, 1);
     EXPECT_TRUE(Flag(fQuorral1));
     KzEndTalks(Pages());
@@ -371,7 +309,7 @@ TEST_F(KzStage780, HerEventsAskTheApproachAndOpenHerTalkByTheStage) {
     HerEvent(kKzEventAct);
     Frames(1);
     EXPECT_EQ(KzOpenTalk(Pages()), "780 1 4 0") << "a magic user, the first time";
-    EXPECT_EQ(Hook(kKzTalkChosen, 1, 4, 54), 1);
+    EXPECT_EQ(Reply(kKzTalkChosen, 1, 4, 54), 1);
     EXPECT_TRUE(Flag(fTSMEV));
     KzEndTalks(Pages());
     HerEvent(kKzEventAct);
@@ -385,38 +323,38 @@ TEST_F(KzStage780, HerConversationOffersByClassAndCountsTheTopicsToTheFlattery) 
     services->heroStats->classMask = kKzClassFighter;
     HerEvent(kKzEventAct);
     Frames(1);
-    EXPECT_EQ(Hook(kKzTalkOffer, 1, 29, 18), 0);
-    EXPECT_EQ(Hook(kKzTalkOffer, 1, 29, 49), 0);
-    EXPECT_EQ(Hook(kKzTalkOffer, 1, 29, 15), 1);
+    EXPECT_EQ(Reply(kKzTalkOffer, 1, 29, 18), 0);
+    EXPECT_EQ(Reply(kKzTalkOffer, 1, 29, 49), 0);
+    EXPECT_EQ(Reply(kKzTalkOffer, 1, 29, 15), 1);
     services->heroStats->classMask = kKzClassMagicUser;
-    EXPECT_EQ(Hook(kKzTalkOffer, 1, 29, 18), 1);
-    EXPECT_EQ(Hook(kKzTalkOffer, 1, 29, 25), 0) << "the spell not yet";
-    EXPECT_EQ(Hook(kKzTalkOffer, 1, 29, 49), 1);
-    EXPECT_EQ(Hook(kKzTalkOffer, 1, 29, 28), 1);
+    EXPECT_EQ(Reply(kKzTalkOffer, 1, 29, 18), 1);
+    EXPECT_EQ(Reply(kKzTalkOffer, 1, 29, 25), 0) << "the spell not yet";
+    EXPECT_EQ(Reply(kKzTalkOffer, 1, 29, 49), 1);
+    EXPECT_EQ(Reply(kKzTalkOffer, 1, 29, 28), 1);
 
-    Hook(kKzTalkChosen, 1, 29, 18);
+    Reply(kKzTalkChosen, 1, 29, 18);
     EXPECT_TRUE(Flag(fLurelleSpell));
     EXPECT_TRUE(Flag(pfSpell));
     EXPECT_EQ(Count(kSpellItem), 1);
-    EXPECT_EQ(Hook(kKzTalkOffer, 1, 29, 25), 1);
-    EXPECT_EQ(Hook(kKzTalkOffer, 1, 29, 49), 0);
-    Hook(kKzTalkChosen, 1, 29, 28);
+    EXPECT_EQ(Reply(kKzTalkOffer, 1, 29, 25), 1);
+    EXPECT_EQ(Reply(kKzTalkOffer, 1, 29, 49), 0);
+    Reply(kKzTalkChosen, 1, 29, 28);
     EXPECT_EQ(Count(kWaterCharm), 1);
     EXPECT_TRUE(Flag(pfBreathWater));
-    EXPECT_EQ(Hook(kKzTalkOffer, 1, 29, 28), 0);
+    EXPECT_EQ(Reply(kKzTalkOffer, 1, 29, 28), 0);
 
     trace.Take();
-    Hook(kKzTalkChosen, 1, 29, 15);
-    Hook(kKzTalkChosen, 1, 29, 22);
+    Reply(kKzTalkChosen, 1, 29, 15);
+    Reply(kKzTalkChosen, 1, 29, 22);
     EXPECT_EQ(Values().topics, 2);
     EXPECT_FALSE(Flag(fLurelleFlattered));
-    Hook(kKzTalkChosen, 1, 29, 36);
+    Reply(kKzTalkChosen, 1, 29, 36);
     EXPECT_EQ(Values().topics, 3);
     EXPECT_TRUE(Flag(fLurelleFlattered));
     EXPECT_TRUE(Flag(fTellLurelleKelmarch));
     EXPECT_TRUE(Flag(fTellLurelleSacrifice));
     EXPECT_TRUE(Flag(fTellLurelleKiss));
-    Hook(kKzTalkChosen, 1, 29, 43);
+    Reply(kKzTalkChosen, 1, 29, 43);
     EXPECT_TRUE(Flag(fTellLurelleLove));
     Frames(1);
     EXPECT_EQ(Said(), (Keys{"780 1 8 2 1"}));
