@@ -4,16 +4,23 @@
 // one. What the whole reading gives goes round again, in binary and in text:
 // written, read back and written once more.
 //
-// With TVX_FUZZ_ROUND_TRIP=1 in the environment the binary round trip is
-// checked: the second reading must succeed and describe the same scene as
-// the first, and the second writing must be the bytes of the first, so that
-// a writer making a file its reader refuses or reads differently fails
-// here. The text form carries seven digits of a 32-bit number, and is
-// compared as such when TVX_FUZZ_ROUND_TRIP=2.
+// The binary round trip is checked: the second reading must succeed and
+// describe the same scene as the first, and the second writing must be the
+// bytes of the first, so that a writer making a file its reader refuses or
+// reads differently fails here. Two kinds of scene are not compared: one
+// holding an unknown object whose type is a class this library reads (an
+// object kept unknown where it stood, such as an attribute under an
+// unknown parent) goes back under its type and may read as that class; and
+// a highlight style holding known objects beside its set, which its reader
+// lets go.
+// TVX_FUZZ_ROUND_TRIP=0 in the environment turns the check off, =2 checks
+// the text round trip too (the text form carries the shortest digits of a
+// 32-bit number).
 #include "tests/lib3d/metafile/MetafileScene.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <regex>
 
 namespace {
 
@@ -22,7 +29,42 @@ constexpr size_t kMaxObjects = 2000;
 // The major version of the files this library writes.
 constexpr TVxUns32 kMajorVersion = 1;
 
-int gCheck = 0; // 0 none, 1 the binary round trip, 2 both forms
+int gCheck = 1; // 0 none, 1 the binary round trip, 2 both forms
+
+// Whether the scene described holds an unknown object of a type a class of
+// this library has.
+bool HoldsUnknownOfAKnownType(const std::string& scene) {
+    static const std::regex kUnknown("UnknownBinary\\(type (-?[0-9]+)");
+    for (auto it = std::sregex_iterator(scene.begin(), scene.end(), kUnknown); it != std::sregex_iterator();
+         ++it) {
+        const long long type = std::stoll((*it)[1].str());
+        if (type > 0 && EiObjectHierarchy_FindClassByType(TVxObjectType(type)) != nullptr)
+            return true;
+    }
+    return false;
+}
+
+// Whether a highlight style of the scene described holds objects other than
+// unknown ones in its element 32.
+bool HighlightHoldsKnownObjects(const std::string& scene) {
+    static const std::string kHeld = "HighlightStyle(e32:{";
+    for (size_t at = scene.find(kHeld); at != std::string::npos; at = scene.find(kHeld, at + 1)) {
+        int depth = 0;
+        for (size_t i = at + kHeld.size(); i < scene.size(); ++i) {
+            const char c = scene[i];
+            if (c == '(' || c == '{' || c == '[')
+                ++depth;
+            else if (c == ')' || c == ']' || (c == '}' && depth > 0))
+                --depth;
+            else if (c == '}')
+                break;
+            else if (depth == 0 && c != ' ' && (i == 0 || scene[i - 1] == ' ' || scene[i - 1] == '{') &&
+                     scene.compare(i, 7, "Unknown") != 0)
+                return true;
+        }
+    }
+    return false;
+}
 
 [[noreturn]] void Mismatch(const char* what, const std::string& first, const std::string& second) {
     std::fprintf(stderr, "3DMF round trip: %s\n--- first\n%s\n--- second\n%s\n", what, first.c_str(),
@@ -34,6 +76,8 @@ void RoundTrip(const std::vector<TVxObject>& objects, TVxUns32 mode, bool compar
     // The scene as read, before a writer marks what it writes.
     const bool text = (mode & kVxFileModeText) != 0;
     const std::string before = compare ? MfSceneText::Of(objects, text) : std::string();
+    if (compare && (HoldsUnknownOfAKnownType(before) || HighlightHoldsKnownObjects(before)))
+        compare = false;
     bool wrote = false;
     const std::string bytes = MfRoundTrip::Write(objects, mode, &wrote);
     // What the writer refuses is not a file; there is nothing to read back.
