@@ -11,8 +11,8 @@
 // holding an unknown object whose type is a class this library reads (an
 // object kept unknown where it stood, such as an attribute under an
 // unknown parent) goes back under its type and may read as that class; and
-// a highlight style holding known objects beside its set, which its reader
-// lets go.
+// a highlight style holding elements or known objects beside its set,
+// which its reader lets go or keeps as unknown objects.
 // TVX_FUZZ_ROUND_TRIP=0 in the environment turns the check off, =2 checks
 // the text round trip too (the text form carries the shortest digits of a
 // 32-bit number).
@@ -44,13 +44,19 @@ bool HoldsUnknownOfAKnownType(const std::string& scene) {
     return false;
 }
 
-// Whether a highlight style of the scene described holds objects other than
-// unknown ones in its element 32.
+// Whether a highlight style of the scene described holds anything but
+// unknown objects in its element 32: elements of its own or known objects.
 bool HighlightHoldsKnownObjects(const std::string& scene) {
-    static const std::string kHeld = "HighlightStyle(e32:{";
-    for (size_t at = scene.find(kHeld); at != std::string::npos; at = scene.find(kHeld, at + 1)) {
+    static const std::string kStyle = "HighlightStyle(";
+    static const std::string kHeld = "e32:{";
+    for (size_t at = scene.find(kStyle); at != std::string::npos; at = scene.find(kStyle, at + 1)) {
+        size_t i = at + kStyle.size();
+        if (scene.compare(i, 1, ")") == 0)
+            continue;
+        if (scene.compare(i, kHeld.size(), kHeld) != 0)
+            return true;
         int depth = 0;
-        for (size_t i = at + kHeld.size(); i < scene.size(); ++i) {
+        for (i += kHeld.size(); i < scene.size(); ++i) {
             const char c = scene[i];
             if (c == '(' || c == '{' || c == '[')
                 ++depth;
@@ -58,10 +64,13 @@ bool HighlightHoldsKnownObjects(const std::string& scene) {
                 --depth;
             else if (c == '}')
                 break;
-            else if (depth == 0 && c != ' ' && (i == 0 || scene[i - 1] == ' ' || scene[i - 1] == '{') &&
+            else if (depth == 0 && c != ' ' && (scene[i - 1] == ' ' || scene[i - 1] == '{') &&
                      scene.compare(i, 7, "Unknown") != 0)
                 return true;
         }
+        // Anything after the element but the style's end.
+        if (scene.compare(i, 3, "} )") != 0)
+            return true;
     }
     return false;
 }
