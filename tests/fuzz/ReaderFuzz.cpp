@@ -32,9 +32,10 @@ constexpr TVxUns32 kMajorVersion = 1;
 int gCheck = 1; // 0 none, 1 the binary round trip, 2 both forms
 
 // Whether the scene described holds an unknown object of a type a class of
-// this library has.
+// this library has. A type has at most ten digits; a longer run of digits
+// is the captured text of an unknown object.
 bool HoldsUnknownOfAKnownType(const std::string& scene) {
-    static const std::regex kUnknown("UnknownBinary\\(type (-?[0-9]+)");
+    static const std::regex kUnknown("UnknownBinary\\(type (-?[0-9]{1,10})");
     for (auto it = std::sregex_iterator(scene.begin(), scene.end(), kUnknown); it != std::sregex_iterator();
          ++it) {
         const long long type = std::stoll((*it)[1].str());
