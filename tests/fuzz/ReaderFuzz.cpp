@@ -7,12 +7,14 @@
 // The binary round trip is checked: the second reading must succeed and
 // describe the same scene as the first, and the second writing must be the
 // bytes of the first, so that a writer making a file its reader refuses or
-// reads differently fails here. Two kinds of scene are not compared: one
+// reads differently fails here. Three kinds of scene are not compared: one
 // holding an unknown object whose type is a class this library reads (an
 // object kept unknown where it stood, such as an attribute under an
-// unknown parent) goes back under its type and may read as that class; and
-// a highlight style holding elements or known objects beside its set,
-// which its reader lets go or keeps as unknown objects.
+// unknown parent) goes back under its type and may read as that class; a
+// highlight style holding elements or known objects beside its set, which
+// its reader lets go or keeps as unknown objects; and a scene holding an
+// EndGroup object (one read where no group was open), which written ends
+// the group or container it is written in.
 // TVX_FUZZ_ROUND_TRIP=0 in the environment turns the check off, =2 checks
 // the text round trip too (the text form carries the shortest digits of a
 // 32-bit number).
@@ -86,7 +88,8 @@ void RoundTrip(const std::vector<TVxObject>& objects, TVxUns32 mode, bool compar
     // The scene as read, before a writer marks what it writes.
     const bool text = (mode & kVxFileModeText) != 0;
     const std::string before = compare ? MfSceneText::Of(objects, text) : std::string();
-    if (compare && (HoldsUnknownOfAKnownType(before) || HighlightHoldsKnownObjects(before)))
+    if (compare && (HoldsUnknownOfAKnownType(before) || HighlightHoldsKnownObjects(before) ||
+                    before.find("EndGroup()") != std::string::npos))
         compare = false;
     bool wrote = false;
     const std::string bytes = MfRoundTrip::Write(objects, mode, &wrote);
