@@ -7,14 +7,15 @@
 // The binary round trip is checked: the second reading must succeed and
 // describe the same scene as the first, and the second writing must be the
 // bytes of the first, so that a writer making a file its reader refuses or
-// reads differently fails here. Three kinds of scene are not compared: one
+// reads differently fails here. Two kinds of scene are not compared: one
 // holding an unknown object whose type is a class this library reads (an
 // object kept unknown where it stood, such as an attribute under an
-// unknown parent) goes back under its type and may read as that class; a
-// highlight style holding elements or known objects beside its set, which
-// its reader lets go or keeps as unknown objects; and a scene holding an
-// EndGroup object (one read where no group was open), which written ends
-// the group or container it is written in.
+// unknown parent) goes back under its type and may read as that class; and
+// one whose element 32 somewhere holds a known object its owner did not
+// take (a texture beside an illumination shader, a stray EndGroup), or
+// whose highlight style holds an element of its own: written into the
+// owner's container, such an object is taken, let go or ends the container
+// when read again.
 // TVX_FUZZ_ROUND_TRIP=0 in the environment turns the check off, =2 checks
 // the text round trip too (the text form carries the shortest digits of a
 // 32-bit number).
@@ -47,19 +48,14 @@ bool HoldsUnknownOfAKnownType(const std::string& scene) {
     return false;
 }
 
-// Whether a highlight style of the scene described holds anything but
-// unknown objects in its element 32: elements of its own or known objects.
-bool HighlightHoldsKnownObjects(const std::string& scene) {
-    static const std::string kStyle = "HighlightStyle(";
+// Whether an element 32 of the scene described holds a known object (one
+// its owner did not take when read), or a highlight style holds an element
+// of its own.
+bool HoldsKnownObjectsBesideItsOwn(const std::string& scene) {
     static const std::string kHeld = "e32:{";
-    for (size_t at = scene.find(kStyle); at != std::string::npos; at = scene.find(kStyle, at + 1)) {
-        size_t i = at + kStyle.size();
-        if (scene.compare(i, 1, ")") == 0)
-            continue;
-        if (scene.compare(i, kHeld.size(), kHeld) != 0)
-            return true;
+    for (size_t at = scene.find(kHeld); at != std::string::npos; at = scene.find(kHeld, at + 1)) {
         int depth = 0;
-        for (i += kHeld.size(); i < scene.size(); ++i) {
+        for (size_t i = at + kHeld.size(); i < scene.size(); ++i) {
             const char c = scene[i];
             if (c == '(' || c == '{' || c == '[')
                 ++depth;
@@ -71,8 +67,11 @@ bool HighlightHoldsKnownObjects(const std::string& scene) {
                      scene.compare(i, 7, "Unknown") != 0)
                 return true;
         }
-        // Anything after the element but the style's end.
-        if (scene.compare(i, 3, "} )") != 0)
+    }
+    static const std::string kStyle = "HighlightStyle(";
+    for (size_t at = scene.find(kStyle); at != std::string::npos; at = scene.find(kStyle, at + 1)) {
+        const size_t i = at + kStyle.size();
+        if (scene.compare(i, 1, ")") != 0 && scene.compare(i, kHeld.size(), kHeld) != 0)
             return true;
     }
     return false;
@@ -88,8 +87,7 @@ void RoundTrip(const std::vector<TVxObject>& objects, TVxUns32 mode, bool compar
     // The scene as read, before a writer marks what it writes.
     const bool text = (mode & kVxFileModeText) != 0;
     const std::string before = compare ? MfSceneText::Of(objects, text) : std::string();
-    if (compare && (HoldsUnknownOfAKnownType(before) || HighlightHoldsKnownObjects(before) ||
-                    before.find("EndGroup()") != std::string::npos))
+    if (compare && (HoldsUnknownOfAKnownType(before) || HoldsKnownObjectsBesideItsOwn(before)))
         compare = false;
     bool wrote = false;
     const std::string bytes = MfRoundTrip::Write(objects, mode, &wrote);
