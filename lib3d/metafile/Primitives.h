@@ -83,6 +83,9 @@ TVxStatus EiLabel_WriteValue(TVxUns32 labelType, TVxInt32 value, TVxFileObject f
 constexpr TVxUns32 kVxStringBufferSize = 1024;
 TVxStatus EiString_Read(char* buffer, TVxUns32* length, TVxFileObject file);
 TVxStatus EiString_ReadBinary(char* buffer, TVxUns32* length, TVxFileObject file);
+// A binary string of any length the object's bytes hold, into a new block
+// the caller frees with EiMem_Free; length receives its characters.
+TVxStatus EiString_ReadBinaryWhole(char** string, TVxUns32* length, TVxFileObject file);
 TVxStatus EiString_ReadText(char* buffer, TVxUns32* length, TVxFileObject file);
 TVxStatus EiString_Write(const char* string, TVxFileObject file);
 TVxStatus EiString_WriteBinary(const char* string, TVxFileObject file);

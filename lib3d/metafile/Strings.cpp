@@ -1,5 +1,6 @@
 // String primitives: NUL-terminated text padded to a multiple of 4 in binary,
 // quoted with backslash escapes in text.
+#include "lib3d/core/EiMemory.h"
 #include "lib3d/metafile/Label.h"
 #include "lib3d/metafile/Primitives.h"
 #include "lib3d/metafile/Storage.h"
@@ -109,6 +110,54 @@ TVxStatus EiString_ReadBinary(char* buffer, TVxUns32* length, TVxFileObject file
     if (EiFile_TakeForRead(data, consumed) == 0)
         return 0;
     return EiStorage_SkipPadding(data->storage, TVxUns32(consumed - taken - 1));
+}
+
+TVxStatus EiString_ReadBinaryWhole(char** string, TVxUns32* length, TVxFileObject file) {
+    *string = nullptr;
+    *length = 0;
+    TVxFileData* data = EiFile_Private(file);
+    TVxStorageData* storage = EiStorage_Private(data->storage);
+    const uint64_t room = data->bytesLeft;
+    uint64_t capacity = 64;
+    auto* block = static_cast<char*>(EiMem_Allocate(capacity));
+    if (block == nullptr)
+        return 0;
+    uint64_t taken = 0;
+    for (;;) {
+        TVxUns8 c;
+        if (taken + 1 > room) {
+            EiError_Post(kVxErrorReadBeyondObjectData, "String not terminated correctly.");
+            EiMem_Free(block);
+            return 0;
+        }
+        if (iTakeByte(data->storage, storage, &c) == 0) {
+            EiMem_Free(block);
+            return 0;
+        }
+        if (taken == capacity) {
+            // The object's room (above taken) bounds the block.
+            capacity = capacity * 2 < room ? capacity * 2 : room;
+            auto* grown = static_cast<char*>(EiMem_Reallocate(block, capacity));
+            if (grown == nullptr) {
+                EiMem_Free(block);
+                return 0;
+            }
+            block = grown;
+        }
+        block[taken] = char(c);
+        if (c == 0)
+            break;
+        ++taken;
+    }
+    const uint64_t consumed = EiSize_Pad64(taken + 1);
+    if (EiFile_TakeForRead(data, consumed) == 0 ||
+        EiStorage_SkipPadding(data->storage, TVxUns32(consumed - taken - 1)) == 0) {
+        EiMem_Free(block);
+        return 0;
+    }
+    *string = block;
+    *length = TVxUns32(taken);
+    return 1;
 }
 
 TVxStatus EiString_ReadText(char* buffer, TVxUns32* length, TVxFileObject file) {

@@ -6,6 +6,7 @@
 #include "lib3d/metafile/Label.h"
 #include "lib3d/metafile/Primitives.h"
 #include "lib3d/metafile/Reader.h"
+#include "lib3d/metafile/Unknown.h"
 #include "lib3d/metafile/Writer.h"
 
 #include <cstring>
@@ -146,7 +147,8 @@ bool iIsAttributeSet(const Object* object) {
 }
 
 // The first attribute set among the objects of the style's container is
-// its highlight set; other objects are let go with a warning.
+// its highlight set; unknown objects stay on the style, other objects are
+// let go with a warning.
 Object* iHighlight_Read(TVxFileObject file) {
     Object* style = EiHighlightStyle_New(nullptr);
     if (style == nullptr)
@@ -167,6 +169,18 @@ Object* iHighlight_Read(TVxFileObject file) {
                 return nullptr;
             }
             break;
+        }
+        // An unknown object is kept on the style as the reader keeps the
+        // unknown children of any shape (element 32), so that writing the
+        // style again puts it back; any other object is dropped.
+        if (EiObject_IsType(object, kEiTypeUnknown)) {
+            const TVxStatus kept = EiUnknown_Attach(object, style);
+            EiObject_Dispose(object);
+            if (!kept) {
+                EiObject_Dispose(style);
+                return nullptr;
+            }
+            continue;
         }
         EiObject_Dispose(object);
         EiWarning_Post(kVxWarningUnexpectedObjectSkipped, "HighlightStyle");

@@ -664,8 +664,8 @@ const void* iReference_Peek(TVxObject object) {
     return iReference(object);
 }
 
-Object* iReference_Make(TVxUns32 id, TVxFileObject file) {
-    const EiReferenceData data{id, file};
+Object* iReference_Make(TVxUns32 id, TVxFileObject file, TVxBoolean ofWriter = kVxFalse) {
+    const EiReferenceData data{id, file, ofWriter};
     return EiObjectHierarchy_NewObject(gReferenceClass, &data);
 }
 
@@ -689,8 +689,13 @@ TVxObject iReference_Read(TVxFileObject file) {
     return iReference_Make(id, file);
 }
 
+// A Reference that was read and not resolved carries an ID of the file it
+// came from, which in the file written names another object or nothing: it
+// goes out as ID 0, which names nothing in any file.
 TVxStatus iReference_Traverse(Object*, const void* record, Object* view) {
-    return EiView_SubmitWriteData(view, 4, record, nullptr);
+    static const EiReferenceData kNamesNothing{};
+    const bool own = static_cast<const EiReferenceData*>(record)->ofWriter;
+    return EiView_SubmitWriteData(view, 4, own ? record : &kNamesNothing, nullptr);
 }
 
 TVxStatus iReference_Write(const void* record, TVxFileObject file) {
@@ -741,7 +746,7 @@ void iExternal_Delete(TVxObject, void* privateData) {
 }
 
 Object* iExternal_Make(TVxUns32 id, Object* name, TVxFileObject file) {
-    const EiExternalReferenceData data{id, file, name};
+    const EiExternalReferenceData data{id, file, kVxFalse, name};
     return EiObjectHierarchy_NewObject(gExternalClass, &data);
 }
 
@@ -1120,7 +1125,7 @@ Object* EiToc_FindWritten(TVxFileObject file, Object* object) {
         if (entry->reference == nullptr) {
             if (entry->referenceID == 0)
                 entry->referenceID = table->referenceSeed++;
-            entry->reference = iReference_Make(entry->referenceID, file);
+            entry->reference = iReference_Make(entry->referenceID, file, kVxTrue);
             if (entry->reference == nullptr)
                 return nullptr;
         }

@@ -16,15 +16,19 @@ enum : TVxObjectType {
 };
 
 // Instance data of a Reference (and the first fields of an ExternalReference).
+// ofWriter marks the References a writer makes for the objects it wrote
+// before; any other one names nothing in the file it is written to.
 struct EiReferenceData {
     TVxUns32 referenceID;
     TVxFileObject file; // no reference held
+    TVxBoolean ofWriter;
 };
 
 struct EiExternalReferenceData {
     TVxUns32 referenceID;
     TVxFileObject file; // the file it was read from; no reference held
-    Object* name;       // a CString, or none
+    TVxBoolean ofWriter;
+    Object* name; // a CString, or none
 };
 
 TVxStatus EiTableOfContents_RegisterClass();

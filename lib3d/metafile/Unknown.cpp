@@ -128,15 +128,33 @@ Object* iText_Duplicate(TVxObject object) {
     return iText_Copy(*iText(object), &copy) ? iText_Adopt(&copy) : nullptr;
 }
 
-Object* iText_Read(TVxFileObject file) {
-    char name[kVxStringBufferSize], contents[kVxStringBufferSize];
-    if (!EiString_Read(name, nullptr, file))
+// In a binary file the name and the text are read whole, as long as the
+// writer wrote them: the string buffer's bound would cut a captured text.
+Object* iText_ReadBinary(TVxFileObject file) {
+    char* name = nullptr;
+    char* contents = nullptr;
+    TVxUns32 nameLength = 0, contentsLength = 0;
+    if (!EiString_ReadBinaryWhole(&name, &nameLength, file))
         return nullptr;
     // An object without contents is written with its name alone.
-    const bool none = EiFile_Private(file)->form != kVxFileForm_Text && EiFile_Private(file)->bytesLeft == 0;
-    if (!none && !EiString_Read(contents, nullptr, file))
+    if (EiFile_Private(file)->bytesLeft != 0 && !EiString_ReadBinaryWhole(&contents, &contentsLength, file)) {
+        EiMem_Free(name);
         return nullptr;
-    TVxUnknownTextData record{name, none ? nullptr : contents}, copy;
+    }
+    TVxUnknownTextData record{name, contents}, copy;
+    const bool copied = iText_Copy(record, &copy);
+    EiMem_Free(name);
+    EiMem_Free(contents);
+    return copied ? iText_Adopt(&copy) : nullptr;
+}
+
+Object* iText_Read(TVxFileObject file) {
+    if (EiFile_Private(file)->form != kVxFileForm_Text)
+        return iText_ReadBinary(file);
+    char name[kVxStringBufferSize], contents[kVxStringBufferSize];
+    if (!EiString_Read(name, nullptr, file) || !EiString_Read(contents, nullptr, file))
+        return nullptr;
+    TVxUnknownTextData record{name, contents}, copy;
     return iText_Copy(record, &copy) ? iText_Adopt(&copy) : nullptr;
 }
 

@@ -264,6 +264,11 @@ TVxStatus EiWriter_WriteObject(Object* view, Object* object, TVxBoolean* wroteRe
                      EiError_Format("Writing not supported for \"%s\"", object->theClass->name));
         return 1;
     }
+    // An unknown object of type 0 is written as nothing: it gets no entry in
+    // the table, so that no Reference can point at what was never written.
+    if (object->theClass == EiUnknownBinary_GetClass() &&
+        EiUnknownBinary_GetObjectType(EiObject_Peek(object)) == 0)
+        return 1;
     if (object->theClass->typePath[0] != kVxObjectTypeShared)
         return EiWriter_Prepare(view, object->theClass, object, EiObject_Peek(object));
     // A shared object is written once; where it occurs again a Reference

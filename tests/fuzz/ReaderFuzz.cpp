@@ -5,15 +5,26 @@
 // written, read back and written once more.
 //
 // With TVX_FUZZ_ROUND_TRIP=1 in the environment the binary round trip is
-// checked: the second reading must succeed and describe the same scene as
-// the first, and the second writing must be the bytes of the first, so that
-// a writer making a file its reader refuses or reads differently fails
-// here. The text form carries seven digits of a 32-bit number, and is
-// compared as such when TVX_FUZZ_ROUND_TRIP=2.
+// checked (=2: the text round trip too, the text form carrying the
+// shortest digits of a 32-bit number): the second reading must succeed and
+// describe the same scene as the first, and the second writing must be the
+// bytes of the first, so that a writer making a file its reader refuses or
+// reads differently fails here. Two kinds of scene are not compared: one
+// holding an unknown object whose type is a class this library reads (an
+// object kept unknown where it stood, such as an attribute under an
+// unknown parent) goes back under its type and may read as that class; and
+// one whose element 32 somewhere holds a known object its owner did not
+// take (a texture beside an illumination shader, a stray EndGroup), or
+// whose highlight style holds an element of its own: written into the
+// owner's container, such an object is taken, let go or ends the container
+// when read again. The check is not on by default: the fuzzer still finds
+// other differences within minutes (an unknown text object on an
+// illumination shader whose file does not read back).
 #include "tests/lib3d/metafile/MetafileScene.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <regex>
 
 namespace {
 
@@ -23,6 +34,49 @@ constexpr size_t kMaxObjects = 2000;
 constexpr TVxUns32 kMajorVersion = 1;
 
 int gCheck = 0; // 0 none, 1 the binary round trip, 2 both forms
+
+// Whether the scene described holds an unknown object of a type a class of
+// this library has. A type has at most ten digits; a longer run of digits
+// is the captured text of an unknown object.
+bool HoldsUnknownOfAKnownType(const std::string& scene) {
+    static const std::regex kUnknown("UnknownBinary\\(type (-?[0-9]{1,10})");
+    for (auto it = std::sregex_iterator(scene.begin(), scene.end(), kUnknown); it != std::sregex_iterator();
+         ++it) {
+        const long long type = std::stoll((*it)[1].str());
+        if (type > 0 && EiObjectHierarchy_FindClassByType(TVxObjectType(type)) != nullptr)
+            return true;
+    }
+    return false;
+}
+
+// Whether an element 32 of the scene described holds a known object (one
+// its owner did not take when read), or a highlight style holds an element
+// of its own.
+bool HoldsKnownObjectsBesideItsOwn(const std::string& scene) {
+    static const std::string kHeld = "e32:{";
+    for (size_t at = scene.find(kHeld); at != std::string::npos; at = scene.find(kHeld, at + 1)) {
+        int depth = 0;
+        for (size_t i = at + kHeld.size(); i < scene.size(); ++i) {
+            const char c = scene[i];
+            if (c == '(' || c == '{' || c == '[')
+                ++depth;
+            else if (c == ')' || c == ']' || (c == '}' && depth > 0))
+                --depth;
+            else if (c == '}')
+                break;
+            else if (depth == 0 && c != ' ' && (scene[i - 1] == ' ' || scene[i - 1] == '{') &&
+                     scene.compare(i, 7, "Unknown") != 0)
+                return true;
+        }
+    }
+    static const std::string kStyle = "HighlightStyle(";
+    for (size_t at = scene.find(kStyle); at != std::string::npos; at = scene.find(kStyle, at + 1)) {
+        const size_t i = at + kStyle.size();
+        if (scene.compare(i, 1, ")") != 0 && scene.compare(i, kHeld.size(), kHeld) != 0)
+            return true;
+    }
+    return false;
+}
 
 [[noreturn]] void Mismatch(const char* what, const std::string& first, const std::string& second) {
     std::fprintf(stderr, "3DMF round trip: %s\n--- first\n%s\n--- second\n%s\n", what, first.c_str(),
@@ -34,6 +88,8 @@ void RoundTrip(const std::vector<TVxObject>& objects, TVxUns32 mode, bool compar
     // The scene as read, before a writer marks what it writes.
     const bool text = (mode & kVxFileModeText) != 0;
     const std::string before = compare ? MfSceneText::Of(objects, text) : std::string();
+    if (compare && (HoldsUnknownOfAKnownType(before) || HoldsKnownObjectsBesideItsOwn(before)))
+        compare = false;
     bool wrote = false;
     const std::string bytes = MfRoundTrip::Write(objects, mode, &wrote);
     // What the writer refuses is not a file; there is nothing to read back.

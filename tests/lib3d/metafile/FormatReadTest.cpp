@@ -4,9 +4,11 @@
 #include "MetafileFixture.h"
 
 #include "lib3d/core/EiSceneLeaf.h"
+#include "lib3d/core/EiSet.h"
 #include "lib3d/core/EiString.h"
 #include "lib3d/geometry/EiGeometry.h"
 #include "lib3d/metafile/ClassIO.h"
+#include "lib3d/metafile/Unknown.h"
 
 namespace {
 
@@ -102,6 +104,22 @@ TEST_F(Formats, AHighlightStyleTakesTheAttributeSetOfItsContainer) {
     ASSERT_NE(highlight, nullptr);
     EXPECT_EQ(VxAttributeSet_Contains(highlight, kVxAttributeTypeDiffuseColor), 1);
     VxObject_Dispose(highlight);
+}
+
+// An unknown object in a highlight style's container stays on the style,
+// where a writer puts the unknown objects a style holds.
+TEST_F(Formats, AHighlightStyleKeepsTheUnknownObjectsOfItsContainer) {
+    TVxObject style = ReadFirst(Be().Object("cntr", Be().Object("high").Object("zzzz", Be().U32(7))).bytes);
+    ASSERT_NE(style, nullptr);
+    EXPECT_EQ(VxWarning_Get(nullptr), 0);
+    Object* held = nullptr;
+    ASSERT_EQ(EiSet_Get(style, kEiElementTypeUnknown, &held), 1);
+    ASSERT_NE(held, nullptr);
+    TVxUnknownBinaryData data{};
+    EXPECT_EQ(VxUnknownBinary_GetData(held, &data), 1);
+    EXPECT_EQ(data.objectType, VxFourCC("zzzz"));
+    VxUnknownBinary_EmptyData(&data);
+    VxObject_Dispose(held);
 }
 
 TEST_F(Formats, TransformsReadTheirFields) {

@@ -75,6 +75,7 @@ TEST_F(ReadResults, CommittedFuzzInputsReadAsBefore) {
     for (const auto& path : paths)
         cases.push_back({path.filename().string(), Contents(path)});
     Check(cases, {
+                     {"attribute-set-holding-references-to-itself", 0x58efc00e06e88dadull},
                      {"begin-group-around-an-object-of-an-unknown-class", 0x6b6dffc69dcd2fdbull},
                      {"box-and-quadrics-be", 0x57ced0d5b121ab46ull},
                      {"box-and-quadrics-text", 0x57ced0d5b121ab46ull},
@@ -82,11 +83,13 @@ TEST_F(ReadResults, CommittedFuzzInputsReadAsBefore) {
                      {"ellipses-and-torus-text", 0x21b4f37d334fe6dbull},
                      {"groups-be", 0x2e345e3b232909c3ull},
                      {"groups-text", 0x2e345e3b232909c3ull},
+                     {"highlight-style-holding-an-unknown-object", 0xf65fe48a8ee0b1a6ull},
                      {"marker-of-width-zero-and-many-rows", 0x8acff61f7c7b9b13ull},
                      {"meshes-be", 0x45f2440997739b72ull},
                      {"meshes-text", 0x45f2440997739b72ull},
                      {"nurbs-be", 0xdd01a65096733015ull},
                      {"nurbs-text", 0xdd01a65096733015ull},
+                     {"object-of-type-zero-met-twice", 0x72a72af960c3a837ull},
                      {"points-and-lines-be", 0x1f266fc44e6f725dull},
                      {"points-and-lines-text", 0x1f266fc44e6f725dull},
                      {"polygons-be", 0xe235c0336d7aa9a1ull},
@@ -97,9 +100,11 @@ TEST_F(ReadResults, CommittedFuzzInputsReadAsBefore) {
                      {"shaders-text", 0xc8c2706be68fe6e6ull},
                      {"styles-be", 0xf439c47f6613a2c9ull},
                      {"styles-text", 0xf439c47f6613a2c9ull},
-                     {"table-of-contents-whose-next-pointer-leads-back-to-itself", 0x271984bffecef136ull},
+                     {"table-of-contents-whose-next-pointer-leads-back-to-itself", 0x271985bffecef2e9ull},
                      {"transforms-be", 0x9fd62f64761e9874ull},
                      {"transforms-text", 0x9fd62f64761e9874ull},
+                     {"unknown-text-longer-than-a-string", 0xe93db6513fc5ac04ull},
+                     {"unresolved-reference-beside-a-shared-set", 0x9eda1d2ddcef0cf7ull},
                  });
 }
 

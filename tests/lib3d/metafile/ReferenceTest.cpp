@@ -151,6 +151,39 @@ TEST_F(References, AReferenceWithoutAnEntryStaysAnUnresolvedReference) {
     EXPECT_EQ(static_cast<const EiReferenceData*>(EiObject_Peek(read[0]))->referenceID, 5u);
 }
 
+// The ID of a Reference read unresolved names nothing in a file written
+// from it: it goes out as 0, even where the new file gives that ID to a
+// shared object of its own.
+TEST_F(References, AnUnresolvedReferenceWrittenNamesNothingInTheNewFile) {
+    MfBytes file = Be();
+    file.Header().Object("rfrn", Be().U32(1));
+    ASSERT_NE(Open(file.bytes), nullptr);
+    std::vector<TVxObject> read = ReadAll();
+    ASSERT_EQ(read.size(), 1u);
+    TVxObject stray = read[0];
+    TestMesh mesh;
+    TVxAttributeSet set = Keep(VxAttributeSet_New());
+    const ColorRGB red{1, 0, 0};
+    VxAttributeSet_Add(set, kVxAttributeTypeDiffuseColor, &red);
+    mesh.data.triMeshAttributeSet = set;
+    TVxObject meshes[2] = {Keep(VxTriMesh_New(&mesh.data)), Keep(VxTriMesh_New(&mesh.data))};
+    const std::string bytes = Write(kVxFileModeNormal, [&](TVxViewObject v) {
+        return VxObject_Submit(stray, v) && VxObject_Submit(meshes[0], v) && VxObject_Submit(meshes[1], v);
+    });
+    ASSERT_NE(bytes.find("rfrn"), std::string::npos);
+    EXPECT_EQ(bytes.substr(bytes.find("rfrn") + 8, 4), std::string(4, '\0'));
+    ASSERT_NE(Open(bytes), nullptr);
+    read = ReadAll();
+    ASSERT_EQ(read.size(), 3u);
+    ASSERT_TRUE(EiObject_IsType(read[0], kEiTypeReference));
+    EXPECT_EQ(static_cast<const EiReferenceData*>(EiObject_Peek(read[0]))->referenceID, 0u);
+    TVxAttributeSet a = SetOf(read[1]), b = SetOf(read[2]);
+    EXPECT_NE(a, nullptr);
+    EXPECT_EQ(a, b);
+    VxObject_Dispose(a);
+    VxObject_Dispose(b);
+}
+
 TEST_F(References, AnObjectEditedAfterItWasReadIsReadAgain) {
     const std::string bytes = WriteShared(kVxFileModeNormal);
     ASSERT_NE(Open(bytes), nullptr);

@@ -67,6 +67,29 @@ TEST_F(Unknowns, ObjectsOfUnknownTypesSurviveReadingAndWriting) {
     EXPECT_EQ(dirty, 1);
 }
 
+// An object of type 0 is written as nothing, however often it occurs: no
+// Reference and no table entry points at bytes that were never written.
+TEST_F(Unknowns, AnObjectOfTypeZeroMetTwiceIsWrittenAsNothingBothTimes) {
+    // Read as a child of a box, where a container's padding may stand.
+    MfBytes file = Be();
+    file.Header().Object(
+        "cntr", Be().Object("box ", Be().Floats({0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1})).U32(0).U32(0));
+    ASSERT_NE(Open(file.bytes), nullptr);
+    std::vector<TVxObject> read = ReadAll();
+    ASSERT_EQ(read.size(), 1u);
+    TVxObject nothing = nullptr;
+    ASSERT_EQ(EiSet_Get(read[0], kEiElementTypeUnknown, &nothing), 1);
+    ASSERT_NE(nothing, nullptr);
+    Keep(nothing);
+    ASSERT_EQ(VxUnknown_GetType(nothing), kEiTypeUnknownBinary);
+    const std::string written = Write(kVxFileModeNormal, [&](TVxViewObject v) {
+        return VxObject_Submit(nothing, v) && VxObject_Submit(nothing, v);
+    });
+    MfBytes expected = Be();
+    expected.Header();
+    EXPECT_EQ(written, expected.bytes);
+}
+
 TEST_F(Unknowns, BytesReadLittleEndianGoOutUnchangedUnderTheirOrder) {
     MfBytes file = LittleEndian();
     file.Header().Object("zzzz", LittleEndian().Raw(std::string("\x01\x02\x03\x04\x05", 5)));
@@ -113,23 +136,37 @@ TEST_F(Unknowns, UnknownTextClassesKeepTheirBodies) {
     EXPECT_EQ(ReadAll().size(), 1u);
 }
 
-// An unknown text object with an empty body goes to a binary file as its
-// name alone, which reads back as the same object with its elements.
-TEST_F(Unknowns, AnEmptyUnknownTextGoesThroughABinaryFile) {
-    const std::string text = "3DMetafile ( 1 5 Normal > )\n"
-                             "Container ( Widget ( ) DiffuseColor ( 0 1 0 ) )\n";
-    bool ok = false;
-    std::vector<TVxObject> read = MfRoundTrip::Read(text, kVxReadGroupWhole, 10, &ok);
-    ASSERT_TRUE(ok);
-    const std::string scene = MfSceneText::Of(read);
-    EXPECT_EQ(scene, "UnknownText(Widget [] e5:000000000000803f00000000 )\n");
-    const std::string binary = MfRoundTrip::Write(read, kVxFileModeNormal, &ok);
-    ASSERT_TRUE(ok);
-    std::vector<TVxObject> again = MfRoundTrip::Read(binary, kVxReadGroupWhole, 10, &ok);
-    EXPECT_TRUE(ok);
-    EXPECT_EQ(MfSceneText::Of(again), scene);
-    MfRoundTrip::Release(&again);
-    MfRoundTrip::Release(&read);
+// An unknown text object goes to a binary file as an object of its own and
+// reads back as the same object with its elements: one with an empty body
+// as its name alone, one whose body is longer than a string's buffer whole.
+TEST_F(Unknowns, UnknownTextGoesThroughABinaryFile) {
+    std::string longBody;
+    for (int i = 0; i < 700; ++i)
+        longBody += std::to_string(i) + " ";
+    longBody.pop_back();
+    const struct {
+        std::string text;
+        std::string scene;
+    } cases[] = {
+        {"Container ( Widget ( ) DiffuseColor ( 0 1 0 ) )\n",
+         "UnknownText(Widget [] e5:000000000000803f00000000 )\n"},
+        {"Gadget ( " + longBody + " )\n", "UnknownText(Gadget [" + longBody + "] )\n"},
+    };
+    for (const auto& c : cases) {
+        bool ok = false;
+        std::vector<TVxObject> read =
+            MfRoundTrip::Read("3DMetafile ( 1 5 Normal > )\n" + c.text, kVxReadGroupWhole, 10, &ok);
+        ASSERT_TRUE(ok);
+        const std::string scene = MfSceneText::Of(read);
+        EXPECT_EQ(scene, c.scene);
+        const std::string binary = MfRoundTrip::Write(read, kVxFileModeNormal, &ok);
+        ASSERT_TRUE(ok);
+        std::vector<TVxObject> again = MfRoundTrip::Read(binary, kVxReadGroupWhole, 10, &ok);
+        EXPECT_TRUE(ok);
+        EXPECT_EQ(MfSceneText::Of(again), scene);
+        MfRoundTrip::Release(&again);
+        MfRoundTrip::Release(&read);
+    }
 }
 
 TEST_F(Unknowns, UnknownChildrenOfAShapeAreGatheredInElement32) {
