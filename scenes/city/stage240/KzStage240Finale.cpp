@@ -63,8 +63,16 @@ void KzStage240Room::SceneLater(int32_t s) {
         script->AddPlaySound(kKzFromStart, 1500, 70069, 1.0, 0, nullptr);
         script->AddPlaySound(kKzAfterPrevious, 0, 70010, 0.0, 0, Out(music[0]));
         script->AddFadeSound(kKzWithPrevious, 0, Out(music[0]), 0.4, 2000);
-        SayIn(script, kKzWithPrevious, 0, tree240, 1, 28, 71);
+        script->AddTalkerSay(kKzWithPrevious, 0, nullptr, tree240, 1, 28, 71, 1, nullptr);
         script->AddFadeSound(kKzAfterPrevious, 0, Out(music[0]), 0.0, 3000);
+        // The speech goes on from its first sequence (bounded: a group of
+        // one sequence answers 1 at once).
+        for (int32_t n = 0; n < 8 && tree240 != nullptr && tree240->NextSequence(1, 28, 71, nullptr) != 1;
+             ++n) {
+        }
+        script->AddPlaySound(kKzWithPrevious, 0, 70056, 0.0, -1, Out(music[1]));
+        script->AddFadeSound(kKzWithPrevious, 0, Out(music[1]), 1.0, 5000);
+        SayIn(script, kKzWithPrevious, 0, tree240, 1, 28, 71);
         script->AddSetFlag(kKzAfterPrevious, 0, 257);
         script->AddCallWithValue(kKzAfterPrevious, 0, OpenTalkStep, 117);
         break;
@@ -146,25 +154,48 @@ int32_t KzStage240Room::Confession(KzConversationHookArgs* args, int32_t kind) {
     return 1;
 }
 
+// The guards take actor C away (scene 20 after the banishment, scene 22
+// after the trial, with the battle music and his last words first), and
+// the hero leaves at nightfall.
 void KzStage240Room::Arrest(KzScript* script) {
     KzCharacter* c = actors[kC];
+    KzCharacter* guard1 = actors[kGuard1];
+    KzCharacter* guard2 = actors[kGuard2];
+    const bool trial = scene == 22;
     if (c != nullptr) {
         script->AddPreloadAnimation(kKzFromStart, 0, c, 1);
-        if (actors[kGuard1] != nullptr) {
-            script->AddWalkToEntryPositionFacing(kKzWithPrevious, 0, actors[kGuard1], 7);
-        }
-        if (actors[kGuard2] != nullptr) {
-            script->AddFaceObject(kKzWithPrevious, 0, actors[kGuard2], c);
-        }
-        script->AddAnimate(kKzWithPrevious, 1000, c, 25, -1);
+    }
+    if (trial) {
+        script->AddFadeSound(kKzWithPrevious, 0, Out(battleLoop), 1.0, 4000);
+        SayIn(script, kKzWithPrevious, 500, tree240, 11, 28, 99);
+    }
+    if (guard1 != nullptr) {
+        script->AddWalkToEntryPositionFacing(trial ? kKzAfterPrevious : kKzWithPrevious, 0, guard1, 7);
+    }
+    if (guard2 != nullptr && c != nullptr) {
+        script->AddCommand(kKzWithPrevious, 0, guard2, 257, c); // walks up to him
+    }
+    if (c != nullptr) {
+        script->AddAnimate(kKzWithPrevious, trial ? 500 : 1000, c, 25, -1);
         script->AddCommand(kKzAfterPrevious, 750, c, 25, nullptr);
+        if (trial) {
+            script->AddHideModel(kKzAfterPrevious, 0, c);
+        }
+    }
+    if (guard1 != nullptr) {
+        script->AddStopAction(kKzWithPrevious, 0, guard1);
+        script->AddStopAction(kKzAfterPrevious, 0, guard1);
+    }
+    if (c != nullptr && !trial) {
         script->AddHideModel(kKzAfterPrevious, 0, c);
     }
-    script->AddCallWithValue(kKzWithPrevious, 0, EndTalkers, 0);
+    if (!trial) {
+        script->AddCallWithValue(kKzWithPrevious, 0, EndTalkers, 0);
+    }
     SayIn(script, kKzWithPrevious, 2000, tree240, 1, 28, 92);
     script->AddViewLightFade(kKzAfterPrevious, 1500, KzVector{0.0, 0.0, 0.0}, 1000);
     script->AddMessagePage(kKzAfterPrevious, 0, tree240, 24, 8, 120, 1);
-    script->AddSetFlag(kKzAfterPrevious, 0, scene == 20 ? 258 : 260);
+    script->AddSetFlag(kKzAfterPrevious, 0, trial ? 260 : 258);
     script->AddSetFlag(kKzAfterPrevious, 0, 142);
     script->AddFadeSound(kKzAfterPrevious, 0, Out(music[0]), 0.0, 2000);
     script->AddCall(kKzAfterPrevious, 0, DepartAtNightfall);

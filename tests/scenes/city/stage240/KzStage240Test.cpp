@@ -366,6 +366,64 @@ TEST_F(KzStage240, WithoutASpeakerTheRewardChangesTheMusic) {
     EXPECT_TRUE(FramesUntil([&] { return Played(70065); }, 200));
 }
 
+// The later audiences that end in an arrest: the banishment (scene 20) and
+// the trial (scene 22, with actor C's last words), each leading the hero
+// out at nightfall; and the later audience of scene 19, whose speech goes
+// on over the second music.
+TEST_F(KzStage240, TheLaterAudiencesOpenTheirTalks) {
+    struct iLaterCase {
+        const char* what;
+        Flags flags;
+        const char* talk;
+        Keys said;
+        int32_t flag;
+        int32_t sound;
+        bool departs;
+    };
+    const iLaterCase cases[] = {
+        {"the banishment", {{252, true}, {257, true}}, "240 1 8 118", {"240 1 28 92 1"}, 258, 0, true},
+        {"the trial",
+         {{252, true}, {257, true}, {526, true}},
+         "240 1 8 122",
+         {"240 11 28 99 1", "240 1 28 92 1"},
+         260,
+         0,
+         true},
+        {"the audience of the report",
+         {{252, true}, {94, true}},
+         "240 1 8 117",
+         {"240 1 28 71 1"},
+         257,
+         70056,
+         false},
+    };
+    for (const iLaterCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        EnterWith(c.flags);
+        ASSERT_TRUE(Until([&] { return KzOpenTalk(Pages()) == c.talk; })) << ::testing::PrintToString(Said());
+        EXPECT_TRUE(Flag(c.flag) == !c.departs) << "set before the talk only by the audience";
+        if (c.sound != 0) {
+            EXPECT_TRUE(Played(c.sound)) << ::testing::PrintToString(Sounds());
+        }
+        KzEndTalks(Pages());
+        if (c.departs) {
+            ASSERT_TRUE(Until([&] { return PendingRoomChange().has_value(); }, 80))
+                << ::testing::PrintToString(Said());
+            EXPECT_EQ(PendingRoomChange(), (KzRoomTarget{500, 0, 0}));
+            EXPECT_TRUE(Flag(c.flag));
+            EXPECT_TRUE(Flag(142));
+            game->roomChangePending = 0;
+        } else {
+            ASSERT_TRUE(Until([&] { return PendingRoomChange().has_value(); }, 40));
+            EXPECT_EQ(PendingRoomChange(), (KzRoomTarget{220, 0, 13}));
+            game->roomChangePending = 0;
+        }
+        for (const std::string& key : c.said) {
+            EXPECT_TRUE(SaidKey(key)) << key << " " << ::testing::PrintToString(Said());
+        }
+    }
+}
+
 // The later audience of a confession: the item once for a confessed hero.
 TEST_F(KzStage240, TheConfessionGivesItsItemOnce) {
     EnterWith({{252, true}, {372, true}});
