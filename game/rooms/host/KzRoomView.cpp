@@ -418,6 +418,13 @@ void KzRoomView::AttachGraphic(KzGraphic* graphic) {
     graphic->home = &graphics;
 }
 
+void KzRoomView::AttachGraphicFirst(KzGraphic* graphic) {
+    AttachGraphic(graphic);
+    if (graphic != nullptr && graphic->Owner() == &graphics && graphics.First() != graphic) {
+        graphics.Prepend(graphic);
+    }
+}
+
 void KzRoomView::AnimateGraphics(const KzRect& visible) {
     const int32_t w = picture->columns;
     const auto meets = [&visible](const KzRect& r, int32_t shift) {

@@ -91,6 +91,9 @@ public:
     virtual void Fade(int32_t ms, double target);
     // The view's 3D background model, or null when it has none.
     virtual KzBackgroundModel* BackgroundModel();
+    // Slot 10: AttachGraphic, the graphic then taken to the head of the
+    // view's list, so that it draws before (under) the view's own graphics.
+    virtual void AttachGraphicFirst(KzGraphic* graphic);
 
     // The names other rooms use for the slots above.
     void SetTint(double r, double g, double b) { SetLightColour(KzVector{r, g, b}); }

@@ -6,6 +6,7 @@
 #include "game/scene/KzClusterObject.h"
 #include "game/scene/KzLightEffect.h"
 #include "scenes/framework/KzRoomServices.h"
+#include "scenes/framework/KzRoomObjects.h"
 
 #include <cmath>
 
@@ -40,7 +41,7 @@ void KzBlueLight::Start() {
         services->CreateClusterObjectAt(entry, 0, 0, Hundredths(sizeA), Hundredths(sizeB), kClusterKind);
     removeCounter = 0;
     removing = 0;
-    services->GetEntryPoint(entry, &position, nullptr, nullptr);
+    KzEntryPosition(services, entry, position);
     hum = services->CreateSound(kHum, 0);
     if (hum != nullptr) {
         hum->SetPosition(&position, 0, 0, 0);

@@ -19,6 +19,7 @@
 #include "scenes/city/stage230/KzStage230Keys.h"
 #include "scenes/framework/KzRoomEvent.h"
 #include "scenes/framework/KzRoomServices.h"
+#include "scenes/framework/KzRoomObjects.h"
 
 #include <cmath>
 
@@ -1387,7 +1388,7 @@ void KzStage230Room::HitHero(int32_t strength, int32_t sayKind) {
 
 void KzStage230Room::Blast(int32_t hitHero) {
     KzVector point{};
-    services->GetEntryPoint(kBlastEntry, &point, nullptr, nullptr);
+    KzEntryPosition(services, kBlastEntry, point);
     if (Sound* bang = services->CreateSound(kBlast, 0)) {
         bang->SetPosition(&point, 0, 0, 0);
         bang->Play();
@@ -1473,7 +1474,7 @@ uint32_t KzStage230Room::RunCode(KzScriptAtom* atom) {
         break;
     case kTrapSound: {
         KzVector point{};
-        services->GetEntryPoint(kBlastEntry, &point, nullptr, nullptr);
+        KzEntryPosition(services, kBlastEntry, point);
         if (Sound* bang = services->CreateSound(kBlast, 0)) {
             bang->SetPosition(&point, 0, 0, 0);
             bang->Play();

@@ -15,6 +15,7 @@
 #include "scenes/framework/KzModule.h"
 #include "scenes/framework/KzRoomEvent.h"
 #include "scenes/framework/KzRoomServices.h"
+#include "scenes/framework/KzRoomObjects.h"
 
 #include <cstddef>
 #include <iterator>
@@ -742,7 +743,7 @@ void KzStage230Room::OnViewChanged(int32_t) {
     if (Flag(27) || (!Skills12And13() && !Flag(263))) {
         services->SetViewAnimationFrame(6, 1);
     } else {
-        services->GetEntryPoint(9, &lightPoint, nullptr, nullptr);
+        KzEntryPosition(services, 9, lightPoint);
         if (services->spells != nullptr) {
             services->spells->SetLightPoints(1, &lightPoint);
         }

@@ -5,6 +5,7 @@
 #include "game/frame/KzGame.h"
 #include "game/frame/KzMessageTree.h"
 #include "game/frame/Sound.h"
+#include "game/scene/KzMultiModelObject.h"
 #include "game/scene/KzSceneModel.h"
 #include "game/ui/KzConversationPage.h"
 #include "game/ui/KzInterfaceMgr.h"
@@ -16,6 +17,7 @@
 #include "scenes/framework/KzRoomServices.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -61,8 +63,16 @@ void KzStage240Room::SceneLater(int32_t s) {
         script->AddPlaySound(kKzFromStart, 1500, 70069, 1.0, 0, nullptr);
         script->AddPlaySound(kKzAfterPrevious, 0, 70010, 0.0, 0, Out(music[0]));
         script->AddFadeSound(kKzWithPrevious, 0, Out(music[0]), 0.4, 2000);
-        SayIn(script, kKzWithPrevious, 0, tree240, 1, 28, 71);
+        script->AddTalkerSay(kKzWithPrevious, 0, nullptr, tree240, 1, 28, 71, 1, nullptr);
         script->AddFadeSound(kKzAfterPrevious, 0, Out(music[0]), 0.0, 3000);
+        // The speech goes on from its first sequence (bounded: a group of
+        // one sequence answers 1 at once).
+        for (int32_t n = 0; n < 8 && tree240 != nullptr && tree240->NextSequence(1, 28, 71, nullptr) != 1;
+             ++n) {
+        }
+        script->AddPlaySound(kKzWithPrevious, 0, 70056, 0.0, -1, Out(music[1]));
+        script->AddFadeSound(kKzWithPrevious, 0, Out(music[1]), 1.0, 5000);
+        SayIn(script, kKzWithPrevious, 0, tree240, 1, 28, 71);
         script->AddSetFlag(kKzAfterPrevious, 0, 257);
         script->AddCallWithValue(kKzAfterPrevious, 0, OpenTalkStep, 117);
         break;
@@ -144,25 +154,48 @@ int32_t KzStage240Room::Confession(KzConversationHookArgs* args, int32_t kind) {
     return 1;
 }
 
+// The guards take actor C away (scene 20 after the banishment, scene 22
+// after the trial, with the battle music and his last words first), and
+// the hero leaves at nightfall.
 void KzStage240Room::Arrest(KzScript* script) {
     KzCharacter* c = actors[kC];
+    KzCharacter* guard1 = actors[kGuard1];
+    KzCharacter* guard2 = actors[kGuard2];
+    const bool trial = scene == 22;
     if (c != nullptr) {
         script->AddPreloadAnimation(kKzFromStart, 0, c, 1);
-        if (actors[kGuard1] != nullptr) {
-            script->AddWalkToEntryPositionFacing(kKzWithPrevious, 0, actors[kGuard1], 7);
-        }
-        if (actors[kGuard2] != nullptr) {
-            script->AddFaceObject(kKzWithPrevious, 0, actors[kGuard2], c);
-        }
-        script->AddAnimate(kKzWithPrevious, 1000, c, 25, -1);
+    }
+    if (trial) {
+        script->AddFadeSound(kKzWithPrevious, 0, Out(battleLoop), 1.0, 4000);
+        SayIn(script, kKzWithPrevious, 500, tree240, 11, 28, 99);
+    }
+    if (guard1 != nullptr) {
+        script->AddWalkToEntryPositionFacing(trial ? kKzAfterPrevious : kKzWithPrevious, 0, guard1, 7);
+    }
+    if (guard2 != nullptr && c != nullptr) {
+        script->AddCommand(kKzWithPrevious, 0, guard2, 257, c); // walks up to him
+    }
+    if (c != nullptr) {
+        script->AddAnimate(kKzWithPrevious, trial ? 500 : 1000, c, 25, -1);
         script->AddCommand(kKzAfterPrevious, 750, c, 25, nullptr);
+        if (trial) {
+            script->AddHideModel(kKzAfterPrevious, 0, c);
+        }
+    }
+    if (guard1 != nullptr) {
+        script->AddStopAction(kKzWithPrevious, 0, guard1);
+        script->AddStopAction(kKzAfterPrevious, 0, guard1);
+    }
+    if (c != nullptr && !trial) {
         script->AddHideModel(kKzAfterPrevious, 0, c);
     }
-    script->AddCallWithValue(kKzWithPrevious, 0, EndTalkers, 0);
+    if (!trial) {
+        script->AddCallWithValue(kKzWithPrevious, 0, EndTalkers, 0);
+    }
     SayIn(script, kKzWithPrevious, 2000, tree240, 1, 28, 92);
     script->AddViewLightFade(kKzAfterPrevious, 1500, KzVector{0.0, 0.0, 0.0}, 1000);
     script->AddMessagePage(kKzAfterPrevious, 0, tree240, 24, 8, 120, 1);
-    script->AddSetFlag(kKzAfterPrevious, 0, scene == 20 ? 258 : 260);
+    script->AddSetFlag(kKzAfterPrevious, 0, trial ? 260 : 258);
     script->AddSetFlag(kKzAfterPrevious, 0, 142);
     script->AddFadeSound(kKzAfterPrevious, 0, Out(music[0]), 0.0, 2000);
     script->AddCall(kKzAfterPrevious, 0, DepartAtNightfall);
@@ -199,10 +232,79 @@ uint32_t KzStage240Room::DepartAtNightfall(KzScriptAtom*) {
     return kKzAtomFinished;
 }
 
+// With flag 182 the judged sit apart: actor M on the floor, actor N and
+// the couch raised together and swaying slowly, actor O above them.
+void KzStage240Room::ArrangeCouch() {
+    CreateActor(kM, 9);
+    KzCharacter* n = CreateActor(kN, 20);
+    KzCharacter* couch = CreateActor(kCouch, 20);
+    KzCharacter* o = CreateActor(kO, 21);
+    for (KzCharacter* c : {n, couch, o}) {
+        if (c != nullptr) {
+            c->SendProperty0(0);
+        }
+    }
+    if (n != nullptr) {
+        n->position.z += 5.0;
+    }
+    if (couch != nullptr && n != nullptr) {
+        const double h = couch->heading;
+        couch->position = KzVector{n->position.x - std::cos(h) * 1.5, n->position.y - std::sin(h) * 1.5,
+                                   n->position.z - 0.5};
+    }
+    if (o != nullptr) {
+        o->position.z += 5.3;
+    }
+    const KzVector sway{0.0, 0.0, 0.3};
+    for (KzCharacter* c : {n, couch}) {
+        if (c == nullptr) {
+            continue;
+        }
+        if (KzMultiModelObject* swaying = services->CreateMultiModelObject(1, c)) {
+            swaying->AddMoveStep(kKzFromStart, 0, 0, 0, &sway, 2000, 0, 0);
+            if (swaying->StartBound(nullptr) == 0) {
+                delete swaying;
+            }
+        }
+    }
+}
+
+// The music of the ceremony's end: the hall music gives way to the second
+// music's fanfare and then its loop. As a script of its own it starts after
+// the delay; as steps it follows the script's previous step.
+void KzStage240Room::AddMusicChange(KzScript* script, uint32_t cond, int32_t delay) {
+    script->AddFadeSound(cond, delay, Out(music[0]), 0.0, 1000);
+    script->AddPlaySound(kKzWithPrevious, 0, 70065, 0.0, 0, Out(music[1]));
+    script->AddFadeSound(kKzWithPrevious | kKzDetached, 0, Out(music[1]), 1.0, 1000);
+    script->AddCallWithValue(kKzAfterPrevious, 0, ReleaseMusic, 1);
+    script->AddPlaySound(kKzAfterPrevious, 0, 70110, 0.5, -1, Out(music[1]));
+}
+
+void KzStage240Room::StartMusicChange(int32_t delay) {
+    if (KzScript* script = NewScript(6)) {
+        AddMusicChange(script, kKzFromStart, delay);
+        script->Start();
+    }
+}
+
+uint32_t KzStage240Room::MusicChangeStep(KzScriptAtom*, int32_t) {
+    if (KzStage240Room* room = Current()) {
+        room->StartMusicChange(0);
+    }
+    return kKzAtomFinished;
+}
+
+int32_t KzStage240Room::FinalSpeaker() const {
+    return FinalSpeakerFor(Flag(237), Flag(286), Flag(287), Flag(155));
+}
+
 void KzStage240Room::SceneFinalCeremony() {
     rewardGiven = 0;
     PlaceHero(16);
     CreateActor(kD, 17);
+    if (Flag(182)) {
+        ArrangeCouch();
+    }
     if (Flag(238)) {
         CreateActor(kL, 7);
     } else if (Flag(146) && !Flag(155)) {
@@ -264,6 +366,18 @@ int32_t KzStage240Room::Reward(KzConversationHookArgs* args, int32_t kind) {
             stats->AwardFlag(712);
         }
         if (args->condition == 102) {
+            KzCharacter* b = room->actors[kB];
+            KzScript* script = b != nullptr ? room->NewScript(3) : nullptr;
+            if (script != nullptr) {
+                script->AddFaceObject(kKzFromStart, 0, b, room->hero);
+                script->AddAnimate(kKzAfterPrevious, 500, b, 25, 1);
+                script->AddAnimate(kKzAfterPrevious, 2000, b, 25, 2);
+                script->Start();
+            }
+            // Without a speaker to close the ceremony the music changes now.
+            if (room->FinalSpeaker() == 0) {
+                room->StartMusicChange(0);
+            }
             room->rewardGiven = 1;
         }
         return 1;
@@ -277,7 +391,17 @@ int32_t KzStage240Room::Reward(KzConversationHookArgs* args, int32_t kind) {
     }
     if (KzScript* script = room->NewScript(20)) {
         script->AddPlaySample(kKzFromStart, 250, 60195, 1.0, 0);
-        script->AddCallWithValue(kKzAfterPrevious, 500, EndTalkers, 0);
+        if (const int32_t b = room->FinalSpeaker(); b != 0) {
+            for (int32_t sequence : {1, 2}) {
+                script->AddTalkerSay(kKzAfterPrevious, 0, nullptr, room->tree240, b, 28, 110, sequence,
+                                     nullptr);
+            }
+            script->AddCallWithValue(kKzAfterPrevious, 0, MusicChangeStep, 0);
+            script->AddTalkerSay(kKzAfterPrevious, 0, nullptr, room->tree240, b, 28, 110, 3, nullptr);
+            script->AddPlaySample(kKzAfterPrevious, 100, 60195, 1.0, 0);
+        }
+        script->AddNoOp(kKzAfterPrevious, 500);
+        script->AddCallWithValue(kKzAfterPrevious, 0, EndTalkers, 0);
         script->AddViewLightFade(kKzAfterPrevious, 0, KzVector{0.0, 0.0, 0.0}, 3000);
         script->AddCallWithValue(kKzAfterPrevious, 0, FinalChoice, 0);
         script->Start();
@@ -298,9 +422,29 @@ int32_t KzStage240Room::Speech(KzConversationHookArgs* args, int32_t kind) {
         stats->AwardFlag(661);
     }
     if (kind == kKzTalkEnds) {
-        if (KzScript* script = room->NewScript(20)) {
-            room->SayIn(script, kKzFromStart, 0, room->tree240, 1, 28, 109);
+        const int32_t b = room->FinalSpeaker();
+        if (b == 0) {
+            room->StartMusicChange(2000);
+        }
+        if (KzScript* script = room->NewScript(24)) {
+            script->AddNoOp(kKzFromStart, 0);
+            if (room->Flag(661) && stats != nullptr && stats->IsClass3() != 0) {
+                script->AddPreloadSound(kKzFromStart, 0, 60195);
+                room->SayIn(script, kKzAfterPrevious, 250, room->tree240, room->Flag(381) ? 15 : 16, 28, 107);
+            }
+            room->SayIn(script, kKzAfterPrevious, 0, room->tree240, 1, 28, 109);
             script->AddPlaySample(kKzAfterPrevious, 0, 60195, 1.0, 0);
+            script->AddNoOp(kKzAfterPrevious, 0);
+            if (b != 0) {
+                const int32_t n = room->Flag(237) || b == 18 ? 2 : 3;
+                for (int32_t sequence = 1; sequence < n; ++sequence) {
+                    script->AddTalkerSay(kKzAfterPrevious, 0, nullptr, room->tree240, b, 28, 111, sequence,
+                                         nullptr);
+                }
+                room->AddMusicChange(script, kKzAfterPrevious, 0);
+                script->AddTalkerSay(kKzWithPrevious, 0, nullptr, room->tree240, b, 28, 111, n, nullptr);
+                script->AddPlaySample(kKzAfterPrevious, 250, 60195, 1.0, 0);
+            }
             script->AddNoOp(kKzAfterPrevious, 1000);
             script->AddViewLightFade(kKzAfterPrevious, 0, KzVector{0.0, 0.0, 0.0}, 3000);
             script->AddCallWithValue(kKzAfterPrevious, 0, FinalChoice, 0);

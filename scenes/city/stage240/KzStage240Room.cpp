@@ -42,18 +42,20 @@ constexpr ActorKind kActorKinds[KzStage240Room::kActors] = {
     {30, 8}, {69, 9}, {69, 9}, {35, 10}, {34, 11}, {56, 12}, {62, 13}, {63, 14}, {120, -1},
 };
 
-// A scene rule: the flag that must be set and up to three that must be clear.
+constexpr int32_t kNone = -1;
+// A scene rule: the flag that must be set (either of a pair), up to three
+// that must be clear, and one more that must be set as well.
 struct Rule {
     int32_t set[2];
     int32_t clear[3];
     int32_t scene;
+    int32_t also = kNone;
 };
-constexpr int32_t kNone = -1;
 // The single-player rules, first that holds wins (a set pair is either flag).
 constexpr Rule kRules[] = {
     {{550, kNone}, {253, kNone, kNone}, 4},   {{142, kNone}, {kNone, kNone, kNone}, 23},
     {{190, 39}, {254, kNone, kNone}, 5},      {{380, kNone}, {255, kNone, kNone}, 9},
-    {{381, kNone}, {256, kNone, kNone}, 10},  {{257, kNone}, {260, kNone, kNone}, 22},
+    {{381, kNone}, {256, kNone, kNone}, 10},  {{257, kNone}, {260, kNone, kNone}, 22, 526},
     {{372, kNone}, {259, 380, 381}, 21},      {{257, kNone}, {258, 526, kNone}, 20},
     {{94, kNone}, {257, kNone, kNone}, 19},   {{403, kNone}, {404, kNone, kNone}, 17},
     {{382, kNone}, {383, kNone, kNone}, 15},  {{386, kNone}, {387, kNone, kNone}, 13},
@@ -103,7 +105,8 @@ int32_t KzStage240Room::CompletionFlag(int32_t s) {
 
 int32_t KzStage240Room::ChooseScene() const {
     auto holds = [this](const Rule& r) {
-        const bool setOk = r.set[0] == kNone || Flag(r.set[0]) || (r.set[1] != kNone && Flag(r.set[1]));
+        const bool setOk = (r.set[0] == kNone || Flag(r.set[0]) || (r.set[1] != kNone && Flag(r.set[1]))) &&
+                           (r.also == kNone || Flag(r.also));
         return setOk && std::none_of(std::begin(r.clear), std::end(r.clear),
                                      [this](int32_t f) { return f != kNone && Flag(f); });
     };

@@ -84,7 +84,18 @@ public:
     }
     int32_t CounterObject(int32_t first) const { return CounterObjectFor(first, ownIndex); }
 
+    // The speaker who closes the final ceremony (0: none, and the music
+    // changes with the reward instead).
+    static constexpr int32_t FinalSpeakerFor(bool flag237, bool flag286, bool flag287, bool flag155) {
+        if (flag287 && !flag155) {
+            return 18;
+        }
+        return flag237 ? 19 : flag286 ? 17 : 0;
+    }
+    int32_t FinalSpeaker() const;
+
     static void BattleMusic(int32_t starting, int32_t fadeMs);
+    static uint32_t MusicChangeStep(KzScriptAtom* atom, int32_t);
     static uint32_t BeginRite(KzScriptAtom* atom, int32_t kind);
     static uint32_t ReleaseMusic(KzScriptAtom* atom, int32_t index);
     static uint32_t TakeRiteItems(KzScriptAtom* atom, int32_t);
@@ -145,6 +156,9 @@ private:
     void SceneLater(int32_t scene);
     void SceneBeforeJustice();
     void SceneFinalCeremony();
+    void ArrangeCouch();
+    void AddMusicChange(KzScript* script, uint32_t cond, int32_t delay);
+    void StartMusicChange(int32_t delay);
     void Arrest(KzScript* script);
 
     KzStage240State state{};

@@ -5,6 +5,7 @@
 #include "game/ui/KzConversationPage.h"
 #include "scenes/framework/KzModule.h"
 #include "scenes/framework/KzRoomEvent.h"
+#include "scenes/framework/KzRoomObjects.h"
 
 #include <algorithm>
 #include <cmath>
@@ -104,7 +105,7 @@ void KzStage360Room::Init(int32_t) {
     services->state.SetFlag(KzStagedGamePage::kLeftFlag, false);
 
     glint = KzVector{};
-    if (services->GetEntryPoint(kGlintEntry, &glint, nullptr, nullptr) == 0) {
+    if (KzEntryPosition(services, kGlintEntry, glint)) {
         glint.z += 1.6;
     }
     if (services->spells != nullptr) {

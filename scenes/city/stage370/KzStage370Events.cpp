@@ -5,10 +5,14 @@
 
 #include "game/rooms/pages/KzStagedGamePage.h"
 #include "game/scene/KzMovingEffect.h"
+#include "game/scene/KzSceneModelObject.h"
 #include "game/ui/KzConversationPage.h"
 #include "scenes/city/stage370/KzStage370Keys.h"
 #include "scenes/framework/KzModule.h"
 #include "scenes/framework/KzRoomEvent.h"
+#include "scenes/framework/KzRoomObjects.h"
+
+#include <cmath>
 
 using namespace stage370;
 
@@ -335,7 +339,7 @@ void KzStage370Room::OnSafeGameDone(void* notifier, KzCallbackArg) {
 // lives through it, the household comes.
 void KzStage370Room::Trap() {
     KzVector at;
-    services->GetEntryPoint(9, &at, nullptr, nullptr);
+    KzEntryPosition(services, 9, at);
     trapPoint = at;
     if (Sound* sound = services->CreateSound(kTrapSound, 0)) {
         sound->SetPosition(&trapPoint, 1, 0, 0);
@@ -616,7 +620,7 @@ int32_t KzStage370Room::HouseKeyHook(const char keys[23]) {
 
 uint32_t KzStage370Room::OnHouseAtom(KzScriptAtom* atom) {
     KzStage370Room* room = Current();
-    if (room == nullptr || atom->code < kDoor121 || atom->code > kBackDown) {
+    if (room == nullptr || atom->code < kDoor121 || atom->code > kUntilHeroPasses) {
         return atom->Execute();
     }
     return room->RunAction(atom);
@@ -724,6 +728,8 @@ uint32_t KzStage370Room::RunAction(KzScriptAtom* atom) {
     case kOntoTableTop:
     case kBackDown:
         return TableTopStep(atom->code);
+    case kUntilHeroPasses:
+        return UntilHeroPasses(atom);
     default:
         break;
     }
@@ -786,20 +792,28 @@ void KzStage370Room::RaiseOrLower(bool raise) {
     }
 }
 
-// The steps along the table top toward the stand and back: a short walk of
-// the hero's own, and the atom waits for it.
+// The steps along the table top toward the stand and back: the hero walks
+// (low command 1 up, 2 back) until his x passes a mark measured from the
+// table top's entry point, and the atom waits for it.
 uint32_t KzStage370Room::TableTopStep(int32_t code) {
     if (waitWord != 0 || hero == nullptr) {
         return WaitFor(nullptr);
     }
+    KzVector top;
+    KzEntryPosition(services, kTableTopEntry, top);
     KzScript* sub = NewScript(10, true);
     if (sub != nullptr) {
         if (code == kOntoTableTop) {
             AddCode(sub, kKzFromStart, 0, kRaiseHero);
             sub->AddClearRegion(kKzFromStart, 0, hero);
-            sub->AddStopAction(kKzAfterPrevious, 300, hero);
+            sub->AddCommand(kKzFromStart, 0, hero, 1, nullptr);
+            AddCode(sub, kKzFromStart, 0, kUntilHeroPasses,
+                    static_cast<int32_t>((top.x + 1.95 + 1.8) * 10.0));
+            sub->AddStopAction(kKzAfterPrevious, 0, hero);
         } else {
-            sub->AddStopAction(kKzFromStart, 300, hero);
+            sub->AddCommand(kKzFromStart, 0, hero, 2, nullptr);
+            AddCode(sub, kKzFromStart, 0, kUntilHeroPasses, static_cast<int32_t>((top.x + 1.95) * 10.0));
+            sub->AddStopAction(kKzAfterPrevious, 0, hero);
             sub->AddPlaceAtEntry(kKzAfterPrevious, 0, hero, kTableTopEntry, 0);
             AddCode(sub, kKzWithPrevious, 0, kLowerHero);
             sub->AddAnimate(kKzWithPrevious, 0, hero, 80, 5);
@@ -812,22 +826,49 @@ uint32_t KzStage370Room::TableTopStep(int32_t code) {
     return WaitFor(sub);
 }
 
-// The item knocked off the table falls to the floor and is lost.
+// The hero's x is compared with the mark on every step; a crossing in
+// either direction between two steps finishes the atom. A walk that leads
+// away from the mark ends at once, and one held up ends after the time
+// bound, so that neither blocks the house.
+uint32_t KzStage370Room::UntilHeroPasses(KzScriptAtom* atom) const {
+    if (hero == nullptr || atom->t >= kMostTableWalkMs) {
+        return kKzAtomDone;
+    }
+    const double mark = atom->value[0].i / 10.0;
+    const double x = hero->position.x;
+    const double last = atom->work[0];
+    const bool known = atom->work[1] != 0.0;
+    const bool crossed = known && (last < mark) != (x < mark);
+    const bool away = known && std::abs(x - mark) > std::abs(last - mark) + 1e-9;
+    atom->work[0] = x;
+    atom->work[1] = 1.0;
+    return crossed || away ? kKzAtomDone : kKzAtomRunning;
+}
+
+// The item knocked off the table falls to the floor and is lost: a model
+// script of its own carries it down to entry point 36.
 void KzStage370Room::ItemFalls() {
     KzVector floor;
-    services->GetEntryPoint(36, &floor, nullptr, nullptr);
+    KzEntryPosition(services, 36, floor);
     fallPoint = floor;
-    KzScript* script = NewScript(10, true);
-    if (script == nullptr) {
+    KzScript* script = nullptr;
+    KzSceneModelObject* fall = item != nullptr ? services->CreateModelObject(10, item) : nullptr;
+    if (fall != nullptr) {
+        fall->SetCallback(OnHouseAtom);
+        fall->AddNoOp(kKzFromStart, 0);
+        fall->AddInterpolateDouble(kKzAfterPrevious, 0, 0, 0, &item->position.x, floor.x, 1, 50);
+        fall->AddInterpolateDouble(kKzWithPrevious, 0, 0, 0, &item->position.y, floor.y, 1, 75);
+        fall->AddInterpolateDouble(kKzWithPrevious, 0, 0, 0, &item->position.z, floor.z, 1, 250);
+        script = fall;
+    } else if ((script = NewScript(10, true)) == nullptr) {
         return;
-    }
-    if (item != nullptr) {
-        script->AddInterpolateDouble(kKzFromStart, 0, 0, 0, &item->position.x, floor.x, 1, 50);
-        script->AddInterpolateDouble(kKzWithPrevious, 0, 0, 0, &item->position.y, floor.y, 1, 75);
-        script->AddInterpolateDouble(kKzWithPrevious, 0, 0, 0, &item->position.z, floor.z, 1, 250);
     }
     script->AddPlaySample(kKzAfterPrevious, 0, kTableSound, 1.0, 0);
     script->AddParticles(kKzWithPrevious, 0, &fallPoint, 100 | 100 << 8 | 100 << 16, 20, 0, 200);
     AddCode(script, kKzAfterPrevious, 0, kItemGone);
-    script->Start();
+    if (fall != nullptr) {
+        fall->StartWith(nullptr);
+    } else {
+        script->Start();
+    }
 }

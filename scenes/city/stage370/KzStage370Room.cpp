@@ -8,6 +8,7 @@
 #include "scenes/city/stage370/KzStage370Keys.h"
 #include "scenes/framework/KzModule.h"
 #include "scenes/framework/KzRoomEvent.h"
+#include "scenes/framework/KzEntryLocation.h"
 
 #include <cmath>
 
@@ -204,7 +205,9 @@ void KzStage370Room::SetUpResidents(int32_t restored) {
 void KzStage370Room::SetUpTable() {
     itemPlace = KzVector{};
     itemHeading = 0.0;
-    if (services->GetEntryPoint(kItemEntry, &itemPlace, &itemHeading, nullptr) == 0) {
+    if (KzLocation at; KzEntryLocation(services, kItemEntry, at)) {
+        itemPlace = at.position;
+        itemHeading = at.heading;
         itemPlace.z += 3.2;
     }
     if (state.itemTaken == 0) {

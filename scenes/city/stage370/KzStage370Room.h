@@ -87,7 +87,12 @@ public:
         kLowerHero = 126,
         kOntoTableTop = 127,
         kBackDown = 128,
+        // The walk along the table top: finishes once the hero's x has
+        // passed the atom's first value (in tenths), or after
+        // kMostTableWalkMs should he never get there.
+        kUntilHeroPasses = 129,
     };
+    static constexpr double kMostTableWalkMs = 2000.0;
     static constexpr uint32_t kWaitRunning = 0x20000000;
     static constexpr uint32_t kWaitFinished = 0x80000000;
     static constexpr int32_t kMostResidentValueGrowth = 1000;
@@ -172,6 +177,7 @@ private:
     void CopyOnStand();
     void RaiseOrLower(bool raise);
     uint32_t TableTopStep(int32_t code);
+    uint32_t UntilHeroPasses(KzScriptAtom* atom) const;
     void ItemFalls();
     uint32_t RunAction(KzScriptAtom* atom);
     uint32_t WaitFor(KzScript* sub);

@@ -725,7 +725,7 @@ void KzStage380Room::OnViewChanged(int32_t) {
     }
     for (KzGraphic* graphic : {exercisePicture, door}) {
         if (graphic != nullptr) {
-            view->AttachGraphic(graphic);
+            view->AttachGraphicFirst(graphic);
             graphic->flags = 0;
             graphic->Draw(1);
         }

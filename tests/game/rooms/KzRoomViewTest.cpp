@@ -217,6 +217,21 @@ TEST_F(KzViewInGame, BackgroundGraphicsLieTurnedOverTheirWallAndAnimateInThePict
     EXPECT_EQ(view->graphics.Count(), 2);
 }
 
+TEST_F(KzViewInGame, AGraphicAttachedFirstGoesToTheHeadOfTheList) {
+    ASSERT_EQ(view->graphics.Count(), 2);
+    auto* window = static_cast<KzGraphic*>(view->graphics.First());
+    auto* door = static_cast<KzGraphic*>(window->Next());
+    view->AttachGraphicFirst(door);
+    EXPECT_EQ(view->graphics.First(), door);
+    EXPECT_EQ(view->graphics.Last(), window);
+    EXPECT_EQ(view->graphics.Count(), 2);
+    view->AttachGraphicFirst(door);
+    EXPECT_EQ(view->graphics.First(), door) << "already at the head";
+    EXPECT_EQ(view->graphics.Count(), 2);
+    view->AttachGraphicFirst(nullptr);
+    EXPECT_EQ(view->graphics.Count(), 2);
+}
+
 TEST_F(KzViewInGame, GraphicsAreTurnedFromTheOriginColumnOrRefused) {
     const auto write = [this](int32_t number, int32_t format, int32_t x, int32_t w, int32_t h) {
         TvxPictureDesc desc;

@@ -31,3 +31,22 @@ inline void KzEndTalks(const std::vector<KzPage*>& pages) {
         }
     }
 }
+
+// The hook of the conversation shown told of a message (kind 2: chosen, 1:
+// about to be offered); its answer, -1 when no conversation with a hook is
+// shown.
+inline int32_t KzTellTalk(const std::vector<KzPage*>& pages, int32_t noun, int32_t verb, int32_t condition,
+                          int32_t kind = kKzTalkChosen) {
+    for (KzPage* page : pages) {
+        auto* talk = dynamic_cast<KzConversationPage*>(page);
+        if (talk != nullptr && talk->hook != nullptr) {
+            KzConversationHookArgs args;
+            args.tree = talk->tree;
+            args.noun = static_cast<int16_t>(noun);
+            args.verb = static_cast<int16_t>(verb);
+            args.condition = static_cast<int16_t>(condition);
+            return talk->hook(&args, kind);
+        }
+    }
+    return -1;
+}

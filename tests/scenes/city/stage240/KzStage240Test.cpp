@@ -17,10 +17,12 @@
 #include "game/world/KzWorldObject.h"
 #include "scenes/city/stage240/KzStage240Room.h"
 #include "scenes/framework/KzRoomEvent.h"
+#include "scenes/framework/KzRoomObjects.h"
 #include "scenes/framework/KzRoomServices.h"
 #include "tools/scenario/TvxScenarioGame.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <functional>
 
@@ -44,6 +46,16 @@ protected:
             n += o->type == kKzCharacterType && static_cast<KzCharacter*>(o)->typeCode == kind ? 1 : 0;
         });
         return n;
+    }
+    KzCharacter* OfKind(int32_t kind) const {
+        KzCharacter* found = nullptr;
+        KzForEach<KzWorldObject>(RoomObjects(), [&](KzWorldObject* o) {
+            if (found == nullptr && o->type == kKzCharacterType &&
+                static_cast<KzCharacter*>(o)->typeCode == kind) {
+                found = static_cast<KzCharacter*>(o);
+            }
+        });
+        return found;
     }
     int32_t People() const {
         int32_t n = 0;
@@ -84,6 +96,16 @@ protected:
             }
         }
         return nullptr;
+    }
+    // The final ceremony's reward conversation, and its reply 102 taken.
+    void TakeTheReward() {
+        ASSERT_TRUE(Until([&] { return KzOpenTalk(Pages()) == "240 1 8 125"; }))
+            << ::testing::PrintToString(Said());
+        EXPECT_EQ(KzTellTalk(Pages(), 1, 29, 102), 1);
+    }
+    bool Played(int32_t sound) const {
+        const std::vector<int32_t> s = Sounds();
+        return std::find(s.begin(), s.end(), sound) != s.end();
     }
     // The mini-game's page is shown.
     bool ScoreShown() const {
@@ -266,22 +288,140 @@ TEST_F(KzStage240, TheNetworkAudienceNamesTheHero) {
 TEST_F(KzStage240, TheFinalCeremonyEndsInTheCredits) {
     EnterWith({{252, true}, {142, true}});
     EXPECT_EQ(CountKind(20), 1);
-    ASSERT_TRUE(Until([&] { return KzOpenTalk(Pages()) == "240 1 8 125"; }))
-        << ::testing::PrintToString(Said());
+    ASSERT_NO_FATAL_FAILURE(TakeTheReward());
     EXPECT_TRUE(SaidKey("240 1 28 101 1"));
-    KzConversationPage* talk = Talking();
-    ASSERT_NE(talk, nullptr);
-    KzConversationHookArgs reply;
-    reply.noun = 1;
-    reply.verb = 29;
-    reply.condition = 102;
-    EXPECT_EQ(talk->hook(&reply, kKzTalkChosen), 1);
     EXPECT_TRUE(Flag(712));
     KzEndTalks(Pages());
     // The mini-game's page of the game's end comes up (its own end asks the
     // player, and then the credits follow).
     ASSERT_TRUE(Until([&] { return ScoreShown(); }, 40)) << ::testing::PrintToString(Said());
     EXPECT_FALSE(PendingRoomChange().has_value());
+}
+
+// The speaker who closes the ceremony, by the flags of the hero's deeds.
+TEST(KzStage240Speaker, TheDeedsChooseWhoClosesTheCeremony) {
+    struct iSpeakerCase {
+        bool f237, f286, f287, f155;
+        int32_t speaker;
+    };
+    const iSpeakerCase cases[] = {
+        {false, false, false, false, 0}, {true, false, false, false, 19}, {false, true, false, false, 17},
+        {true, true, false, false, 19},  {false, false, true, false, 18}, {true, true, true, false, 18},
+        {false, false, true, true, 0},   {false, true, true, true, 17},
+    };
+    for (const iSpeakerCase& c : cases) {
+        EXPECT_EQ(KzStage240Room::FinalSpeakerFor(c.f237, c.f286, c.f287, c.f155), c.speaker)
+            << c.f237 << c.f286 << c.f287 << c.f155;
+    }
+}
+
+// With flag 182 the couch is set up: actor N and the couch raised and
+// swaying together, actor O above them.
+TEST_F(KzStage240, TheCeremonyOfTheJudgedRaisesTheCouch) {
+    EnterWith({{252, true}, {142, true}, {182, true}});
+    KzCharacter* n = OfKind(62);
+    KzCharacter* couch = OfKind(120);
+    KzCharacter* o = OfKind(63);
+    ASSERT_NE(n, nullptr);
+    ASSERT_NE(couch, nullptr);
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(CountKind(56), 1) << "actor M";
+    KzVector at20, at21;
+    ASSERT_TRUE(KzEntryPosition(services, 20, at20));
+    ASSERT_TRUE(KzEntryPosition(services, 21, at21));
+    EXPECT_NEAR(o->position.z, at21.z + 5.3, 1e-6);
+    double low = n->position.z, high = n->position.z;
+    for (int i = 0; i < 40; ++i) {
+        Pass(50);
+        low = std::min(low, n->position.z);
+        high = std::max(high, n->position.z);
+        EXPECT_NEAR(couch->position.z, n->position.z - 0.5, 1e-6) << "they sway together";
+    }
+    EXPECT_GT(high - low, 0.1) << "they sway";
+    EXPECT_LE(high, at20.z + 5.0 + 0.3 + 1e-6);
+    EXPECT_GE(low, at20.z + 5.0 - 0.3 - 1e-6);
+    const double h = couch->heading;
+    EXPECT_NEAR(couch->position.x, n->position.x - std::cos(h) * 1.5, 1e-6);
+}
+
+// A hero with a speaker for his deeds: after the reward the speaker's three
+// lines close the ceremony, and the music changes between them.
+TEST_F(KzStage240, TheSpeakerOfTheDeedsClosesTheCeremony) {
+    EnterWith({{252, true}, {142, true}, {237, true}});
+    ASSERT_NO_FATAL_FAILURE(TakeTheReward());
+    Frames(10);
+    EXPECT_FALSE(Played(70065)) << "the music waits for the speaker";
+    KzEndTalks(Pages());
+    ASSERT_TRUE(Until([&] { return SaidKey("240 19 28 110 3"); })) << ::testing::PrintToString(Said());
+    EXPECT_TRUE(SaidKey("240 19 28 110 1"));
+    EXPECT_TRUE(SaidKey("240 19 28 110 2"));
+    EXPECT_TRUE(Until([&] { return Played(70110); })) << ::testing::PrintToString(Sounds());
+    EXPECT_TRUE(Played(70065));
+}
+
+// Without a speaker the music changes with the reward itself.
+TEST_F(KzStage240, WithoutASpeakerTheRewardChangesTheMusic) {
+    EnterWith({{252, true}, {142, true}});
+    ASSERT_NO_FATAL_FAILURE(TakeTheReward());
+    EXPECT_TRUE(FramesUntil([&] { return Played(70065); }, 200));
+}
+
+// The later audiences that end in an arrest: the banishment (scene 20) and
+// the trial (scene 22, with actor C's last words), each leading the hero
+// out at nightfall; and the later audience of scene 19, whose speech goes
+// on over the second music.
+TEST_F(KzStage240, TheLaterAudiencesOpenTheirTalks) {
+    struct iLaterCase {
+        const char* what;
+        Flags flags;
+        const char* talk;
+        Keys said;
+        int32_t flag;
+        int32_t sound;
+        bool departs;
+    };
+    const iLaterCase cases[] = {
+        {"the banishment", {{252, true}, {257, true}}, "240 1 8 118", {"240 1 28 92 1"}, 258, 0, true},
+        {"the trial",
+         {{252, true}, {257, true}, {526, true}},
+         "240 1 8 122",
+         {"240 11 28 99 1", "240 1 28 92 1"},
+         260,
+         0,
+         true},
+        {"the audience of the report",
+         {{252, true}, {94, true}},
+         "240 1 8 117",
+         {"240 1 28 71 1"},
+         257,
+         70056,
+         false},
+    };
+    for (const iLaterCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        EnterWith(c.flags);
+        ASSERT_TRUE(Until([&] { return KzOpenTalk(Pages()) == c.talk; })) << ::testing::PrintToString(Said());
+        EXPECT_TRUE(Flag(c.flag) == !c.departs) << "set before the talk only by the audience";
+        if (c.sound != 0) {
+            EXPECT_TRUE(Played(c.sound)) << ::testing::PrintToString(Sounds());
+        }
+        KzEndTalks(Pages());
+        if (c.departs) {
+            ASSERT_TRUE(Until([&] { return PendingRoomChange().has_value(); }, 80))
+                << ::testing::PrintToString(Said());
+            EXPECT_EQ(PendingRoomChange(), (KzRoomTarget{500, 0, 0}));
+            EXPECT_TRUE(Flag(c.flag));
+            EXPECT_TRUE(Flag(142));
+            game->roomChangePending = 0;
+        } else {
+            ASSERT_TRUE(Until([&] { return PendingRoomChange().has_value(); }, 40));
+            EXPECT_EQ(PendingRoomChange(), (KzRoomTarget{220, 0, 13}));
+            game->roomChangePending = 0;
+        }
+        for (const std::string& key : c.said) {
+            EXPECT_TRUE(SaidKey(key)) << key << " " << ::testing::PrintToString(Said());
+        }
+    }
 }
 
 // The later audience of a confession: the item once for a confessed hero.

@@ -68,19 +68,11 @@ protected:
     // A reply of the conversation shown taken (kind 2), or its page's end
     // (kind 0), through the page's own hook; its answer.
     int32_t Choose(int32_t noun, int32_t verb, int32_t condition, int32_t kind = kKzTalkChosen) {
-        for (KzPage* page : Pages()) {
-            auto* talk = dynamic_cast<KzConversationPage*>(page);
-            if (talk != nullptr && talk->hook != nullptr) {
-                KzConversationHookArgs args;
-                args.tree = talk->tree;
-                args.noun = static_cast<int16_t>(noun);
-                args.verb = static_cast<int16_t>(verb);
-                args.condition = static_cast<int16_t>(condition);
-                return talk->hook(&args, kind);
-            }
+        const int32_t answer = KzTellTalk(Pages(), noun, verb, condition, kind);
+        if (answer == -1) {
+            ADD_FAILURE() << "no conversation is shown";
         }
-        ADD_FAILURE() << "no conversation is shown";
-        return -1;
+        return answer;
     }
     // Frames of 100 ms until done (at most ms of game time): the long
     // scripts' waits at a tenth of the frames (a frame of a full room is

@@ -4,6 +4,7 @@
 // pickpocket attempts.
 #include "tests/scenes/city/stage290/KzInnCommonRoomBench.h"
 
+#include "game/net/KzNetMgr.h"
 #include "game/world/KzHeroStats.h"
 
 namespace {
@@ -47,6 +48,54 @@ TEST_F(KzStage290People, SheGreetsOnceAVisitThenOpensHerPage) {
         TalkToHer();
         EXPECT_EQ(Talk(), "290 1 4 0") << "later the page at once";
         EXPECT_EQ(Said(), Keys{});
+        EndTalks();
+    }
+}
+
+// A first network visit: heroes of class bits 4 and 5 have their own
+// greeting and, after a choice that would lead on, only a closing line;
+// any other hero gets the bedroom key and the greeting of his player
+// number (none for a number outside the three).
+TEST_F(KzStage290People, TheNetworkGreetingsGoByClassAndPlayer) {
+    struct iGreetingCase {
+        const char* what;
+        int32_t classMask;
+        int32_t slot;
+        const char* greeting; // "" none
+        bool key;
+        const char* followUp; // the page after the choice (1, 4, 89); "" a line only
+    };
+    const iGreetingCase cases[] = {
+        {"class bit 4", 1 << 4, 0, "290 1 8 79 1", false, ""},
+        {"class bit 5", 1 << 5, 1, "290 1 8 80 1", false, ""},
+        {"the first player", 0, 0, "290 1 8 76 1", true, "290 1 8 105"},
+        {"the third player", 0, 2, "290 1 8 78 1", true, "290 1 8 105"},
+        {"a player beyond the three", 0, 3, "", true, "290 1 8 105"},
+    };
+    for (const iGreetingCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        scenario.network = true;
+        EnterWith({});
+        Frames(2);
+        ASSERT_EQ(Block().visitEvent, 9);
+        ASSERT_NE(services->network, nullptr);
+        services->network->ownSlot = c.slot;
+        services->heroStats->classMask = c.classMask;
+        trace.Take();
+        EXPECT_EQ(TalkToHer(), 0);
+        EXPECT_TRUE(FramesUntil([&] { return Talk() == "290 1 4 0"; }, 300));
+        EXPECT_EQ(Said().empty() ? "" : Said().front(), c.greeting);
+        EXPECT_EQ(Count(kKey), c.key ? 1 : 0);
+        trace.Take();
+        EXPECT_EQ(Choose(1, 4, 89), 0);
+        Frames(2);
+        if (*c.followUp == 0) {
+            EXPECT_EQ(Said(), Keys{"290 1 8 82 1"});
+        } else {
+            EXPECT_EQ(Talk(), c.followUp);
+        }
         EndTalks();
     }
 }

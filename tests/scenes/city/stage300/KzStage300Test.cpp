@@ -6,6 +6,7 @@
 #include "tests/scenes/city/KzCityRoomBench.h"
 #include "tests/scenes/city/common/KzTalkPages.h"
 
+#include "game/frame/KzTimer.h"
 #include "game/ui/KzInventoryPage.h"
 #include "game/world/KzHeroStats.h"
 #include "scenes/city/stage300/KzStage300Room.h"
@@ -383,6 +384,54 @@ TEST_F(KzStage300, IlvaneVisitsCallsTheHeroByNameAndGoes) {
     LeaveAndReturn(250);
     EXPECT_TRUE(Flag(64)) << "the night of her talk is marked when the room is left";
     EXPECT_TRUE(Flag(68));
+}
+
+// Ilvane's talk: her gift's question only for a hero who carries it, the
+// three deeds she hears of award their flags (and, with the guild's, the
+// count's flag), and her last words set the visitor timer: 1 s before she
+// goes for one, 10 s for the other; closing her first page restarts a
+// running timer with 1 s.
+TEST_F(KzStage300, IlvanesTalkAwardsTheDeedsAndHerTimerSendsHerOff) {
+    struct iFarewellCase {
+        const char* what;
+        int32_t condition;
+        int32_t ms;
+    };
+    for (const iFarewellCase& c : {iFarewellCase{"soon", 12, 1000}, iFarewellCase{"later", 26, 10000}}) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        scenario.flags = {{383, true}, {31, true}};
+        EnterQuietly();
+        ChooseOnBed(8, 8);
+        ASSERT_TRUE(Until([&] { return OfKind(20) != nullptr && SaidKey("300 2 8 3 1"); }, 15000));
+        auto* bedroom = static_cast<KzStage300Room*>(Room());
+        KzCharacter* ilvane = OfKind(20);
+        EXPECT_EQ(PersonEvent(ilvane, kAct), 0);
+        ASSERT_EQ(KzOpenTalk(Pages()), "300 2 4 0");
+        EXPECT_EQ(KzTellTalk(Pages(), 2, 4, 36), 1);
+        ASSERT_EQ(KzOpenTalk(Pages()), "300 2 8 34");
+        EXPECT_EQ(bedroom->visitorTimer, nullptr);
+        EXPECT_EQ(KzTellTalk(Pages(), 2, 29, 38, kKzTalkOffer), 0) << "without her gift";
+        gKzInventoryMgr->Add(101145, 1, KzInventoryMgr::kHero);
+        EXPECT_EQ(KzTellTalk(Pages(), 2, 29, 38, kKzTalkOffer), 1);
+        KzTellTalk(Pages(), 3, 29, 24, kKzTalkLineEnded);
+        KzTellTalk(Pages(), 3, 29, 25, kKzTalkLineEnded);
+        EXPECT_TRUE(Flag(493));
+        EXPECT_TRUE(Flag(494));
+        EXPECT_FALSE(Flag(131));
+        KzTellTalk(Pages(), 2, 40, 1, kKzTalkLineEnded);
+        EXPECT_TRUE(Flag(496));
+        EXPECT_TRUE(Flag(131)) << "three of the five deeds";
+        KzTellTalk(Pages(), 3, 29, c.condition, kKzTalkLineEnded);
+        ASSERT_NE(bedroom->visitorTimer, nullptr);
+        EXPECT_EQ(bedroom->visitorTimer->remaining, c.ms);
+        KzEndTalks(Pages());
+        // Her first page's end: the running timer starts again at 1 s.
+        EXPECT_EQ(bedroom->visitorTimer != nullptr ? bedroom->visitorTimer->remaining : -1, 1000);
+        EXPECT_TRUE(Until([&] { return OfKind(20) == nullptr; }, 8000)) << "she goes";
+        EXPECT_TRUE(Until([&] { return game->hero->busy == 0; }, 10000));
+    }
 }
 
 TEST_F(KzStage300, TheJourneyLeavesTheRoomAndGivesSavingBack) {

@@ -303,6 +303,42 @@ TEST_F(KzStage360, TheLitRoomsHotSpotsAnswerAsTheTableSays) {
     }
 }
 
+// The item lying in the lit room (object 64) is walked up to from entry
+// point 5, for an act or a use on it; any other lying item is left to the
+// engine. In the dark the hero does not go for it.
+TEST_F(KzStage360, TheHeroGoesForTheItemLyingInTheLitRoomFromEntryPointFive) {
+    struct iLyingCase {
+        const char* what;
+        bool lit;
+        int32_t type;
+        int32_t objectId;
+        int32_t result;
+        int32_t entryPoint;
+        Keys said;
+    };
+    const iLyingCase cases[] = {
+        {"acted on", true, KzQueryOf(kKzEventAct), 64, 1, 5, {}},
+        {"an item used on it", true, KzQueryOf(kKzEventUseItem), 64, 1, 5, {}},
+        {"another lying item", true, KzQueryOf(kKzEventAct), 65, 1, -1, {}},
+        {"in the dark", false, KzQueryOf(kKzEventAct), 64, 0, -1, {"360 35 4 0 1"}},
+    };
+    for (const iLyingCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        c.lit ? EnterLit() : EnterDark();
+        KzRoomEvent event;
+        event.noun = 9;
+        event.verb = 4;
+        event.kind = c.type;
+        event.itemObjectId = c.objectId;
+        EXPECT_EQ(Room()->HandleEvent(c.type, &event), c.result);
+        EXPECT_EQ(event.entryPoint, c.entryPoint);
+        Frames(5);
+        EXPECT_EQ(Said(), c.said);
+    }
+}
+
 TEST_F(KzStage360, TheHidingPlacesAreEmptiedOnce) {
     EnterLit();
     Event(kAct, 16);

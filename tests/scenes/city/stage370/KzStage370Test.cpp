@@ -6,6 +6,7 @@
 // from outside, a stay saved and taken up again, and a visit elsewhere and
 // back.
 #include "tests/scenes/city/KzCityRoomBench.h"
+#include "tests/scenes/city/common/KzTalkPages.h"
 
 #include "game/rooms/pages/KzStagedGamePage.h"
 #include "game/world/Kz2DObject.h"
@@ -16,6 +17,7 @@
 #include "game/world/KzCombatant.h"
 #include "game/world/KzHeroStats.h"
 #include "scenes/city/stage370/KzStage370Room.h"
+#include "scenes/framework/KzRoomObjects.h"
 
 #include <string>
 
@@ -66,16 +68,8 @@ protected:
         return nullptr;
     }
     int32_t Choose(int32_t noun, int32_t verb, int32_t condition) {
-        KzConversationPage* page = Talk();
-        EXPECT_NE(page, nullptr);
-        if (page == nullptr || page->hook == nullptr) {
-            return -1;
-        }
-        KzConversationHookArgs args;
-        args.noun = static_cast<int16_t>(noun);
-        args.verb = static_cast<int16_t>(verb);
-        args.condition = static_cast<int16_t>(condition);
-        return page->hook(&args, 2);
+        EXPECT_NE(Talk(), nullptr);
+        return KzTellTalk(Pages(), noun, verb, condition);
     }
     void SafeGameEnds(bool lost, bool left) {
         KzStagedGamePage* page = SafeGame();
@@ -91,6 +85,35 @@ protected:
     bool SaidKey(const std::string& key) const {
         const Keys said = Said();
         return std::find(said.begin(), said.end(), key) != said.end();
+    }
+    // The item taken from the table, the table pushed under the stand and
+    // the hero up on it (mode 4).
+    // The item taken from the table while resident 66 lies stunned (his
+    // watch would see the hero at the table and start a fight, which no
+    // climb comes through).
+    void TakeTheItem() {
+        House()->resident66Stunned = 1;
+        KzRoomEvent take;
+        take.object = House()->item;
+        ASSERT_NE(take.object, nullptr);
+        take.noun = 99;
+        EXPECT_EQ(Room()->HandleEvent(kAct, &take), 0);
+    }
+    void TakeTheItemAndClimbThePushedTable() {
+        ASSERT_NO_FATAL_FAILURE(TakeTheItem());
+        EXPECT_EQ(Count(101142), 1);
+        EXPECT_EQ(Block().itemTaken, 1);
+        KzNpc* table = House()->table;
+        ASSERT_NE(table, nullptr);
+        PersonEvent(table, kAct);
+        ASSERT_TRUE(FramesUntil([&] { return Talk() != nullptr; }, 100));
+        EXPECT_EQ(Choose(9, 4, 16), 1);
+        EXPECT_EQ(Block().tableMoved, 1);
+        Frames(300);
+        services->CloseTopPage();
+        EXPECT_EQ(PersonEvent(table, kQueryAct), 0);
+        EXPECT_EQ(Block().mode, KzStage370Room::kOnTable);
+        Frames(200);
     }
     void Keys3(int32_t key) {
         char keys[23] = {};
@@ -269,6 +292,29 @@ TEST_F(KzStage370, TheSafeOpensOnceAndItsTrapHurts) {
     EXPECT_TRUE(Played(60381));
 }
 
+// A hero who lives through the trap wakes the household: resident 66
+// comes, resident 67 comes through the door, and the notice of the caught
+// burglar ends the visit.
+TEST_F(KzStage370, ATrapSurvivedBringsTheHouseholdAndItsNotice) {
+    EnterInside();
+    KzStats& stats = game->hero->stats;
+    stats.maxHealthOverride = 1000;
+    stats.value[KzStats::kHealth] = 1000;
+    Event(kQueryUse, 17, 49);
+    SafeGameEnds(true, false);
+    ASSERT_GT(stats.value[KzStats::kHealth], 0);
+    bool noticed = false;
+    for (int i = 0; i < 300 && !noticed; ++i) {
+        Pass(100);
+        noticed = !Lines("page open 0 KzNoticePage").empty();
+    }
+    ASSERT_TRUE(noticed) << ::testing::PrintToString(Said());
+    EXPECT_TRUE(SaidKey("370 1 8 10 1")) << "resident 66 comes";
+    EXPECT_TRUE(SaidKey("370 2 8 10 1")) << "resident 67 comes";
+    EXPECT_TRUE(SaidKey("109 2 8 43 1")) << "the notice of the caught burglar";
+    EXPECT_FALSE(SaidKey("109 2 8 10 1"));
+}
+
 TEST_F(KzStage370, ResidentSixtySixNoticesAHeroCloserThanTenOnceOnly) {
     struct iWatchCase {
         const char* what;
@@ -332,17 +378,35 @@ TEST_F(KzStage370, ResidentSixtySevenGrowsBoundedAndKeepsHisLastHealth) {
     EXPECT_EQ(House()->resident67Growth, KzStage370Room::kMostResidentValueGrowth) << "the growth is bounded";
 }
 
+// Each resident's defeat wakes the next of his chain who is not out.
 TEST_F(KzStage370, TheDefeatChainWakesTheNextResidentNotOut) {
-    EnterInside();
-    KzCombatant* r68 = Resident(KzStage370Room::k68);
-    KzCombatant* r66 = Resident(KzStage370Room::k66);
-    ASSERT_NE(r68, nullptr);
-    ASSERT_NE(r66, nullptr);
-    ASSERT_NE(r66->deathCallback, nullptr);
-    r68->GetStats()->maxHealthOverride = 100;
-    r68->GetStats()->value[KzStats::kHealth] = 0; // 68 is out: 65 comes
-    EXPECT_EQ(r66->deathCallback(r66), 1);
-    EXPECT_TRUE(FramesUntil([&] { return SaidKey("370 4 8 6 1"); }, 400));
+    using R = KzStage370Room;
+    struct iChainCase {
+        int32_t defeated;
+        int32_t out; // -1 none
+        const char* said;
+    };
+    const iChainCase cases[] = {
+        {R::k66, -1, "370 3 8 3 1"},     {R::k66, R::k68, "370 4 8 6 1"}, {R::k68, -1, "370 4 8 6 1"},
+        {R::k68, R::k65, "370 2 8 6 1"}, {R::k65, -1, "370 3 8 3 1"},     {R::k65, R::k68, "370 2 8 6 1"},
+    };
+    for (const iChainCase& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "defeated " << c.defeated << ", out " << c.out);
+        TearDown();
+        SetUp();
+        EnterInside();
+        KzCombatant* defeated = Resident(c.defeated);
+        ASSERT_NE(defeated, nullptr);
+        ASSERT_NE(defeated->deathCallback, nullptr);
+        if (c.out >= 0) {
+            KzCombatant* out = Resident(c.out);
+            ASSERT_NE(out, nullptr);
+            out->GetStats()->maxHealthOverride = 100;
+            out->GetStats()->value[KzStats::kHealth] = 0;
+        }
+        EXPECT_EQ(defeated->deathCallback(defeated), 1);
+        EXPECT_TRUE(FramesUntil([&] { return SaidKey(c.said); }, 400)) << ::testing::PrintToString(Said());
+    }
 }
 
 TEST_F(KzStage370, RegionEventsSwitchTheModeAndTheExitRunsOnceForTheHeroOnly) {
@@ -459,43 +523,45 @@ TEST_F(KzStage370, TheSleepersTalksWakeOneOrAllAndRefuseAfterwards) {
     }
 }
 
-TEST_F(KzStage370, TheTablePushedWithTheItemOnItKnocksItDownAndWakesResidentSixtySix) {
-    EnterInside();
-    KzNpc* table = House()->table;
-    ASSERT_NE(table, nullptr);
-    EXPECT_EQ(PersonEvent(table, kQueryAct), 1) << "the hero walks up";
-    EXPECT_EQ(PersonEvent(table, kAct), 0);
-    ASSERT_TRUE(FramesUntil([&] { return Talk() != nullptr; }, 100));
-    EXPECT_EQ(Choose(9, 4, 16), 1);
-    EXPECT_TRUE(FramesUntil([&] { return Block().itemTaken == 1; }, 500));
-    EXPECT_EQ(Block().tableMoved, 0) << "the table stays";
-    EXPECT_EQ(Count(101142), 0) << "the item is lost";
-    EXPECT_TRUE(FramesUntil([&] { return SaidKey("370 1 8 11 1"); }, 300));
+// The table talk's push (16) and climb (20): with the item still on the
+// table either knocks it down, lost, and wakes resident 66; a climb with
+// the item taken but the table unmoved finds it in the wrong place.
+TEST_F(KzStage370, TheTableTalkKnocksDownAnItemStillOnIt) {
+    struct iTableCase {
+        const char* what;
+        int32_t choice;
+        bool takeFirst;
+        const char* said;
+    };
+    const iTableCase cases[] = {
+        {"pushed with the item on it", 16, false, "370 1 8 11 1"},
+        {"climbed with the item on it", 20, false, "370 1 8 11 1"},
+        {"climbed where it stands", 20, true, "375 29 8 21 1"},
+    };
+    for (const iTableCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        EnterInside();
+        if (c.takeFirst) {
+            ASSERT_NO_FATAL_FAILURE(TakeTheItem());
+        }
+        KzNpc* table = House()->table;
+        ASSERT_NE(table, nullptr);
+        EXPECT_EQ(PersonEvent(table, kQueryAct), 1) << "the hero walks up";
+        EXPECT_EQ(PersonEvent(table, kAct), 0);
+        ASSERT_TRUE(FramesUntil([&] { return Talk() != nullptr; }, 100));
+        EXPECT_EQ(Choose(9, 4, c.choice), 1);
+        EXPECT_TRUE(FramesUntil([&] { return Block().itemTaken == 1 && House()->item == nullptr; }, 500));
+        EXPECT_EQ(Block().tableMoved, 0) << "the table stays";
+        EXPECT_EQ(Count(101142), c.takeFirst ? 1 : 0) << "an item knocked down is lost";
+        EXPECT_TRUE(FramesUntil([&] { return SaidKey(c.said); }, 1000)) << ::testing::PrintToString(Said());
+    }
 }
 
 TEST_F(KzStage370, FromThePushedTableTheHeroTakesTheBirdAndIsCaughtWithoutTheCopy) {
     EnterInside();
-    // Resident 66 lies stunned: his watch would see the hero at the table
-    // and start a fight, which no climb comes through.
-    House()->resident66Stunned = 1;
-    KzRoomEvent take;
-    take.object = House()->item;
-    ASSERT_NE(take.object, nullptr);
-    take.noun = 99;
-    EXPECT_EQ(Room()->HandleEvent(kAct, &take), 0);
-    EXPECT_EQ(Count(101142), 1);
-    EXPECT_EQ(Block().itemTaken, 1);
-    KzNpc* table = House()->table;
-    ASSERT_NE(table, nullptr);
-    PersonEvent(table, kAct);
-    ASSERT_TRUE(FramesUntil([&] { return Talk() != nullptr; }, 100));
-    EXPECT_EQ(Choose(9, 4, 16), 1);
-    EXPECT_EQ(Block().tableMoved, 1);
-    Frames(300);
-    services->CloseTopPage();
-    EXPECT_EQ(PersonEvent(table, kQueryAct), 0);
-    EXPECT_EQ(Block().mode, KzStage370Room::kOnTable);
-    Frames(200);
+    ASSERT_NO_FATAL_FAILURE(TakeTheItemAndClimbThePushedTable());
     KzRoomEvent bird;
     bird.object = House()->bird;
     ASSERT_NE(bird.object, nullptr);
@@ -512,6 +578,28 @@ TEST_F(KzStage370, FromThePushedTableTheHeroTakesTheBirdAndIsCaughtWithoutTheCop
     EXPECT_EQ(House()->spot5Closed, 1);
 }
 
+// Taking the bird, the hero walks along the table top past the mark
+// toward the stand, and back to the table top's entry point and down.
+TEST_F(KzStage370, TheHeroWalksAlongTheTableTopToTheStandAndBack) {
+    EnterInside();
+    ASSERT_NO_FATAL_FAILURE(TakeTheItemAndClimbThePushedTable());
+    KzVector top;
+    ASSERT_TRUE(KzEntryPosition(services, 45, top));
+    KzRoomEvent bird;
+    bird.object = House()->bird;
+    ASSERT_NE(bird.object, nullptr);
+    EXPECT_EQ(Room()->HandleEvent(kQueryAct, &bird), 0);
+    double farthest = game->hero->position.x;
+    ASSERT_TRUE(FramesUntil(
+        [&] {
+            farthest = std::max(farthest, game->hero->position.x);
+            return House()->birdTaken == 1 && House()->waitWord == 0 && game->hero->position.z <= 2.0;
+        },
+        800));
+    EXPECT_GT(farthest, top.x + 3.75) << "up to the stand";
+    EXPECT_NEAR(game->hero->position.x, top.x, 0.5) << "and back at the table top's entry point";
+}
+
 TEST_F(KzStage370, TheCopyOnTheStandAfterTheBirdAwardsTheChange) {
     EnterInside();
     House()->state.mode = KzStage370Room::kOnTable;
@@ -522,6 +610,57 @@ TEST_F(KzStage370, TheCopyOnTheStandAfterTheBirdAwardsTheChange) {
     EXPECT_EQ(Count(101222), 0);
     EXPECT_NE(House()->copy, nullptr);
     EXPECT_EQ(Event(kQueryUse, 22, 70), 1) << "another item on the stand";
+}
+
+// The scenes on the table top each run to their end and give the input
+// back: the stand's bird taken (noun 22), the copy looked over once it
+// stands there, and the bird changed for the copy in one scene.
+TEST_F(KzStage370, TheTableTopScenesTakeTheBirdShowTheCopyOrChangeThem) {
+    struct iTopCase {
+        const char* what;
+        bool copyStands; // the copy put on the stand first, the bird taken
+        int32_t type;
+        bool onBird;
+        int32_t noun;
+        int32_t verb;
+        const char* said; // "" none
+        bool changed;     // the copy stands where the bird stood
+    };
+    const iTopCase cases[] = {
+        {"the stand with the bird on it", false, kQueryAct, false, 22, 4, "375 30 4 0 1", false},
+        {"the copy on the stand", true, kQueryAct, false, 22, 4, "375 37 4 0 1", true},
+        {"the copy used on the bird", false, kQueryUse, true, 0, 185, "375 30 185 0 1", true},
+    };
+    for (const iTopCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        EnterInside();
+        House()->resident66Stunned = 1;
+        House()->state.mode = KzStage370Room::kOnTable;
+        gKzInventoryMgr->Add(101222, 1, KzInventoryMgr::kHero);
+        if (c.copyStands) {
+            House()->birdTaken = 1;
+            delete House()->bird;
+            House()->bird = nullptr;
+            ASSERT_EQ(Event(kQueryUse, 22, 185), 0);
+            ASSERT_TRUE(FramesUntil([&] { return Flag(107) && game->hero->busy == 0; }, 800));
+        }
+        trace.Take();
+        KzRoomEvent event;
+        event.object = c.onBird ? House()->bird : nullptr;
+        event.noun = static_cast<int16_t>(c.noun);
+        event.verb = static_cast<int16_t>(c.verb);
+        event.kind = c.type;
+        EXPECT_EQ(Room()->HandleEvent(c.type, &event), 0);
+        EXPECT_TRUE(FramesUntil([&] { return SaidKey(c.said); }, 800)) << ::testing::PrintToString(Said());
+        EXPECT_TRUE(FramesUntil([&] { return House()->waitWord == 0 && game->hero->busy == 0; }, 800))
+            << "the input is given back";
+        EXPECT_EQ(House()->bird, nullptr);
+        EXPECT_EQ(Count(101170), c.copyStands ? 0 : 1) << "the bird carried";
+        EXPECT_EQ(Flag(107), c.changed);
+        EXPECT_EQ(House()->copy != nullptr, c.changed);
+    }
 }
 
 TEST_F(KzStage370, TheFirstHitOnResidentSixtySixTurnsHimOnceAndTheCoshNeedsBothSkills) {

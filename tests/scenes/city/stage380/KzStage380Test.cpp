@@ -5,9 +5,14 @@
 #include "tests/scenes/city/KzCityRoomBench.h"
 #include "tests/scenes/city/common/KzTalkPages.h"
 
+#include "game/world/KzRoomHost.h"
+#include "game/rooms/host/KzRoomView.h"
+#include "game/ui/KzGraphic.h"
+#include "game/ui/KzInterfaceMgr.h"
 #include "game/world/KzHeroStats.h"
 #include "scenes/city/stage380/KzStage380Room.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -174,6 +179,134 @@ TEST_F(KzStage380, TheExerciseTrainsUntilAKeyAndGivesTheLockBack) {
     LeaveAndReturn(250);
     EXPECT_EQ(services->savePermit, permit);
     EXPECT_EQ(game->hero->hold, 0);
+}
+
+// The hall's two pictures lie at the head of the view's list, so that the
+// view's own graphics draw over them; a restore puts them there again.
+TEST_F(KzStage380, TheHallsPicturesLieAtTheHeadOfTheView) {
+    for (bool restored : {false, true}) {
+        SCOPED_TRACE(restored ? "restored" : "entered");
+        if (restored) {
+            SaveAndLoad();
+        } else {
+            Enter();
+        }
+        Frames(2);
+        auto* hall = static_cast<KzStage380Room*>(Room());
+        KzRoomView* view = game->roomHost != nullptr ? game->roomHost->currentView : nullptr;
+        ASSERT_NE(view, nullptr);
+        ASSERT_NE(hall->door, nullptr);
+        ASSERT_NE(hall->exercisePicture, nullptr);
+        EXPECT_EQ(view->graphics.First(), static_cast<KzListNode*>(hall->door));
+        EXPECT_EQ(hall->door->Next(), static_cast<KzListNode*>(hall->exercisePicture));
+    }
+}
+
+// The trophies' topics: the medal's story, and the medal itself once.
+TEST_F(KzStage380, TheTrophiesGiveTheMedalOnce) {
+    struct iTrophyCase {
+        const char* what;
+        bool medal; // flag 644 before
+        int32_t condition;
+        const char* said;
+        bool pageLeft;
+    };
+    const iTrophyCase cases[] = {
+        {"the story, no medal yet", false, 8, "385 24 8 6 1", true},
+        {"the story, the medal won", true, 8, "385 24 8 7 1", true},
+        {"the medal given", false, 9, "385 24 8 9 1", false},
+        {"the medal asked for again", true, 9, "385 24 0 7 1", true},
+    };
+    for (const iTrophyCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        scenario.flags = {{644, c.medal}};
+        Enter();
+        Frames(2);
+        ASSERT_EQ(Event(kAct, 24), 0);
+        ASSERT_EQ(KzOpenTalk(Pages()), "385 24 4 0");
+        EXPECT_EQ(KzTellTalk(Pages(), 24, 4, c.condition), 0);
+        EXPECT_TRUE(Until([&] { return SaidKey(c.said); }, 4000)) << ::testing::PrintToString(Said());
+        EXPECT_EQ(Flag(644), c.medal || c.condition == 9);
+        EXPECT_EQ(!KzOpenTalk(Pages()).empty(), c.pageLeft);
+        EXPECT_TRUE(Until([&] { return game->hero->busy == 0; }, 4000)) << "input released";
+        KzEndTalks(Pages());
+    }
+}
+
+// The notice board's topics play the hall music after their line, and it
+// fades when the board's page closes; the fourth is only for a hero of
+// skills 12 and 13.
+TEST_F(KzStage380, TheNoticeBoardPlaysTheHallMusic) {
+    Enter();
+    Frames(2);
+    ASSERT_EQ(Event(kAct, 19), 0);
+    ASSERT_EQ(KzOpenTalk(Pages()), "385 19 4 0");
+    game->hero->stats.value[12] = 0;
+    EXPECT_EQ(KzTellTalk(Pages(), 19, 4, 4, kKzTalkOffer), 0) << "hidden";
+    game->hero->stats.value[12] = 1;
+    game->hero->stats.value[13] = 1;
+    EXPECT_EQ(KzTellTalk(Pages(), 19, 4, 4, kKzTalkOffer), 1);
+    EXPECT_EQ(KzTellTalk(Pages(), 19, 4, 1), 0);
+    auto* hall = static_cast<KzStage380Room*>(Room());
+    EXPECT_TRUE(Until([&] { return hall->musicPlaying != 0; }, 5000)) << ::testing::PrintToString(Said());
+    EXPECT_TRUE(SaidKey("385 19 8 1 1"));
+    const std::vector<int32_t> sounds = Sounds();
+    EXPECT_NE(std::find(sounds.begin(), sounds.end(), 60422), sounds.end());
+    KzEndTalks(Pages());
+    EXPECT_TRUE(Until([&] { return hall->musicPlaying == 0 && hall->music == nullptr; }, 5000));
+}
+
+// Champion 4 gives a hero of skills 12 and 13 his lesson once; after it
+// he plays the scene's speech, whose topic awards flag 31.
+TEST_F(KzStage380, ChampionFoursLessonThenTheScenesTopicAward) {
+    scenario.flags = {{202, true}};
+    Enter();
+    Frames(2);
+    ASSERT_EQ(Block().scene, 2);
+    KzCharacter* champion = OfKind(20);
+    ASSERT_NE(champion, nullptr);
+    game->hero->stats.value[12] = 1;
+    game->hero->stats.value[13] = 1;
+    EXPECT_EQ(PersonEvent(champion, kAct), 0);
+    ASSERT_EQ(KzOpenTalk(Pages()), "380 5 4 0");
+    EXPECT_EQ(KzTellTalk(Pages(), 5, 38, 0), 0);
+    EXPECT_TRUE(Flag(532));
+    EXPECT_TRUE(Until([&] { return SaidKey("380 5 8 119 1"); }, 4000)) << ::testing::PrintToString(Said());
+    EXPECT_TRUE(Until([&] { return game->hero->busy == 0 && KzOpenTalk(Pages()).empty(); }, 4000));
+    EXPECT_EQ(PersonEvent(champion, kAct), 0);
+    ASSERT_TRUE(Until([&] { return KzOpenTalk(Pages()) == "380 5 8 100"; }, 4000)) << KzOpenTalk(Pages());
+    EXPECT_FALSE(Flag(31));
+    EXPECT_EQ(KzTellTalk(Pages(), 5, 29, 16), 1);
+    EXPECT_TRUE(Flag(31));
+    KzEndTalks(Pages());
+}
+
+// The exercise's two paces: a double click trains at 500 ms ticks on the
+// fast loops, a single click at 1000 ms on the slow ones.
+TEST_F(KzStage380, ADoubleClickGivesTheFastExercise) {
+    struct iPaceCase {
+        int32_t doubleClick;
+        int32_t interval;
+        int32_t loopB;
+    };
+    for (const iPaceCase& c : {iPaceCase{1, 500, 70179}, iPaceCase{0, 1000, 70178}}) {
+        SCOPED_TRACE(c.doubleClick);
+        TearDown();
+        SetUp();
+        Enter();
+        Frames(2);
+        gKzInterfaceMgr->doubleClick = c.doubleClick;
+        EXPECT_EQ(Event(kAct, 17), 0);
+        Pass(1000);
+        auto* hall = static_cast<KzStage380Room*>(Room());
+        EXPECT_EQ(hall->tickInterval, c.interval);
+        const std::vector<int32_t> sounds = Sounds();
+        EXPECT_NE(std::find(sounds.begin(), sounds.end(), c.loopB), sounds.end())
+            << ::testing::PrintToString(sounds);
+        gKzInterfaceMgr->doubleClick = 0;
+    }
 }
 
 TEST_F(KzStage380, ASavedSceneOutsideTheTableIsTheQuietOne) {
