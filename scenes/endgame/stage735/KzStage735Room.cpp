@@ -538,7 +538,7 @@ void KzStage735Room::OnViewChanged(int32_t view) {
         if (graphic == nullptr) {
             graphic = services->CreateGraphic(view == 1 ? 735199 : 735299);
             if (graphic != nullptr) {
-                current->AdoptGraphic(graphic);
+                current->AttachGraphicFirst(graphic);
                 graphic->flags = 0; // still: it is drawn once, here
                 graphic->Draw(1);
             }
