@@ -85,6 +85,11 @@ public:
     virtual void Fade(int32_t ms, double target);
     // The view's 3D background model, or null when it has none.
     virtual KzBackgroundModel* BackgroundModel();
+    // The world point under a point of the play area (view coordinates, as
+    // the mouse shows it less the play area's corner) through the
+    // background's depth: the picture point the panorama shows there, with
+    // its pan and zoom, looked up in the depth map.
+    virtual KzVector& PlayPointToWorldByDepth(KzVector& out, const KzPoint& point);
 
     // The names other rooms use for the slots above.
     void SetTint(double r, double g, double b) { SetLightColour(KzVector{r, g, b}); }
