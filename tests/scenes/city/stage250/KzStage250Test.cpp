@@ -4,6 +4,7 @@
 // and its fee, the door out, a saved block from outside, and a stay saved,
 // left and taken up again.
 #include "tests/scenes/city/KzCityRoomBench.h"
+#include "tests/scenes/city/common/KzTalkPages.h"
 
 #include "game/ui/KzPage.h"
 #include "game/world/KzHeroStats.h"
@@ -711,5 +712,56 @@ TEST_F(KzStage250, TheStrongDrinkHasTheScenesOfItsVisit) {
         if (c.sound != 0) {
             EXPECT_TRUE(Played(c.sound));
         }
+    }
+}
+
+// Each named person's conversation has the thief's reply: offered to a hero
+// with both thief skills until it is given once a game; chosen, the hero's
+// reaction and line, its flag (set at once or awarded at the line's end)
+// and the page closes.
+TEST_F(KzStage250, EachPersonsThiefReplyIsGivenOnceAGame) {
+    struct Case {
+        int32_t noun;
+        int32_t flag;
+    };
+    for (const Case c :
+         {Case{1, 716}, Case{3, 531}, Case{4, 537}, Case{5, 717}, Case{6, 718}, Case{7, 715}}) {
+        SCOPED_TRACE(c.noun);
+        TearDown();
+        SetUp();
+        scenario.day = 1;
+        Enter();
+        ASSERT_EQ(Block().visitScene, 1);
+        Frames(60);
+        ASSERT_TRUE(services->heroStats->HasSkills12And13() != 0) << "a new game's hero has both";
+        // The host's greeting is over (the drinker waits for it).
+        void* data = nullptr;
+        int32_t size = 0;
+        Room()->GetStateBlock(&data, &size);
+        ASSERT_EQ(size, static_cast<int32_t>(sizeof(KzStage250State)));
+        static_cast<KzStage250State*>(data)->greetingDone = 1;
+        KzCharacter* person = PersonOfNoun(c.noun);
+        ASSERT_NE(person, nullptr);
+        EXPECT_EQ(PersonEvent(person, kAct), 0);
+        ASSERT_TRUE(FramesUntil([&] { return !KzOpenTalk(Pages()).empty(); }, 1500))
+            << ::testing::PrintToString(Said());
+        EXPECT_EQ(KzTalkReply(Pages(), c.noun, 4, 222, kKzTalkOffer), 1);
+        trace.Take();
+        EXPECT_EQ(KzTalkReply(Pages(), c.noun, 4, 222, kKzTalkChosen), 0);
+        const std::string line = "250 " + std::to_string(c.noun) + " 38 0 1";
+        ASSERT_TRUE(FramesUntil(
+            [&] {
+                const Keys said = Said();
+                return Flag(c.flag) && std::find(said.begin(), said.end(), line) != said.end();
+            },
+            600))
+            << "the reply's flag and the hero's line " << ::testing::PrintToString(Said());
+        KzEndTalks(Pages());
+        Frames(20);
+        EXPECT_EQ(PersonEvent(person, kAct), 0);
+        if (FramesUntil([&] { return !KzOpenTalk(Pages()).empty(); }, 1500)) {
+            EXPECT_EQ(KzTalkReply(Pages(), c.noun, 4, 222, kKzTalkOffer), 0) << "once a game";
+        }
+        KzEndTalks(Pages());
     }
 }
