@@ -765,3 +765,39 @@ TEST_F(KzStage250, EachPersonsThiefReplyIsGivenOnceAGame) {
         KzEndTalks(Pages());
     }
 }
+
+// The old woman's replies: each marks what it says it marks; her word on
+// the letter (82) is only hers to give once flag 111 is set, and then closes
+// the talk.
+TEST_F(KzStage250, TheOldWomansRepliesMarkTheirFlags) {
+    scenario.day = 1;
+    Enter();
+    ASSERT_EQ(Block().visitScene, 1);
+    Frames(60);
+    KzCharacter* woman = PersonOfNoun(5);
+    ASSERT_NE(woman, nullptr);
+    EXPECT_EQ(PersonEvent(woman, kAct), 0);
+    ASSERT_TRUE(FramesUntil([&] { return !KzOpenTalk(Pages()).empty(); }, 1500))
+        << ::testing::PrintToString(Said());
+    EXPECT_EQ(KzTalkReply(Pages(), 5, 4, 160, kKzTalkOffer), 1) << "a thief is offered the thieves' reply";
+    struct Row {
+        int32_t condition;
+        int32_t flag;
+    };
+    for (const Row r : {Row{149, 599}, Row{159, 518}, Row{160, 70}}) {
+        SCOPED_TRACE(r.condition);
+        EXPECT_FALSE(Flag(r.flag));
+        EXPECT_EQ(KzTalkReply(Pages(), 5, 4, r.condition, kKzTalkChosen), 1);
+        EXPECT_TRUE(Flag(r.flag));
+    }
+    trace.Take();
+    EXPECT_EQ(KzTalkReply(Pages(), 5, 4, 82, kKzTalkChosen), 1) << "without flag 111 the page goes on";
+    Frames(5);
+    EXPECT_TRUE(Said().empty()) << ::testing::PrintToString(Said());
+    State().SetFlag(111, true);
+    EXPECT_EQ(KzTalkReply(Pages(), 5, 4, 82, kKzTalkChosen), 0);
+    ASSERT_TRUE(FramesUntil([&] { return !Said().empty(); }, 100));
+    EXPECT_EQ(Said(), (Keys{"250 10 29 74 1"}));
+    EXPECT_TRUE(KzOpenTalk(Pages()).empty()) << "the talk closes";
+    KzEndTalks(Pages());
+}
