@@ -801,3 +801,32 @@ TEST_F(KzStage250, TheOldWomansRepliesMarkTheirFlags) {
     EXPECT_TRUE(KzOpenTalk(Pages()).empty()) << "the talk closes";
     KzEndTalks(Pages());
 }
+
+// The host's lines that mark the tasks of the inn once said, and his word
+// on the casino's deed (95) once flag 297 is set, given once.
+TEST_F(KzStage250, TheHostsLinesMarkTheInnsTasks) {
+    EnterQuietly();
+    KzCharacter* host = PersonOfNoun(4);
+    ASSERT_NE(host, nullptr);
+    EXPECT_EQ(PersonEvent(host, kAct), 0);
+    ASSERT_TRUE(FramesUntil([&] { return !KzOpenTalk(Pages()).empty(); }, 1500))
+        << ::testing::PrintToString(Said());
+    struct Row {
+        int32_t condition;
+        int32_t flag;
+    };
+    for (const Row r : {Row{32, 307}, Row{122, 305}, Row{126, 309}}) {
+        SCOPED_TRACE(r.condition);
+        EXPECT_EQ(KzTalkReply(Pages(), 4, 8, r.condition, kKzTalkLineEnded), 1);
+        EXPECT_TRUE(Flag(r.flag));
+    }
+    EXPECT_EQ(KzTalkReply(Pages(), 4, 4, 95, kKzTalkChosen), 1) << "the deed's word waits for flag 297";
+    EXPECT_FALSE(Flag(303));
+    State().SetFlag(297, true);
+    trace.Take();
+    EXPECT_EQ(KzTalkReply(Pages(), 4, 4, 95, kKzTalkChosen), 0);
+    EXPECT_TRUE(Flag(303));
+    ASSERT_TRUE(FramesUntil([&] { return !Said().empty(); }, 100));
+    EXPECT_EQ(Said(), (Keys{"250 4 8 12 1"}));
+    KzEndTalks(Pages());
+}
