@@ -315,6 +315,12 @@ KzVector& KzRoomView::ScreenToWorldByDepth(KzVector& out, const int32_t point[2]
     return out;
 }
 
+KzVector& KzRoomView::PlayPointToWorldByDepth(KzVector& out, const KzPoint& point) {
+    const KzPoint image = panorama != nullptr ? panorama->ScreenToImage(point) : point;
+    const int32_t picturePoint[2] = {image.y, image.x};
+    return ScreenToWorldByDepth(out, picturePoint);
+}
+
 void KzRoomView::SetLightColour(const KzVector& colour) {
     if (!iFinite(colour)) {
         return;

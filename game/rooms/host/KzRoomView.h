@@ -94,6 +94,11 @@ public:
     // Slot 10: AttachGraphic, the graphic then taken to the head of the
     // view's list, so that it draws before (under) the view's own graphics.
     virtual void AttachGraphicFirst(KzGraphic* graphic);
+    // Slot 11: the world point under a point of the play area (view coordinates, as
+    // the mouse shows it less the play area's corner) through the
+    // background's depth: the picture point the panorama shows there, with
+    // its pan and zoom, looked up in the depth map.
+    virtual KzVector& PlayPointToWorldByDepth(KzVector& out, const KzPoint& point);
 
     // The names other rooms use for the slots above.
     void SetTint(double r, double g, double b) { SetLightColour(KzVector{r, g, b}); }

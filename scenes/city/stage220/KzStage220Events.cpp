@@ -165,9 +165,11 @@ int32_t KzStage220Room::HandleEvent(int32_t type, KzRoomEvent* event) {
                                    : nullptr;
             int32_t c = 31;
             if (view != nullptr && services->interfaceMgr != nullptr && hero != nullptr) {
+                // The cursor's point of the play area, through the picture
+                // the view shows there.
                 const KzPoint at = services->interfaceMgr->mousePos;
-                const int32_t point[2] = {at.y, at.x};
-                view->ScreenToWorldByDepth(under, point);
+                const KzRect& area = services->game->viewRect;
+                view->PlayPointToWorldByDepth(under, KzPoint{at.x - area.left, at.y - area.top});
                 c = hero->position.z - under.z > 29.0 ? 0 : 31;
             }
             Say(tree225, 31, kLook, c);
@@ -334,7 +336,7 @@ int32_t KzStage220Room::LineUp(int32_t noun) {
         double value;
         bool noOp;
         int32_t f, g;
-        int32_t threshold;
+        int32_t threshold; // the height the hero climbs past, in tenths
         int32_t next;
     };
     static constexpr UpRow kUps[] = {
@@ -366,7 +368,7 @@ int32_t KzStage220Room::LineUp(int32_t noun) {
         }
         script->AddAnimate(kKzAfterPrevious, row.f, hero, 35, -1);
         script->AddAnimate(kKzAfterPrevious, row.g, hero, 36, -1);
-        script->AddAnimate(kKzOnHeightCrossed, row.threshold * 10, hero, 38, -1);
+        script->AddAnimate(kKzOnHeightCrossed, row.threshold, hero, 38, -1);
         switch (row.next) {
         case 4:
             if (row.stage == 3) {

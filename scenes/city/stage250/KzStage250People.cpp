@@ -215,6 +215,22 @@ void KzStage250Room::TakeDrinkBack(int32_t verb) {
     }
 }
 
+// The last row of a person's items: a drink handed over comes back with the
+// person's refusal (noun, 135, 0), said by the room (0) or left in the event
+// for the engine to say (1); any other item is the engine's (1).
+int32_t KzStage250Room::RefuseDrink(int32_t noun, KzRoomEvent* event, bool roomSays) {
+    if (!iIsDrinkVerb(event->verb)) {
+        return 1;
+    }
+    TakeDrinkBack(event->verb);
+    if (!roomSays) {
+        event->verb = 135;
+        return 1;
+    }
+    Say(tree250, noun, 135, 0);
+    return 0;
+}
+
 void KzStage250Room::OpenTalk(int32_t noun, int32_t verb, int32_t condition, KzConversationHook hook) {
     KzConversationPage* page = services->CreateConversationPage(tree250, 1, kFrame, kScrollBar);
     if (page == nullptr) {
@@ -373,12 +389,7 @@ int32_t KzStage250Room::OnNoun3Event(KzCharacter*, int32_t type, KzRoomEvent* ev
     default:
         break;
     }
-    if (iIsDrinkVerb(event->verb)) {
-        room->TakeDrinkBack(event->verb);
-        room->Say(room->tree250, 3, 135, 0);
-        return 0;
-    }
-    return 1;
+    return room->RefuseDrink(3, event, true);
 }
 
 int32_t KzStage250Room::OnNoun3Talk(KzConversationHookArgs* reply, int32_t kind) {
@@ -508,12 +519,7 @@ int32_t KzStage250Room::OnNoun4Event(KzCharacter*, int32_t type, KzRoomEvent* ev
     default:
         break;
     }
-    if (iIsDrinkVerb(event->verb)) {
-        room->TakeDrinkBack(event->verb);
-        room->Say(room->tree250, 4, 135, 0);
-        return 0;
-    }
-    return 1;
+    return room->RefuseDrink(4, event, true);
 }
 
 int32_t KzStage250Room::OnNoun4Talk(KzConversationHookArgs* reply, int32_t kind) {
@@ -712,11 +718,7 @@ int32_t KzStage250Room::OnNoun5Event(KzCharacter*, int32_t type, KzRoomEvent* ev
     default:
         break;
     }
-    if (iIsDrinkVerb(event->verb)) {
-        room->TakeDrinkBack(event->verb);
-        event->verb = 135;
-    }
-    return 1;
+    return room->RefuseDrink(0, event, false);
 }
 
 int32_t KzStage250Room::OnNoun5Talk(KzConversationHookArgs* reply, int32_t kind) {
@@ -906,11 +908,7 @@ int32_t KzStage250Room::OnNoun6Event(KzCharacter*, int32_t type, KzRoomEvent* ev
         room->PickPocketNamed(6);
         return 0;
     }
-    if (iIsDrinkVerb(event->verb)) {
-        room->TakeDrinkBack(event->verb);
-        event->verb = 135;
-    }
-    return 1;
+    return room->RefuseDrink(0, event, false);
 }
 
 int32_t KzStage250Room::OnNoun6Talk(KzConversationHookArgs* reply, int32_t kind) {
@@ -992,12 +990,7 @@ int32_t KzStage250Room::OnNoun7Event(KzCharacter*, int32_t type, KzRoomEvent* ev
         room->Say(room->tree250, 7, 97, 0);
         return 0;
     }
-    if (iIsDrinkVerb(event->verb) && !passing) {
-        room->TakeDrinkBack(event->verb);
-        room->Say(room->tree250, 7, 135, 0);
-        return 0;
-    }
-    return 1;
+    return passing ? 1 : room->RefuseDrink(7, event, true);
 }
 
 void KzStage250Room::StartNoun7Talk() {

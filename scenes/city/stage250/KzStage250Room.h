@@ -161,6 +161,7 @@ private:
     static void SetLight(KzWorldObject* object, const KzVector& colour);
     int32_t CommonFilter(int32_t type, KzRoomEvent* event);
     void TakeDrinkBack(int32_t verb);
+    int32_t RefuseDrink(int32_t noun, KzRoomEvent* event, bool roomSays);
     void OpenTalk(int32_t noun, int32_t verb, int32_t condition, KzConversationHook hook);
     void StartConversationScript(int32_t noun, int32_t verb, int32_t condition, KzConversationHook hook);
     void StartNoun3Talk();

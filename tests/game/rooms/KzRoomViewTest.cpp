@@ -11,10 +11,12 @@
 #include "game/ui/KzInterfaceMgr.h"
 #include "game/ui/KzPage.h"
 #include "game/world/Kz2DObject.h"
+#include "game/world/KzHero.h"
 #include "game/world/KzRoomHost.h"
 #include "game/world/KzScript.h"
 #include "game/world/KzWorldMgr.h"
 #include "platform/display/PlatDisplay.h"
+#include "scenes/framework/KzRoomServices.h"
 #include "tests/game/KzGolden.h"
 #include "tests/game/main/KzLiveGame.h"
 #include "game/frame/KzByteWriter.h"
@@ -108,6 +110,27 @@ TEST_F(KzViewInGame, PicturePointsGoToTheWorldAndBack) {
     KzVector world;
     view->ScreenToWorldByDepth(world, floor);
     EXPECT_NEAR(world.z, 0.0, 0.3);
+}
+
+// A point of the play area, wherever the view has panned, gives the world
+// point a click there aims at (the picture point it shows, not the play
+// point taken as one).
+TEST_F(KzViewInGame, APlayPointGivesTheWorldPointAClickThereAimsAt) {
+    ASSERT_NE(gKzRoomServices, nullptr);
+    for (const KzPoint at : {KzPoint{40, 120}, KzPoint{320, 200}, KzPoint{600, 300}}) {
+        KzVector world;
+        view->PlayPointToWorldByDepth(world, at);
+        const int32_t point[2] = {at.x, at.y};
+        hero->cursorTarget = KzVector{};
+        gKzRoomServices->DoCursorActionAt(point, nullptr);
+        EXPECT_NEAR(hero->cursorTarget.x, world.x, 1e-6) << at.x << ", " << at.y;
+        EXPECT_NEAR(hero->cursorTarget.y, world.y, 1e-6) << at.x << ", " << at.y;
+        EXPECT_NEAR(hero->cursorTarget.z, world.z, 1e-6) << at.x << ", " << at.y;
+        KzVector asPicture;
+        const int32_t unmapped[2] = {at.y, at.x};
+        view->ScreenToWorldByDepth(asPicture, unmapped);
+        EXPECT_GT(world.Subtract(asPicture).Length(), 1e-3) << "the play point was read as a picture point";
+    }
 }
 
 TEST_F(KzViewInGame, RedrawnRectanglesAreWidenedToMultiplesOfFour) {

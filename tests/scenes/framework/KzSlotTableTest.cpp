@@ -264,6 +264,7 @@ TEST(KzSlotTable, EngineObjectsContinueTheirTablesForModules) {
         KZ_AFTER_DTOR(KzRoomView, Fade, 8),
         KZ_AFTER_DTOR(KzRoomView, BackgroundModel, 9),
         KZ_AFTER_DTOR(KzRoomView, AttachGraphicFirst, 10),
+        KZ_AFTER_DTOR(KzRoomView, PlayPointToWorldByDepth, 11),
         // Tables of operations only, their destructors after them.
         KZ_ENTRY(KzNetMgr, CountPlayersInRoom, 0),
         KZ_ENTRY(KzNetMgr, FindPlayer, 2),

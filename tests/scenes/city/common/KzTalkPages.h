@@ -32,9 +32,10 @@ inline void KzEndTalks(const std::vector<KzPage*>& pages) {
     }
 }
 
-// The hook of the conversation shown told of a message (kind 2: chosen, 1:
-// about to be offered); its answer, -1 when no conversation with a hook is
-// shown.
+// A reply (noun, verb, condition) of the conversation shown put to its
+// room's hook as the page would put it: offered (kind 1, the answer says
+// whether the line shows), chosen (kind 2, the default) or the end (kind 0);
+// -1 when no conversation with a hook is shown.
 inline int32_t KzTellTalk(const std::vector<KzPage*>& pages, int32_t noun, int32_t verb, int32_t condition,
                           int32_t kind = kKzTalkChosen) {
     for (KzPage* page : pages) {

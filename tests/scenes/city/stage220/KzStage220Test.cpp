@@ -7,12 +7,18 @@
 #include "tests/scenes/city/common/KzTalkPages.h"
 
 #include "game/frame/KzList.h"
+#include "game/net/KzNetMgr.h"
+#include "game/rooms/host/KzRoomView.h"
+#include "game/ui/KzInterfaceMgr.h"
+#include "game/ui/KzInventoryMgr.h"
 #include "game/world/Kz2DObject.h"
 #include "game/world/KzAttack.h"
 #include "game/world/KzCharacter.h"
 #include "game/world/KzHero.h"
 #include "game/world/KzHeroStats.h"
 #include "game/world/KzMonster.h"
+#include "game/world/KzRoomHost.h"
+#include "game/world/KzStateObject.h"
 #include "game/world/KzStats.h"
 #include "game/world/KzWorldMgr.h"
 #include "game/world/KzWorldObject.h"
@@ -25,6 +31,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <memory>
 
 namespace {
 
@@ -92,6 +99,21 @@ protected:
     bool SaidKey(const std::string& key) const {
         const Keys said = Said();
         return std::find(said.begin(), said.end(), key) != said.end();
+    }
+    // A saved block taken up at a rooftop stage in a street scene.
+    void RestoreAt(int32_t stage, int32_t scene, double time, Flags flags = {}) {
+        scenario.room = {220, 0, 0};
+        scenario.day = 1;
+        scenario.timeOfDay = time;
+        scenario.flags = std::move(flags);
+        std::vector<uint8_t> block(32, 0);
+        std::memcpy(block.data() + kScene, &scene, 4);
+        std::memcpy(block.data() + kStage, &stage, 4);
+        scenario.state = block;
+        Restore();
+        ASSERT_EQ(RoomNumber(), 220);
+        ASSERT_EQ(Word(kStage), stage);
+        Frames(60); // the entry's script holds the input a second
     }
     // An event of a type on a hot spot, as the engine hands it to the room.
     int32_t Event(int32_t type, int32_t noun, int32_t verb = 4) {
@@ -548,6 +570,281 @@ TEST_F(KzStage220, Tvx5SaysTheLookLineOfASpot) {
     KzPoint at{};
     ASSERT_TRUE(KzSpotPoint(*game, 31, at)) << "the spot is not in sight";
     KzRunSpotClick(KzSpotRun{220, 31, "say 225 31 4 0 1"}, at, TVX_SAMPLE_DATA_DIR);
+}
+
+// The rooftop route: each climb, rope up and rope down from its stage, and
+// the nouns of a stage the hero is not at. The script of each runs out on
+// the clock and gives the input back.
+struct iRoute {
+    const char* name;
+    int32_t stage;
+    int32_t type;
+    int32_t noun;
+    int32_t verb;
+    int32_t answer;
+    int32_t next;
+};
+
+void PrintTo(const iRoute& r, std::ostream* out) {
+    *out << r.name;
+}
+
+constexpr int32_t kRopeVerb = 101;
+const iRoute kRoutes[] = {
+    {"TheJumpDownToTheStreet", 2, kKzEventAct, 79, 4, 0, 1},
+    {"TheJumpOverTheGap", 4, KzQueryOf(kKzEventAct), 32, 4, 0, 3},
+    {"TheJumpOverTheGapByItsOtherEdge", 4, KzQueryOf(kKzEventAct), 33, 4, 0, 3},
+    {"TheJumpToTheFarRoof", 6, KzQueryOf(kKzEventAct), 58, 4, 0, 7},
+    {"TheClimbFromTheLowRoof", 4, KzQueryOf(kKzEventAct), 59, 4, 0, 5},
+    {"TheClimbBackFromTheHighRoof", 6, KzQueryOf(kKzEventAct), 59, 4, 0, 5},
+    {"TheJumpBackToTheWall", 3, KzQueryOf(kKzEventAct), 63, 4, 0, 2},
+    {"TheStepUpToTheRidge", 5, KzQueryOf(kKzEventAct), 67, 4, 0, 6},
+    {"TheStepBackFromTheFarRoof", 7, KzQueryOf(kKzEventAct), 67, 4, 0, 6},
+    {"TheRopeUpToTheLowRoof", 3, KzQueryOf(kKzEventUseItem), 29, kRopeVerb, 0, 4},
+    {"TheRopeUpFromTheRidgeSide", 5, KzQueryOf(kKzEventUseItem), 71, kRopeVerb, 0, 4},
+    {"TheRopeUpOverTheGap", 2, KzQueryOf(kKzEventUseItem), 33, kRopeVerb, 0, 3},
+    {"TheRopeDownToTheGap", 4, KzQueryOf(kKzEventUseItem), 29, kRopeVerb, 0, 3},
+    {"TheRopeDownToTheRidgeSide", 4, KzQueryOf(kKzEventUseItem), 30, kRopeVerb, 0, 5},
+    {"TheRopeDownToTheWall", 3, KzQueryOf(kKzEventUseItem), 32, kRopeVerb, 0, 2},
+    {"TheRopeOnTheFarEdgeDoesNothing", 4, KzQueryOf(kKzEventUseItem), 59, kRopeVerb, 0, 4},
+    {"TheRopeWhereTheHeroJumps", 2, KzQueryOf(kKzEventUseItem), 79, kRopeVerb, 0, 2},
+    {"AClimbFromTheStreetIsTheEngines", 1, KzQueryOf(kKzEventAct), 58, 4, 1, 1},
+    {"ARopeOfAnotherStageIsTheEngines", 6, KzQueryOf(kKzEventUseItem), 29, kRopeVerb, 1, 6},
+};
+
+class KzStage220Route : public KzStage220, public ::testing::WithParamInterface<iRoute> {};
+
+TEST_P(KzStage220Route, EachStageMovesOnlyAlongItsRoute) {
+    const iRoute& r = GetParam();
+    RestoreAt(r.stage, 0, 23.0 * 3600.0);
+    ASSERT_NE(game->hero, nullptr);
+    EXPECT_EQ(Event(r.type, r.noun, r.verb), r.answer);
+    EXPECT_EQ(Word(kStage), r.next);
+    // The sample set's roofs lie flat: the hero is lifted as the line would
+    // lift him, a tenth a frame up to 30, so that a climb's wait for his
+    // height comes.
+    int32_t frame = 0;
+    EXPECT_TRUE(FramesUntil(
+        [&] {
+            game->hero->position.z = std::min(++frame, 300) / 10.0;
+            return game->hero->busy == 0;
+        },
+        1500))
+        << "the input stays blocked";
+    EXPECT_FALSE(PendingRoomChange().has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(Stages, KzStage220Route, ::testing::ValuesIn(kRoutes),
+                         [](const ::testing::TestParamInfo<iRoute>& info) { return info.param.name; });
+
+// The far roof: jumping onto it turns object 20 against the hero, stepping
+// back makes it peaceful again; from the roof of the house the hero goes in.
+TEST_F(KzStage220, TheFarRoofsKeeperAndTheWayIntoTheHouse) {
+    RestoreAt(6, 0, 23.0 * 3600.0, {{169, true}});
+    KzCharacter* keeper = Character(20);
+    ASSERT_NE(keeper, nullptr);
+    EXPECT_EQ(Event(KzQueryOf(kKzEventAct), 58), 0);
+    EXPECT_EQ(keeper->combatMode, 4);
+    ASSERT_TRUE(FramesUntil([&] { return game->hero->busy == 0; }, 1500));
+    EXPECT_EQ(Event(KzQueryOf(kKzEventAct), 67), 0);
+    EXPECT_EQ(keeper->combatMode, 0);
+    EXPECT_EQ(Word(kStage), 6);
+
+    RestoreAt(2, 0, 23.0 * 3600.0);
+    EXPECT_EQ(Event(kKzEventAct, 35), 0);
+    ASSERT_TRUE(FramesUntil([&] { return PendingRoomChange().has_value(); }, 800));
+    EXPECT_EQ(PendingRoomChange(), (KzRoomTarget{360, 0, 20}));
+    game->roomChangePending = 0;
+}
+
+// In a network game the gate guards answer the item of each street scene
+// once: the first time with the line and the award, after it with the
+// refusal; any other item or scene is the engine's.
+struct iNetItem {
+    const char* name;
+    int32_t scene;
+    Flags flags;
+    int32_t item; // the active item, 0 none
+    int32_t verb;
+    const char* said;
+    int32_t award; // the flag awarded, 0 none
+};
+
+void PrintTo(const iNetItem& n, std::ostream* out) {
+    *out << n.name;
+}
+
+const iNetItem kNetItems[] = {
+    {"TheSealOfTheSecondScene", 2, {}, 101165, 31, "220 2 31 0 1", 399},
+    {"TheSealAgain", 2, {{395, true}}, 101165, 31, "220 2 31 99 1", 0},
+    {"TheThirdScenesItem", 3, {}, 0, 32, "220 2 32 0 1", 414},
+    {"TheThirdScenesItemAgain", 3, {{412, true}}, 0, 32, "220 2 32 99 1", 0},
+    {"TheFourthScenesItem", 4, {{406, true}}, 0, 33, "220 2 33 0 1", 410},
+    {"TheFourthScenesItemTooSoon", 4, {}, 0, 33, "220 2 33 99 1", 0},
+    {"TheFifthScenesItem", 5, {{386, true}}, 0, 93, "220 2 35 0 1", 389},
+    {"TheFifthScenesItemDone", 5, {{386, true}, {387, true}}, 0, 93, "220 2 35 99 1", 0},
+    {"TheSixthScenesItem", 6, {{382, true}}, 0, 36, "220 2 36 0 1", 385},
+    {"TheSixthScenesItemTooSoon", 6, {}, 0, 36, "220 2 36 99 1", 0},
+    {"AnItemOfAnotherScene", 3, {}, 0, 36, "", 0},
+};
+
+class KzStage220NetItem : public KzStage220, public ::testing::WithParamInterface<iNetItem> {};
+
+TEST_P(KzStage220NetItem, TheGuardsAnswerEachScenesItemOnce) {
+    const iNetItem& n = GetParam();
+    scenario.network = true;
+    if (n.item != 0) {
+        scenario.items = {{n.item, 1}};
+    }
+    RestoreAt(1, n.scene, kNoon, n.flags);
+    ASSERT_EQ(Word(kScene), n.scene);
+    if (n.item != 0) {
+        gKzInterfaceMgr->chosenItem = gKzInventoryMgr->Find(n.item, KzInventoryMgr::kHero);
+        ASSERT_NE(gKzInterfaceMgr->chosenItem, nullptr);
+    }
+    KzCharacter* guard = Character(17);
+    ASSERT_NE(guard, nullptr);
+    ASSERT_NE(guard->notifyHook, nullptr);
+    trace.Take();
+    KzRoomEvent event;
+    event.kind = kKzEventUseItem;
+    event.verb = static_cast<int16_t>(n.verb);
+    event.character = guard;
+    EXPECT_EQ(guard->notifyHook(guard, kKzEventUseItem, &event), 1);
+    Frames(5);
+    if (*n.said != 0) {
+        EXPECT_TRUE(SaidKey(n.said)) << ::testing::PrintToString(Said());
+    } else {
+        EXPECT_TRUE(Said().empty()) << ::testing::PrintToString(Said());
+    }
+    if (n.award != 0) {
+        EXPECT_TRUE(Flag(n.award));
+    }
+    gKzInterfaceMgr->chosenItem = nullptr;
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, KzStage220NetItem, ::testing::ValuesIn(kNetItems),
+                         [](const ::testing::TestParamInfo<iNetItem>& info) { return info.param.name; });
+
+// The gate in a network game's first scene: the players of the game are
+// counted against room object 21; counts that differ give the guard's
+// refusal, two players counted by both give his line and the hero's.
+TEST_F(KzStage220, TheGateCountsTheNetworkGamesPlayers) {
+    struct Case {
+        int32_t others; // players beside this one
+        int32_t counted;
+        std::vector<std::string> said;
+    };
+    const Case cases[] = {
+        {0, 2, {"220 2 8 74 1"}},
+        {1, 2, {"220 2 8 72 1", "225 61 28 38 1"}},
+        {0, 1, {}},
+    };
+    for (const Case& c : cases) {
+        scenario.network = true;
+        RestoreAt(1, 1, kNoon);
+        KzWorldObject* count = Object(21);
+        ASSERT_NE(count, nullptr);
+        ASSERT_EQ(count->type, kKzStateType);
+        static_cast<KzStateObject*>(count)->value = c.counted;
+        ASSERT_NE(services->network, nullptr);
+        std::vector<std::unique_ptr<KzListNode>> others;
+        for (int32_t i = 0; i < c.others; ++i) {
+            others.push_back(std::make_unique<KzListNode>());
+            services->network->players.Append(others.back().get());
+        }
+        trace.Take();
+        Room()->OnObjectEvent(nullptr, 2);
+        Room()->OnObjectEvent(nullptr, 3);
+        others.clear(); // counted when the hero is stopped
+        ASSERT_TRUE(FramesUntil([&] { return game->hero->busy == 0; }, 400));
+        Frames(200);
+        Keys said = Said();
+        for (const std::string& key : c.said) {
+            EXPECT_TRUE(SaidKey(key)) << key << ::testing::PrintToString(said);
+        }
+        if (c.said.empty()) {
+            EXPECT_TRUE(said.empty()) << ::testing::PrintToString(said);
+        }
+        EXPECT_FALSE(PendingRoomChange().has_value());
+    }
+}
+
+// The spot of noun 24 by day: the extra line is offered only with the lock
+// pick; the first line walks the hero over and starts the spot's loop,
+// which the region's edge fades out again.
+TEST_F(KzStage220, TheSpotOf24OffersItsLineWithTheToolAndPlaysItsLoop) {
+    for (const bool tool : {false, true}) {
+        scenario.items = {};
+        if (tool) {
+            scenario.items = {{101160, 1}};
+        }
+        EnterWith(1, kNoon, {});
+        Frames(60);
+        EXPECT_EQ(Event(kKzEventAct, 24), 0);
+        EXPECT_EQ(KzOpenTalk(Pages()), "225 24 4 5");
+        EXPECT_EQ(KzTellTalk(Pages(), 24, 4, 4, kKzTalkOffer), tool ? 1 : 0);
+        EXPECT_EQ(KzTellTalk(Pages(), 24, 4, 1, kKzTalkChosen), 1);
+        KzEndTalks(Pages());
+        ASSERT_TRUE(FramesUntil([&] { return SaidKey("225 24 8 1 1"); }, 800))
+            << ::testing::PrintToString(Said());
+        EXPECT_TRUE(FramesUntil([&] { return game->hero->busy == 0; }, 200));
+        Room()->OnObjectEvent(nullptr, 8);
+        Frames(5);
+    }
+}
+
+// The passage spot's lines by the hero's class and flag 157; the chosen
+// line of light takes the hero on to room 415, the others only say.
+TEST_F(KzStage220, ThePassageSpotsLinesAndTheLineOfLight) {
+    EnterWith(1, kNoon, {});
+    Frames(60);
+    EXPECT_EQ(Event(kKzEventAct, 14), 0);
+    ASSERT_EQ(KzOpenTalk(Pages()), "225 14 4 9");
+    const bool mage = (services->heroStats->GetClassMask() & 2) != 0;
+    EXPECT_EQ(KzTellTalk(Pages(), 14, 4, 7, kKzTalkOffer), mage ? 0 : 1);
+    EXPECT_EQ(KzTellTalk(Pages(), 14, 4, 8, kKzTalkOffer), mage ? 1 : 0);
+    EXPECT_EQ(KzTellTalk(Pages(), 14, 4, 12, kKzTalkOffer), 0);
+    EXPECT_EQ(KzTellTalk(Pages(), 14, 4, 7, kKzTalkChosen), 0);
+    KzEndTalks(Pages());
+    ASSERT_TRUE(FramesUntil([&] { return PendingRoomChange().has_value(); }, 800))
+        << ::testing::PrintToString(Said());
+    EXPECT_TRUE(SaidKey("225 14 8 7 1"));
+    EXPECT_EQ(PendingRoomChange(), (KzRoomTarget{415, 0, 0}));
+    game->roomChangePending = 0;
+
+    EnterWith(1, kNoon, {{157, true}});
+    Frames(60);
+    EXPECT_EQ(Event(kKzEventAct, 57), 0);
+    ASSERT_EQ(KzOpenTalk(Pages()), "225 14 4 13");
+    EXPECT_EQ(KzTellTalk(Pages(), 14, 4, 7, kKzTalkOffer), 0);
+    EXPECT_EQ(KzTellTalk(Pages(), 14, 4, 12, kKzTalkOffer), 1);
+    EXPECT_EQ(KzTellTalk(Pages(), 14, 4, 12, kKzTalkChosen), 0);
+    KzEndTalks(Pages());
+    ASSERT_TRUE(FramesUntil([&] { return SaidKey("225 14 8 12 1"); }, 800));
+    Frames(200);
+    EXPECT_FALSE(PendingRoomChange().has_value());
+}
+
+// Noun 31: the line says whether the hero stands more than 29 above the
+// point under the cursor, found through the picture the view shows there.
+TEST_F(KzStage220, TheDropUnderTheCursorIsReadThroughTheView) {
+    EnterWith(1, kNoon, {});
+    Frames(60);
+    KzPoint at{};
+    ASSERT_TRUE(KzSpotPoint(*game, 31, at)) << "the spot is not in sight";
+    gKzInterfaceMgr->mousePos = at;
+    KzRoomView* view = game->roomHost->currentView;
+    KzVector under;
+    view->PlayPointToWorldByDepth(under, KzPoint{at.x - game->viewRect.left, at.y - game->viewRect.top});
+    for (const double above : {28.5, 29.5}) {
+        game->hero->position.z = under.z + above;
+        trace.Take();
+        EXPECT_EQ(Event(kKzEventLook, 31, 1), 1);
+        Frames(2);
+        const std::string said = above > 29.0 ? "225 31 1 0 1" : "225 31 1 31 1";
+        EXPECT_TRUE(SaidKey(said)) << above << ::testing::PrintToString(Said());
+    }
 }
 
 } // namespace

@@ -4,12 +4,14 @@
 // and its fee, the door out, a saved block from outside, and a stay saved,
 // left and taken up again.
 #include "tests/scenes/city/KzCityRoomBench.h"
+#include "tests/scenes/city/common/KzTalkPages.h"
 
 #include "game/ui/KzPage.h"
 #include "game/world/KzHeroStats.h"
 #include "scenes/city/stage250/KzStage250Room.h"
 #include "scenes/framework/KzRoomServices.h"
 
+#include <algorithm>
 #include <set>
 #include <string>
 
@@ -484,6 +486,7 @@ TEST_F(KzStage250, ThePeopleAnswerAsTheirFiltersSay) {
         int32_t result;
         Keys said;
         int32_t entryPoint = -1;
+        int32_t verbLeft = -1; // the verb the filter leaves for the engine (-1: not checked)
     };
     const std::vector<std::pair<int32_t, bool>> first = {};
     const std::vector<std::pair<int32_t, bool>> third = {{334, true}}; // day 5: scene 3
@@ -506,6 +509,9 @@ TEST_F(KzStage250, ThePeopleAnswerAsTheirFiltersSay) {
         {"the cloaked guest's pocket", first, 7, kUseItem, 97, 0, 0, {"250 7 97 0 1"}},
         {"a drink for the drinker", first, 3, kUseItem, 194, kDrink, 0, {"250 3 135 0 1"}},
         {"a drink for the host", first, 4, kUseItem, 194, kDrink, 0, {"250 4 135 0 1"}},
+        {"a drink for the cloaked guest", first, 7, kUseItem, 194, kDrink, 0, {"250 7 135 0 1"}},
+        {"a drink for the old woman", first, 5, kUseItem, 194, kDrink, 1, {}, -1, 135},
+        {"a drink for the tinker", first, 6, kUseItem, 194, kDrink, 1, {}, -1, 135},
         {"the casino's money to the host", first, 4, kUseItem, 47, 0, 1, {}},
     };
     for (const iPersonCase& c : cases) {
@@ -526,6 +532,9 @@ TEST_F(KzStage250, ThePeopleAnswerAsTheirFiltersSay) {
         KzRoomEvent event;
         EXPECT_EQ(PersonEvent(person, c.type, c.verb, &event), c.result);
         EXPECT_EQ(event.entryPoint, c.entryPoint);
+        if (c.verbLeft >= 0) {
+            EXPECT_EQ(event.verb, c.verbLeft);
+        }
         for (int i = 0; i < 100 && Said().size() < c.said.size(); ++i) {
             Frames(1);
         }
@@ -535,4 +544,289 @@ TEST_F(KzStage250, ThePeopleAnswerAsTheirFiltersSay) {
             EXPECT_GT(services->heroStats->GetRaw(5), standing) << "which his standing likes";
         }
     }
+}
+
+// In the back room the ghost may come every 25 s, once a stay: acting on it
+// gives its light (standing and flag 520), the glide goes on after the
+// scene and ends with the ghost gone; no second ghost comes in the stay.
+TEST_F(KzStage250, TheGhostComesOnceAStayAndGivesItsLight) {
+    scenario.room = {250, 1, 0};
+    scenario.flags = {{334, true}, {341, true}, {342, true}};
+    Enter();
+    ASSERT_EQ(Block().visitScene, 14);
+    Frames(2);
+    KzCharacter* ghost = nullptr;
+    for (int32_t period = 0; period < 40 && ghost == nullptr; ++period) {
+        Pass(25000);
+        Frames(1);
+        ghost = PersonOfNoun(73);
+    }
+    ASSERT_NE(ghost, nullptr) << "the ghost never came";
+    EXPECT_TRUE(Played(60866));
+    const int32_t standing = services->heroStats->GetRaw(5);
+    trace.Take();
+    EXPECT_EQ(PersonEvent(ghost, kAct), 0);
+    EXPECT_TRUE(Flag(520));
+    EXPECT_EQ(services->heroStats->GetRaw(5), standing + 5 * 100) << "standing 100";
+    ASSERT_TRUE(FramesUntil([&] { return game->hero->busy == 0; }, 1500)) << "the scene keeps the input";
+    EXPECT_TRUE(Played(60666));
+    EXPECT_TRUE(Played(60303));
+    EXPECT_TRUE(Played(60034));
+    ASSERT_TRUE(FramesUntil([&] { return Played(60259); }, 500));
+    // A second act does nothing more once the light is given.
+    if (PersonOfNoun(73) != nullptr) {
+        EXPECT_EQ(PersonEvent(PersonOfNoun(73), kAct), 1);
+    }
+    ASSERT_TRUE(FramesUntil([&] { return PersonOfNoun(73) == nullptr; }, 2500)) << "the glide never ended";
+    for (int32_t period = 0; period < 6; ++period) {
+        Pass(25000);
+        Frames(1);
+        EXPECT_EQ(PersonOfNoun(73), nullptr) << "a second ghost in the stay";
+    }
+}
+
+// The host's errands: each item handed over marks its flag and, carried,
+// is taken for standing; the third marks flag 302 and the host thanks the
+// hero; the fourth is the engine's to answer.
+TEST_F(KzStage250, TheThirdErrandDoneIsThankedOnce) {
+    struct Errand {
+        int32_t verb;
+        int32_t item;
+        int32_t flag;
+        int32_t answer;
+        Keys said;
+    };
+    const Errand errands[] = {
+        {9, 101162, 300, 1, {}},
+        {11, 101144, 299, 1, {}},
+        {52, 101186, 301, 0, {"250 4 52 0 1", "250 4 8 8 1"}},
+        {53, 101173, 298, 1, {}},
+    };
+    for (const Errand& e : errands) {
+        scenario.items.push_back({e.item, 1});
+    }
+    EnterQuietly();
+    KzCharacter* host = PersonOfNoun(4);
+    ASSERT_NE(host, nullptr);
+    for (const Errand& e : errands) {
+        SCOPED_TRACE(e.verb);
+        Carry(e.item);
+        const int32_t standing = services->heroStats->GetRaw(5);
+        trace.Take();
+        EXPECT_EQ(PersonEvent(host, kUseItem, e.verb), e.answer);
+        gKzInterfaceMgr->chosenItem = nullptr; // the item handed over may be gone
+        EXPECT_TRUE(Flag(e.flag));
+        EXPECT_EQ(Count(e.item), 0);
+        EXPECT_EQ(services->heroStats->GetRaw(5), std::min(standing + 5 * 50, 1000))
+            << "standing 50, up to its most";
+        EXPECT_EQ(Flag(302), e.flag != 300 && e.flag != 299);
+        for (int i = 0; i < 200 && Said().size() < e.said.size(); ++i) {
+            Frames(1);
+        }
+        Frames(5);
+        EXPECT_EQ(Said(), e.said);
+    }
+}
+
+// The host's reward token: the first task left gives its hint and the
+// token stays; all done, the token is his.
+TEST_F(KzStage250, TheRewardTokenHintsAtTheFirstTaskLeft) {
+    constexpr int32_t kToken = 101175;
+    struct Case {
+        std::vector<std::pair<int32_t, bool>> done;
+        const char* said;
+        int32_t tokens;
+    };
+    const Case cases[] = {
+        {{}, "250 4 8 226 1", 1},
+        {{{302, true}}, "250 4 8 11 1", 1},
+        {{{302, true}, {297, true}}, "250 4 8 12 1", 1},
+        {{{302, true}, {297, true}, {290, true}, {171, true}}, "250 4 8 15 1", 1},
+        {{{302, true}, {297, true}, {290, true}, {171, true}, {293, true}}, "250 4 8 16 1", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.said);
+        TearDown();
+        SetUp();
+        scenario.flags = {{334, true}, {341, true}, {342, true}};
+        scenario.flags.insert(scenario.flags.end(), c.done.begin(), c.done.end());
+        scenario.items = {{kToken, 1}};
+        Enter();
+        Frames(1);
+        KzCharacter* host = PersonOfNoun(4);
+        ASSERT_NE(host, nullptr);
+        Carry(kToken);
+        trace.Take();
+        EXPECT_EQ(PersonEvent(host, kUseItem, 10), 0);
+        gKzInterfaceMgr->chosenItem = nullptr; // the token may be gone
+        Frames(3);
+        EXPECT_TRUE(Flag(304));
+        const Keys said = Said();
+        EXPECT_NE(std::find(said.begin(), said.end(), c.said), said.end()) << ::testing::PrintToString(said);
+        EXPECT_EQ(Count(kToken), c.tokens);
+    }
+}
+
+// The strong drink by the visit scene: after the fires (scenes 7 and 8) the
+// warm pulse and its remark, in scene 10 the sparkles and their two
+// remarks, in any other scene a drink like the others; each ends with the
+// level's line and gives the input back.
+TEST_F(KzStage250, TheStrongDrinkHasTheScenesOfItsVisit) {
+    constexpr int32_t kStrong = 101221;
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int32_t, bool>> flags;
+        int32_t scene;
+        Keys said;
+        int32_t sound; // started besides the level's (0: none)
+    };
+    const Case cases[] = {
+        {"after the fire", {{334, true}, {254, true}}, 7, {"255 65 8 5 1", "101 3 8 12 1"}, 60035},
+        {"after the second fire", {{334, true}, {253, true}}, 8, {"255 65 8 5 1", "101 3 8 12 1"}, 60035},
+        {"the guild's word",
+         {{334, true}, {313, true}},
+         10,
+         {"255 65 8 9 1", "255 65 8 10 1", "101 3 8 12 1"},
+         60503},
+        {"a quiet stay", {{334, true}, {341, true}, {342, true}}, 14, {"101 3 8 12 1"}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        scenario.flags = c.flags;
+        scenario.items = {{kStrong, 1}};
+        Enter();
+        ASSERT_EQ(Block().visitScene, c.scene);
+        Frames(1);
+        trace.Take();
+        EXPECT_EQ(Drink(kStrong, 195), 0);
+        gKzInterfaceMgr->chosenItem = nullptr; // the glass is emptied
+        EXPECT_EQ(Count(kStrong), 0);
+        EXPECT_EQ(Block().drinks, 1);
+        ASSERT_TRUE(
+            FramesUntil([&] { return Said().size() >= c.said.size() && game->hero->busy == 0; }, 1500))
+            << ::testing::PrintToString(Said());
+        EXPECT_EQ(Said(), c.said);
+        EXPECT_TRUE(Played(60926));
+        if (c.sound != 0) {
+            EXPECT_TRUE(Played(c.sound));
+        }
+    }
+}
+
+// Each named person's conversation has the thief's reply: offered to a hero
+// with both thief skills until it is given once a game; chosen, the hero's
+// reaction and line, its flag (set at once or awarded at the line's end)
+// and the page closes.
+TEST_F(KzStage250, EachPersonsThiefReplyIsGivenOnceAGame) {
+    struct Case {
+        int32_t noun;
+        int32_t flag;
+    };
+    for (const Case c :
+         {Case{1, 716}, Case{3, 531}, Case{4, 537}, Case{5, 717}, Case{6, 718}, Case{7, 715}}) {
+        SCOPED_TRACE(c.noun);
+        TearDown();
+        SetUp();
+        scenario.day = 1;
+        Enter();
+        ASSERT_EQ(Block().visitScene, 1);
+        Frames(60);
+        ASSERT_TRUE(services->heroStats->HasSkills12And13() != 0) << "a new game's hero has both";
+        // The host's greeting is over (the drinker waits for it).
+        void* data = nullptr;
+        int32_t size = 0;
+        Room()->GetStateBlock(&data, &size);
+        ASSERT_EQ(size, static_cast<int32_t>(sizeof(KzStage250State)));
+        static_cast<KzStage250State*>(data)->greetingDone = 1;
+        KzCharacter* person = PersonOfNoun(c.noun);
+        ASSERT_NE(person, nullptr);
+        EXPECT_EQ(PersonEvent(person, kAct), 0);
+        ASSERT_TRUE(FramesUntil([&] { return !KzOpenTalk(Pages()).empty(); }, 1500))
+            << ::testing::PrintToString(Said());
+        EXPECT_EQ(KzTellTalk(Pages(), c.noun, 4, 222, kKzTalkOffer), 1);
+        trace.Take();
+        EXPECT_EQ(KzTellTalk(Pages(), c.noun, 4, 222, kKzTalkChosen), 0);
+        const std::string line = "250 " + std::to_string(c.noun) + " 38 0 1";
+        ASSERT_TRUE(FramesUntil(
+            [&] {
+                const Keys said = Said();
+                return Flag(c.flag) && std::find(said.begin(), said.end(), line) != said.end();
+            },
+            600))
+            << "the reply's flag and the hero's line " << ::testing::PrintToString(Said());
+        KzEndTalks(Pages());
+        Frames(20);
+        EXPECT_EQ(PersonEvent(person, kAct), 0);
+        if (FramesUntil([&] { return !KzOpenTalk(Pages()).empty(); }, 1500)) {
+            EXPECT_EQ(KzTellTalk(Pages(), c.noun, 4, 222, kKzTalkOffer), 0) << "once a game";
+        }
+        KzEndTalks(Pages());
+    }
+}
+
+// The old woman's replies: each marks what it says it marks; her word on
+// the letter (82) is only hers to give once flag 111 is set, and then closes
+// the talk.
+TEST_F(KzStage250, TheOldWomansRepliesMarkTheirFlags) {
+    scenario.day = 1;
+    Enter();
+    ASSERT_EQ(Block().visitScene, 1);
+    Frames(60);
+    KzCharacter* woman = PersonOfNoun(5);
+    ASSERT_NE(woman, nullptr);
+    EXPECT_EQ(PersonEvent(woman, kAct), 0);
+    ASSERT_TRUE(FramesUntil([&] { return !KzOpenTalk(Pages()).empty(); }, 1500))
+        << ::testing::PrintToString(Said());
+    EXPECT_EQ(KzTellTalk(Pages(), 5, 4, 160, kKzTalkOffer), 1) << "a thief is offered the thieves' reply";
+    struct Row {
+        int32_t condition;
+        int32_t flag;
+    };
+    for (const Row r : {Row{149, 599}, Row{159, 518}, Row{160, 70}}) {
+        SCOPED_TRACE(r.condition);
+        EXPECT_FALSE(Flag(r.flag));
+        EXPECT_EQ(KzTellTalk(Pages(), 5, 4, r.condition, kKzTalkChosen), 1);
+        EXPECT_TRUE(Flag(r.flag));
+    }
+    trace.Take();
+    EXPECT_EQ(KzTellTalk(Pages(), 5, 4, 82, kKzTalkChosen), 1) << "without flag 111 the page goes on";
+    Frames(5);
+    EXPECT_TRUE(Said().empty()) << ::testing::PrintToString(Said());
+    State().SetFlag(111, true);
+    EXPECT_EQ(KzTellTalk(Pages(), 5, 4, 82, kKzTalkChosen), 0);
+    ASSERT_TRUE(FramesUntil([&] { return !Said().empty(); }, 100));
+    EXPECT_EQ(Said(), (Keys{"250 10 29 74 1"}));
+    EXPECT_TRUE(KzOpenTalk(Pages()).empty()) << "the talk closes";
+    KzEndTalks(Pages());
+}
+
+// The host's lines that mark the tasks of the inn once said, and his word
+// on the casino's deed (95) once flag 297 is set, given once.
+TEST_F(KzStage250, TheHostsLinesMarkTheInnsTasks) {
+    EnterQuietly();
+    KzCharacter* host = PersonOfNoun(4);
+    ASSERT_NE(host, nullptr);
+    EXPECT_EQ(PersonEvent(host, kAct), 0);
+    ASSERT_TRUE(FramesUntil([&] { return !KzOpenTalk(Pages()).empty(); }, 1500))
+        << ::testing::PrintToString(Said());
+    struct Row {
+        int32_t condition;
+        int32_t flag;
+    };
+    for (const Row r : {Row{32, 307}, Row{122, 305}, Row{126, 309}}) {
+        SCOPED_TRACE(r.condition);
+        EXPECT_EQ(KzTellTalk(Pages(), 4, 8, r.condition, kKzTalkLineEnded), 1);
+        EXPECT_TRUE(Flag(r.flag));
+    }
+    EXPECT_EQ(KzTellTalk(Pages(), 4, 4, 95, kKzTalkChosen), 1) << "the deed's word waits for flag 297";
+    EXPECT_FALSE(Flag(303));
+    State().SetFlag(297, true);
+    trace.Take();
+    EXPECT_EQ(KzTellTalk(Pages(), 4, 4, 95, kKzTalkChosen), 0);
+    EXPECT_TRUE(Flag(303));
+    ASSERT_TRUE(FramesUntil([&] { return !Said().empty(); }, 100));
+    EXPECT_EQ(Said(), (Keys{"250 4 8 12 1"}));
+    KzEndTalks(Pages());
 }

@@ -4,6 +4,7 @@
 // the lock practice stepped on the manual clock, the greeting, and a visit
 // saved, left and taken up again.
 #include "tests/scenes/city/KzCityRoomBench.h"
+#include "tests/scenes/city/common/KzTalkPages.h"
 
 #include "game/rooms/pages/KzStagedGamePage.h"
 #include "game/ui/KzPage.h"
@@ -569,4 +570,98 @@ TEST_F(KzStage280, AMemberGivesToTheGuild) {
     EXPECT_EQ(PersonEvent(Master(), kUseItem, 12), 1);
     EXPECT_EQ(Count(101186), 0) << "the gift is taken";
     EXPECT_GT(services->heroStats->GetRaw(5), standing);
+}
+
+// The fence: a member who hands the guildmaster a thief's ware sees the
+// fence's page of what it buys; with nothing it buys, no page opens and
+// the interface says so.
+TEST_F(KzStage280, TheFenceOpensOnlyForWhatItBuys) {
+    for (const bool ware : {true, false}) {
+        SCOPED_TRACE(ware);
+        TearDown();
+        SetUp();
+        if (ware) {
+            scenario.items = {{101142, 1}};
+        }
+        EnterHall({{kMember, true}});
+        ASSERT_NE(Master(), nullptr);
+        EXPECT_EQ(PersonEvent(Master(), kUseItem, 52), 0);
+        Frames(5);
+        EXPECT_EQ(PageOpen("KzSellPage"), ware);
+        if (!ware) {
+            const Keys said = Said();
+            EXPECT_TRUE(std::any_of(said.begin(), said.end(), [](const std::string& key) {
+                return key.find(" 117 0 0 ") != std::string::npos;
+            })) << ::testing::PrintToString(said);
+        }
+    }
+}
+
+// The initiation stepped on the clock: the guildmaster's word and the oath
+// (its replies by the hero's class), the dark, the night's text, then the
+// morning at eight of the next day and the way on to room 340.
+TEST_F(KzStage280, TheInitiationEndsTheNextMorningOnTheWayTo340) {
+    scenario.flags = {{505, true}, {263, true}};
+    scenario.day = 2;
+    scenario.timeOfDay = kTen;
+    Enter();
+    ASSERT_EQ(Block().guildScene, 2);
+    ASSERT_TRUE(FramesUntil([&] { return KzOpenTalk(Pages()) == "280 1 8 112"; }, 800))
+        << ::testing::PrintToString(Said()) << KzOpenTalk(Pages());
+    const Keys said = Said();
+    EXPECT_NE(std::find(said.begin(), said.end(), "280 1 8 19 1"), said.end())
+        << ::testing::PrintToString(said);
+    const int32_t mask = services->heroStats->GetClassMask();
+    EXPECT_EQ(KzTellTalk(Pages(), 1, 29, 30, kKzTalkOffer), (mask & 2) != 0 ? 1 : 0);
+    EXPECT_EQ(KzTellTalk(Pages(), 1, 29, 31, kKzTalkOffer), services->heroStats->HasClassBit8() != 0 ? 1 : 0);
+    EXPECT_FALSE(PendingRoomChange().has_value());
+    KzEndTalks(Pages());
+    ASSERT_TRUE(FramesUntil(
+        [&] {
+            const Keys now = Said();
+            return std::find(now.begin(), now.end(), "285 20 8 22 1") != now.end();
+        },
+        400))
+        << "the night's text";
+    EXPECT_FALSE(PendingRoomChange().has_value()) << "the text waits for the player";
+    game->OnKey(kEnter);
+    ASSERT_TRUE(FramesUntil([&] { return PendingRoomChange().has_value(); }, 200));
+    EXPECT_EQ(PendingRoomChange(), (KzRoomTarget{340, 0, 0}));
+    EXPECT_TRUE(Flag(216));
+    int32_t day = 0, hour = 0, minute = 0, second = 0;
+    services->GetTime(&day, &hour, &minute, &second);
+    EXPECT_EQ(day, 3);
+    EXPECT_EQ(hour, 8);
+    EXPECT_EQ(game->hero->busy, 0);
+    game->roomChangePending = 0;
+}
+
+// The closing ceremony stepped on the clock: the guildmaster's words (the
+// second by flag 169), the dark, then the fast game's page.
+TEST_F(KzStage280, TheCeremonyEndsInTheFastGame) {
+    struct Case {
+        bool heir;
+        const char* second;
+    };
+    for (const Case c : {Case{false, "280 1 28 110 1"}, Case{true, "280 1 28 109 1"}}) {
+        SCOPED_TRACE(c.heir);
+        TearDown();
+        SetUp();
+        scenario.flags = {{142, true}, {169, c.heir}};
+        Enter();
+        ASSERT_EQ(Block().guildScene, 11);
+        bool paged = false;
+        for (int32_t ms = 0; ms < 90000 && !paged; ms += 100) {
+            Pass(100);
+            paged = PageOpen("KzScorePage");
+        }
+        ASSERT_TRUE(paged) << ::testing::PrintToString(Said());
+        const Keys said = Said();
+        EXPECT_NE(std::find(said.begin(), said.end(), "280 1 8 109 1"), said.end())
+            << ::testing::PrintToString(said);
+        EXPECT_NE(std::find(said.begin(), said.end(), c.second), said.end())
+            << ::testing::PrintToString(said);
+        EXPECT_EQ(std::find(said.begin(), said.end(), "280 7 28 109 1") != said.end(), c.heir);
+        EXPECT_TRUE(Played(70064));
+    }
 }
