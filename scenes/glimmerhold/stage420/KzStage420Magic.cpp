@@ -81,7 +81,9 @@ KzVector iColour(int32_t word) {
 // A colour in hundredths packed r | g << 8 | b << 16, as the glow and
 // particle pushes take it.
 int32_t iHundredths(const KzVector& c) {
-    auto h = [](double v) { return static_cast<int32_t>(std::lround(std::fmin(std::fmax(v, 0.0), 2.55) * 100)); };
+    auto h = [](double v) {
+        return static_cast<int32_t>(std::lround(std::fmin(std::fmax(v, 0.0), 2.55) * 100));
+    };
     return h(c.x) | h(c.y) << 8 | h(c.z) << 16;
 }
 
@@ -155,8 +157,8 @@ uint32_t KzStage420Room::Effect(KzScriptAtom* atom) {
     case kBoltDown: {
         const KzVector to{static_cast<double>(atom->target.i), static_cast<double>(atom->value[0].i),
                           static_cast<double>(atom->value[1].i)};
-        services->CreateBoltEffect(to.Add(KzVector{0.0, 0.0, 40.0}), to, iColour(atom->value[2].i), 1, 1.0, 4.0,
-                                   0.8);
+        services->CreateBoltEffect(to.Add(KzVector{0.0, 0.0, 40.0}), to, iColour(atom->value[2].i), 1, 1.0,
+                                   4.0, 0.8);
         if (KzScript* flash = services->CreateScript(4)) {
             flash->AddViewLightFade(kStart, 0, KzVector{1.0, 1.0, 1.0}, 1000);
             flash->AddViewLightFade(kAfter, 10, KzVector{0.0, 0.0, 0.0}, 1000);
@@ -174,8 +176,8 @@ uint32_t KzStage420Room::Effect(KzScriptAtom* atom) {
             return kKzAtomDone;
         }
         const KzVector from{atom->target.d, atom->value[0].d, atom->value[1].d};
-        services->CreateBoltEffect(from, iAt(object).Add(KzVector{-0.5, 0.0, 2.0}),
-                                   KzVector{0.4, 0.3, 0.4}, 1, 1.0, 4.0, 0.8);
+        services->CreateBoltEffect(from, iAt(object).Add(KzVector{-0.5, 0.0, 2.0}), KzVector{0.4, 0.3, 0.4},
+                                   1, 1.0, 4.0, 0.8);
         if (KzScript* flash = services->CreateScript(3)) {
             flash->AddViewLightFade(kStart, 0, KzVector{3.0, 3.0, 3.0}, 1000);
             FadeTintBack(flash, kAfter, 20, 1000);
@@ -191,8 +193,8 @@ uint32_t KzStage420Room::Effect(KzScriptAtom* atom) {
         if (out == nullptr || *out != nullptr) {
             return kKzAtomDone; // one cloud at a time
         }
-        KzClusterObject* cloud = services->CreateClusterObjectAt(
-            atom->target.i, 0, 0, atom->value[0].i / 10, atom->value[1].i / 10, kCloudModel);
+        KzClusterObject* cloud = services->CreateClusterObjectAt(atom->target.i, 0, 0, atom->value[0].i / 10,
+                                                                 atom->value[1].i / 10, kCloudModel);
         if (cloud != nullptr) {
             iModel(cloud)->angleY = atom->value[3].i / 1000.0;
             *out = cloud;
@@ -288,7 +290,8 @@ uint32_t KzStage420Room::FollowBolt(KzScriptAtom* atom) {
     auto* a = static_cast<KzWorldObject*>(atom->target.p);
     auto* b = static_cast<KzWorldObject*>(atom->value[0].p);
     const KzVector up{0.0, 0.0, 3.0};
-    if (atom->t == 0.0 && visitorBolt == nullptr && a != nullptr && b != nullptr && services->game != nullptr) {
+    if (atom->t == 0.0 && visitorBolt == nullptr && a != nullptr && b != nullptr &&
+        services->game != nullptr) {
         KzGame* game = services->game;
         const KzVector dark{game->Random(128) / 255.0, game->Random(128) / 255.0, game->Random(128) / 255.0};
         visitorBolt = services->CreateBoltEffect(iAt(a).Add(up), iAt(b).Add(up), dark, 0, 1.0, 4.0, 0.8);
@@ -356,8 +359,7 @@ void KzStage420Room::Teleport(int32_t button) {
         return;
     }
     if (teleportModel == nullptr) {
-        teleportModel =
-            services->CreateType4ObjectAtOffset(kLightModel, 0, KzVector{0.0, 0.0, 3.0}, 0, 0);
+        teleportModel = services->CreateType4ObjectAtOffset(kLightModel, 0, KzVector{0.0, 0.0, 3.0}, 0, 0);
         if (teleportModel != nullptr) {
             iModel(teleportModel)->scale = kModelScale;
             if (KzSceneModel* model = iSceneModel(teleportModel)) {
@@ -431,8 +433,8 @@ void KzStage420Room::MoonriseScene() {
     s->AddSay(kAfter, 0, roomTree, 2, kLine, 15, nullptr);
     s->AddAtom(kAfter, 0, kIdleHold, KzScriptInt(1), {}, {}, {}, {});
     // Lightning, the hum, and the second stroke.
-    s->AddAtom(kStart, 2200, kBoltDown, KzScriptInt(-8), KzScriptInt(63), KzScriptInt(0), KzScriptInt(0xffebeb),
-               KzScriptInt(60526));
+    s->AddAtom(kStart, 2200, kBoltDown, KzScriptInt(-8), KzScriptInt(63), KzScriptInt(0),
+               KzScriptInt(0xffebeb), KzScriptInt(60526));
     s->AddPlaySample(kAfter, 0, 60027, 1.0, 0);
     s->AddPlaySound(kWith, 0, 60045, 0.0, 10, reinterpret_cast<void**>(&humSound));
     s->AddFadeSound(kWith, 0, reinterpret_cast<void**>(&humSound), 1.0, 4000);
@@ -448,7 +450,8 @@ void KzStage420Room::MoonriseScene() {
     s->AddViewLightFade(kWith, 0, KzVector{1.0, 1.0, 1.0}, 4000);
     // The moon tilts from 0.6 to -0.9 in 26 steps of 100 ms.
     for (int32_t k = 0; k < 26; ++k) {
-        s->AddAtom(kStart, 2200 + 100 * k, kPitchCode, KzScriptPtr(moon), KzScriptInt(600 - 60 * k), {}, {}, {});
+        s->AddAtom(kStart, 2200 + 100 * k, kPitchCode, KzScriptPtr(moon), KzScriptInt(600 - 60 * k), {}, {},
+                   {});
     }
     // Then the moon rides with him again and he comes back.
     s->AddSetInt(kAfter, 0, &moonOn, 1);
@@ -507,7 +510,8 @@ int32_t KzStage420Room::GiftScene() {
     s->AddFaceHeading(kWith, 14000, wizard, 2.5);
     s->AddFaceHeading(kWith, 0, friendOf, -2.5);
     s->AddAnimate(kAfter, 4000, wizard, 29, -1);
-    s->AddAtom(kWith, 2200, kTintFlash, KzScriptInt(0), KzScriptInt(0), KzScriptInt(600), KzScriptInt(2000), {});
+    s->AddAtom(kWith, 2200, kTintFlash, KzScriptInt(0), KzScriptInt(0), KzScriptInt(600), KzScriptInt(2000),
+               {});
     s->AddPlaySample(kAfter, 0, 60969, 1.0, 0);
     s->AddSay(kAfter, 0, roomTree, 1, kLine, 1, nullptr);
     s->AddCall(kWith, 4000, [](KzScriptAtom*) -> uint32_t {
@@ -537,7 +541,8 @@ KzScript* KzStage420Room::SendMessenger() {
         return nullptr;
     }
     KzScript* flight = services->CreateScript(4);
-    KzType4Object* bird = flight != nullptr ? services->CreateType4ObjectAt(kMessengerModel, 22, 0, 0) : nullptr;
+    KzType4Object* bird =
+        flight != nullptr ? services->CreateType4ObjectAt(kMessengerModel, 22, 0, 0) : nullptr;
     if (bird == nullptr) {
         delete flight;
         return nullptr;
@@ -655,7 +660,8 @@ int32_t KzStage420Room::WispTrick() {
                          game->Random(2000) / 100.0};
             mover->PushMoveToPoint(kStart, due, &p, hop);
         } else {
-            mover->PushCircleObject(kStart, due, 0, hop, hero, 6.0 + game->Random(1000) / 100.0, hop, 1, -1.0);
+            mover->PushCircleObject(kStart, due, 0, hop, hero, 6.0 + game->Random(1000) / 100.0, hop, 1,
+                                    -1.0);
         }
     }
     wispBusy = 1;
@@ -674,7 +680,8 @@ int32_t KzStage420Room::PropTrick() {
     }
     KzNpc* chosen = nullptr;
     int32_t which = -1;
-    for (int32_t index : {static_cast<int32_t>(kTeaset), static_cast<int32_t>(kVase), static_cast<int32_t>(kPopcorn)}) {
+    for (int32_t index :
+         {static_cast<int32_t>(kTeaset), static_cast<int32_t>(kVase), static_cast<int32_t>(kPopcorn)}) {
         KzNpc* prop = props[index];
         if (prop != nullptr && game->Random(2) == 0 && iDistance(prop, hero) < kPropReach) {
             chosen = prop;
@@ -691,7 +698,8 @@ int32_t KzStage420Room::PropTrick() {
             return 0;
         }
         const KzVector to{iToward0(chosen->position.x, game->Random(1000) / 100.0),
-                          iToward0(chosen->position.y, game->Random(1000) / 100.0), game->Random(2000) / 100.0};
+                          iToward0(chosen->position.y, game->Random(1000) / 100.0),
+                          game->Random(2000) / 100.0};
         hop->GoToPoint(kStart, 0, chosen, to, -1);
         hop->AddSetInt(kAfter, 0, &propTrickBusy, 0);
         propTrickBusy = 1;
@@ -863,7 +871,8 @@ void KzStage420Room::Fireworks() {
         sparks[k] = spark;
         spark->position = wizard->position.Add(KzVector{0.0, 0.0, 4.5});
         const int32_t d = 600 + 100 * k;
-        const KzVector colour{game->Random(225) / 255.0, game->Random(225) / 255.0, game->Random(225) / 255.0};
+        const KzVector colour{game->Random(225) / 255.0, game->Random(225) / 255.0,
+                              game->Random(225) / 255.0};
         const double a = game->Random(100) / 100.0;
         const double b = game->Random(200) / 100.0;
         glow->PushTint(kStart, d, &colour, kGlowPart, a, b, game->Random(8000) + 500);
@@ -929,7 +938,8 @@ void KzStage420Room::RideOnACloud() {
         rideAttachment = new KzAttachment(wizard, nullptr, 0.0, 0.0, 0.5, 0.0, 0.0, 3.2);
         if (KzScript* runner = services->CreateScript(1)) {
             runner->SetCallback(OnScriptStep);
-            runner->AddAtom(kStart, 0, kFollowCode, KzScriptPtr(rideAttachment), KzScriptPtr(&rideOn), {}, {}, {});
+            runner->AddAtom(kStart, 0, kFollowCode, KzScriptPtr(rideAttachment), KzScriptPtr(&rideOn), {}, {},
+                            {});
             runner->Start();
         }
     }
@@ -973,8 +983,9 @@ int32_t KzStage420Room::CompanionVisitTrick() {
     KzGame* game = services->game;
     KzHero* hero = game != nullptr ? game->hero : nullptr;
     KzNpc* friendOf = companion;
-    if (companionBusy != 0 || state.arrivalDone != 1 || sceneBusy != 0 || state.state == 0 || state.state == 1 ||
-        friendOf == nullptr || hero == nullptr || iDistance(friendOf, hero) >= kTrickReach) {
+    if (companionBusy != 0 || state.arrivalDone != 1 || sceneBusy != 0 || state.state == 0 ||
+        state.state == 1 || friendOf == nullptr || hero == nullptr ||
+        iDistance(friendOf, hero) >= kTrickReach) {
         return 0;
     }
     if (game->Random(3) != 0) {
@@ -993,7 +1004,8 @@ void KzStage420Room::Visit() {
     }
     KzScript* s = services->CreateScript(24);
     KzScript* lightScript = s != nullptr ? services->CreateScript(2) : nullptr;
-    KzNpc* guest = lightScript != nullptr ? services->CreateNpc(kCompanionKind, "Whiskerel", 12, nullptr) : nullptr;
+    KzNpc* guest =
+        lightScript != nullptr ? services->CreateNpc(kCompanionKind, "Whiskerel", 12, nullptr) : nullptr;
     if (guest == nullptr) {
         delete s;
         delete lightScript;
@@ -1012,7 +1024,8 @@ void KzStage420Room::Visit() {
     if (KzType4Object* light = MakeLight(12)) {
         visitorLight = light;
         light->position = guest->position.Add(KzVector{0.0, 0.0, 1.7});
-        const KzVector colour{game->Random(125) / 255.0, game->Random(125) / 255.0, game->Random(125) / 255.0};
+        const KzVector colour{game->Random(125) / 255.0, game->Random(125) / 255.0,
+                              game->Random(125) / 255.0};
         // The glow's life in ms; its size from the first of its values.
         lightScript->AddMovingEffect(kStart, 1100, light, iHundredths(colour), 15, 10000);
         lightScript->AddDeleteObject(kAfter, 1000, &visitorLight);
@@ -1023,7 +1036,8 @@ void KzStage420Room::Visit() {
     const double heading = friendOf->heading;
     s->AddFaceObject(kStart, 5, friendOf, guest);
     s->AddPlaySample(kStart, 100, 60035, 1.0, 0);
-    s->AddAtom(kStart, 1000, kFollowingBolt, KzScriptPtr(friendOf), KzScriptPtr(guest), KzScriptInt(12000), {}, {});
+    s->AddAtom(kStart, 1000, kFollowingBolt, KzScriptPtr(friendOf), KzScriptPtr(guest), KzScriptInt(12000),
+               {}, {});
     s->AddAtom(kStart, 1100, kFloatingBurst, KzScriptPtr(guest), KzScriptInt(0xffffff), KzScriptInt(3000),
                KzScriptInt(150), {});
     for (const auto& [at, volume] : {std::pair{1800, 0.6}, {4800, 0.4}, {7800, 0.3}, {7820, 0.3}}) {
@@ -1098,7 +1112,8 @@ int32_t KzStage420Room::CompanionTrick(int32_t entry) {
     }
     if (given || game->Random(2) != 0) {
         friendOf->ExecuteCommand(KzCommand{}, 0);
-        const KzVector colour{game->Random(100) / 100.0, game->Random(100) / 100.0, game->Random(100) / 100.0};
+        const KzVector colour{game->Random(100) / 100.0, game->Random(100) / 100.0,
+                              game->Random(100) / 100.0};
         s->AddWaitUntil(kStart, 0, &companionBusy, 0, 0);
         s->AddSetInt(kAfter, 0, &companionBusy, 1);
         s->AddActorGlow(kAfter, 0, friendOf, iHundredths(colour), 2000, 0);
@@ -1119,7 +1134,8 @@ int32_t KzStage420Room::CompanionTrick(int32_t entry) {
 
 // The room goes: what the scenes and tricks made and still hold.
 void KzStage420Room::ReleaseMagic() {
-    for (KzWorldObject** slot : {&teleportModel, &messenger, &zoneLight, &visitorLight, &rideCloud, &visitor}) {
+    for (KzWorldObject** slot :
+         {&teleportModel, &messenger, &zoneLight, &visitorLight, &rideCloud, &visitor}) {
         delete *slot;
         *slot = nullptr;
     }

@@ -260,8 +260,12 @@ TEST_F(KzStage420, TheFirstVisitGreetsAsksAndBothAnswersSendTheHeroAway) {
         EXPECT_GT(game->hero->busy, 0) << "held until the answer's scene";
         KzMessageBoxPage* box = TopBox();
         box->result = c.button;
+        trace.Take();
         gKzInterfaceMgr->ClosePage(box);
         const int32_t left = FramesUntilLeft(420, 400);
+        // The teleport's light glows over the hero while he dissolves.
+        EXPECT_TRUE(HasLine("code 126")) << "the ripple";
+        EXPECT_TRUE(Played(60037));
         if (c.room == 704) {
             // The outer island has no module here: the change is refused.
             EXPECT_TRUE(left == 704 || HasLine("refused 704"));
