@@ -6,6 +6,7 @@
 #include "game/rooms/money/KzLaunchPage.h"
 #include "game/scene/KzMovingEffect.h"
 #include "game/scene/KzSceneModel.h"
+#include "game/scene/KzSceneModelObject.h"
 #include "game/world/KzFreeModel.h"
 #include "game/world/KzHero.h"
 #include "game/world/KzHeroStats.h"
@@ -304,6 +305,10 @@ void KzStage390Room::FinishCraneMove() {
     // The hook was open and has closed: on the ring it holds the gondola.
     const KzVector ring = gondola != nullptr ? gondola->position.Add(KzVector(0.0, 0.0, 8.0)) : KzVector();
     if (gondola != nullptr && craneHook != nullptr && services->Distance(ring, craneHook->position) < 3.0) {
+        if (gondolaBobber != nullptr) {
+            gondolaBobber->CancelAll(0);
+            gondolaBobber = nullptr;
+        }
         b.gondolaFollows = 1;
         b.gondolaHeld = 1;
         if (Sound* grab = services->CreateSound(60909, 0)) {

@@ -6,6 +6,9 @@
 
 namespace stage390 {
 
+inline constexpr int32_t kLaunchCloudModel = 820;
+inline constexpr int32_t kLandingAnimation = 66;
+
 constexpr int32_t kRoomFile = 390;
 constexpr int32_t kTextOnly = -1;
 

@@ -6,8 +6,13 @@
 #include "game/frame/Sound.h"
 #include "game/rooms/money/KzLaunchPage.h"
 #include "game/rooms/host/KzRoomView.h"
+#include "game/scene/KzClusterObject.h"
+#include "game/scene/KzModelInstance.h"
 #include "game/scene/KzMovingEffect.h"
+#include "game/scene/KzMultiModelObject.h"
+#include "game/scene/KzParticleSystem.h"
 #include "game/scene/KzSceneModel.h"
+#include "game/scene/KzSceneModelObject.h"
 #include "game/ui/KzConversationPage.h"
 #include "game/ui/KzGraphic.h"
 #include "game/world/Kz2DObject.h"
@@ -77,6 +82,10 @@ void KzStage390Room::GetStateBlock(void** data, int32_t* size) {
     if (gondolaPart != nullptr) {
         state.partPosition = gondolaPart->position;
     }
+    if (KzClusterObject* cloud = cluster) {
+        state.clusterPosition = cloud->position;
+        state.clusterHeading = cloud->heading;
+    }
     *data = &state;
     *size = static_cast<int32_t>(sizeof state);
 }
@@ -121,6 +130,10 @@ void KzStage390Room::Init(int32_t restored) {
 
     roomTree = services->CreateMessageTree(kRoomFile);
     services->SetRoomMessages(roomTree, 0, nullptr, 0);
+    // The waving pictures of the water, over the three views.
+    for (int32_t graphic : {390002, 390103, 390202, 390001, 390101, 390102, 390201}) {
+        services->CreateSpriteEffect(graphic, 0.0, 5.0, 32.0, 0.0003);
+    }
     if (GateOpen()) {
         services->SetViewAnimationFrame(kGateNoun, 1);
     } else {
@@ -131,12 +144,26 @@ void KzStage390Room::Init(int32_t restored) {
         hero->notifyHook = OnHeroNotify;
     }
     craneIdleTime = 0;
+    swayActive = 1;
+    swayStart = services->game->gameClock;
+    nextSway = swayStart;
+    swayAmplitude = 0.3;
 
     boat = services->CreateFreeModel(kBoatModel, kFerryEntry, 0, 0);
     if (boat != nullptr) {
         boat->scale = kBoatScale;
     }
     SetUpGondola();
+    gondolaBobber = nullptr;
+    if (gondola != nullptr && !Flag(kFlagGotWingedGondola) && beach->gondolaHeld == 0) {
+        // The gondola rocks in the water until the crane's hook takes it.
+        gondolaBobber = services->CreateModelObject(1, gondola);
+        if (gondolaBobber != nullptr) {
+            static const KzVector kRock(0.0, 0.0, 0.3);
+            gondolaBobber->PushOscillate(kKzFromStart, 0, 0, 0, &kRock, 2000, 0.0);
+            gondolaBobber->StartWith(gondola);
+        }
+    }
 
     if (restored == 0) {
         state.boatLeg = kFreshLeg;
@@ -160,6 +187,9 @@ void KzStage390Room::Init(int32_t restored) {
         }
         if (gondolaPart != nullptr) {
             gondolaPart->position = state.partPosition;
+        }
+        if (state.launchPhase >= 2 && gondola != nullptr) {
+            MakeLaunchCloud(state.clusterPosition, false, state.clusterHeading);
         }
     }
     if (beach->heroAboard != 0 && hero != nullptr) {
@@ -203,6 +233,9 @@ void KzStage390Room::Init(int32_t restored) {
     }
     if (restored == 0 && services->game->previousRoom == kDocks) {
         StartDoorArrival();
+    }
+    for (int32_t sound : {60577, 60578, 60908, 60909}) {
+        services->GetSoundControl(sound);
     }
 }
 
@@ -410,6 +443,71 @@ void KzStage390Room::Update() {
     StepJumps(ms);
     StepKickedLever(ms);
     StepLaunch(ms);
+    StepLookoutJoke();
+}
+
+// The lookout's joke: with the power on, a hero who comes up to the
+// lookout loses his hat (or what he wears on his head) to a gust that
+// throws it at the viewer; it bursts before the camera and a notice
+// follows. Once a visit.
+void KzStage390Room::StepLookoutJoke() {
+    KzRoomView* view = services->game->roomHost != nullptr ? services->game->roomHost->currentView : nullptr;
+    if (hero == nullptr || view == nullptr) {
+        return;
+    }
+    const KzVector camera = view->Camera().position;
+    KzParticleSystem* particles = services->particles;
+    if (KzFragmentObject* flung = fragment) {
+        if (services->Distance(flung->position, camera) < 10.0) {
+            if (particles != nullptr) {
+                particles->EmitRedSpray(&flung->position, 500);
+            }
+            if (Sound* sound = services->CreateSound(60351, 0)) {
+                sound->SetPosition(&flung->position, 0, 0, 0);
+                sound->SetVolume(1.5);
+                sound->Play();
+            }
+            delete flung;
+            if (KzScript* script = services->CreateScript(1)) {
+                script->AddNoticeMessage(kKzFromStart, 3000, 95, 0, 0);
+                script->Start();
+            }
+        }
+        return;
+    }
+    static const KzVector kLookout(-144.2, 131.7, 10.0);
+    if (fragmentDone != 0 || beach->powerOn == 0 || services->DistanceToObject(hero, kLookout, 0) >= 10.0) {
+        return;
+    }
+    KzSceneModel* model = hero->SceneModel();
+    int32_t part = 8;
+    for (int32_t p : {6, 7, 8}) {
+        if (model != nullptr && model->IsPartShown(p) >= 1) {
+            part = p;
+            break;
+        }
+    }
+    KzFragmentObject* flung = services->CreateFragmentObject(hero, part);
+    if (flung == nullptr) {
+        fragmentDone = 1;
+        return;
+    }
+    fragment = flung;
+    // Once a visit, also when the part falls short of the viewer and goes
+    // by itself.
+    fragmentDone = 1;
+    if (model != nullptr) {
+        for (int32_t p : {6, 7, 8}) {
+            model->HidePart(p);
+        }
+    }
+    flung->position = hero->position.Add(KzVector(0.0, 0.0, 6.0));
+    flung->velocity =
+        camera.Subtract(flung->position).Add(KzVector(0.0, 0.0, -500000.0 * gravityVector.z)).ScaledBy(0.001);
+    hero->ExecuteCommand(KzCommand{18, 1}, 0);
+    if (particles != nullptr) {
+        particles->EmitRedSpray(&flung->position, 200);
+    }
 }
 
 // The broken brake lever kicked into the water: it flies to entry point 21
@@ -450,6 +548,7 @@ void KzStage390Room::StepLaunch(double ms) {
         hero->position = gondolaPart->position.Add(KzVector(-1.5, 1.0, 0.0));
         hero->heading = gondola->heading;
         state.flapTarget = 10;
+        MakeLaunchCloud(gondolaPart->position.Add(KzVector(0.0, 0.0, 1.0)), true, 0.0);
         if (Sound* sound = services->CreateSound(60912, 0)) {
             sound->Play();
         }
@@ -474,9 +573,12 @@ void KzStage390Room::StepLaunch(double ms) {
         }
         const double d = 0.005 * ms;
         const double e = (state.flapFrame >> 16) >= 15 ? 0.01 * ms : 0.0;
-        for (KzModelObject* moving : {static_cast<KzModelObject*>(gondola), static_cast<KzModelObject*>(hero),
-                                      static_cast<KzModelObject*>(gondolaPart)}) {
-            moving->position = moving->position.Add(KzVector(e, -e, d));
+        for (KzModelObject* moving :
+             {static_cast<KzModelObject*>(gondola), static_cast<KzModelObject*>(hero),
+              static_cast<KzModelObject*>(gondolaPart), static_cast<KzModelObject*>(cluster.Get())}) {
+            if (moving != nullptr) {
+                moving->position = moving->position.Add(KzVector(e, -e, d));
+            }
         }
         launchRise += d;
         const bool drawn = gondola->screenRect.Width() > 0;
@@ -486,6 +588,7 @@ void KzStage390Room::StepLaunch(double ms) {
         if ((launchSeen != 0 && !drawn) || launchRise >= kHighestLaunch) {
             state.launchPhase = 0;
             beach->gondolaPresent = 0;
+            delete cluster.Get();
             Hold(-1);
             const KzRoomTarget map{kOverland, 0, 0};
             services->RequestRoomChange(&map, 0);
@@ -496,6 +599,28 @@ void KzStage390Room::StepLaunch(double ms) {
     if (model != nullptr) {
         model->SetFrame(state.flapFrame >> 16);
     }
+}
+
+// The cloud of steam the gondola rises in: at a point, facing away from the
+// viewer, or with a saved heading.
+void KzStage390Room::MakeLaunchCloud(const KzVector& at, bool faceAway, double heading) {
+    if (cluster != nullptr) {
+        return;
+    }
+    KzClusterObject* cloud = services->CreateClusterObjectAt(0, 0, 0, 300, 50, kLaunchCloudModel);
+    if (cloud == nullptr) {
+        return;
+    }
+    cluster = cloud;
+    cloud->position = at;
+    if (faceAway) {
+        const KzRoomView* view =
+            services->game->roomHost != nullptr ? services->game->roomHost->currentView : nullptr;
+        const KzVector from =
+            view != nullptr ? at.Subtract(view->Camera().position) : KzVector(1.0, 0.0, 0.0);
+        heading = std::atan2(from.y, from.x);
+    }
+    cloud->heading = heading;
 }
 
 // The wings flight: the hero glides down from above the water onto the
@@ -529,6 +654,12 @@ void KzStage390Room::Land() {
     beach->wingsDescending = 0;
     hero->SetGravity(0);
     hero->region = -1;
+    // The landing pose, on a script bound to the hero.
+    if (KzMultiModelObject* pose = services->CreateMultiModelObject(4, hero)) {
+        pose->AddClearRegion(kKzFromStart, 0, hero);
+        pose->PushAnimation(kKzAfterPrevious, 0, kLandingAnimation, 2);
+        pose->StartWith(hero);
+    }
     services->StartAmbience(13, 1, 1000);
     landTimer = 0.0;
     beach->wingsLanded = 1;
@@ -542,6 +673,15 @@ void KzStage390Room::StepWings(double ms) {
     if (Flag(kFlagIcarus) && wingsModel != nullptr) {
         wingsModel->position = hero->position;
         wingsModel->heading = hero->heading;
+        // The wings beat with the hero's flight frames (0-39).
+        KzSceneModel* heroModel = hero->SceneModel();
+        KzSceneModel* wings = wingsModel->SceneModel();
+        if (heroModel != nullptr && wings != nullptr && heroModel->instance != nullptr) {
+            const int32_t frame = heroModel->instance->CurrentFrame();
+            if (frame >= 0 && frame <= 39) {
+                wings->SetFrame(frame);
+            }
+        }
     }
     if (beach->wingsDescending != 0) {
         if (flightMusicStarted == 0) {
@@ -593,6 +733,7 @@ void KzStage390Room::StepFerry(double ms) {
         state.boatTilted = 0;
         boat->angleX = 0.0;
     }
+    StepSway();
     // The leg is range-checked on restore; the table has ten.
     const KzFerryLeg& leg = legs[state.boatLeg];
     if (state.boatTurning != 0) {
@@ -609,6 +750,36 @@ void KzStage390Room::StepFerry(double ms) {
             state.boatLeg = (state.boatLeg + 1) % kLegs;
             p = legs[state.boatLeg].start;
             state.boatTurning = 1;
+        }
+    }
+}
+
+// Now and then the ferry rocks about its length for a few seconds (never
+// while it is tilted), with a creak.
+void KzStage390Room::StepSway() {
+    KzGame* game = services->game;
+    const int32_t now = game->gameClock;
+    if (swayActive != 0) {
+        const int32_t v = now - swayStart;
+        if (v >= 5000 || v < 0) {
+            swayActive = 0;
+            if (state.boatTilted == 0) {
+                boat->angleX = 0.0;
+            }
+            nextSway = now + game->Random(10000);
+            swayAmplitude = game->Random(20) * 0.01;
+        } else if (v >= 1300 && state.boatTilted == 0) {
+            const double t = v - 1300.0;
+            boat->angleX = std::sin(t * 0.005) * (1.0 - t / 3700.0) * swayAmplitude;
+        }
+        return;
+    }
+    if (now > nextSway) {
+        swayStart = now;
+        swayActive = 1;
+        if (Sound* sound = services->CreateSound(60577, 0)) {
+            sound->SetPosition(&boat->position, 0, 0, 0);
+            sound->Play();
         }
     }
 }
@@ -728,6 +899,9 @@ int32_t KzStage390Room::OnHeroKeys(const char keys[23]) {
 }
 
 void KzStage390Room::Shutdown() {
+    delete fragment.Get();
+    delete cluster.Get();
+    gondolaBobber = nullptr; // a started script: the engine's
     for (KzFreeModel** model :
          {&boat, &gondolaPart, &powerLever, &brakeLever, &craneArm, &craneHook, &wingsModel}) {
         delete *model;

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "game/frame/KzVector.h"
+#include "game/world/KzWorldObject.h"
 #include "scenes/framework/KzRoom.h"
 
 #include <cstddef>
@@ -24,6 +25,9 @@ class KzGraphic;
 class KzHero;
 class KzLaunchPage;
 class KzMessageTree;
+class KzClusterObject;
+class KzFragmentObject;
+class KzSceneModelObject;
 class KzType4Object;
 class Kz2DObject;
 class Sound;
@@ -167,6 +171,9 @@ private:
     void StepWings(double ms);
     void Land();
     void StepFerry(double ms);
+    void StepSway();
+    void StepLookoutJoke();
+    void MakeLaunchCloud(const KzVector& at, bool faceAway, double heading);
     void StepPowerLever(double ms);
     void StepBrakeLever(double ms);
     void StepKickedLever(double ms);
@@ -226,6 +233,17 @@ private:
     KzHero* hero = nullptr;
     KzFreeModel* boat = nullptr;
     KzType4Object* gondola = nullptr;
+    // The lookout's joke: the flung part (it may go by itself) and whether
+    // the joke has been played this visit.
+    KzObjectRef<KzFragmentObject> fragment;
+    KzObjectRef<KzClusterObject> cluster; // the launch's cloud of steam
+    int32_t fragmentDone = 0;
+    // The ferry's sway (game clock ms).
+    int32_t swayActive = 0;
+    int32_t swayStart = 0;
+    int32_t nextSway = 0;
+    double swayAmplitude = 0.0;
+    KzSceneModelObject* gondolaBobber = nullptr; // rocks the gondola in the water until the hook takes it
     KzFreeModel* gondolaPart = nullptr;
     KzFreeModel* powerLever = nullptr;
     KzFreeModel* brakeLever = nullptr;

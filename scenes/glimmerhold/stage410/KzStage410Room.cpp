@@ -333,9 +333,16 @@ int32_t KzStage410Room::OnDoorConversation(KzConversationHookArgs* args, int32_t
         return 1;
     }
     if (reason == kKzTalkOffer) {
-        // The reply that needs the hero's strength is held back: the
-        // statistics' check for it is not in the engine.
-        return args->condition == 5 ? 0 : 1;
+        // Forcing the door takes strength left in both of the hero's
+        // bodily pools, health and stamina.
+        if (args->condition == 5) {
+            const KzHeroStats* stats = room->services->heroStats;
+            return stats != nullptr && stats->GetValue(KzStats::kHealth) > 0 &&
+                           stats->GetValue(KzStats::kStamina) > 0
+                       ? 1
+                       : 0;
+        }
+        return 1;
     }
     if (reason != kKzTalkChosen) {
         return 1;

@@ -131,6 +131,10 @@ int32_t KzStage420Room::OnTolbericType(int32_t type, KzRoomEvent* event) {
         break;
     case kKzEventAct:
         if (tolbericTrickBusy == 0) {
+            KzSceneModel* model = companion != nullptr ? companion->SceneModel() : nullptr;
+            if (model != nullptr && model->drawn == 0) {
+                CompanionTrick(20);
+            }
             if (state.arrivalDone == 1 && state.state >= 1 && state.state <= 5) {
                 int32_t condition = kTolbericTalk[state.state];
                 if (state.state == 3 && state.giftSceneDone == 1) {
@@ -145,7 +149,7 @@ int32_t KzStage420Room::OnTolbericType(int32_t type, KzRoomEvent* event) {
         if (tolbericTrickBusy == 0 && event != nullptr) {
             const int32_t verb = event->verb;
             if (verb == kGiftVerb) {
-                // The gift scene is not played here; the gift is not taken.
+                GiftScene();
                 return 0;
             }
             if (verb == kLetterVerb) {
@@ -286,28 +290,6 @@ void KzStage420Room::OnQuestionAnswered(void* box, KzCallbackArg) {
     room->Teleport(page->result);
 }
 
-// Both answers end the first visit: the hero dissolves and is sent away,
-// to the outer island by the second button, else to the upper town.
-void KzStage420Room::Teleport(int32_t button) {
-    if (teleporting != 0) {
-        return;
-    }
-    KzHero* hero = services->game != nullptr ? services->game->hero : nullptr;
-    KzScript* script = services->CreateScript(3);
-    if (script == nullptr) {
-        return;
-    }
-    teleporting = 1;
-    if (hero != nullptr) {
-        script->AddAnimateModel(kKzFromStart, 0, hero, 2500, 1);
-    }
-    const KzRoomTarget target = button == 2 ? KzRoomTarget{704, 0, 0} : KzRoomTarget{220, 0, 26};
-    script->AddRoomChangeTo(kKzAfterPrevious, 0, target, 1);
-    // The greeting's hold on the hero.
-    script->AddUnblockInput(kKzAfterPrevious, 0, 1);
-    script->Start();
-}
-
 int32_t KzStage420Room::OnTolbericConversation(KzConversationHookArgs* args, int32_t reason) {
     KzStage420Room* room = Current();
     if (room == nullptr) {
@@ -343,10 +325,13 @@ int32_t KzStage420Room::OnTolbericConversation(KzConversationHookArgs* args, int
         if (services->heroStats != nullptr) {
             services->heroStats->ScoreFlag(pfWhirlwind);
         }
-        // Four seconds later the spell is the hero's, and the wizard's
+        // Four seconds later the spell is the hero's, then the wizard's
         // points for teaching it.
-        if (KzScript* script = services->CreateScript(1)) {
-            script->AddCall(kKzFromStart, 4000, GiveWhirlwind);
+        if (KzScript* script = services->CreateScript(4)) {
+            script->SetCallback(OnScriptStep);
+            script->AddAtom(kKzFromStart, 4000, kGiveItemCode, KzScriptInt(kWhirlwindSpell), KzScriptInt(1),
+                            KzScriptInt(KzInventoryMgr::kHero), {}, {});
+            script->AddAtom(kKzAfterPrevious, 0, kScoreCode, KzScriptInt(pfWizardWhirl), {}, {}, {}, {});
             script->Start();
         }
     }
@@ -354,21 +339,6 @@ int32_t KzStage420Room::OnTolbericConversation(KzConversationHookArgs* args, int
         room->state.optionsUsed = 1;
     }
     return 1;
-}
-
-uint32_t KzStage420Room::GiveWhirlwind(KzScriptAtom*) {
-    KzStage420Room* room = Current();
-    if (room == nullptr) {
-        return kKzAtomDone;
-    }
-    KzRoomServices* services = room->services;
-    if (services->inventory != nullptr) {
-        services->inventory->Add(kWhirlwindSpell, 1, KzInventoryMgr::kHero);
-    }
-    if (services->heroStats != nullptr) {
-        services->heroStats->ScoreFlag(pfWizardWhirl);
-    }
-    return kKzAtomDone;
 }
 
 int32_t KzStage420Room::OnCompanionConversation(KzConversationHookArgs* args, int32_t reason) {

@@ -76,4 +76,9 @@ inline constexpr int32_t kItemLetter = 101144;
 inline constexpr int32_t kWhirlwindSpell = 101520;
 inline constexpr int32_t kChocolate = 101145;
 
+// Room codes of the script step that the events use.
+inline constexpr int32_t kGiveItemCode = 123;
+inline constexpr int32_t kScoreCode = 128;
+inline constexpr int32_t kPopCode = 110;
+
 } // namespace stage420

@@ -23,7 +23,7 @@ enum Code : int32_t {
     kLastRoomCode = 131,
 };
 
-constexpr int32_t kBobMs = 700;
+constexpr int32_t kBobMs = KzStage420Room::kBobPathMs;
 constexpr double kStepMs = 40.0;
 constexpr double kLowest = 4.0;
 constexpr double kHighest = 12.0;
@@ -67,24 +67,24 @@ uint32_t KzStage420Room::OnScriptStep(KzScriptAtom* atom) {
     case kFollowCode: {
         auto* attachment = static_cast<KzAttachment*>(atom->target.p);
         const auto* on = static_cast<const int32_t*>(atom->value[0].p);
-        if (attachment != nullptr && on != nullptr && *on == 1) {
+        if (attachment != nullptr && attachment->leader != nullptr && attachment->follower != nullptr &&
+            on != nullptr && *on == 1) {
             attachment->Update();
         }
         return kKzAtomRunning;
     }
     default:
-        // The codes of the scenes and tricks, which this room does not play.
-        return kKzAtomDone;
+        return room->Effect(atom);
     }
 }
 
 // A path of the room's own table; null when every place is taken (the bob
 // is then left out, so that no path is made that nobody frees).
 KzFlightPath* KzStage420Room::MakePath(const KzVector& from, const KzVector& to, const KzVector& velocity,
-                                       const KzVector& acceleration) {
+                                       const KzVector& acceleration, uint32_t ms) {
     for (KzFlightPath*& slot : paths) {
         if (slot == nullptr) {
-            slot = new KzFlightPath(from, to, kBobMs, velocity, acceleration);
+            slot = new KzFlightPath(from, to, ms, velocity, acceleration);
             return slot;
         }
     }
@@ -234,6 +234,17 @@ void KzStage420Room::AttachProps() {
     }
     StartBobbing(props[kVase], 0);
     StartBobbing(props[kPopcorn], 0);
+    if (KzNpc* machine = props[kPopcorn]) {
+        // The machine pops now and then: two sounds at their own pace.
+        if (KzScript* popping = services->CreateScript(2)) {
+            popping->SetCallback(OnScriptStep);
+            popping->AddAtom(kKzFromStart, 0, kPopCode, KzScriptPtr(machine), KzScriptInt(60551),
+                             KzScriptInt(2000), KzScriptInt(0), {});
+            popping->AddAtom(kKzFromStart, 0, kPopCode, KzScriptPtr(machine), KzScriptInt(60552),
+                             KzScriptInt(3000), KzScriptInt(0), {});
+            popping->Start();
+        }
+    }
     if (state.state == 2) {
         Attach(kMoonFollower, tolberic, props[kMoon], KzVector{0.0, 0.0, 3.1}, 1.45, -0.8);
         attached[kMoonFollower] = moonOn;

@@ -316,6 +316,7 @@ void KzStage420Room::Update() {
     if (hero == nullptr) {
         return;
     }
+    RandomMagic();
     if (state.onArrivalPoint == 1) {
         KzVector at;
         double heading = 0.0;
@@ -324,6 +325,9 @@ void KzStage420Room::Update() {
             (hero->position.x != at.x || hero->position.y != at.y)) {
             state.onArrivalPoint = 0;
         }
+    }
+    if (state.state == 1 && companionBusy == 0 && sceneBusy == 0 && CompanionUnderTheMouse()) {
+        return;
     }
     if (state.state == 0 && state.onArrivalPoint == 0 && tolberic != nullptr && followBusy == 0 &&
         teleporting == 0) {
@@ -378,10 +382,9 @@ void KzStage420Room::OnObjectEvent(KzWorldObject* object, int32_t code) {
     case 0:
         state.zone = 3;
         if (state.state == 2 && state.arrivalDone == 0) {
-            // The moon rises with Tolberic; from now on it follows him.
+            // The moon rises; from its end on it follows Tolberic.
             state.arrivalDone = 1;
-            moonOn = 1;
-            attached[kMoonFollower] = 1;
+            MoonriseScene();
         }
         break;
     case 1:
@@ -424,6 +427,7 @@ void KzStage420Room::Say(int32_t noun, int32_t condition) {
 
 void KzStage420Room::Shutdown() {
     ReleaseMotion();
+    ReleaseMagic();
     // The companion's walk goes with the script that was to run it (the
     // room's scripts are deleted before the room shuts down).
     companionWalk = nullptr;
@@ -434,9 +438,9 @@ void KzStage420Room::Shutdown() {
     for (KzObjectRef<KzNpc>& prop : props) {
         delete prop;
     }
-    if (idleHeld != 0 && services->game != nullptr && services->game->hero != nullptr) {
+    if (idleHeld > 0 && services->game != nullptr && services->game->hero != nullptr) {
         KzHero* hero = services->game->hero;
-        hero->hold = hero->hold > 0 ? hero->hold - 1 : 0;
+        hero->hold = hero->hold > idleHeld ? hero->hold - idleHeld : 0;
     }
     idleHeld = 0;
     delete roomTree;

@@ -18,6 +18,11 @@
 
 class KzAttachment;
 class KzCharacter;
+class KzEffect;
+class KzType4Object;
+class KzMultiModelObject;
+class KzSceneModelObject;
+class Sound;
 class KzFlightPath;
 class KzConversationPage;
 class KzGraphic;
@@ -51,6 +56,8 @@ public:
     static constexpr int32_t kStates = 7;
     static constexpr int32_t kPropCount = 8;
     static constexpr int32_t kMostPaths = KzFlightPathSlots;
+    static constexpr uint32_t kBobPathMs = 700;
+    static constexpr int32_t kSparks = 10;
     // The attachments: the table under the teaset, the chair with the
     // companion, the couch and the moon with Tolberic.
     enum Attached : int32_t { kTeasetTable, kChairFollower, kCouchFollower, kMoonFollower, kAttachments };
@@ -77,13 +84,35 @@ public:
     }
     // A bob's path of the room's table, or null when every place is taken.
     KzFlightPath* MakePath(const KzVector& from, const KzVector& to, const KzVector& velocity,
-                           const KzVector& acceleration);
+                           const KzVector& acceleration, uint32_t ms = kBobPathMs);
     void FreePath(KzFlightPath* path);
     KzCharacter* Tolberic() const { return tolberic; }
     KzCharacter* Companion() const { return companion; }
     KzCharacter* Prop(int32_t index) const {
         return index >= 0 && index < kPropCount ? static_cast<KzCharacter*>(props[index]) : nullptr;
     }
+
+    // The story's scenes and the house's magic; each trick answers 1 when
+    // it started something.
+    void MoonriseScene();
+    int32_t GiftScene();
+    KzScript* SendMessenger();
+    int32_t WispTrick();
+    int32_t PropTrick();
+    int32_t ZoneTrick();
+    int32_t TolbericTrick();
+    int32_t CompanionVisitTrick();
+    int32_t CompanionTrick(int32_t entry);
+    // The busy words of the scenes and tricks, for the bench.
+    struct Busy {
+        int32_t scene, wisp, prop, zone, tolberic, companion;
+    };
+    Busy BusyWords() const {
+        return {sceneBusy, wispBusy, propTrickBusy, zoneTrickBusy, tolbericTrickBusy, companionBusy};
+    }
+    KzWorldObject* RideCloud() const { return rideCloud; }
+    KzWorldObject* Wisp() const { return wisp; }
+    KzWorldObject* Visitor() const { return visitor; }
 
 private:
     // Entry.
@@ -125,8 +154,27 @@ private:
     static int32_t OnTolbericConversation(KzConversationHookArgs* args, int32_t reason);
     static int32_t OnCompanionConversation(KzConversationHookArgs* args, int32_t reason);
     static uint32_t OnScriptStep(KzScriptAtom* atom);
-    static uint32_t GiveWhirlwind(KzScriptAtom* atom);
     static uint32_t ForgetCompanionWalk(KzScriptAtom* atom);
+    // The magic.
+    uint32_t Effect(KzScriptAtom* atom);
+    uint32_t Pop(KzScriptAtom* atom);
+    uint32_t FollowBolt(KzScriptAtom* atom);
+    void RandomMagic();
+    bool CompanionUnderTheMouse();
+    void Crackle();
+    void Fireworks();
+    void Spin();
+    void RideOnACloud();
+    void CompanionRide();
+    void Visit();
+    void FadeTintBack(KzScript* script, uint32_t cond, intptr_t delay, int32_t ms);
+    KzVector Tint() const;
+    KzWorldObject** FreeSlot(KzWorldObject** slots, int32_t count);
+    void ReleaseMagic();
+    KzType4Object* MakeLight(int32_t entry);
+    void PushPath(KzScript* script, uint32_t cond, intptr_t delay, KzWorldObject* object,
+                  const KzVector& from, const KzVector& to, const KzVector& velocity,
+                  const KzVector& acceleration, uint32_t ms);
 
     KzStage420State state{};
 
@@ -152,4 +200,24 @@ private:
     KzFlightPath* paths[kMostPaths] = {};
     KzAttachment* attachments[kAttachments] = {};
     int32_t attached[kAttachments] = {}; // the attachments' run flags
+
+    // The magic: the busy words, the objects the scenes and tricks make
+    // (each deleted by its own script when it ends, or here when the room
+    // goes first) and the time of the last ten-second tick (game clock).
+    int32_t wispBusy = 0;
+    int32_t propTrickBusy = 0;
+    int32_t zoneTrickBusy = 0;
+    int32_t rideOn = 0;
+    int32_t lastTick = -1;
+    KzWorldObject* teleportModel = nullptr;
+    KzWorldObject* messenger = nullptr;
+    KzWorldObject* zoneLight = nullptr;
+    KzWorldObject* visitorLight = nullptr;
+    KzWorldObject* rideCloud = nullptr;
+    KzWorldObject* sparks[kSparks] = {};
+    KzObjectRef<KzNpc> wisp;
+    KzWorldObject* visitor = nullptr;
+    KzAttachment* rideAttachment = nullptr;
+    KzEffect* visitorBolt = nullptr; // cleared by the bolt when it goes
+    Sound* humSound = nullptr;
 };

@@ -13,6 +13,7 @@
 #include "game/world/KzModelObject.h"
 #include "game/rooms/pages/KzQuizPage.h"
 #include "game/scene/KzMovingEffect.h"
+#include "game/scene/KzSceneModel.h"
 #include "game/world/Kz2DObject.h"
 #include "game/world/KzFreeModel.h"
 #include "game/world/KzHero.h"
@@ -818,4 +819,63 @@ TEST_F(KzStage390, TheFerryCannotBeBoardedWhileItSails) {
     EXPECT_EQ(Room()->HandleEvent(kKzEventAct, &act), 1);
     EXPECT_DOUBLE_EQ(act.distance, 1000000.0) << "too far";
     EXPECT_EQ(Beach().boardingJump, 0);
+}
+
+TEST_F(KzStage390, TheGondolaRocksInTheWaterAndTheFerrySwaysNowAndThenWithACreak) {
+    Enter();
+    Frames(1);
+    KzWorldObject* gondola = Gondola();
+    KzFreeModel* boat = Model(636);
+    ASSERT_NE(gondola, nullptr);
+    ASSERT_NE(boat, nullptr);
+    auto* model = static_cast<KzModelObject*>(gondola);
+    double low = model->position.z;
+    double high = low;
+    bool swayed = false;
+    for (int frame = 0; frame < 250; ++frame) {
+        Frames(1);
+        low = std::min(low, model->position.z);
+        high = std::max(high, model->position.z);
+        const bool tilted = Block().boatTilted != 0;
+        swayed = swayed || (!tilted && boat->angleX != 0.0);
+        ASSERT_LE(std::abs(boat->angleX), 0.3 + 1e-9);
+    }
+    EXPECT_GT(high - low, 0.2) << "the gondola rocks";
+    EXPECT_LE(high - low, 0.6 + 1e-6);
+    EXPECT_TRUE(swayed) << "the set-up's sway";
+    // The next sway comes within ten seconds of the first one's end, creaking.
+    EXPECT_TRUE(FramesUntil([this] { return Played(60577); }, 600)) << "the creak";
+    // Between sways the ferry lies level (or at its tilt).
+    for (int i = 0; i < 60 && boat->angleX != 0.0 && Block().boatTilted == 0; ++i) {
+        Frames(1);
+    }
+    EXPECT_TRUE(boat->angleX == 0.0 || Block().boatTilted != 0);
+}
+
+TEST_F(KzStage390, AtTheLookoutWithThePowerOnTheWindTakesTheHeroesHatOnce) {
+    Enter();
+    Frames(1);
+    Beach().powerOn = 1;
+    KzHero* hero = game->hero;
+    hero->position.x = -144.2;
+    hero->position.y = 131.7;
+    hero->position.z = 10.0;
+    trace.Take();
+    Frames(1);
+    KzSceneModel* model = hero->SceneModel();
+    ASSERT_NE(model, nullptr);
+    for (int32_t part : {6, 7, 8}) {
+        EXPECT_EQ(model->IsPartShown(part), 0) << part;
+    }
+    // The beach's low sky keeps the part from the viewer: it falls and goes
+    // by itself. The hero comes back to the lookout: nothing more is flung.
+    Frames(400);
+    for (int32_t part : {6, 7, 8}) {
+        model->SetPartShowCount(part, 1);
+    }
+    hero->position.x = -140.0;
+    Frames(5);
+    hero->position.x = -144.2;
+    Frames(5);
+    EXPECT_EQ(model->IsPartShown(6), 1) << "once a visit";
 }

@@ -9,6 +9,7 @@
 #include "game/ui/KzInterfaceMgr.h"
 #include "game/ui/KzMessageBoxPage.h"
 #include "game/world/KzHero.h"
+#include "game/world/KzHeroStats.h"
 #include "game/world/KzRegionManager.h"
 #include "scenes/framework/KzRoomEvent.h"
 #include "scenes/framework/KzRoomServices.h"
@@ -171,7 +172,6 @@ TEST_F(KzStage410, TheDoorsRepliesLeadInWithABowOrAWordAndAKnockOnlyKnocks) {
         EnterFrom(415);
         Handle(kKzEventAct, kDoorNoun);
         ASSERT_TRUE(FramesUntil([this] { return TopConversation() != nullptr; }, 600));
-        EXPECT_EQ(Reply(kKzTalkOffer, kDoorNoun, 4, 5), 0) << "forcing is held back";
         EXPECT_EQ(Reply(kKzTalkOffer, kDoorNoun, 4, 1), 1);
         EXPECT_EQ(Reply(kKzTalkChosen, kDoorNoun, 4, c.condition), 1);
         CloseConversation();
@@ -184,6 +184,25 @@ TEST_F(KzStage410, TheDoorsRepliesLeadInWithABowOrAWordAndAKnockOnlyKnocks) {
             EXPECT_FALSE(PendingRoomChange().has_value());
         }
     }
+}
+
+TEST_F(KzStage410, ForcingTheDoorIsOfferedOnlyWithHealthAndStaminaLeft) {
+    const struct {
+        int32_t health;
+        int32_t stamina;
+        int32_t offered;
+    } cases[] = {{20, 15, 1}, {20, 0, 0}, {0, 15, 0}, {1, 1, 1}, {20, -3, 0}};
+    EnterFrom(415);
+    Handle(kKzEventAct, kDoorNoun);
+    ASSERT_TRUE(FramesUntil([this] { return TopConversation() != nullptr; }, 600));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.health << " " << c.stamina);
+        services->heroStats->value[KzStats::kHealth] = c.health;
+        services->heroStats->value[KzStats::kStamina] = c.stamina;
+        EXPECT_EQ(Reply(kKzTalkOffer, kDoorNoun, 4, 5), c.offered);
+        EXPECT_EQ(Reply(kKzTalkOffer, kDoorNoun, 4, 3), 1) << "the knock always";
+    }
+    CloseConversation();
 }
 
 TEST_F(KzStage410, TheOpeningSpellOpensTheDoorFadesTheViewAndLeadsIn) {

@@ -18,10 +18,12 @@
 #include "scenes/glimmerhold/stage420/KzStage420Room.h"
 #include "tests/platform/TestProcess.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 namespace {
 
@@ -35,6 +37,14 @@ constexpr int32_t fNTBank = 314;
 constexpr int32_t f420Seen = 424;
 
 const Flags kVisit4 = {{f420Seen, true}, {fGlimmerhold1, true}, {fGlimmerhold2, true}};
+
+const KzStage420Room* House(const KzRoom* room) {
+    return static_cast<const KzStage420Room*>(room);
+}
+
+int32_t iCount(const std::vector<std::string>& lines, const std::string& line) {
+    return static_cast<int32_t>(std::count(lines.begin(), lines.end(), line));
+}
 
 class KzStage420 : public KzGlimmerholdBench {
 protected:
@@ -250,8 +260,12 @@ TEST_F(KzStage420, TheFirstVisitGreetsAsksAndBothAnswersSendTheHeroAway) {
         EXPECT_GT(game->hero->busy, 0) << "held until the answer's scene";
         KzMessageBoxPage* box = TopBox();
         box->result = c.button;
+        trace.Take();
         gKzInterfaceMgr->ClosePage(box);
         const int32_t left = FramesUntilLeft(420, 400);
+        // The teleport's light glows over the hero while he dissolves.
+        EXPECT_TRUE(HasLine("code 126")) << "the ripple";
+        EXPECT_TRUE(Played(60037));
         if (c.room == 704) {
             // The outer island has no module here: the change is refused.
             EXPECT_TRUE(left == 704 || HasLine("refused 704"));
@@ -431,9 +445,152 @@ TEST_F(KzStage420, WhatIsInSightFloatsTheTableHangsUnderTheTeasetAndNoPathOutliv
     EXPECT_FALSE(Lines("code 100").empty()) << "along its paths";
     EXPECT_NEAR(table->position.x, teaset->position.x, 0.01);
     EXPECT_NEAR(table->position.y, teaset->position.y, 0.01);
-    EXPECT_NEAR(table->position.z, teaset->position.z - 3.0, 0.05) << "hanging under the teaset";
+    // The table is placed before the teaset's next step of the frame.
+    EXPECT_NEAR(table->position.z, teaset->position.z - 3.0, 0.15) << "hanging under the teaset";
     // Leaving in the middle of the bobs: the room frees every path it made
     // (the sanitizer tree's leak check holds the test to it).
     LeaveAndReturn(420, 410);
     Frames(30);
+}
+
+TEST_F(KzStage420, TheMoonRiseTiltsTheMoonUnderLightningAndBringsTolbericBackBesideIt) {
+    EnterWith({{f420Seen, true}, {fGlimmerhold1, true}});
+    ASSERT_EQ(Block420().state, 2);
+    KzCharacter* wizard = One(62);
+    KzCharacter* moon = One(121);
+    ASSERT_NE(wizard, nullptr);
+    ASSERT_NE(moon, nullptr);
+    trace.Take();
+    Room()->OnObjectEvent(game->hero, 0);
+    EXPECT_EQ(House(Room())->BusyWords().scene, 1);
+    EXPECT_TRUE(Flag(fGlimmerhold2)) << "its points at once";
+    EXPECT_EQ(Block420().arrivalDone, 1);
+    ASSERT_TRUE(FramesUntil([this] { return House(Room())->BusyWords().scene == 0; }, 3000));
+    EXPECT_EQ(iCount(Lines("code 105"), "code 105"), 2) << "two strokes";
+    EXPECT_TRUE(HasLine("say 420 2 8 15 1"));
+    EXPECT_TRUE(HasLine("say 420 1 8 16 1"));
+    EXPECT_TRUE(Played(60045)) << "the hum";
+    EXPECT_NEAR(moon->angleY, -0.8, 0.05) << "tilted, then carried at the rider's pitch";
+    EXPECT_EQ(game->hero->hold, 0) << "the idle hold is given back";
+    EXPECT_EQ(game->hero->busy, 0);
+    // The moon rides with Tolberic again.
+    Frames(2);
+    EXPECT_NEAR(moon->position.x, wizard->position.x, 0.01);
+    EXPECT_NEAR(moon->position.z, wizard->position.z + 3.1, 0.05);
+    trace.Take();
+    Room()->OnObjectEvent(game->hero, 0);
+    EXPECT_EQ(House(Room())->BusyWords().scene, 0) << "once a visit";
+}
+
+TEST_F(KzStage420, LeavingInTheMiddleOfTheMoonRiseGivesBackTheHoldAndLeaksNothing) {
+    EnterWith({{f420Seen, true}, {fGlimmerhold1, true}});
+    Room()->OnObjectEvent(game->hero, 0);
+    ASSERT_TRUE(FramesUntil([this] { return game->hero->hold > 0; }, 1500));
+    Frames(150);
+    LeaveAndReturn(420, 410);
+    Frames(2);
+    EXPECT_EQ(game->hero->hold, 0);
+    EXPECT_TRUE(FramesUntil([this] { return game->hero->busy == 0; }, 200)) << "only the entry's hold";
+}
+
+TEST_F(KzStage420, TheGiftSceneOfTheBanksBusinessNamesTheThiefOnce) {
+    EnterWith({{f420Seen, true}, {fNTBank, true}});
+    ASSERT_EQ(Block420().state, 3);
+    Room()->OnObjectEvent(game->hero, 1);
+    ASSERT_TRUE(FramesUntil([this] { return game->hero->busy == 0; }, 600));
+    KzCharacter* wizard = One(62);
+    ASSERT_NE(wizard, nullptr);
+    trace.Take();
+    EXPECT_EQ(ToCharacter(wizard, kKzEventUseItem, 50), 0);
+    EXPECT_EQ(Block420().giftSceneStarted, 1);
+    EXPECT_EQ(Block420().optionsUsed, 0);
+    ASSERT_TRUE(FramesUntil([this] { return Block420().giftSceneDone == 1; }, 4000));
+    for (const char* line : {"say 420 1 50 0 1", "say 420 1 8 1 1", "say 420 1 8 30 1"}) {
+        EXPECT_TRUE(HasLine(line)) << line;
+    }
+    EXPECT_TRUE(HasLine("code 127")) << "the flash";
+    EXPECT_TRUE(Played(60969));
+    EXPECT_TRUE(Flag(263)) << "the hero knows the thief";
+    EXPECT_TRUE(Flag(24)) << "the visit's points";
+    EXPECT_EQ(game->hero->busy, 0);
+    EXPECT_EQ(House(Room())->BusyWords().scene, 0);
+    // The messenger comes back and goes.
+    Frames(400);
+    trace.Take();
+    EXPECT_EQ(ToCharacter(wizard, kKzEventUseItem, 50), 0);
+    Frames(100);
+    EXPECT_FALSE(HasLine("say 420 1 50 0 1")) << "once";
+    // Talking to him afterwards takes the thief's talk.
+    EXPECT_EQ(ToCharacter(wizard, kKzEventAct), 0);
+    ASSERT_NE(TopConversation(), nullptr);
+    CloseConversation();
+}
+
+TEST_F(KzStage420, TheWhirlwindIsGivenFourSecondsAfterItsLessonAndScoredAfterIt) {
+    EnterWith(kVisit4);
+    Room()->OnObjectEvent(game->hero, 1);
+    ASSERT_TRUE(FramesUntil([this] { return game->hero->busy == 0; }, 600));
+    ASSERT_EQ(ToCharacter(One(62), kKzEventAct), 0);
+    ASSERT_NE(TopConversation(), nullptr);
+    trace.Take();
+    Reply(kKzTalkChosen, 1, 29, 20);
+    EXPECT_TRUE(Flag(722)) << "the lesson's points at once";
+    Frames(190);
+    EXPECT_EQ(Count(101520), 0);
+    Frames(20);
+    EXPECT_EQ(Count(101520), 1);
+    EXPECT_TRUE(Flag(725));
+    CloseConversation();
+}
+
+// The house's random magic over some minutes of the game's clock: every
+// trick starts and ends, what it made goes with it, the busy words come
+// back to 0, and a room left in the middle of it all leaks nothing.
+TEST_F(KzStage420, TheHousesMagicComesAndGoesAndLeavesNothingBehind) {
+    EnterWith(kVisit4);
+    Room()->OnObjectEvent(game->hero, 1);
+    ASSERT_TRUE(FramesUntil([this] { return game->hero->busy == 0; }, 600));
+    game->hero->PlaceAtEntryPoint(32, 0);
+    Room()->OnObjectEvent(game->hero, 0); // the middle of the house
+    trace.Take();
+    const auto* house = House(Room());
+    bool wisp = false;
+    bool cloud = false;
+    bool visitor = false;
+    // Each trick's busy word: seen set, and seen clear again after that.
+    constexpr int kWords = 5;
+    bool rose[kWords] = {};
+    bool fell[kWords] = {};
+    for (int step = 0; step < 3000; ++step) {
+        Pass(200);
+        ASSERT_LE(house->PathsInUse(), KzStage420Room::kMostPaths);
+        wisp = wisp || house->Wisp() != nullptr;
+        cloud = cloud || house->RideCloud() != nullptr;
+        visitor = visitor || house->Visitor() != nullptr;
+        const KzStage420Room::Busy b = house->BusyWords();
+        const int32_t words[kWords] = {b.wisp, b.prop, b.zone, b.tolberic, b.companion};
+        for (int i = 0; i < kWords; ++i) {
+            fell[i] = fell[i] || (rose[i] && words[i] == 0);
+            rose[i] = rose[i] || words[i] != 0;
+        }
+    }
+    const std::vector<std::string> codes = Lines("code 1");
+    const std::set<std::string> seen(codes.begin(), codes.end());
+    for (const char* code : {"code 109", "code 106", "code 112", "code 113", "code 114", "code 115",
+                             "code 116", "code 118", "code 119"}) {
+        EXPECT_EQ(seen.count(code), 1u) << code;
+    }
+    EXPECT_TRUE(wisp && cloud && visitor);
+    for (int i = 0; i < kWords; ++i) {
+        EXPECT_TRUE(rose[i] && fell[i]) << "trick " << i << " started and ended";
+    }
+    // The ride's cloud and the visitor go with their tricks.
+    ASSERT_TRUE(
+        FramesUntil([house] { return house->RideCloud() == nullptr && house->Visitor() == nullptr; }, 2000));
+    // Once more and out in the middle of it.
+    for (int step = 0; step < 500; ++step) {
+        Pass(200);
+    }
+    LeaveAndReturn(420, 410);
+    Frames(5);
 }
