@@ -168,8 +168,13 @@ TEST_F(KzStage795, SwimmingOffSendsTheJourneyOnFromTheOpenWater) {
         }
         ASSERT_TRUE(FramesUntil([this] { return HasLine("code 110"); }, 800)) << "the swim-off step";
         EXPECT_EQ(EntryOf(game->hero), 71) << "out in the open water first";
-        FramesUntil([this] { return RoomNumber() != 795; }, 20);
-        EXPECT_EQ(game->hero->busy, 0) << "released (or taken on by the map's answer)";
+        // Alone, this machine is its own host: the map answers with a sea
+        // arena at once, which the journey's step filled.
+        ASSERT_TRUE(FramesUntil([this] { return RoomNumber() != 795; }, 50));
+        const int32_t arena = RoomNumber();
+        EXPECT_TRUE(arena == 790 || arena == 800 || arena == 801) << arena;
+        EXPECT_EQ(game->hero->busy, 0);
+        EXPECT_TRUE(Flag(fUnderWater)) << "still under the sea";
     }
 }
 

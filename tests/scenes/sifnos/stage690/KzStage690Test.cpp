@@ -430,6 +430,16 @@ TEST_F(KzStage690, AWalkOrderFromAboveIntoTheYardBecomesAClimbDownTheNearerLadde
         EXPECT_EQ(Room()->HandleEvent(KzQueryOf(kKzEventWalk), &order), c.result);
         game->hero->busy = 0;
     }
+    // An attack ordered from above on a guard in the yard climbs down too.
+    KzMonster* guard = Interior()->Member(0);
+    ASSERT_NE(guard, nullptr);
+    ASSERT_NE(guard->notifyHook, nullptr);
+    guard->position = KzVector{12.0, 12.0, 0.0};
+    game->hero->position = KzVector{21.0, 10.0, 10.0};
+    KzRoomEvent attack;
+    EXPECT_EQ(guard->notifyHook(guard, KzQueryOf(kKzEventAttack), &attack), 0);
+    game->hero->position = KzVector{12.0, 22.0, 10.0};
+    EXPECT_EQ(guard->notifyHook(guard, KzQueryOf(kKzEventAttack), &attack), 1) << "by the gallery's middle";
 }
 
 TEST_F(KzStage690, EveryFourthHitSendsTheWizardAwayAndTheHitIsRefused) {
