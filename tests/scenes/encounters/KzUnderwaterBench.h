@@ -126,6 +126,16 @@ protected:
         return out;
     }
 
+    // A way out taken by crossing its trigger, or by acting on its hot spot
+    // (whose answer is the one given).
+    void TakeWayOut(bool byTrigger, int32_t trigger, int32_t noun, int32_t answer) {
+        if (byTrigger) {
+            Room()->OnObjectEvent(game->hero, trigger);
+        } else {
+            EXPECT_EQ(Handle(kKzEventAct, noun), answer);
+        }
+    }
+
     // The block the game will save, to forge before a save.
     KzUnderwaterState* LiveBlock() const {
         void* data = nullptr;

@@ -252,11 +252,7 @@ TEST_F(KzStage790, InANetworkGameTheWayBackUpTellsThePlayersBeforeTheRoomChanges
         Frames(2);
         KzTestNet session(1, 0);
         KzRemoteHero host(KzNetMgr::kHostPlayer);
-        if (c.byTrigger) {
-            Room()->OnObjectEvent(game->hero, 0);
-        } else {
-            ASSERT_EQ(Handle(kKzEventAct, 24), 1);
-        }
+        TakeWayOut(c.byTrigger, 0, 24, 1);
         const auto told = MapMessages(session, KzOverlandMap::kTokenArrives);
         ASSERT_EQ(told.size(), 1u) << "at once, before the swim";
         EXPECT_EQ(told[0], (std::pair<int32_t, int32_t>{c.target, 790}));

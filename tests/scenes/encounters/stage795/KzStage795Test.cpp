@@ -126,11 +126,7 @@ TEST_F(KzStage795, BackToTheBeachSwimsToTheShallowsAndChangesRoomHalfASecondLate
         scenario.previousRoom = 761;
         EnterSea(Code(82, 1));
         Frames(2);
-        if (c.byTrigger) {
-            Room()->OnObjectEvent(game->hero, 1);
-        } else {
-            ASSERT_EQ(Handle(kKzEventAct, 28), 0);
-        }
+        TakeWayOut(c.byTrigger, 1, 28, 0);
         ASSERT_TRUE(FramesUntil([this] { return EntryOf(game->hero) == 72; }, 400)) << "in the shallows";
         ASSERT_TRUE(FramesUntil([this] { return RoomNumber() != 795; }, 100));
         EXPECT_EQ(RoomNumber(), 761);
@@ -161,11 +157,7 @@ TEST_F(KzStage795, SwimmingOffSendsTheJourneyOnFromTheOpenWater) {
         scenario.previousRoom = 760;
         EnterSea(0);
         Frames(2);
-        if (c.byTrigger) {
-            Room()->OnObjectEvent(game->hero, 0);
-        } else {
-            ASSERT_EQ(Handle(kKzEventAct, 27), 0);
-        }
+        TakeWayOut(c.byTrigger, 0, 27, 0);
         ASSERT_TRUE(FramesUntil([this] { return HasLine("code 110"); }, 800)) << "the swim-off step";
         EXPECT_EQ(EntryOf(game->hero), 71) << "out in the open water first";
         // Alone, this machine is its own host: the map answers with a sea
