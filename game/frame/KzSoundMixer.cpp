@@ -599,6 +599,12 @@ KzSoundChannel::State KzSoundMixer::StateOf(int index) const {
     return channels[index].state;
 }
 
+KzSoundMixer::Fade KzSoundMixer::FadeOf(int index) const {
+    std::lock_guard<std::mutex> hold(channelLock);
+    const KzSoundChannel& c = channels[index];
+    return Fade{c.volume.to, c.volume.total, c.stopAtFadeEnd};
+}
+
 void KzSoundMixer::FadeGroup(int group, double level, int64_t frames) {
     if (group < 0 || group >= kGroupCount) {
         return;

@@ -214,6 +214,15 @@ public:
     bool IsActive(int index) const;
     bool IsPlaying(int index) const;
     KzSoundChannel::State StateOf(int index) const;
+    // The channel's volume as its owner last set it: the level it goes to,
+    // the length in frames of the fade that takes it there (0 when set at
+    // once or never faded) and whether the channel stops on arrival.
+    struct Fade {
+        double target = 1.0;
+        int64_t frames = 0;
+        bool stopAtEnd = false;
+    };
+    Fade FadeOf(int index) const;
 
     // The level of a group (the music channel fades) and the overall level.
     void FadeGroup(int group, double level, int64_t frames);

@@ -5,8 +5,6 @@
 #include "scenes/framework/KzModule.h"
 #include "scenes/framework/KzRoomEvent.h"
 
-#include <cstdio>
-
 namespace {
 
 constexpr int32_t kNameFile = 199;
@@ -556,7 +554,9 @@ void KzUnderwaterRoom::Shutdown() {
         delete c;
     }
     monsterCount = 0;
+    // The other players hear where the hero went: the room of the change
+    // being made (a load or a direct change requests none).
     if (!OpenSea()) {
-        services->SendOverlandMessage4098(currentRoom, services->game->pendingTarget.room);
+        services->SendOverlandMessage4098(currentRoom, services->game->arrivalTarget.room);
     }
 }

@@ -72,6 +72,7 @@ public:
     KzCharacter* Pillar() const { return pillar; }
     KzCharacter* Creature() const { return creature; }
     KzCharacter* Hives() const { return beeHives; }
+    const Sound* Music() const { return music; }
 
 private:
     struct Entry {

@@ -173,7 +173,7 @@ bool KzStage680Room::EntryPoint(int32_t entry, KzVector& position) const {
     double heading = 0.0;
     int32_t region = -1;
     position = KzVector{};
-    return services->GetEntryPoint(entry, &position, &heading, &region) != 0;
+    return services->GetEntryPoint(entry, &position, &heading, &region) == 0;
 }
 
 void KzStage680Room::Init(int32_t restored) {

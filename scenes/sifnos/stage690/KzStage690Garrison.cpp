@@ -216,7 +216,7 @@ void KzStage690Room::SummonWizard(bool withEntrance) {
         return;
     }
     KzLocation at;
-    if (services->GetEntryPoint(24, &at.position, &at.heading, &at.region) != 0) {
+    if (services->GetEntryPoint(24, &at.position, &at.heading, &at.region) == 0) {
         wizard->SetPosition(at, 0);
     }
     wizard->notifyHook = OnGuardEvent;
@@ -242,7 +242,7 @@ void KzStage690Room::SummonGeneral(bool withEntrance) {
     }
     if (withEntrance) {
         KzLocation at;
-        if (services->GetEntryPoint(23, &at.position, &at.heading, &at.region) != 0) {
+        if (services->GetEntryPoint(23, &at.position, &at.heading, &at.region) == 0) {
             general->SetPosition(at, 0);
         }
         general->ExecuteCommand(KzCommand{24, 0, 0, nullptr}, 0);

@@ -514,9 +514,10 @@ int32_t KzStage690Room::RedirectDown(const KzVector& from, const KzVector& targe
     KzVector at8;
     double heading = 0.0;
     int32_t region = -1;
-    if (services->GetEntryPoint(50, &at50, &heading, &region) == 0 ||
-        services->GetEntryPoint(9, &at9, &heading, &region) == 0 ||
-        services->GetEntryPoint(8, &at8, &heading, &region) == 0) {
+    // A room without one of the three points keeps the order as it is.
+    if (services->GetEntryPoint(50, &at50, &heading, &region) != 0 ||
+        services->GetEntryPoint(9, &at9, &heading, &region) != 0 ||
+        services->GetEntryPoint(8, &at8, &heading, &region) != 0) {
         return 1;
     }
     const double d50 = services->Distance(from, at50);

@@ -66,6 +66,27 @@ protected:
         ASSERT_EQ(RoomNumber(), scenario.room.room);
     }
 
+    // A room change into one of the beaches' second rooms (765-767), with
+    // the scenario's flags and items, and its first frame.
+    void EnterSecondRoom(int32_t room) {
+        scenario.room = {room, 0, 0};
+        TvxScenarioNewGame(*game, scenario);
+        trace.Take();
+        ReturnTo(room);
+    }
+
+    // A room change into room from wherever the hero is ...
+    void ChangeTo(int32_t room) {
+        KzRoomTarget to{room, 0, 0};
+        game->ChangeRoom(&to, 0, 0);
+        ASSERT_EQ(RoomNumber(), room);
+    }
+    // ... and its first frame.
+    void ReturnTo(int32_t room) {
+        ChangeTo(room);
+        Frames(1);
+    }
+
     KzShorelineRoom* Arena() const { return static_cast<KzShorelineRoom*>(Room()); }
 
     KzShorelineState Block() const {
@@ -85,6 +106,37 @@ protected:
             }
         }
         return out;
+    }
+
+    std::vector<int32_t> MonsterIds() const {
+        std::vector<int32_t> ids;
+        for (const KzCharacter* m : Monsters()) {
+            ids.push_back(m->id);
+        }
+        return ids;
+    }
+
+    // A query's walk target: an exit point of the beach's range when one is
+    // expected, else none.
+    static void ExpectExitPoint(const KzRoomEvent& event, bool exit, int32_t low, int32_t high) {
+        if (exit) {
+            EXPECT_GE(event.entryPoint, low);
+            EXPECT_LE(event.entryPoint, high);
+        } else {
+            EXPECT_EQ(event.entryPoint, -1);
+        }
+    }
+
+    // tvx5 itself, on an empty beach, clicking the scenery of noun and
+    // waiting for its look line.
+    void ExpectTvx5ClickSaysTheLineOf(int32_t noun) {
+        EnterWith(0);
+        Frames(30);
+        int32_t x = 0;
+        int32_t y = 0;
+        ASSERT_TRUE(SpotPoint(noun, x, y));
+        const std::string line = "say " + std::to_string(beach) + " " + std::to_string(noun) + " 4 0 1";
+        EXPECT_TRUE(Tvx5ClickSays(beach, x, y, 30, line));
     }
 
     // The characters with statistics in the room's world list, but the hero.
@@ -120,17 +172,20 @@ protected:
         return std::find(sounds.begin(), sounds.end(), sound) != sounds.end();
     }
 
-    // The entry point nearest the hero.
-    int32_t HeroEntry() const {
+    // The entry point nearest the hero, among 0-60.
+    int32_t HeroEntry() const { return EntryNearest(game->hero, 60); }
+
+    // The entry point a character stands nearest to, among 0-last.
+    int32_t EntryNearest(const KzCharacter* c, int32_t last) const {
         int32_t best = -1;
         double d = 1e9;
-        for (int32_t e = 0; e <= 60; ++e) {
+        for (int32_t e = 0; e <= last; ++e) {
             KzVector at;
             double heading = 0.0;
             int32_t region = 0;
             if (services->GetEntryPoint(e, &at, &heading, &region) == 0) {
-                const double dx = at.x - game->hero->position.x;
-                const double dy = at.y - game->hero->position.y;
+                const double dx = at.x - c->position.x;
+                const double dy = at.y - c->position.y;
                 if (dx * dx + dy * dy < d) {
                     d = dx * dx + dy * dy;
                     best = e;
@@ -153,4 +208,10 @@ protected:
     }
 
     const int32_t beach;
+};
+
+// The fixture of one beach's tests.
+template <int32_t Beach> class KzBeachBench : public KzShorelineBench {
+protected:
+    KzBeachBench() : KzShorelineBench(Beach) {}
 };

@@ -6,13 +6,18 @@
 
 #include "tests/scenes/encounters/KzShorelineBench.h"
 
+#include "game/rooms/overland/KzOverlandMap.h"
 #include "game/scene/KzParticleSystem.h"
+#include "game/world/KzRemoteHero.h"
 #include "scenes/encounters/common/KzUnderwaterRoom.h"
+#include "tests/game/KzTestNet.h"
 
 inline constexpr int32_t fUnderWater = 551;
 
 class KzUnderwaterBench : public KzShorelineBench {
 protected:
+    static constexpr int32_t kLongSwimHealth = 1000;
+
     explicit KzUnderwaterBench(int32_t room) : KzShorelineBench(room) {}
 
     // The state object of a sea room's next encounter.
@@ -47,6 +52,10 @@ protected:
         auto* stats = static_cast<KzHeroStats*>(game->hero->GetStats());
         stats->classMask = classes;
         stats->SetStat(15, swimming);
+        // The water hurts the hero every second (20 or 30): a new game's
+        // hero would drown within the first seconds of a long swim.
+        stats->maxHealthOverride = kLongSwimHealth;
+        stats->value[KzStats::kHealth] = kLongSwimHealth;
         trace.Take();
         KzRoomTarget to = scenario.room;
         game->ChangeRoom(&to, 0, 0);
@@ -72,6 +81,14 @@ protected:
         return out;
     }
 
+    std::vector<int32_t> SeaMonsterIds() const {
+        std::vector<int32_t> ids;
+        for (const KzCharacter* m : SeaMonsters()) {
+            ids.push_back(m->id);
+        }
+        return ids;
+    }
+
     int32_t FishCount() const {
         int32_t n = 0;
         for (int32_t i = 0; i < KzUnderwaterState::kFish; ++i) {
@@ -81,24 +98,7 @@ protected:
     }
 
     // The entry point a character stands nearest to, among 0-72.
-    int32_t EntryOf(const KzCharacter* c) const {
-        int32_t best = -1;
-        double d = 1e9;
-        for (int32_t e = 0; e <= 72; ++e) {
-            KzVector at;
-            double heading = 0.0;
-            int32_t region = 0;
-            if (services->GetEntryPoint(e, &at, &heading, &region) == 0) {
-                const double dx = at.x - c->position.x;
-                const double dy = at.y - c->position.y;
-                if (dx * dx + dy * dy < d) {
-                    d = dx * dx + dy * dy;
-                    best = e;
-                }
-            }
-        }
-        return best;
-    }
+    int32_t EntryOf(const KzCharacter* c) const { return EntryNearest(c, 72); }
 
     // The characters but the hero left in a room's world list.
     int32_t MonstersInRoomOf(int32_t room) const {
@@ -107,6 +107,33 @@ protected:
             n += o->type == kKzCharacterType && o != static_cast<KzWorldObject*>(game->hero) ? 1 : 0;
         });
         return n;
+    }
+
+    // The overland map's messages of a type (4096, 4098) that left this
+    // machine, each as its two 16-bit words after the type and the player:
+    // {arena class, terrain} of a 4096, {room, previous room} of a 4098.
+    static std::vector<std::pair<int32_t, int32_t>> MapMessages(const KzTestNet& session, int32_t type) {
+        std::vector<std::pair<int32_t, int32_t>> out;
+        const auto word = [](const std::vector<uint8_t>& b, size_t at) {
+            return static_cast<int32_t>(static_cast<int16_t>(b[at] | b[at + 1] << 8));
+        };
+        for (const auto& sent : session.carrier->sent) {
+            const std::vector<uint8_t>& b = sent.bytes;
+            if (b.size() >= 12 && word(b, 0) == type) {
+                out.emplace_back(word(b, 8), word(b, 10));
+            }
+        }
+        return out;
+    }
+
+    // A way out taken by crossing its trigger, or by acting on its hot spot
+    // (whose answer is the one given).
+    void TakeWayOut(bool byTrigger, int32_t trigger, int32_t noun, int32_t answer) {
+        if (byTrigger) {
+            Room()->OnObjectEvent(game->hero, trigger);
+        } else {
+            EXPECT_EQ(Handle(kKzEventAct, noun), answer);
+        }
     }
 
     // The block the game will save, to forge before a save.

@@ -101,6 +101,31 @@ TEST_F(KzSoundMixerTest, FadeToZeroWithStopEndsAndFreesTheSound) {
     EXPECT_EQ(mgr->Mixer().BusyCount(), 0);
 }
 
+TEST_F(KzSoundMixerTest, TheFadeAskedForLastIsReadBackAndASetVolumeEndsIt) {
+    WriteSound(60001, Level(22050, 10000));
+    Sound* sound = new Sound(60001, 0);
+    sound->Channel().keep = 1;
+    sound->Play();
+    KzSoundMixer& mixer = mgr->Mixer();
+    const int index = sound->ChannelIndex();
+    EXPECT_EQ(mixer.FadeOf(index).frames, 0) << "never faded";
+    sound->FadeTo(0.25, 3000, 0);
+    KzSoundMixer::Fade fade = mixer.FadeOf(index);
+    EXPECT_EQ(fade.target, 0.25);
+    EXPECT_EQ(fade.frames, KzSoundMixer::FramesOf(3000));
+    EXPECT_FALSE(fade.stopAtEnd);
+    Render(20);
+    EXPECT_EQ(mixer.FadeOf(index).frames, KzSoundMixer::FramesOf(3000)) << "its length, not what is left";
+    sound->FadeTo(0.0, 500, 1);
+    EXPECT_TRUE(mixer.FadeOf(index).stopAtEnd);
+    sound->SetVolume(0.75);
+    fade = mixer.FadeOf(index);
+    EXPECT_EQ(fade.target, 0.75);
+    EXPECT_EQ(fade.frames, 0);
+    EXPECT_FALSE(fade.stopAtEnd);
+    delete sound;
+}
+
 TEST_F(KzSoundMixerTest, KeptSoundOnlyStopsAtTheEndOfAFadeWithStop) {
     WriteSound(60001, Level(22050, 10000));
     Sound* sound = new Sound(60001, 0);

@@ -8,6 +8,8 @@
 // clicking each clearing's scenery.
 #include "tests/scenes/encounters/KzShorelineBench.h"
 
+#include "game/frame/KzSoundMgr.h"
+#include "game/frame/KzSoundMixer.h"
 #include "game/ui/KzInventoryMgr.h"
 #include "game/world/KzMonster.h"
 #include "game/world/KzStats.h"
@@ -62,12 +64,6 @@ protected:
         gKzInterfaceMgr->captionShown = 0;
         trace.Take();
         ChangeTo(room);
-    }
-
-    void ChangeTo(int32_t room) {
-        KzRoomTarget to{room, 0, 0};
-        game->ChangeRoom(&to, 0, 0);
-        ASSERT_EQ(RoomNumber(), room);
     }
 
     KzStage700Room* Arena() const { return static_cast<KzStage700Room*>(Room()); }
@@ -370,6 +366,29 @@ TEST_F(KzStage700, TheAmbushEndsOnlyWhenEveryMonsterIsDown) {
     SetHealth(Monsters()[0], 0);
     Room()->OnCombatEnd(0);
     EXPECT_FALSE(Flag(fHadAmbush));
+}
+
+TEST_F(KzStage700, AFightFadesTheMusicOutForGoodAndStopsTheAmbience) {
+    EnterRoom(701, Code(74, 1));
+    Frames(1);
+    const Sound* music = Arena()->Music();
+    ASSERT_NE(music, nullptr);
+    ASSERT_NE(gKzSoundMgr, nullptr);
+    const KzSoundMixer& mixer = gKzSoundMgr->Mixer();
+    KzSoundMixer::Fade fade = mixer.FadeOf(music->ChannelIndex());
+    EXPECT_EQ(fade.target, 1.0) << "faded in on entry";
+    EXPECT_EQ(fade.frames, KzSoundMixer::FramesOf(4000));
+    services->StartAmbience(2, 1000, 1000);
+    Room()->OnCombatStart();
+    EXPECT_EQ(services->ambienceSound, nullptr) << "the ambience is let go of";
+    fade = mixer.FadeOf(music->ChannelIndex());
+    EXPECT_EQ(fade.target, 0.0);
+    EXPECT_EQ(fade.frames, KzSoundMixer::FramesOf(3000));
+    EXPECT_FALSE(fade.stopAtEnd) << "the music stays, silent";
+    EXPECT_EQ(Arena()->Music(), music);
+    Room()->OnCombatEnd(0);
+    Frames(1);
+    EXPECT_EQ(mixer.FadeOf(music->ChannelIndex()).target, 0.0) << "not faded back in after the fight";
 }
 
 TEST_F(KzStage700, ASameDayReturnMeetsTheSurvivorsWithTheSavedWordsKeptInBounds) {

@@ -13,10 +13,7 @@ namespace {
 constexpr int32_t kStateObject = 556;
 constexpr int32_t kPillarItem = 101210;
 
-class KzStage760 : public KzShorelineBench {
-protected:
-    KzStage760() : KzShorelineBench(760) {}
-};
+using KzStage760 = KzBeachBench<760>;
 
 } // namespace
 
@@ -161,12 +158,7 @@ TEST_F(KzStage760, HandleEventAnswersTheExitsThePathAndTheRest) {
         Frames(2);
         KzRoomEvent event;
         EXPECT_EQ(Handle(c.type, c.noun, 4, &event), c.result);
-        if (c.exitEntry) {
-            EXPECT_GE(event.entryPoint, 18);
-            EXPECT_LE(event.entryPoint, 25);
-        } else {
-            EXPECT_EQ(event.entryPoint, -1);
-        }
+        ExpectExitPoint(event, c.exitEntry, 18, 25);
         EXPECT_EQ(PendingRoomChange().has_value(), c.leaves);
         if (c.noun == 3 && c.type == kKzEventAct) {
             EXPECT_EQ(PendingRoomChange(), (KzRoomTarget{900, 0, 0}));
@@ -276,21 +268,14 @@ TEST_F(KzStage760, TheFightsOwnMusicReplacesTheArenaMusicForGood) {
 TEST_F(KzStage760, ASaveMidFightBringsBackTheSameMonstersWithoutAnArrival) {
     EnterWith(Code(74, 2, 114, 1));
     Frames(2);
-    std::vector<int32_t> ids;
-    for (KzCharacter* m : Monsters()) {
-        ids.push_back(m->id);
-    }
+    const std::vector<int32_t> ids = MonsterIds();
     ASSERT_EQ(ids.size(), 3u);
     // One dies before the save: it comes back named by its living noun.
     Monsters()[0]->deathCallback(Monsters()[0]);
     SaveAndLoad();
     Frames(2);
     ASSERT_EQ(RoomNumber(), 760);
-    std::vector<int32_t> back;
-    for (KzCharacter* m : Monsters()) {
-        back.push_back(m->id);
-    }
-    EXPECT_EQ(back, ids);
+    EXPECT_EQ(MonsterIds(), ids);
     EXPECT_EQ(MonstersInRoom(), 3) << "no new spawn";
     EXPECT_EQ(Monsters()[0]->GetMessageNoun(), 45);
     EXPECT_EQ(Monsters()[2]->combatMode, 8);
@@ -354,18 +339,9 @@ TEST_F(KzStage760, LeavingTakesTheMonstersAlongAndAReturnFightsAfresh) {
     EnterWith(Code(74, 2));
     Frames(1);
     ASSERT_EQ(MonstersInRoom(), 2);
-    KzRoomTarget out{250, 0, 0};
-    game->ChangeRoom(&out, 0, 0);
-    ASSERT_EQ(RoomNumber(), 250);
-    int32_t left = 0;
-    KzForEach<KzWorldObject>(gKzWorldMgr->Objects(760),
-                             [&](KzWorldObject* o) { left += o->type == kKzCharacterType ? 1 : 0; });
-    EXPECT_EQ(left, 0) << "a beach never keeps a fight";
+    EXPECT_EQ(LeaveAndCountLeft(), 0) << "a beach never keeps a fight";
     trace.Take();
-    KzRoomTarget back{760, 0, 0};
-    game->ChangeRoom(&back, 0, 0);
-    ASSERT_EQ(RoomNumber(), 760);
-    Frames(1);
+    ReturnTo(760);
     EXPECT_EQ(MonstersInRoom(), 2) << "the state object's code again";
     EXPECT_TRUE(Played(70101));
 }
@@ -390,19 +366,16 @@ TEST_F(KzStage760, Room765HasThePillarTheItemAndOneEncounterADay) {
         SCOPED_TRACE(c.what);
         TearDown();
         SetUp();
-        scenario.room = {765, 0, 0};
         scenario.flags = {{387, c.riteFour}};
         scenario.items = {};
         if (c.holdsItem) {
             scenario.items = {{kPillarItem, 1}};
         }
+        scenario.room = {765, 0, 0};
         TvxScenarioNewGame(*game, scenario);
         State().words1504[0] = c.stampDay;
         trace.Take();
-        KzRoomTarget to = scenario.room;
-        game->ChangeRoom(&to, 0, 0);
-        ASSERT_EQ(RoomNumber(), 765);
-        Frames(1);
+        ReturnTo(765);
         KzCharacter* pillar = NpcNamed("Pillar");
         ASSERT_NE(pillar, nullptr);
         EXPECT_EQ(pillar->typeCode, c.pillarKind);
@@ -418,10 +391,5 @@ TEST_F(KzStage760, Room765HasThePillarTheItemAndOneEncounterADay) {
 }
 
 TEST_F(KzStage760, Tvx5ClickingTheRocksSaysTheirLine) {
-    EnterWith(0);
-    Frames(30);
-    int32_t x = 0;
-    int32_t y = 0;
-    ASSERT_TRUE(SpotPoint(4, x, y));
-    EXPECT_TRUE(Tvx5ClickSays(760, x, y, 30, "say 760 4 4 0 1"));
+    ExpectTvx5ClickSaysTheLineOf(4);
 }

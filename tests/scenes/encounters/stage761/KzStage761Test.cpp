@@ -11,10 +11,7 @@ namespace {
 
 constexpr int32_t kPillarItem = 101210;
 
-class KzStage761 : public KzShorelineBench {
-protected:
-    KzStage761() : KzShorelineBench(761) {}
-};
+using KzStage761 = KzBeachBench<761>;
 
 } // namespace
 
@@ -64,16 +61,10 @@ TEST_F(KzStage761, Room766sPillarSinksByTheRiteOfItsKindOfGame) {
         SCOPED_TRACE(c.what);
         TearDown();
         SetUp();
-        scenario.room = {766, 0, 0};
         scenario.flags = {{c.flag, c.flag != 0}};
         scenario.network = c.network;
         scenario.items = {};
-        TvxScenarioNewGame(*game, scenario);
-        trace.Take();
-        KzRoomTarget to = scenario.room;
-        game->ChangeRoom(&to, 0, 0);
-        ASSERT_EQ(RoomNumber(), 766);
-        Frames(1);
+        EnterSecondRoom(766);
         KzCharacter* pillar = NpcNamed("Pillar");
         ASSERT_NE(pillar, nullptr);
         EXPECT_EQ(pillar->typeCode, c.kind);
@@ -113,12 +104,7 @@ TEST_F(KzStage761, HandleEventAnswersTheExitsTheWalkOutAndTheRest) {
         Frames(2);
         KzRoomEvent event;
         EXPECT_EQ(Handle(c.type, c.noun, 4, &event), c.result);
-        if (c.exitEntry) {
-            EXPECT_GE(event.entryPoint, 37);
-            EXPECT_LE(event.entryPoint, 45);
-        } else {
-            EXPECT_EQ(event.entryPoint, -1);
-        }
+        ExpectExitPoint(event, c.exitEntry, 37, 45);
         EXPECT_FALSE(PendingRoomChange().has_value());
         Frames(1);
         EXPECT_EQ(game->hero->busy > 0, c.busy);
@@ -163,33 +149,18 @@ TEST_F(KzStage761, ThePathWalksOutToTheMapWithoutMovingTheJourneyOn) {
 TEST_F(KzStage761, ASaveMidFightAndALeaveAndReturn) {
     EnterWith(Code(89, 2, 91, 1));
     Frames(2);
-    std::vector<int32_t> ids;
-    for (KzCharacter* m : Monsters()) {
-        ids.push_back(m->id);
-    }
+    const std::vector<int32_t> ids = MonsterIds();
     ASSERT_EQ(ids.size(), 3u);
     SaveAndLoad();
     Frames(1);
     ASSERT_EQ(RoomNumber(), 761);
-    std::vector<int32_t> back;
-    for (KzCharacter* m : Monsters()) {
-        back.push_back(m->id);
-    }
-    EXPECT_EQ(back, ids);
+    EXPECT_EQ(MonsterIds(), ids);
     EXPECT_EQ(Monsters()[2]->GetMessageNoun(), 63);
     EXPECT_EQ(LeaveAndCountLeft(), 0);
-    KzRoomTarget again{761, 0, 0};
-    game->ChangeRoom(&again, 0, 0);
-    ASSERT_EQ(RoomNumber(), 761);
-    Frames(1);
+    ReturnTo(761);
     EXPECT_EQ(MonstersInRoom(), 3) << "the state object's code again";
 }
 
 TEST_F(KzStage761, Tvx5ClickingTheRocksSaysTheirLine) {
-    EnterWith(0);
-    Frames(30);
-    int32_t x = 0;
-    int32_t y = 0;
-    ASSERT_TRUE(SpotPoint(5, x, y));
-    EXPECT_TRUE(Tvx5ClickSays(761, x, y, 30, "say 761 5 4 0 1"));
+    ExpectTvx5ClickSaysTheLineOf(5);
 }

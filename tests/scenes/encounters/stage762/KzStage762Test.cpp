@@ -11,21 +11,7 @@ namespace {
 constexpr int32_t kBasket = 101199;
 constexpr int32_t fGotBasket = 194;
 
-class KzStage762 : public KzShorelineBench {
-protected:
-    KzStage762() : KzShorelineBench(762) {}
-
-    void EnterBeach767(bool gotBasket) {
-        scenario.room = {767, 0, 0};
-        scenario.flags = {{fGotBasket, gotBasket}};
-        TvxScenarioNewGame(*game, scenario);
-        trace.Take();
-        KzRoomTarget to = scenario.room;
-        game->ChangeRoom(&to, 0, 0);
-        ASSERT_EQ(RoomNumber(), 767);
-        Frames(1);
-    }
-};
+using KzStage762 = KzBeachBench<762>;
 
 } // namespace
 
@@ -54,7 +40,8 @@ TEST_F(KzStage762, TheArrivalPlacesTheHeroByTheRoomLeftWithoutHoldingHim) {
 }
 
 TEST_F(KzStage762, Room767OffersTheBasketAndActingOnItSetsTheFlagOnce) {
-    EnterBeach767(false);
+    scenario.flags = {{fGotBasket, false}};
+    EnterSecondRoom(767);
     EXPECT_EQ(NpcNamed("Pillar"), nullptr) << "no pillar on this beach";
     const KzItemObject* basket = services->FindItemObject(kBasket);
     ASSERT_NE(basket, nullptr);
@@ -73,7 +60,8 @@ TEST_F(KzStage762, Room767OffersTheBasketAndActingOnItSetsTheFlagOnce) {
 
     TearDown();
     SetUp();
-    EnterBeach767(true);
+    scenario.flags = {{fGotBasket, true}};
+    EnterSecondRoom(767);
     EXPECT_EQ(services->FindItemObject(kBasket), nullptr) << "taken before";
 }
 
@@ -103,12 +91,7 @@ TEST_F(KzStage762, HandleEventAnswersTheExitsTheRocksAndTheRest) {
         Frames(2);
         KzRoomEvent event;
         EXPECT_EQ(Handle(c.type, c.noun, 4, &event), c.result);
-        if (c.exitEntry) {
-            EXPECT_GE(event.entryPoint, 50);
-            EXPECT_LE(event.entryPoint, 60);
-        } else {
-            EXPECT_EQ(event.entryPoint, -1);
-        }
+        ExpectExitPoint(event, c.exitEntry, 50, 60);
         Frames(1);
         EXPECT_EQ(game->hero->busy > 0, c.busy);
     }
@@ -142,18 +125,10 @@ TEST_F(KzStage762, ASaveMidFightAndALeaveAndReturn) {
     EXPECT_EQ(Monsters()[0]->id, first);
     EXPECT_EQ(Monsters()[0]->GetMessageNoun(), 65);
     EXPECT_EQ(LeaveAndCountLeft(), 0);
-    KzRoomTarget again{762, 0, 0};
-    game->ChangeRoom(&again, 0, 0);
-    ASSERT_EQ(RoomNumber(), 762);
-    Frames(1);
+    ReturnTo(762);
     EXPECT_EQ(MonstersInRoom(), 2);
 }
 
 TEST_F(KzStage762, Tvx5ClickingTheRocksSaysTheirLine) {
-    EnterWith(0);
-    Frames(30);
-    int32_t x = 0;
-    int32_t y = 0;
-    ASSERT_TRUE(SpotPoint(2, x, y));
-    EXPECT_TRUE(Tvx5ClickSays(762, x, y, 30, "say 762 2 4 0 1"));
+    ExpectTvx5ClickSaysTheLineOf(2);
 }

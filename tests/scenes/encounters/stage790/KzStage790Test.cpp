@@ -232,6 +232,40 @@ TEST_F(KzStage790, TheWayBackUpSwimsToTheRiseAndChangesRoomASecondLater) {
     EXPECT_EQ(MonstersInRoomOf(790), 0) << "nothing of the sea stays";
 }
 
+TEST_F(KzStage790, InANetworkGameTheWayBackUpTellsThePlayersBeforeTheRoomChanges) {
+    const struct {
+        const char* what;
+        int32_t previous;
+        bool byTrigger;
+        int32_t target;
+    } cases[] = {
+        {"by the light, up to 806", 806, false, 806},
+        {"by the west edge, up to 795", 795, true, 795},
+        {"by the light from the map: back into the open sea", 900, false, 790},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        scenario.previousRoom = c.previous;
+        EnterSea(0);
+        Frames(2);
+        KzTestNet session(1, 0);
+        KzRemoteHero host(KzNetMgr::kHostPlayer);
+        TakeWayOut(c.byTrigger, 0, 24, 1);
+        const auto told = MapMessages(session, KzOverlandMap::kTokenArrives);
+        ASSERT_EQ(told.size(), 1u) << "at once, before the swim";
+        EXPECT_EQ(told[0], (std::pair<int32_t, int32_t>{c.target, 790}));
+        EXPECT_TRUE(MapMessages(session, KzOverlandMap::kEncounterRequest).empty());
+        if (c.target == 790) {
+            continue; // into this room again
+        }
+        ASSERT_TRUE(FramesUntil([this] { return RoomNumber() != 790; }, 500));
+        EXPECT_EQ(MapMessages(session, KzOverlandMap::kTokenArrives).size(), 1u)
+            << "the room's going adds none";
+    }
+}
+
 TEST_F(KzStage790, ALeavingTriggerGoesBackUpWithoutTheSwim) {
     const struct {
         const char* what;
@@ -260,20 +294,15 @@ TEST_F(KzStage790, ASaveMidRoomBringsBackTheSameMonstersAndFishWithoutPoints) {
     scenario.previousRoom = 806;
     EnterSea(Code(79, 1, 82, 2));
     Frames(2);
-    std::vector<int32_t> ids;
-    for (KzCharacter* m : SeaMonsters()) {
-        ids.push_back(m->id);
-    }
+    const std::vector<int32_t> ids = SeaMonsterIds();
     const int32_t firstFish = Sea()->Fish(0)->id;
     SaveAndLoad();
     Frames(2);
     ASSERT_EQ(RoomNumber(), 790);
-    std::vector<int32_t> back;
     for (KzCharacter* m : SeaMonsters()) {
-        back.push_back(m->id);
         EXPECT_EQ(m->deathCallback, nullptr) << "a restored death awards nothing";
     }
-    EXPECT_EQ(back, ids);
+    EXPECT_EQ(SeaMonsterIds(), ids);
     EXPECT_EQ(SeaMonsters()[0]->GetMessageNoun(), 42);
     EXPECT_EQ(SeaMonsters()[2]->GetMessageNoun(), 60);
     EXPECT_EQ(Sea()->LastPointsFlag(), 697);

@@ -126,11 +126,7 @@ TEST_F(KzStage795, BackToTheBeachSwimsToTheShallowsAndChangesRoomHalfASecondLate
         scenario.previousRoom = 761;
         EnterSea(Code(82, 1));
         Frames(2);
-        if (c.byTrigger) {
-            Room()->OnObjectEvent(game->hero, 1);
-        } else {
-            ASSERT_EQ(Handle(kKzEventAct, 28), 0);
-        }
+        TakeWayOut(c.byTrigger, 1, 28, 0);
         ASSERT_TRUE(FramesUntil([this] { return EntryOf(game->hero) == 72; }, 400)) << "in the shallows";
         ASSERT_TRUE(FramesUntil([this] { return RoomNumber() != 795; }, 100));
         EXPECT_EQ(RoomNumber(), 761);
@@ -161,36 +157,60 @@ TEST_F(KzStage795, SwimmingOffSendsTheJourneyOnFromTheOpenWater) {
         scenario.previousRoom = 760;
         EnterSea(0);
         Frames(2);
-        if (c.byTrigger) {
-            Room()->OnObjectEvent(game->hero, 0);
-        } else {
-            ASSERT_EQ(Handle(kKzEventAct, 27), 0);
-        }
-        const double startX = game->hero->position.x;
-        ASSERT_TRUE(FramesUntil([this] { return HasLine("code 110"); }, 400)) << "the swim-off step";
-        EXPECT_GT(game->hero->position.x, startX + 5.0);
-        FramesUntil([this] { return RoomNumber() != 795; }, 20);
-        EXPECT_EQ(game->hero->busy, 0) << "released (or taken on by the map's answer)";
+        TakeWayOut(c.byTrigger, 0, 27, 0);
+        ASSERT_TRUE(FramesUntil([this] { return HasLine("code 110"); }, 800)) << "the swim-off step";
+        EXPECT_EQ(EntryOf(game->hero), 71) << "out in the open water first";
+        // Alone, this machine is its own host: the map answers with a sea
+        // arena at once, which the journey's step filled.
+        ASSERT_TRUE(FramesUntil([this] { return RoomNumber() != 795; }, 50));
+        const int32_t arena = RoomNumber();
+        EXPECT_TRUE(arena == 790 || arena == 800 || arena == 801) << arena;
+        EXPECT_EQ(game->hero->busy, 0);
+        EXPECT_TRUE(Flag(fUnderWater)) << "still under the sea";
     }
+}
+
+TEST_F(KzStage795, AJoinerSwimmingOffAsksTheHostAndEveryLeavingTellsThePlayers) {
+    scenario.previousRoom = 760;
+    EnterSea(0);
+    Frames(2);
+    KzTestNet session(1, 0);                  // a network game this machine has joined ...
+    KzRemoteHero host(KzNetMgr::kHostPlayer); // ... and its host
+    // A short swim: the hero is near the open water already.
+    game->hero->position = KzVector{52.0, 12.0, 0.0};
+    game->hero->region = 14;
+    ASSERT_EQ(Handle(kKzEventAct, 27), 0);
+    ASSERT_TRUE(FramesUntil([this] { return HasLine("code 110"); }, 400));
+    const auto asked = MapMessages(session, KzOverlandMap::kEncounterRequest);
+    ASSERT_EQ(asked.size(), 1u) << "the encounter is asked of the host once";
+    EXPECT_EQ(asked[0].first, 4) << "a sea arena";
+    EXPECT_GE(asked[0].second, 0);
+    EXPECT_LE(asked[0].second, 2);
+    EXPECT_EQ(session.carrier->sent.back().to, KzNetMgr::kHostPlayer);
+    EXPECT_TRUE(MapMessages(session, KzOverlandMap::kTokenArrives).empty()) << "not yet";
+    ASSERT_TRUE(FramesUntil([this] { return game->hero->busy == 0; }, 50));
+    EXPECT_EQ(RoomNumber(), 795) << "the hero waits in the sea for the host's answer";
+    // Whatever takes the hero away, every player hears where he went.
+    KzRoomTarget out{250, 0, 0};
+    game->ChangeRoom(&out, 0, 0);
+    ASSERT_EQ(RoomNumber(), 250);
+    const auto arrived = MapMessages(session, KzOverlandMap::kTokenArrives);
+    ASSERT_EQ(arrived.size(), 1u);
+    EXPECT_EQ(arrived[0], (std::pair<int32_t, int32_t>{250, 795}));
 }
 
 TEST_F(KzStage795, ASaveMidRoomKeepsTheSeaAndRunsTheArrivalAgain) {
     scenario.previousRoom = 762;
     EnterSea(Code(81, 2));
     Frames(2);
-    std::vector<int32_t> ids;
-    for (KzCharacter* m : SeaMonsters()) {
-        ids.push_back(m->id);
-    }
+    const std::vector<int32_t> ids = SeaMonsterIds();
     SaveAndLoad();
     Frames(2);
     ASSERT_EQ(RoomNumber(), 795);
-    std::vector<int32_t> back;
     for (KzCharacter* m : SeaMonsters()) {
-        back.push_back(m->id);
         EXPECT_EQ(m->GetMessageNoun(), 47);
     }
-    EXPECT_EQ(back, ids);
+    EXPECT_EQ(SeaMonsterIds(), ids);
     EXPECT_EQ(FishCount(), KzUnderwaterState::kFish);
     EXPECT_EQ(MonstersInRoom(), 2 + KzUnderwaterState::kFish);
     EXPECT_EQ(Sea()->BeachTarget(), (KzRoomTarget{762, 0, 0}));

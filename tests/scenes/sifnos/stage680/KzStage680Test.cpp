@@ -7,7 +7,10 @@
 #include "tests/scenes/labyrinth/KzGuardedRoomBench.h"
 
 #include "game/frame/KzGame.h"
+#include "game/frame/KzSoundMgr.h"
+#include "game/frame/KzSoundMixer.h"
 #include "game/frame/Sound.h"
+#include "game/ui/KzConversationPage.h"
 #include "game/ui/KzInterfaceMgr.h"
 #include "game/ui/KzInventoryMgr.h"
 #include "game/world/KzCombatMgr.h"
@@ -333,6 +336,128 @@ TEST_F(KzStage680, ALevitationRunsOnceAndLeavesTheNextOnePossible) {
         EXPECT_EQ(Said(), (Keys{"680 39 8 11 1"}));
         EXPECT_EQ(Exterior()->Levitating(), 0);
     }
+}
+
+TEST_F(KzStage680, ALevitationFromTheDrainGateRisesAboveTheDrainAndLeavesTheGate) {
+    scenario.flags = {{fAtDrainGate, true}};
+    Enter();
+    Frames(1);
+    StandIn(kGate);
+    Choose(kLevitation);
+    EXPECT_EQ(Handle(7, 37), 0);
+    EXPECT_EQ(Exterior()->Levitating(), 1);
+    EXPECT_EQ(Handle(5, 30), 0) << "the climb out is asked for";
+    EXPECT_EQ(Exterior()->Levitating(), 1) << "and refused while it floats";
+    ASSERT_TRUE(PassUntil([this] { return Exterior()->Levitating() == 0; }, 10000));
+    EXPECT_EQ(game->hero->busy, 0);
+    KzVector at;
+    double heading = 0.0;
+    int32_t region = 0;
+    ASSERT_EQ(services->GetEntryPoint(16, &at, &heading, &region), 0);
+    EXPECT_EQ(game->hero->region, region) << "set down at entry point 16, above the drain";
+    EXPECT_NEAR(game->hero->position.z, at.z, 0.01);
+    EXPECT_FALSE(Flag(fAtDrainGate)) << "up from the gate";
+    EXPECT_FALSE(SaidKey("680 29 183 14 1")) << "no climb ran";
+}
+
+namespace {
+
+KzConversationPage* TalkShown(const std::vector<KzPage*>& pages) {
+    for (KzPage* page : pages) {
+        if (auto* talk = dynamic_cast<KzConversationPage*>(page); talk != nullptr && talk->hook != nullptr) {
+            return talk;
+        }
+    }
+    return nullptr;
+}
+
+// The drain gate's reply (27, 4, condition) offered (phase 1) or taken
+// (phase 2): the answer of the room's choice callback.
+int32_t TalkAnswer(KzConversationPage* talk, int16_t condition, int32_t phase) {
+    KzConversationHookArgs reply;
+    reply.tree = talk->tree;
+    reply.noun = 27;
+    reply.verb = 4;
+    reply.condition = condition;
+    return talk->hook(&reply, phase);
+}
+
+} // namespace
+
+TEST_F(KzStage680, TheDrainTalkOffersTheWayInToASkilledHeroAndTakesItWithoutALine) {
+    const struct {
+        const char* what;
+        int32_t skill12;
+        int32_t skill13;
+        int32_t offered;
+    } cases[] = {
+        {"both skills", 5, 5, 1},
+        {"no skill 12", 0, 5, 0},
+        {"no skill 13", 5, 0, 0},
+    };
+    scenario.flags = {{fAtDrainGate, true}};
+    Enter();
+    Frames(1);
+    StandIn(kGate);
+    EXPECT_EQ(Handle(5, 27), 0);
+    ASSERT_TRUE(PassUntil([this] { return TalkShown(Pages()) != nullptr; }, 10000));
+    KzConversationPage* talk = TalkShown(Pages());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        services->heroStats->value[12] = c.skill12;
+        services->heroStats->value[13] = c.skill13;
+        EXPECT_EQ(TalkAnswer(talk, 5, kKzTalkOffer), c.offered);
+        EXPECT_EQ(TalkAnswer(talk, 3, kKzTalkOffer), 1) << "every other reply";
+    }
+    trace.Take();
+    EXPECT_EQ(TalkAnswer(talk, 3, kKzTalkChosen), 1);
+    EXPECT_FALSE(Flag(fOutHouse)) << "another reply goes nowhere";
+    EXPECT_EQ(TalkAnswer(talk, 5, kKzTalkChosen), 1);
+    ASSERT_TRUE(PassUntil([this] { return PendingRoomChange().has_value() || RoomNumber() != 680; }));
+    EXPECT_TRUE(Flag(fOutHouse));
+    EXPECT_FALSE(SaidKey("680 27 143 0 1")) << "the talk's way in says nothing of its own";
+    if (PendingRoomChange().has_value()) {
+        EXPECT_EQ(*PendingRoomChange(), (KzRoomTarget{690, 0, 22}));
+    }
+}
+
+TEST_F(KzStage680, ThePatrolsRingTheBellAtEveryTargetTheyTake) {
+    EnterWithLivingGuards();
+    for (const int32_t k : {0, 1}) {
+        SCOPED_TRACE(489 + k);
+        KzMonster* guard = Exterior()->Guard(k);
+        ASSERT_NE(guard, nullptr);
+        ASSERT_NE(guard->targetFilter, nullptr);
+        trace.Take();
+        EXPECT_EQ(guard->targetFilter(guard, game->hero), 1) << "the target is taken";
+        EXPECT_EQ(guard->targetFilter(guard, game->hero), 1);
+        Frames(1);
+        const std::vector<int32_t> sounds = Sounds();
+        EXPECT_EQ(std::count(sounds.begin(), sounds.end(), 60529), 2) << "a bell each time";
+    }
+}
+
+TEST_F(KzStage680, AFightFadesTheMusicOutAndItsEndBringsItBack) {
+    Enter();
+    Frames(1);
+    const Sound* music = Exterior()->Music();
+    ASSERT_NE(music, nullptr);
+    ASSERT_NE(gKzSoundMgr, nullptr);
+    const KzSoundMixer& mixer = gKzSoundMgr->Mixer();
+    Room()->OnCombatStart();
+    KzSoundMixer::Fade fade = mixer.FadeOf(music->ChannelIndex());
+    EXPECT_EQ(fade.target, 0.0);
+    EXPECT_EQ(fade.frames, KzSoundMixer::FramesOf(2000));
+    EXPECT_TRUE(fade.stopAtEnd);
+    EXPECT_EQ(Exterior()->Music(), music) << "the room keeps the sound";
+    trace.Take();
+    Room()->OnCombatEnd(0);
+    fade = mixer.FadeOf(music->ChannelIndex());
+    EXPECT_EQ(fade.target, 1.0);
+    EXPECT_EQ(fade.frames, KzSoundMixer::FramesOf(2000));
+    EXPECT_FALSE(fade.stopAtEnd);
+    Frames(1);
+    EXPECT_TRUE(Played(70188)) << "played again from silence";
 }
 
 TEST_F(KzStage680, TheBlackjackKnocksAGuardOutOrRaisesTheAlarm) {

@@ -344,6 +344,104 @@ TEST_F(KzStage690, AWatchfulGuardCannotBeKnockedOutAndGuard507BringsTheWizard) {
     EXPECT_EQ(Said(), (Keys{"690 52 103 4 1"}));
 }
 
+TEST_F(KzStage690, TheFirstFightOfAVisitBringsTheAlertMusicInsteadOfTheBattlesOwn) {
+    const struct {
+        const char* what;
+        std::vector<std::pair<int32_t, bool>> flags;
+        bool layers;
+        bool alert;
+    } cases[] = {
+        {"a first fight", {}, true, true},
+        {"the general already out", {{469, true}}, true, false},
+        {"the general dead", {{fGeneralDead690, true}}, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        scenario.flags = c.flags;
+        EnterWith(false);
+        EXPECT_EQ(services->combat->noBattleMusic, c.layers ? 1 : 0);
+        trace.Take();
+        Room()->OnCombatStart();
+        Frames(1);
+        EXPECT_EQ(Played(70183), c.alert) << "the first alert layer";
+        Room()->OnCombatEnd(0);
+        trace.Take();
+        Room()->OnCombatStart();
+        Frames(1);
+        EXPECT_FALSE(Played(70183)) << "once a visit";
+        Room()->OnCombatEnd(0);
+    }
+}
+
+TEST_F(KzStage690, TheWizardAndTheGeneralComeInAtTheirOwnPoints) {
+    EnterWith(false);
+    KzMonster* wizard = Interior()->Member(16);
+    KzMonster* general = Interior()->Member(15);
+    ASSERT_NE(wizard, nullptr);
+    ASSERT_NE(general, nullptr);
+    ASSERT_EQ(wizard->inPlay, 0);
+    const auto at = [this](int32_t entry) {
+        KzVector point;
+        double heading = 0.0;
+        int32_t region = 0;
+        EXPECT_EQ(services->GetEntryPoint(entry, &point, &heading, &region), 0) << entry;
+        return point;
+    };
+    // A watchful guard's alarm brings the wizard to entry point 24.
+    KzMonster* guard = Interior()->Member(6);
+    ASSERT_NE(guard, nullptr);
+    guard->combatFlags = 0x20;
+    Choose(kBlackjack);
+    KzRoomEvent event;
+    EXPECT_EQ(guard->notifyHook(guard, 14, &event), 0);
+    ASSERT_EQ(wizard->inPlay, 1);
+    EXPECT_NEAR(wizard->position.x, at(24).x, 0.01);
+    EXPECT_NEAR(wizard->position.y, at(24).y, 0.01);
+    // His death brings the general to entry point 23.
+    ASSERT_NE(wizard->deathCallback, nullptr);
+    wizard->deathCallback(wizard);
+    EXPECT_EQ(general->inPlay, 1);
+    EXPECT_NEAR(general->position.x, at(23).x, 0.01);
+    EXPECT_NEAR(general->position.y, at(23).y, 0.01);
+}
+
+TEST_F(KzStage690, AWalkOrderFromAboveIntoTheYardBecomesAClimbDownTheNearerLadder) {
+    const struct {
+        const char* what;
+        KzVector hero;
+        double targetHeight;
+        int32_t result;
+    } cases[] = {
+        {"high and nearer the first ladder", {7.0, 10.0, 10.0}, 0.0, 0},
+        {"high and nearer the second ladder", {21.0, 10.0, 10.0}, 0.0, 0},
+        {"on the gallery by its middle point", {12.0, 22.0, 10.0}, 0.0, 1},
+        {"an order along the gallery", {7.0, 10.0, 10.0}, 10.0, 1},
+        {"from the yard", {7.0, 10.0, 0.0}, 0.0, 1},
+        {"from the gallery's front edge", {7.0, 5.0, 10.0}, 0.0, 1},
+    };
+    EnterWith(false);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        game->hero->position = c.hero;
+        KzRoomEvent order;
+        order.target = KzVector{12.0, 12.0, c.targetHeight};
+        EXPECT_EQ(Room()->HandleEvent(KzQueryOf(kKzEventWalk), &order), c.result);
+        game->hero->busy = 0;
+    }
+    // An attack ordered from above on a guard in the yard climbs down too.
+    KzMonster* guard = Interior()->Member(0);
+    ASSERT_NE(guard, nullptr);
+    ASSERT_NE(guard->notifyHook, nullptr);
+    guard->position = KzVector{12.0, 12.0, 0.0};
+    game->hero->position = KzVector{21.0, 10.0, 10.0};
+    KzRoomEvent attack;
+    EXPECT_EQ(guard->notifyHook(guard, KzQueryOf(kKzEventAttack), &attack), 0);
+    game->hero->position = KzVector{12.0, 22.0, 10.0};
+    EXPECT_EQ(guard->notifyHook(guard, KzQueryOf(kKzEventAttack), &attack), 1) << "by the gallery's middle";
+}
+
 TEST_F(KzStage690, EveryFourthHitSendsTheWizardAwayAndTheHitIsRefused) {
     scenario.flags = {{fSifnosWizard, true}};
     EnterWith(false);
