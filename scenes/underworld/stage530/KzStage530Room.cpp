@@ -57,6 +57,7 @@ enum Code : int32_t {
     kCodeRemoveIlvane = 118,
     kCodeSparks = 121,
     kCodeHeadPicture = 123,
+    kCodeReach = 124,
     kCodeBackgroundPart = 126,
     kCodeGiveItems = 129,
     kCodeFlash = 130,
@@ -68,6 +69,7 @@ enum Code : int32_t {
     kCodeStumpBurned = 136,
     kCodeRoomHold = 137,
     kCodeRegions = 138,
+    kCodeIlvaneFight = 139,
 };
 
 // The burn's fire bolt: where it starts at each head, and its cluster of
@@ -347,6 +349,13 @@ void KzStage530Room::SetUpHydra(int32_t restored) {
         h->deathCallback = OnHeadCut;
         h->SetMessageTree(tree535, 5);
         h->SetHeadCount(kStage530Heads);
+        // It stands where it is (no gravity) and strikes on a fixed beat:
+        // 4 s between blows and 1.6 s of delay, each with its jitter.
+        h->SetGravity(0);
+        h->SendObjectMessage18(1.5, 0.0);
+        h->SetFixedTiming(1);
+        h->SetProperty15(0x40000FA0);
+        h->SendObjectMessage14(0x66000640);
         if (HydraDead()) {
             h->SetCombatState(0);
         }
@@ -697,6 +706,40 @@ void KzStage530Room::RegrowHead(int32_t head) {
     if (h != nullptr && headsAttached > 1) {
         h->SetCombatState(4);
     }
+    // Ilvane before the heads takes her place again: a mage's companion at
+    // a head, anyone else's beside the hero with the fire.
+    if (state.ilvaneAccepted != 0 && IlvanePresent() && state.ilvaneTactic == 2 && ilvaneRecovering == 0) {
+        if ((ClassMask() & 2) != 0) {
+            if (KzScript* place = PlaceIlvane()) {
+                place->Start();
+            }
+        } else if (KzScript* script = NewScript(4)) {
+            AddCode(script, kKzFromStart, 100, kCodeGateSay, 530, 1, 8, 13, 75);
+            script->AddSendProperty17(kKzAfterPrevious, 0, ilvane.Get(), 0);
+            AddCode(script, kKzAfterPrevious, 0, kCodeIlvaneFight, 1);
+            script->Start();
+        }
+    }
+}
+
+// Ilvane back to her place once a stump has burned: beside the hero's way
+// with the fire in her first tactic, before a head in her second.
+void KzStage530Room::IlvaneBack() {
+    KzMonster* her = ilvane.Get();
+    if (her == nullptr) {
+        return;
+    }
+    if (state.ilvaneTactic == 1) {
+        if (KzScript* script = NewScript(2)) {
+            script->AddSetMotion(kKzFromStart, 0, her, 2);
+            script->AddWalkToEntryPosition(kKzAfterPrevious, 0, her, 27);
+            script->Start();
+        }
+    } else if (state.ilvaneTactic == 2) {
+        if (KzScript* place = PlaceIlvane()) {
+            place->Start();
+        }
+    }
 }
 
 bool KzStage530Room::BurnNextStump(int32_t& head) {
@@ -839,6 +882,10 @@ void KzStage530Room::OnStumpBurned(int32_t head) {
     headBleeding[head] = 0;
     if (headsAttached > 0 || HydraDead()) {
         ShowHeadParts(head);
+        if (headsAttached > 0 && !HydraDead() && !NetworkGame() && IlvanePresent()) {
+            UpdateMusic(1);
+            IlvaneBack();
+        }
         return;
     }
     KzMonster* h = hydra.Get();
@@ -1084,18 +1131,81 @@ void KzStage530Room::StartIlvaneFight(int32_t tactic) {
     if (tactic == 1) {
         script->AddWalkToEntryPosition(kKzAfterPrevious, 0, her, 27);
         her->SetHeldItems(kFireWeapon, -1, -1);
-    } else {
-        int32_t spot = state.ilvaneSpot;
-        if (spot < 0 || spot >= kStage530Heads || state.headState[spot] == 2) {
-            spot = state.heroZone >= 0 && state.heroZone < kStage530Heads ? state.heroZone : 1;
-        }
-        state.ilvaneSpot = spot;
+        script->AddSetMotion(kKzAfterPrevious, 0, her, 2);
+    } else if (KzScript* place = PlaceIlvane()) {
         her->SetHeldItems(101122, 101101, -1);
-        script->AddWalkToEntryPosition(kKzAfterPrevious, 0, her, kHeads[spot].ilvaneSpot);
+        script->AddSetMotion(kKzAfterPrevious, 0, her, 2);
+        script->AddRunScript(kKzAfterPrevious, 0, place);
+    } else {
+        script->AddSetMotion(kKzAfterPrevious, 0, her, 2);
+        script->AddWalkToEntryPosition(kKzAfterPrevious, 0, her, 27);
     }
-    script->AddSetMotion(kKzAfterPrevious, 0, her, 2);
     script->AddSetInt(kKzAfterPrevious, 0, &ilvaneScriptRunning, 0);
     script->Start();
+}
+
+// Ilvane's spot before a head in her second tactic: the one she has unless
+// it is none or its head is burned, else the hero's zone on the same terms,
+// else the spot nearest her before a head that is on. A script (not
+// started) takes her there when the gate lets her, sets the hydra's reach
+// for that spot and has her fight; none without a spot.
+KzScript* KzStage530Room::PlaceIlvane() {
+    KzMonster* her = ilvane.Get();
+    if (her == nullptr) {
+        return nullptr;
+    }
+    auto usable = [this](int32_t s) { return s >= 0 && s < kStage530Heads && state.headState[s] != 2; };
+    int32_t spot =
+        usable(state.ilvaneSpot) ? state.ilvaneSpot : (usable(state.heroZone) ? state.heroZone : -1);
+    double nearest = 0.0;
+    for (int32_t s = 0; s < kStage530Heads && !usable(state.ilvaneSpot) && !usable(state.heroZone); ++s) {
+        KzVector at{};
+        if (state.headState[s] == 0 && KzEntryPosition(services, kHeads[s].ilvaneSpot, at)) {
+            const double d = her->DistanceToPoint(at);
+            if (spot < 0 || d < nearest) {
+                spot = s;
+                nearest = d;
+            }
+        }
+    }
+    KzScript* script = spot >= 0 ? NewScript(8) : nullptr;
+    if (script == nullptr) {
+        return nullptr;
+    }
+    state.ilvaneSpot = spot;
+    script->AddWaitUntil(kKzFromStart, 0, &ilvaneSpeaking, 0, 0);
+    script->AddSetInt(kKzAfterPrevious, 0, &ilvaneSpeaking, 1);
+    AddCode(script, kKzAfterPrevious, 0, kCodeReach, static_cast<int32_t>(kZoneReach[spot] * 100.0));
+    script->AddSetMotion(kKzAfterPrevious, 0, her, 2);
+    script->AddWalkToEntryPosition(kKzAfterPrevious, 0, her, kHeads[spot].ilvaneSpot);
+    script->AddSetInt(kKzAfterPrevious, 0, &ilvaneSpeaking, 0);
+    script->AddSendProperty17(kKzAfterPrevious, 0, her, 5);
+    return script;
+}
+
+// Once a second: Ilvane, fighting before a head in her second tactic with
+// nothing else on hand, goes back to her spot when she has strayed more
+// than 14 from it.
+void KzStage530Room::CheckIlvaneApproach() {
+    KzMonster* her = ilvane.Get();
+    const int32_t spot = state.ilvaneSpot;
+    if (her == nullptr || state.ilvaneTactic != 2 || ilvaneEngaged == 0 || HydraDead() ||
+        ilvaneRecovering != 0 || state.ilvaneHostile != 0 || ilvaneSpeaking != 0 ||
+        ilvaneScriptRunning != 0 || ilvaneApproached != 0 || gate.busy != 0 || FirstCutHead() >= 0 ||
+        spot < 0 || spot >= kStage530Heads) {
+        return;
+    }
+    KzVector at{};
+    if (!KzEntryPosition(services, kHeads[spot].ilvaneSpot, at) || her->DistanceToPoint(at) <= 14.0) {
+        return;
+    }
+    if (KzScript* script = NewScript(4)) {
+        ilvaneApproached = 1;
+        script->AddSetMotion(kKzFromStart, 0, her, 2);
+        script->AddWalkToEntryPositionFacing(kKzAfterPrevious, 0, her, kHeads[spot].ilvaneSpot);
+        script->AddSetInt(kKzAfterPrevious, 0, &ilvaneApproached, 0);
+        script->Start();
+    }
 }
 
 void KzStage530Room::RemoveIlvane() {
@@ -1693,13 +1803,19 @@ void KzStage530Room::OnViewChanged(int32_t view) {
     SetPartInViews(1, services->state.Flag(pfHydraScales) ? 1 : 0);
 }
 
-// The bleeding stumps every 500 ms of the game's clock.
+// Ilvane's place checked once a second, and the bleeding stumps every
+// 500 ms of the game's clock.
 void KzStage530Room::Update() {
+    const int32_t step = services->game->frameTime > 0 ? services->game->frameTime : 0;
+    approachStamp += step;
+    if (approachStamp >= 1000) {
+        approachStamp = 0;
+        CheckIlvaneApproach();
+    }
     if (hydra.Get() == nullptr || headsAttached >= kStage530Heads) {
         bloodStamp = -1;
         return;
     }
-    const int32_t step = services->game->frameTime > 0 ? services->game->frameTime : 0;
     bloodStamp = bloodStamp < 0 ? 0 : bloodStamp + step;
     if (bloodStamp < 500) {
         return;
@@ -1718,7 +1834,7 @@ void KzStage530Room::Update() {
 
 uint32_t KzStage530Room::OnScriptStep(KzScriptAtom* atom) {
     KzStage530Room* room = Current();
-    if (room == nullptr || atom->code < kCodeBlood || atom->code > kCodeRegions) {
+    if (room == nullptr || atom->code < kCodeBlood || atom->code > kCodeIlvaneFight) {
         return atom->Execute();
     }
     return room->RunCode(atom);
@@ -1762,6 +1878,12 @@ uint32_t KzStage530Room::RunCode(KzScriptAtom* atom) {
     }
     case kCodeStumpBurned:
         OnStumpBurned(target);
+        break;
+    case kCodeReach:
+        // The hydra's reach (hundredths), in the monster and its combat data.
+        if (KzMonster* body = hydra.Get()) {
+            body->SendObjectMessage18(std::clamp(target, 1, 5000) / 100.0, 0.0);
+        }
         break;
     case kCodeBlood:
         // A burst of blood at the head's point, the height moved by w1
@@ -1814,6 +1936,9 @@ uint32_t KzStage530Room::RunCode(KzScriptAtom* atom) {
         break;
     case kCodeRegions:
         RegionScript(target != 0 ? 1 : 0);
+        break;
+    case kCodeIlvaneFight:
+        StartIlvaneFight(target);
         break;
     default:
         break;

@@ -118,6 +118,9 @@ private:
     void AddHeadParts(KzScript* script, uint32_t cond, int32_t head, bool show, int32_t stepMs,
                       bool shortForm, bool reverse, int32_t startMs = 0);
     void HideHeadAtOnce(int32_t head);
+    KzScript* PlaceIlvane();
+    void CheckIlvaneApproach();
+    void IlvaneBack();
     void RefreshHydraHealth();
     void CutHead(int32_t head);
     void RegrowHead(int32_t head);
@@ -179,6 +182,8 @@ private:
     int32_t ilvaneScriptRunning = 0;
     int32_t ilvaneRecovering = 0;
     int32_t ilvaneEngaged = 0;
+    int32_t ilvaneApproached = 0;
+    int32_t approachStamp = 0;
     int32_t headsAttached = 0;
     int32_t headBleeding[kStage530Heads] = {};
     int32_t bloodStamp = -1;

@@ -18,6 +18,7 @@
 #include "game/world/KzRoomHost.h"
 #include "game/world/KzWorldMgr.h"
 #include "scenes/framework/KzRoomEvent.h"
+#include "scenes/framework/KzRoomObjects.h"
 #include "scenes/framework/KzRoomServices.h"
 #include "scenes/underworld/stage530/KzStage530Room.h" // the state block
 
@@ -62,6 +63,16 @@ protected:
         spell.strength = 50;
         int32_t value = 0;
         return hydra->attackCallback(hydra, &spell, &value);
+    }
+
+    // Ilvane met by a hero of the class mask, her help taken at the question.
+    void TakeIlvanesHelp(int32_t classMask) {
+        services->heroStats->SetClassFlags(classMask);
+        MeetIlvane();
+        KzMessageBoxPage* box = Box();
+        ASSERT_NE(box, nullptr);
+        box->result = 2;
+        gKzInterfaceMgr->ClosePage(box);
     }
 
     // Ilvane comes as the hero steps into the arena and speaks her
@@ -446,6 +457,31 @@ TEST_F(KzStage530, IlvaneIntroducesHerselfAsksAndTheAnswerDecides) {
     }
 }
 
+// A magic user's Ilvane fights before a head: she walks to the spot of the
+// nearest head that is on, the hydra's reach set for that spot; strayed more
+// than 14 from it, she goes back to it.
+TEST_F(KzStage530, IlvaneKeepsHerSpotBeforeAHead) {
+    Enter();
+    Frames(1);
+    TakeIlvanesHelp(2);
+    Frames(1);
+    ASSERT_EQ(Block().ilvaneTactic, 2);
+    const int32_t spot = Block().ilvaneSpot;
+    ASSERT_GE(spot, 0);
+    ASSERT_LE(spot, 2);
+    KzMonster* her = Ilvane();
+    KzVector at{};
+    ASSERT_TRUE(KzEntryPosition(services, 7 + spot, at));
+    ASSERT_TRUE(PassUntil([&] { return her->DistanceToPoint(at) < 0.5 && her->combatMode == 5; }, 30000))
+        << "at her spot, fighting";
+    const double reaches[3] = {9.0, 9.5, 12.5};
+    EXPECT_DOUBLE_EQ(Hydra()->values18[0], reaches[spot]) << "the reach of her spot";
+
+    her->position = at.Add(KzVector{20.0, 0.0, 0.0});
+    her->combatMode = 0;
+    EXPECT_TRUE(PassUntil([&] { return her->DistanceToPoint(at) < 0.5; }, 30000)) << "back to her spot";
+}
+
 TEST_F(KzStage530, AGiftWhileTheHydraLivesIsPutOff) {
     Enter();
     Frames(1);
@@ -481,12 +517,7 @@ TEST_F(KzStage530, IlvaneRetreatsBelowAThirdAndAnEmptyMaximumNeverDivides) {
         SetUp();
         Enter();
         Frames(1);
-        services->heroStats->SetClassFlags(1);
-        MeetIlvane();
-        KzMessageBoxPage* box = Box();
-        ASSERT_NE(box, nullptr);
-        box->result = 2;
-        gKzInterfaceMgr->ClosePage(box);
+        TakeIlvanesHelp(1);
         ASSERT_TRUE(PassUntil([this] { return Block().ilvaneTactic == 1; }, 5000));
         KzMonster* ilvane = Ilvane();
         ASSERT_NE(ilvane, nullptr);
