@@ -39,6 +39,7 @@ constexpr int16_t kGuardsNoun = 50;
 
 // Verbs and spells.
 constexpr int16_t kLineVerb = 101;
+constexpr int32_t kDropMs = 500; // the jump down from the wall
 constexpr int16_t kBlackjackVerb = 103;
 constexpr int16_t kForceVerb = 49;
 constexpr int16_t kOpenVerb = 143;
@@ -1145,7 +1146,11 @@ void KzStage500Room::OverTheWall(bool down) {
         AddCode(script, kKzAfterPrevious, 0, kFillJump, hero);
         script->AddAnimate(kKzAfterPrevious, 0, hero, 35, 0);
         script->AddAnimate(kKzAfterPrevious, 0, hero, 37, 0);
-        script->AddPlaceAtEntryPosition(kKzAfterPrevious, 500, hero, 16);
+        // The drop: down to the wall's foot and across to it in 500 ms.
+        script->AddInterpolateDouble(kKzAfterPrevious, 0, 0, 0, &hero->position.x, landing.x, 0, kDropMs);
+        script->AddInterpolateDouble(kKzWithPrevious, 0, 0, 0, &hero->position.y, landing.y, 0, kDropMs);
+        script->AddInterpolateDouble(kKzWithPrevious, 0, 0, 0, &hero->position.z, landing.z, 0, kDropMs);
+        script->AddPlaceAtEntryPosition(kKzAfterPrevious, 0, hero, 16);
         script->AddAnimate(kKzAfterPrevious, 0, hero, 39, 0);
         script->AddEndLineEffect(kKzAfterPrevious, 0);
     } else {

@@ -546,7 +546,8 @@ TEST_F(KzStage500, TheClimbsOverTheLedgesJumpOnTheClockAndHoldTheRegionsAgain) {
 
 // Over the wall with the line: from below the hero throws it, says his
 // line, climbs and stands above in view 1; from above he jumps down to the
-// wall's foot in view 2. The line is let go at the end of both.
+// wall's foot in view 2, dropping to it over half a second. The line is
+// let go at the end of both.
 TEST_F(KzStage500, TheLineTakesTheHeroOverTheWallBothWays) {
     scenario.room = {500, 2, 16};
     Enter();
@@ -565,9 +566,20 @@ TEST_F(KzStage500, TheLineTakesTheHeroOverTheWallBothWays) {
     EXPECT_NEAR(hero->position.x, top.x, 0.01);
     EXPECT_NEAR(hero->position.y, top.y, 0.01);
 
-    hero->position.z = top.z + 20.0; // high above the wall's foot
+    // High above the wall's foot (the sample room's regions are flat: the
+    // walk there keeps his height only without gravity).
+    hero->position.z = top.z + 20.0;
+    hero->gravity = 0;
     ASSERT_EQ(Handle(KzQueryOf(kKzEventUseItem), kWall, 101), 0);
-    ASSERT_TRUE(UntilFree(20000));
+    bool falling = false;
+    ASSERT_TRUE(FramesUntil(
+        [&] {
+            falling = falling || (hero->position.z < top.z + 19.0 && hero->position.z > foot.z + 1.0);
+            return hero->busy == 0;
+        },
+        1000));
+    EXPECT_TRUE(falling) << "he drops on the clock, not at once";
+    hero->gravity = 1;
     EXPECT_EQ(services->currentView, 2);
     EXPECT_NEAR(hero->position.x, foot.x, 0.01);
     EXPECT_NEAR(hero->position.y, foot.y, 0.01);
