@@ -585,3 +585,59 @@ TEST_F(KzStage500, TheLineTakesTheHeroOverTheWallBothWays) {
     EXPECT_NEAR(hero->position.y, foot.y, 0.01);
     EXPECT_NEAR(hero->position.z, foot.z, 0.01);
 }
+
+// The walks in as a view comes up with the hero at a way in: through a
+// door (it opens with its sound, its region opens while he walks through
+// and is closed behind him, the door closes with its sound 500 ms after it
+// starts to), or a plain walk; he is held until he stands at the end.
+TEST_F(KzStage500, AViewComingUpAtAWayInWalksTheHeroInThroughItsDoor) {
+    const struct {
+        const char* what;
+        int32_t view;
+        int32_t from;
+        int32_t to;
+        int32_t opens;
+        int32_t closes;
+        int32_t region;
+    } cases[] = {
+        {"the inner door", 0, 1, 44, 60371, 60365, 122},
+        {"the outer door", 1, 2, 6, 60369, 60366, 129},
+        {"the way in of view 0", 0, 4, 10, 0, 0, -1},
+        {"the way in of view 1", 1, 3, 8, 0, 0, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        scenario.room = {500, 2, c.from};
+        Enter();
+        Frames(1);
+        KzHero* hero = game->hero;
+        hero->PlaceAt(c.from, 0);
+        Frames(1);
+        trace.Take();
+        game->viewChangePending = 1;
+        game->pendingView = c.view;
+        Frames(2);
+        ASSERT_EQ(services->currentView, c.view);
+        EXPECT_GT(hero->busy, 0) << "held while he walks in";
+        bool regionOpen = false;
+        ASSERT_TRUE(PassUntil(
+            [&] {
+                const KzRegion* r = c.region >= 0 ? gKzRegionManager->Region(c.region) : nullptr;
+                regionOpen = regionOpen || (r != nullptr && (r->flags & kKzRegionBlock) == 0);
+                return hero->busy == 0;
+            },
+            30000));
+        KzVector end{};
+        ASSERT_TRUE(KzEntryPosition(services, c.to, end));
+        EXPECT_NEAR(hero->position.x, end.x, 0.01);
+        EXPECT_NEAR(hero->position.y, end.y, 0.01);
+        if (c.region >= 0) {
+            EXPECT_TRUE(regionOpen) << "open while he walks through";
+            EXPECT_NE(gKzRegionManager->Region(c.region)->flags & kKzRegionBlock, 0u) << "closed behind him";
+            EXPECT_TRUE(Played(c.opens));
+            EXPECT_TRUE(Played(c.closes));
+        }
+    }
+}
