@@ -944,16 +944,32 @@ void KzStage530Room::Harvest() {
     }
     script->AddBlockInput(kKzFromStart, 0);
     script->AddWalkToEntryPosition(kKzAfterPrevious, 0, hero, StumpEntry());
-    script->AddAnimate(kKzAfterPrevious, 600, hero, 70, 0);
-    script->AddPlaySample(kKzWithPrevious, 400, 60991, 1.0, 0);
-    script->AddPlaySample(kKzAfterPrevious, 2100, 60992, 1.0, 0);
-    AddCode(script, kKzAfterPrevious, 1000, kCodeHarvested, 0);
+    if (KzScript* cut = HarvestHydra(0, hero)) {
+        script->AddRunScript(kKzAfterPrevious, 600, cut);
+    }
     script->AddUnblockInput(kKzAfterPrevious, 0, 1);
     if (IlvanePresent() && state.ilvaneHostile == 0) {
         script->AddFaceObject(kKzAfterPrevious, 500, ilvane.Get(), hero);
         script->AddSay(kKzAfterPrevious, 0, tree530, 1, 8, 16, nullptr);
     }
     script->Start();
+}
+
+// The harvest itself (a script, not started): the harvester cuts twice
+// with its sounds, the body sinks out of sight and lies still, and what it
+// gives is given (who: 0 the hero, 1 Ilvane).
+KzScript* KzStage530Room::HarvestHydra(int32_t who, KzCharacter* harvester) {
+    KzScript* script = harvester != nullptr ? NewScript(8) : nullptr;
+    if (script == nullptr) {
+        return nullptr;
+    }
+    const int32_t cut = who == 0 ? 70 : 48;
+    script->AddAnimate(kKzFromStart, 0, harvester, cut, 0);
+    script->AddPlaySample(kKzFromStart | kKzDetached, 400, 60991, 1.0, 0);
+    script->AddAnimate(kKzAfterPrevious, 0, harvester, cut, 0);
+    script->AddPlaySample(kKzFromStart | kKzDetached, 2500, 60992, 1.0, 0);
+    AddCode(script, kKzFromStart, 3700, kCodeHarvested, who);
+    return script;
 }
 
 // What the harvest gives: the scales always, the teeth to the hero, the
@@ -991,8 +1007,9 @@ void KzStage530Room::IlvaneFarewell() {
     script->AddStopAction(kKzAfterPrevious, 0, hero);
     script->AddFaceObject(kKzAfterPrevious, 1000, her, hero);
     script->AddWalkToEntryPosition(kKzAfterPrevious, 0, her, StumpEntry());
-    script->AddAnimate(kKzAfterPrevious, 0, her, 48, 0);
-    AddCode(script, kKzAfterPrevious, 0, kCodeHarvested, 1);
+    if (KzScript* cut = HarvestHydra(1, her)) {
+        script->AddRunScript(kKzAfterPrevious, 0, cut);
+    }
     script->AddSay(kKzAfterPrevious, 0, tree530, 3, 8, 40, nullptr);
     script->AddApproach(kKzAfterPrevious, 0, her, hero);
     script->AddSay(kKzAfterPrevious, 0, tree530, 3, 8, 41, nullptr);

@@ -121,6 +121,7 @@ private:
     KzScript* PlaceIlvane();
     void CheckIlvaneApproach();
     void IlvaneBack();
+    KzScript* HarvestHydra(int32_t who, KzCharacter* harvester);
     void RefreshHydraHealth();
     void CutHead(int32_t head);
     void RegrowHead(int32_t head);
