@@ -1,15 +1,53 @@
 // What the underworld's halls (the hall of skeletons and the cave below it)
-// do alike: their spirits let go as the room closes, their clusters of light
+// do alike: the spirits of a network game made once by the player who leads
+// the room, their spirits let go as the room closes, their clusters of light
 // deleted, and the ambience that follows a fight.
 #pragma once
 
 #include "game/scene/KzClusterObject.h"
+#include "game/net/KzNetMgr.h"
 #include "game/world/KzCharacter.h"
+#include "game/world/KzPlayerCharacter.h"
 #include "game/world/KzWorldObject.h"
 #include "scenes/framework/KzRoomServices.h"
 
 #include <cstddef>
 #include <cstdint>
+
+// Whether this player leads the room of a network game: the host alone in
+// it (before its lead message arrives), or the player the lead was given.
+inline bool KzLeadsHall(KzRoomServices* services, const KzPlayerCharacter* hero, int32_t room) {
+    KzNetMgr* net = services->network;
+    if (net == nullptr || !net->IsNetworkGame()) {
+        return true;
+    }
+    if (net->isHost != 0 && net->CountPlayersInRoom(room) <= 1) {
+        return true;
+    }
+    return hero != nullptr && hero->roomLead != 0;
+}
+
+// A spirit of a network game stays in the world for every player: found
+// there, or (when it is not there yet) made once by the player who leads
+// the room, for all of them. Made by a message, it may come only later
+// (the room's character-created hook takes it then); null until it has.
+inline KzWorldObject* KzNetworkSpirit(KzRoomServices* services, bool leads, int32_t id, int32_t kind,
+                                      const char* name, int32_t entry) {
+    if (KzWorldObject* found = services->FindRoomObject(id)) {
+        return found;
+    }
+    if (leads) {
+        services->SendCreateCharacterWithId(id, name != nullptr ? name : "", kind, entry, 0);
+    }
+    return services->FindRoomObject(id);
+}
+
+// The slot of a spirit by its world id (slot n has id first + n), -1 for
+// any other character.
+inline int32_t KzSpiritSlot(const KzCharacter* character, int32_t first, int32_t count) {
+    const int32_t slot = character != nullptr ? character->id - first : -1;
+    return slot >= 0 && slot < count ? slot : -1;
+}
 
 // The spirits as the room closes: deleted when the visit owns them (a single
 // player's), else kept in the world with their death hook (which points into

@@ -39,6 +39,7 @@ constexpr int16_t kGuardsNoun = 50;
 
 // Verbs and spells.
 constexpr int16_t kLineVerb = 101;
+constexpr int32_t kDropMs = 500; // the jump down from the wall
 constexpr int16_t kBlackjackVerb = 103;
 constexpr int16_t kForceVerb = 49;
 constexpr int16_t kOpenVerb = 143;
@@ -1057,13 +1058,18 @@ void KzStage500Room::Climb(int32_t how) {
             script->AddSendProperty17(kKzWithPrevious, 0, guard, 0);
         }
     }
+    // Each group of regions once the walk or jump before it has ended (a
+    // group started with the jump would let the rest of the climb run on
+    // while the hero is still in the air).
     auto regions = [&](std::initializer_list<int32_t> list, bool soft) {
+        uint32_t cond = kKzAfterPrevious;
         for (int32_t region : list) {
             if (soft) {
-                script->AddSoftBlockRegion(kKzWithPrevious, 0, region);
+                script->AddSoftBlockRegion(cond, 0, region);
             } else {
-                script->AddUnblockRegion(kKzWithPrevious, 0, region);
+                script->AddUnblockRegion(cond, 0, region);
             }
+            cond = kKzWithPrevious;
         }
     };
     switch (how) {
@@ -1086,13 +1092,13 @@ void KzStage500Room::Climb(int32_t how) {
     case -17: {
         KzVector at{};
         if (l != nullptr && KzEntryPosition(services, 17, at) && l->DistanceToPoint(at) <= 10.0) {
-            script->AddWalkToEntryPosition(kKzWithPrevious, 0, l, 51);
+            script->AddWalkToEntryPosition(kKzWithPrevious | kKzDetached, 0, l, 51);
         }
         script->AddWalkToEntryPosition(kKzAfterPrevious, 0, hero, 18);
         regions({789, 788}, false);
         script->JumpTo(kKzAfterPrevious, 0, hero, 52, 5.25);
         if (l != nullptr) {
-            script->AddFaceObject(kKzWithPrevious, 0, l, hero);
+            script->AddFaceObject(kKzWithPrevious | kKzDetached, 0, l, hero);
         }
         regions({790}, false);
         script->JumpTo(kKzAfterPrevious, 250, hero, 17, 1.5);
@@ -1140,7 +1146,11 @@ void KzStage500Room::OverTheWall(bool down) {
         AddCode(script, kKzAfterPrevious, 0, kFillJump, hero);
         script->AddAnimate(kKzAfterPrevious, 0, hero, 35, 0);
         script->AddAnimate(kKzAfterPrevious, 0, hero, 37, 0);
-        script->AddPlaceAtEntryPosition(kKzAfterPrevious, 500, hero, 16);
+        // The drop: down to the wall's foot and across to it in 500 ms.
+        script->AddInterpolateDouble(kKzAfterPrevious, 0, 0, 0, &hero->position.x, landing.x, 0, kDropMs);
+        script->AddInterpolateDouble(kKzWithPrevious, 0, 0, 0, &hero->position.y, landing.y, 0, kDropMs);
+        script->AddInterpolateDouble(kKzWithPrevious, 0, 0, 0, &hero->position.z, landing.z, 0, kDropMs);
+        script->AddPlaceAtEntryPosition(kKzAfterPrevious, 0, hero, 16);
         script->AddAnimate(kKzAfterPrevious, 0, hero, 39, 0);
         script->AddEndLineEffect(kKzAfterPrevious, 0);
     } else {

@@ -675,7 +675,8 @@ void KzStage510Room::ListenAtDoor(int32_t noun) {
     }
     script->AddWalkToEntryPosition(kKzAfterPrevious, 0, hero, ListeningPoint(noun));
     script->AddAnimate(kKzAfterPrevious, 100, hero, 48, 0);
-    script->AddPlaySample(kKzWithPrevious, 200, 60212, 1.0, 0);
+    // The sound holds nothing back: the walk on follows the listening.
+    script->AddPlaySample(kKzWithPrevious | kKzDetached, 200, 60212, 1.0, 0);
     if (noun == 9) {
         script->AddWalkToEntryPosition(kKzAfterPrevious, 0, hero, 10);
         script->AddFaceEntry(kKzAfterPrevious, 0, hero, 44, 0);

@@ -8,12 +8,15 @@
 #include "game/scene/KzGlowEffects.h"
 #include "game/scene/KzSceneModel.h"
 #include "game/ui/KzGraphic.h"
+#include "game/ui/KzTalker.h"
+#include "game/world/KzRegionManager.h"
 #include "game/world/KzStateObject.h"
 #include "scenes/framework/KzHeldSound.h"
 #include "scenes/framework/KzModule.h"
 #include "scenes/framework/KzRoomObjects.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -67,6 +70,8 @@ enum Code : int32_t {
     kOpenTreasureCode = 113,
     kExplosionCode = 115,
     kLineEnd = 120,
+    kLineShown = 121,
+    kPlaceAtPoint = 122,
     kAlarmAt = 124,
     kRequestGuardCode = 126,
     kCallCode = 127,
@@ -93,6 +98,7 @@ enum Code : int32_t {
     kFighterLine = 144,
     kFighterEntrance = 148,
     kPartner = 129,
+    kActivity = 132,
 };
 
 // The treasures by index: noun, container owner, walk target.
@@ -138,6 +144,23 @@ constexpr KzVector kGlowPoint{1.8, 17.153, 1.0};
 constexpr KzVector kGlowColour{1.0, 0.0, 0.0};
 constexpr double kGlowFirstSize = 0.3;
 constexpr int32_t kGlowSteps = 20;
+
+// The climb: the ledge's top above the line's foot (entry point 31), the
+// height the hero pulls himself up from (tenths, as the script's height
+// wait takes it), the time he climbs, and the line's low end over the
+// climber's feet.
+constexpr KzVector kLedgeTop{-1.507, 0.0, 6.825};
+constexpr intptr_t kPulledUpWord = 65;
+constexpr int32_t kClimbMs = 2000;
+constexpr double kLineLow = 3.5;
+
+// A script's offset word (thousandths) as a length, within the vault.
+double ClampedOffset(int32_t w) {
+    return std::clamp(w, -100000, 100000) / 1000.0;
+}
+int32_t Thousandths(double v) {
+    return static_cast<int32_t>(std::lround(std::clamp(v, -100.0, 100.0) * 1000.0));
+}
 constexpr int32_t kMovie = 4;
 
 struct FixedLight {
@@ -239,9 +262,9 @@ KzScript* KzStage520Room::NewScript(int32_t capacity) {
 }
 
 void KzStage520Room::AddCode(KzScript* script, uint32_t cond, int32_t delay, int32_t code, int32_t target,
-                             int32_t w1, int32_t w2, int32_t w3) {
+                             int32_t w1, int32_t w2, int32_t w3, int32_t w4) {
     script->AddAtom(cond, delay, code, KzScriptInt(target), KzScriptInt(w1), KzScriptInt(w2), KzScriptInt(w3),
-                    {});
+                    KzScriptInt(w4));
 }
 
 // A flash of the view's tint toward a colour (thousandths) over ms.
@@ -1223,40 +1246,60 @@ void KzStage520Room::TouchTrap() {
     script->Start();
 }
 
+// The climb up the line to the ledge: the line is thrown up, the hero climbs
+// it and pulls himself up once he is past 6.5, and stands on the ledge
+// above entry point 31. The region map keeps no height of the ledge, so the
+// climb lifts him to it while he climbs (without the lift the wait for his
+// height would never end and he would stay held for ever).
 void KzStage520Room::ClimbUp() {
-    KzScript* script = hero != nullptr ? NewScript(12) : nullptr;
+    KzScript* script = hero != nullptr ? NewScript(16) : nullptr;
+    KzVector foot{};
     if (script == nullptr) {
         return;
     }
+    KzEntryPosition(services, 31, foot);
+    const KzVector top = foot.Add(kLedgeTop);
     script->AddBlockInput(kKzFromStart, 0);
     script->AddUnblockRegion(kKzAfterPrevious, 0, 127);
     script->AddUnblockRegion(kKzWithPrevious, 0, 128);
-    script->AddSay(kKzAfterPrevious, 2900, actionTree, 20, 101, 0, 0);
+    AddCode(script, kKzAfterPrevious, 1300, kLineShown, hero->id, -2300, 3200, 7450, 500);
+    script->AddSay(kKzWithPrevious, 1600, actionTree, 20, 101, 0, 0);
     script->AddAnimate(kKzWithPrevious, 0, hero, 35, 0);
     script->AddAnimate(kKzAfterPrevious, 500, hero, 36, 0);
+    script->AddInterpolateDouble(kKzWithPrevious | kKzDetached, 0, 0, 0, &hero->position.z, top.z, 0,
+                                 kClimbMs);
+    script->AddAnimate(kKzOnHeightCrossed, kPulledUpWord, hero, 38, 0);
     script->AddSoftBlockRegion(kKzAfterPrevious, 0, 127);
     script->AddSoftBlockRegion(kKzWithPrevious, 0, 128);
     script->AddStopAction(kKzAfterPrevious, 0, hero);
-    script->AddPlaceAtEntry(kKzAfterPrevious, 0, hero, 31, 0);
+    AddCode(script, kKzAfterPrevious, 0, kPlaceAtPoint, hero->id, Thousandths(top.x), Thousandths(top.y),
+            Thousandths(top.z));
     script->AddSetInt(kKzAfterPrevious, 0, &state.heroOnLedge, 1);
     script->AddUnblockInput(kKzAfterPrevious, 0, 1);
     script->Start();
 }
 
+// The climb down: the hero passes the held regions under the ledge, turns
+// to the way down, climbs down to the line's foot, takes the line back and
+// stands on the floor again.
 void KzStage520Room::ClimbDown() {
-    KzScript* script = hero != nullptr ? NewScript(10) : nullptr;
+    KzScript* script = hero != nullptr ? NewScript(14) : nullptr;
     if (script == nullptr) {
         return;
     }
-    script->AddBlockInput(kKzFromStart, 0);
+    // A walk the hero was given before the click stops first.
+    script->AddStopAction(kKzFromStart, 0, hero);
+    script->AddBlockInput(kKzWithPrevious, 0);
+    AddCode(script, kKzAfterPrevious, 0, kPartner, hero->id, 1);
     script->AddFaceEntry(kKzAfterPrevious, 0, hero, 32, 0);
     script->AddAnimate(kKzAfterPrevious, 500, hero, 8, 5);
     script->AddStopAction(kKzAfterPrevious, 0, hero);
-    script->AddPlaceAtEntry(kKzAfterPrevious, 700, hero, 31, 0);
+    script->AddWalkToEntryFacing(kKzAfterPrevious, 700, hero, 31, 0);
     script->AddAnimate(kKzAfterPrevious, 0, hero, 39, 0);
     AddCode(script, kKzAfterPrevious, 0, kLineEnd, 0);
     AddCode(script, kKzAfterPrevious, 0, kTakeItem, kLineItem);
     script->AddUpdateRegion(kKzAfterPrevious, 0, hero);
+    AddCode(script, kKzAfterPrevious, 0, kPartner, hero->id, 0);
     script->AddSetInt(kKzAfterPrevious, 0, &state.heroOnLedge, 0);
     script->AddUnblockInput(kKzAfterPrevious, 0, 1);
     script->Start();
@@ -1427,11 +1470,13 @@ void KzStage520Room::PlayGuardArrival(int32_t slot, KzCharacter* guard) {
         script->AddPlaySample(kKzWithPrevious, 600, 60628, 1.0, 0);
     }
     // Through the held region: soft blocks do not hold him back meanwhile.
-    AddCode(script, kKzFromStart, 500, kPartner, guard->id, 1);
+    AddCode(script, kKzFromStart, 500, kActivity, guard->id, 0);
+    AddCode(script, kKzAfterPrevious, 0, kPartner, guard->id, 1);
     AddCode(script, kKzAfterPrevious, 0, kRegionHold, 1);
     script->AddWalkToEntryPosition(kKzAfterPrevious, 100, guard, arrivalEntry);
     script->AddSetCommandPriority(kKzWithPrevious | kKzDetached, 0, guard, 90);
     AddCode(script, kKzAfterPrevious, 0, kPartner, guard->id, 0);
+    AddCode(script, kKzAfterPrevious, 0, kActivity, guard->id, 1);
     AddCode(script, kKzAfterPrevious, 0, kRoomHold, 1);
     AddCode(script, kKzAfterPrevious, 0, kRegionHold, 0);
     script->AddSetInt(kKzAfterPrevious, 0, &guardArriving[slot], 0);
@@ -2367,6 +2412,11 @@ int32_t KzStage520Room::OnHeroHit(KzCharacter* hero, KzAttackRecord* hit, int32_
     if (room == nullptr || hit == nullptr || hero == nullptr || hero->GetStats() == nullptr) {
         return 1;
     }
+    // Nothing hurts the hero while the fighter is speaking.
+    if (KzCharacter* man = room->fighter.Get();
+        man != nullptr && man->talker != nullptr && man->talker->speaking != 0) {
+        return 0;
+    }
     const int32_t h = hero->GetStats()->value[KzStats::kHealth] - hit->strength;
     if (hit->attacker != nullptr && hit->attacker == room->minotaur.Get() && reaction != nullptr) {
         *reaction = 69;
@@ -2529,6 +2579,31 @@ uint32_t KzStage520Room::RunCode(KzScriptAtom* atom) {
             services->spells->SendCastDrop();
         }
         break;
+    case kLineShown:
+        // The line from above the character down to his middle.
+        if (KzCharacter* c =
+                hero != nullptr && target == hero->id ? hero : KzFindRoomCharacter(services, target);
+            c != nullptr && services->spells != nullptr) {
+            const KzVector middle = c->position.Add(KzVector{0.0, 0.0, kLineLow});
+            const KzVector high =
+                middle.Add(KzVector{ClampedOffset(atom->value[0].i), ClampedOffset(atom->value[1].i),
+                                    ClampedOffset(atom->value[2].i)});
+            services->spells->SendCastBetween(high, middle, 2,
+                                              std::clamp(atom->value[3].i, 0, 1000) / 1000.0);
+        }
+        break;
+    case kPlaceAtPoint:
+        // Placed at once at the point; its region is looked up there.
+        if (KzCharacter* c =
+                hero != nullptr && target == hero->id ? hero : KzFindRoomCharacter(services, target)) {
+            KzLocation at;
+            at.position = KzVector{ClampedOffset(atom->value[0].i), ClampedOffset(atom->value[1].i),
+                                   ClampedOffset(atom->value[2].i)};
+            at.heading = c->heading;
+            at.region = -1;
+            c->SetPosition(at, 0);
+        }
+        break;
     case kAlarmAt:
         if (const int32_t i = TreasureIndex(target); i >= 0) {
             SetSharedBits(AlarmBit(i));
@@ -2608,6 +2683,13 @@ uint32_t KzStage520Room::RunCode(KzScriptAtom* atom) {
     case kPartner:
         if (KzCharacter* c = KzFindRoomCharacter(services, target)) {
             c->SetGravityPartner(atom->value[0].i != 0 ? 1 : 0);
+        }
+        break;
+    case kActivity:
+        // An arriving guard strikes no blow on his way in (held back while
+        // the word is 0); he fights once he has arrived.
+        if (KzMonster* c = KzAsMonsterOfKinds(KzFindRoomCharacter(services, target), {kGuardKind})) {
+            c->SendObjectMessage10(atom->value[0].i != 0 ? 0 : 1);
         }
         break;
     case kFighterEntrance:

@@ -119,7 +119,7 @@ private:
     int32_t Say(KzMessageTree* tree, int32_t noun, int32_t verb, int32_t condition);
     KzScript* NewScript(int32_t capacity);
     static void AddCode(KzScript* script, uint32_t cond, int32_t delay, int32_t code, int32_t target,
-                        int32_t w1 = 0, int32_t w2 = 0, int32_t w3 = 0);
+                        int32_t w1 = 0, int32_t w2 = 0, int32_t w3 = 0, int32_t w4 = 0);
     void AddFlash(KzScript* script, uint32_t cond, int32_t delay, int32_t r, int32_t g, int32_t b,
                   int32_t ms);
     static uint32_t OnScriptStep(KzScriptAtom* atom);

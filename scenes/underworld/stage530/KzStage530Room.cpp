@@ -1,13 +1,20 @@
 #include "scenes/underworld/stage530/KzStage530Room.h"
 
+#include "game/frame/KzGame.h"
+#include "game/rooms/host/KzRoomView.h"
+#include "game/scene/KzClusterObject.h"
+#include "game/scene/KzEffect.h"
 #include "game/ui/KzMessageBoxPage.h"
+#include "game/world/KzRoomHost.h"
 #include "game/world/KzAttack.h"
 #include "scenes/framework/KzHeldSound.h"
 #include "scenes/framework/KzIlvaneGifts.h"
 #include "scenes/framework/KzModule.h"
 #include "scenes/framework/KzRoomObjects.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -45,13 +52,44 @@ constexpr int32_t kBreathing = 61002;
 
 // Room codes of the step callback.
 enum Code : int32_t {
+    kCodeBlood = 105,
     kCodeHarvested = 117,
     kCodeRemoveIlvane = 118,
+    kCodeSparks = 121,
+    kCodeHeadPicture = 123,
+    kCodeReach = 124,
     kCodeBackgroundPart = 126,
     kCodeGiveItems = 129,
+    kCodeFlash = 130,
+    kCodeFireBolt = 131,
+    kCodeDropFireBolt = 132,
     kCodeGateSay = 133,
+    kCodeBurnEffect = 134,
+    kCodePartner = 135,
     kCodeStumpBurned = 136,
+    kCodeRoomHold = 137,
+    kCodeRegions = 138,
+    kCodeIlvaneFight = 139,
 };
+
+// The burn's fire bolt: where it starts at each head, and its cluster of
+// flames (spread and size in hundredths, the flame model).
+const KzVector kFireBoltStarts[kStage530Heads] = {{-3.3, 71.74, 8.0}, {1.9, 72.24, 8.0}, {6.7, 71.74, 8.0}};
+constexpr int32_t kFireBoltSpread = 1200;
+constexpr int32_t kFireBoltSize = 17;
+constexpr int32_t kFlameModel = 820;
+// The sparks over a burned stump: their point, how many, and after how
+// long each group of five goes.
+const KzVector kSparkPoints[kStage530Heads] = {{-3.3, 71.74, 10.0}, {1.5, 71.94, 11.0}, {6.7, 71.74, 10.0}};
+constexpr int32_t kSparkGroup = 5;
+// The parts of the hydra's model that make each head: the first, the last,
+// and the last of the short form (without the stump).
+struct HeadParts {
+    int32_t first, last, lastShort;
+};
+constexpr HeadParts kHeadParts[kStage530Heads] = {{0, 12, 12}, {13, 25, 24}, {26, 38, 36}};
+constexpr int32_t kHeadPartCount = 13;
+constexpr int32_t kSparksGoneMs[4] = {1500, 2000, 2500, 3000};
 
 // Per head: its nouns, burn spot, Ilvane's spot, burned-stump entry and the
 // background-model parts shown by its state.
@@ -311,6 +349,13 @@ void KzStage530Room::SetUpHydra(int32_t restored) {
         h->deathCallback = OnHeadCut;
         h->SetMessageTree(tree535, 5);
         h->SetHeadCount(kStage530Heads);
+        // It stands where it is (no gravity) and strikes on a fixed beat:
+        // 4 s between blows and 1.6 s of delay, each with its jitter.
+        h->SetGravity(0);
+        h->SendObjectMessage18(1.5, 0.0);
+        h->SetFixedTiming(1);
+        h->SetProperty15(0x40000FA0);
+        h->SendObjectMessage14(0x66000640);
         if (HydraDead()) {
             h->SetCombatState(0);
         }
@@ -336,6 +381,7 @@ void KzStage530Room::SetUpHydra(int32_t restored) {
             if (state.headState[head] != 0) {
                 if (h != nullptr) {
                     h->CutHead(head);
+                    HideHeadAtOnce(head);
                 }
             } else {
                 if (h != nullptr) {
@@ -361,6 +407,16 @@ void KzStage530Room::SetUpHydra(int32_t restored) {
         }
         if (h != nullptr && state.headState[head] != 0) {
             h->CutHead(head);
+            HideHeadAtOnce(head);
+        }
+        // The head it died by lies on the ground until the body is harvested.
+        if (h != nullptr && state.headState[head] == 3) {
+            const bool harvested = services->state.Flag(pfHydraScales);
+            if (KzScript* script = NewScript(kHeadPartCount + 2)) {
+                script->AddSetMotion(kKzFromStart, 0, h, head + 1);
+                AddHeadParts(script, kKzAfterPrevious, head, !harvested, 0, !harvested, false);
+                script->Start();
+            }
         }
         ShowHeadParts(head);
     }
@@ -504,7 +560,23 @@ int32_t KzStage530Room::OnHeadCut(KzCharacter*) {
     }
     h->CutHead(head);
     room->CutHead(head);
+    // The blow killed one head; the next one fights on with a whole record.
+    if (room->headsAttached > 0) {
+        room->RefreshHydraHealth();
+    }
     return 0;
+}
+
+// The hydra's pool of health belongs to the head that fights: it is whole
+// again when a head was killed and another is on, and when a head grows on
+// a hydra that had none left (its pool at 0 would leave it dead to every
+// later blow).
+void KzStage530Room::RefreshHydraHealth() {
+    KzMonster* h = hydra.Get();
+    KzStats* stats = h != nullptr ? h->GetStats() : nullptr;
+    if (stats != nullptr) {
+        stats->SetHealth(stats->MaxHealth());
+    }
 }
 
 void KzStage530Room::CutHead(int32_t head) {
@@ -520,12 +592,31 @@ void KzStage530Room::CutHead(int32_t head) {
     headsAttached = headsAttached > 0 ? headsAttached - 1 : 0;
     headBleeding[head] = 1;
     ShowHeadParts(head);
-    if (KzScript* script = NewScript(4)) {
+    // The cut: its sound, three bursts of blood down from the head, and
+    // while heads remain the hydra's cry.
+    if (KzScript* script = NewScript(6)) {
         script->AddPlaySample(kKzFromStart, 0, 60673, 1.0, 0);
+        AddCode(script, kKzFromStart | kKzDetached, 0, kCodeBlood, head, 20, 400);
+        AddCode(script, kKzFromStart | kKzDetached, 200, kCodeBlood, head, -30, 300);
+        AddCode(script, kKzFromStart | kKzDetached, 500, kCodeBlood, head, -70, 400);
         if (headsAttached > 0) {
-            script->AddPlaySample(kKzAfterPrevious, 500, 60481, 1.0, 0);
+            script->AddPlaySample(kKzAfterPrevious, 0, 60481, 1.0, 0);
+        }
+        script->Start();
+    }
+    // The head drops from the model: at once in its short form, then part by
+    // part; with no head left the hydra sinks in its death throes.
+    KzMonster* body = hydra.Get();
+    if (KzScript* script = body != nullptr ? NewScript(2 * kHeadPartCount + 8) : nullptr) {
+        if (headsAttached > 0) {
+            AddHeadParts(script, kKzFromStart, head, false, 0, true, false);
+            script->AddAnimate(kKzAfterPrevious, 0, body, 22, head);
+            script->AddSetCommandPriority(kKzWithPrevious, 0, body, 1000);
+            AddHeadParts(script, kKzAfterPrevious, head, false, 50, false, false);
         } else {
-            script->AddPlaySample(kKzAfterPrevious, 900, 60672, 1.0, 0);
+            script->AddAnimate(kKzFromStart, 0, body, 22, head + 3);
+            script->AddSetMotion(kKzAfterPrevious, 0, body, head + 1);
+            script->AddPlaySample(kKzFromStart, 900, 60672, 1.0, 0);
         }
         script->Start();
     }
@@ -535,6 +626,37 @@ void KzStage530Room::CutHead(int32_t head) {
     }
     if (headsAttached == 0 && hydra.Get() != nullptr) {
         hydra->SetCombatState(0);
+    }
+}
+
+// One atom per model part of the head, shown or hidden: the first with
+// the start condition, each further one step ms after the one before (0:
+// all at once); descending when reversed, and without the stump's parts in
+// the short form.
+void KzStage530Room::AddHeadParts(KzScript* script, uint32_t cond, int32_t head, bool show, int32_t stepMs,
+                                  bool shortForm, bool reverse, int32_t startMs) {
+    KzMonster* body = hydra.Get();
+    if (body == nullptr || head < 0 || head >= kStage530Heads) {
+        return;
+    }
+    const HeadParts& range = kHeadParts[head];
+    const int32_t last = shortForm ? range.lastShort : range.last;
+    for (int32_t k = 0; k <= last - range.first; ++k) {
+        const int32_t part = reverse ? last - k : range.first + k;
+        const uint32_t when = k == 0 ? cond : kKzWithPrevious;
+        const intptr_t delay = k == 0 ? startMs : stepMs;
+        if (show) {
+            script->AddShowPart(when, delay, body, part);
+        } else {
+            script->AddHidePart(when, delay, body, part);
+        }
+    }
+}
+
+void KzStage530Room::HideHeadAtOnce(int32_t head) {
+    if (KzScript* script = NewScript(kHeadPartCount)) {
+        AddHeadParts(script, kKzFromStart, head, false, 0, false, false);
+        script->Start();
     }
 }
 
@@ -554,6 +676,9 @@ void KzStage530Room::RegrowHead(int32_t head) {
     }
     KzMonster* h = hydra.Get();
     if (h != nullptr) {
+        if (headsAttached == 0) {
+            RefreshHydraHealth();
+        }
         h->RegrowHead(head);
         if (services->interfaceMgr != nullptr) {
             services->interfaceMgr->UpdateGauges(h);
@@ -564,13 +689,56 @@ void KzStage530Room::RegrowHead(int32_t head) {
     headBleeding[head] = 0;
     state.headRegrown = 1;
     ShowHeadParts(head);
-    if (KzScript* script = NewScript(4)) {
+    // The head grows back on the model from its tip a second on; the only
+    // head shows whole at once.
+    const bool only = headsAttached == 1;
+    if (KzScript* script = NewScript(4 * kHeadPartCount + 4)) {
         script->AddPlaySample(kKzFromStart, 0, 60674, 1.0, 0);
         script->AddPlaySample(kKzAfterPrevious, 200, 60491, 1.0, 0);
+        if (only) {
+            for (int32_t k = 0; k < kStage530Heads; ++k) {
+                AddHeadParts(script, kKzFromStart | kKzDetached, k, false, 0, false, false);
+            }
+        }
+        AddHeadParts(script, kKzFromStart | kKzDetached, head, true, only ? 0 : 150, false, true, 1000);
         script->Start();
     }
     if (h != nullptr && headsAttached > 1) {
         h->SetCombatState(4);
+    }
+    // Ilvane before the heads takes her place again: a mage's companion at
+    // a head, anyone else's beside the hero with the fire.
+    if (state.ilvaneAccepted != 0 && IlvanePresent() && state.ilvaneTactic == 2 && ilvaneRecovering == 0) {
+        if ((ClassMask() & 2) != 0) {
+            if (KzScript* place = PlaceIlvane()) {
+                place->Start();
+            }
+        } else if (KzScript* script = NewScript(4)) {
+            AddCode(script, kKzFromStart, 100, kCodeGateSay, 530, 1, 8, 13, 75);
+            script->AddSendProperty17(kKzAfterPrevious, 0, ilvane.Get(), 0);
+            AddCode(script, kKzAfterPrevious, 0, kCodeIlvaneFight, 1);
+            script->Start();
+        }
+    }
+}
+
+// Ilvane back to her place once a stump has burned: beside the hero's way
+// with the fire in her first tactic, before a head in her second.
+void KzStage530Room::IlvaneBack() {
+    KzMonster* her = ilvane.Get();
+    if (her == nullptr) {
+        return;
+    }
+    if (state.ilvaneTactic == 1) {
+        if (KzScript* script = NewScript(2)) {
+            script->AddSetMotion(kKzFromStart, 0, her, 2);
+            script->AddWalkToEntryPosition(kKzAfterPrevious, 0, her, 27);
+            script->Start();
+        }
+    } else if (state.ilvaneTactic == 2) {
+        if (KzScript* place = PlaceIlvane()) {
+            place->Start();
+        }
     }
 }
 
@@ -590,30 +758,121 @@ bool KzStage530Room::BurnNextStump(int32_t& head) {
 }
 
 // The burner walks to the stump, burns it and steps back; the hero's input
-// is held for the whole of it and given back by its last atom.
+// is held for the whole of it and given back by its last atom. The burner
+// passes the soft-held regions meanwhile, and the room's hold is let go
+// while the burn runs.
 KzScript* KzStage530Room::StartBurnScript(KzCharacter* burner) {
     int32_t head = -1;
     if (burner == nullptr || !BurnNextStump(head)) {
         return nullptr;
     }
-    KzScript* script = NewScript(16);
+    KzScript* script = NewScript(24);
     if (script == nullptr) {
         return nullptr;
     }
     const bool byHero = burner == hero;
+    const bool third = BurnedStumps() >= kStage530Heads;
     if (byHero) {
         script->AddBlockInput(kKzFromStart, 0);
     }
+    AddCode(script, kKzAfterPrevious, 0, kCodeRoomHold, 0);
+    AddCode(script, kKzAfterPrevious, 0, kCodePartner, burner->id, 1);
+    script->AddSetMotion(kKzAfterPrevious, 0, burner, 2);
+    if (third) {
+        script->AddWalkToEntryPosition(kKzAfterPrevious, 0, burner, 32);
+    }
     script->AddWalkToEntryPosition(kKzAfterPrevious, 0, burner, kHeads[head].burnSpot);
     script->AddAnimate(kKzAfterPrevious, 0, burner, 15, 7);
-    script->AddPlaySample(kKzWithPrevious, 600, 60938, 0.4, 0);
+    AddCode(script, kKzWithPrevious, 600, kCodeBurnEffect, head);
     AddCode(script, kKzAfterPrevious, 0, kCodeGateSay, 530, 4, 128, 0, 1000);
     AddCode(script, kKzAfterPrevious, 0, kCodeStumpBurned, head);
+    script->AddSetMotion(kKzAfterPrevious, 0, burner, 2);
+    if (third) {
+        AddCode(script, kKzAfterPrevious, 0, kCodeRegions, 1);
+        script->AddWalkToEntryPosition(kKzAfterPrevious, 1000, burner, byHero ? 31 : 30);
+    } else {
+        script->AddWalkToEntryPosition(kKzAfterPrevious, 500, burner, 12);
+        script->AddSetMotion(kKzAfterPrevious, 0, burner, 0);
+    }
+    AddCode(script, kKzAfterPrevious, 0, kCodePartner, burner->id, 0);
+    AddCode(script, kKzAfterPrevious, 0, kCodeRoomHold, 1);
     if (byHero) {
         script->AddSetInt(kKzAfterPrevious, 0, &burnRunning, 0);
         script->AddUnblockInput(kKzAfterPrevious, 0, 1);
     }
     return script;
+}
+
+// The burn at a stump: a fire bolt of flames from below the head (gone
+// after 700 ms), its sound, the head's picture burned, a red flash over the
+// view and sparks that die away in groups over three seconds.
+KzScript* KzStage530Room::BurnEffectScript(int32_t head) {
+    KzScript* script = head >= 0 && head < kStage530Heads ? NewScript(6) : nullptr;
+    if (script == nullptr) {
+        return nullptr;
+    }
+    AddCode(script, kKzFromStart, 0, kCodeFireBolt, head, 500, 2000);
+    script->AddPlaySample(kKzWithPrevious, 0, 60938, 0.4, 0);
+    AddCode(script, kKzWithPrevious, 0, kCodeHeadPicture, head, 2);
+    AddCode(script, kKzWithPrevious, 0, kCodeFlash, 0);
+    AddCode(script, kKzWithPrevious, 0, kCodeSparks, head);
+    AddCode(script, kKzFromStart, 700, kCodeDropFireBolt, 0);
+    return script;
+}
+
+void KzStage530Room::MakeFireBolt(int32_t head, int32_t a, int32_t b) {
+    delete fireBolt;
+    fireBolt = nullptr;
+    const KzVector& at = kFireBoltStarts[head];
+    double heading = 0.0;
+    KzRoomView* view = services->game->roomHost != nullptr ? services->game->roomHost->currentView : nullptr;
+    if (view != nullptr) {
+        const KzVector& eye = view->Camera().position;
+        heading = std::atan2(at.y - eye.y, at.x - eye.x); // away from the camera
+    }
+    fireBolt = services->CreateClusterObject(at, heading, 0, 0, kFireBoltSpread, kFireBoltSize, kFlameModel);
+    if (fireBolt != nullptr) {
+        fireBolt->Start(std::clamp(a, 0, 10000), std::clamp(b, 0, 10000), 2000);
+        fireBolt->position.z -= 0.9;
+    }
+}
+
+// The sparks over the head: twenty small fires at random offsets round its
+// spark point; each group of five goes at its time, the last at 3 s.
+uint32_t KzStage530Room::RunSparks(KzScriptAtom* atom, int32_t head) {
+    if (atom->value[3].i == 0) {
+        atom->value[3].i = 1;
+        DropSparks();
+        KzGame* g = services->game;
+        for (KzEffect*& spark : sparks) {
+            const KzVector at =
+                kSparkPoints[head].Add(KzVector{0.1 * g->Random(15) - 1.0, 0.0, 0.1 * g->Random(15) - 2.0});
+            const KzVector colour{0.8 + 0.01 * g->Random(20), 0.01 * g->Random(50), 0.0};
+            spark = services->CreateParticleEffectAt(
+                KzParticleEffectSetup{&at, &colour, 0.01 * (g->Random(55) + 1), 0.01 * g->Random(60),
+                                      0.6 + 0.01 * g->Random(40), 0.000001 * g->Random(1000)});
+            if (spark != nullptr) {
+                spark->HeldBy(reinterpret_cast<void**>(&spark));
+            }
+        }
+    }
+    for (size_t group = 0; group < std::size(kSparksGoneMs); ++group) {
+        if (atom->t >= kSparksGoneMs[group]) {
+            for (size_t k = group * kSparkGroup; k < (group + 1) * kSparkGroup && k < std::size(sparks);
+                 ++k) {
+                delete sparks[k];
+                sparks[k] = nullptr;
+            }
+        }
+    }
+    return atom->t >= kSparksGoneMs[std::size(kSparksGoneMs) - 1] ? kKzAtomDone : kKzAtomRunning;
+}
+
+void KzStage530Room::DropSparks() {
+    for (KzEffect*& spark : sparks) {
+        delete spark;
+        spark = nullptr;
+    }
 }
 
 void KzStage530Room::OnStumpBurned(int32_t head) {
@@ -623,6 +882,10 @@ void KzStage530Room::OnStumpBurned(int32_t head) {
     headBleeding[head] = 0;
     if (headsAttached > 0 || HydraDead()) {
         ShowHeadParts(head);
+        if (headsAttached > 0 && !HydraDead() && !NetworkGame() && IlvanePresent()) {
+            UpdateMusic(1);
+            IlvaneBack();
+        }
         return;
     }
     KzMonster* h = hydra.Get();
@@ -681,16 +944,32 @@ void KzStage530Room::Harvest() {
     }
     script->AddBlockInput(kKzFromStart, 0);
     script->AddWalkToEntryPosition(kKzAfterPrevious, 0, hero, StumpEntry());
-    script->AddAnimate(kKzAfterPrevious, 600, hero, 70, 0);
-    script->AddPlaySample(kKzWithPrevious, 400, 60991, 1.0, 0);
-    script->AddPlaySample(kKzAfterPrevious, 2100, 60992, 1.0, 0);
-    AddCode(script, kKzAfterPrevious, 1000, kCodeHarvested, 0);
+    if (KzScript* cut = HarvestHydra(0, hero)) {
+        script->AddRunScript(kKzAfterPrevious, 600, cut);
+    }
     script->AddUnblockInput(kKzAfterPrevious, 0, 1);
     if (IlvanePresent() && state.ilvaneHostile == 0) {
         script->AddFaceObject(kKzAfterPrevious, 500, ilvane.Get(), hero);
         script->AddSay(kKzAfterPrevious, 0, tree530, 1, 8, 16, nullptr);
     }
     script->Start();
+}
+
+// The harvest itself (a script, not started): the harvester cuts twice
+// with its sounds, the body sinks out of sight and lies still, and what it
+// gives is given (who: 0 the hero, 1 Ilvane).
+KzScript* KzStage530Room::HarvestHydra(int32_t who, KzCharacter* harvester) {
+    KzScript* script = harvester != nullptr ? NewScript(8) : nullptr;
+    if (script == nullptr) {
+        return nullptr;
+    }
+    const int32_t cut = who == 0 ? 70 : 48;
+    script->AddAnimate(kKzFromStart, 0, harvester, cut, 0);
+    script->AddPlaySample(kKzFromStart | kKzDetached, 400, 60991, 1.0, 0);
+    script->AddAnimate(kKzAfterPrevious, 0, harvester, cut, 0);
+    script->AddPlaySample(kKzFromStart | kKzDetached, 2500, 60992, 1.0, 0);
+    AddCode(script, kKzFromStart, 3700, kCodeHarvested, who);
+    return script;
 }
 
 // What the harvest gives: the scales always, the teeth to the hero, the
@@ -728,8 +1007,9 @@ void KzStage530Room::IlvaneFarewell() {
     script->AddStopAction(kKzAfterPrevious, 0, hero);
     script->AddFaceObject(kKzAfterPrevious, 1000, her, hero);
     script->AddWalkToEntryPosition(kKzAfterPrevious, 0, her, StumpEntry());
-    script->AddAnimate(kKzAfterPrevious, 0, her, 48, 0);
-    AddCode(script, kKzAfterPrevious, 0, kCodeHarvested, 1);
+    if (KzScript* cut = HarvestHydra(1, her)) {
+        script->AddRunScript(kKzAfterPrevious, 0, cut);
+    }
     script->AddSay(kKzAfterPrevious, 0, tree530, 3, 8, 40, nullptr);
     script->AddApproach(kKzAfterPrevious, 0, her, hero);
     script->AddSay(kKzAfterPrevious, 0, tree530, 3, 8, 41, nullptr);
@@ -868,18 +1148,81 @@ void KzStage530Room::StartIlvaneFight(int32_t tactic) {
     if (tactic == 1) {
         script->AddWalkToEntryPosition(kKzAfterPrevious, 0, her, 27);
         her->SetHeldItems(kFireWeapon, -1, -1);
-    } else {
-        int32_t spot = state.ilvaneSpot;
-        if (spot < 0 || spot >= kStage530Heads || state.headState[spot] == 2) {
-            spot = state.heroZone >= 0 && state.heroZone < kStage530Heads ? state.heroZone : 1;
-        }
-        state.ilvaneSpot = spot;
+        script->AddSetMotion(kKzAfterPrevious, 0, her, 2);
+    } else if (KzScript* place = PlaceIlvane()) {
         her->SetHeldItems(101122, 101101, -1);
-        script->AddWalkToEntryPosition(kKzAfterPrevious, 0, her, kHeads[spot].ilvaneSpot);
+        script->AddSetMotion(kKzAfterPrevious, 0, her, 2);
+        script->AddRunScript(kKzAfterPrevious, 0, place);
+    } else {
+        script->AddSetMotion(kKzAfterPrevious, 0, her, 2);
+        script->AddWalkToEntryPosition(kKzAfterPrevious, 0, her, 27);
     }
-    script->AddSetMotion(kKzAfterPrevious, 0, her, 2);
     script->AddSetInt(kKzAfterPrevious, 0, &ilvaneScriptRunning, 0);
     script->Start();
+}
+
+// Ilvane's spot before a head in her second tactic: the one she has unless
+// it is none or its head is burned, else the hero's zone on the same terms,
+// else the spot nearest her before a head that is on. A script (not
+// started) takes her there when the gate lets her, sets the hydra's reach
+// for that spot and has her fight; none without a spot.
+KzScript* KzStage530Room::PlaceIlvane() {
+    KzMonster* her = ilvane.Get();
+    if (her == nullptr) {
+        return nullptr;
+    }
+    auto usable = [this](int32_t s) { return s >= 0 && s < kStage530Heads && state.headState[s] != 2; };
+    int32_t spot =
+        usable(state.ilvaneSpot) ? state.ilvaneSpot : (usable(state.heroZone) ? state.heroZone : -1);
+    double nearest = 0.0;
+    for (int32_t s = 0; s < kStage530Heads && !usable(state.ilvaneSpot) && !usable(state.heroZone); ++s) {
+        KzVector at{};
+        if (state.headState[s] == 0 && KzEntryPosition(services, kHeads[s].ilvaneSpot, at)) {
+            const double d = her->DistanceToPoint(at);
+            if (spot < 0 || d < nearest) {
+                spot = s;
+                nearest = d;
+            }
+        }
+    }
+    KzScript* script = spot >= 0 ? NewScript(8) : nullptr;
+    if (script == nullptr) {
+        return nullptr;
+    }
+    state.ilvaneSpot = spot;
+    script->AddWaitUntil(kKzFromStart, 0, &ilvaneSpeaking, 0, 0);
+    script->AddSetInt(kKzAfterPrevious, 0, &ilvaneSpeaking, 1);
+    AddCode(script, kKzAfterPrevious, 0, kCodeReach, static_cast<int32_t>(kZoneReach[spot] * 100.0));
+    script->AddSetMotion(kKzAfterPrevious, 0, her, 2);
+    script->AddWalkToEntryPosition(kKzAfterPrevious, 0, her, kHeads[spot].ilvaneSpot);
+    script->AddSetInt(kKzAfterPrevious, 0, &ilvaneSpeaking, 0);
+    script->AddSendProperty17(kKzAfterPrevious, 0, her, 5);
+    return script;
+}
+
+// Once a second: Ilvane, fighting before a head in her second tactic with
+// nothing else on hand, goes back to her spot when she has strayed more
+// than 14 from it.
+void KzStage530Room::CheckIlvaneApproach() {
+    KzMonster* her = ilvane.Get();
+    const int32_t spot = state.ilvaneSpot;
+    if (her == nullptr || state.ilvaneTactic != 2 || ilvaneEngaged == 0 || HydraDead() ||
+        ilvaneRecovering != 0 || state.ilvaneHostile != 0 || ilvaneSpeaking != 0 ||
+        ilvaneScriptRunning != 0 || ilvaneApproached != 0 || gate.busy != 0 || FirstCutHead() >= 0 ||
+        spot < 0 || spot >= kStage530Heads) {
+        return;
+    }
+    KzVector at{};
+    if (!KzEntryPosition(services, kHeads[spot].ilvaneSpot, at) || her->DistanceToPoint(at) <= 14.0) {
+        return;
+    }
+    if (KzScript* script = NewScript(4)) {
+        ilvaneApproached = 1;
+        script->AddSetMotion(kKzFromStart, 0, her, 2);
+        script->AddWalkToEntryPositionFacing(kKzAfterPrevious, 0, her, kHeads[spot].ilvaneSpot);
+        script->AddSetInt(kKzAfterPrevious, 0, &ilvaneApproached, 0);
+        script->Start();
+    }
 }
 
 void KzStage530Room::RemoveIlvane() {
@@ -1172,7 +1515,27 @@ int32_t KzStage530Room::OnHydraEvent(int32_t type, KzRoomEvent* event) {
 
 // Blows and spells on the hydra: a fire blow or the fire spell burns the
 // next cut stump; other spells do nothing.
-int32_t KzStage530Room::OnHydraHit(KzCharacter*, KzAttackRecord* attack, int32_t*) {
+// A blow or spell that reaches the hydra; one that would empty its pool
+// kills the head it strikes at once (the next head fights on with a whole
+// pool), so that no death of the body is played for a head.
+int32_t KzStage530Room::OnHydraHit(KzCharacter* body, KzAttackRecord* attack, int32_t* value) {
+    const int32_t result = HydraHit(body, attack, value);
+    KzStage530Room* room = Current();
+    KzMonster* h = room != nullptr ? room->hydra.Get() : nullptr;
+    KzStats* stats = h != nullptr && body == h ? h->GetStats() : nullptr;
+    if (result == 0 || stats == nullptr || attack == nullptr || room->HydraDead() ||
+        room->headsAttached == 0 || attack->strength < stats->value[KzStats::kHealth]) {
+        return result;
+    }
+    attack->strength = 0;
+    OnHeadCut(h);
+    if (room->headsAttached == 0) {
+        stats->SetHealth(0); // no head left to fight: it lies dying until a stump burns
+    }
+    return 0;
+}
+
+int32_t KzStage530Room::HydraHit(KzCharacter*, KzAttackRecord* attack, int32_t*) {
     KzStage530Room* room = Current();
     if (room == nullptr || attack == nullptr) {
         return 1;
@@ -1457,13 +1820,19 @@ void KzStage530Room::OnViewChanged(int32_t view) {
     SetPartInViews(1, services->state.Flag(pfHydraScales) ? 1 : 0);
 }
 
-// The bleeding stumps every 500 ms of the game's clock.
+// Ilvane's place checked once a second, and the bleeding stumps every
+// 500 ms of the game's clock.
 void KzStage530Room::Update() {
+    const int32_t step = services->game->frameTime > 0 ? services->game->frameTime : 0;
+    approachStamp += step;
+    if (approachStamp >= 1000) {
+        approachStamp = 0;
+        CheckIlvaneApproach();
+    }
     if (hydra.Get() == nullptr || headsAttached >= kStage530Heads) {
         bloodStamp = -1;
         return;
     }
-    const int32_t step = services->game->frameTime > 0 ? services->game->frameTime : 0;
     bloodStamp = bloodStamp < 0 ? 0 : bloodStamp + step;
     if (bloodStamp < 500) {
         return;
@@ -1482,7 +1851,7 @@ void KzStage530Room::Update() {
 
 uint32_t KzStage530Room::OnScriptStep(KzScriptAtom* atom) {
     KzStage530Room* room = Current();
-    if (room == nullptr || atom->code < kCodeHarvested || atom->code > kCodeStumpBurned) {
+    if (room == nullptr || atom->code < kCodeBlood || atom->code > kCodeIlvaneFight) {
         return atom->Execute();
     }
     return room->RunCode(atom);
@@ -1527,6 +1896,67 @@ uint32_t KzStage530Room::RunCode(KzScriptAtom* atom) {
     case kCodeStumpBurned:
         OnStumpBurned(target);
         break;
+    case kCodeReach:
+        // The hydra's reach (hundredths), in the monster and its combat data.
+        if (KzMonster* body = hydra.Get()) {
+            body->SendObjectMessage18(std::clamp(target, 1, 5000) / 100.0, 0.0);
+        }
+        break;
+    case kCodeBlood:
+        // A burst of blood at the head's point, the height moved by w1
+        // tenths, w2 drops.
+        if (KzMonster* body = hydra.Get();
+            body != nullptr && target >= 0 && target < kStage530Heads && services->particles != nullptr) {
+            KzVector at = body->position.Add(kBloodPoints[target]);
+            at.z += std::clamp(atom->value[0].i, -200, 200) / 10.0;
+            const KzVector red{0.6, 0.05, 0.05};
+            services->particles->EmitBurst(&at, &red, 1.0, std::clamp(atom->value[1].i, 0, 1000));
+        }
+        break;
+    case kCodeSparks:
+        return target >= 0 && target < kStage530Heads ? RunSparks(atom, target) : kKzAtomDone;
+    case kCodeHeadPicture:
+        if (target >= 0 && target < kStage530Heads) {
+            ShowHeadParts(target);
+        }
+        break;
+    case kCodeFlash:
+        services->CreateTintFlashEffect(KzVector{1.0, 0.7, 0.7}, 400);
+        break;
+    case kCodeFireBolt:
+        if (target >= 0 && target < kStage530Heads) {
+            MakeFireBolt(target, atom->value[0].i, atom->value[1].i);
+        }
+        break;
+    case kCodeDropFireBolt:
+        delete fireBolt;
+        fireBolt = nullptr;
+        break;
+    case kCodeBurnEffect:
+        // A script of its own, started now (one handed over and not yet
+        // started would be left behind if the room went).
+        if (KzScript* effect = BurnEffectScript(target)) {
+            effect->Start();
+        }
+        break;
+    case kCodePartner:
+        if (KzCharacter* c =
+                hero != nullptr && target == hero->id ? hero : KzFindRoomCharacter(services, target)) {
+            c->SetGravityPartner(atom->value[0].i != 0 ? 1 : 0);
+        }
+        break;
+    case kCodeRoomHold:
+        if (services->game->roomHold != nullptr) {
+            int32_t& hold = *services->game->roomHold;
+            hold = target != 0 ? hold + 1 : std::max(0, hold - 1);
+        }
+        break;
+    case kCodeRegions:
+        RegionScript(target != 0 ? 1 : 0);
+        break;
+    case kCodeIlvaneFight:
+        StartIlvaneFight(target);
+        break;
     default:
         break;
     }
@@ -1551,6 +1981,9 @@ void KzStage530Room::Shutdown() {
     }
     delete picture;
     picture = nullptr;
+    delete fireBolt;
+    fireBolt = nullptr;
+    DropSparks();
     if (battleMusic != nullptr) {
         battleMusic->FadeTo(0.0, 5000, 1);
         KzLetGoOfHeldSound(battleMusic);

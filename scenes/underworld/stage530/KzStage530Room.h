@@ -15,6 +15,8 @@
 #include <cstdint>
 
 class KzCharacter;
+class KzClusterObject;
+class KzEffect;
 class KzGraphic;
 class KzHero;
 class KzMessageTree;
@@ -109,6 +111,18 @@ private:
     bool BurnNextStump(int32_t& head);
     KzScript* StartBurnScript(KzCharacter* burner);
     void OnStumpBurned(int32_t head);
+    KzScript* BurnEffectScript(int32_t head);
+    void MakeFireBolt(int32_t head, int32_t a, int32_t b);
+    uint32_t RunSparks(KzScriptAtom* atom, int32_t head);
+    void DropSparks();
+    void AddHeadParts(KzScript* script, uint32_t cond, int32_t head, bool show, int32_t stepMs,
+                      bool shortForm, bool reverse, int32_t startMs = 0);
+    void HideHeadAtOnce(int32_t head);
+    KzScript* PlaceIlvane();
+    void CheckIlvaneApproach();
+    void IlvaneBack();
+    KzScript* HarvestHydra(int32_t who, KzCharacter* harvester);
+    void RefreshHydraHealth();
     void CutHead(int32_t head);
     void RegrowHead(int32_t head);
     void Harvest();
@@ -126,6 +140,7 @@ private:
     static int32_t OnHeroHit(KzCharacter* hero, KzAttackRecord* attack, int32_t* value);
     static int32_t OnHydraNotify(KzCharacter* hydra, int32_t type, KzRoomEvent* event);
     static int32_t OnHydraHit(KzCharacter* hydra, KzAttackRecord* attack, int32_t* value);
+    static int32_t HydraHit(KzCharacter* hydra, KzAttackRecord* attack, int32_t* value);
     static int32_t HydraCanAttack(KzCharacter* hydra, KzCharacter* target);
     static int32_t OnHeadCut(KzCharacter* hydra);
     static int32_t OnIlvaneEvent(KzCharacter* ilvane, int32_t type, KzRoomEvent* event);
@@ -149,6 +164,8 @@ private:
     KzMessageTree* tree535 = nullptr;
     KzMessageTree* tree199 = nullptr;
     KzGraphic* picture = nullptr;
+    KzClusterObject* fireBolt = nullptr;
+    KzEffect* sparks[20] = {};
     Sound* battleMusic = nullptr;
     int32_t battleMusicId = 0;
     Sound* ambientLoop = nullptr;
@@ -166,6 +183,8 @@ private:
     int32_t ilvaneScriptRunning = 0;
     int32_t ilvaneRecovering = 0;
     int32_t ilvaneEngaged = 0;
+    int32_t ilvaneApproached = 0;
+    int32_t approachStamp = 0;
     int32_t headsAttached = 0;
     int32_t headBleeding[kStage530Heads] = {};
     int32_t bloodStamp = -1;

@@ -157,26 +157,46 @@ void KzStage560Room::Init(int32_t restored) {
 }
 
 // The six spirits: made for a single player's fresh visit, looked up by id
-// after a restore and in a network game (where they stay in the world).
+// after a restore, and in a network game found in the world (where they
+// stay), the player who leads the room making those not there yet.
 void KzStage560Room::PlaceSpirits(int32_t restored, bool network) {
     const int32_t row = network ? 2 : RowOf(services->state.difficulty);
+    const bool leads = network && KzLeadsHall(services, hero, kRoomFile);
     deleteSpiritsOnExit = network ? 0 : 1;
     for (int32_t slot = 0; slot < kSpirits; ++slot) {
         const int32_t id = kFirstSpirit + slot;
+        const char* name = tree199 != nullptr ? tree199->GetText(kRows[row].names[slot], 4, 1, 1) : nullptr;
         KzMonster* spirit = nullptr;
-        if (!network && restored == 0) {
-            const char* name =
-                tree199 != nullptr ? tree199->GetText(kRows[row].names[slot], 4, 1, 1) : nullptr;
+        if (network) {
+            spirit =
+                Spirit(KzNetworkSpirit(services, leads, id, kRows[row].kinds[slot], name, kEntries[slot]));
+        } else if (restored == 0) {
             spirit = services->FindOrCreateMonster(KzMonsterSetup{
                 id, kRows[row].kinds[slot], name != nullptr ? name : "", kEntries[slot], nullptr});
         } else {
             spirit = Spirit(services->FindRoomObject(id));
         }
-        spirits[slot] = spirit;
-        if (spirit != nullptr) {
-            PrepareSpirit(slot, row);
-            spirit->deathCallback = OnSpiritDied;
-        }
+        TakeSpirit(slot, spirit, row);
+    }
+}
+
+// A spirit into its slot (once), prepared and given the death hook.
+void KzStage560Room::TakeSpirit(int32_t slot, KzCharacter* spirit, int32_t row) {
+    if (slot < 0 || slot >= kSpirits || spirit == nullptr || spirits[slot].Get() == spirit) {
+        return;
+    }
+    spirits[slot] = spirit;
+    PrepareSpirit(slot, row);
+    spirit->deathCallback = OnSpiritDied;
+}
+
+// A spirit of a network game made by the message of the player who leads
+// the room comes after the entry: it takes its slot then (network games
+// have the hardest mix).
+void KzStage560Room::OnNetCharacterCreated(KzCharacter* character) {
+    if (const int32_t slot = KzSpiritSlot(character, kFirstSpirit, kSpirits);
+        slot >= 0 && Spirit(character)) {
+        TakeSpirit(slot, character, 2);
     }
 }
 

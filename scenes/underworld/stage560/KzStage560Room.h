@@ -46,6 +46,7 @@ public:
     void OnViewChanged(int32_t view) override;
     int32_t HandleEvent(int32_t type, KzRoomEvent* event) override;
     void OnObjectEvent(KzWorldObject* object, int32_t code) override;
+    void OnNetCharacterCreated(KzCharacter* character) override;
 
     static KzStage560Room* Current();
 
@@ -53,6 +54,7 @@ private:
     int32_t Say(int32_t noun, int32_t verb, int32_t condition);
     void PlaceSpirits(int32_t restored, bool network);
     void PrepareSpirit(int32_t slot, int32_t row);
+    void TakeSpirit(int32_t slot, KzCharacter* spirit, int32_t row);
     void WalkOut(int32_t room, int32_t view, int32_t entry);
     void DropZones();
     static void OnLightZone(KzProximityTrigger* trigger, int32_t inside);

@@ -260,33 +260,52 @@ void KzStage565Room::SetUpCerberus() {
 }
 
 // The ten spirits: made for a single player's fresh visit, looked up by id
-// after a restore and in a network game (where they stay in the world).
+// after a restore, and in a network game found in the world (where they
+// stay), the player who leads the room making those not there yet.
 void KzStage565Room::PlaceSpirits(int32_t restored, bool network) {
     const int32_t row = RowOf(services->state.difficulty, network);
+    const bool leads = network && KzLeadsHall(services, hero, kRoomFile);
     deleteMonstersOnExit = network ? 0 : 1;
     for (int32_t slot = 0; slot < kSpirits; ++slot) {
         monsterKind[slot] = kRows[row][slot];
+        monsterDead[slot] = 1;
+    }
+    for (int32_t slot = 0; slot < kSpirits; ++slot) {
         const int32_t id = kFirstSpirit + slot;
+        const KindRow* kind = KindOf(monsterKind[slot]);
+        const char* name =
+            tree199 != nullptr && kind != nullptr ? tree199->GetText(kind->name, 4, 1, 1) : nullptr;
         KzMonster* spirit = nullptr;
-        if (!network && restored == 0) {
-            const KindRow* kind = KindOf(monsterKind[slot]);
-            const char* name =
-                tree199 != nullptr && kind != nullptr ? tree199->GetText(kind->name, 4, 1, 1) : nullptr;
+        if (network) {
+            spirit = Spirit(KzNetworkSpirit(services, leads, id, monsterKind[slot], name, kEntries[slot]));
+        } else if (restored == 0) {
             spirit = services->FindOrCreateMonster(
                 KzMonsterSetup{id, monsterKind[slot], name != nullptr ? name : "", kEntries[slot], nullptr});
         } else {
             spirit = Spirit(services->FindRoomObject(id));
         }
-        spirits[slot] = spirit;
-        PrepareSpirit(slot);
+        TakeSpirit(slot, spirit);
     }
-    for (int32_t slot = 0; slot < kSpirits; ++slot) {
-        KzCharacter* spirit = spirits[slot].Get();
-        monsterDead[slot] = spirit != nullptr ? 0 : 1;
-        if (spirit != nullptr) {
-            Tint(spirit);
-            spirit->deathCallback = OnMonsterDied;
-        }
+}
+
+// A spirit into its slot (once), prepared, tinted and given the death hook.
+void KzStage565Room::TakeSpirit(int32_t slot, KzCharacter* spirit) {
+    if (slot < 0 || slot >= kSpirits || spirit == nullptr || spirits[slot].Get() == spirit) {
+        return;
+    }
+    spirits[slot] = spirit;
+    monsterDead[slot] = 0;
+    PrepareSpirit(slot);
+    Tint(spirit);
+    spirit->deathCallback = OnMonsterDied;
+}
+
+// A spirit of a network game made by the message of the player who leads
+// the room comes after the entry: it takes its slot then.
+void KzStage565Room::OnNetCharacterCreated(KzCharacter* character) {
+    if (const int32_t slot = KzSpiritSlot(character, kFirstSpirit, kSpirits);
+        slot >= 0 && Spirit(character)) {
+        TakeSpirit(slot, character);
     }
 }
 

@@ -60,6 +60,7 @@ public:
     void Update() override;
     int32_t HandleEvent(int32_t type, KzRoomEvent* event) override;
     void OnObjectEvent(KzWorldObject* object, int32_t code) override;
+    void OnNetCharacterCreated(KzCharacter* character) override;
 
     static KzStage565Room* Current();
 
@@ -71,6 +72,7 @@ private:
     void SetUpCerberus();
     void PlaceSpirits(int32_t restored, bool network);
     void PrepareSpirit(int32_t slot);
+    void TakeSpirit(int32_t slot, KzCharacter* spirit);
     void Climb();
     void BeginGlide();
     void Glide();

@@ -15,6 +15,7 @@
 #include "game/world/KzHero.h"
 #include "game/world/KzHeroStats.h"
 #include "game/world/KzMonster.h"
+#include "game/world/KzRegionManager.h"
 #include "scenes/framework/KzRoomEvent.h"
 #include "scenes/framework/KzRoomServices.h"
 #include "scenes/labyrinth/stage500/KzStage500Room.h" // the state block
@@ -470,4 +471,173 @@ TEST_F(KzStage500, TheLevitationLiftsTheHeroByHeightsOnTheClock) {
     EXPECT_NEAR(hero->position.y, ledge.y, 0.01);
     EXPECT_NEAR(hero->position.z, ledge.z, 0.01);
     EXPECT_EQ(hero->motion.motion, 0);
+}
+
+// The climbs over the ledges on the manual clock: from a ledge watcher's
+// point the hero walks to the foot, the regions on the way open, he jumps
+// (the second of two jumps 250 ms after the first has ended), the regions
+// are held again, guards L and J stand still meanwhile, and he is free at
+// the far end.
+TEST_F(KzStage500, TheClimbsOverTheLedgesJumpOnTheClockAndHoldTheRegionsAgain) {
+    const struct {
+        const char* what;
+        int32_t from;
+        int16_t noun;
+        int32_t to;
+        int32_t onLedge;
+        std::vector<int32_t> regions;
+    } cases[] = {
+        {"up via 19", 19, kLedge, 54, 1, {796, 797, 798, 799, 800}},
+        {"up via 17", 17, kLedge, 18, 1, {788, 789, 790}},
+        {"down via 18 to 17", 18, 35, 17, 0, {788, 789, 790}},
+        {"down via 18 to 19", 18, 44, 19, 0, {796, 797, 798, 801}},
+    };
+    auto soft = [](int32_t r) {
+        const KzRegion* region = gKzRegionManager != nullptr ? gKzRegionManager->Region(r) : nullptr;
+        return region != nullptr && (region->flags & kKzRegionSoftBlock) != 0 &&
+               (region->flags & kKzRegionBlock) == 0;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        scenario.room = {500, 1, c.from};
+        Enter();
+        Frames(1);
+        // The room always opens in view 2; view 1 shows the ledges.
+        game->viewChangePending = 1;
+        game->pendingView = 1;
+        Frames(2);
+        ASSERT_EQ(services->currentView, 1);
+        KzHero* hero = game->hero;
+        hero->PlaceAt(c.from, 0);
+        Frames(2);
+        KzCharacter* l = Guard(kGuardL);
+        trace.Take();
+        ASSERT_EQ(Handle(KzQueryOf(kKzEventAct), c.noun), 0) << "the watcher at the foot has seen him";
+        EXPECT_EQ(Said(), Keys{}) << "unseen";
+        EXPECT_EQ(Block().onLedge, c.onLedge);
+        Frames(1);
+        EXPECT_GT(hero->busy, 0);
+        if (l != nullptr) {
+            EXPECT_EQ(l->combatMode, 0) << "L stands still";
+        }
+        KzVector end{};
+        ASSERT_TRUE(KzEntryPosition(services, c.to, end));
+        bool open = false;
+        bool heldInTheAir = false;
+        ASSERT_TRUE(PassUntil(
+            [&] {
+                open = open || std::none_of(c.regions.begin(), c.regions.end(), soft);
+                heldInTheAir = heldInTheAir || (hero->position.z > 0.5 && hero->busy > 0);
+                return hero->busy == 0;
+            },
+            30000));
+        EXPECT_TRUE(open) << "the regions open for the jumps";
+        EXPECT_TRUE(heldInTheAir) << "he is held while he jumps";
+        EXPECT_TRUE(std::all_of(c.regions.begin(), c.regions.end(), soft)) << "and are held again";
+        EXPECT_NEAR(hero->position.x, end.x, 0.01);
+        EXPECT_NEAR(hero->position.y, end.y, 0.01);
+        if (l != nullptr) {
+            EXPECT_EQ(l->combatMode, 4);
+        }
+    }
+}
+
+// Over the wall with the line: from below the hero throws it, says his
+// line, climbs and stands above in view 1; from above he jumps down to the
+// wall's foot in view 2, dropping to it over half a second. The line is
+// let go at the end of both.
+TEST_F(KzStage500, TheLineTakesTheHeroOverTheWallBothWays) {
+    scenario.room = {500, 2, 16};
+    Enter();
+    Frames(2);
+    KzHero* hero = game->hero;
+    KzVector foot{};
+    KzVector top{};
+    ASSERT_TRUE(KzEntryPosition(services, 16, foot));
+    ASSERT_TRUE(KzEntryPosition(services, 20, top));
+    trace.Take();
+    ASSERT_EQ(Handle(KzQueryOf(kKzEventUseItem), kWall, 101), 0);
+    EXPECT_TRUE(PassUntil([this] { return !Said().empty(); }, 3000));
+    EXPECT_EQ(Said(), (Keys{"500 28 101 0 1"}));
+    ASSERT_TRUE(UntilFree(20000));
+    EXPECT_EQ(services->currentView, 1);
+    EXPECT_NEAR(hero->position.x, top.x, 0.01);
+    EXPECT_NEAR(hero->position.y, top.y, 0.01);
+
+    // High above the wall's foot (the sample room's regions are flat: the
+    // walk there keeps his height only without gravity).
+    hero->position.z = top.z + 20.0;
+    hero->gravity = 0;
+    ASSERT_EQ(Handle(KzQueryOf(kKzEventUseItem), kWall, 101), 0);
+    bool falling = false;
+    ASSERT_TRUE(FramesUntil(
+        [&] {
+            falling = falling || (hero->position.z < top.z + 19.0 && hero->position.z > foot.z + 1.0);
+            return hero->busy == 0;
+        },
+        1000));
+    EXPECT_TRUE(falling) << "he drops on the clock, not at once";
+    hero->gravity = 1;
+    EXPECT_EQ(services->currentView, 2);
+    EXPECT_NEAR(hero->position.x, foot.x, 0.01);
+    EXPECT_NEAR(hero->position.y, foot.y, 0.01);
+    EXPECT_NEAR(hero->position.z, foot.z, 0.01);
+}
+
+// The walks in as a view comes up with the hero at a way in: through a
+// door (it opens with its sound, its region opens while he walks through
+// and is closed behind him, the door closes with its sound 500 ms after it
+// starts to), or a plain walk; he is held until he stands at the end.
+TEST_F(KzStage500, AViewComingUpAtAWayInWalksTheHeroInThroughItsDoor) {
+    const struct {
+        const char* what;
+        int32_t view;
+        int32_t from;
+        int32_t to;
+        int32_t opens;
+        int32_t closes;
+        int32_t region;
+    } cases[] = {
+        {"the inner door", 0, 1, 44, 60371, 60365, 122},
+        {"the outer door", 1, 2, 6, 60369, 60366, 129},
+        {"the way in of view 0", 0, 4, 10, 0, 0, -1},
+        {"the way in of view 1", 1, 3, 8, 0, 0, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        scenario.room = {500, 2, c.from};
+        Enter();
+        Frames(1);
+        KzHero* hero = game->hero;
+        hero->PlaceAt(c.from, 0);
+        Frames(1);
+        trace.Take();
+        game->viewChangePending = 1;
+        game->pendingView = c.view;
+        Frames(2);
+        ASSERT_EQ(services->currentView, c.view);
+        EXPECT_GT(hero->busy, 0) << "held while he walks in";
+        bool regionOpen = false;
+        ASSERT_TRUE(PassUntil(
+            [&] {
+                const KzRegion* r = c.region >= 0 ? gKzRegionManager->Region(c.region) : nullptr;
+                regionOpen = regionOpen || (r != nullptr && (r->flags & kKzRegionBlock) == 0);
+                return hero->busy == 0;
+            },
+            30000));
+        KzVector end{};
+        ASSERT_TRUE(KzEntryPosition(services, c.to, end));
+        EXPECT_NEAR(hero->position.x, end.x, 0.01);
+        EXPECT_NEAR(hero->position.y, end.y, 0.01);
+        if (c.region >= 0) {
+            EXPECT_TRUE(regionOpen) << "open while he walks through";
+            EXPECT_NE(gKzRegionManager->Region(c.region)->flags & kKzRegionBlock, 0u) << "closed behind him";
+            EXPECT_TRUE(Played(c.opens));
+            EXPECT_TRUE(Played(c.closes));
+        }
+    }
 }

@@ -8,6 +8,8 @@
 
 #include "game/frame/KzGame.h"
 #include "game/ui/KzConversationPage.h"
+#include "scenes/framework/KzRoomObjects.h"
+#include "game/world/KzRegionManager.h"
 #include "game/ui/KzInterfaceMgr.h"
 #include "game/world/KzCombatMgr.h"
 #include "game/world/KzHero.h"
@@ -47,19 +49,32 @@ protected:
         return id != 0 ? dynamic_cast<KzCharacter*>(Object(id)) : nullptr;
     }
 
+    // The door's conversation opened by a click and a topic chosen in it;
+    // the page, or null.
+    KzConversationPage* DoorTopic(int16_t noun, int16_t topic) {
+        trace.Take();
+        EXPECT_EQ(Handle(kKzEventAct, noun), 0);
+        auto* page = Pages().empty() ? nullptr : dynamic_cast<KzConversationPage*>(Pages().back());
+        EXPECT_NE(page, nullptr);
+        if (page != nullptr) {
+            KzConversationHookArgs reply{};
+            reply.noun = noun;
+            reply.verb = 4;
+            reply.condition = topic;
+            page->hook(&reply, kKzTalkChosen);
+        }
+        return page;
+    }
+
     // Opens the door of the noun through its conversation's topic 3; a door
     // that lets a guard out is waited for until it has opened.
     void OpenDoor(int16_t noun, bool released = true) {
-        trace.Take();
-        ASSERT_EQ(Handle(kKzEventAct, noun), 0);
-        ASSERT_FALSE(Pages().empty());
-        auto* page = dynamic_cast<KzConversationPage*>(Pages().back());
+        KzConversationPage* page = DoorTopic(noun, 3);
         ASSERT_NE(page, nullptr);
         KzConversationHookArgs reply{};
         reply.noun = noun;
         reply.verb = 4;
         reply.condition = 3;
-        page->hook(&reply, kKzTalkChosen);
         EXPECT_EQ(page->hook(&reply, kKzTalkEnds), 0);
         services->CloseTopPage();
         if (released) {
@@ -372,4 +387,45 @@ TEST_F(KzStage510, TheDoorSpellWalksThereFirstAndOpensTheDoorWhenItResolvesOnThe
     EXPECT_EQ(game->hero->spellCallback, nullptr) << "taken off when it has run";
     EXPECT_EQ(Block().doorOneReleased, 1) << "the saved event's door, not the changed one";
     Pass(100);
+}
+
+// Listening at a door: the hero walks to its listening point, puts his ear
+// to it and hears; at the way out (door 9) its region is opened for him and
+// held again once he has stepped back to entry point 10.
+TEST_F(KzStage510, ListeningAtADoorWalksThereAndBackFromTheWayOut) {
+    const struct {
+        const char* what;
+        int16_t noun;
+        int32_t at;
+        int32_t back;
+    } cases[] = {
+        {"a guards' door", 1, 39, 39},
+        {"the way out", 9, 44, 10},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        Enter();
+        Frames(1);
+        ASSERT_NE(DoorTopic(c.noun, 5), nullptr);
+        services->CloseTopPage();
+        KzHero* hero = game->hero;
+        KzVector at{};
+        ASSERT_TRUE(KzEntryPosition(services, c.at, at));
+        ASSERT_TRUE(PassUntil([&] { return hero->DistanceToPoint(at) < 0.1; }, 30000)) << "at the door";
+        ASSERT_TRUE(UntilPlayed(60212, 3000)) << "he hears";
+        KzVector back{};
+        ASSERT_TRUE(KzEntryPosition(services, c.back, back));
+        EXPECT_TRUE(PassUntil([&] { return hero->DistanceToPoint(back) < 0.1; }, 30000));
+        if (c.noun == 9) {
+            EXPECT_TRUE(PassUntil(
+                [] {
+                    const KzRegion* r = gKzRegionManager->Region(86);
+                    return r != nullptr && (r->flags & kKzRegionSoftBlock) != 0;
+                },
+                3000))
+                << "held again";
+        }
+    }
 }

@@ -12,6 +12,7 @@
 #include "game/ui/KzInterfaceMgr.h"
 #include "game/ui/KzInventoryMgr.h"
 #include "game/ui/KzInventoryPage.h"
+#include "game/ui/KzTalker.h"
 #include "game/world/KzAttack.h"
 #include "game/world/KzHero.h"
 #include "game/world/KzHeroStats.h"
@@ -895,14 +896,21 @@ TEST_F(KzStage520, TheFallOfANetworkVisitEndsInTheBattleRoomWithTheHeroFree) {
 }
 
 // An arriving guard comes through his door: it opens with one of two
-// sounds, and closes with one of two more.
+// sounds, and closes with one of two more; he strikes no blow on his way
+// in and fights once he has arrived.
 TEST_F(KzStage520, AnArrivingGuardComesThroughTheOpeningDoor) {
     scenario.flags = {{fking20, true}};
     Enter();
     auto either = [this](int32_t a) { return Played(a) || Played(a + 1); };
+    auto heldBack = [this] {
+        auto* guard = dynamic_cast<KzCombatant*>(Guard(0));
+        return guard != nullptr && guard->holdBack != 0;
+    };
     ASSERT_TRUE(PassUntil([&] { return GuardCount() > 0; }, 10000)) << "the arrival calls them";
+    EXPECT_TRUE(PassUntil(heldBack, 2000)) << "held back on the way in";
     EXPECT_TRUE(PassUntil([&] { return either(60993); }, 5000));
     EXPECT_TRUE(PassUntil([&] { return either(60995); }, 10000));
+    EXPECT_TRUE(PassUntil([&] { return !heldBack(); }, 20000)) << "free once arrived";
 }
 
 // The trapped jewel touched by hand from the ledge: two blasts, the hero
@@ -931,4 +939,67 @@ TEST_F(KzStage520, TouchingTheTrappedJewelShrinksTheHeroOnTheClock) {
     EXPECT_NE(services->FindItemObject(101172), nullptr) << "the jewel stays";
     EXPECT_TRUE(PassUntil([this] { return SaidKey("109 2 8 66 1"); }, 12000)) << "notice 66";
     EXPECT_FALSE(Lines("code 135").empty()) << "the flash";
+}
+
+// The climb up the line on the manual clock: the line is thrown 1.3 s after
+// the start, the hero climbs and is lifted past the ledge's height, pulls
+// himself up and stands on it; the climb down gives the line back and puts
+// him on the floor, free again.
+TEST_F(KzStage520, TheLineTakesTheHeroUpOntoTheLedgeAndDownAgain) {
+    scenario.items = {{101157, 1}};
+    Enter();
+    Frames(1);
+    KzHero* hero = game->hero;
+    const double floor = hero->position.z;
+    trace.Take();
+    ASSERT_EQ(Handle(kKzEventUseItem, 20, 101), 0);
+    EXPECT_EQ(Count(101157), 0) << "the line is thrown up";
+    Pass(100);
+    Pass(1100);
+    EXPECT_TRUE(Lines("code 121").empty()) << "not before 1.3 s";
+    ASSERT_TRUE(PassUntil([this] { return !Lines("code 121").empty(); }, 400));
+    EXPECT_NEAR(hero->position.z, floor, 1e-9) << "the hero waits below while it is thrown";
+    EXPECT_TRUE(PassUntil([this] { return SaidKey("525 20 101 0 1"); }, 2000));
+    ASSERT_TRUE(PassUntil([&] { return hero->position.z > floor + 3.0; }, 5000)) << "he climbs";
+    EXPECT_EQ(Block().heroOnLedge, 0) << "not up yet";
+    ASSERT_TRUE(PassUntil([this] { return Block().heroOnLedge == 1 && game->hero->busy == 0; }, 10000));
+    EXPECT_NEAR(hero->position.z, 6.825, 1e-6);
+    EXPECT_NEAR(hero->position.x, 7.0 - 1.507, 1e-6);
+    EXPECT_NEAR(hero->position.y, -21.0, 1e-6);
+    EXPECT_EQ(hero->partner, 0);
+
+    trace.Take();
+    ASSERT_EQ(Handle(kKzEventUseItem, 20, 101), 0) << "from above the same line leads down";
+    ASSERT_TRUE(PassUntil([&] { return hero->partner == 1; }, 1000)) << "he passes the held regions";
+    ASSERT_TRUE(PassUntil([this] { return Block().heroOnLedge == 0 && game->hero->busy == 0; }, 15000));
+    EXPECT_NEAR(hero->position.z, floor, 1e-6);
+    EXPECT_EQ(hero->partner, 0);
+    EXPECT_EQ(Count(101157), 1) << "the line comes back";
+    EXPECT_FALSE(Lines("code 120").empty()) << "the line is taken down";
+}
+
+// While the fighter's talker speaks, no blow reaches the hero; once he is
+// silent, the Minotaur's blow is his own reaction again.
+TEST_F(KzStage520, NoBlowReachesTheHeroWhileTheFighterSpeaks) {
+    scenario.flags = {{fking20, true}};
+    Enter();
+    Frames(1);
+    auto* man = dynamic_cast<KzCharacter*>(Object(199));
+    ASSERT_NE(man, nullptr);
+    KzHero* hero = game->hero;
+    ASSERT_NE(hero->attackCallback, nullptr);
+    auto* voice = new KzTalker(man, 0);
+    voice->speaking = 1;
+    KzAttackRecord blow;
+    blow.kind = 2;
+    blow.strength = 30;
+    blow.attacker = Minotaur();
+    int32_t reaction = 57;
+    EXPECT_EQ(hero->attackCallback(hero, &blow, &reaction), 0) << "ignored";
+    EXPECT_EQ(reaction, 57);
+    voice->speaking = 0;
+    EXPECT_EQ(hero->attackCallback(hero, &blow, &reaction), 1);
+    EXPECT_EQ(reaction, 69) << "the Minotaur's blow";
+    delete voice;
+    EXPECT_EQ(man->talker, nullptr);
 }

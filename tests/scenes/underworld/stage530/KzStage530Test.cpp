@@ -9,6 +9,7 @@
 #include "game/frame/KzGame.h"
 #include "game/rooms/host/KzBackgroundModel.h"
 #include "game/rooms/host/KzRoomView.h"
+#include "game/scene/KzClusterObject.h"
 #include "game/ui/KzInterfaceMgr.h"
 #include "game/ui/KzMessageBoxPage.h"
 #include "game/world/KzAttack.h"
@@ -17,6 +18,7 @@
 #include "game/world/KzRoomHost.h"
 #include "game/world/KzWorldMgr.h"
 #include "scenes/framework/KzRoomEvent.h"
+#include "scenes/framework/KzRoomObjects.h"
 #include "scenes/framework/KzRoomServices.h"
 #include "scenes/underworld/stage530/KzStage530Room.h" // the state block
 
@@ -61,6 +63,16 @@ protected:
         spell.strength = 50;
         int32_t value = 0;
         return hydra->attackCallback(hydra, &spell, &value);
+    }
+
+    // Ilvane met by a hero of the class mask, her help taken at the question.
+    void TakeIlvanesHelp(int32_t classMask) {
+        services->heroStats->SetClassFlags(classMask);
+        MeetIlvane();
+        KzMessageBoxPage* box = Box();
+        ASSERT_NE(box, nullptr);
+        box->result = 2;
+        gKzInterfaceMgr->ClosePage(box);
     }
 
     // Ilvane comes as the hero steps into the arena and speaks her
@@ -247,6 +259,87 @@ TEST_F(KzStage530, BurningTheLastStumpKillsTheHydraAndTheHeroHarvestsIt) {
     EXPECT_EQ(PendingRoomChange(), (KzRoomTarget{540, 0, 0}));
 }
 
+// The hero's blows, as the fight deals them: a blow that empties the
+// hydra's pool kills the head before him, and the next head fights on with
+// a whole pool; the last head's death leaves it dying until a stump burns,
+// and a head that grows again fights with a whole pool too.
+TEST_F(KzStage530, KillingBlowsCutTheHeadsOneByOneAndEachNextHeadFightsOn) {
+    Enter();
+    Frames(1);
+    KzMonster* hydra = Hydra();
+    ASSERT_NE(hydra, nullptr);
+    KzStats* pool = hydra->GetStats();
+    pool->maxHealthOverride = 300;
+    pool->SetHealth(300);
+    Room()->OnObjectEvent(game->hero, 3); // before the middle head
+    ASSERT_EQ(Block().heroZone, 1);
+    auto blow = [&](int32_t strength) {
+        KzAttackRecord attack;
+        attack.kind = kKzAttackBlow;
+        attack.strength = strength;
+        attack.attacker = game->hero;
+        hydra->TakeHit(attack, 57);
+    };
+    blow(100);
+    Frames(1);
+    EXPECT_EQ(pool->value[KzStats::kHealth], 200) << "a blow that leaves health cuts nothing";
+    EXPECT_EQ(HeadsOn(), 3);
+    blow(250);
+    ASSERT_TRUE(FramesUntil([this] { return HeadsOn() == 2; }, 200)) << "the killing blow";
+    EXPECT_EQ(Block().headState[1], 1) << "the head before the hero";
+    EXPECT_EQ(pool->value[KzStats::kHealth], 300) << "the next head's whole pool";
+    EXPECT_EQ(hydra->dead, 0);
+    blow(400);
+    ASSERT_TRUE(FramesUntil([this] { return HeadsOn() == 1; }, 200));
+    blow(400);
+    ASSERT_TRUE(FramesUntil([this] { return HeadsOn() == 0; }, 200));
+    EXPECT_EQ(pool->value[KzStats::kHealth], 0) << "dying, no head left";
+    EXPECT_EQ(hydra->dead, 0) << "it dies only when a stump burns";
+    EXPECT_FALSE(Flag(fHydraDead));
+    Pass(10100);
+    Frames(1);
+    EXPECT_GT(HeadsOn(), 0) << "grown again";
+    EXPECT_EQ(pool->value[KzStats::kHealth], 300);
+}
+
+// The fire weapon's blow on a cut head: the hero is held while he walks to
+// the stump and burns it, a fire bolt of flames rises (gone after 700 ms),
+// the view flashes, sparks die away over three seconds, and he steps back
+// free with the stump burned and nothing of the burn left in the room.
+TEST_F(KzStage530, TheFireWeaponBurnsTheStumpWithItsBoltFlashAndSparks) {
+    Enter();
+    Frames(1);
+    Cut(0);
+    KzMonster* hydra = Hydra();
+    KzAttackRecord blow;
+    blow.kind = kKzAttackBlow;
+    blow.attacker = game->hero;
+    blow.item = 101202;
+    int32_t value = 0;
+    trace.Take();
+    EXPECT_EQ(hydra->attackCallback(hydra, &blow, &value), 1);
+    EXPECT_EQ(Block().headState[0], 2) << "the stump is taken for the burn";
+    auto flames = [this] {
+        int32_t n = 0;
+        KzForEach<KzWorldObject>(RoomObjects(), [&](KzWorldObject* object) {
+            n += dynamic_cast<KzClusterObject*>(object) != nullptr ? 1 : 0;
+        });
+        return n;
+    };
+    const int32_t before = flames();
+    ASSERT_TRUE(PassUntil([this] { return !Lines("code 131").empty(); }, 20000)) << "the bolt";
+    EXPECT_GT(game->hero->busy, 0);
+    EXPECT_EQ(flames(), before + 1);
+    EXPECT_TRUE(Played(60938));
+    EXPECT_FALSE(Lines("code 130").empty()) << "the flash";
+    EXPECT_FALSE(Lines("code 121").empty()) << "the sparks";
+    Pass(800);
+    Frames(1);
+    EXPECT_EQ(flames(), before) << "the bolt is gone after 700 ms";
+    ASSERT_TRUE(UntilFree(20000));
+    EXPECT_EQ(game->hero->partner, 0) << "the held regions hold him again";
+}
+
 TEST_F(KzStage530, TheFireSpellFromASideZoneBurnsNothing) {
     Enter();
     Frames(1);
@@ -364,6 +457,31 @@ TEST_F(KzStage530, IlvaneIntroducesHerselfAsksAndTheAnswerDecides) {
     }
 }
 
+// A magic user's Ilvane fights before a head: she walks to the spot of the
+// nearest head that is on, the hydra's reach set for that spot; strayed more
+// than 14 from it, she goes back to it.
+TEST_F(KzStage530, IlvaneKeepsHerSpotBeforeAHead) {
+    Enter();
+    Frames(1);
+    TakeIlvanesHelp(2);
+    Frames(1);
+    ASSERT_EQ(Block().ilvaneTactic, 2);
+    const int32_t spot = Block().ilvaneSpot;
+    ASSERT_GE(spot, 0);
+    ASSERT_LE(spot, 2);
+    KzMonster* her = Ilvane();
+    KzVector at{};
+    ASSERT_TRUE(KzEntryPosition(services, 7 + spot, at));
+    ASSERT_TRUE(PassUntil([&] { return her->DistanceToPoint(at) < 0.5 && her->combatMode == 5; }, 30000))
+        << "at her spot, fighting";
+    const double reaches[3] = {9.0, 9.5, 12.5};
+    EXPECT_DOUBLE_EQ(Hydra()->values18[0], reaches[spot]) << "the reach of her spot";
+
+    her->position = at.Add(KzVector{20.0, 0.0, 0.0});
+    her->combatMode = 0;
+    EXPECT_TRUE(PassUntil([&] { return her->DistanceToPoint(at) < 0.5; }, 30000)) << "back to her spot";
+}
+
 TEST_F(KzStage530, AGiftWhileTheHydraLivesIsPutOff) {
     Enter();
     Frames(1);
@@ -399,12 +517,7 @@ TEST_F(KzStage530, IlvaneRetreatsBelowAThirdAndAnEmptyMaximumNeverDivides) {
         SetUp();
         Enter();
         Frames(1);
-        services->heroStats->SetClassFlags(1);
-        MeetIlvane();
-        KzMessageBoxPage* box = Box();
-        ASSERT_NE(box, nullptr);
-        box->result = 2;
-        gKzInterfaceMgr->ClosePage(box);
+        TakeIlvanesHelp(1);
         ASSERT_TRUE(PassUntil([this] { return Block().ilvaneTactic == 1; }, 5000));
         KzMonster* ilvane = Ilvane();
         ASSERT_NE(ilvane, nullptr);

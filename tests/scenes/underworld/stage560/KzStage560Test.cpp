@@ -10,6 +10,7 @@
 #include "game/scene/KzSceneModel.h"
 #include "game/ui/KzConversationPage.h"
 #include "game/world/KzRoomHost.h"
+#include "game/world/KzWorldMgr.h"
 #include "scenes/framework/KzRoomServices.h"
 #include "scenes/underworld/stage560/KzStage560Room.h"
 
@@ -56,6 +57,7 @@ TEST_F(KzStage560, TheSpiritsFollowTheDifficultyAtItsBordersAndAreAlwaysTheHarde
         {"66", 66, false, {84, 84, 84, 85, 85, 85}, {24, 24, 24, 25, 25, 25}},
         {"67", 67, false, {83, 83, 83, 85, 85, 85}, {26, 26, 26, 25, 25, 25}},
         {"a difficulty past the scale", 400, false, {83, 83, 83, 85, 85, 85}, {26, 26, 26, 25, 25, 25}},
+        {"a network game, made by its host", 20, true, {83, 83, 83, 85, 85, 85}, {26, 26, 26, 25, 25, 25}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -78,12 +80,17 @@ TEST_F(KzStage560, TheSpiritsFollowTheDifficultyAtItsBordersAndAreAlwaysTheHarde
     }
 }
 
-TEST_F(KzStage560, ANetworkGameFindsItsSpiritsInTheWorldAndKeepsThemThere) {
+TEST_F(KzStage560, ANetworkGameKeepsItsSpiritsInTheWorld) {
     scenario.network = true;
     Enter();
     ASSERT_EQ(RoomNumber(), 560);
     Frames(1);
-    EXPECT_EQ(SlotKinds(), (std::vector<int32_t>(6, 0))) << "the network game's host places none here";
+    ASSERT_NE(Spirit(0), nullptr) << "the host, leading the room, makes them";
+    KzRoomTarget out{565, 0, 0};
+    game->ChangeRoom(&out, 0, 0);
+    KzWorldObject* kept = gKzWorldMgr != nullptr ? gKzWorldMgr->FindObject(560, 211) : nullptr;
+    ASSERT_NE(kept, nullptr) << "they stay in the world";
+    EXPECT_EQ(dynamic_cast<KzCharacter*>(kept)->deathCallback, nullptr) << "no hook into the module";
 }
 
 TEST_F(KzStage560, ARestoreKeepsTheFightsAmbienceAndTheGalleryAndMendsABadBlock) {

@@ -12,6 +12,7 @@
 #include "game/world/KzCombatMgr.h"
 #include "game/world/KzHeroStats.h"
 #include "game/world/KzRoomHost.h"
+#include "game/world/KzWorldMgr.h"
 #include "scenes/framework/KzRoomServices.h"
 #include "scenes/underworld/stage565/KzStage565Room.h"
 
@@ -142,12 +143,34 @@ TEST_F(KzStage565, TheSpiritsFollowTheDifficultyAtItsBorders) {
     }
 }
 
-TEST_F(KzStage565, ANetworkGameLooksItsSpiritsUpAndKeepsThem) {
-    EnterCave({}, true);
-    EXPECT_EQ(SlotKinds(), (std::vector<int32_t>(10, 0))) << "the host places none here";
+// A network game: the host, leading the room, makes the hardest mix once
+// for every player; the spirits stay in the world when the room is left,
+// and the next visit finds the same ones (and makes none).
+TEST_F(KzStage565, ANetworkGameMakesItsSpiritsOnceAndKeepsThemInTheWorld) {
+    EnterCave({{fDefeatedCerberus, true}}, true);
+    EXPECT_EQ(SlotKinds(), (std::vector<int32_t>{83, 83, 83, 83, 85, 85, 85, 85, 85, 85}));
+    std::vector<KzMonster*> first;
+    for (int32_t slot = 0; slot < KzStage565Room::kSpirits; ++slot) {
+        SCOPED_TRACE(slot);
+        KzMonster* spirit = Spirit(slot);
+        ASSERT_NE(spirit, nullptr);
+        EXPECT_EQ(spirit->messageNoun, spirit->typeCode == 83 ? 26 : 27) << "prepared by the room";
+        EXPECT_NE(spirit->deathCallback, nullptr);
+        first.push_back(spirit);
+    }
     KzRoomTarget out{250, 0, 0};
     game->ChangeRoom(&out, 0, 0);
     EXPECT_EQ(RoomNumber(), 250);
+    KzWorldObject* kept = gKzWorldMgr != nullptr ? gKzWorldMgr->FindObject(565, 217) : nullptr;
+    ASSERT_NE(kept, nullptr) << "the spirits stay in the world";
+    EXPECT_EQ(dynamic_cast<KzCharacter*>(kept)->deathCallback, nullptr) << "no hook into the module";
+    KzRoomTarget back{565, 0, 0};
+    game->ChangeRoom(&back, 0, 0);
+    ASSERT_EQ(RoomNumber(), 565);
+    Frames(1);
+    for (int32_t slot = 0; slot < KzStage565Room::kSpirits; ++slot) {
+        EXPECT_EQ(Spirit(slot), first[static_cast<size_t>(slot)]) << "the same spirit in slot " << slot;
+    }
 }
 
 TEST_F(KzStage565, CerberusIsHereUnlessBeatenOrBribedAndCannotBeHurt) {
