@@ -1,13 +1,15 @@
 // The sunken city's dock entrance (room 440) on the room bench: the entry by
 // the room left, the flags and a saved game; HandleEvent as a table; door A
 // by the hinge, door B by the spell and by a throw, stepped on the manual
-// clock, with the guards they call; the way in through the open gate; the
+// clock, with the guards they call (three a player in a network game) and
+// the posts they walk out to in turn; the way in through the open gate; the
 // guards' and the fish's callbacks; the gate's state shared through object
 // 86 (range-checked); a save and load mid-room, a leave-and-return, and
 // tvx5 itself clicking the crate.
 #include "tests/scenes/sunken/KzSunkenBench.h"
 
 #include "game/frame/KzList.h"
+#include "game/net/KzNetMgr.h"
 #include "game/rooms/host/KzRoomView.h"
 #include "game/ui/KzGraphic.h"
 #include "game/ui/KzInventoryMgr.h"
@@ -25,6 +27,7 @@
 #include "scenes/sunken/stage440/KzStage440Room.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -777,4 +780,52 @@ TEST_F(KzStage440, TheWayInWaitsWhileAGuardWalksOutOfTheGate) {
     ASSERT_EQ(Guards(), 2);
     Room()->OnObjectEvent(game->hero, 0);
     EXPECT_GT(game->hero->busy, 0) << "the way is free";
+}
+
+TEST_F(KzStage440, InANetworkGameThreeGuardsPerPlayerComeOutAndTakeThePostsInTurn) {
+    constexpr int32_t kPosts[] = {12, 15, 16, 17, 18, 19};
+    scenario.network = true;
+    EnterRoom();
+    Frames(1);
+    ASSERT_TRUE(services->network != nullptr && services->network->IsNetworkGame());
+    ASSERT_NE(game->hero->roomLead, 0) << "the room's master";
+    ASSERT_EQ(services->network->CountPlayersInRoom(440), 1);
+    ASSERT_EQ(Handle(kKzEventCastSpell, kGate, 143), 0);
+    // The k-th (from 0) 2000 k ms after the one before, the first at 4 s:
+    // three for the one player.
+    for (int32_t guards : {1, 2, 3}) {
+        SCOPED_TRACE(guards);
+        Pass(guards == 1 ? 3900 : 2000 * (guards - 1) - 200);
+        Frames(2);
+        EXPECT_EQ(Guards(), guards - 1) << "not yet";
+        Pass(200);
+        Frames(2);
+        EXPECT_EQ(Guards(), guards);
+    }
+    Pass(6000);
+    Frames(2);
+    EXPECT_EQ(Guards(), 3) << "no fourth";
+    ASSERT_NE(Character(89), nullptr);
+    // Each walks out of the gate to the next post of the run.
+    for (int32_t k = 0; k < 20; ++k) {
+        Pass(1000);
+        Frames(2);
+    }
+    std::vector<size_t> posts;
+    for (int32_t id = 87; id < 90; ++id) {
+        const KzVector& at = Character(id)->position;
+        size_t nearest = 0;
+        for (size_t p = 1; p < std::size(kPosts); ++p) {
+            const KzVector a = EntryPoint(kPosts[p]);
+            const KzVector b = EntryPoint(kPosts[nearest]);
+            if (std::hypot(at.x - a.x, at.y - a.y) < std::hypot(at.x - b.x, at.y - b.y)) {
+                nearest = p;
+            }
+        }
+        EXPECT_LT(std::hypot(at.x - EntryPoint(kPosts[nearest]).x, at.y - EntryPoint(kPosts[nearest]).y), 1.5)
+            << "guard " << id << " stands at a post";
+        posts.push_back(nearest);
+    }
+    EXPECT_EQ(posts[1], (posts[0] + 1) % std::size(kPosts));
+    EXPECT_EQ(posts[2], (posts[1] + 1) % std::size(kPosts));
 }
