@@ -44,8 +44,8 @@ struct iOpening {
     KzVector amplitude;
 };
 const iOpening kOpening[KzStage470Room::kLights] = {
-    {300, 85395, 22220, {0, 0, 1.0}}, {350, 60143, 34878, {0, 0, 1.0}}, {400, 60143, 47513, {0, 0, 0}},
-    {450, 60143, 53814, {0, 0, 0}},   {500, 60143, 47513, {0, 0, 0}},   {550, 60143, 41209, {0, 0, 0}},
+    {300, 85395, 22220, {0, 0, 1.0}},  {350, 60143, 34878, {0, 0, 1.0}}, {400, 60143, 47513, {0, 0, 0}},
+    {450, 60143, 53814, {0, 0, 0}},    {500, 60143, 47513, {0, 0, 0}},   {550, 60143, 41209, {0, 0, 0}},
     {600, 60143, 28567, {0, 0, -1.0}},
 };
 
@@ -161,7 +161,8 @@ void KzStage470Room::AddDanceStart(KzScript* script, bool gift) {
 }
 
 KzSceneModelObject* KzStage470Room::NewLightMover(int32_t k) {
-    KzSceneModelObject* mover = services->CreateModelObject(80, nullptr);
+    // Light 1's figures, with the gift, fill 80 atoms; a few more leave room.
+    KzSceneModelObject* mover = services->CreateModelObject(88, nullptr);
     if (mover == nullptr) {
         return nullptr;
     }

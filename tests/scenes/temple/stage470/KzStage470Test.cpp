@@ -159,12 +159,21 @@ TEST_F(KzStage470, AMelodyCutShortByLeavingKeepsTheWoodForTheNextOne) {
     for (int32_t i = 0; i < 6; ++i) {
         Play(kNouns[i]);
     }
+    const int32_t saving = *game->roomHold;
     ASSERT_EQ(Handle(kQueryItem, kNouns[6], 57), 0);
-    Pass(1000);
+    ASSERT_TRUE(PassUntil([this] { return Played(70150); }, 100, 200));
+    Pass(30000);
+    ASSERT_EQ(LightsAlive(), 7) << "in the middle of the dance";
+    EXPECT_EQ(*game->roomHold, 0);
     LeaveAndReturn(210);
     ASSERT_TRUE(PassUntil([this] { return game->hero->busy == 0; }));
     EXPECT_FALSE(Flag(fGotWood)) << "no wood was given";
     EXPECT_EQ(ItemObject(kWood), nullptr);
+    // Nothing of the dance is left: no lights, the hero's idle moves and
+    // saving are back.
+    EXPECT_EQ(LightsAlive(), 0);
+    EXPECT_EQ(game->hero->motion.idleReload, 7500);
+    EXPECT_EQ(*game->roomHold, saving);
     services->heroStats->classMask = kKzClassMagicUser;
     for (int32_t noun : kNouns) {
         Play(noun);
