@@ -614,3 +614,38 @@ TEST_F(KzStage450, Object108OpensAndClosesWithItsSoundsByHandOrByTheSpell) {
         EXPECT_EQ(game->hero->busy, 0);
     }
 }
+
+TEST_F(KzStage450, TheDoorSceneFromTheTempleKeepsItsSteps) {
+    scenario.previousRoom = 460;
+    EnterRoom();
+    ASSERT_EQ(RoomNumber(), 450);
+    // In ms from the entry: the hold, the hero placed inside the door, the
+    // door closing with its sound, and the hero let go.
+    int32_t held = -1, placed = -1, sound = -1, free = -1;
+    const KzVector inside = EntryPoint(20);
+    for (int32_t ms = 20; ms <= 20000 && free < 0; ms += 20) {
+        Pass(20);
+        const KzVector& at = game->hero->position;
+        if (held < 0 && game->hero->busy > 0) {
+            held = ms;
+        }
+        if (placed < 0 && std::hypot(at.x - inside.x, at.y - inside.y) < 0.5) {
+            placed = ms;
+        }
+        if (sound < 0 && Played(60657)) {
+            sound = ms;
+        }
+        if (free < 0 && held >= 0 && game->hero->busy == 0) {
+            free = ms;
+        }
+    }
+    EXPECT_GE(held, 100) << "held 100 ms after the start";
+    EXPECT_LE(held, 140);
+    ASSERT_GT(placed, 0);
+    EXPECT_GE(placed - held, 200) << "after the door opens, +100 twice";
+    EXPECT_GE(sound - placed, 200) << "the walk in, then the door shuts +100";
+    EXPECT_GE(free - sound, 100);
+    const KzVector at = EntryPoint(21);
+    EXPECT_NEAR(game->hero->position.x, at.x, 1.0);
+    EXPECT_NEAR(game->hero->position.y, at.y, 1.0);
+}

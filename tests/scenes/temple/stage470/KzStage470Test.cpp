@@ -10,6 +10,7 @@
 #include "game/ui/KzInventoryMgr.h"
 #include "game/world/KzHeroStats.h"
 #include "game/world/KzModelObject.h"
+#include "game/world/KzRegionManager.h"
 #include "scenes/temple/stage470/KzStage470Room.h"
 
 namespace {
@@ -82,6 +83,17 @@ protected:
     }
 
     KzModelObject* Light(int32_t k) const { return dynamic_cast<KzModelObject*>(Woods()->lights[k]); }
+
+    // Whether the glade's middle (regions 9, 10, 15) keeps the hero out.
+    static bool MiddleBlocked() {
+        for (int32_t region : {9, 10, 15}) {
+            const KzRegion* r = gKzRegionManager != nullptr ? gKzRegionManager->Region(region) : nullptr;
+            if (r == nullptr || (r->flags & kKzRegionSoftBlock) == 0) {
+                return false;
+            }
+        }
+        return true;
+    }
 
     int32_t danceTime = 0;
 };
@@ -324,8 +336,8 @@ TEST_F(KzStage470, TheDanceOfTheSevenLightsRunsToItsTimesAndEndsWithTheGift) {
         const char* what;
         std::function<bool()> holds;
     } moments[] = {
-        {100, "seven lights, saving held, nothing glows",
-         [&] { return LightsAlive() == 7 && saving() == 0 && Woods()->glowOn[0] == 0; }},
+        {100, "seven lights, saving held, the middle blocked, nothing glows",
+         [&] { return LightsAlive() == 7 && saving() == 0 && MiddleBlocked() && Woods()->glowOn[0] == 0; }},
         {22400, "light 1's solo glows", [&] { return Woods()->glowOn[0] == 1; }},
         {28800, "light 7 takes over", [&] { return Woods()->glowOn[0] == 0 && Woods()->glowOn[6] == 1; }},
         {35100, "then light 2", [&] { return Woods()->glowOn[6] == 0 && Woods()->glowOn[1] == 1; }},
@@ -383,6 +395,7 @@ TEST_F(KzStage470, TheDanceOfTheSevenLightsRunsToItsTimesAndEndsWithTheGift) {
     EXPECT_EQ(Woods()->giftObject, nullptr);
     EXPECT_EQ(Woods()->offeringCount, 0);
     EXPECT_EQ(saving(), 1);
+    EXPECT_FALSE(MiddleBlocked());
     EXPECT_EQ(game->hero->motion.idleReload, 7500);
     EXPECT_TRUE(PassUntil([this] { return Played(70161); }, 100, 60)) << "the chain starts over";
     Play(kNouns[3]);
