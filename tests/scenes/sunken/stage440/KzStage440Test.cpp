@@ -4,13 +4,14 @@
 // clock, with the guards they call (three a player in a network game) and
 // the posts they walk out to in turn; the way in through the open gate; the
 // guards' and the fish's callbacks; the gate's state shared through object
-// 86 (range-checked); a save and load mid-room, a leave-and-return, and
-// tvx5 itself clicking the crate.
+// 86 (range-checked); the way in stepped on the clock; a save and load
+// mid-room, a leave-and-return, and tvx5 itself clicking the crate.
 #include "tests/scenes/sunken/KzSunkenBench.h"
 
 #include "game/frame/KzList.h"
 #include "game/net/KzNetMgr.h"
 #include "game/rooms/host/KzRoomView.h"
+#include "game/scene/KzSceneModel.h"
 #include "game/ui/KzGraphic.h"
 #include "game/ui/KzInventoryMgr.h"
 #include "game/world/KzAttack.h"
@@ -828,4 +829,45 @@ TEST_F(KzStage440, InANetworkGameThreeGuardsPerPlayerComeOutAndTakeThePostsInTur
     }
     EXPECT_EQ(posts[1], (posts[0] + 1) % std::size(kPosts));
     EXPECT_EQ(posts[2], (posts[1] + 1) % std::size(kPosts));
+}
+
+TEST_F(KzStage440, TheWayInKeepsItsSteps) {
+    EnterRoom();
+    Frames(1);
+    Gate()->SetValue(2);
+    LeaveAndReturn();
+    Frames(1);
+    trace.Take();
+    Room()->OnObjectEvent(game->hero, 0);
+    // In ms from the step into the gate: the hero at entry point 45 and out
+    // of sight, the line, the hero shown again and the change of room.
+    int32_t hidden = -1, line = -1, shown = -1, change = -1;
+    for (int32_t ms = 20; ms <= 40000 && change < 0; ms += 20) {
+        Pass(20);
+        const KzSceneModel* model = game->hero->SceneModel();
+        const bool out = model != nullptr && model->hidden != 0;
+        if (hidden < 0 && out) {
+            hidden = ms;
+            EXPECT_TRUE(HeroNear(45)) << "hidden at the passage's end";
+        }
+        if (line < 0 && SaidKey("440 24 8 2 1")) {
+            line = ms;
+        }
+        if (shown < 0 && hidden >= 0 && !out) {
+            shown = ms;
+        }
+        if (change < 0 && PendingRoomChange().has_value()) {
+            change = ms;
+        }
+        if (change < 0) {
+            EXPECT_GT(game->hero->busy, 0) << "held all the way, at " << ms;
+        }
+    }
+    ASSERT_GT(hidden, 0);
+    EXPECT_LE(line - hidden, 40) << "the line as he goes out of sight";
+    EXPECT_GE(line, hidden);
+    ASSERT_GT(shown, 0) << "shown again before the change";
+    EXPECT_GE(shown, line);
+    EXPECT_GE(change, shown);
+    EXPECT_EQ(PendingRoomChange(), (KzRoomTarget{450, 2, 0}));
 }
