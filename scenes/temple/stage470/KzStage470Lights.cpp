@@ -1,6 +1,7 @@
-// Room 470, the punishment's lights: four lights appear high over four of
-// the spots, sink towards the hero while they circle him, whirl round him
-// faster, swing, and fly up and away, each with its own sounds.
+// Room 470, the punishment's lights: four lights appear high over the spot
+// where the weapon was raised, sink towards the hero while they circle him,
+// whirl round him faster, swing, and fly up and away, each with its own
+// sounds.
 #include "scenes/temple/stage470/KzStage470Room.h"
 
 #include "game/scene/KzSceneModelObject.h"
@@ -11,12 +12,18 @@ namespace {
 constexpr int32_t kLightModel = 801;
 constexpr int32_t kCircle = KzSceneModelObject::kCircle;
 
-// One light of the punishment: where it appears, its colour, when its glow
-// comes, how long it circles the hero before the whirl, the whirl's period,
-// how long it swings and how it swings, and the pause before it flies off.
+// Where the punishment's lights appear, over the spot where the weapon was
+// raised.
+const KzVector kStrike[KzStage470Room::kSpots] = {
+    {-15.3, -24.85, 11.1}, {-14.4, -1.85, 10.4}, {-3.65, 12.9, 12.4},  {27.4, 14.4, 10.5},
+    {49.1, 3.3, 10.0},     {59.8, -19.3, 10.3},  {56.0, -42.25, 12.8},
+};
+
+// One light of the punishment (its colour is the dance's light of the same
+// number): when its glow comes, how long it circles the hero before the
+// whirl, the whirl's period, how long it swings and how it swings, and the
+// pause before it flies off.
 struct iPunishLight {
-    KzVector strike;
-    KzVector colour;
     int32_t glowAfter;
     int32_t whirlAfter;
     int32_t period;
@@ -25,10 +32,10 @@ struct iPunishLight {
     int32_t pause;
 };
 const iPunishLight kPunishLight[KzStage470Room::kPunishLights] = {
-    {{-15.3, -24.85, 11.1}, {0.35, 0.65, 0.55}, 0, 2000, 300, 14000, {0, 0, 1.0}, 0},
-    {{-14.4, -1.85, 10.4}, {0.68, 0.8, 0.13}, 2000, 4000, 350, 10000, {0, 0, 1.0}, 500},
-    {{-3.65, 12.9, 12.4}, {0.98, 0.58, 0.25}, 6000, 4000, 400, 6000, {0, 0, 0}, 1000},
-    {{27.4, 14.4, 10.5}, {0.28, 0.58, 0.95}, 10000, 4000, 450, 2000, {0, 0, 0}, 1500},
+    {0, 2000, 300, 14000, {0, 0, 1.0}, 0},
+    {2000, 4000, 350, 10000, {0, 0, 1.0}, 500},
+    {6000, 4000, 400, 6000, {0, 0, 0}, 1000},
+    {10000, 4000, 450, 2000, {0, 0, 0}, 1500},
 };
 
 constexpr uint32_t kWith = kKzWithPrevious;
@@ -39,9 +46,9 @@ constexpr uint32_t kAfter = kKzAfterPrevious;
 // The four lights are made at the script's start and each is handed to a
 // mover of its own, which runs detached: the punishment's own timeline does
 // not wait for them.
-void KzStage470Room::AddPunishmentLights(KzScript* script) {
+void KzStage470Room::AddPunishmentLights(KzScript* script, int32_t spot) {
     KzHero* h = Hero();
-    if (h == nullptr) {
+    if (h == nullptr || spot < 0 || spot >= kSpots) {
         return;
     }
     for (int32_t k = 0; k < kPunishLights; ++k) {
@@ -51,8 +58,9 @@ void KzStage470Room::AddPunishmentLights(KzScript* script) {
             continue;
         }
         mover->PushRetargetFrom(kKzFromStart, 0, &punishLights[k]);
+        mover->PushScaleTo(kAfter, 0, 0, 0, kLightScale, 0, 0);
         mover->PushHideModel(kAfter, 0);
-        mover->PushTint(kAfter, l.glowAfter, &l.colour, 0.5, 0.0, 1.0, 200);
+        mover->PushTint(kAfter, l.glowAfter, &kLightColour[k], 0.5, 0.0, 1.0, 200);
         // Sinking towards the hero while circling him at a fixed angle.
         mover->PushCircleObject(kWith, 0, 0, 0, h, 0.0, 0, 0, -1.0);
         mover->PushTuneLastParam(kWith, 0, 0, 0, kCircle, 0.75, 0, 18000);
@@ -68,7 +76,7 @@ void KzStage470Room::AddPunishmentLights(KzScript* script) {
         mover->PushOscillate(kWith, 0, 0, l.swing, &l.amplitude, l.period, 0.0);
         mover->PushHeightTo(kAfter, l.pause, 60.0, 0, 2000);
         mover->AddPlaySample(kWith, 0, 60892 + k, 1.0, 0);
-        script->CreateType4Object(kKzFromStart, 0, &punishLights[k], kLightModel, l.strike, 1);
+        script->CreateType4Object(kKzFromStart, 0, &punishLights[k], kLightModel, kStrike[spot], 1);
         script->AddRunScript(kKzFromStart | kKzDetached, 0, mover);
     }
 }

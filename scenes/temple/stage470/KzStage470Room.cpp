@@ -21,7 +21,6 @@ constexpr int32_t kCountingVerb = 57;
 constexpr int32_t kLentItem = 101216;
 constexpr int32_t kWood = 101198;
 constexpr int32_t fGotWood = 200;
-constexpr int32_t pfDanceDryads = 606;
 constexpr int32_t pfMagicWood = 651;
 constexpr int16_t kWeaponKind = 2;
 
@@ -51,22 +50,6 @@ constexpr iAmbience kAmbience[] = {{70161, 70162, 7000},  {70162, 70163, 10000},
 constexpr int32_t kPipes = 60439;
 constexpr int32_t kLoop = 60441;
 constexpr int32_t kPunishMusic = 70101;
-constexpr int32_t kDanceMusic = 70150;
-
-enum Code : int32_t {
-    kMarker = 110,
-    kDancerGlowOn = 114,
-    kDancerGlowOff = 115,
-    kGift = 121,
-    kHold = 123,
-    kRelease = 124,
-    kTakeBack = 125,
-    kHeroGlowOn = 126,
-    kHeroGlowOff = 127,
-    kPenalty = 128,
-    kBigPenalty = 129,
-    kIdleAgain = 132,
-};
 
 const KzVector kDancerGlow{0.68, 0.58, 0.35};
 const KzVector kHeroGlow{0.0, 0.15, 0.5};
@@ -123,6 +106,16 @@ void KzStage470Room::Init(int32_t) {
     pendingMessage = 0;
     busyScript = nullptr;
     dancerEffect = nullptr;
+    for (int32_t k = 0; k < kLights; ++k) {
+        glowOn[k] = 0;
+        lights[k] = nullptr;
+    }
+    trailOn = 0;
+    sparkleOn = 0;
+    giftLanded = 0;
+    giftObject = nullptr;
+    dancing = 0;
+    danceMusic = nullptr;
     hero = services->game != nullptr ? services->game->hero : nullptr;
     if (KzHero* h = Hero()) {
         h->notifyHook = OnHeroEvent;
@@ -186,6 +179,7 @@ void KzStage470Room::Shutdown() {
     // The sounds the scripts held were let go with them.
     playSound = nullptr;
     punishMusic = nullptr;
+    giftSound = nullptr;
     // The spell manager holds the room's points: it is told they are gone.
     if (services->spells != nullptr) {
         services->spells->SetLightPoints(0, nullptr);
@@ -193,6 +187,12 @@ void KzStage470Room::Shutdown() {
     if (KzHero* h = Hero(); h != nullptr && h->notifyHook == OnHeroEvent) {
         h->notifyHook = nullptr;
     }
+    // A dance cut short by leaving gives the hero his idle moves back.
+    if (KzHero* h = Hero(); h != nullptr && dancing != 0) {
+        h->SetIdleTiming(7500);
+    }
+    dancing = 0;
+    DeleteLights();
     // The effects are the spell manager's and go with the room's effects.
     dancerEffect = nullptr;
     heroEffect = nullptr;
@@ -267,11 +267,86 @@ void KzStage470Room::ContinueAmbience() {
     PlayAmbience(next, gap);
 }
 
-// The frame: the Dancer's glow follows her, 3.0 above her feet.
+// The frame: the lights' trail and glow trails, the Dancer's sparks, and
+// her glow, which follows her 3.0 above her feet.
 void KzStage470Room::Update() {
+    MoveTrail();
+    EmitGlows();
+    EmitSparks();
     KzCharacter* d = dancer;
     if (dancerEffect != nullptr && d != nullptr) {
         static_cast<KzParticleEffect*>(dancerEffect)->point = d->position.Add(KzVector{0.0, 0.0, 3.0});
+    }
+}
+
+namespace {
+
+// A light of the dance: a free-standing model, or none.
+KzMobileObject* iLight(KzWorldObject* object) {
+    return object != nullptr && object->type == kKzFreeModelType ? static_cast<KzMobileObject*>(object)
+                                                                 : nullptr;
+}
+
+int32_t iFrameMs(const KzRoomServices* services) {
+    return services->game != nullptr && services->game->frameTime > 0 ? services->game->frameTime : 0;
+}
+
+} // namespace
+
+const KzVector KzStage470Room::kLightColour[kLights] = {
+    {0.35, 0.65, 0.55}, {0.68, 0.8, 0.13},  {0.98, 0.58, 0.25}, {0.28, 0.58, 0.95},
+    {0.68, 0.15, 0.5},  {0.55, 0.35, 0.65}, {0.58, 0.58, 0.55},
+};
+
+// Lights 2-7 each go where the light before it was two frames ago.
+void KzStage470Room::MoveTrail() {
+    if (trailOn == 0) {
+        return;
+    }
+    for (int32_t k = kLights - 2; k >= 0; --k) {
+        if (KzMobileObject* next = iLight(lights[k + 1])) {
+            next->position = trailOlder[k];
+        }
+        trailOlder[k] = trailPrevious[k];
+        if (KzMobileObject* light = iLight(lights[k])) {
+            trailPrevious[k] = light->position;
+        }
+    }
+}
+
+void KzStage470Room::EmitGlows() {
+    KzParticleSystem* particles = services->particles;
+    const int32_t count = iFrameMs(services) / 10;
+    if (particles == nullptr || count <= 0) {
+        return;
+    }
+    for (int32_t k = 0; k < kLights; ++k) {
+        KzMobileObject* light = iLight(lights[k]);
+        if (glowOn[k] != 0 && light != nullptr) {
+            particles->EmitTintedDrips(&light->position, &light->velocity, &kLightColour[k], count);
+        }
+    }
+}
+
+// The sparks rise and fall over the Dancer with the clock's seconds.
+void KzStage470Room::EmitSparks() {
+    KzCharacter* d = dancer;
+    KzParticleSystem* particles = services->particles;
+    if (sparkleOn == 0 || d == nullptr || particles == nullptr) {
+        return;
+    }
+    int32_t day = 0, hour = 0, minute = 0, second = 0;
+    services->GetTime(&day, &hour, &minute, &second);
+    const double lift = (second % 5 + 5) % 5 + 1;
+    KzVector at = d->position;
+    at.z += lift;
+    particles->EmitRedDrips(&at, &d->velocity, 2 * iFrameMs(services) / 10);
+}
+
+void KzStage470Room::Burst(const KzVector& colour, double speed, int32_t count) {
+    KzCharacter* d = dancer;
+    if (d != nullptr && services->particles != nullptr) {
+        services->particles->EmitBurst(&d->position, &colour, speed, count);
     }
 }
 
@@ -317,7 +392,7 @@ int32_t KzStage470Room::HandleEvent(int32_t type, KzRoomEvent* event) {
     const KzItemRecord* record =
         services->inventory != nullptr ? services->inventory->ItemInfo(item->item) : nullptr;
     if (record != nullptr && record->kind == kWeaponKind) {
-        Punish();
+        Punish(spot);
     }
     return 1;
 }
@@ -350,7 +425,7 @@ void KzStage470Room::Offer(int32_t spot, KzRoomEvent* event) {
     AddCountedOffering(script, spot);
     ++offeringCount;
     if (offeringCount >= kSpots) {
-        AddMelodyEnd(script);
+        AddDance(script);
     }
     script->AddSetInt(kKzAfterPrevious, 0, &ambienceId, 0);
     script->AddCall(kKzAfterPrevious, 0, [](KzScriptAtom*) -> uint32_t {
@@ -438,55 +513,8 @@ void KzStage470Room::AddCountedOffering(KzScript* script, int32_t spot) {
     script->AddSay(kKzAfterPrevious, 100, roomTree, kSpotTable[spot].noun, kCountingVerb, 0, nullptr);
 }
 
-// The end of the melody: the Dancer shows herself, the dance's points, and
-// for a magic user who has not had it the wood at her feet; then the woods
-// are idle again and the spots can be played anew.
-void KzStage470Room::AddMelodyEnd(KzScript* script) {
-    if (KzHero* h = Hero()) {
-        h->SetIdleTiming(0);
-    }
-    services->SetViewAnimationFrame(5, 0);
-    KzCharacter* d = dancer;
-    if (d != nullptr) {
-        script->AddShowModel(kKzAfterPrevious, 0, d);
-    }
-    script->AddPlaySound(kKzAfterPrevious | kKzDetached, 0, kDanceMusic, 1.0, 0,
-                         reinterpret_cast<void**>(&danceMusic));
-    AddCode(script, kKzAfterPrevious, 0, kDancerGlowOn);
-    AddCode(script, kKzWithPrevious, 5000, kDancerGlowOff);
-    const KzHeroStats* stats = services->heroStats;
-    if (stats != nullptr && (stats->GetClassMask() & kKzClassMagicUser) != 0 && !Flag(fGotWood)) {
-        script->AddBlockInput(kKzAfterPrevious, 0);
-        giftLanded = 1;
-        AddCode(script, kKzAfterPrevious, 0, kGift);
-        script->AddUnblockInput(kKzAfterPrevious, 0, 1);
-    }
-    if (d != nullptr) {
-        script->AddHideModel(kKzAfterPrevious, 0, d);
-    }
-    script->AddFadeSound(kKzAfterPrevious, 0, reinterpret_cast<void**>(&danceMusic), 0.0, 1000);
-    AddCode(script, kKzAfterPrevious, 0, kIdleAgain);
-    script->AddCall(kKzAfterPrevious, 0, EndMelody);
-    script->AddCall(kKzAfterPrevious, 0, RestartAmbience);
-    if (services->heroStats != nullptr) {
-        services->heroStats->ScoreFlag(pfDanceDryads);
-    }
-}
-
-uint32_t KzStage470Room::EndMelody(KzScriptAtom*) {
-    if (KzStage470Room* room = Current()) {
-        room->offeringCount = 0;
-        for (int32_t& mark : room->offered) {
-            mark = 0;
-        }
-        room->busyScript = nullptr;
-        room->ambienceId = 0;
-    }
-    return kKzAtomDone;
-}
-
 // A weapon raised at a spot: the woods strike the hero down.
-void KzStage470Room::Punish() {
+void KzStage470Room::Punish(int32_t spot) {
     for (int32_t sound : {60892, 60893, 60894, 60895}) {
         services->GetSoundControl(sound);
     }
@@ -504,7 +532,7 @@ void KzStage470Room::Punish() {
     }
     script->AddPlaySound(kKzWithPrevious | kKzDetached, 0, kPunishMusic, 1.0, -1,
                          reinterpret_cast<void**>(&punishMusic));
-    AddPunishmentLights(script);
+    AddPunishmentLights(script, spot);
     for (int32_t strike = 0; strike < 3; ++strike) {
         script->AddViewLightFadeScalar(kKzFromStart, 4000 + 4000 * strike, 2.0, 2);
         if (strike > 0) {
@@ -579,6 +607,50 @@ uint32_t KzStage470Room::RunCode(KzScriptAtom* atom) {
     KzCharacter* d = dancer;
     KzInventoryMgr* inventory = services->inventory;
     switch (atom->code) {
+    case kTrailOn:
+        for (int32_t k = 0; k < kLights; ++k) {
+            if (KzMobileObject* light = iLight(lights[k])) {
+                trailPrevious[k] = trailOlder[k] = light->position;
+            }
+        }
+        trailOn = 1;
+        break;
+    case kTrailOff:
+        trailOn = 0;
+        break;
+    case kSparkle: {
+        struct iBurst {
+            KzVector colour;
+            double speed;
+            int32_t count;
+        };
+        static const iBurst kBursts[] = {{{0.5, 0.5, 0.5}, 3.0, 300},
+                                         {{0.4, 0.5, 0.6}, 5.0, 350},
+                                         {{0.6, 0.5, 0.4}, 7.0, 400},
+                                         {{1.0, 1.0, 1.0}, 10.0, 450}};
+        for (const iBurst& b : kBursts) {
+            Burst(b.colour, b.speed, b.count);
+        }
+        sparkleOn = 1;
+        break;
+    }
+    case kFollowDancer:
+        if (services->game != nullptr && d != nullptr) {
+            services->game->focus = d;
+        }
+        break;
+    case kFirstBlessing:
+    case kFirstBlessing + 1:
+    case kFirstBlessing + 2:
+    case kFirstBlessing + 3: {
+        const int32_t n = atom->code - kFirstBlessing + 1;
+        if (n == 1 && h != nullptr && d != nullptr) {
+            h->FaceTarget(d);
+        }
+        const double grey = 0.5 + 0.1 * n;
+        Burst(KzVector{grey, grey, grey}, n, 100 * n);
+        break;
+    }
     case kDancerGlowOn:
         if (h != nullptr) {
             h->SetMotion(10);
@@ -608,6 +680,8 @@ uint32_t KzStage470Room::RunCode(KzScriptAtom* atom) {
         if (services->game != nullptr) {
             services->game->focus = h;
         }
+        delete giftObject;
+        giftObject = nullptr;
         break;
     case kHold:
         if (inventory != nullptr && heldEntry != nullptr) {

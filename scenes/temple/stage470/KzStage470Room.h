@@ -18,7 +18,9 @@ class KzGraphic;
 class KzHero;
 class KzInventoryItem;
 class KzMessageTree;
+class KzMultiModelObject;
 class KzScript;
+class KzSceneModelObject;
 class KzScriptAtom;
 class Sound;
 struct KzRoomEvent;
@@ -62,8 +64,44 @@ public:
     KzWorldObject* punishLights[kPunishLights] = {};
     KzEffect* dancerEffect = nullptr;
     KzEffect* heroEffect = nullptr;
+    // The dance of the seven lights: the lights (the room's script makes
+    // them, the room deletes them), their glow trails, the trail in which
+    // lights 2-7 follow light 1, the Dancer's sparks and the gift.
+    static constexpr int32_t kLights = 7;
+    static const KzVector kLightColour[kLights]; // the glow and light colour of each
+    // The scale of the lights and the gift object (the engine keeps the
+    // creation's value as a plain word): their movers set it first.
+    static constexpr double kLightScale = 1.0 / 12.0;
+    KzWorldObject* lights[kLights] = {};
+    int32_t glowOn[kLights] = {};
+    int32_t trailOn = 0;
+    int32_t sparkleOn = 0;
+    int32_t giftLanded = 0;
+    KzWorldObject* giftObject = nullptr;
+    int32_t dancing = 0; // from the seventh note to the dance's end
 
 private:
+    // The room's own script codes.
+    enum Code : int32_t {
+        kMarker = 110,
+        kTrailOn = 111,
+        kTrailOff = 112,
+        kSparkle = 113,
+        kDancerGlowOn = 114,
+        kDancerGlowOff = 115,
+        kFollowDancer = 116,
+        kFirstBlessing = 117, // 117-120: a burst at the Dancer, stronger each time
+        kGift = 121,
+        kHold = 123,
+        kRelease = 124,
+        kTakeBack = 125,
+        kHeroGlowOn = 126,
+        kHeroGlowOff = 127,
+        kPenalty = 128,
+        kBigPenalty = 129,
+        kIdleAgain = 132,
+    };
+
     static int32_t SpotOf(int32_t noun);
     bool Flag(int32_t flag) const;
     KzHero* Hero() const;
@@ -79,12 +117,27 @@ private:
 
     // Offerings, the end of the melody and the punishment.
     void Offer(int32_t spot, KzRoomEvent* event);
-    void AddPunishmentLights(KzScript* script);
+    void AddPunishmentLights(KzScript* script, int32_t spot);
     void AddRepeatedOffering(KzScript* script, int32_t spot, KzRoomEvent* event);
     void AddCountedOffering(KzScript* script, int32_t spot);
-    void AddMelodyEnd(KzScript* script);
-    static uint32_t EndMelody(KzScriptAtom* atom);
-    void Punish();
+    void AddDance(KzScript* script);
+    void AddDanceStart(KzScript* script, bool gift);
+    void AddDanceTimeline(KzScript* script);
+    void AddGift(KzScript* script);
+    void AddDanceEnd(KzScript* script);
+    KzSceneModelObject* NewLightMover(int32_t k);
+    void AddLightDance(KzSceneModelObject* mover, int32_t k, bool gift);
+    KzMultiModelObject* NewMotionPuppet(bool gift);
+    KzMultiModelObject* NewModelPuppet();
+    KzSceneModelObject* NewFigureMover();
+    KzSceneModelObject* NewGiftMover();
+    static uint32_t EndDance(KzScriptAtom* atom);
+    void DeleteLights();
+    void MoveTrail();
+    void EmitGlows();
+    void EmitSparks();
+    void Burst(const KzVector& colour, double speed, int32_t count);
+    void Punish(int32_t spot);
 
     // Handlers and codes.
     static int32_t OnHeroEvent(KzCharacter* character, int32_t type, KzRoomEvent* event);
@@ -105,7 +158,9 @@ private:
     Sound* playSound = nullptr;   // the pipes of an offering (60439)
     Sound* punishMusic = nullptr; // 70101
     Sound* danceMusic = nullptr;
-    int32_t arrived = 0; // set by the entry script; nothing reads it
-    int32_t giftLanded = 0;
-    int32_t sparkleOn = 0;
+    int32_t arrived = 0;                 // set by the entry script; nothing reads it
+    Sound* giftSound = nullptr;          // 70176
+    KzWorldObject* dancerSlot = nullptr; // the Dancer, for the puppets to bind
+    KzVector trailPrevious[kLights];
+    KzVector trailOlder[kLights];
 };

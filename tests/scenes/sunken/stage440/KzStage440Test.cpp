@@ -1,14 +1,17 @@
 // The sunken city's dock entrance (room 440) on the room bench: the entry by
 // the room left, the flags and a saved game; HandleEvent as a table; door A
 // by the hinge, door B by the spell and by a throw, stepped on the manual
-// clock, with the guards they call; the way in through the open gate; the
+// clock, with the guards they call (three a player in a network game) and
+// the posts they walk out to in turn; the way in through the open gate; the
 // guards' and the fish's callbacks; the gate's state shared through object
-// 86 (range-checked); a save and load mid-room, a leave-and-return, and
-// tvx5 itself clicking the crate.
+// 86 (range-checked); the way in stepped on the clock; a save and load
+// mid-room, a leave-and-return, and tvx5 itself clicking the crate.
 #include "tests/scenes/sunken/KzSunkenBench.h"
 
 #include "game/frame/KzList.h"
+#include "game/net/KzNetMgr.h"
 #include "game/rooms/host/KzRoomView.h"
+#include "game/scene/KzSceneModel.h"
 #include "game/ui/KzGraphic.h"
 #include "game/ui/KzInventoryMgr.h"
 #include "game/world/KzAttack.h"
@@ -25,6 +28,7 @@
 #include "scenes/sunken/stage440/KzStage440Room.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -777,4 +781,93 @@ TEST_F(KzStage440, TheWayInWaitsWhileAGuardWalksOutOfTheGate) {
     ASSERT_EQ(Guards(), 2);
     Room()->OnObjectEvent(game->hero, 0);
     EXPECT_GT(game->hero->busy, 0) << "the way is free";
+}
+
+TEST_F(KzStage440, InANetworkGameThreeGuardsPerPlayerComeOutAndTakeThePostsInTurn) {
+    constexpr int32_t kPosts[] = {12, 15, 16, 17, 18, 19};
+    scenario.network = true;
+    EnterRoom();
+    Frames(1);
+    ASSERT_TRUE(services->network != nullptr && services->network->IsNetworkGame());
+    ASSERT_NE(game->hero->roomLead, 0) << "the room's master";
+    ASSERT_EQ(services->network->CountPlayersInRoom(440), 1);
+    ASSERT_EQ(Handle(kKzEventCastSpell, kGate, 143), 0);
+    // The k-th (from 0) 2000 k ms after the one before, the first at 4 s:
+    // three for the one player.
+    for (int32_t guards : {1, 2, 3}) {
+        SCOPED_TRACE(guards);
+        Pass(guards == 1 ? 3900 : 2000 * (guards - 1) - 200);
+        Frames(2);
+        EXPECT_EQ(Guards(), guards - 1) << "not yet";
+        Pass(200);
+        Frames(2);
+        EXPECT_EQ(Guards(), guards);
+    }
+    Pass(6000);
+    Frames(2);
+    EXPECT_EQ(Guards(), 3) << "no fourth";
+    ASSERT_NE(Character(89), nullptr);
+    // Each walks out of the gate to the next post of the run.
+    for (int32_t k = 0; k < 20; ++k) {
+        Pass(1000);
+        Frames(2);
+    }
+    std::vector<size_t> posts;
+    for (int32_t id = 87; id < 90; ++id) {
+        const KzVector& at = Character(id)->position;
+        size_t nearest = 0;
+        for (size_t p = 1; p < std::size(kPosts); ++p) {
+            const KzVector a = EntryPoint(kPosts[p]);
+            const KzVector b = EntryPoint(kPosts[nearest]);
+            if (std::hypot(at.x - a.x, at.y - a.y) < std::hypot(at.x - b.x, at.y - b.y)) {
+                nearest = p;
+            }
+        }
+        EXPECT_LT(std::hypot(at.x - EntryPoint(kPosts[nearest]).x, at.y - EntryPoint(kPosts[nearest]).y), 1.5)
+            << "guard " << id << " stands at a post";
+        posts.push_back(nearest);
+    }
+    EXPECT_EQ(posts[1], (posts[0] + 1) % std::size(kPosts));
+    EXPECT_EQ(posts[2], (posts[1] + 1) % std::size(kPosts));
+}
+
+TEST_F(KzStage440, TheWayInKeepsItsSteps) {
+    EnterRoom();
+    Frames(1);
+    Gate()->SetValue(2);
+    LeaveAndReturn();
+    Frames(1);
+    trace.Take();
+    Room()->OnObjectEvent(game->hero, 0);
+    // In ms from the step into the gate: the hero at entry point 45 and out
+    // of sight, the line, the hero shown again and the change of room.
+    int32_t hidden = -1, line = -1, shown = -1, change = -1;
+    for (int32_t ms = 20; ms <= 40000 && change < 0; ms += 20) {
+        Pass(20);
+        const KzSceneModel* model = game->hero->SceneModel();
+        const bool out = model != nullptr && model->hidden != 0;
+        if (hidden < 0 && out) {
+            hidden = ms;
+            EXPECT_TRUE(HeroNear(45)) << "hidden at the passage's end";
+        }
+        if (line < 0 && SaidKey("440 24 8 2 1")) {
+            line = ms;
+        }
+        if (shown < 0 && hidden >= 0 && !out) {
+            shown = ms;
+        }
+        if (change < 0 && PendingRoomChange().has_value()) {
+            change = ms;
+        }
+        if (change < 0) {
+            EXPECT_GT(game->hero->busy, 0) << "held all the way, at " << ms;
+        }
+    }
+    ASSERT_GT(hidden, 0);
+    EXPECT_LE(line - hidden, 40) << "the line as he goes out of sight";
+    EXPECT_GE(line, hidden);
+    ASSERT_GT(shown, 0) << "shown again before the change";
+    EXPECT_GE(shown, line);
+    EXPECT_GE(change, shown);
+    EXPECT_EQ(PendingRoomChange(), (KzRoomTarget{450, 2, 0}));
 }

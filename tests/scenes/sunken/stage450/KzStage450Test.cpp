@@ -2,8 +2,10 @@
 // the room left (the view, the door scene from the temple), HandleEvent as a
 // table, the temple door by hand, by its conversation and by the spell, the
 // gate by hand, by the item, by its conversation and by the spell, the way
-// back, the tritons' reactions to items, their deaths and the shark's, a
-// save and load mid-room, a leave-and-return, and tvx5 clicking a column.
+// back, the passage stepped against its times, object 108, the ambience the
+// arrival keeps or starts, the hero's water tint, the tritons' reactions to
+// items, their deaths and the shark's, a save and load mid-room, a
+// leave-and-return, and tvx5 clicking a column.
 #include "tests/scenes/sunken/KzSunkenBench.h"
 
 #include "game/scene/KzSceneModel.h"
@@ -78,6 +80,19 @@ protected:
         while (!Pages().empty()) {
             services->CloseTopPage();
         }
+    }
+    // A fresh entry, the hero at the entry point on one side of the
+    // passage, and the click (by hand or by the spell) that takes him
+    // through.
+    void EnterAndClickPassage(int32_t type, int32_t noun, int32_t start) {
+        TearDown();
+        SetUp();
+        EnterRoom();
+        Frames(1);
+        game->hero->PlaceAtEntryPoint(start, 0);
+        Frames(1);
+        trace.Take();
+        ASSERT_EQ(Handle(type, noun, type == kKzEventAct ? 4 : 143), 0);
     }
     bool Changes(const KzRoomTarget& to, int most = 1500) {
         return FramesUntil([this] { return PendingRoomChange().has_value(); }, most) &&
@@ -446,14 +461,7 @@ TEST_F(KzStage450, ThePassageFromEitherSideEndsWithTheHeroShownOnTheFloorAndFree
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        TearDown();
-        SetUp();
-        EnterRoom();
-        Frames(1);
-        game->hero->PlaceAtEntryPoint(c.start, 0);
-        Frames(1);
-        trace.Take();
-        EXPECT_EQ(Handle(c.type, c.noun, c.type == kKzEventAct ? 4 : 143), 0);
+        EnterAndClickPassage(c.type, c.noun, c.start);
         Frames(2);
         EXPECT_GT(game->hero->busy, 0);
         for (int32_t k = 0; k < 12 && game->hero->busy > 0; ++k) {
@@ -467,4 +475,177 @@ TEST_F(KzStage450, ThePassageFromEitherSideEndsWithTheHeroShownOnTheFloorAndFree
         EXPECT_EQ(game->hero->SceneModel() != nullptr && game->hero->SceneModel()->hidden != 0, false);
         EXPECT_EQ(game->hero->gravity, 1);
     }
+}
+
+TEST_F(KzStage450, ThePassageKeepsItsTimesFromEitherSide) {
+    // When each step of the passage shows, in ms from the click.
+    struct Times {
+        int32_t line = -1, hidden = -1, shown = -1, opens = -1, closes = -1, free = -1;
+    };
+    const struct {
+        const char* what;
+        int32_t noun;
+        int32_t start;
+        std::string line;
+    } cases[] = {
+        {"from the first side", 39, 27, "450 39 8 5 1"},
+        {"from the second side", 51, 44, "450 46 8 5 1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EnterAndClickPassage(kKzEventAct, c.noun, c.start);
+        Times t;
+        const auto mark = [](int32_t& at, bool now, int32_t ms) {
+            if (at < 0 && now) {
+                at = ms;
+            }
+        };
+        for (int32_t ms = 20; ms <= 30000 && t.free < 0; ms += 20) {
+            Pass(20);
+            const KzSceneModel* model = game->hero->SceneModel();
+            const bool hidden = model != nullptr && model->hidden != 0;
+            mark(t.line, SaidKey(c.line), ms);
+            mark(t.hidden, hidden, ms);
+            mark(t.shown, t.hidden >= 0 && !hidden, ms);
+            mark(t.opens, Played(60658), ms);
+            mark(t.closes, Played(60659), ms);
+            mark(t.free, game->hero->busy == 0, ms);
+        }
+        ASSERT_GT(t.free, 0) << "the hero is let go";
+        ASSERT_GT(t.line, 0);
+        ASSERT_GT(t.shown, 0);
+        if (c.noun == 39) {
+            // Out of sight once the line is said; under water for the sink
+            // (1 s), the walk and a second more; the passage opens a second
+            // after he shows, and closes behind him.
+            EXPECT_GE(t.hidden, t.line);
+            EXPECT_GE(t.shown - t.hidden, 2000);
+            EXPECT_GE(t.opens - t.shown, 1000);
+            EXPECT_GT(t.closes, t.opens);
+            EXPECT_GE(t.free, t.closes);
+        } else {
+            // Down for a second before the passage opens; it closes a second
+            // after he reaches it; then the line, and he shows again a second
+            // after the walk out; up (1 s) before he is let go.
+            EXPECT_GE(t.opens, 1000);
+            EXPECT_GE(t.closes - t.opens, 1000);
+            EXPECT_GE(t.line, t.closes);
+            EXPECT_LE(t.hidden, t.line);
+            EXPECT_GE(t.shown - t.hidden, 2000);
+            EXPECT_GE(t.free - t.shown, 1100);
+        }
+    }
+}
+
+TEST_F(KzStage450, TheArrivalKeepsTheAmbienceItFindsOnlyWhereTheRoomLeftAllowsIt) {
+    const struct {
+        const char* what;
+        int32_t previous;
+        int32_t kindBefore;
+        int32_t kindAfter;
+    } cases[] = {
+        {"from the dock entrance, already the square's", 440, 4, 4},
+        {"from the dock entrance, another", 440, 6, 4},
+        {"from the temple, the temple's kept", 460, 6, 6},
+        {"from the temple, another", 460, 9, 4},
+        {"from elsewhere, always the square's", 250, 6, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        // A hero who swims (one who can hardly move gets his own ambience),
+        // come from the room with the ambience of the case.
+        EnterRoom();
+        ChangeTo(c.previous);
+        ASSERT_EQ(RoomNumber(), c.previous);
+        services->StartAmbience(c.kindBefore, 0, 0);
+        Sound* before = services->ambienceSound;
+        ChangeTo(450);
+        ASSERT_EQ(RoomNumber(), 450);
+        EXPECT_EQ(services->ambienceKind, c.kindAfter);
+        if (c.kindBefore == c.kindAfter && before != nullptr) {
+            EXPECT_EQ(services->ambienceSound, before) << "not started again";
+        }
+    }
+}
+
+TEST_F(KzStage450, TheHerosLightIsTintedTheWaterColourOnEntry) {
+    EnterRoom();
+    Frames(1);
+    const KzSceneModel* model = game->hero->SceneModel();
+    ASSERT_NE(model, nullptr);
+    // The hero's grey light factors, both of them, times (0.4, 0.8, 1.0)
+    // component by component, and applied.
+    for (const KzVector& factor : {model->ambientFactor, model->diffuseFactor}) {
+        ASSERT_GT(factor.z, 0.0);
+        EXPECT_NEAR(factor.x / factor.z, 0.4, 1e-9);
+        EXPECT_NEAR(factor.y / factor.z, 0.8, 1e-9);
+    }
+    EXPECT_NEAR(model->ambientColour.x / model->ambientColour.z, 0.4, 1e-9);
+}
+
+TEST_F(KzStage450, Object108OpensAndClosesWithItsSoundsByHandOrByTheSpell) {
+    const struct {
+        const char* what;
+        int32_t type;
+        int32_t verb;
+    } cases[] = {{"by hand", kKzEventAct, 4}, {"by the spell", kKzEventCastSpell, 143}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        EnterRoom();
+        Frames(1);
+        trace.Take();
+        ASSERT_NE(Object(108), nullptr);
+        ASSERT_EQ(Handle(c.type, 25, c.verb), 0);
+        Frames(1);
+        EXPECT_GT(game->hero->busy, 0) << "held from the start";
+        EXPECT_FALSE(Played(60662));
+        // At entry point 24 it opens with its sound, the hero is let go, and
+        // it closes with the other.
+        ASSERT_TRUE(FramesUntil([this] { return Played(60662); }, 1500));
+        const KzVector at = EntryPoint(24);
+        EXPECT_NEAR(game->hero->position.x, at.x, 1.0);
+        EXPECT_NEAR(game->hero->position.y, at.y, 1.0);
+        EXPECT_FALSE(Played(60663));
+        ASSERT_TRUE(FramesUntil([this] { return Played(60663); }, 1500));
+        EXPECT_EQ(game->hero->busy, 0);
+    }
+}
+
+TEST_F(KzStage450, TheDoorSceneFromTheTempleKeepsItsSteps) {
+    scenario.previousRoom = 460;
+    EnterRoom();
+    ASSERT_EQ(RoomNumber(), 450);
+    // In ms from the entry: the hold, the hero placed inside the door, the
+    // door closing with its sound, and the hero let go.
+    int32_t held = -1, placed = -1, sound = -1, free = -1;
+    const KzVector inside = EntryPoint(20);
+    for (int32_t ms = 20; ms <= 20000 && free < 0; ms += 20) {
+        Pass(20);
+        const KzVector& at = game->hero->position;
+        if (held < 0 && game->hero->busy > 0) {
+            held = ms;
+        }
+        if (placed < 0 && std::hypot(at.x - inside.x, at.y - inside.y) < 0.5) {
+            placed = ms;
+        }
+        if (sound < 0 && Played(60657)) {
+            sound = ms;
+        }
+        if (free < 0 && held >= 0 && game->hero->busy == 0) {
+            free = ms;
+        }
+    }
+    EXPECT_GE(held, 100) << "held 100 ms after the start";
+    EXPECT_LE(held, 140);
+    ASSERT_GT(placed, 0);
+    EXPECT_GE(placed - held, 200) << "after the door opens, +100 twice";
+    EXPECT_GE(sound - placed, 200) << "the walk in, then the door shuts +100";
+    EXPECT_GE(free - sound, 100);
+    const KzVector at = EntryPoint(21);
+    EXPECT_NEAR(game->hero->position.x, at.x, 1.0);
+    EXPECT_NEAR(game->hero->position.y, at.y, 1.0);
 }

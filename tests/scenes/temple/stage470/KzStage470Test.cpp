@@ -1,7 +1,8 @@
 // The dryad woods (470) on the room bench: the entry and the ambience
 // chain, offerings at the spots with the melody in the order of play, the
-// repeated and lent offerings, the end of the melody with its points and
-// the wood, the punishment, the pending warning, the Dancer's and the
+// repeated and lent offerings, the dance of the seven lights stepped to its
+// times with and without the gift of the wood, the punishment over the spot
+// where the weapon was raised, the pending warning, the Dancer's and the
 // hero's handlers, HandleEvent as a table, a save and load mid-room, a
 // leave-and-return, and tvx5 clicking a tree.
 #include "tests/scenes/temple/KzTempleBench.h"
@@ -9,6 +10,7 @@
 #include "game/ui/KzInventoryMgr.h"
 #include "game/world/KzHeroStats.h"
 #include "game/world/KzModelObject.h"
+#include "game/world/KzRegionManager.h"
 #include "scenes/temple/stage470/KzStage470Room.h"
 
 namespace {
@@ -43,13 +45,57 @@ protected:
         trace.Take();
     }
 
-    // The pipes at a spot, to the end of the offering.
+    // The pipes at a spot, to the end of the offering (the seventh note's
+    // dance, with the gift, lasts some 170 s).
     void Play(int32_t noun, int32_t verb = 57) {
         ASSERT_EQ(Handle(kQueryItem, noun, verb), 0);
         ASSERT_TRUE(
-            PassUntil([this] { return Woods()->busyScript == nullptr && game->hero->busy == 0; }, 100, 400));
+            PassUntil([this] { return Woods()->busyScript == nullptr && game->hero->busy == 0; }, 100, 2400));
         Pass(500);
     }
+
+    // The first six notes, then the seventh up to the dance's start (its
+    // music); the clock is then at the dance's time 0, within a frame.
+    void StartDance() {
+        for (int32_t i = 0; i < 6; ++i) {
+            Play(kNouns[i]);
+        }
+        ASSERT_EQ(Handle(kQueryItem, kNouns[6], 57), 0);
+        ASSERT_TRUE(PassUntil([this] { return Played(70150); }, 20, 1000));
+        danceTime = 0;
+    }
+
+    // The clock on to a time of the dance.
+    void DanceTo(int32_t ms) {
+        while (danceTime < ms) {
+            const int32_t step = std::min(100, ms - danceTime);
+            Pass(step);
+            danceTime += step;
+        }
+    }
+
+    int32_t LightsAlive() const {
+        int32_t n = 0;
+        for (KzWorldObject* light : Woods()->lights) {
+            n += light != nullptr ? 1 : 0;
+        }
+        return n;
+    }
+
+    KzModelObject* Light(int32_t k) const { return dynamic_cast<KzModelObject*>(Woods()->lights[k]); }
+
+    // Whether the glade's middle (regions 9, 10, 15) keeps the hero out.
+    static bool MiddleBlocked() {
+        for (int32_t region : {9, 10, 15}) {
+            const KzRegion* r = gKzRegionManager != nullptr ? gKzRegionManager->Region(region) : nullptr;
+            if (r == nullptr || (r->flags & kKzRegionSoftBlock) == 0) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    int32_t danceTime = 0;
 };
 
 } // namespace
@@ -125,12 +171,21 @@ TEST_F(KzStage470, AMelodyCutShortByLeavingKeepsTheWoodForTheNextOne) {
     for (int32_t i = 0; i < 6; ++i) {
         Play(kNouns[i]);
     }
+    const int32_t saving = *game->roomHold;
     ASSERT_EQ(Handle(kQueryItem, kNouns[6], 57), 0);
-    Pass(1000);
+    ASSERT_TRUE(PassUntil([this] { return Played(70150); }, 100, 200));
+    Pass(30000);
+    ASSERT_EQ(LightsAlive(), 7) << "in the middle of the dance";
+    EXPECT_EQ(*game->roomHold, 0);
     LeaveAndReturn(210);
     ASSERT_TRUE(PassUntil([this] { return game->hero->busy == 0; }));
     EXPECT_FALSE(Flag(fGotWood)) << "no wood was given";
     EXPECT_EQ(ItemObject(kWood), nullptr);
+    // Nothing of the dance is left: no lights, the hero's idle moves and
+    // saving are back.
+    EXPECT_EQ(LightsAlive(), 0);
+    EXPECT_EQ(game->hero->motion.idleReload, 7500);
+    EXPECT_EQ(*game->roomHold, saving);
     services->heroStats->classMask = kKzClassMagicUser;
     for (int32_t noun : kNouns) {
         Play(noun);
@@ -238,16 +293,17 @@ TEST_F(KzStage470, AWeaponAtASpotBringsFourLightsDownOnTheHero) {
     constexpr int32_t kSword = 101110;
     EnterRoom();
     Carry(kSword);
-    EXPECT_EQ(Handle(kKzEventAttack, 1, 4), 1) << "left to the engine";
+    // At the last spot: all four lights over it, a twelfth of the model.
+    EXPECT_EQ(Handle(kKzEventAttack, 11, 4), 1) << "left to the engine";
     EXPECT_EQ(Woods()->punished, 1);
     Frames(1);
-    const double strikeHeights[] = {11.1, 10.4, 12.4, 10.5};
     for (int32_t k = 0; k < KzStage470Room::kPunishLights; ++k) {
         SCOPED_TRACE(k);
         auto* light = dynamic_cast<KzModelObject*>(Woods()->punishLights[k]);
         ASSERT_NE(light, nullptr);
         EXPECT_EQ(Object(light->id), nullptr) << "no object of the world's list by id";
-        EXPECT_NEAR(light->position.z, strikeHeights[k], 0.5) << "over its spot";
+        EXPECT_NEAR(light->position.z, 12.8, 0.5) << "over the spot";
+        EXPECT_NEAR(light->scale, 1.0 / 12.0, 1e-9);
     }
     // The lights sink towards the hero and whirl round him, each with its
     // sound; the first swings before the others.
@@ -255,7 +311,7 @@ TEST_F(KzStage470, AWeaponAtASpotBringsFourLightsDownOnTheHero) {
     ASSERT_TRUE(PassUntil([this] { return Played(60897) && Played(60900); }, 100, 80));
     auto* first = dynamic_cast<KzModelObject*>(Woods()->punishLights[0]);
     ASSERT_NE(first, nullptr);
-    EXPECT_LT(first->position.z, 11.0) << "sinking";
+    EXPECT_LT(first->position.z, 12.5) << "sinking";
     EXPECT_TRUE(Played(70101)) << "the punishment's music";
     EXPECT_GT(game->hero->busy, 0);
     // Leaving takes the lights with the room.
@@ -265,4 +321,110 @@ TEST_F(KzStage470, AWeaponAtASpotBringsFourLightsDownOnTheHero) {
         EXPECT_EQ(light, nullptr);
     }
     EXPECT_EQ(Woods()->punished, 0);
+}
+
+TEST_F(KzStage470, TheDanceOfTheSevenLightsRunsToItsTimesAndEndsWithTheGift) {
+    scenario.flags = {{fGotWood, false}};
+    EnterRoom();
+    services->heroStats->classMask = kKzClassMagicUser;
+    StartDance();
+    KzCharacter* dancer = CharactersOfKind(kDancerKind).at(0);
+    const auto saving = [this] { return *game->roomHold; };
+    // What holds just after each moment of the dance (ms from its start).
+    const struct {
+        int32_t at;
+        const char* what;
+        std::function<bool()> holds;
+    } moments[] = {
+        {100, "seven lights, saving held, the middle blocked, nothing glows",
+         [&] { return LightsAlive() == 7 && saving() == 0 && MiddleBlocked() && Woods()->glowOn[0] == 0; }},
+        {22400, "light 1's solo glows", [&] { return Woods()->glowOn[0] == 1; }},
+        {28800, "light 7 takes over", [&] { return Woods()->glowOn[0] == 0 && Woods()->glowOn[6] == 1; }},
+        {35100, "then light 2", [&] { return Woods()->glowOn[6] == 0 && Woods()->glowOn[1] == 1; }},
+        {41400, "then light 6", [&] { return Woods()->glowOn[1] == 0 && Woods()->glowOn[5] == 1; }},
+        {47700, "lights 3 and 5 together",
+         [&] { return Woods()->glowOn[5] == 0 && Woods()->glowOn[2] == 1 && Woods()->glowOn[4] == 1; }},
+        {54000, "lights 1, 4 and 6",
+         [&] { return Woods()->glowOn[0] + Woods()->glowOn[3] + Woods()->glowOn[5] == 3; }},
+        {60300, "the trail of all seven, the hero free",
+         [&] {
+             return Woods()->trailOn == 1 &&
+                    std::count(std::begin(Woods()->glowOn), std::end(Woods()->glowOn), 1) == 7 &&
+                    game->hero->busy == 0;
+         }},
+        {85600, "the trail ends as the lights gather round the Dancer",
+         [&] { return Woods()->trailOn == 0; }},
+        {97400, "the hero held, sparks over the Dancer",
+         [&] { return game->hero->busy > 0 && Woods()->sparkleOn == 1; }},
+        {99700, "the hero free, the Dancer's glow",
+         [&] { return game->hero->busy == 0 && Woods()->dancerEffect != nullptr; }},
+        {110800, "the trail again", [&] { return Woods()->trailOn == 1; }},
+        {126600, "trail, glow and sparks end",
+         [&] {
+             return Woods()->trailOn == 0 && Woods()->dancerEffect == nullptr && Woods()->sparkleOn == 0;
+         }},
+        {139800, "the gift: the view follows the Dancer, its music",
+         [&] { return game->focus == dancer && Played(70176) && game->hero->busy > 0; }},
+        {150300, "the gift in flight, no wood yet",
+         [&] { return Woods()->giftObject != nullptr && ItemObject(kWood) == nullptr; }},
+    };
+    for (const auto& m : moments) {
+        SCOPED_TRACE(m.what);
+        DanceTo(m.at);
+        EXPECT_TRUE(m.holds());
+        EXPECT_NE(Woods()->busyScript, nullptr) << "busy all through";
+    }
+    // The wood waits for the gift's glow (10 s) and its fall (9 s after a
+    // tenth of a second), then lies at her feet.
+    DanceTo(150100 + 19000);
+    EXPECT_EQ(ItemObject(kWood), nullptr);
+    EXPECT_NE(Woods()->busyScript, nullptr);
+    trace.Take();
+    ASSERT_TRUE(PassUntil([this] { return Woods()->busyScript == nullptr; }, 100, 10));
+    KzItemObject* wood = ItemObject(kWood);
+    ASSERT_NE(wood, nullptr);
+    EXPECT_NEAR(wood->position.x, dancer->position.x, 0.5);
+    EXPECT_NEAR(wood->position.y, dancer->position.y, 0.5);
+    EXPECT_EQ(game->focus, game->hero);
+    EXPECT_EQ(game->hero->busy, 0);
+    EXPECT_TRUE(Flag(fGotWood));
+    EXPECT_TRUE(Flag(pfDanceDryads));
+    // Idle again: no lights, nothing offered, saving allowed, the hero's
+    // idle moves back, the ambience starting over.
+    EXPECT_EQ(LightsAlive(), 0);
+    EXPECT_EQ(Woods()->giftObject, nullptr);
+    EXPECT_EQ(Woods()->offeringCount, 0);
+    EXPECT_EQ(saving(), 1);
+    EXPECT_FALSE(MiddleBlocked());
+    EXPECT_EQ(game->hero->motion.idleReload, 7500);
+    EXPECT_TRUE(PassUntil([this] { return Played(70161); }, 100, 60)) << "the chain starts over";
+    Play(kNouns[3]);
+    EXPECT_EQ(Woods()->offeringCount, 1) << "the spots count again";
+}
+
+TEST_F(KzStage470, WithoutTheMagicUsersBitTheDanceEndsWithoutTheGift) {
+    const struct {
+        const char* what;
+        int32_t classMask;
+        bool hadWood;
+    } cases[] = {{"a fighter", 1, false}, {"a magic user who has the wood", kKzClassMagicUser, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        scenario.flags = {{fGotWood, c.hadWood}};
+        EnterRoom();
+        services->heroStats->classMask = c.classMask;
+        StartDance();
+        DanceTo(139600 - 200);
+        EXPECT_NE(Woods()->busyScript, nullptr);
+        EXPECT_EQ(LightsAlive(), 7);
+        DanceTo(139600 + 300);
+        EXPECT_EQ(Woods()->busyScript, nullptr) << "ends at 139.6 s";
+        EXPECT_EQ(LightsAlive(), 0);
+        EXPECT_FALSE(Played(70176));
+        EXPECT_EQ(ItemObject(kWood), nullptr);
+        EXPECT_TRUE(Flag(pfDanceDryads));
+        EXPECT_EQ(Flag(fGotWood), c.hadWood);
+    }
 }
