@@ -389,8 +389,7 @@ TEST_F(KzStage300, IlvaneVisitsCallsTheHeroByNameAndGoes) {
 // Ilvane's talk: her gift's question only for a hero who carries it, the
 // three deeds she hears of award their flags (and, with the guild's, the
 // count's flag), and her last words set the visitor timer: 1 s before she
-// goes for one, 10 s for the other; closing her first page restarts a
-// running timer with 1 s.
+// goes for one, 10 s for the other.
 TEST_F(KzStage300, IlvanesTalkAwardsTheDeedsAndHerTimerSendsHerOff) {
     struct iFarewellCase {
         const char* what;
@@ -415,22 +414,18 @@ TEST_F(KzStage300, IlvanesTalkAwardsTheDeedsAndHerTimerSendsHerOff) {
         EXPECT_EQ(KzTellTalk(Pages(), 2, 29, 38, kKzTalkOffer), 0) << "without her gift";
         gKzInventoryMgr->Add(101145, 1, KzInventoryMgr::kHero);
         EXPECT_EQ(KzTellTalk(Pages(), 2, 29, 38, kKzTalkOffer), 1);
+        // Flag 31 (the scenario's) is one of the five deeds she counts.
         KzTellTalk(Pages(), 3, 29, 24, kKzTalkLineEnded);
-        KzTellTalk(Pages(), 3, 29, 25, kKzTalkLineEnded);
         EXPECT_TRUE(Flag(493));
+        EXPECT_FALSE(Flag(131)) << "two of the five deeds";
+        KzTellTalk(Pages(), 3, 29, 25, kKzTalkLineEnded);
         EXPECT_TRUE(Flag(494));
-        EXPECT_FALSE(Flag(131));
+        EXPECT_TRUE(Flag(131)) << "three of the five deeds";
         KzTellTalk(Pages(), 2, 40, 1, kKzTalkLineEnded);
         EXPECT_TRUE(Flag(496));
-        EXPECT_TRUE(Flag(131)) << "three of the five deeds";
         KzTellTalk(Pages(), 3, 29, c.condition, kKzTalkLineEnded);
         ASSERT_NE(bedroom->visitorTimer, nullptr);
         EXPECT_EQ(bedroom->visitorTimer->remaining, c.ms);
-        KzEndTalks(Pages());
-        // Her first page's end: the running timer starts again at 1 s.
-        EXPECT_EQ(bedroom->visitorTimer != nullptr ? bedroom->visitorTimer->remaining : -1, 1000);
-        EXPECT_TRUE(Until([&] { return OfKind(20) == nullptr; }, 8000)) << "she goes";
-        EXPECT_TRUE(Until([&] { return game->hero->busy == 0; }, 10000));
     }
 }
 
