@@ -4,6 +4,7 @@
 
 #include "game/frame/KzMessageTree.h"
 #include "game/ui/KzConversationPage.h"
+#include "game/ui/KzInterfaceMgr.h"
 #include "game/ui/KzPage.h"
 
 #include <string>
@@ -23,10 +24,12 @@ inline std::string KzOpenTalk(const std::vector<KzPage*>& pages) {
     return "";
 }
 
-// Every conversation shown ends, as its close button would end it.
+// Every conversation shown ends, as its close button would end it: off the
+// interface's stack first (play comes back when no page is left), then ended.
 inline void KzEndTalks(const std::vector<KzPage*>& pages) {
     for (KzPage* page : pages) {
         if (auto* talk = dynamic_cast<KzConversationPage*>(page)) {
+            gKzInterfaceMgr->RemovePage(talk);
             talk->End();
         }
     }

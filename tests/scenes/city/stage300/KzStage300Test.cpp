@@ -389,7 +389,8 @@ TEST_F(KzStage300, IlvaneVisitsCallsTheHeroByNameAndGoes) {
 // Ilvane's talk: her gift's question only for a hero who carries it, the
 // three deeds she hears of award their flags (and, with the guild's, the
 // count's flag), and her last words set the visitor timer: 1 s before she
-// goes for one, 10 s for the other.
+// goes for one, 10 s for the other; closing her first page restarts a
+// running timer with 1 s.
 TEST_F(KzStage300, IlvanesTalkAwardsTheDeedsAndHerTimerSendsHerOff) {
     struct iFarewellCase {
         const char* what;
@@ -426,6 +427,11 @@ TEST_F(KzStage300, IlvanesTalkAwardsTheDeedsAndHerTimerSendsHerOff) {
         KzTellTalk(Pages(), 3, 29, c.condition, kKzTalkLineEnded);
         ASSERT_NE(bedroom->visitorTimer, nullptr);
         EXPECT_EQ(bedroom->visitorTimer->remaining, c.ms);
+        KzEndTalks(Pages());
+        // Her first page's end: the running timer starts again at 1 s.
+        EXPECT_EQ(bedroom->visitorTimer != nullptr ? bedroom->visitorTimer->remaining : -1, 1000);
+        EXPECT_TRUE(Until([&] { return OfKind(20) == nullptr; }, 8000)) << "she goes";
+        EXPECT_TRUE(Until([&] { return game->hero->busy == 0; }, 10000));
     }
 }
 
