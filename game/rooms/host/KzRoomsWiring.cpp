@@ -207,6 +207,10 @@ void KzRoomsGameTime(KzGame& game) {
 
 void KzNewGameIn(KzGame& game, const KzRoomTarget& target) {
     if (KzNewGameHero(game, target.room) != nullptr) {
+        // Play starts as it does from the start screens: with the icon bar.
+        if (gKzInterfaceMgr != nullptr) {
+            gKzInterfaceMgr->ActivatePanel();
+        }
         KzRoomTarget to = target;
         game.ChangeRoom(&to, 0, 0);
     }

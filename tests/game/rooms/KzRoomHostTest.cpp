@@ -8,6 +8,7 @@
 #include "game/rooms/host/KzRoomBuild.h"
 #include "game/rooms/host/KzRoomModule.h"
 #include "game/rooms/host/KzRoomView.h"
+#include "game/rooms/host/KzRoomsWiring.h"
 #include "game/ui/KzInterfaceMgr.h"
 #include "game/ui/KzInventoryMgr.h"
 #include "game/world/KzCombatMgr.h"
@@ -140,6 +141,16 @@ TEST_F(KzRoomsInGame, TheRoomShownChangesOnlyItsView) {
     EXPECT_EQ(Calls(), "OnViewChanged(1);");
     EXPECT_EQ(game->roomHost, shown);
     EXPECT_EQ(shown->view, 1);
+}
+
+TEST_F(KzRoomsInGame, ANewGameInARoomStartsWithTheIconBar) {
+    gKzInterfaceMgr->panelActive = 0;
+    gKzInterfaceMgr->modeIcon = nullptr;
+    KzNewGameIn(*game, KzRoomTarget{kStartRoom, 0, 0});
+    ASSERT_NE(game->roomHost, nullptr);
+    EXPECT_EQ(game->roomHost->room, kStartRoom);
+    EXPECT_EQ(gKzInterfaceMgr->panelActive, 1) << "as play from the start screens";
+    EXPECT_NE(gKzInterfaceMgr->modeIcon, nullptr) << "so that the mode can be switched";
 }
 
 TEST_F(KzRoomsInGame, AnEntryPointGivesWhatTheRoomAsksFor) {
