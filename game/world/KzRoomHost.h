@@ -15,6 +15,7 @@
 #include "game/world/KzWorldHost.h"
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 class KzRoom;
@@ -105,6 +106,8 @@ public:
     KzRoom* roomObject = nullptr;   // owned; made by the module
     KzOwnedList views;              // KzRoomView, in camera order
     KzRoomView* currentView = nullptr;
+    // The frames of the 2D objects' pictures met in the room, by number.
+    std::unordered_map<int32_t, KzPictureFrames> pictureFrames;
     KzVector ambient{0.6, 0.6, 0.6};
     KzVector light{1.0, 1.0, 1.0};
     KzList* objects;                 // the world manager's list of the room

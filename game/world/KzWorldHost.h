@@ -41,6 +41,12 @@ public:
     virtual void Dress(int32_t classCode, const int32_t equipment[5]) { (void)classCode, (void)equipment; }
 };
 
+// A picture's frame count and ms per frame, as its first cel gives them.
+struct KzPictureFrames {
+    int32_t count = 0;
+    int32_t delay = 0;
+};
+
 // The picture of one 2D object inside the room view: it stands at the frame
 // its object gives it and never steps on its own.
 class KzWorldPicture {

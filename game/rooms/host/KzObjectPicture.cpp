@@ -1,47 +1,56 @@
 #include "game/rooms/host/KzObjectPicture.h"
 
-#include "game/frame/KzFile.h"
-#include "game/frame/KzResourceMgr.h"
-#include "game/frame/KzResourceNames.h"
+#include "game/frame/KzExceptions.h"
 #include "game/rooms/host/KzRoomView.h"
 #include "game/ui/KzGraphic.h"
 
 #include <algorithm>
 
-KzObjectPicture* KzObjectPicture::Create(int32_t picture, KzRoomView* view) {
-    if (gKzResourceMgr == nullptr ||
-        std::unique_ptr<KzFile>(gKzResourceMgr->Open(kKzResSprite, picture)) == nullptr) {
+KzObjectPicture* KzObjectPicture::Create(int32_t picture, KzRoomView* view, KnownFrames* known) {
+    if (view == nullptr && known != nullptr) {
+        if (const auto found = known->find(picture); found != known->end()) {
+            return new KzObjectPicture(nullptr, nullptr, found->second);
+        }
+    }
+    std::unique_ptr<KzGraphic> graphic;
+    try {
+        graphic = std::make_unique<KzGraphic>(picture);
+    } catch (const Kz::ResNotFound&) {
         return nullptr;
     }
-    auto graphic = std::make_unique<KzGraphic>(picture);
+    const KzPictureFrames frames{graphic->FrameCount(), std::max(graphic->delay, 0)};
+    if (known != nullptr) {
+        (*known)[picture] = frames;
+    }
     // Its object steps the frames; the graphic itself stands still.
     graphic->flags = 0;
-    if (view != nullptr && !view->PreparePicture(graphic.get())) {
+    if (view == nullptr) {
+        return new KzObjectPicture(nullptr, nullptr, frames);
+    }
+    if (!view->PreparePicture(graphic.get())) {
         return nullptr;
     }
-    auto* made = new KzObjectPicture(std::move(graphic), view);
-    if (view != nullptr) {
-        view->objectPictures.Append(made);
-    }
+    auto* made = new KzObjectPicture(std::move(graphic), view, frames);
+    view->objectPictures.Append(made);
     return made;
 }
 
-KzObjectPicture::KzObjectPicture(std::unique_ptr<KzGraphic> graphic, KzRoomView* view)
-    : graphic(std::move(graphic)), view(view) {}
+KzObjectPicture::KzObjectPicture(std::unique_ptr<KzGraphic> graphic, KzRoomView* view, KzPictureFrames frames)
+    : graphic(std::move(graphic)), view(view), frames(frames) {}
 
 KzObjectPicture::~KzObjectPicture() = default;
 
 int32_t KzObjectPicture::FrameCount() const {
-    return graphic->FrameCount();
+    return frames.count;
 }
 
 int32_t KzObjectPicture::FrameDelay() const {
-    return std::max(graphic->delay, 0);
+    return frames.delay;
 }
 
 void KzObjectPicture::ShowFrame(int32_t frame) {
     const int32_t count = FrameCount();
-    if (view == nullptr || count <= 0) {
+    if (view == nullptr || graphic == nullptr || count <= 0) {
         return;
     }
     frame = std::clamp(frame, 0, count - 1);

@@ -347,7 +347,7 @@ KzWorldPicture* iCreatePicture(KzRoomHost& host, int32_t picture, KzWorldView* v
         anyListed = anyListed || each->Camera().objectPictureCount > 0;
     });
     const bool over = anyListed ? KzCameraShowsPicture(shown->Camera(), picture) : host.views.Count() == 1;
-    return KzObjectPicture::Create(picture, over ? shown : nullptr);
+    return KzObjectPicture::Create(picture, over ? shown : nullptr, &host.pictureFrames);
 }
 
 } // namespace

@@ -388,6 +388,24 @@ TEST_F(KzObjectPictureInGame, AnObjectsPictureDrawsTheFrameItIsGivenUntilItsView
     }
     EXPECT_EQ(KzObjectPicture::Create(990011, view), nullptr) << "no such picture";
 
+    // A picture only counted is loaded once: its frames are known from then on.
+    KzObjectPicture::KnownFrames known;
+    std::unique_ptr<KzObjectPicture> counted(KzObjectPicture::Create(kDoor, nullptr, &known));
+    ASSERT_NE(counted, nullptr);
+    ASSERT_EQ(known.count(kDoor), 1U);
+    EXPECT_EQ(known[kDoor].count, 4);
+    EXPECT_EQ(known[kDoor].delay, 80);
+    known[990012] = KzPictureFrames{6, 50}; // known, and not in the data
+    counted.reset(KzObjectPicture::Create(990012, nullptr, &known));
+    ASSERT_NE(counted, nullptr) << "not loaded again";
+    EXPECT_EQ(counted->FrameCount(), 6);
+    EXPECT_EQ(counted->FrameDelay(), 50);
+    counted->ShowFrame(2);
+    EXPECT_EQ(counted->Shown(), -1) << "drawn nowhere";
+    EXPECT_EQ(KzObjectPicture::Create(990012, view, &known), nullptr) << "a view draws it: it is loaded";
+    EXPECT_EQ(KzObjectPicture::Create(990011, nullptr, &known), nullptr);
+    EXPECT_EQ(known.count(990011), 0U);
+
     // The view goes first (as a room's views do when it is torn down): the
     // picture's next frames draw nowhere, and it can still be deleted.
     delete view;
