@@ -1619,7 +1619,7 @@ iChain* iTriangulator::OrderedSplitChain(const iNode* p) {
 iChain* iTriangulator::FindSplitChain(const iNode* p) {
     // Over a few chains the walk is quicker than keeping the tree; the
     // chains changed meanwhile stay marked for the next ordered search.
-    constexpr TVxUns32 kFewChains = 128;
+    constexpr TVxUns32 kFewChains = 256;
     if (liveChains < kFewChains && gSplitSearch != kEiSplitSearchChecked) {
         return LinearSplitChain(p);
     }

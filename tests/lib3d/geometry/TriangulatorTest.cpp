@@ -655,13 +655,13 @@ TEST_F(SplitSearchFixture, OrderedSearchGivesTheLinearSearchsTrianglesOnCombsSpi
         std::function<void(HostileCase*)> make;
     };
     const std::vector<Shape> shapes = {
-        {"comb of 300 teeth", [&](HostileCase* c) { MakeComb(random, c, 300, 0, false); }},
+        {"comb", [&](HostileCase* c) { MakeComb(random, c, 300, 0, false); }},
         {"ragged comb", [&](HostileCase* c) { MakeComb(random, c, 300, 0, true); }},
-        {"comb upside down", [&](HostileCase* c) { MakeComb(random, c, 200, M_PI, true); }},
-        {"comb turned a little", [&](HostileCase* c) { MakeComb(random, c, 200, 0.3, true); }},
-        {"comb on its side", [&](HostileCase* c) { MakeComb(random, c, 200, M_PI / 2, false); }},
+        {"comb upside down", [&](HostileCase* c) { MakeComb(random, c, 300, M_PI, true); }},
+        {"comb turned a little", [&](HostileCase* c) { MakeComb(random, c, 300, 0.3, true); }},
+        {"comb on its side", [&](HostileCase* c) { MakeComb(random, c, 300, M_PI / 2, false); }},
         {"comb nearly on its side",
-         [&](HostileCase* c) { MakeComb(random, c, 200, M_PI / 2 - 1e-4, false); }},
+         [&](HostileCase* c) { MakeComb(random, c, 300, M_PI / 2 - 1e-4, false); }},
         {"comb with teeth repeated",
          [&](HostileCase* c) {
              MakeComb(random, c, 150, 0.1, true);
