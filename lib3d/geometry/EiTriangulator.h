@@ -50,5 +50,14 @@ const EiTriangulation* EiGeneralPolygon_Triangulate(const TVxGeneralPolygonData*
 TVxStatus EiGeneralPolygon_EmitTriangles(Object* polygon, const TVxGeneralPolygonData* data,
                                          TVxBoolean gather, Object** bundle, Object* view);
 
+// The sweep's search for the chain a start vertex splits: among the open
+// chains ordered by u (the default), through every open chain in turn (the
+// reference the ordered search keeps to), or both, the linear one's chain
+// being used and each search where the two differ counted.
+enum EiSplitSearch : TVxUns32 { kEiSplitSearchOrdered, kEiSplitSearchLinear, kEiSplitSearchChecked };
+void EiTriangulator_SetSplitSearch(EiSplitSearch search);
+// The searches that differed since the last call.
+TVxUns32 EiTriangulator_TakeSplitSearchDifferences();
+
 // Frees the workspace and the last result. 1.
 TVxStatus EiTriangulator_Exit();

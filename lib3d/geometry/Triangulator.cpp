@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -97,11 +98,33 @@ struct iChain {
     iChain* previousActive;
     iChain* nextActive;
     iChain* nextFree;
+    // The chain's place in the u-ordered tree of the split search: an
+    // interval [lo, hi] holding every u-bound the winding test can give the
+    // chain while the sweep's v stays in the range it was made for, the
+    // largest hi of its subtree, and a treap's links and priority.
+    double lo;
+    double hi;
+    double maxHi;
+    iChain* left;
+    iChain* right;
+    TVxUns32 priority;
+    TVxUns32 stamp; // grows at every new interval: older expiries are stale
+    bool inTree;
+    bool dirty; // its interval is to be made again before the next search
+    bool live;  // in the active list
+    bool candidate;
 
     iNode* Item(TVxUns32 i) const { return buffer[start + i]; }
     iNode*& ItemRef(TVxUns32 i) { return buffer[start + i]; }
     iNode* Front() const { return buffer[start]; }
     iNode* Back() const { return buffer[start + count - 1]; }
+};
+
+// The v past which a chain's interval no longer bounds its winding test.
+struct iExpiry {
+    double v;
+    iChain* chain;
+    TVxUns32 stamp;
 };
 
 struct iLoop {
@@ -125,6 +148,9 @@ struct iWorkspace {
     iArray<TVxUns32> cellStarts;
     iArray<TVxUns32> cellEdges;
     iArray<iNode*> pending;
+    iArray<iChain*> dirtyChains;
+    iArray<iChain*> candidates;
+    iArray<iExpiry> expiries; // a heap, earliest v first
     iArray<iLoop> loops;
     iArray<TVxInt32> order; // loop indices and scratch
     iArray<const TVxVertex3D*> triangles;
@@ -133,6 +159,104 @@ struct iWorkspace {
 };
 
 iWorkspace gWorkspace;
+
+EiSplitSearch gSplitSearch = kEiSplitSearchOrdered;
+TVxUns32 gSplitSearchDifferences = 0;
+
+// ---- the treap of chains by lo (ties by address), each subtree knowing
+// its largest hi
+
+bool iTreeBefore(const iChain* a, const iChain* b) {
+    return a->lo < b->lo || (a->lo == b->lo && std::less<const iChain*>()(a, b));
+}
+
+void iTreeUpdate(iChain* t) {
+    t->maxHi = t->hi;
+    if (t->left != nullptr) {
+        t->maxHi = std::max(t->maxHi, t->left->maxHi);
+    }
+    if (t->right != nullptr) {
+        t->maxHi = std::max(t->maxHi, t->right->maxHi);
+    }
+}
+
+// Cuts t into the chains before `key` (*below) and the others (*above).
+void iTreeCut(iChain* t, const iChain* key, iChain** below, iChain** above) {
+    if (t == nullptr) {
+        *below = *above = nullptr;
+    } else if (iTreeBefore(t, key)) {
+        iTreeCut(t->right, key, &t->right, above);
+        iTreeUpdate(t);
+        *below = t;
+    } else {
+        iTreeCut(t->left, key, below, &t->left);
+        iTreeUpdate(t);
+        *above = t;
+    }
+}
+
+iChain* iTreeJoin(iChain* below, iChain* above) {
+    if (below == nullptr || above == nullptr) {
+        return below != nullptr ? below : above;
+    }
+    if (below->priority > above->priority) {
+        below->right = iTreeJoin(below->right, above);
+        iTreeUpdate(below);
+        return below;
+    }
+    above->left = iTreeJoin(below, above->left);
+    iTreeUpdate(above);
+    return above;
+}
+
+void iTreeInsert(iChain** root, iChain* chain) {
+    iChain* t = *root;
+    if (t == nullptr || chain->priority > t->priority) {
+        iTreeCut(t, chain, &chain->left, &chain->right);
+        iTreeUpdate(chain);
+        *root = chain;
+    } else {
+        iTreeInsert(iTreeBefore(chain, t) ? &t->left : &t->right, chain);
+        iTreeUpdate(t);
+    }
+    chain->inTree = true;
+}
+
+void iTreeErase(iChain** root, iChain* chain) {
+    iChain* t = *root;
+    if (t == nullptr) {
+        return;
+    }
+    if (t == chain) {
+        *root = iTreeJoin(t->left, t->right);
+        chain->left = chain->right = nullptr;
+        chain->inTree = false;
+        return;
+    }
+    iTreeErase(iTreeBefore(chain, t) ? &t->left : &t->right, chain);
+    iTreeUpdate(t);
+}
+
+// Every chain of the subtree whose interval holds u.
+bool iTreeStab(const iChain* t, double u, iArray<iChain*>* found) {
+    if (t == nullptr || t->maxHi < u) {
+        return true;
+    }
+    if (!iTreeStab(t->left, u, found)) {
+        return false;
+    }
+    if (t->lo > u) {
+        return true; // every chain on the right starts later still
+    }
+    if (t->hi >= u && !found->Push(const_cast<iChain*>(t))) {
+        return false;
+    }
+    return iTreeStab(t->right, u, found);
+}
+
+bool iExpiresLater(const iExpiry& a, const iExpiry& b) {
+    return a.v > b.v;
+}
 
 bool iIsFinite(const Point3D& p) {
     return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
@@ -322,7 +446,13 @@ private:
     bool Process(iNode* p, bool* split);
     bool Clip(iNode* p);
     bool IsReflex(const iNode* p, const iNode* s, const iNode* r) const;
-    iChain* FindSplitChain(const iNode* p) const;
+    iChain* FindSplitChain(const iNode* p);
+    iChain* LinearSplitChain(const iNode* p) const;
+    iChain* OrderedSplitChain(const iNode* p);
+    bool AddWinding(const iChain* chain, double pu, double pv, double* sum) const;
+    void MarkDirty(iChain* chain);
+    void MarkOwner(const iNode* node) { MarkDirty(node->owner); }
+    void Bound(iChain* chain, double pv);
     bool Split(iChain* chain, iNode* p);
     double OutsideU(const iNode* end, const iNode* outside, double pv) const;
     void Touching(const iNode* p, iChain** q, iChain** r, TVxInt32* c, TVxInt32* e) const;
@@ -342,6 +472,11 @@ private:
     iChain* active = nullptr;
     iChain* freeChains = nullptr;
     TVxUns32 nextSequence = 1;
+    iChain* tree = nullptr;     // the active chains ordered by their intervals' lo
+    bool orderedFailed = false; // memory ran out: the linear search for the rest
+    double lastV = -INFINITY;   // of the last split search
+    TVxUns32 liveChains = 0;    // in the active list
+    TVxUns32 priorities = 2463534242u;
 };
 
 // ---------------------------------------------------------------------------
@@ -387,12 +522,22 @@ iChain* iTriangulator::NewChain() {
     chain->minU = INFINITY;
     chain->maxU = -INFINITY;
     chain->previousActive = chain->nextActive = chain->nextFree = nullptr;
+    chain->left = chain->right = nullptr;
+    chain->inTree = chain->live = chain->dirty = chain->candidate = false;
+    // A xorshift sequence: the treap's shape depends only on the polygon.
+    priorities ^= priorities << 13;
+    priorities ^= priorities >> 17;
+    priorities ^= priorities << 5;
+    chain->priority = priorities;
     return chain;
 }
 
 // New and split chains go on the front of the active list.
 void iTriangulator::Activate(iChain* chain) {
     chain->sequence = nextSequence++;
+    chain->live = true;
+    ++liveChains;
+    MarkDirty(chain);
     chain->previousActive = nullptr;
     chain->nextActive = active;
     if (active != nullptr) {
@@ -442,6 +587,13 @@ void iTriangulator::ReleaseChain(iChain* chain) {
         ReleaseNode(chain->Item(i));
     }
     chain->count = 0;
+    if (chain->inTree) {
+        iTreeErase(&tree, chain);
+    }
+    if (chain->live) {
+        --liveChains;
+    }
+    chain->live = false;
     if (chain->previousActive != nullptr) {
         chain->previousActive->nextActive = chain->nextActive;
     } else if (active == chain) {
@@ -491,6 +643,7 @@ bool iTriangulator::ChainPushBack(iChain* chain, iNode* node) {
     }
     chain->ItemRef(chain->count++) = node;
     node->owner = chain;
+    MarkDirty(chain);
     chain->minU = std::min(chain->minU, node->u);
     chain->maxU = std::max(chain->maxU, node->u);
     return true;
@@ -504,6 +657,7 @@ bool iTriangulator::ChainPushFront(iChain* chain, iNode* node) {
     ++chain->count;
     chain->ItemRef(0) = node;
     node->owner = chain;
+    MarkDirty(chain);
     chain->minU = std::min(chain->minU, node->u);
     chain->maxU = std::max(chain->maxU, node->u);
     return true;
@@ -512,10 +666,25 @@ bool iTriangulator::ChainPushFront(iChain* chain, iNode* node) {
 void iTriangulator::ChainPopFront(iChain* chain) {
     ++chain->start;
     --chain->count;
+    MarkDirty(chain);
 }
 
 void iTriangulator::ChainPopBack(iChain* chain) {
     --chain->count;
+    MarkDirty(chain);
+}
+
+// A chain whose items, ends or end links change is bounded again before
+// the next split search.
+void iTriangulator::MarkDirty(iChain* chain) {
+    if (chain == nullptr || chain->dirty) {
+        return;
+    }
+    if (!w.dirtyChains.Push(chain)) {
+        orderedFailed = true;
+        return;
+    }
+    chain->dirty = true;
 }
 
 // ---------------------------------------------------------------------------
@@ -1259,6 +1428,8 @@ bool iTriangulator::Clip(iNode* p) {
             } else if (t->prev == s) {
                 t->prev = p;
             }
+            MarkOwner(p);
+            MarkOwner(t);
             if (front) {
                 ChainPopFront(chain);
             } else {
@@ -1293,45 +1464,179 @@ void iOutside(const iChain* chain, const iNode** firstOutside, const iNode** las
     }
 }
 
-// The chain whose region contains p: the winding of the chain's items,
-// closed along the boundary edges beyond its ends and the line v = p.v.
-iChain* iTriangulator::FindSplitChain(const iNode* p) const {
-    double sum = 0;
-    const double pu = p->u;
-    const double pv = p->v;
+// Adds the winding of the chain's items around p, closed along the
+// boundary edges beyond its ends and the line v = p.v, to *sum, unless the
+// chain lies wholly on one side of p; true when the sum is then not zero.
+bool iTriangulator::AddWinding(const iChain* chain, double pu, double pv, double* sum) const {
     const auto direction = [&](const iNode* q) { return std::atan2(pv - q->v, pu - q->u); };
+    const iNode* first = chain->Front();
+    const iNode* last = chain->Back();
+    const iNode* firstOutside;
+    const iNode* lastOutside;
+    iOutside(chain, &firstOutside, &lastOutside);
+    const double f = OutsideU(first, firstOutside, pv);
+    const double e = OutsideU(last, lastOutside, pv);
+    // Wholly on one side of p: the winding is zero.
+    if (pu < std::min({double{chain->minU}, f, e}) || pu > std::max({double{chain->maxU}, f, e})) {
+        return false;
+    }
+    double previous = direction(first);
+    for (TVxUns32 i = 1; i < chain->count; ++i) {
+        const double angle = direction(chain->Item(i));
+        *sum += iWrap(angle - previous);
+        previous = angle;
+    }
+    const double closing = e < pu ? 0 : -kPi;
+    *sum += iWrap(closing - previous);
+    if (f < pu && pu < e) {
+        *sum += kPi;
+    } else if (e < pu && pu < f) {
+        *sum -= kPi;
+    }
+    const double opening = pu > f ? 0 : -kPi;
+    *sum += iWrap(direction(first) - opening);
+    return std::fabs(*sum) >= kTolerance;
+}
+
+// The chain whose region contains p: the first in the active list whose
+// winding, summed with those before it, is not zero.
+iChain* iTriangulator::LinearSplitChain(const iNode* p) const {
+    double sum = 0;
     for (iChain* chain = active; chain != nullptr; chain = chain->nextActive) {
-        const iNode* first = chain->Front();
-        const iNode* last = chain->Back();
-        const iNode* firstOutside;
-        const iNode* lastOutside;
-        iOutside(chain, &firstOutside, &lastOutside);
-        const double f = OutsideU(first, firstOutside, pv);
-        const double e = OutsideU(last, lastOutside, pv);
-        // Wholly on one side of p: the winding is zero.
-        if (pu < std::min({double{chain->minU}, f, e}) || pu > std::max({double{chain->maxU}, f, e})) {
-            continue;
-        }
-        double previous = direction(first);
-        for (TVxUns32 i = 1; i < chain->count; ++i) {
-            const double angle = direction(chain->Item(i));
-            sum += iWrap(angle - previous);
-            previous = angle;
-        }
-        const double closing = e < pu ? 0 : -kPi;
-        sum += iWrap(closing - previous);
-        if (f < pu && pu < e) {
-            sum += kPi;
-        } else if (e < pu && pu < f) {
-            sum -= kPi;
-        }
-        const double opening = pu > f ? 0 : -kPi;
-        sum += iWrap(direction(first) - opening);
-        if (std::fabs(sum) >= kTolerance) {
+        if (AddWinding(chain, p->u, p->v, &sum)) {
             return chain;
         }
     }
     return nullptr;
+}
+
+// The interval of u the winding test's bounds of the chain keep to while v
+// stays between each end and its outside neighbour (where the outside edge
+// at v lies between their u), widened by far more than a rounding error of
+// that edge; beyond that range of v, or for a chain without items, the
+// whole line. The v where the range ends goes on the expiry heap.
+void iTriangulator::Bound(iChain* chain, double pv) {
+    if (chain->inTree) {
+        iTreeErase(&tree, chain);
+    }
+    ++chain->stamp;
+    double lo = -INFINITY;
+    double hi = INFINITY;
+    double vLow = -INFINITY;
+    double vHigh = INFINITY;
+    if (chain->count > 0) {
+        const iNode* ends[2] = {chain->Front(), chain->Back()};
+        const iNode* outside[2];
+        iOutside(chain, &outside[0], &outside[1]);
+        lo = chain->minU;
+        hi = chain->maxU;
+        for (int k = 0; k < 2; ++k) {
+            lo = std::min({lo, double{ends[k]->u}, double{outside[k]->u}});
+            hi = std::max({hi, double{ends[k]->u}, double{outside[k]->u}});
+            // An edge along v = const gives its neighbour's u at every v.
+            if (double{outside[k]->v} - ends[k]->v != 0) {
+                vLow = std::max<double>(vLow, std::min(ends[k]->v, outside[k]->v));
+                vHigh = std::min<double>(vHigh, std::max(ends[k]->v, outside[k]->v));
+            }
+        }
+        const double margin = 1e-9 * std::max(std::fabs(lo), std::fabs(hi)) + 1e-300;
+        lo -= margin;
+        hi += margin;
+        if (pv < vLow || pv > vHigh || !std::isfinite(lo) || !std::isfinite(hi)) {
+            lo = -INFINITY;
+            hi = INFINITY;
+        } else if (vHigh < INFINITY && !w.expiries.Push({vHigh, chain, chain->stamp})) {
+            orderedFailed = true;
+        } else if (vHigh < INFINITY) {
+            std::push_heap(w.expiries.items, w.expiries.items + w.expiries.count, iExpiresLater);
+        }
+    }
+    chain->lo = lo;
+    chain->hi = hi;
+    chain->left = chain->right = nullptr;
+    iTreeInsert(&tree, chain);
+}
+
+// The linear search's chain, found among the chains whose intervals hold
+// p.u, tried in the active list's order (descending sequence): a chain the
+// intervals leave out is one the winding test skips.
+iChain* iTriangulator::OrderedSplitChain(const iNode* p) {
+    const double pu = p->u;
+    const double pv = p->v;
+    // The intervals hold for a v that only grows.
+    orderedFailed = orderedFailed || pv < lastV;
+    lastV = pv;
+    for (TVxUns32 i = 0; i < w.dirtyChains.count; ++i) {
+        iChain* chain = w.dirtyChains.items[i];
+        if (chain->dirty) {
+            chain->dirty = false;
+            if (chain->live) {
+                Bound(chain, pv);
+            }
+        }
+    }
+    w.dirtyChains.count = 0;
+    while (w.expiries.count > 0 && w.expiries.items[0].v < pv) {
+        const iExpiry expiry = w.expiries.items[0];
+        std::pop_heap(w.expiries.items, w.expiries.items + w.expiries.count, iExpiresLater);
+        --w.expiries.count;
+        if (expiry.chain->stamp == expiry.stamp && expiry.chain->live) {
+            Bound(expiry.chain, pv); // now past its range: the whole line
+        }
+    }
+    w.candidates.count = 0;
+    if (orderedFailed || !iTreeStab(tree, pu, &w.candidates)) {
+        orderedFailed = true;
+        return LinearSplitChain(p);
+    }
+    double sum = 0;
+    if (w.candidates.count * 8 > liveChains) {
+        // Many: flagged and met along the list, which is quicker than sorting them.
+        for (TVxUns32 i = 0; i < w.candidates.count; ++i) {
+            w.candidates.items[i]->candidate = true;
+        }
+        iChain* found = nullptr;
+        for (iChain* chain = active; chain != nullptr && found == nullptr; chain = chain->nextActive) {
+            if (chain->candidate && AddWinding(chain, pu, pv, &sum)) {
+                found = chain;
+            }
+        }
+        for (TVxUns32 i = 0; i < w.candidates.count; ++i) {
+            w.candidates.items[i]->candidate = false;
+        }
+        return found;
+    }
+    std::sort(w.candidates.items, w.candidates.items + w.candidates.count,
+              [](const iChain* a, const iChain* b) { return a->sequence > b->sequence; });
+    for (TVxUns32 i = 0; i < w.candidates.count; ++i) {
+        if (AddWinding(w.candidates.items[i], pu, pv, &sum)) {
+            return w.candidates.items[i];
+        }
+    }
+    return nullptr;
+}
+
+iChain* iTriangulator::FindSplitChain(const iNode* p) {
+    // Over a few chains the walk is quicker than keeping the tree; the
+    // chains changed meanwhile stay marked for the next ordered search.
+    constexpr TVxUns32 kFewChains = 256;
+    if (liveChains < kFewChains && gSplitSearch != kEiSplitSearchChecked) {
+        return LinearSplitChain(p);
+    }
+    switch (gSplitSearch) {
+    case kEiSplitSearchLinear:
+        return LinearSplitChain(p);
+    case kEiSplitSearchChecked: {
+        iChain* ordered = OrderedSplitChain(p);
+        iChain* linear = LinearSplitChain(p);
+        if (ordered != linear) {
+            ++gSplitSearchDifferences;
+        }
+        return linear;
+    }
+    default:
+        return OrderedSplitChain(p);
+    }
 }
 
 // A diagonal from p to the chain's last-added node h cuts the region in
@@ -1366,6 +1671,10 @@ bool iTriangulator::Split(iChain* chain, iNode* p) {
     iLink(h2, p2);
     iLink(p2, pNext);
     iLink(p, h);
+    for (const iNode* linked : {hPrevious, h2, p2, pNext, p, h}) {
+        MarkOwner(linked);
+    }
+    MarkDirty(chain);
 
     const TVxUns32 lastPosition = chain->count - 1;
     const bool copyInSplit =
@@ -1493,6 +1802,12 @@ bool iTriangulator::Sweep() {
     std::sort(w.sweep.items, w.sweep.items + w.sweep.count,
               [](const iNode* a, const iNode* b) { return a->v != b->v ? a->v < b->v : a->u < b->u; });
     w.pending.count = 0;
+    w.dirtyChains.count = 0;
+    w.expiries.count = 0;
+    tree = nullptr;
+    lastV = -INFINITY;
+    liveChains = 0;
+    orderedFailed = gSplitSearch == kEiSplitSearchLinear;
     for (TVxUns32 i = 0; i < w.sweep.count; ++i) {
         iNode* p = w.sweep.items[i];
         for (;;) {
@@ -1625,6 +1940,16 @@ TVxStatus EiGeneralPolygon_EmitTriangles(Object* /*polygon*/, const TVxGeneralPo
     return status ? kVxSuccess : kVxFailure;
 }
 
+void EiTriangulator_SetSplitSearch(EiSplitSearch search) {
+    gSplitSearch = search;
+}
+
+TVxUns32 EiTriangulator_TakeSplitSearchDifferences() {
+    const TVxUns32 differences = gSplitSearchDifferences;
+    gSplitSearchDifferences = 0;
+    return differences;
+}
+
 TVxStatus EiTriangulator_Exit() {
     iReleaseResult();
     iWorkspace& w = gWorkspace;
@@ -1642,6 +1967,9 @@ TVxStatus EiTriangulator_Exit() {
     w.cellStarts.Free();
     w.cellEdges.Free();
     w.pending.Free();
+    w.dirtyChains.Free();
+    w.candidates.Free();
+    w.expiries.Free();
     w.loops.Free();
     w.order.Free();
     w.triangles.Free();

@@ -7,8 +7,10 @@
 #include "lib3d/geometry/EiTriangulator.h"
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <random>
+#include <string>
 
 namespace {
 
@@ -487,22 +489,31 @@ bool PointsIntoPolygonOrResult(const TestPolygon& polygon, const EiTriangulation
     return false;
 }
 
+// One hostile polygon: a star, a skyline, a bow-tie or chaos; `also`, when
+// given, makes a tenth of them instead of chaos.
+void MakeHostile(std::mt19937& random, HostileCase* c,
+                 const std::function<void(HostileCase*)>& also = nullptr) {
+    std::uniform_real_distribution<double> unit(0, 1);
+    const double pick = unit(random);
+    if (pick < 0.3) {
+        MakeStar(random, c);
+    } else if (pick < 0.4) {
+        MakeSkyline(random, c);
+    } else if (pick < 0.5) {
+        MakeBowTie(random, c);
+    } else if (pick < 0.6 && also) {
+        also(c);
+    } else {
+        MakeChaos(random, c);
+    }
+}
+
 TEST_F(Triangulator, HundredThousandHostilePolygonsTriangulateSafely) {
     std::mt19937 random(20240611);
-    std::uniform_real_distribution<double> unit(0, 1);
     TVxUns32 simple = 0;
     for (int i = 0; i < 100000; ++i) {
         HostileCase c;
-        const double pick = unit(random);
-        if (pick < 0.3) {
-            MakeStar(random, &c);
-        } else if (pick < 0.4) {
-            MakeSkyline(random, &c);
-        } else if (pick < 0.5) {
-            MakeBowTie(random, &c);
-        } else {
-            MakeChaos(random, &c);
-        }
+        MakeHostile(random, &c);
         const EiTriangulation* result = EiGeneralPolygon_Triangulate(c.polygon.Data());
         for (TVxUns32 t = 0; t < 3 * result->numTriangles; ++t) {
             ASSERT_TRUE(PointsIntoPolygonOrResult(c.polygon, result, result->triangles[t])) << "case " << i;
@@ -528,6 +539,162 @@ TEST_F(Triangulator, HundredThousandHostilePolygonsTriangulateSafely) {
         }
     }
     EXPECT_GT(simple, 40000u);
+}
+
+// ---------------------------------------------------------------------------
+// The split search: the chain found among the chains ordered by u is the one
+// the walk over every open chain finds
+
+// Teeth hanging from a straight back, each of random length, the whole
+// turned by an angle; the sweep keeps one chain per tooth open at once.
+void MakeComb(std::mt19937& random, HostileCase* c, int teeth, double angle, bool ragged) {
+    std::uniform_real_distribution<double> unit(0, 1);
+    std::vector<TVxVertex3D>& outline = c->polygon.contours.emplace_back();
+    const double cs = std::cos(angle), sn = std::sin(angle);
+    const auto add = [&](double x, double y) {
+        outline.push_back({{float(x * cs - y * sn), float(x * sn + y * cs), 0}, nullptr});
+    };
+    for (int i = 0; i < 2 * teeth - 1; ++i) {
+        add(i, i % 2 == 0 ? (ragged ? 4 * unit(random) : 0) : 5);
+    }
+    add(2 * teeth - 2, 50);
+    add(0, 50);
+}
+
+// A square of n x n square holes; every hole's lowest corner splits a chain.
+void MakeHoles(HostileCase* c, int n) {
+    const float side = float(3 * n + 1);
+    c->polygon.contours.push_back(
+        {{{0, 0, 0}, nullptr}, {{side, 0, 0}, nullptr}, {{side, side, 0}, nullptr}, {{0, side, 0}, nullptr}});
+    for (int row = 0; row < n; ++row) {
+        for (int column = 0; column < n; ++column) {
+            // Diamonds, so that each hole starts at a single lowest corner.
+            const float x = 3 * float(column) + 2, y = 3 * float(row) + 1;
+            c->polygon.contours.push_back({{{x, y, 0}, nullptr},
+                                           {{x - 1, y + 1, 0}, nullptr},
+                                           {{x, y + 2, 0}, nullptr},
+                                           {{x + 1, y + 1, 0}, nullptr}});
+        }
+    }
+}
+
+// A band wound into a spiral of the given turns.
+void MakeSpiral(HostileCase* c, double turns, int steps) {
+    std::vector<TVxVertex3D>& outline = c->polygon.contours.emplace_back();
+    const auto at = [](double t, double r) {
+        return Point3D{float(r * std::cos(t)), float(r * std::sin(t)), 0};
+    };
+    const double end = turns * 2 * M_PI;
+    for (int i = 0; i <= steps; ++i) {
+        const double t = end * i / steps;
+        outline.push_back({at(t, 1 + t), nullptr});
+    }
+    for (int i = steps; i >= 0; --i) {
+        const double t = end * i / steps;
+        outline.push_back({at(t, 1 + t + 3), nullptr});
+    }
+}
+
+// A triangle's corners as a comparable value: a corner of the polygon by
+// its contour and index, a new vertex by its coordinates.
+struct CornerKey {
+    long contour;
+    long index;
+    float x, y, z;
+    bool operator==(const CornerKey&) const = default;
+};
+
+std::vector<CornerKey> Keys(const TestPolygon& polygon, const EiTriangulation* result) {
+    std::vector<CornerKey> keys;
+    for (TVxUns32 t = 0; t < 3 * result->numTriangles; ++t) {
+        const TVxVertex3D* v = result->triangles[t];
+        CornerKey key{-1, -1, v->point.x, v->point.y, v->point.z};
+        for (size_t k = 0; k < polygon.contours.size(); ++k) {
+            const std::vector<TVxVertex3D>& contour = polygon.contours[k];
+            if (!contour.empty() && v >= contour.data() && v < contour.data() + contour.size()) {
+                key.contour = long(k);
+                key.index = v - contour.data();
+            }
+        }
+        keys.push_back(key);
+    }
+    return keys;
+}
+
+struct SplitSearchFixture : Triangulator {
+    void TearDown() override {
+        EiTriangulator_SetSplitSearch(kEiSplitSearchOrdered);
+        Triangulator::TearDown();
+    }
+    // Both searches agree at every start vertex, and the triangles of the
+    // ordered search (also the default for few chains) are the walk's.
+    void ExpectSameTriangles(HostileCase& c, const std::string& name) {
+        SCOPED_TRACE(name);
+        EiTriangulator_TakeSplitSearchDifferences();
+        EiTriangulator_SetSplitSearch(kEiSplitSearchChecked);
+        EiGeneralPolygon_Triangulate(c.polygon.Data());
+        EXPECT_EQ(EiTriangulator_TakeSplitSearchDifferences(), 0u);
+        EiTriangulator_SetSplitSearch(kEiSplitSearchLinear);
+        const EiTriangulation* result = EiGeneralPolygon_Triangulate(c.polygon.Data());
+        const std::vector<CornerKey> linear = Keys(c.polygon, result);
+        const TVxBoolean linearComplete = result->complete;
+        EiTriangulator_SetSplitSearch(kEiSplitSearchOrdered);
+        result = EiGeneralPolygon_Triangulate(c.polygon.Data());
+        EXPECT_EQ(result->complete, linearComplete);
+        ASSERT_EQ(Keys(c.polygon, result), linear);
+        if (c.simple) {
+            EXPECT_NEAR(CoveredArea(result), c.area, 1e-4 * c.area);
+        }
+    }
+};
+
+TEST_F(SplitSearchFixture, OrderedSearchGivesTheLinearSearchsTrianglesOnCombsSpiralsHolesAndHostilePolygons) {
+    std::mt19937 random(7741);
+    struct Shape {
+        const char* name;
+        std::function<void(HostileCase*)> make;
+    };
+    const std::vector<Shape> shapes = {
+        {"comb", [&](HostileCase* c) { MakeComb(random, c, 300, 0, false); }},
+        {"ragged comb", [&](HostileCase* c) { MakeComb(random, c, 300, 0, true); }},
+        {"comb upside down", [&](HostileCase* c) { MakeComb(random, c, 300, M_PI, true); }},
+        {"comb turned a little", [&](HostileCase* c) { MakeComb(random, c, 300, 0.3, true); }},
+        {"comb on its side", [&](HostileCase* c) { MakeComb(random, c, 300, M_PI / 2, false); }},
+        {"comb nearly on its side",
+         [&](HostileCase* c) { MakeComb(random, c, 300, M_PI / 2 - 1e-4, false); }},
+        {"comb with teeth repeated",
+         [&](HostileCase* c) {
+             MakeComb(random, c, 150, 0.1, true);
+             std::vector<TVxVertex3D>& outline = c->polygon.contours[0];
+             for (std::ptrdiff_t i = std::ptrdiff_t(outline.size()) - 3; i > 0; i -= 7) {
+                 outline.insert(outline.begin() + i, outline[size_t(i)]);
+             }
+         }},
+        {"two combs crossing",
+         [&](HostileCase* c) {
+             MakeComb(random, c, 120, 0, true);
+             MakeComb(random, c, 120, 0.5, true);
+         }},
+        {"holes", [&](HostileCase* c) { MakeHoles(c, 12); }},
+        {"spiral", [&](HostileCase* c) { MakeSpiral(c, 6, 400); }},
+        {"spiral of few steps", [&](HostileCase* c) { MakeSpiral(c, 9, 60); }},
+    };
+    for (const Shape& shape : shapes) {
+        HostileCase c;
+        shape.make(&c);
+        ExpectSameTriangles(c, shape.name);
+    }
+    std::uniform_real_distribution<double> unit(0, 1);
+    for (int i = 0; i < 3000; ++i) {
+        HostileCase c;
+        MakeHostile(random, &c, [&](HostileCase* comb) {
+            MakeComb(random, comb, 2 + int(unit(random) * 90), unit(random) * 2 * M_PI, unit(random) < 0.5);
+        });
+        ExpectSameTriangles(c, "hostile case " + std::to_string(i));
+        if (HasFailure()) {
+            break;
+        }
+    }
 }
 
 } // namespace
