@@ -73,8 +73,8 @@ private:
         out << kind << ":\n";
         for (const EiMeshComponent* c = list; c != nullptr; c = c->next) {
             out << " part of " << c->count << " flags "
-                << (c->flags & (kEiMeshComponentFaceKind | kEiMeshComponentOrientable | kEiMeshComponentDirty |
-                                kEiMeshComponentMoved));
+                << (c->flags & (kEiMeshComponentFaceKind | kEiMeshComponentOrientable |
+                                kEiMeshComponentDirty | kEiMeshComponentMoved));
             if (!c->box.isEmpty) {
                 out << " box " << c->box.min.x << "," << c->box.min.y << "," << c->box.min.z << " "
                     << c->box.max.x << "," << c->box.max.y << "," << c->box.max.z;
@@ -82,7 +82,8 @@ private:
             out << "\n";
             TVxUns32 listed = 0;
             for (const EiMeshElement* x = c->elements; x != nullptr; x = x->next, ++listed) {
-                out << "  " << Name(x) << " flags " << (x->flags & ~TVxUns32(kEiMeshElementMarked | kEiMeshElementVisited))
+                out << "  " << Name(x) << " flags "
+                    << (x->flags & ~TVxUns32(kEiMeshElementMarked | kEiMeshElementVisited))
                     << (x->component == c ? "" : " in another part") << "\n";
                 for (const EiMeshRing* ring = x->rings; ring != nullptr; ring = ring->next) {
                     out << "   " << Orbit(ring) << "\n";
@@ -106,7 +107,8 @@ private:
         TVxMeshIterator it;
         TVxMeshIterator around;
         out << "walks:\n";
-        for (EiMeshElement* v = EiMesh_FirstMeshVertex(m, &it); v != nullptr; v = EiMesh_NextMeshVertex(&it)) {
+        for (EiMeshElement* v = EiMesh_FirstMeshVertex(m, &it); v != nullptr;
+             v = EiMesh_NextMeshVertex(&it)) {
             out << " " << Name(v) << " #" << EiMesh_GetVertexIndex(m, v) << " boundary "
                 << int(EiMesh_GetVertexOnBoundary(v)) << ":";
             for (EiMeshElement* f = EiMesh_FirstVertexFace(v, &around); f != nullptr;
