@@ -1,7 +1,8 @@
 // The Mesh: a 100 x 100 quad grid built through VxMesh_FaceNew (faces per
-// second; inside one delayed-update bracket and face by face, when every
-// face rebuilds its component), its conversion to one TriMesh (triangles
-// per second) and the build of its full decomposition for picking.
+// second; inside one delayed-update bracket and face by face, when each
+// face is joined in place to the component it touches), its conversion to
+// one TriMesh (triangles per second) and the build of its full
+// decomposition for picking.
 #include "lib3d/geometry/mesh/EiMeshDecompose.h"
 
 #include <benchmark/benchmark.h>

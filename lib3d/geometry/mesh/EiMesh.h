@@ -36,6 +36,10 @@ enum : TVxUns32 {
     kEiMeshDecompositionStale = 0x8,
     kEiMeshIndicesStale = 0x10,
     kEiMeshUsedViewState = 0x20,
+    // Some component may be left as a rebuild would not leave it (an edit
+    // other than adding a vertex or a face, moved coordinates, a failed
+    // rebuild): a new face then rebuilds its components in full.
+    kEiMeshUnsettled = 0x40,
 };
 
 enum : TVxUns32 {
@@ -45,6 +49,9 @@ enum : TVxUns32 {
     kEiMeshComponentMoved = 0x10,
     // Made or put back by the rebuild running now (cleared when it ends).
     kEiMeshComponentRebuilt = 0x20,
+    // Rebuilding it again as it stands would change nothing: its faces are
+    // oriented alike with none turned, or its vertices' fans are aligned.
+    kEiMeshComponentSettled = 0x40,
 };
 
 enum : TVxUns32 {
@@ -63,6 +70,7 @@ struct EiMeshComponent {
     EiMeshComponent* next;
     TVxUns32 flags;
     EiMeshElement* elements;
+    EiMeshElement* lastElement;
     EiMeshElement* voidElement;
     TVxUns32 count;
     BoundingBox box;
@@ -135,6 +143,15 @@ struct EiMeshPrivate {
     EiMeshReserve reserve;
     // The vertex and face sets by index while the mesh is being written.
     Object** writeSets[2];
+    // The last component of each list (vertices, faces).
+    EiMeshComponent* lastComponents[2];
+    // The components made dirty since the log was cleared, while there is
+    // room for them (dirtyLogFull past it).
+    EiMeshComponent* dirtyLog[16];
+    TVxUns32 dirtyLogCount;
+    bool dirtyLogFull;
+    // How many new faces were joined in place rather than rebuilt.
+    TVxUns32 facesJoinedInPlace;
 };
 
 // ---------------------------------------------------------------------------
@@ -241,7 +258,17 @@ void EiMesh_MeshRemoveComponent(EiMeshComponent* component);
 void EiMesh_DeleteEmptyComponent(EiMeshComponent* component);
 EiMeshComponent* EiMesh_GetCurrentComponent(EiMeshPrivate* mesh, TVxUns32 kind);
 inline void EiMesh_MakeDirty(EiMeshComponent* component) {
+    if ((component->flags & kEiMeshComponentDirty) != 0) {
+        return;
+    }
     component->flags |= kEiMeshComponentDirty;
+    if (EiMeshPrivate* mesh = component->owner) {
+        if (mesh->dirtyLogCount < sizeof(mesh->dirtyLog) / sizeof(mesh->dirtyLog[0])) {
+            mesh->dirtyLog[mesh->dirtyLogCount++] = component;
+        } else {
+            mesh->dirtyLogFull = true;
+        }
+    }
 }
 
 EiMeshRing* EiMesh_NewRing(EiMeshRef anchor, EiMeshElement* element);
@@ -280,6 +307,16 @@ TVxStatus EiMesh_DetachEdgeEnd(EiMeshRef e);
 TVxStatus EiMesh_DeleteEdge(EiMeshRef e);
 TVxStatus EiMesh_DelayUpdates(EiMeshPrivate* mesh);
 TVxStatus EiMesh_ResumeUpdates(EiMeshPrivate* mesh);
+// Clears the log of components made dirty (EiMesh_MakeDirty).
+void EiMesh_StartDirtyLog(EiMeshPrivate* mesh);
+// The resume of the bracket a new face (or vertex) was made in: joins it to
+// the components it touches in place when that gives what the rebuild
+// would, and rebuilds them otherwise.
+TVxStatus EiMesh_ResumeNewFace(EiMeshPrivate* mesh, EiMeshElement* face);
+TVxStatus EiMesh_ResumeNewVertex(EiMeshPrivate* mesh, EiMeshElement* vertex);
+// Turns a vertex's fans to run with the faces around them (apply false:
+// only tells whether one would turn); true when one turned.
+bool EiMesh_AlignRings(EiMeshElement* vertex, bool apply);
 void EiMesh_DeleteData(EiMeshPrivate* mesh);
 TVxBoolean EiMesh_RingOnBoundary(const EiMeshRing* ring);
 

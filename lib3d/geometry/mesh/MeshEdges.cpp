@@ -7,7 +7,9 @@
 #include "lib3d/geometry/mesh/EiMesh.h"
 #include "lib3d/geometry/mesh/EiMeshFormat.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <initializer_list>
 
 EiMeshEdge* EiMesh_MakeEdge(EiMeshElement* voidElement) {
     EiMeshPrivate* mesh = voidElement->component != nullptr ? voidElement->component->owner : nullptr;
@@ -261,8 +263,12 @@ EiMeshRef iFindEdgeIn(const EiMeshRing* ring, const EiMeshEdge* edge) {
     return found;
 }
 
-// Turns a vertex's fans to run with the faces around them.
-void iAlignRings(EiMeshElement* vertex) {
+} // namespace
+
+// Turns a vertex's fans to run with the faces around them; with apply
+// false only tells whether a fan would turn.
+bool EiMesh_AlignRings(EiMeshElement* vertex, bool apply) {
+    bool turned = false;
     for (EiMeshRing* ring = vertex->rings; ring != nullptr; ring = ring->next) {
         EiMesh_ForRing(ring, [&](EiMeshRef e) {
             EiMeshRing* faceRing = EiMesh_Ring(EiMesh_InvRot(e));
@@ -270,15 +276,47 @@ void iAlignRings(EiMeshElement* vertex) {
             if (!EiMesh_IsReal(face)) {
                 return true;
             }
-            if ((face->component->flags & kEiMeshComponentOrientable) == 0) {
+            if (apply && (face->component->flags & kEiMeshComponentOrientable) == 0) {
                 vertex->component->flags &= ~kEiMeshComponentOrientable;
             }
             if (iFindEdgeIn(faceRing, e.edge).f != e.f) {
-                ring->anchorF ^= 1;
+                turned = true;
+                if (apply) {
+                    ring->anchorF ^= 1;
+                }
             }
             return false;
         });
     }
+    return turned;
+}
+
+namespace {
+
+void iAlignRings(EiMeshElement* vertex) {
+    EiMesh_AlignRings(vertex, true);
+}
+
+// Whether every link stored on the edges around a vertex, and every anchor
+// of its fans and of the rings beside them, is an unflipped view. Flipped
+// views read their links through the neighbouring rotation, so that an edit
+// at one vertex can change what the walks around its neighbours see: a part
+// is only settled when it has none.
+bool iUnflippedAround(const EiMeshElement* vertex) {
+    bool unflipped = true;
+    for (const EiMeshRing* ring = vertex->rings; unflipped && ring != nullptr; ring = ring->next) {
+        unflipped = ring->anchorF == 0;
+        EiMesh_ForRing(ring, [&](EiMeshRef e) {
+            const EiMeshEdge* edge = e.edge;
+            unflipped =
+                e.f == 0 && ((edge->bytes[0] | edge->bytes[1] | edge->bytes[2] | edge->bytes[3]) & 4) == 0;
+            for (TVxUns32 r = 0; unflipped && r < 4; ++r) {
+                unflipped = edge->rings[r] == nullptr || edge->rings[r]->anchorF == 0;
+            }
+            return unflipped;
+        });
+    }
+    return unflipped;
 }
 
 void iGrow(EiMeshComponent* component, const EiMeshElement* vertex) {
@@ -335,11 +373,12 @@ void iSortElements(EiMeshComponent* component) {
         e->previous = previous;
         previous = e;
     }
+    component->lastElement = previous;
 }
 
 // The components the rebuild made go among the others by their first
 // element, the others keeping their order.
-void iPlaceRebuilt(EiMeshComponent** list) {
+void iPlaceRebuilt(EiMeshComponent** list, EiMeshComponent** last) {
     EiMeshComponent* rebuilt = nullptr;
     EiMeshComponent* kept = nullptr;
     EiMeshComponent** keptTail = &kept;
@@ -359,11 +398,13 @@ void iPlaceRebuilt(EiMeshComponent** list) {
     rebuilt = iSortList(
         rebuilt, [](EiMeshComponent* c) -> EiMeshComponent*& { return c->next; }, iFirstIndex);
     EiMeshComponent** tail = list;
+    *last = nullptr;
     while (rebuilt != nullptr || kept != nullptr) {
         EiMeshComponent*& taken =
             kept == nullptr || (rebuilt != nullptr && iFirstIndex(rebuilt) < iFirstIndex(kept)) ? rebuilt
                                                                                                 : kept;
         *tail = taken;
+        *last = taken;
         tail = &taken->next;
         taken = taken->next;
     }
@@ -428,30 +469,47 @@ TVxStatus iSplitComponent(EiMeshPrivate* mesh, EiMeshComponent* old) {
                 });
             }
         }
+        bool settled = (part->flags & kEiMeshComponentOrientable) != 0;
         if (kind == kEiMeshKindFace) {
             iToggleContours(part, marked < unmarked);
+            settled = settled && marked == 0;
+        } else {
+            for (EiMeshElement* x = part->elements; settled && x != nullptr; x = x->next) {
+                settled = !EiMesh_AlignRings(x, false) && iUnflippedAround(x);
+            }
         }
         iSortElements(part);
-        part->flags |= kEiMeshComponentRebuilt;
+        part->flags |= kEiMeshComponentRebuilt | (settled ? TVxUns32(kEiMeshComponentSettled) : 0u);
     }
     return kVxSuccess;
 }
 
-void iDeleteEmpties(EiMeshPrivate* mesh, TVxUns32 kind) {
+// True when an empty component stays (an open ring of no element).
+bool iDeleteEmpties(EiMeshPrivate* mesh, TVxUns32 kind) {
     EiMeshComponent* component = kind == kEiMeshKindFace ? mesh->faceComponents : mesh->vertexComponents;
+    bool stays = false;
     while (component != nullptr) {
         EiMeshComponent* next = component->next;
         if (component->count == 0 && component->voidElement->rings == nullptr) {
             EiMesh_DeleteEmptyComponent(component);
+        } else {
+            stays = stays || component->count == 0;
         }
         component = next;
     }
+    return stays;
 }
 
 // Splits the dirty components of a kind; the ones waiting are held in a
 // list of the holder. On failure they go back to the mesh, still dirty, so
-// that the next resume rebuilds them.
-TVxStatus iRebuildComponents(EiMeshPrivate* mesh, TVxUns32 kind, bool* didSomething) {
+// that the next resume rebuilds them. The result tells whether every
+// component of the kind was rebuilt, and whether an empty one stays.
+struct iRebuildResult {
+    bool all = true;
+    bool emptyStays = false;
+};
+
+TVxStatus iRebuildComponents(EiMeshPrivate* mesh, TVxUns32 kind, bool* didSomething, iRebuildResult* result) {
     EiMeshPrivate holder{};
     EiMeshComponent** list = kind == kEiMeshKindFace ? &mesh->faceComponents : &mesh->vertexComponents;
     EiMeshComponent* kept = nullptr;
@@ -463,6 +521,8 @@ TVxStatus iRebuildComponents(EiMeshPrivate* mesh, TVxUns32 kind, bool* didSometh
                 EiMesh_MeshAddComponent(&holder, kept);
             }
             kept = component;
+        } else {
+            result->all = false;
         }
         component = next;
     }
@@ -496,8 +556,8 @@ TVxStatus iRebuildComponents(EiMeshPrivate* mesh, TVxUns32 kind, bool* didSometh
         component->flags |= kEiMeshComponentDirty | kEiMeshComponentRebuilt;
         EiMesh_MeshAddComponent(mesh, component);
     }
-    iDeleteEmpties(mesh, kind);
-    iPlaceRebuilt(list);
+    result->emptyStays = iDeleteEmpties(mesh, kind);
+    iPlaceRebuilt(list, &mesh->lastComponents[kind]);
     return status;
 }
 
@@ -513,8 +573,19 @@ TVxStatus EiMesh_ResumeUpdates(EiMeshPrivate* mesh) {
         return kVxSuccess;
     }
     bool didSomething = false;
-    const TVxStatus status = iRebuildComponents(mesh, kEiMeshKindFace, &didSomething) &&
-                             iRebuildComponents(mesh, kEiMeshKindVertex, &didSomething);
+    iRebuildResult faces;
+    iRebuildResult vertices;
+    const TVxStatus status = iRebuildComponents(mesh, kEiMeshKindFace, &didSomething, &faces) &&
+                             iRebuildComponents(mesh, kEiMeshKindVertex, &didSomething, &vertices);
+    // Every component is as a rebuild leaves it when all were rebuilt; a
+    // failed rebuild leaves dirty ones, and an empty component that stays
+    // is rebuilt at every resume.
+    const bool sound = status && !faces.emptyStays && !vertices.emptyStays;
+    if (!sound) {
+        mesh->flags |= kEiMeshUnsettled;
+    } else if (faces.all && vertices.all) {
+        mesh->flags &= ~kEiMeshUnsettled;
+    }
     mesh->flags &= ~(kEiMeshVertexComponentOpen | kEiMeshFaceComponentOpen);
     if (didSomething && mesh->decomposition != nullptr) {
         EiMesh_DisposeDecomposition(mesh);
@@ -592,6 +663,7 @@ void EiMesh_DeleteData(EiMeshPrivate* mesh) {
         EiMem_Free(edge);
     }
     mesh->vertexComponents = mesh->faceComponents = nullptr;
+    mesh->lastComponents[0] = mesh->lastComponents[1] = nullptr;
     mesh->numVertices = mesh->numFaces = 0;
     for (TVxInt32*& saved : mesh->savedIndices) {
         EiMem_Free(saved);
@@ -603,4 +675,278 @@ void EiMesh_DeleteData(EiMeshPrivate* mesh) {
         sets = nullptr;
     }
     EiMesh_FreeReadContext(mesh);
+}
+
+// ---------------------------------------------------------------------------
+// Resuming after one new vertex or face
+//
+// Outside a bracket every new element starts a component of its own and the
+// resume rebuilds each dirty component from scratch, walking all of it. When
+// the mesh was settled before (every component as a rebuild leaves it, see
+// kEiMeshUnsettled), the new element joins at most one face component with
+// its orientation, and no flipped view is stored around its vertices (see
+// iUnflippedAround), the rebuild's result is known without the walk: the
+// components it would merge are merged in place, the new face's vertices'
+// fans are aligned, and everything else stays as it is. Any other case, or
+// any doubt, goes to the full rebuild.
+
+namespace {
+
+constexpr TVxUns32 kJoinMost = 16;
+
+bool iInLog(const EiMeshPrivate* mesh, std::initializer_list<const EiMeshComponent*> allowed,
+            EiMeshComponent* const* more, TVxUns32 numMore) {
+    if (mesh->dirtyLogFull) {
+        return false;
+    }
+    for (TVxUns32 i = 0; i < mesh->dirtyLogCount; ++i) {
+        const EiMeshComponent* c = mesh->dirtyLog[i];
+        bool found = false;
+        for (const EiMeshComponent* a : allowed) {
+            found = found || (a != nullptr && a == c);
+        }
+        for (TVxUns32 k = 0; !found && k < numMore; ++k) {
+            found = more[k] == c;
+        }
+        if (!found) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Whether an open ring borders a face of the joined part (the new face or
+// a face of joined), as every open ring the rebuild gives a part must.
+bool iBordersPart(const EiMeshRing* ring, const EiMeshElement* face, const EiMeshComponent* joined) {
+    bool borders = false;
+    EiMesh_ForRing(ring, [&](EiMeshRef e) {
+        const EiMeshElement* y = EiMesh_DestRing(e)->owner;
+        borders = EiMesh_IsReal(y) && (y == face || (joined != nullptr && y->component == joined));
+        return !borders;
+    });
+    return borders;
+}
+
+// The face's single contour against its neighbours: every face across its
+// edges in one settled component, each shared edge run alike from both
+// sides (as the rebuild's orientation check reads it), and every open ring
+// beside it the new face's or the joined component's own.
+bool iNeighboursAgree(const EiMeshElement* face, EiMeshComponent* own, EiMeshComponent** joined) {
+    const EiMeshRing* contour = face->rings;
+    bool ok = true;
+    *joined = nullptr;
+    EiMesh_ForRing(contour, [&](EiMeshRef e) {
+        const EiMeshRing* s = EiMesh_DestRing(e);
+        const EiMeshElement* y = s->owner;
+        if (!EiMesh_IsReal(y)) {
+            return true;
+        }
+        ok = y != face && (*joined == nullptr || *joined == y->component) && iFindEdgeIn(s, e.edge).f == e.f;
+        *joined = y->component;
+        if (ok) {
+            // The rebuild also checks the edge from the neighbour's side.
+            for (const EiMeshRing* r = y->rings; ok && r != nullptr; r = r->next) {
+                EiMesh_ForRing(r, [&](EiMeshRef x) {
+                    if (EiMesh_DestRing(x) == contour) {
+                        ok = iFindEdgeIn(contour, x.edge).f == x.f;
+                    }
+                    return ok;
+                });
+            }
+        }
+        return ok;
+    });
+    if (!ok || *joined == own) {
+        return false;
+    }
+    if (*joined != nullptr) {
+        const TVxUns32 want = kEiMeshComponentFaceKind | kEiMeshComponentOrientable | kEiMeshComponentSettled;
+        if (((*joined)->flags & ~kEiMeshComponentDirty) != want || (*joined)->lastElement == nullptr ||
+            (*joined)->lastElement->index >= face->index) {
+            return false;
+        }
+    }
+    EiMesh_ForRing(contour, [&](EiMeshRef e) {
+        const EiMeshElement* y = EiMesh_DestRing(e)->owner;
+        ok = EiMesh_IsReal(y) || y->component == own || y->component == *joined;
+        return ok;
+    });
+    for (const EiMeshRing* r = own->voidElement->rings; ok && r != nullptr; r = r->next) {
+        ok = iBordersPart(r, face, *joined);
+    }
+    return ok;
+}
+
+// The distinct vertex components around the face and its distinct
+// vertices; false past the room for them.
+bool iGatherVertices(const EiMeshElement* face, EiMeshComponent** parts, TVxUns32* numParts,
+                     EiMeshElement** vertices, TVxUns32* numVertices) {
+    *numParts = 0;
+    *numVertices = 0;
+    bool ok = true;
+    EiMesh_ForRing(face->rings, [&](EiMeshRef e) {
+        EiMeshElement* v = EiMesh_RotOwner(e);
+        if (!EiMesh_IsReal(v)) {
+            return ok = false;
+        }
+        if (std::find(vertices, vertices + *numVertices, v) == vertices + *numVertices) {
+            if (*numVertices == kJoinMost) {
+                return ok = false;
+            }
+            vertices[(*numVertices)++] = v;
+        }
+        EiMeshComponent* c = v->component;
+        if (std::find(parts, parts + *numParts, c) == parts + *numParts) {
+            if (*numParts == kJoinMost) {
+                return ok = false;
+            }
+            parts[(*numParts)++] = c;
+        }
+        return true;
+    });
+    return ok;
+}
+
+bool iVertexPartSettled(const EiMeshComponent* c) {
+    const TVxUns32 want = kEiMeshComponentOrientable | kEiMeshComponentSettled;
+    return (c->flags & ~kEiMeshComponentDirty) == want && c->count > 0 && c->voidElement->rings == nullptr;
+}
+
+// Moves every element of from into into, keeping the order by index.
+void iMergeElements(EiMeshComponent* into, EiMeshComponent* from) {
+    while (EiMeshElement* x = from->elements) {
+        EiMesh_UnlinkElement(x);
+        EiMeshElement* after = into->lastElement;
+        while (after != nullptr && after->index > x->index) {
+            after = after->previous;
+        }
+        if (after == nullptr) {
+            EiMesh_ComponentAddElement(into, x);
+        } else {
+            EiMesh_ComponentInsertElementAfter(into, after, x);
+        }
+        iGrow(into, x);
+    }
+}
+
+// Puts the head of a component list at its end.
+void iHeadToEnd(EiMeshPrivate* mesh, TVxUns32 kind) {
+    EiMeshComponent** list = kind == kEiMeshKindFace ? &mesh->faceComponents : &mesh->vertexComponents;
+    EiMeshComponent* head = *list;
+    EiMeshComponent* last = mesh->lastComponents[kind];
+    if (head == nullptr || head == last) {
+        return;
+    }
+    *list = head->next;
+    head->next = nullptr;
+    last->next = head;
+    mesh->lastComponents[kind] = head;
+}
+
+bool iJoinNewFace(EiMeshPrivate* mesh, EiMeshElement* face) {
+    EiMeshComponent* own = face->component;
+    if (mesh->delayCount != 1 || (mesh->flags & kEiMeshUnsettled) != 0 || face->rings == nullptr ||
+        face->rings->next != nullptr || own->count != 1 || own != mesh->faceComponents ||
+        (own->flags & kEiMeshComponentMoved) != 0) {
+        return false;
+    }
+    EiMeshComponent* joined;
+    EiMeshComponent* parts[kJoinMost];
+    EiMeshElement* vertices[kJoinMost];
+    TVxUns32 numParts;
+    TVxUns32 numVertices;
+    if (!iNeighboursAgree(face, own, &joined) ||
+        !iGatherVertices(face, parts, &numParts, vertices, &numVertices) ||
+        !iInLog(mesh, {own, joined}, parts, numParts)) {
+        return false;
+    }
+    for (TVxUns32 i = 0; i < numVertices; ++i) {
+        if (!iUnflippedAround(vertices[i])) {
+            return false;
+        }
+    }
+    EiMeshComponent* first = nullptr;
+    for (TVxUns32 i = 0; i < numParts; ++i) {
+        if (!iVertexPartSettled(parts[i])) {
+            return false;
+        }
+        if (first == nullptr || parts[i]->elements->index < first->elements->index) {
+            first = parts[i];
+        }
+    }
+
+    // The faces: the new one joins the component it touches, after its
+    // faces (it has the highest index), or stays alone at the list's end.
+    face->flags &= ~kEiMeshElementMarked;
+    if (joined != nullptr) {
+        while (EiMeshRing* ring = own->voidElement->rings) {
+            own->voidElement->rings = ring->next;
+            EiMesh_ElementAddRing(joined->voidElement, ring);
+        }
+        EiMesh_UnlinkElement(face);
+        EiMesh_ComponentInsertElementAfter(joined, joined->lastElement, face);
+        EiMesh_DeleteEmptyComponent(own);
+    } else {
+        joined = own;
+        iHeadToEnd(mesh, kEiMeshKindFace);
+    }
+    joined->flags = kEiMeshComponentFaceKind | kEiMeshComponentOrientable | kEiMeshComponentSettled;
+
+    // The vertices: one component in the place of the first, its fans
+    // around the new face aligned.
+    for (TVxUns32 i = 0; i < numParts; ++i) {
+        if (parts[i] != first) {
+            iMergeElements(first, parts[i]);
+            EiMesh_DeleteEmptyComponent(parts[i]);
+        }
+    }
+    first->flags = kEiMeshComponentOrientable;
+    for (TVxUns32 i = 0; i < numVertices; ++i) {
+        iAlignRings(vertices[i]);
+    }
+    bool settled = (first->flags & kEiMeshComponentOrientable) != 0;
+    for (TVxUns32 i = 0; settled && i < numVertices; ++i) {
+        settled = !EiMesh_AlignRings(vertices[i], false) && iUnflippedAround(vertices[i]);
+    }
+    if (settled) {
+        first->flags |= kEiMeshComponentSettled;
+    }
+    return true;
+}
+
+void iEndDelay(EiMeshPrivate* mesh) {
+    mesh->delayCount = 0;
+    mesh->flags &= ~(kEiMeshVertexComponentOpen | kEiMeshFaceComponentOpen);
+}
+
+} // namespace
+
+void EiMesh_StartDirtyLog(EiMeshPrivate* mesh) {
+    mesh->dirtyLogCount = 0;
+    mesh->dirtyLogFull = false;
+}
+
+TVxStatus EiMesh_ResumeNewFace(EiMeshPrivate* mesh, EiMeshElement* face) {
+    if (!iJoinNewFace(mesh, face)) {
+        return EiMesh_ResumeUpdates(mesh);
+    }
+    ++mesh->facesJoinedInPlace;
+    iEndDelay(mesh);
+    return kVxSuccess;
+}
+
+TVxStatus EiMesh_ResumeNewVertex(EiMeshPrivate* mesh, EiMeshElement* vertex) {
+    EiMeshComponent* own = vertex->component;
+    if (mesh->delayCount != 1 || (mesh->flags & kEiMeshUnsettled) != 0 || own->count != 1 ||
+        own != mesh->vertexComponents || own->voidElement->rings != nullptr || vertex->rings != nullptr ||
+        !iInLog(mesh, {own}, nullptr, 0)) {
+        return EiMesh_ResumeUpdates(mesh);
+    }
+    // Alone and the highest index: a component of its own at the list's end.
+    own->box.isEmpty = kVxTrue;
+    iGrow(own, vertex);
+    own->flags = kEiMeshComponentOrientable | kEiMeshComponentSettled;
+    iHeadToEnd(mesh, kEiMeshKindVertex);
+    iEndDelay(mesh);
+    return kVxSuccess;
 }

@@ -255,6 +255,7 @@ EiMeshElement* EiMesh_VertexNew(EiMeshPrivate* mesh, const TVxMeshVertexData* da
         return nullptr;
     }
     EiMesh_DelayUpdates(mesh);
+    EiMesh_StartDirtyLog(mesh);
     EiMeshComponent* component = EiMesh_GetCurrentComponent(mesh, kEiMeshKindVertex);
     EiMeshElement* vertex = component != nullptr ? EiMesh_NewElement(component, kEiMeshKindVertex) : nullptr;
     if (vertex == nullptr) {
@@ -267,7 +268,7 @@ EiMeshElement* EiMesh_VertexNew(EiMeshPrivate* mesh, const TVxMeshVertexData* da
     ++mesh->numVertices;
     vertex->attributeSet = EiShared_ShareOrNull(data->attributeSet);
     EiMesh_DisposeDecomposition(mesh);
-    if (!EiMesh_ResumeUpdates(mesh)) {
+    if (!EiMesh_ResumeNewVertex(mesh, vertex)) {
         EiMesh_VertexDelete(mesh, vertex);
         return nullptr;
     }
@@ -308,6 +309,7 @@ EiMeshElement* EiMesh_FaceNew(EiMeshPrivate* mesh, TVxUns32 numVertices, EiMeshE
     }
 
     EiMesh_DelayUpdates(mesh);
+    EiMesh_StartDirtyLog(mesh);
     EiMeshComponent* component = EiMesh_GetCurrentComponent(mesh, kEiMeshKindFace);
     EiMeshElement* face = component != nullptr ? EiMesh_NewElement(component, kEiMeshKindFace) : nullptr;
     // Three rings per new edge, two per splice at most.
@@ -336,6 +338,7 @@ EiMeshElement* EiMesh_FaceNew(EiMeshPrivate* mesh, TVxUns32 numVertices, EiMeshE
         }
         --mesh->numFaces;
         EiMesh_DeleteElement(face);
+        mesh->flags |= kEiMeshUnsettled;
         EiMesh_ResumeUpdates(mesh);
         return nullptr;
     }
@@ -344,7 +347,7 @@ EiMeshElement* EiMesh_FaceNew(EiMeshPrivate* mesh, TVxUns32 numVertices, EiMeshE
     EiMesh_DisposeDecomposition(mesh);
     // A face completed before a failed rebuild stays: its components stay
     // dirty and the next resume rebuilds them.
-    return EiMesh_ResumeUpdates(mesh) ? face : nullptr;
+    return EiMesh_ResumeNewFace(mesh, face) ? face : nullptr;
 }
 
 TVxBoolean EiMesh_UpdateFaceConvexity(EiMeshElement* face) {
@@ -396,6 +399,7 @@ TVxStatus EiMesh_FaceDelete(EiMeshPrivate* mesh, EiMeshElement* face) {
     if (!EiMesh_CheckElement(mesh, face, kEiMeshKindFace, "EiMesh_FaceDelete")) {
         return kVxFailure;
     }
+    mesh->flags |= kEiMeshUnsettled;
     TVxUns32 contours = 0;
     TVxUns32 m = 0;
     for (const EiMeshRing* ring = face->rings; ring != nullptr; ring = ring->next) {
@@ -475,6 +479,7 @@ TVxStatus EiMesh_VertexDelete(EiMeshPrivate* mesh, EiMeshElement* vertex) {
     if (!EiMesh_CheckElement(mesh, vertex, kEiMeshKindVertex, "EiMesh_VertexDelete")) {
         return kVxFailure;
     }
+    mesh->flags |= kEiMeshUnsettled;
     EiMesh_DelayUpdates(mesh);
     EiMeshElement** faces = nullptr;
     TVxUns32 count = 0;
@@ -526,6 +531,7 @@ EiMeshRing* EiMesh_FaceToContour(EiMeshPrivate* mesh, EiMeshElement* container, 
         return nullptr;
     }
     EiMesh_DelayUpdates(mesh);
+    mesh->flags |= kEiMeshUnsettled;
     --mesh->numFaces;
     EiMeshRing* first = face->rings;
     EiMeshRing** tail = &container->rings;
@@ -555,6 +561,7 @@ EiMeshElement* EiMesh_ContourToFace(EiMeshPrivate* mesh, EiMeshRing* contour) {
         return nullptr;
     }
     EiMesh_DelayUpdates(mesh);
+    mesh->flags |= kEiMeshUnsettled;
     EiMeshComponent* component = EiMesh_GetCurrentComponent(mesh, kEiMeshKindFace);
     EiMeshElement* face = component != nullptr ? EiMesh_NewElement(component, kEiMeshKindFace) : nullptr;
     if (face == nullptr) {
@@ -580,6 +587,8 @@ EiMeshElement* EiMesh_ContourToFace(EiMeshPrivate* mesh, EiMeshRing* contour) {
 
 TVxStatus EiMesh_SetVertexCoordinates(EiMeshPrivate* mesh, EiMeshElement* vertex, const Point3D* point) {
     vertex->coordinates = *point;
+    // The component's box stays as it was until a rebuild.
+    mesh->flags |= kEiMeshUnsettled;
     vertex->flags |= kEiMeshElementMoved;
     vertex->component->flags |= kEiMeshComponentMoved;
     mesh->flags |= kEiMeshCoordinatesChanged;

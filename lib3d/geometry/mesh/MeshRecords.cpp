@@ -64,6 +64,8 @@ void EiMesh_ComponentAddElement(EiMeshComponent* component, EiMeshElement* eleme
     element->next = component->elements;
     if (component->elements != nullptr) {
         component->elements->previous = element;
+    } else {
+        component->lastElement = element;
     }
     component->elements = element;
     element->component = component;
@@ -76,6 +78,8 @@ void EiMesh_ComponentInsertElementAfter(EiMeshComponent* component, EiMeshElemen
     element->next = after->next;
     if (after->next != nullptr) {
         after->next->previous = element;
+    } else {
+        component->lastElement = element;
     }
     after->next = element;
     element->component = component;
@@ -91,6 +95,8 @@ void EiMesh_UnlinkElement(EiMeshElement* element) {
     }
     if (element->next != nullptr) {
         element->next->previous = element->previous;
+    } else {
+        component->lastElement = element->previous;
     }
     element->next = element->previous = nullptr;
     --component->count;
@@ -145,7 +151,11 @@ EiMeshComponent* EiMesh_NewComponent(EiMeshPrivate* mesh, TVxUns32 kind) {
 }
 
 void EiMesh_MeshAddComponent(EiMeshPrivate* mesh, EiMeshComponent* component) {
-    EiMeshComponent** list = iListOf(mesh, component->flags & kEiMeshComponentFaceKind);
+    const TVxUns32 kind = component->flags & kEiMeshComponentFaceKind;
+    EiMeshComponent** list = iListOf(mesh, kind);
+    if (*list == nullptr) {
+        mesh->lastComponents[kind] = component;
+    }
     component->next = *list;
     *list = component;
     component->owner = mesh;
@@ -156,8 +166,11 @@ void EiMesh_MeshRemoveComponent(EiMeshComponent* component) {
     if (mesh == nullptr) {
         return;
     }
-    EiMeshComponent** link = iListOf(mesh, component->flags & kEiMeshComponentFaceKind);
+    const TVxUns32 kind = component->flags & kEiMeshComponentFaceKind;
+    EiMeshComponent** link = iListOf(mesh, kind);
+    EiMeshComponent* previous = nullptr;
     while (*link != nullptr && *link != component) {
+        previous = *link;
         link = &(*link)->next;
     }
     if (*link == nullptr) {
@@ -165,6 +178,9 @@ void EiMesh_MeshRemoveComponent(EiMeshComponent* component) {
     } else {
         *link = component->next;
         component->next = nullptr;
+        if (mesh->lastComponents[kind] == component) {
+            mesh->lastComponents[kind] = previous;
+        }
     }
     component->owner = nullptr;
 }

@@ -38,7 +38,17 @@ private:
 
     TVxUns32 Components(EiMeshComponent* list, TVxUns32 kind) {
         TVxUns32 total = 0;
+        const EiMeshComponent* last = nullptr;
+        bool dirty = false;
         for (EiMeshComponent* c = list; c != nullptr; c = c->next) {
+            // Outside a rebuild the parts follow each other by their first
+            // element's index, and list their elements by index.
+            dirty = dirty || (c->flags & kEiMeshComponentDirty) != 0;
+            if (!dirty && last != nullptr && c->elements != nullptr && last->elements != nullptr &&
+                c->elements->index < last->elements->index) {
+                Fail() << iKindName(kind) << " components out of the order of their first elements";
+            }
+            last = c;
             if (c->owner != mesh) {
                 Fail() << iKindName(kind) << " component with another owner";
             }
@@ -60,14 +70,23 @@ private:
                 if (EiMesh_Kind(e) != kind || e->component != c || e->previous != previous) {
                     Fail() << iKindName(kind) << " element with a wrong kind, component or link";
                 }
+                if (!dirty && previous != nullptr && previous->index > e->index) {
+                    Fail() << iKindName(kind) << " elements out of the order of their indices";
+                }
                 previous = e;
                 elements.push_back(e);
                 ++count;
+            }
+            if (c->lastElement != previous) {
+                Fail() << iKindName(kind) << " component whose last element is not the one it names";
             }
             if (count != c->count) {
                 Fail() << iKindName(kind) << " component counts " << c->count << " but holds " << count;
             }
             total += count;
+        }
+        if (mesh->lastComponents[kind] != last) {
+            Fail() << "the last " << iKindName(kind) << " component is not the one the mesh names";
         }
         return total;
     }
