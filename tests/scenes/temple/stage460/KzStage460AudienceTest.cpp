@@ -289,7 +289,7 @@ TEST_F(KzStage460Audience, TheGiftNeedsTheQueensWordAndTheTokenInThePack) {
     ASSERT_EQ(Notify(14, 9), 0);
     EXPECT_EQ(Count(kGiftItem), 1);
     ASSERT_TRUE(PassUntil([this] { return TopConversation() != nullptr; }, 100, 100));
-    EXPECT_EQ(Reply(kKzTalkChosen, 1, 29, 33), 1);
+    EXPECT_EQ(TalkReply(kKzTalkChosen, 1, 29, 33, 1), 1);
     CloseConversation();
     EXPECT_TRUE(Flag(fAtlantisPeace));
     EXPECT_TRUE(Flag(fUnderWater)) << "left to the tear-down";
@@ -315,19 +315,19 @@ TEST_F(KzStage460Audience, RepliesAreOfferedByTheHerosClass) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.condition);
         services->heroStats->classMask = kKzClassPaladin;
-        EXPECT_EQ(Reply(kKzTalkOffer, 1, 29, c.condition), c.paladin);
+        EXPECT_EQ(TalkReply(kKzTalkOffer, 1, 29, c.condition, 1), c.paladin);
         services->heroStats->classMask = 0;
-        EXPECT_EQ(Reply(kKzTalkOffer, 1, 29, c.condition), c.other);
+        EXPECT_EQ(TalkReply(kKzTalkOffer, 1, 29, c.condition, 1), c.other);
     }
     // A peaceful reply calms the Tritons and the speaker.
     StandTritonsUp();
     KzCharacter* sentinel = CharacterById(kSentinel);
     sentinel->SetCombatMode(4);
     Speaker()->SetCombatMode(10);
-    EXPECT_EQ(Reply(kKzTalkChosen, 1, 29, 22), 1);
+    EXPECT_EQ(TalkReply(kKzTalkChosen, 1, 29, 22, 1), 1);
     EXPECT_EQ(sentinel->combatMode, 0);
     EXPECT_EQ(Speaker()->combatMode, 0);
-    EXPECT_EQ(Reply(kKzTalkChosen, 1, 29, 3), 1) << "nothing else for another reply";
+    EXPECT_EQ(TalkReply(kKzTalkChosen, 1, 29, 3, 1), 1) << "nothing else for another reply";
 }
 
 TEST_F(KzStage460Audience, ThePeacefulEndingsLeadOutToTheDockEntrance) {
@@ -361,7 +361,7 @@ TEST_F(KzStage460Audience, ThePeacefulEndingsLeadOutToTheDockEntrance) {
         ASSERT_TRUE(PassUntil([this] { return TopConversation() != nullptr; }, 100, 50));
         EXPECT_TRUE(Flag(fAtlantisDefeat));
         const int32_t standing = services->heroStats->value[kStanding];
-        EXPECT_EQ(Reply(kKzTalkLineEnded, 2, 29, c.condition, c.sequence), 1);
+        EXPECT_EQ(TalkReply(kKzTalkLineEnded, 2, 29, c.condition, c.sequence), 1);
         EXPECT_EQ(Flag(fAtlantisPeace), c.ends);
         EXPECT_EQ(Flag(fUnderWater), !c.ends);
         EXPECT_EQ(services->heroStats->value[kStanding] != standing, c.experience);

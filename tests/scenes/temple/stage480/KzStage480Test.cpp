@@ -277,7 +277,7 @@ TEST_F(KzStage480, TheSibylsConversationAnswersByTheReply) {
         EnterRoom();
         EXPECT_EQ(Handle(kKzEventAct, 10, 4), 0);
         ASSERT_NE(TopConversation(), nullptr);
-        EXPECT_EQ(Reply(kKzTalkChosen, 10, 4, c.condition), c.result);
+        EXPECT_EQ(TalkReply(kKzTalkChosen, 10, 4, c.condition, 1), c.result);
         Frames(1);
         for (const std::string& line : c.lines) {
             EXPECT_TRUE(HasLine(line)) << line;
