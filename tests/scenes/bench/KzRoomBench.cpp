@@ -154,6 +154,13 @@ bool KzRoomBench::FramesUntil(const std::function<bool()>& done, int most) {
     return done();
 }
 
+bool KzRoomBench::PassUntil(const std::function<bool()>& done, int32_t mostMs, int32_t stepMs) {
+    for (int32_t ms = 0; ms < mostMs && !done(); ms += stepMs) {
+        Pass(stepMs);
+    }
+    return done();
+}
+
 int32_t KzRoomBench::Money() const {
     return services->GetMoney();
 }

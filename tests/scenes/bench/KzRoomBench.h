@@ -110,6 +110,9 @@ protected:
     void Pass(int32_t ms);
     // Frames until done() holds, at most most of them; whether it held.
     bool FramesUntil(const std::function<bool()>& done, int most = 500);
+    // Frames of stepMs each until done() holds (a script run out, a walk
+    // ended), at most mostMs of them; whether it held.
+    bool PassUntil(const std::function<bool()>& done, int32_t mostMs = 30000, int32_t stepMs = 100);
 
     // What the room did and holds.
     GameStateBlock& State() const { return *game->gameState; }

@@ -47,18 +47,6 @@ protected:
         return -1;
     }
 
-    // Frames of ms each (long waits: a frame costs the same at any length)
-    // until done() holds, at most most of them; whether it held.
-    bool PassUntil(const std::function<bool()>& done, int32_t ms = 100, int most = 600) {
-        for (int frame = 0; frame < most; ++frame) {
-            if (done()) {
-                return true;
-            }
-            Pass(ms);
-        }
-        return done();
-    }
-
     // An event of the type on a noun, with the object clicked.
     int32_t HandleOn(int32_t type, int32_t noun, int32_t verb, KzWorldObject* object) {
         KzRoomEvent event;
