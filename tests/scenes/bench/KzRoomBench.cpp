@@ -5,6 +5,7 @@
 #include "game/rooms/host/KzPanoramaView.h"
 #include "game/rooms/host/KzRoomView.h"
 #include "game/rooms/host/KzRoomCalls.h"
+#include "game/ui/KzConversationPage.h"
 #include "game/ui/KzHotSpot.h"
 #include "game/ui/KzInterfaceMgr.h"
 #include "game/ui/KzInventoryMgr.h"
@@ -153,6 +154,13 @@ bool KzRoomBench::FramesUntil(const std::function<bool()>& done, int most) {
     return done();
 }
 
+bool KzRoomBench::PassUntil(const std::function<bool()>& done, int32_t mostMs, int32_t stepMs) {
+    for (int32_t ms = 0; ms < mostMs && !done(); ms += stepMs) {
+        Pass(stepMs);
+    }
+    return done();
+}
+
 int32_t KzRoomBench::Money() const {
     return services->GetMoney();
 }
@@ -205,6 +213,24 @@ std::vector<KzPage*> KzRoomBench::Pages() const {
         pages.push_back(static_cast<KzPage*>(node));
     }
     return pages;
+}
+
+int32_t KzRoomBench::TalkReply(int32_t reason, int32_t noun, int32_t verb, int32_t condition,
+                               int32_t sequence) const {
+    for (KzPage* page : Pages()) {
+        auto* talk = dynamic_cast<KzConversationPage*>(page);
+        if (talk != nullptr && talk->hook != nullptr) {
+            KzConversationHookArgs args;
+            args.tree = talk->tree;
+            args.noun = static_cast<int16_t>(noun);
+            args.verb = static_cast<int16_t>(verb);
+            args.condition = static_cast<int16_t>(condition);
+            args.sequence = static_cast<int16_t>(sequence);
+            return talk->hook(&args, reason);
+        }
+    }
+    ADD_FAILURE() << "no conversation with a hook is shown";
+    return -1;
 }
 
 KzRoomBench::Keys KzRoomBench::Said() const {

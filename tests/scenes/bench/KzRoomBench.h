@@ -110,6 +110,9 @@ protected:
     void Pass(int32_t ms);
     // Frames until done() holds, at most most of them; whether it held.
     bool FramesUntil(const std::function<bool()>& done, int most = 500);
+    // Frames of stepMs each until done() holds (a script run out, a walk
+    // ended), at most mostMs of them; whether it held.
+    bool PassUntil(const std::function<bool()>& done, int32_t mostMs = 30000, int32_t stepMs = 100);
 
     // What the room did and holds.
     GameStateBlock& State() const { return *game->gameState; }
@@ -157,6 +160,13 @@ protected:
     KzWorldObject* Object(int32_t id) const;
     // The pages on the interface's stack, the top one first.
     std::vector<KzPage*> Pages() const;
+    // A reply (noun, verb, condition, sequence) of the conversation shown
+    // put to its room's hook as the page puts it, for a reason: offered
+    // (kKzTalkOffer, the answer says whether the line shows), chosen
+    // (kKzTalkChosen), a line of it ended (kKzTalkLineEnded) or the end
+    // (kKzTalkEnds). The hook's answer; -1, and a failure, when no
+    // conversation with a hook is shown.
+    int32_t TalkReply(int32_t reason, int32_t noun, int32_t verb, int32_t condition, int32_t sequence) const;
     // The message keys said, the sounds started and the trace lines that
     // start with a text ("flag ", "page open "), since the entry.
     Keys Said() const;

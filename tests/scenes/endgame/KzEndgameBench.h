@@ -80,12 +80,6 @@ protected:
         const std::vector<int32_t> sounds = Sounds();
         return std::find(sounds.begin(), sounds.end(), sound) != sounds.end();
     }
-    bool PassUntil(const std::function<bool()>& done, int32_t mostMs, int32_t step = 100) {
-        for (int32_t ms = 0; ms < mostMs && !done(); ms += step) {
-            Pass(step);
-        }
-        return done();
-    }
     // Blows of `damage` by `by` on `on`, at most `most` of them, until
     // done() holds; how many were struck. Each must be turned aside (the
     // filter's 0, no damage left), as the dragon's blows on the helpers are.

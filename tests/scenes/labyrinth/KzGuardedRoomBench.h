@@ -43,13 +43,6 @@ protected:
         return guard;
     }
 
-    // Steps the clock in 100 ms frames until done, at most mostMs.
-    bool PassUntil(const std::function<bool()>& done, int32_t mostMs = 30000) {
-        for (int32_t ms = 0; ms < mostMs && !done(); ms += 100) {
-            Pass(100);
-        }
-        return done();
-    }
     bool UntilFree(int32_t mostMs = 30000) {
         return PassUntil([this] { return game->hero->busy == 0; }, mostMs);
     }

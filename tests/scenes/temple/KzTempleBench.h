@@ -1,8 +1,7 @@
 // The room bench for the temple rooms of the sunken city and the oracle
 // (460, 470 and 480), over the city rooms' bench: a saved block from the
 // room's struct, characters by kind, the clock stepped until a trace line
-// comes, an event with the clicked object, and the conversation on top
-// with a reply handed to its hook.
+// comes, an event with the clicked object, and the conversation on top.
 #pragma once
 
 #include "tests/scenes/city/KzCityRoomBench.h"
@@ -48,18 +47,6 @@ protected:
         return -1;
     }
 
-    // Frames of ms each (long waits: a frame costs the same at any length)
-    // until done() holds, at most most of them; whether it held.
-    bool PassUntil(const std::function<bool()>& done, int32_t ms = 100, int most = 600) {
-        for (int frame = 0; frame < most; ++frame) {
-            if (done()) {
-                return true;
-            }
-            Pass(ms);
-        }
-        return done();
-    }
-
     // An event of the type on a noun, with the object clicked.
     int32_t HandleOn(int32_t type, int32_t noun, int32_t verb, KzWorldObject* object) {
         KzRoomEvent event;
@@ -78,22 +65,5 @@ protected:
             }
         }
         return nullptr;
-    }
-
-    // A reply (or a line of it) of the open conversation handed to its hook
-    // for a reason.
-    int32_t Reply(int32_t reason, int32_t noun, int32_t verb, int32_t condition, int32_t sequence = 1) {
-        KzConversationPage* page = TopConversation();
-        EXPECT_NE(page, nullptr) << "no conversation is open";
-        if (page == nullptr || page->hook == nullptr) {
-            return -1;
-        }
-        KzConversationHookArgs args;
-        args.tree = page->tree;
-        args.noun = static_cast<int16_t>(noun);
-        args.verb = static_cast<int16_t>(verb);
-        args.condition = static_cast<int16_t>(condition);
-        args.sequence = static_cast<int16_t>(sequence);
-        return page->hook(&args, reason);
     }
 };

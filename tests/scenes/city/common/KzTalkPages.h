@@ -34,23 +34,3 @@ inline void KzEndTalks(const std::vector<KzPage*>& pages) {
         }
     }
 }
-
-// A reply (noun, verb, condition) of the conversation shown put to its
-// room's hook as the page would put it: offered (kind 1, the answer says
-// whether the line shows), chosen (kind 2, the default) or the end (kind 0);
-// -1 when no conversation with a hook is shown.
-inline int32_t KzTellTalk(const std::vector<KzPage*>& pages, int32_t noun, int32_t verb, int32_t condition,
-                          int32_t kind = kKzTalkChosen) {
-    for (KzPage* page : pages) {
-        auto* talk = dynamic_cast<KzConversationPage*>(page);
-        if (talk != nullptr && talk->hook != nullptr) {
-            KzConversationHookArgs args;
-            args.tree = talk->tree;
-            args.noun = static_cast<int16_t>(noun);
-            args.verb = static_cast<int16_t>(verb);
-            args.condition = static_cast<int16_t>(condition);
-            return talk->hook(&args, kind);
-        }
-    }
-    return -1;
-}

@@ -783,8 +783,8 @@ TEST_F(KzStage220, TheSpotOf24OffersItsLineWithTheToolAndPlaysItsLoop) {
         Frames(60);
         EXPECT_EQ(Event(kKzEventAct, 24), 0);
         EXPECT_EQ(KzOpenTalk(Pages()), "225 24 4 5");
-        EXPECT_EQ(KzTellTalk(Pages(), 24, 4, 4, kKzTalkOffer), tool ? 1 : 0);
-        EXPECT_EQ(KzTellTalk(Pages(), 24, 4, 1, kKzTalkChosen), 1);
+        EXPECT_EQ(TalkReply(kKzTalkOffer, 24, 4, 4, 0), tool ? 1 : 0);
+        EXPECT_EQ(TalkReply(kKzTalkChosen, 24, 4, 1, 0), 1);
         KzEndTalks(Pages());
         ASSERT_TRUE(FramesUntil([&] { return SaidKey("225 24 8 1 1"); }, 800))
             << ::testing::PrintToString(Said());
@@ -802,10 +802,10 @@ TEST_F(KzStage220, ThePassageSpotsLinesAndTheLineOfLight) {
     EXPECT_EQ(Event(kKzEventAct, 14), 0);
     ASSERT_EQ(KzOpenTalk(Pages()), "225 14 4 9");
     const bool mage = (services->heroStats->GetClassMask() & 2) != 0;
-    EXPECT_EQ(KzTellTalk(Pages(), 14, 4, 7, kKzTalkOffer), mage ? 0 : 1);
-    EXPECT_EQ(KzTellTalk(Pages(), 14, 4, 8, kKzTalkOffer), mage ? 1 : 0);
-    EXPECT_EQ(KzTellTalk(Pages(), 14, 4, 12, kKzTalkOffer), 0);
-    EXPECT_EQ(KzTellTalk(Pages(), 14, 4, 7, kKzTalkChosen), 0);
+    EXPECT_EQ(TalkReply(kKzTalkOffer, 14, 4, 7, 0), mage ? 0 : 1);
+    EXPECT_EQ(TalkReply(kKzTalkOffer, 14, 4, 8, 0), mage ? 1 : 0);
+    EXPECT_EQ(TalkReply(kKzTalkOffer, 14, 4, 12, 0), 0);
+    EXPECT_EQ(TalkReply(kKzTalkChosen, 14, 4, 7, 0), 0);
     KzEndTalks(Pages());
     ASSERT_TRUE(FramesUntil([&] { return PendingRoomChange().has_value(); }, 800))
         << ::testing::PrintToString(Said());
@@ -817,9 +817,9 @@ TEST_F(KzStage220, ThePassageSpotsLinesAndTheLineOfLight) {
     Frames(60);
     EXPECT_EQ(Event(kKzEventAct, 57), 0);
     ASSERT_EQ(KzOpenTalk(Pages()), "225 14 4 13");
-    EXPECT_EQ(KzTellTalk(Pages(), 14, 4, 7, kKzTalkOffer), 0);
-    EXPECT_EQ(KzTellTalk(Pages(), 14, 4, 12, kKzTalkOffer), 1);
-    EXPECT_EQ(KzTellTalk(Pages(), 14, 4, 12, kKzTalkChosen), 0);
+    EXPECT_EQ(TalkReply(kKzTalkOffer, 14, 4, 7, 0), 0);
+    EXPECT_EQ(TalkReply(kKzTalkOffer, 14, 4, 12, 0), 1);
+    EXPECT_EQ(TalkReply(kKzTalkChosen, 14, 4, 12, 0), 0);
     KzEndTalks(Pages());
     ASSERT_TRUE(FramesUntil([&] { return SaidKey("225 14 8 12 1"); }, 800));
     Frames(200);

@@ -101,7 +101,7 @@ protected:
     void TakeTheReward() {
         ASSERT_TRUE(Until([&] { return KzOpenTalk(Pages()) == "240 1 8 125"; }))
             << ::testing::PrintToString(Said());
-        EXPECT_EQ(KzTellTalk(Pages(), 1, 29, 102), 1);
+        EXPECT_EQ(TalkReply(kKzTalkChosen, 1, 29, 102, 0), 1);
     }
     bool Played(int32_t sound) const {
         const std::vector<int32_t> s = Sounds();

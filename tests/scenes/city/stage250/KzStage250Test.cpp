@@ -745,9 +745,9 @@ TEST_F(KzStage250, EachPersonsThiefReplyIsGivenOnceAGame) {
         EXPECT_EQ(PersonEvent(person, kAct), 0);
         ASSERT_TRUE(FramesUntil([&] { return !KzOpenTalk(Pages()).empty(); }, 1500))
             << ::testing::PrintToString(Said());
-        EXPECT_EQ(KzTellTalk(Pages(), c.noun, 4, 222, kKzTalkOffer), 1);
+        EXPECT_EQ(TalkReply(kKzTalkOffer, c.noun, 4, 222, 0), 1);
         trace.Take();
-        EXPECT_EQ(KzTellTalk(Pages(), c.noun, 4, 222, kKzTalkChosen), 0);
+        EXPECT_EQ(TalkReply(kKzTalkChosen, c.noun, 4, 222, 0), 0);
         const std::string line = "250 " + std::to_string(c.noun) + " 38 0 1";
         ASSERT_TRUE(FramesUntil(
             [&] {
@@ -760,7 +760,7 @@ TEST_F(KzStage250, EachPersonsThiefReplyIsGivenOnceAGame) {
         Frames(20);
         EXPECT_EQ(PersonEvent(person, kAct), 0);
         if (FramesUntil([&] { return !KzOpenTalk(Pages()).empty(); }, 1500)) {
-            EXPECT_EQ(KzTellTalk(Pages(), c.noun, 4, 222, kKzTalkOffer), 0) << "once a game";
+            EXPECT_EQ(TalkReply(kKzTalkOffer, c.noun, 4, 222, 0), 0) << "once a game";
         }
         KzEndTalks(Pages());
     }
@@ -779,7 +779,7 @@ TEST_F(KzStage250, TheOldWomansRepliesMarkTheirFlags) {
     EXPECT_EQ(PersonEvent(woman, kAct), 0);
     ASSERT_TRUE(FramesUntil([&] { return !KzOpenTalk(Pages()).empty(); }, 1500))
         << ::testing::PrintToString(Said());
-    EXPECT_EQ(KzTellTalk(Pages(), 5, 4, 160, kKzTalkOffer), 1) << "a thief is offered the thieves' reply";
+    EXPECT_EQ(TalkReply(kKzTalkOffer, 5, 4, 160, 0), 1) << "a thief is offered the thieves' reply";
     struct Row {
         int32_t condition;
         int32_t flag;
@@ -787,15 +787,15 @@ TEST_F(KzStage250, TheOldWomansRepliesMarkTheirFlags) {
     for (const Row r : {Row{149, 599}, Row{159, 518}, Row{160, 70}}) {
         SCOPED_TRACE(r.condition);
         EXPECT_FALSE(Flag(r.flag));
-        EXPECT_EQ(KzTellTalk(Pages(), 5, 4, r.condition, kKzTalkChosen), 1);
+        EXPECT_EQ(TalkReply(kKzTalkChosen, 5, 4, r.condition, 0), 1);
         EXPECT_TRUE(Flag(r.flag));
     }
     trace.Take();
-    EXPECT_EQ(KzTellTalk(Pages(), 5, 4, 82, kKzTalkChosen), 1) << "without flag 111 the page goes on";
+    EXPECT_EQ(TalkReply(kKzTalkChosen, 5, 4, 82, 0), 1) << "without flag 111 the page goes on";
     Frames(5);
     EXPECT_TRUE(Said().empty()) << ::testing::PrintToString(Said());
     State().SetFlag(111, true);
-    EXPECT_EQ(KzTellTalk(Pages(), 5, 4, 82, kKzTalkChosen), 0);
+    EXPECT_EQ(TalkReply(kKzTalkChosen, 5, 4, 82, 0), 0);
     ASSERT_TRUE(FramesUntil([&] { return !Said().empty(); }, 100));
     EXPECT_EQ(Said(), (Keys{"250 10 29 74 1"}));
     EXPECT_TRUE(KzOpenTalk(Pages()).empty()) << "the talk closes";
@@ -817,14 +817,14 @@ TEST_F(KzStage250, TheHostsLinesMarkTheInnsTasks) {
     };
     for (const Row r : {Row{32, 307}, Row{122, 305}, Row{126, 309}}) {
         SCOPED_TRACE(r.condition);
-        EXPECT_EQ(KzTellTalk(Pages(), 4, 8, r.condition, kKzTalkLineEnded), 1);
+        EXPECT_EQ(TalkReply(kKzTalkLineEnded, 4, 8, r.condition, 0), 1);
         EXPECT_TRUE(Flag(r.flag));
     }
-    EXPECT_EQ(KzTellTalk(Pages(), 4, 4, 95, kKzTalkChosen), 1) << "the deed's word waits for flag 297";
+    EXPECT_EQ(TalkReply(kKzTalkChosen, 4, 4, 95, 0), 1) << "the deed's word waits for flag 297";
     EXPECT_FALSE(Flag(303));
     State().SetFlag(297, true);
     trace.Take();
-    EXPECT_EQ(KzTellTalk(Pages(), 4, 4, 95, kKzTalkChosen), 0);
+    EXPECT_EQ(TalkReply(kKzTalkChosen, 4, 4, 95, 0), 0);
     EXPECT_TRUE(Flag(303));
     ASSERT_TRUE(FramesUntil([&] { return !Said().empty(); }, 100));
     EXPECT_EQ(Said(), (Keys{"250 4 8 12 1"}));

@@ -612,8 +612,8 @@ TEST_F(KzStage280, TheInitiationEndsTheNextMorningOnTheWayTo340) {
     EXPECT_NE(std::find(said.begin(), said.end(), "280 1 8 19 1"), said.end())
         << ::testing::PrintToString(said);
     const int32_t mask = services->heroStats->GetClassMask();
-    EXPECT_EQ(KzTellTalk(Pages(), 1, 29, 30, kKzTalkOffer), (mask & 2) != 0 ? 1 : 0);
-    EXPECT_EQ(KzTellTalk(Pages(), 1, 29, 31, kKzTalkOffer), services->heroStats->HasClassBit8() != 0 ? 1 : 0);
+    EXPECT_EQ(TalkReply(kKzTalkOffer, 1, 29, 30, 0), (mask & 2) != 0 ? 1 : 0);
+    EXPECT_EQ(TalkReply(kKzTalkOffer, 1, 29, 31, 0), services->heroStats->HasClassBit8() != 0 ? 1 : 0);
     EXPECT_FALSE(PendingRoomChange().has_value());
     KzEndTalks(Pages());
     ASSERT_TRUE(FramesUntil(

@@ -68,11 +68,7 @@ protected:
     // A reply of the conversation shown taken (kind 2), or its page's end
     // (kind 0), through the page's own hook; its answer.
     int32_t Choose(int32_t noun, int32_t verb, int32_t condition, int32_t kind = kKzTalkChosen) {
-        const int32_t answer = KzTellTalk(Pages(), noun, verb, condition, kind);
-        if (answer == -1) {
-            ADD_FAILURE() << "no conversation is shown";
-        }
-        return answer;
+        return TalkReply(kind, noun, verb, condition, 0);
     }
     // Frames of 100 ms until done (at most ms of game time): the long
     // scripts' waits at a tenth of the frames (a frame of a full room is

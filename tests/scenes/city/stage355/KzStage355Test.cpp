@@ -6,6 +6,8 @@
 #include "tests/scenes/city/common/KzSpotRun.h"
 
 #include "game/frame/KzList.h"
+#include "game/scene/KzSceneModel.h"
+#include "game/scene/KzSceneWorldModel.h"
 #include "game/ui/KzButton.h"
 #include "game/ui/KzGraphic.h"
 #include "game/ui/KzInterfaceMgr.h"
@@ -97,6 +99,49 @@ protected:
         return nullptr;
     }
     int32_t Result(int32_t day) const { return State().counters4[day - 1]; }
+
+    // The frame pixel of the hot spot, in the view shown, farthest from every
+    // character drawn there in the next frames (the host stands before the
+    // middle of the sand, so a click there would look at him); false when no
+    // point of the spot is clear of them by the margin.
+    bool ClearSpotPoint(int32_t noun, int frames, KzPoint& point) {
+        std::vector<KzRect> drawn;
+        for (int f = 0; f < frames; f += 10) {
+            Frames(10);
+            KzForEach<KzWorldObject>(RoomObjects(), [&](KzWorldObject* object) {
+                const KzSceneModel* model = KzSceneModelOf(object);
+                if (object->type == kKzCharacterType && model != nullptr && model->drawn != 0) {
+                    drawn.push_back(model->screenRect);
+                }
+            });
+        }
+        constexpr int32_t kMargin = 24;
+        constexpr int32_t kStep = 4;
+        const KzRect& view = game->viewRect;
+        int32_t best = -1;
+        for (int32_t y = view.top + kMargin; y < view.bottom - kMargin; y += kStep) {
+            for (int32_t x = view.left + kMargin; x < view.right - kMargin; x += kStep) {
+                // Well inside the spot, so that a pixel's rounding cannot miss it.
+                if (SpotAt(x, y) != noun || SpotAt(x - kMargin, y) != noun ||
+                    SpotAt(x + kMargin, y) != noun || SpotAt(x, y - kMargin) != noun ||
+                    SpotAt(x, y + kMargin) != noun) {
+                    continue;
+                }
+                const KzPoint at{x - view.left, y - view.top};
+                int32_t clear = std::numeric_limits<int32_t>::max();
+                for (const KzRect& r : drawn) {
+                    const int32_t dx = std::max({r.left - at.x, at.x - (r.right - 1), 0});
+                    const int32_t dy = std::max({r.top - at.y, at.y - (r.bottom - 1), 0});
+                    clear = std::min(clear, std::max(dx, dy));
+                }
+                if (clear > best) {
+                    best = clear;
+                    point = KzPoint{x, y};
+                }
+            }
+        }
+        return best >= kMargin;
+    }
 };
 
 // The day's fight: who fights whom, what the day marks and awards.
@@ -393,19 +438,25 @@ TEST_F(KzStage355, ALeaveAndReturnSetsUpOneFight) {
 }
 
 // tvx5 headless in the room: the host's call is said on entry, and once
-// the announcements are over a click on the stands asks whether to leave.
-TEST_F(KzStage355, Tvx5AsksASpectatorWhoClicksTheStands) {
+// the announcements are over a spectator who switches the icon bar's mode
+// and looks at the sand is told what it is.
+TEST_F(KzStage355, Tvx5TellsASpectatorWhoLooksAtTheSandWhatItIs) {
     scenario.room = {355, 0, 0};
     Enter();
     ASSERT_TRUE(FramesUntil([&] { return SaidKey("355 1 8 2 4"); }, 3000));
-    Frames(100);
-    KzPoint at{};
-    ASSERT_TRUE(KzSpotPoint(*game, 1, at)) << "the stands are not in sight";
-    const std::string asked = "page open";
+    gKzInterfaceMgr->ActivatePanel();
+    const KzGraphic* icon = gKzInterfaceMgr->modeIcon;
+    ASSERT_NE(icon, nullptr) << "no mode icon on the icon bar";
+    const KzPoint mode{icon->x + 30, icon->y + 30};
+    KzPoint sand{};
+    ASSERT_TRUE(ClearSpotPoint(1, 300, sand)) << "no point of the sand clear of the people on it";
+    // The mode's click sound (one of two) says the icon took the click
+    // before the sand is clicked.
     std::ostringstream script;
     script << "0 wait 60000 say 355 1 8 2 1\n1 wait 60000 say 355 1 8 2 4\n"
-           << KzClickSteps(100, at) << "103 wait 20000 " << asked << "\n104 quit\n";
-    KzRunRoomScript(355, script.str(), "say 355 1 8 2 1", TVX_SAMPLE_DATA_DIR);
+           << KzClickSteps(100, mode) << "103 wait 20000 sound 6026\n"
+           << KzClickSteps(104, sand) << "107 wait 20000 say 356 1 1 0 1\n108 quit\n";
+    KzRunRoomScript(355, script.str(), "say 356 1 1 0 1", TVX_SAMPLE_DATA_DIR);
 }
 
 } // namespace

@@ -6,7 +6,6 @@
 // from outside, a stay saved and taken up again, and a visit elsewhere and
 // back.
 #include "tests/scenes/city/KzCityRoomBench.h"
-#include "tests/scenes/city/common/KzTalkPages.h"
 
 #include "game/rooms/pages/KzStagedGamePage.h"
 #include "game/world/Kz2DObject.h"
@@ -69,7 +68,7 @@ protected:
     }
     int32_t Choose(int32_t noun, int32_t verb, int32_t condition) {
         EXPECT_NE(Talk(), nullptr);
-        return KzTellTalk(Pages(), noun, verb, condition);
+        return TalkReply(kKzTalkChosen, noun, verb, condition, 0);
     }
     void SafeGameEnds(bool lost, bool left) {
         KzStagedGamePage* page = SafeGame();

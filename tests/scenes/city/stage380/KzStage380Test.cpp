@@ -226,7 +226,7 @@ TEST_F(KzStage380, TheTrophiesGiveTheMedalOnce) {
         Frames(2);
         ASSERT_EQ(Event(kAct, 24), 0);
         ASSERT_EQ(KzOpenTalk(Pages()), "385 24 4 0");
-        EXPECT_EQ(KzTellTalk(Pages(), 24, 4, c.condition), 0);
+        EXPECT_EQ(TalkReply(kKzTalkChosen, 24, 4, c.condition, 0), 0);
         EXPECT_TRUE(Until([&] { return SaidKey(c.said); }, 4000)) << ::testing::PrintToString(Said());
         EXPECT_EQ(Flag(644), c.medal || c.condition == 9);
         EXPECT_EQ(!KzOpenTalk(Pages()).empty(), c.pageLeft);
@@ -244,11 +244,11 @@ TEST_F(KzStage380, TheNoticeBoardPlaysTheHallMusic) {
     ASSERT_EQ(Event(kAct, 19), 0);
     ASSERT_EQ(KzOpenTalk(Pages()), "385 19 4 0");
     game->hero->stats.value[12] = 0;
-    EXPECT_EQ(KzTellTalk(Pages(), 19, 4, 4, kKzTalkOffer), 0) << "hidden";
+    EXPECT_EQ(TalkReply(kKzTalkOffer, 19, 4, 4, 0), 0) << "hidden";
     game->hero->stats.value[12] = 1;
     game->hero->stats.value[13] = 1;
-    EXPECT_EQ(KzTellTalk(Pages(), 19, 4, 4, kKzTalkOffer), 1);
-    EXPECT_EQ(KzTellTalk(Pages(), 19, 4, 1), 0);
+    EXPECT_EQ(TalkReply(kKzTalkOffer, 19, 4, 4, 0), 1);
+    EXPECT_EQ(TalkReply(kKzTalkChosen, 19, 4, 1, 0), 0);
     auto* hall = static_cast<KzStage380Room*>(Room());
     EXPECT_TRUE(Until([&] { return hall->musicPlaying != 0; }, 5000)) << ::testing::PrintToString(Said());
     EXPECT_TRUE(SaidKey("385 19 8 1 1"));
@@ -271,14 +271,14 @@ TEST_F(KzStage380, ChampionFoursLessonThenTheScenesTopicAward) {
     game->hero->stats.value[13] = 1;
     EXPECT_EQ(PersonEvent(champion, kAct), 0);
     ASSERT_EQ(KzOpenTalk(Pages()), "380 5 4 0");
-    EXPECT_EQ(KzTellTalk(Pages(), 5, 38, 0), 0);
+    EXPECT_EQ(TalkReply(kKzTalkChosen, 5, 38, 0, 0), 0);
     EXPECT_TRUE(Flag(532));
     EXPECT_TRUE(Until([&] { return SaidKey("380 5 8 119 1"); }, 4000)) << ::testing::PrintToString(Said());
     EXPECT_TRUE(Until([&] { return game->hero->busy == 0 && KzOpenTalk(Pages()).empty(); }, 4000));
     EXPECT_EQ(PersonEvent(champion, kAct), 0);
     ASSERT_TRUE(Until([&] { return KzOpenTalk(Pages()) == "380 5 8 100"; }, 4000)) << KzOpenTalk(Pages());
     EXPECT_FALSE(Flag(31));
-    EXPECT_EQ(KzTellTalk(Pages(), 5, 29, 16), 1);
+    EXPECT_EQ(TalkReply(kKzTalkChosen, 5, 29, 16, 0), 1);
     EXPECT_TRUE(Flag(31));
     KzEndTalks(Pages());
 }

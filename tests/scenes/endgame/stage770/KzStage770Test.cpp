@@ -215,9 +215,9 @@ TEST_F(KzStage770, HandleEventOpensTheFountainsTalkWhoseDrinkRestoresThePools) {
     Handle(kKzEventAct, 8, 4);
     Frames(1);
     services->heroStats->value[KzStats::kHealth] = 1;
-    EXPECT_EQ(Reply(kKzTalkChosen, 8, 4, 4), 1);
+    EXPECT_EQ(TalkReply(kKzTalkChosen, 8, 4, 4, 0), 1);
     EXPECT_EQ(services->heroStats->value[KzStats::kHealth], 1) << "the other reply";
-    EXPECT_EQ(Reply(kKzTalkChosen, 8, 4, 3), 1);
+    EXPECT_EQ(TalkReply(kKzTalkChosen, 8, 4, 3, 0), 1);
     EXPECT_GT(services->heroStats->value[KzStats::kHealth], 1);
 }
 
@@ -329,42 +329,42 @@ TEST_F(KzStage770, TheMainTalksRepliesSetTheFlagsGiveTheItemsAndTheFlatteryIsSai
     ASSERT_EQ(KzOpenTalk(Pages()), "770 1 8 47");
     // Offers.
     services->heroStats->value[KzStats::kMagicSkill] = 100;
-    EXPECT_EQ(Reply(kKzTalkOffer, 1, 29, 10), 1);
-    EXPECT_EQ(Reply(kKzTalkOffer, 1, 29, 20), 1);
-    EXPECT_EQ(Reply(kKzTalkOffer, 1, 29, 7), 1);
+    EXPECT_EQ(TalkReply(kKzTalkOffer, 1, 29, 10, 0), 1);
+    EXPECT_EQ(TalkReply(kKzTalkOffer, 1, 29, 20, 0), 1);
+    EXPECT_EQ(TalkReply(kKzTalkOffer, 1, 29, 7, 0), 1);
     // Choices and their flags; the third flattery makes her say so, once.
-    EXPECT_EQ(Reply(kKzTalkChosen, 1, 29, 7), 1);
+    EXPECT_EQ(TalkReply(kKzTalkChosen, 1, 29, 7, 0), 1);
     EXPECT_TRUE(Flag(fAskSorvel));
     EXPECT_TRUE(Flag(fVisitedSorvel1));
-    Reply(kKzTalkChosen, 1, 29, 14);
+    TalkReply(kKzTalkChosen, 1, 29, 14, 0);
     EXPECT_TRUE(Flag(fTellSorvelDryad));
     trace.Take();
-    Reply(kKzTalkChosen, 1, 29, 22);
+    TalkReply(kKzTalkChosen, 1, 29, 22, 0);
     EXPECT_TRUE(Flag(fTellSorvelDreams));
     EXPECT_TRUE(Flag(fSorvelFlattered));
     Frames(1);
     EXPECT_EQ(Said(), (Keys{"770 1 8 2 1"}));
-    Reply(kKzTalkChosen, 1, 29, 32);
-    Reply(kKzTalkChosen, 1, 29, 40);
+    TalkReply(kKzTalkChosen, 1, 29, 32, 0);
+    TalkReply(kKzTalkChosen, 1, 29, 40, 0);
     EXPECT_TRUE(Flag(fAskSorvelKiss));
     EXPECT_TRUE(Flag(fTellSorvelLove));
     Frames(1);
     EXPECT_EQ(Said(), (Keys{"770 1 8 2 1"})) << "once";
 
     // The charm after the third line of its answer; the spell after the second.
-    Reply(kKzTalkLineEnded, 2, 29, 20, 2);
+    TalkReply(kKzTalkLineEnded, 2, 29, 20, 2);
     EXPECT_EQ(Count(kWaterCharm), 0);
-    Reply(kKzTalkLineEnded, 2, 29, 20, 3);
+    TalkReply(kKzTalkLineEnded, 2, 29, 20, 3);
     EXPECT_EQ(Count(kWaterCharm), 1);
     EXPECT_TRUE(Flag(pfBreathWater));
-    EXPECT_EQ(Reply(kKzTalkOffer, 1, 29, 20), 0) << "no longer offered";
-    Reply(kKzTalkLineEnded, 2, 29, 20, 3);
+    EXPECT_EQ(TalkReply(kKzTalkOffer, 1, 29, 20, 0), 0) << "no longer offered";
+    TalkReply(kKzTalkLineEnded, 2, 29, 20, 3);
     EXPECT_EQ(Count(kWaterCharm), 1) << "only one";
-    Reply(kKzTalkLineEnded, 2, 29, 49, 2);
+    TalkReply(kKzTalkLineEnded, 2, 29, 49, 2);
     EXPECT_TRUE(Flag(fSorvelSpell));
     EXPECT_TRUE(Flag(pfSpell));
     EXPECT_EQ(Count(kSpellItem), 1);
-    EXPECT_EQ(Reply(kKzTalkOffer, 1, 29, 10), 0) << "the spell is known";
+    EXPECT_EQ(TalkReply(kKzTalkOffer, 1, 29, 10, 0), 0) << "the spell is known";
 }
 
 TEST_F(KzStage770, TheNightSoundStartsOnceAtNightAndFadesAtDay) {

@@ -63,8 +63,7 @@ protected:
     void Greet(int32_t line, const std::string& said) {
         Room()->OnObjectEvent(game->hero, line);
         ASSERT_GE(MsUntilLine(said, 60, 100), 0) << said;
-        ASSERT_TRUE(
-            PassUntil([this] { return Temple()->timer != nullptr && game->hero->busy == 0; }, 100, 60));
+        ASSERT_TRUE(PassUntil([this] { return Temple()->timer != nullptr && game->hero->busy == 0; }, 6000));
     }
 
     // The open conversation closed as the page closes itself.
@@ -174,7 +173,7 @@ TEST_F(KzStage460Audience, TheWatchTenSecondsAfterAGreeting) {
             Pass(12000);
             EXPECT_TRUE(Lines("say 460 1 8").empty()) << "nothing said";
         }
-        ASSERT_TRUE(PassUntil([this] { return game->hero->busy == 0; }, 100, 100));
+        ASSERT_TRUE(PassUntil([this] { return game->hero->busy == 0; }, 10000));
         EXPECT_EQ(Temple()->timer, nullptr) << "the watch is over";
         EXPECT_EQ(Temple()->watchStage, c.watchStage);
         EXPECT_EQ(CharacterById(kSentinel)->combatMode, c.sentinelMode);
@@ -288,13 +287,13 @@ TEST_F(KzStage460Audience, TheGiftNeedsTheQueensWordAndTheTokenInThePack) {
     const int32_t standing = services->heroStats->value[kStanding];
     ASSERT_EQ(Notify(14, 9), 0);
     EXPECT_EQ(Count(kGiftItem), 1);
-    ASSERT_TRUE(PassUntil([this] { return TopConversation() != nullptr; }, 100, 100));
-    EXPECT_EQ(Reply(kKzTalkChosen, 1, 29, 33), 1);
+    ASSERT_TRUE(PassUntil([this] { return TopConversation() != nullptr; }, 10000));
+    EXPECT_EQ(TalkReply(kKzTalkChosen, 1, 29, 33, 1), 1);
     CloseConversation();
     EXPECT_TRUE(Flag(fAtlantisPeace));
     EXPECT_TRUE(Flag(fUnderWater)) << "left to the tear-down";
     EXPECT_NE(services->heroStats->value[kStanding], standing);
-    ASSERT_TRUE(PassUntil([this] { return RoomNumber() == 440; }, 100, 200));
+    ASSERT_TRUE(PassUntil([this] { return RoomNumber() == 440; }, 20000));
     EXPECT_TRUE(HasLine("say 460 2 29 33 1"));
     EXPECT_TRUE(HasLine("say 465 28 8 2 1"));
     EXPECT_EQ(Count(kPeaceItem), 1);
@@ -311,23 +310,23 @@ TEST_F(KzStage460Audience, RepliesAreOfferedByTheHerosClass) {
     ToHallView();
     Temple()->watchStage = 2;
     ASSERT_EQ(Notify(kTouch), 0);
-    ASSERT_TRUE(PassUntil([this] { return TopConversation() != nullptr; }, 100, 50));
+    ASSERT_TRUE(PassUntil([this] { return TopConversation() != nullptr; }, 5000));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.condition);
         services->heroStats->classMask = kKzClassPaladin;
-        EXPECT_EQ(Reply(kKzTalkOffer, 1, 29, c.condition), c.paladin);
+        EXPECT_EQ(TalkReply(kKzTalkOffer, 1, 29, c.condition, 1), c.paladin);
         services->heroStats->classMask = 0;
-        EXPECT_EQ(Reply(kKzTalkOffer, 1, 29, c.condition), c.other);
+        EXPECT_EQ(TalkReply(kKzTalkOffer, 1, 29, c.condition, 1), c.other);
     }
     // A peaceful reply calms the Tritons and the speaker.
     StandTritonsUp();
     KzCharacter* sentinel = CharacterById(kSentinel);
     sentinel->SetCombatMode(4);
     Speaker()->SetCombatMode(10);
-    EXPECT_EQ(Reply(kKzTalkChosen, 1, 29, 22), 1);
+    EXPECT_EQ(TalkReply(kKzTalkChosen, 1, 29, 22, 1), 1);
     EXPECT_EQ(sentinel->combatMode, 0);
     EXPECT_EQ(Speaker()->combatMode, 0);
-    EXPECT_EQ(Reply(kKzTalkChosen, 1, 29, 3), 1) << "nothing else for another reply";
+    EXPECT_EQ(TalkReply(kKzTalkChosen, 1, 29, 3, 1), 1) << "nothing else for another reply";
 }
 
 TEST_F(KzStage460Audience, ThePeacefulEndingsLeadOutToTheDockEntrance) {
@@ -358,10 +357,10 @@ TEST_F(KzStage460Audience, ThePeacefulEndingsLeadOutToTheDockEntrance) {
         Temple()->state.templeState = KzStage460Room::kHostile;
         Temple()->state.fishDefeated = 1;
         ASSERT_EQ(Notify(kTouch), 0);
-        ASSERT_TRUE(PassUntil([this] { return TopConversation() != nullptr; }, 100, 50));
+        ASSERT_TRUE(PassUntil([this] { return TopConversation() != nullptr; }, 5000));
         EXPECT_TRUE(Flag(fAtlantisDefeat));
         const int32_t standing = services->heroStats->value[kStanding];
-        EXPECT_EQ(Reply(kKzTalkLineEnded, 2, 29, c.condition, c.sequence), 1);
+        EXPECT_EQ(TalkReply(kKzTalkLineEnded, 2, 29, c.condition, c.sequence), 1);
         EXPECT_EQ(Flag(fAtlantisPeace), c.ends);
         EXPECT_EQ(Flag(fUnderWater), !c.ends);
         EXPECT_EQ(services->heroStats->value[kStanding] != standing, c.experience);
@@ -371,7 +370,7 @@ TEST_F(KzStage460Audience, ThePeacefulEndingsLeadOutToTheDockEntrance) {
             EXPECT_EQ(RoomNumber(), 460);
             continue;
         }
-        ASSERT_TRUE(PassUntil([this] { return RoomNumber() == 440; }, 100, 200));
+        ASSERT_TRUE(PassUntil([this] { return RoomNumber() == 440; }, 20000));
         EXPECT_TRUE(HasLine(c.said));
         EXPECT_TRUE(HasLine("say 465 28 8 2 1"));
         EXPECT_EQ(Count(kPeaceItem), 1) << "one item of peace";
@@ -397,7 +396,7 @@ TEST_F(KzStage460Audience, TheSpeakersFirstDeathIsRefusedAndBringsTheWrath) {
     EXPECT_EQ(Temple()->speakerStruck, 1);
     EXPECT_GT(game->hero->busy, 0);
     EXPECT_EQ(speaker->deathCallback(speaker), 1) << "the second does";
-    EXPECT_TRUE(PassUntil([this] { return game->endPage != nullptr || !Pages().empty(); }, 100, 80))
+    EXPECT_TRUE(PassUntil([this] { return game->endPage != nullptr || !Pages().empty(); }, 8000))
         << "the wrath's notice";
 }
 
@@ -436,7 +435,7 @@ TEST_F(KzStage460Audience, WalkingIntoTheHallTurnsTheCameraToTheSpeaker) {
     Temple()->watchStage = 2;
     EXPECT_EQ(Notify(kTouch), 1) << "out of sight, no answer";
     game->hero->MoveToLocation(6); // into the hall, short of the first line
-    ASSERT_TRUE(PassUntil([this] { return game->roomHost->view == 0; }, 250, 120)) << "the hall's view";
+    ASSERT_TRUE(PassUntil([this] { return game->roomHost->view == 0; }, 30000, 250)) << "the hall's view";
     EXPECT_EQ(Block().event0Seen, 0);
     EXPECT_EQ(Notify(kTouch), 0) << "the speaker answers there";
 }

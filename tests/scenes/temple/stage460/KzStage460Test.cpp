@@ -144,7 +144,7 @@ TEST_F(KzStage460, ASentinelsDeathSummonsTheFishOnceAndTheFishsDeathEndsTheBattl
     EXPECT_GT(game->hero->busy, 0);
     EXPECT_GE(MsUntilLine("say 460 1 8 36 1", 50), 0);
     EXPECT_NE(game->hero->attackCallback, nullptr) << "nothing hurts the hero while the fish comes";
-    ASSERT_TRUE(PassUntil([this] { return game->hero->busy == 0; }, 100, 300));
+    ASSERT_TRUE(PassUntil([this] { return game->hero->busy == 0; }, 30000));
     KzCharacter* fish = CharacterById(131);
     ASSERT_NE(fish, nullptr);
     fish->dead = 1;

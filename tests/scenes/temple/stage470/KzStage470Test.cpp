@@ -41,7 +41,7 @@ protected:
     void EnterRoom() {
         Enter();
         ASSERT_EQ(RoomNumber(), 470);
-        ASSERT_TRUE(PassUntil([this] { return game->hero->busy == 0; }));
+        ASSERT_TRUE(PassUntil([this] { return game->hero->busy == 0; }, 60000));
         trace.Take();
     }
 
@@ -50,7 +50,7 @@ protected:
     void Play(int32_t noun, int32_t verb = 57) {
         ASSERT_EQ(Handle(kQueryItem, noun, verb), 0);
         ASSERT_TRUE(
-            PassUntil([this] { return Woods()->busyScript == nullptr && game->hero->busy == 0; }, 100, 2400));
+            PassUntil([this] { return Woods()->busyScript == nullptr && game->hero->busy == 0; }, 240000));
         Pass(500);
     }
 
@@ -61,7 +61,7 @@ protected:
             Play(kNouns[i]);
         }
         ASSERT_EQ(Handle(kQueryItem, kNouns[6], 57), 0);
-        ASSERT_TRUE(PassUntil([this] { return Played(70150); }, 20, 1000));
+        ASSERT_TRUE(PassUntil([this] { return Played(70150); }, 20000, 20));
         danceTime = 0;
     }
 
@@ -121,7 +121,7 @@ TEST_F(KzStage470, EveryEntryStartsIdleWithTheAmbienceAndTheHiddenDancer) {
         ASSERT_EQ(CharactersOfKind(kDancerKind).size(), 1U);
         EXPECT_EQ(CharactersOfKind(kDancerKind)[0]->solid, 0);
         EXPECT_GT(game->hero->busy, 0) << "walking to entry point 8";
-        ASSERT_TRUE(PassUntil([this] { return game->hero->busy == 0; }));
+        ASSERT_TRUE(PassUntil([this] { return game->hero->busy == 0; }, 60000));
     }
 }
 
@@ -129,7 +129,7 @@ TEST_F(KzStage470, TheAmbienceChainRunsThroughItsSevenPieces) {
     EnterRoom();
     for (int32_t piece : {70162, 70163, 70164, 70165, 70166, 70167, 70161}) {
         SCOPED_TRACE(piece);
-        ASSERT_TRUE(PassUntil([&] { return Woods()->ambienceId == piece; }, 250, 200));
+        ASSERT_TRUE(PassUntil([&] { return Woods()->ambienceId == piece; }, 50000, 250));
     }
 }
 
@@ -173,12 +173,12 @@ TEST_F(KzStage470, AMelodyCutShortByLeavingKeepsTheWoodForTheNextOne) {
     }
     const int32_t saving = *game->roomHold;
     ASSERT_EQ(Handle(kQueryItem, kNouns[6], 57), 0);
-    ASSERT_TRUE(PassUntil([this] { return Played(70150); }, 100, 200));
+    ASSERT_TRUE(PassUntil([this] { return Played(70150); }, 20000));
     Pass(30000);
     ASSERT_EQ(LightsAlive(), 7) << "in the middle of the dance";
     EXPECT_EQ(*game->roomHold, 0);
     LeaveAndReturn(210);
-    ASSERT_TRUE(PassUntil([this] { return game->hero->busy == 0; }));
+    ASSERT_TRUE(PassUntil([this] { return game->hero->busy == 0; }, 60000));
     EXPECT_FALSE(Flag(fGotWood)) << "no wood was given";
     EXPECT_EQ(ItemObject(kWood), nullptr);
     // Nothing of the dance is left: no lights, the hero's idle moves and
@@ -258,8 +258,9 @@ TEST_F(KzStage470, TheDancerAndTheHeroAnswerTheirHandlers) {
     EXPECT_TRUE(HasLine("say 470 28 4 0 1"));
     ASSERT_NE(game->hero->notifyHook, nullptr);
     EXPECT_EQ(game->hero->notifyHook(game->hero, kKzEventAct, nullptr), 0);
-    EXPECT_TRUE(PassUntil([this] { return Woods()->dancerEffect != nullptr; }, 20, 10));
-    EXPECT_TRUE(PassUntil([this] { return Woods()->dancerEffect == nullptr; }, 250, 40)) << "off after 5 s";
+    EXPECT_TRUE(PassUntil([this] { return Woods()->dancerEffect != nullptr; }, 200, 20));
+    EXPECT_TRUE(PassUntil([this] { return Woods()->dancerEffect == nullptr; }, 10000, 250))
+        << "off after 5 s";
     EXPECT_EQ(game->hero->notifyHook(game->hero, kKzEventLook, nullptr), 1);
 }
 
@@ -307,8 +308,8 @@ TEST_F(KzStage470, AWeaponAtASpotBringsFourLightsDownOnTheHero) {
     }
     // The lights sink towards the hero and whirl round him, each with its
     // sound; the first swings before the others.
-    ASSERT_TRUE(PassUntil([this] { return Played(60896); }, 100, 40));
-    ASSERT_TRUE(PassUntil([this] { return Played(60897) && Played(60900); }, 100, 80));
+    ASSERT_TRUE(PassUntil([this] { return Played(60896); }, 4000));
+    ASSERT_TRUE(PassUntil([this] { return Played(60897) && Played(60900); }, 8000));
     auto* first = dynamic_cast<KzModelObject*>(Woods()->punishLights[0]);
     ASSERT_NE(first, nullptr);
     EXPECT_LT(first->position.z, 12.5) << "sinking";
@@ -380,7 +381,7 @@ TEST_F(KzStage470, TheDanceOfTheSevenLightsRunsToItsTimesAndEndsWithTheGift) {
     EXPECT_EQ(ItemObject(kWood), nullptr);
     EXPECT_NE(Woods()->busyScript, nullptr);
     trace.Take();
-    ASSERT_TRUE(PassUntil([this] { return Woods()->busyScript == nullptr; }, 100, 10));
+    ASSERT_TRUE(PassUntil([this] { return Woods()->busyScript == nullptr; }, 1000));
     KzItemObject* wood = ItemObject(kWood);
     ASSERT_NE(wood, nullptr);
     EXPECT_NEAR(wood->position.x, dancer->position.x, 0.5);
@@ -397,7 +398,7 @@ TEST_F(KzStage470, TheDanceOfTheSevenLightsRunsToItsTimesAndEndsWithTheGift) {
     EXPECT_EQ(saving(), 1);
     EXPECT_FALSE(MiddleBlocked());
     EXPECT_EQ(game->hero->motion.idleReload, 7500);
-    EXPECT_TRUE(PassUntil([this] { return Played(70161); }, 100, 60)) << "the chain starts over";
+    EXPECT_TRUE(PassUntil([this] { return Played(70161); }, 6000)) << "the chain starts over";
     Play(kNouns[3]);
     EXPECT_EQ(Woods()->offeringCount, 1) << "the spots count again";
 }

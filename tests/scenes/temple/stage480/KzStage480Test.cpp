@@ -55,7 +55,7 @@ protected:
     void PayAndWait() {
         ASSERT_EQ(Handle(kQueryItem, 10, 47), 0);
         ASSERT_NE(Oracle()->oracleScript, nullptr);
-        ASSERT_TRUE(PassUntil([this] { return Oracle()->oracleScript == nullptr; }, 250, 400));
+        ASSERT_TRUE(PassUntil([this] { return Oracle()->oracleScript == nullptr; }, 100000, 250));
     }
 };
 
@@ -115,7 +115,7 @@ TEST_F(KzStage480, TheMusicChainRunsOnAndItsLongRowsGrowThePause) {
     } chain[] = {{70170, 0}, {70169, 0}, {70168, 0}, {70170, 3000}, {70169, 3000}};
     for (const auto& step : chain) {
         SCOPED_TRACE(step.piece);
-        ASSERT_TRUE(PassUntil([&] { return Oracle()->musicId == step.piece; }, 100, 300));
+        ASSERT_TRUE(PassUntil([&] { return Oracle()->musicId == step.piece; }, 30000));
         EXPECT_EQ(Oracle()->musicPause, step.pause);
     }
 }
@@ -139,12 +139,12 @@ TEST_F(KzStage480, APaymentWakesTheSibylForAProphecyByClassAndBringsTheDestiny) 
     EXPECT_GE(MsUntilLine("sound 70172", 200, 100), 0);
     EXPECT_GE(MsUntilLine("say 480 1 8 1 1", 200, 100), 0);
     EXPECT_GE(MsUntilLine("sound 60645", 200, 100), 0);
-    ASSERT_TRUE(PassUntil([this] { return Oracle()->oracleScript == nullptr; }));
+    ASSERT_TRUE(PassUntil([this] { return Oracle()->oracleScript == nullptr; }, 60000));
     EXPECT_EQ(Oracle()->gestureScript, nullptr);
     EXPECT_NE(ItemObject(kDestiny), nullptr) << "the destiny lies at her feet";
     EXPECT_EQ(game->hero->busy, 0);
     // The chain goes on with 70171 after the prophecy's piece.
-    EXPECT_TRUE(PassUntil([this] { return Oracle()->musicId == 70171; }));
+    EXPECT_TRUE(PassUntil([this] { return Oracle()->musicId == 70171; }, 60000));
 }
 
 TEST_F(KzStage480, TheProphecyFollowsTheClassOrTheRiteInProgress) {
@@ -191,7 +191,7 @@ TEST_F(KzStage480, WithoutACoinNothingHappensAndAnotherItemIsRefusedByWords) {
     EXPECT_EQ(Handle(kQueryItem, 13, 101), 0);
     EXPECT_NE(Oracle()->oracleScript, nullptr) << "blocks the music while it runs";
     EXPECT_EQ(Handle(kQueryItem, 19, 47), 0) << "one offering at a time";
-    EXPECT_TRUE(PassUntil([this] { return Oracle()->oracleScript == nullptr; }));
+    EXPECT_TRUE(PassUntil([this] { return Oracle()->oracleScript == nullptr; }, 60000));
     EXPECT_TRUE(HasLine("say 485 13 1 0 1"));
     EXPECT_EQ(Money(), 0);
     EXPECT_EQ(game->hero->busy, 0);
@@ -204,7 +204,7 @@ TEST_F(KzStage480, TheLotusAndTheDestinyAreTakenOnceAndGoIntoThePack) {
     EXPECT_EQ(HandleOn(kKzEventLook, 0, 1, lotus), 0);
     EXPECT_TRUE(FramesUntil([this] { return HasLine("say 485 16 1 0 1"); }, 10));
     EXPECT_EQ(HandleOn(kQueryAct, 0, 4, lotus), 0);
-    ASSERT_TRUE(PassUntil([this] { return game->hero->busy == 0 && Flag(fGotLotus); }));
+    ASSERT_TRUE(PassUntil([this] { return game->hero->busy == 0 && Flag(fGotLotus); }, 60000));
     EXPECT_EQ(ItemObject(kLotus), nullptr);
     EXPECT_EQ(Count(kLotus), 1);
     EXPECT_TRUE(Flag(pfLotus));
@@ -216,7 +216,7 @@ TEST_F(KzStage480, TheLotusAndTheDestinyAreTakenOnceAndGoIntoThePack) {
     ASSERT_NE(destiny, nullptr);
     EXPECT_EQ(HandleOn(kQueryAct, 0, 4, destiny), 0);
     EXPECT_EQ(Oracle()->spellTargetCount, 2);
-    ASSERT_TRUE(PassUntil([this] { return game->hero->busy == 0 && Flag(fGotDestiny); }));
+    ASSERT_TRUE(PassUntil([this] { return game->hero->busy == 0 && Flag(fGotDestiny); }, 60000));
     EXPECT_EQ(ItemObject(kDestiny), nullptr);
     EXPECT_EQ(Count(kDestiny), 1);
     EXPECT_TRUE(Flag(pfDestiny));
@@ -247,7 +247,7 @@ TEST_F(KzStage480, TheBasinGivesTheAmuletOnlyDuringTheFifthRiteOfANetworkGame) {
         EnterRoom();
         trace.Take();
         EXPECT_EQ(Handle(kQueryAct, 12, 4), 0);
-        ASSERT_TRUE(PassUntil([this] { return game->hero->busy == 0; }));
+        ASSERT_TRUE(PassUntil([this] { return game->hero->busy == 0; }, 60000));
         Pass(1000);
         EXPECT_EQ(Flag(fGotAmulet), c.amulet);
         EXPECT_EQ(Count(kAmulet) > 0, c.amulet);
@@ -277,7 +277,7 @@ TEST_F(KzStage480, TheSibylsConversationAnswersByTheReply) {
         EnterRoom();
         EXPECT_EQ(Handle(kKzEventAct, 10, 4), 0);
         ASSERT_NE(TopConversation(), nullptr);
-        EXPECT_EQ(Reply(kKzTalkChosen, 10, 4, c.condition), c.result);
+        EXPECT_EQ(TalkReply(kKzTalkChosen, 10, 4, c.condition, 1), c.result);
         Frames(1);
         for (const std::string& line : c.lines) {
             EXPECT_TRUE(HasLine(line)) << line;
