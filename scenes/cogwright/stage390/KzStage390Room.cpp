@@ -13,6 +13,8 @@
 #include "game/scene/KzParticleSystem.h"
 #include "game/scene/KzSceneModel.h"
 #include "game/scene/KzSceneModelObject.h"
+#include "game/scene/KzSpellEffects.h"
+#include "game/scene/KzSpellMgr.h"
 #include "game/ui/KzConversationPage.h"
 #include "game/ui/KzGraphic.h"
 #include "game/world/Kz2DObject.h"
@@ -299,6 +301,15 @@ void KzStage390Room::SetUpMachines(int32_t restored) {
         PlaceHook(restored == 0);
         if (restored == 0) {
             beach->hookHeightTarget = beach->hookHeight = craneHook->position.z;
+        }
+        // The crane's rope: a line of the hero's, made here only (no casting
+        // pose), with both ends at the hook until the hook moves.
+        if (hero != nullptr && services->spells != nullptr) {
+            KzCastEffect* rope =
+                services->spells->ShowCastLine(hero, craneHook->position, craneHook->position, 0, 3.0);
+            if (rope != nullptr) {
+                rope->width = 1.5;
+            }
         }
     }
 }
@@ -921,6 +932,9 @@ void KzStage390Room::Shutdown() {
         delete static_cast<KzPage*>(cranePanel);
     }
     cranePanel = nullptr;
+    if (services->spells != nullptr) {
+        services->spells->SendCastEnd();
+    }
     FadeOut(roomLoop, 1000);
     FadeOut(viewLoop, 500);
     FadeOut(powerHum, 500);

@@ -14,6 +14,8 @@
 #include "game/rooms/pages/KzQuizPage.h"
 #include "game/scene/KzMovingEffect.h"
 #include "game/scene/KzSceneModel.h"
+#include "game/scene/KzSpellEffects.h"
+#include "game/scene/KzSpellMgr.h"
 #include "game/world/Kz2DObject.h"
 #include "game/world/KzFreeModel.h"
 #include "game/world/KzHero.h"
@@ -106,9 +108,28 @@ protected:
         return Room()->HandleEvent(type, &event);
     }
 
-    void LeaveAndReturn() {
+    // The crane's panel opened by a click and its order given.
+    void OrderCrane(int32_t reach, int32_t turn, int32_t choice) {
+        EXPECT_EQ(Handle(kKzEventAct, 72), 0);
+        KzLaunchPage* panel = nullptr;
+        for (KzPage* page : Pages()) {
+            panel = panel != nullptr ? panel : dynamic_cast<KzLaunchPage*>(page);
+        }
+        ASSERT_NE(panel, nullptr);
+        panel->valueOne = reach;
+        panel->valueTwo = turn;
+        panel->choice = choice;
+        panel->Call(panel);
+        services->RemovePage(panel);
+    }
+
+    // Out to the docks and back; whileAway is checked at the docks.
+    void LeaveAndReturn(const std::function<void()>& whileAway = {}) {
         KzRoomTarget out{210, 0, 0};
         game->ChangeRoom(&out, 0, 0);
+        if (whileAway) {
+            whileAway();
+        }
         trace.Take();
         KzRoomTarget back{390, 0, 0};
         game->ChangeRoom(&back, 0, 0);
@@ -594,17 +615,7 @@ TEST_F(KzStage390, TheCranePanelsOrderSetsTheTargetsByReachTurnAndHook) {
         SetUp();
         Enter();
         Frames(1);
-        EXPECT_EQ(Handle(kKzEventAct, 72), 0);
-        KzLaunchPage* panel = nullptr;
-        for (KzPage* page : Pages()) {
-            panel = panel != nullptr ? panel : dynamic_cast<KzLaunchPage*>(page);
-        }
-        ASSERT_NE(panel, nullptr);
-        panel->valueOne = c.reach;
-        panel->valueTwo = c.turn;
-        panel->choice = c.choice;
-        panel->Call(panel);
-        services->RemovePage(panel);
+        OrderCrane(c.reach, c.turn, c.choice);
         EXPECT_EQ(Beach().armTarget, c.armTarget);
         EXPECT_DOUBLE_EQ(Beach().turnTarget, std::clamp(c.turn, 0, 100) * 0.024);
         if (c.hookHeight >= 0.0) {
@@ -624,17 +635,7 @@ TEST_F(KzStage390, TheCranePanelsOrderSetsTheTargetsByReachTurnAndHook) {
 TEST_F(KzStage390, ClosingTheHookOnTheRingLiftsAndDeliversTheGondolaByItself) {
     Enter();
     Frames(1);
-    EXPECT_EQ(Handle(kKzEventAct, 72), 0);
-    KzLaunchPage* panel = nullptr;
-    for (KzPage* page : Pages()) {
-        panel = panel != nullptr ? panel : dynamic_cast<KzLaunchPage*>(page);
-    }
-    ASSERT_NE(panel, nullptr);
-    panel->valueOne = 50;
-    panel->valueTwo = 100;
-    panel->choice = 0;
-    panel->Call(panel);
-    services->RemovePage(panel);
+    OrderCrane(50, 100, 0);
     // The crane's moves are rates per ms: long frames step them quickly.
     bool held = false;
     for (int i = 0; i < 400 && !Flag(kGotGondola); ++i) {
@@ -654,20 +655,56 @@ TEST_F(KzStage390, ClosingTheHookOnTheRingLiftsAndDeliversTheGondolaByItself) {
     EXPECT_TRUE(SaidKey("390 45 8 8 1")) << "the crane has done its work";
 }
 
+TEST_F(KzStage390, TheCranesRopeHangsFromTheArmToTheHookAndGoesWithTheRoom) {
+    Enter();
+    Frames(1);
+    KzFreeModel* hook = Model(640);
+    ASSERT_NE(hook, nullptr);
+    auto* rope = static_cast<KzCastEffect*>(game->hero->attachedEffect);
+    ASSERT_NE(rope, nullptr) << "the hero's line is the rope";
+    EXPECT_EQ(rope->width, 1.5);
+    EXPECT_EQ(rope->first, hook->position);
+    EXPECT_EQ(rope->second, hook->position);
+    EXPECT_NE(game->hero->motion.animation, KzSpellMgr::kCastAnimation) << "no casting pose at set-up";
+
+    // Over the gondola: the arm turns and reaches with the rope gathered at
+    // the hook, then the hook goes down on the rope from the arm's tip.
+    OrderCrane(50, 100, 0);
+    int32_t gathered = 0;
+    int32_t hanging = 0;
+    for (int i = 0; i < 400 && Beach().craneOrderPending != 0 && Beach().gondolaHeld == 0; ++i) {
+        const double turn = Beach().turn;
+        const int32_t arm = Beach().armFrame;
+        const double height = hook->position.z;
+        Pass(100);
+        ASSERT_EQ(game->hero->attachedEffect, rope);
+        EXPECT_EQ(rope->second, hook->position);
+        if (Beach().turn != turn || Beach().armFrame != arm) {
+            EXPECT_EQ(rope->first, hook->position);
+            ++gathered;
+        } else if (hook->position.z != height) {
+            EXPECT_EQ(rope->first.x, hook->position.x);
+            EXPECT_EQ(rope->first.y, hook->position.y);
+            EXPECT_GT(rope->first.z, hook->position.z) << "the tip is above the hook";
+            ++hanging;
+        }
+    }
+    EXPECT_GT(gathered, 0);
+    EXPECT_GT(hanging, 0);
+
+    // Leaving ends the line; coming back makes it again at the hook.
+    LeaveAndReturn([this] { EXPECT_EQ(game->hero->attachedEffect, nullptr); });
+    Frames(1);
+    auto* again = static_cast<KzCastEffect*>(game->hero->attachedEffect);
+    ASSERT_NE(again, nullptr);
+    ASSERT_NE(Model(640), nullptr);
+    EXPECT_EQ(again->second, Model(640)->position);
+}
+
 TEST_F(KzStage390, AGrabBesideTheRingReturnsTheCraneToRestAndTheControls) {
     Enter();
     Frames(1);
-    EXPECT_EQ(Handle(kKzEventAct, 72), 0);
-    KzLaunchPage* panel = nullptr;
-    for (KzPage* page : Pages()) {
-        panel = panel != nullptr ? panel : dynamic_cast<KzLaunchPage*>(page);
-    }
-    ASSERT_NE(panel, nullptr);
-    panel->valueOne = 20;
-    panel->valueTwo = 0;
-    panel->choice = 0;
-    panel->Call(panel);
-    services->RemovePage(panel);
+    OrderCrane(20, 0, 0);
     for (int i = 0; i < 400 && Beach().craneOrderPending != 0; ++i) {
         Pass(100);
     }
