@@ -165,6 +165,7 @@ private:
     void SetUpGondola();
     void SetUpBrakeLever();
     void ComputePoints();
+    double RegionGravity(int32_t region) const;
     void StartDoorArrival();
     void StartAmbienceLoop();
 

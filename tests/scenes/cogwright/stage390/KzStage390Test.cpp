@@ -19,6 +19,7 @@
 #include "game/world/Kz2DObject.h"
 #include "game/world/KzFreeModel.h"
 #include "game/world/KzHero.h"
+#include "game/world/KzRegionManager.h"
 #include "game/world/KzWorldObject.h"
 #include "scenes/cogwright/stage390/KzStage390Room.h"
 #include "scenes/framework/KzRoomEvent.h"
@@ -897,6 +898,11 @@ TEST_F(KzStage390, AtTheLookoutWithThePowerOnTheWindTakesTheHeroesHatOnce) {
     hero->position.x = -144.2;
     hero->position.y = 131.7;
     hero->position.z = 10.0;
+    // The throw is aimed by the pull of the hero's region (here five times
+    // the beach's).
+    KzRegion* region = services->regions->Region(hero->region);
+    ASSERT_NE(region, nullptr);
+    region->gravity = 0.01;
     trace.Take();
     Frames(1);
     KzSceneModel* model = hero->SceneModel();
@@ -904,6 +910,15 @@ TEST_F(KzStage390, AtTheLookoutWithThePowerOnTheWindTakesTheHeroesHatOnce) {
     for (int32_t part : {6, 7, 8}) {
         EXPECT_EQ(model->IsPartShown(part), 0) << part;
     }
+    KzFragmentObject* hat = nullptr;
+    KzForEach<KzWorldObject>(RoomObjects(), [&](KzWorldObject* object) {
+        hat = hat != nullptr ? hat : dynamic_cast<KzFragmentObject*>(object);
+    });
+    ASSERT_NE(hat, nullptr);
+    // About 5 units a ms up under that pull (1 under the beach's); the low
+    // sky may have turned it back already.
+    EXPECT_GT(std::abs(hat->velocity.z), 3.0);
+    region->gravity = 0.002; // the beach's again for the rest
     // The beach's low sky keeps the part from the viewer: it falls and goes
     // by itself. The hero comes back to the lookout: nothing more is flung.
     Frames(400);
