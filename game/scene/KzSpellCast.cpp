@@ -325,12 +325,20 @@ void KzShowSpellEffect(KzCharacter* character, int32_t spell, int32_t on) {
 
 KzCastEffect* KzSpellMgr::BeginCast(KzCharacter* actor, const KzVector& first, const KzVector& second,
                                     int32_t style, double value) {
+    KzCastEffect* cast = ShowCastLine(actor, first, second, style, value);
+    if (cast != nullptr) {
+        actor->PlayAnimation(kCastAnimation, 0);
+    }
+    return cast;
+}
+
+KzCastEffect* KzSpellMgr::ShowCastLine(KzCharacter* actor, const KzVector& first, const KzVector& second,
+                                       int32_t style, double value) {
     if (actor == nullptr) {
         return nullptr;
     }
     auto* cast = new KzCastEffect(actor, first, second, style, value);
     AddEffect(cast);
-    actor->PlayAnimation(kCastAnimation, 0);
     if (auto* player = dynamic_cast<KzPlayerCharacter*>(actor)) {
         delete static_cast<KzEffect*>(player->attachedEffect);
         player->attachedEffect = cast;

@@ -107,6 +107,12 @@ public:
     // Deletes the effects keyed to the object (an effect whose own update is
     // running goes as soon as that returns).
     virtual void RemoveByKey(const KzWorldObject* key);
+    // An actor's cast line made on this machine only and without the casting
+    // animation: a rope or line that a room shows and moves itself. For a
+    // player's hero it becomes the attached effect in place of the one
+    // before, so that SendCastEnd ends it. Null without an actor.
+    virtual KzCastEffect* ShowCastLine(KzCharacter* actor, const KzVector& first, const KzVector& second,
+                                       int32_t style, double value);
 
     void SendCastBetween(const KzVector& from, const KzVector& to, int32_t kind, double strength) {
         SendCastStart(from, to, kind, strength);

@@ -7,6 +7,8 @@
 #include "game/scene/KzMovingEffect.h"
 #include "game/scene/KzSceneModel.h"
 #include "game/scene/KzSceneModelObject.h"
+#include "game/scene/KzSpellEffects.h"
+#include "game/scene/KzSpellMgr.h"
 #include "game/world/KzFreeModel.h"
 #include "game/world/KzHero.h"
 #include "game/world/KzHeroStats.h"
@@ -152,6 +154,23 @@ void KzStage390Room::PlaceHook(bool withHeight) {
     craneHook->position.z = withHeight ? tip.z : beach->hookHeight;
 }
 
+// The rope is the hero's cast line: the room reads it through the hero each
+// time, as the line goes when casting ends or another line takes its place.
+KzCastEffect* KzStage390Room::Rope() const {
+    return hero != nullptr ? static_cast<KzCastEffect*>(hero->attachedEffect) : nullptr;
+}
+
+// While the arm turns or reaches the rope's ends are both at the hook; as the
+// hook rises or falls the rope runs from the arm's tip down to it.
+void KzStage390Room::PlaceRope(bool fromTip) {
+    KzCastEffect* rope = Rope();
+    if (rope == nullptr || craneHook == nullptr) {
+        return;
+    }
+    rope->first = fromTip ? ArmTip(iWhole(beach->armFrame)) : craneHook->position;
+    rope->second = craneHook->position;
+}
+
 void KzStage390Room::LoopSound(Sound*& sound, int32_t number) {
     if (sound != nullptr) {
         return;
@@ -175,6 +194,7 @@ void KzStage390Room::StepCrane(double ms) {
         }
         craneArm->heading = b.turn - 1.57;
         PlaceHook(false);
+        PlaceRope(false);
         return;
     }
     if (iWhole(b.armFrame) != b.armTarget) {
@@ -189,6 +209,7 @@ void KzStage390Room::StepCrane(double ms) {
             model->SetFrame(iWhole(b.armFrame));
         }
         PlaceHook(false);
+        PlaceRope(false);
         return;
     }
     if (b.hookHeight != b.hookHeightTarget) {
@@ -197,6 +218,7 @@ void KzStage390Room::StepCrane(double ms) {
             FadeOut(hookHeightSound, 100);
         }
         craneHook->position.z = b.hookHeight;
+        PlaceRope(true);
         return;
     }
     if (iWhole(b.hookFrame) != b.hookTarget) {

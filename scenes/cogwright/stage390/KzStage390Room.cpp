@@ -13,12 +13,15 @@
 #include "game/scene/KzParticleSystem.h"
 #include "game/scene/KzSceneModel.h"
 #include "game/scene/KzSceneModelObject.h"
+#include "game/scene/KzSpellEffects.h"
+#include "game/scene/KzSpellMgr.h"
 #include "game/ui/KzConversationPage.h"
 #include "game/ui/KzGraphic.h"
 #include "game/world/Kz2DObject.h"
 #include "game/world/KzFreeModel.h"
 #include "game/world/KzHero.h"
 #include "game/world/KzHeroStats.h"
+#include "game/world/KzRegionManager.h"
 #include "game/world/KzRoomHost.h"
 #include "game/world/KzScript.h"
 #include "scenes/cogwright/stage390/KzStage390Keys.h"
@@ -45,7 +48,7 @@ constexpr double kTurnRate = 0.00157;
 constexpr double kTilt = -0.28;
 constexpr double kLongestDescent = 10000.0; // ms
 constexpr double kKickTime = 2000.0;        // ms to the water
-constexpr double kGravity = 0.002;          // the beach's, units per ms squared
+constexpr double kGravity = 0.002;          // the maps' default, units per ms squared
 constexpr double kHighestLaunch = 80.0;     // units above the beach
 constexpr int32_t kGaugeFull = 25;
 
@@ -300,6 +303,15 @@ void KzStage390Room::SetUpMachines(int32_t restored) {
         if (restored == 0) {
             beach->hookHeightTarget = beach->hookHeight = craneHook->position.z;
         }
+        // The crane's rope: a line of the hero's, made here only (no casting
+        // pose), with both ends at the hook until the hook moves.
+        if (hero != nullptr && services->spells != nullptr) {
+            KzCastEffect* rope =
+                services->spells->ShowCastLine(hero, craneHook->position, craneHook->position, 0, 3.0);
+            if (rope != nullptr) {
+                rope->width = 1.5;
+            }
+        }
     }
 }
 
@@ -325,16 +337,23 @@ void KzStage390Room::SetUpBrakeLever() {
     }
 }
 
+// The pull of a region of the map, a magnitude; a region that is not there or
+// has no usable value gives the maps' default, so that every fall ends.
+double KzStage390Room::RegionGravity(int32_t region) const {
+    const KzRegion* r = services->regions != nullptr ? services->regions->Region(region) : nullptr;
+    return r != nullptr && std::isfinite(r->gravity) && r->gravity > 0.0 ? r->gravity : kGravity;
+}
+
 void KzStage390Room::ComputePoints() {
     double heading = 0.0;
     int32_t region = -1;
     services->GetEntryPoint(kNearStageEntry, &nearStage, &heading, &region);
+    gravityVector = KzVector(0.0, 0.0, -RegionGravity(region));
     services->GetEntryPoint(kFarStageEntry, &farStage, &heading, &region);
     services->GetEntryPoint(kFlightEnd, &flightEnd, &heading, &region);
     if (brakeLever != nullptr) {
         oldBrakeStart = brakeLever->position;
     }
-    gravityVector = KzVector(0.0, 0.0, -kGravity);
     KzVector water;
     services->GetEntryPoint(kWaterEntry, &water, &heading, &region);
     kickVelocity = water.Subtract(oldBrakeStart)
@@ -502,8 +521,9 @@ void KzStage390Room::StepLookoutJoke() {
         }
     }
     flung->position = hero->position.Add(KzVector(0.0, 0.0, 6.0));
-    flung->velocity =
-        camera.Subtract(flung->position).Add(KzVector(0.0, 0.0, -500000.0 * gravityVector.z)).ScaledBy(0.001);
+    flung->velocity = camera.Subtract(flung->position)
+                          .Add(KzVector(0.0, 0.0, 500000.0 * RegionGravity(hero->region)))
+                          .ScaledBy(0.001);
     hero->ExecuteCommand(KzCommand{18, 1}, 0);
     if (particles != nullptr) {
         particles->EmitRedSpray(&flung->position, 200);
@@ -921,6 +941,9 @@ void KzStage390Room::Shutdown() {
         delete static_cast<KzPage*>(cranePanel);
     }
     cranePanel = nullptr;
+    if (services->spells != nullptr) {
+        services->spells->SendCastEnd();
+    }
     FadeOut(roomLoop, 1000);
     FadeOut(viewLoop, 500);
     FadeOut(powerHum, 500);

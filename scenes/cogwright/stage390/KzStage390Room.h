@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 
+class KzCastEffect;
 class KzCharacter;
 class KzConversationPage;
 class KzFreeModel;
@@ -164,6 +165,7 @@ private:
     void SetUpGondola();
     void SetUpBrakeLever();
     void ComputePoints();
+    double RegionGravity(int32_t region) const;
     void StartDoorArrival();
     void StartAmbienceLoop();
 
@@ -202,6 +204,8 @@ private:
     void TakeCraneOrder(int32_t valueA, int32_t valueB, int32_t choice, int32_t cancelled);
     KzVector ArmTip(int32_t frame) const;
     void PlaceHook(bool withHeight);
+    KzCastEffect* Rope() const;
+    void PlaceRope(bool fromTip);
     void StepCrane(double ms);
     void FollowHook();
     void FinishCraneMove();

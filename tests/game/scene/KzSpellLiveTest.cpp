@@ -533,6 +533,31 @@ TEST_F(KzSpellMessages, CastAndThrowTravelInTheirLayouts) {
     EXPECT_TRUE(gSounds.empty());
 }
 
+TEST_F(KzSpellMessages, ALineShownHereIsNotSentAndLeavesTheHerosPoseAlone) {
+    const int32_t pose = hero->motion.animation;
+    ASSERT_NE(pose, KzSpellMgr::kCastAnimation);
+    KzCastEffect* rope = spells->ShowCastLine(hero, {1, 2, 3}, {1, 2, 9}, 0, 3.0);
+    ASSERT_NE(rope, nullptr);
+    EXPECT_TRUE(net->Sent().empty());
+    EXPECT_EQ(hero->motion.animation, pose);
+    EXPECT_EQ(hero->attachedEffect, rope);
+    EXPECT_EQ(rope->state, KzCastEffect::kReached);
+    // The room moves its ends; the line stays where it is put.
+    rope->first = {4, 5, 6};
+    rope->width = 1.5;
+    Run(3);
+    EXPECT_EQ(hero->attachedEffect, rope);
+    EXPECT_EQ(rope->first, (KzVector{4, 5, 6}));
+    // A second takes the place of the first; the end of casting ends it.
+    KzCastEffect* again = spells->ShowCastLine(hero, {0, 0, 0}, {0, 0, 1}, 0, 3.0);
+    EXPECT_EQ(hero->attachedEffect, again);
+    EXPECT_EQ(spells->effects.Count(), 1);
+    spells->SendCastEnd();
+    EXPECT_EQ(hero->attachedEffect, nullptr);
+    EXPECT_TRUE(spells->effects.IsEmpty());
+    EXPECT_EQ(spells->ShowCastLine(nullptr, {}, {}, 0, 1.0), nullptr);
+}
+
 TEST_F(KzSpellMessages, TheCastLineStartsAndDropsOnTheSendersHero) {
     spells->SendCastStart({1, 2, 3}, {4, 5, 6}, 3, 15.0);
     ASSERT_EQ(net->Sent().size(), 1u);

@@ -257,6 +257,7 @@ TEST(KzSlotTable, EngineObjectsContinueTheirTablesForModules) {
         KZ_AFTER_DTOR(KzHeroStats, RestorePools, 61),
         KZ_AFTER_DTOR(KzSpellMgr, SendCastStart, 4),
         KZ_AFTER_DTOR(KzSpellMgr, RemoveByKey, 11),
+        KZ_AFTER_DTOR(KzSpellMgr, ShowCastLine, 12),
         KZ_AFTER_DTOR(KzSoundMgr, WaitForSound, 3),
         KZ_AFTER_DTOR(KzSoundMgr, DeleteSoundsFollowing, 4),
         KZ_AFTER_DTOR(KzValueAnimator, Step, 1),

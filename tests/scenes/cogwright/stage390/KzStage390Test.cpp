@@ -14,9 +14,12 @@
 #include "game/rooms/pages/KzQuizPage.h"
 #include "game/scene/KzMovingEffect.h"
 #include "game/scene/KzSceneModel.h"
+#include "game/scene/KzSpellEffects.h"
+#include "game/scene/KzSpellMgr.h"
 #include "game/world/Kz2DObject.h"
 #include "game/world/KzFreeModel.h"
 #include "game/world/KzHero.h"
+#include "game/world/KzRegionManager.h"
 #include "game/world/KzWorldObject.h"
 #include "scenes/cogwright/stage390/KzStage390Room.h"
 #include "scenes/framework/KzRoomEvent.h"
@@ -106,9 +109,28 @@ protected:
         return Room()->HandleEvent(type, &event);
     }
 
-    void LeaveAndReturn() {
+    // The crane's panel opened by a click and its order given.
+    void OrderCrane(int32_t reach, int32_t turn, int32_t choice) {
+        EXPECT_EQ(Handle(kKzEventAct, 72), 0);
+        KzLaunchPage* panel = nullptr;
+        for (KzPage* page : Pages()) {
+            panel = panel != nullptr ? panel : dynamic_cast<KzLaunchPage*>(page);
+        }
+        ASSERT_NE(panel, nullptr);
+        panel->valueOne = reach;
+        panel->valueTwo = turn;
+        panel->choice = choice;
+        panel->Call(panel);
+        services->RemovePage(panel);
+    }
+
+    // Out to the docks and back; whileAway is checked at the docks.
+    void LeaveAndReturn(const std::function<void()>& whileAway = {}) {
         KzRoomTarget out{210, 0, 0};
         game->ChangeRoom(&out, 0, 0);
+        if (whileAway) {
+            whileAway();
+        }
         trace.Take();
         KzRoomTarget back{390, 0, 0};
         game->ChangeRoom(&back, 0, 0);
@@ -594,17 +616,7 @@ TEST_F(KzStage390, TheCranePanelsOrderSetsTheTargetsByReachTurnAndHook) {
         SetUp();
         Enter();
         Frames(1);
-        EXPECT_EQ(Handle(kKzEventAct, 72), 0);
-        KzLaunchPage* panel = nullptr;
-        for (KzPage* page : Pages()) {
-            panel = panel != nullptr ? panel : dynamic_cast<KzLaunchPage*>(page);
-        }
-        ASSERT_NE(panel, nullptr);
-        panel->valueOne = c.reach;
-        panel->valueTwo = c.turn;
-        panel->choice = c.choice;
-        panel->Call(panel);
-        services->RemovePage(panel);
+        OrderCrane(c.reach, c.turn, c.choice);
         EXPECT_EQ(Beach().armTarget, c.armTarget);
         EXPECT_DOUBLE_EQ(Beach().turnTarget, std::clamp(c.turn, 0, 100) * 0.024);
         if (c.hookHeight >= 0.0) {
@@ -624,17 +636,7 @@ TEST_F(KzStage390, TheCranePanelsOrderSetsTheTargetsByReachTurnAndHook) {
 TEST_F(KzStage390, ClosingTheHookOnTheRingLiftsAndDeliversTheGondolaByItself) {
     Enter();
     Frames(1);
-    EXPECT_EQ(Handle(kKzEventAct, 72), 0);
-    KzLaunchPage* panel = nullptr;
-    for (KzPage* page : Pages()) {
-        panel = panel != nullptr ? panel : dynamic_cast<KzLaunchPage*>(page);
-    }
-    ASSERT_NE(panel, nullptr);
-    panel->valueOne = 50;
-    panel->valueTwo = 100;
-    panel->choice = 0;
-    panel->Call(panel);
-    services->RemovePage(panel);
+    OrderCrane(50, 100, 0);
     // The crane's moves are rates per ms: long frames step them quickly.
     bool held = false;
     for (int i = 0; i < 400 && !Flag(kGotGondola); ++i) {
@@ -654,20 +656,56 @@ TEST_F(KzStage390, ClosingTheHookOnTheRingLiftsAndDeliversTheGondolaByItself) {
     EXPECT_TRUE(SaidKey("390 45 8 8 1")) << "the crane has done its work";
 }
 
+TEST_F(KzStage390, TheCranesRopeHangsFromTheArmToTheHookAndGoesWithTheRoom) {
+    Enter();
+    Frames(1);
+    KzFreeModel* hook = Model(640);
+    ASSERT_NE(hook, nullptr);
+    auto* rope = static_cast<KzCastEffect*>(game->hero->attachedEffect);
+    ASSERT_NE(rope, nullptr) << "the hero's line is the rope";
+    EXPECT_EQ(rope->width, 1.5);
+    EXPECT_EQ(rope->first, hook->position);
+    EXPECT_EQ(rope->second, hook->position);
+    EXPECT_NE(game->hero->motion.animation, KzSpellMgr::kCastAnimation) << "no casting pose at set-up";
+
+    // Over the gondola: the arm turns and reaches with the rope gathered at
+    // the hook, then the hook goes down on the rope from the arm's tip.
+    OrderCrane(50, 100, 0);
+    int32_t gathered = 0;
+    int32_t hanging = 0;
+    for (int i = 0; i < 400 && Beach().craneOrderPending != 0 && Beach().gondolaHeld == 0; ++i) {
+        const double turn = Beach().turn;
+        const int32_t arm = Beach().armFrame;
+        const double height = hook->position.z;
+        Pass(100);
+        ASSERT_EQ(game->hero->attachedEffect, rope);
+        EXPECT_EQ(rope->second, hook->position);
+        if (Beach().turn != turn || Beach().armFrame != arm) {
+            EXPECT_EQ(rope->first, hook->position);
+            ++gathered;
+        } else if (hook->position.z != height) {
+            EXPECT_EQ(rope->first.x, hook->position.x);
+            EXPECT_EQ(rope->first.y, hook->position.y);
+            EXPECT_GT(rope->first.z, hook->position.z) << "the tip is above the hook";
+            ++hanging;
+        }
+    }
+    EXPECT_GT(gathered, 0);
+    EXPECT_GT(hanging, 0);
+
+    // Leaving ends the line; coming back makes it again at the hook.
+    LeaveAndReturn([this] { EXPECT_EQ(game->hero->attachedEffect, nullptr); });
+    Frames(1);
+    auto* again = static_cast<KzCastEffect*>(game->hero->attachedEffect);
+    ASSERT_NE(again, nullptr);
+    ASSERT_NE(Model(640), nullptr);
+    EXPECT_EQ(again->second, Model(640)->position);
+}
+
 TEST_F(KzStage390, AGrabBesideTheRingReturnsTheCraneToRestAndTheControls) {
     Enter();
     Frames(1);
-    EXPECT_EQ(Handle(kKzEventAct, 72), 0);
-    KzLaunchPage* panel = nullptr;
-    for (KzPage* page : Pages()) {
-        panel = panel != nullptr ? panel : dynamic_cast<KzLaunchPage*>(page);
-    }
-    ASSERT_NE(panel, nullptr);
-    panel->valueOne = 20;
-    panel->valueTwo = 0;
-    panel->choice = 0;
-    panel->Call(panel);
-    services->RemovePage(panel);
+    OrderCrane(20, 0, 0);
     for (int i = 0; i < 400 && Beach().craneOrderPending != 0; ++i) {
         Pass(100);
     }
@@ -860,6 +898,11 @@ TEST_F(KzStage390, AtTheLookoutWithThePowerOnTheWindTakesTheHeroesHatOnce) {
     hero->position.x = -144.2;
     hero->position.y = 131.7;
     hero->position.z = 10.0;
+    // The throw is aimed by the pull of the hero's region (here five times
+    // the beach's).
+    KzRegion* region = services->regions->Region(hero->region);
+    ASSERT_NE(region, nullptr);
+    region->gravity = 0.01;
     trace.Take();
     Frames(1);
     KzSceneModel* model = hero->SceneModel();
@@ -867,6 +910,15 @@ TEST_F(KzStage390, AtTheLookoutWithThePowerOnTheWindTakesTheHeroesHatOnce) {
     for (int32_t part : {6, 7, 8}) {
         EXPECT_EQ(model->IsPartShown(part), 0) << part;
     }
+    KzFragmentObject* hat = nullptr;
+    KzForEach<KzWorldObject>(RoomObjects(), [&](KzWorldObject* object) {
+        hat = hat != nullptr ? hat : dynamic_cast<KzFragmentObject*>(object);
+    });
+    ASSERT_NE(hat, nullptr);
+    // About 5 units a ms up under that pull (1 under the beach's); the low
+    // sky may have turned it back already.
+    EXPECT_GT(std::abs(hat->velocity.z), 3.0);
+    region->gravity = 0.002; // the beach's again for the rest
     // The beach's low sky keeps the part from the viewer: it falls and goes
     // by itself. The hero comes back to the lookout: nothing more is flung.
     Frames(400);

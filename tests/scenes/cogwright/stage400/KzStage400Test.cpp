@@ -2,12 +2,15 @@
 // from the story and the time of day, the awake scientist placed by day,
 // by night and from a saved game, HandleEvent as a table, the lift stepped
 // on the manual clock, the scientists' answers, the wings at the workbench,
-// the lab's page, a save and load mid-room, a leave-and-return, and tvx5
+// the lab's page, the third character's work in the last scene, a save and
+// load mid-room, a leave-and-return, and tvx5
 // itself clicking the workbench.
 #include "tests/scenes/bench/KzRoomBench.h"
 
 #include "game/frame/KzList.h"
 #include "game/rooms/pages/KzKeypadPage.h"
+#include "game/scene/KzModelInstance.h"
+#include "game/scene/KzSceneModel.h"
 #include "game/ui/KzInterfaceMgr.h"
 #include "game/ui/KzInventoryMgr.h"
 #include "game/world/Kz2DObject.h"
@@ -540,6 +543,20 @@ TEST_F(KzStage400, TheLabOpensFromItsPageOnlyInTheLastSceneFromUpstairs) {
     Frames(300);
     EXPECT_TRUE(SaidKey("400 2 29 55 1"));
     EXPECT_EQ(Handle(kKzEventAct, 64), 1) << "the lab stands open";
+}
+
+TEST_F(KzStage400, InTheLastSceneTheThirdCharacterWorksInTheLabOnItsOwnAnimation) {
+    scenario.flags = {{394, true}, {458, true}, {474, true}, {403, true}};
+    Enter();
+    ASSERT_EQ(Block().scene, 7);
+    Frames(1);
+    KzCharacter* third = Person(32);
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(third->motion.animation, 25) << "10 ms after the motion is set";
+    EXPECT_EQ(third->motion.animationParam, 1);
+    KzSceneModel* model = third->SceneModel();
+    ASSERT_NE(model, nullptr);
+    EXPECT_GT(model->Instance().FrameCount(25), 0) << "its model has the animation it plays";
 }
 
 TEST_F(KzStage400, ASaveMidRoomKeepsTheFloorAndWhoIsUp) {
