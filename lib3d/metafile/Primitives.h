@@ -64,6 +64,12 @@ TVxStatus EiUns8Array_Read(TVxUns32 count, TVxUns8* values, TVxFileObject file);
 TVxStatus EiUns16Array_Read(TVxUns32 count, TVxUns16* values, TVxFileObject file);
 TVxStatus EiUns32Array_Read(TVxUns32 count, TVxUns32* values, TVxFileObject file);
 TVxStatus EiFloat32Array_Read(TVxUns32 count, TVxFloat32* values, TVxFileObject file);
+// count values read in turn as EiUns32_Read reads them, each handed to accept
+// before the next is read; stops at the first that accept refuses (accept
+// posts why). Text takes the values straight from the storage's buffer.
+TVxStatus EiUns32Array_ReadEach(TVxUns32 count, TVxUns32* values, TVxFileObject file,
+                                TVxStatus (*accept)(TVxUns32 value, const void* context),
+                                const void* context);
 TVxStatus EiUns8Array_Write(TVxUns32 count, const TVxUns8* values, TVxFileObject file);
 TVxStatus EiUns16Array_Write(TVxUns32 count, const TVxUns16* values, TVxFileObject file);
 TVxStatus EiUns32Array_Write(TVxUns32 count, const TVxUns32* values, TVxFileObject file);
