@@ -98,8 +98,10 @@ bool iSevenDigitsAreNearest(float value, int exponent) {
     if (index < 0 || index >= int(kPowers.size()))
         return false;
     const double spacing = kPowers[size_t(index)];
-    const double ulp = std::fpclassify(value) == FP_SUBNORMAL ? std::ldexp(1.0, -149)
-                                                              : std::ldexp(1.0, std::ilogb(value) - 23);
+    // The float's spacing, 2 to the power of its binary exponent less 23
+    // (2^-149 for the subnormals), made as a double from the exponent bits.
+    const int biased = int(std::bit_cast<uint32_t>(value) >> 23 & 0xFF);
+    const double ulp = std::bit_cast<double>(uint64_t(std::max(biased, 1) - 150 + 1023) << 52);
     return ulp < spacing;
 }
 
@@ -110,17 +112,22 @@ bool iSevenDigitsAreNearest(float value, int exponent) {
 // seven digits do not give back gets the eight or nine it needs. Null where
 // "%.7g" itself must be asked (seven digits read back, but another
 // seven-digit decimal lies nearer the float than its fewest digits do).
-char* iShortestFloat(char* out, float value) {
+// The digits are few: the compiler is kept from moving them by library calls.
+__attribute__((optimize("no-tree-loop-distribute-patterns"))) char* iShortestFloat(char* out, float value) {
     char scientific[32];
     const char* end =
         std::to_chars(scientific, scientific + sizeof scientific, value, std::chars_format::scientific).ptr;
-    const char* p = scientific + (scientific[0] == '-');
+    // The scientific form is "d", or "d.ddd", then "e" and the exponent.
+    const char* body = scientific + (scientific[0] == '-');
+    const char* e = body + 1;
+    while (*e != 'e')
+        ++e;
     char digits[16];
     int count = 0;
-    for (; *p != 'e'; ++p)
-        if (*p != '.' && count < int(sizeof digits))
+    for (const char* p = body; p < e; ++p)
+        if (*p != '.')
             digits[count++] = *p;
-    const char* exponentText = p + 1;
+    const char* exponentText = e + 1;
     int exponent = 0;
     std::from_chars(exponentText + (*exponentText == '+'), end, exponent);
     if (count <= 7 && !iSevenDigitsAreNearest(value, exponent))
@@ -128,24 +135,25 @@ char* iShortestFloat(char* out, float value) {
     if (scientific[0] == '-')
         *out++ = '-';
     if (exponent < -4 || exponent >= std::max(count, 7)) {
-        const char* body = scientific + (scientific[0] == '-');
-        std::memcpy(out, body, size_t(end - body));
-        return out + (end - body);
+        for (const char* p = body; p < end; ++p)
+            *out++ = *p;
+        return out;
     }
     if (exponent < 0) {
         *out++ = '0';
         *out++ = '.';
         for (int i = -1; i > exponent; --i)
             *out++ = '0';
-        std::memcpy(out, digits, size_t(count));
-        return out + count;
+        for (int i = 0; i < count; ++i)
+            *out++ = digits[i];
+        return out;
     }
     for (int i = 0; i <= exponent; ++i)
         *out++ = i < count ? digits[i] : '0';
     if (count > exponent + 1) {
         *out++ = '.';
-        std::memcpy(out, digits + exponent + 1, size_t(count - exponent - 1));
-        out += count - exponent - 1;
+        for (int i = exponent + 1; i < count; ++i)
+            *out++ = digits[i];
     }
     return out;
 }
@@ -203,14 +211,23 @@ TVxStatus iLine_Write(TVxUns32 count, const T* values, TVxFileObject file) {
         return EiText_WriteNewLine(file);
     }
     data->bytesLeft -= count * TVxUns32(sizeof(T));
-    char line[kLineNumbers * kNumberText + 258];
-    char* out = line;
+    // Laid out straight in the storage's buffer where the longest line fits
+    // there, else here and then put.
+    char line[kLineNumbers * kNumberText + 258]; // the numbers, a line end and up to 256 tabs
+    TVxStorageData* storage = EiStorage_Private(data->storage);
+    const bool inBuffer = storage->buffer != nullptr &&
+                          size_t(storage->buffer + storage->bufferSize - storage->current) >= sizeof line;
+    char* out = inBuffer ? reinterpret_cast<char*>(storage->current) : line;
     for (TVxUns32 i = 0; i < count; ++i)
         out = iText_FormatNumber<T, Printed>(out, values[i]);
     *out++ = char(data->newline);
     for (TVxUns32 i = 0; i <= data->indentation; ++i)
         *out++ = '\t';
     data->atLineStart = 1;
+    if (inBuffer) {
+        storage->current = reinterpret_cast<TVxUns8*>(out);
+        return 1;
+    }
     return iStorage_Put(data, line, size_t(out - line));
 }
 

@@ -361,6 +361,44 @@ TEST_F(NumberPrimitive, LineEndsAreNeverDoubledAndIndentOneTabPerLevel) {
     EXPECT_EQ(Written(), "");
 }
 
+// A line written at once is what its values written one by one and a line
+// end are, at every indentation and across the storage buffer's edges.
+TEST_F(NumberPrimitive, LinesAtAnyIndentationAreTheirValuesOneByOne) {
+    const TVxUns32 ints[12] = {0,      1,       22,       333,       4444,        55555,
+                               666666, 7777777, 88888888, 999999999, 4294967295u, 7};
+    const TVxFloat32 floats[12] = {0.1f, -1.0f / 3,  3.4028235e38f, 1e-30f, -0.0f,  2.5f,
+                                   1e7f, 123456.79f, 1.4e-45f,      0.5f,   -7.25f, 1.0f / 7};
+    for (const TVxUns8 indentation : {0, 3, 255})
+        for (const TVxUns32 count : {1u, 5u, 12u}) {
+            const auto lines = [&](TVxFileObject f) {
+                Data()->indentation = indentation;
+                for (int line = 0; line < 150; ++line)
+                    if (!EiUns32Line_Write(count, ints, f) || !EiFloat32Line_Write(count, floats, f))
+                        return 0;
+                return 1;
+            };
+            const auto values = [&](TVxFileObject f) {
+                Data()->indentation = indentation;
+                for (int line = 0; line < 150; ++line) {
+                    for (TVxUns32 i = 0; i < count; ++i)
+                        if (!EiUns32_Write(ints[i], f))
+                            return 0;
+                    if (!EiText_WriteNewLine(f))
+                        return 0;
+                    for (TVxUns32 i = 0; i < count; ++i)
+                        if (!EiFloat32_Write(floats[i], f))
+                            return 0;
+                    if (!EiText_WriteNewLine(f))
+                        return 0;
+                }
+                return 1;
+            };
+            const std::string one = WrittenBy(kText, values), all = WrittenBy(kText, lines);
+            EXPECT_EQ(all.size(), one.size()) << indentation << " " << count;
+            EXPECT_TRUE(all == one) << indentation << " " << count;
+        }
+}
+
 // Text numbers are what the formatted print writes in the C locale.
 // A float that seven digits do not give back is written with the fewest
 // digits that do, laid out as "%g" lays them out; the text reads back to it.
@@ -375,6 +413,37 @@ TEST_F(NumberPrimitive, TextFloatsThatSevenDigitsLoseGetTheDigitsTheyNeed) {
             WrittenBy(kText, [f](TVxFileObject file) { return EiFloat32_Write(f, file); });
         EXPECT_EQ(text, expected) << f;
         EXPECT_EQ(std::strtof(text.c_str(), nullptr), f) << text;
+    }
+}
+
+// Floats of every magnitude, the subnormals among them: the text is what
+// "%.7g" prints wherever that reads back to the float, and always reads
+// back to it.
+TEST_F(NumberPrimitive, TextFloatsOfEveryMagnitudeAreTheFormattedPrintWhereItGivesThemBack) {
+    std::vector<float> floats;
+    RandomTokens(4242, 20000, [&](uint32_t bits, int i, char*) {
+        float f;
+        bits = i % 5 == 0 ? bits & 0x807FFFFFu : bits; // every fifth a subnormal
+        std::memcpy(&f, &bits, sizeof f);
+        if (std::isfinite(f))
+            floats.push_back(f);
+        return false;
+    });
+    const std::string text = WrittenBy(kText, [&](TVxFileObject file) {
+        for (const float f : floats)
+            if (!EiFloat32_Write(f, file))
+                return 0;
+        return 1;
+    });
+    const char* p = text.c_str();
+    for (const float f : floats) {
+        char* end;
+        ASSERT_EQ(std::strtof(p, &end), f) << p;
+        char seven[64];
+        std::snprintf(seven, sizeof seven, "%.7g", double(f));
+        if (std::strtof(seven, nullptr) == f)
+            EXPECT_EQ(std::string(p, size_t(end - p)), seven) << f;
+        p = end + 1;
     }
 }
 
