@@ -114,19 +114,21 @@ bool iSevenDigitsAreNearest(float value, int exponent) {
 // seven-digit decimal lies nearer the float than its fewest digits do).
 // The digits are few: the compiler is kept from moving them by library calls.
 __attribute__((optimize("no-tree-loop-distribute-patterns"))) char* iShortestFloat(char* out, float value) {
-    char scientific[32];
+    char scientific[32] = {};
     const char* end =
         std::to_chars(scientific, scientific + sizeof scientific, value, std::chars_format::scientific).ptr;
-    // The scientific form is "d", or "d.ddd", then "e" and the exponent.
+    // The scientific form is "d", or "d.ddd", then "e", the exponent's sign
+    // and its two digits (a float's exponent has two).
     const char* body = scientific + (scientific[0] == '-');
-    const char* e = body + 1;
-    while (*e != 'e')
-        ++e;
-    char digits[16];
-    int count = 0;
-    for (const char* p = body; p < e; ++p)
-        if (*p != '.')
-            digits[count++] = *p;
+    const char* e = end - 4;
+    if (*e != 'e')
+        for (e = body + 1; *e != 'e'; ++e) {
+        }
+    const int count = body[1] == '.' ? int(e - body) - 1 : 1;
+    // At most nine digits: the ones after the point are moved in one piece.
+    char digits[17];
+    digits[0] = body[0];
+    std::memcpy(digits + 1, body + 2, 16);
     const char* exponentText = e + 1;
     int exponent = 0;
     std::from_chars(exponentText + (*exponentText == '+'), end, exponent);
