@@ -113,9 +113,11 @@ TVxUns32 iMemory_Write(TVxStorageObject storage, TVxUns32 count, const void* sou
 }
 
 // The block grows to the valid size and count more bytes. The owned block
-// itself grows ahead to twice its size, so that a long run of writes
-// moves and maps it a few times instead of once for every write; the close
-// cuts it back.
+// itself grows ahead in steps of 256 KB, so that a run of small writes
+// moves it once for every step instead of once for every write, and stays
+// near the size that it is (the allocator keeps blocks of that size warm
+// for the next storage, where blocks twice as large come from fresh pages);
+// the close cuts it back.
 TVxStatus iMemory_Grow(TVxStorageObject storage, TVxUns32 count) {
     TVxMemoryStorageData* data = iMemory_Private(storage);
     if (!data->owned || count > 0xFFFFFFFFu - data->validSize)
@@ -123,9 +125,9 @@ TVxStatus iMemory_Grow(TVxStorageObject storage, TVxUns32 count) {
     const TVxUns32 size = data->validSize + count;
     const TVxUns32 held = std::max(data->capacity, data->blockSize);
     if (size > held) {
-        constexpr uint64_t kFirstBlock = 64 * 1024;
-        const uint64_t ahead = std::max<uint64_t>(uint64_t(held) * 2, kFirstBlock);
-        const TVxUns32 capacity = TVxUns32(std::min<uint64_t>(std::max<uint64_t>(ahead, size), 0xFFFFFFFFu));
+        constexpr uint64_t kStep = 256 * 1024;
+        const TVxUns32 capacity =
+            TVxUns32(std::min<uint64_t>((uint64_t(size) + kStep - 1) / kStep * kStep, 0xFFFFFFFFu));
         void* block = EiMem_Reallocate(data->block, capacity);
         if (block == nullptr)
             return 0;

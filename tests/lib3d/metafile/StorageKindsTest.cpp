@@ -102,7 +102,7 @@ TEST_F(StorageKinds, MemoryGrownByManyWritesHoldsEveryByteAndItsSize) {
     for (const TVxUns32 piece : {1u, 999u, 4096u, 70001u}) {
         ASSERT_EQ(EiStorage_Open(s, 2), 1);
         std::string text;
-        for (TVxUns32 i = 0; text.size() < 300000; ++i) {
+        for (TVxUns32 i = 0; text.size() < 600000; ++i) {
             const std::string part(piece, char('a' + i % 26));
             ASSERT_EQ(EiStorage_Write(s, piece, part.data()), 1) << piece;
             text += part;
