@@ -105,6 +105,30 @@ bool iSevenDigitsAreNearest(float value, int exponent) {
     return ulp < spacing;
 }
 
+// count digits with the decimal exponent of the first laid out in fixed
+// form, as "%g" lays them out: "0.000ddd" below 1, else the digits (zeros
+// after them up to the point) and the rest after a point.
+__attribute__((optimize("no-tree-loop-distribute-patterns"))) char* iLayFixed(char* out, const char* digits,
+                                                                              int count, int exponent) {
+    if (exponent < 0) {
+        *out++ = '0';
+        *out++ = '.';
+        for (int i = -1; i > exponent; --i)
+            *out++ = '0';
+        for (int i = 0; i < count; ++i)
+            *out++ = digits[i];
+        return out;
+    }
+    for (int i = 0; i <= exponent; ++i)
+        *out++ = i < count ? digits[i] : '0';
+    if (count > exponent + 1) {
+        *out++ = '.';
+        for (int i = exponent + 1; i < count; ++i)
+            *out++ = digits[i];
+    }
+    return out;
+}
+
 // A finite float as "%.7g" writes it, from its fewest digits that read back
 // to it (std::to_chars' shortest form), laid out as "%g" lays out at least
 // seven digits: fixed while the exponent lies from -4 to below that many
@@ -141,23 +165,60 @@ __attribute__((optimize("no-tree-loop-distribute-patterns"))) char* iShortestFlo
             *out++ = *p;
         return out;
     }
-    if (exponent < 0) {
-        *out++ = '0';
-        *out++ = '.';
-        for (int i = -1; i > exponent; --i)
-            *out++ = '0';
-        for (int i = 0; i < count; ++i)
-            *out++ = digits[i];
+    return iLayFixed(out, digits, count, exponent);
+}
+
+// A finite float as "%.7g" writes it, where those seven digits read back
+// to it and double arithmetic finds them for certain: the float times a
+// power of ten, rounded to seven digits unless it lies too near a half to
+// tell. Null for every other float, which the paths above write.
+char* iSevenDigitFloat(char* out, float value) {
+    const double magnitude = std::fabs(double(value));
+    if (!(magnitude >= 1e-15 && magnitude < 1e15))
+        return nullptr;
+    // The decimal exponent from the binary one (the floor of e log10 2),
+    // one too small at worst: then the seven digits come out as eight.
+    const int binary = int(std::bit_cast<uint32_t>(value) >> 23 & 0xFF) - 127;
+    int exponent = (binary * 78913) >> 18;
+    const auto scale = [magnitude](int shift) {
+        return shift >= 0 ? magnitude * kEiExactPowersOfTen[shift] : magnitude / kEiExactPowersOfTen[-shift];
+    };
+    double scaled = scale(6 - exponent);
+    if (scaled >= 9999999.5)
+        scaled = scale(6 - ++exponent);
+    const double whole = std::floor(scaled);
+    const double fraction = scaled - whole;
+    // One rounding puts scaled within 2^-53 of itself of the true value.
+    if (std::fabs(fraction - 0.5) < 1e-6)
+        return nullptr;
+    const uint64_t digits = uint64_t(whole) + (fraction > 0.5);
+    if (digits < 1000000 || digits >= 10000000)
+        return nullptr;
+    float back;
+    if (!EiText_ExactDecimal(digits, exponent - 6, &back) || back != std::fabs(value))
+        return nullptr;
+    char text[8];
+    std::to_chars(text, text + 7, digits);
+    int count = 7;
+    while (text[count - 1] == '0')
+        --count;
+    if (value < 0)
+        *out++ = '-';
+    if (exponent < -4 || exponent >= 7) {
+        *out++ = text[0];
+        if (count > 1) {
+            *out++ = '.';
+            for (int i = 1; i < count; ++i)
+                *out++ = text[i];
+        }
+        const int shown = exponent < 0 ? -exponent : exponent;
+        *out++ = 'e';
+        *out++ = exponent < 0 ? '-' : '+';
+        *out++ = char('0' + shown / 10);
+        *out++ = char('0' + shown % 10);
         return out;
     }
-    for (int i = 0; i <= exponent; ++i)
-        *out++ = i < count ? digits[i] : '0';
-    if (count > exponent + 1) {
-        *out++ = '.';
-        for (int i = exponent + 1; i < count; ++i)
-            *out++ = digits[i];
-    }
-    return out;
+    return iLayFixed(out, text, count, exponent);
 }
 
 // A number in text as the formatted print in the C locale writes it ("%u",
@@ -169,7 +230,10 @@ constexpr size_t kNumberText = 48;
 template <typename T, typename Printed> char* iText_FormatNumber(char* text, Printed value) {
     std::to_chars_result end;
     if constexpr (std::is_floating_point_v<Printed>) {
-        end.ptr = sizeof(T) == 4 && std::isfinite(value) ? iShortestFloat(text, float(value)) : nullptr;
+        end.ptr = nullptr;
+        if (sizeof(T) == 4 && std::isfinite(value) &&
+            (end.ptr = iSevenDigitFloat(text, float(value))) == nullptr)
+            end.ptr = iShortestFloat(text, float(value));
         if (end.ptr == nullptr)
             end = std::to_chars(text, text + kNumberText - 1, value, std::chars_format::general,
                                 sizeof(T) == 4 ? 7 : 17);

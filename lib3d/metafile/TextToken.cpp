@@ -238,17 +238,6 @@ const TVxUns8* iBufferedStart(const TVxStorageData* data) {
     return p < data->limit && *p != '#' ? p : nullptr;
 }
 
-// The powers of ten that a double holds exactly.
-constexpr std::array<double, 23> kExactPowers = [] {
-    std::array<double, 23> powers{};
-    double power = 1;
-    for (double& p : powers) {
-        p = power;
-        power *= 10;
-    }
-    return powers;
-}();
-
 // digits times ten to the scale, correctly rounded, for the decimals that
 // convert exactly this way: digits of at most 2^53 (exact in a double)
 // scaled by an exact power of ten, one correctly rounded double operation.
@@ -259,7 +248,7 @@ template <typename T> bool iExactDecimal(uint64_t digits, int scale, T* value) {
     if (digits > uint64_t(1) << 53 || scale < -22 || scale > 22)
         return false;
     double read = double(digits);
-    read = scale < 0 ? read / kExactPowers[size_t(-scale)] : read * kExactPowers[size_t(scale)];
+    read = scale < 0 ? read / kEiExactPowersOfTen[-scale] : read * kEiExactPowersOfTen[scale];
     if constexpr (sizeof(T) == 8) {
         *value = read;
     } else {
@@ -389,6 +378,10 @@ template <typename T> bool EiText_ReadBufferedFloat(TVxStorageData* data, T* val
     *value = read;
     iTakeThrough(data, p);
     return true;
+}
+
+bool EiText_ExactDecimal(uint64_t digits, int scale, float* value) {
+    return iExactDecimal(digits, scale, value);
 }
 
 template bool EiText_ReadBufferedFloat(TVxStorageData*, float*);
