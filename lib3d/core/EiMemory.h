@@ -10,6 +10,9 @@ void* EiMem_AllocateClear(size_t size);
 // The old block stays valid when this fails.
 void* EiMem_Reallocate(void* block, size_t size);
 void EiMem_Free(void* block);
+// A block cut to size bytes, posting nothing: the block itself, still whole,
+// when it cannot be cut (nor when failures are injected: cutting never fails).
+void* EiMem_Shrink(void* block, size_t size);
 
 // Allocation without any post (used where no error may be posted).
 void* EiMem_AllocateRaw(size_t size);

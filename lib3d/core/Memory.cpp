@@ -75,6 +75,11 @@ void EiMem_Free(void* block) {
     free(block);
 }
 
+void* EiMem_Shrink(void* block, size_t size) {
+    void* cut = realloc(block, size == 0 ? 1 : size);
+    return cut != nullptr ? cut : block;
+}
+
 void* EiMem_AllocateRaw(size_t size) {
     return iInjectFailure() ? nullptr : malloc(size == 0 ? 1 : size);
 }

@@ -37,6 +37,7 @@ TVxStatus iMemory_Apply(TVxMemoryStorageData* data, const TVxMemoryStorageParams
     }
     data->owned = params->owned;
     data->blockSize = blockSize;
+    data->capacity = 0;
     data->position = 0;
     data->validSize = validSize;
     return 1;
@@ -70,7 +71,13 @@ TVxStatus iMemory_Open(TVxStorageObject storage, TVxUns32 mode) {
     return 1;
 }
 
-TVxStatus iMemory_Close(TVxStorageObject) {
+// A block grown ahead is cut back to the size the growing gave, so that
+// the caller gets the block as if it had grown by each write alone.
+TVxStatus iMemory_Close(TVxStorageObject storage) {
+    TVxMemoryStorageData* data = iMemory_Private(storage);
+    if (data->owned && data->capacity > data->blockSize)
+        data->block = static_cast<unsigned char*>(EiMem_Shrink(data->block, data->blockSize));
+    data->capacity = 0;
     return 1;
 }
 
@@ -105,15 +112,28 @@ TVxUns32 iMemory_Write(TVxStorageObject storage, TVxUns32 count, const void* sou
     return count;
 }
 
+// The block grows to the valid size and count more bytes. The owned block
+// itself grows ahead in steps of 256 KB, so that a run of small writes
+// moves it once for every step instead of once for every write, and stays
+// near the size that it is (the allocator keeps blocks of that size warm
+// for the next storage, where blocks twice as large come from fresh pages);
+// the close cuts it back.
 TVxStatus iMemory_Grow(TVxStorageObject storage, TVxUns32 count) {
     TVxMemoryStorageData* data = iMemory_Private(storage);
     if (!data->owned || count > 0xFFFFFFFFu - data->validSize)
         return 0;
     const TVxUns32 size = data->validSize + count;
-    void* block = EiMem_Reallocate(data->block, size);
-    if (block == nullptr)
-        return 0;
-    data->block = static_cast<unsigned char*>(block);
+    const TVxUns32 held = std::max(data->capacity, data->blockSize);
+    if (size > held) {
+        constexpr uint64_t kStep = 256 * 1024;
+        const TVxUns32 capacity =
+            TVxUns32(std::min<uint64_t>((uint64_t(size) + kStep - 1) / kStep * kStep, 0xFFFFFFFFu));
+        void* block = EiMem_Reallocate(data->block, capacity);
+        if (block == nullptr)
+            return 0;
+        data->block = static_cast<unsigned char*>(block);
+        data->capacity = capacity;
+    }
     data->blockSize = size;
     return 1;
 }

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 namespace {
 
@@ -49,11 +50,57 @@ bool iWhole(const TVxFileData* data, uint64_t bytes, bool reading) {
     return position <= size && bytes <= uint64_t(size - position);
 }
 
+// One number as the one-value reader's quick path takes it from the
+// storage's buffer; false, with nothing taken, where that reader goes on to
+// read the token itself.
+template <typename T> bool iText_TakeBuffered(TVxStorageData* storage, T* value) {
+    if constexpr (std::is_floating_point_v<T>) {
+        return EiText_ReadBufferedFloat(storage, value);
+    } else {
+        int64_t read;
+        if (!EiText_ReadBufferedInteger(storage, &read))
+            return false;
+        *value = T(uint64_t(read));
+        return true;
+    }
+}
+
+// count text numbers read in turn, each as readOne reads it and each handed
+// to accept before the next is read; the numbers that lie whole in the
+// storage's buffer are taken there, with the object's bytes counted as
+// readOne counts them, and only the others go through readOne.
+template <typename T, TVxStatus (*readOne)(T*, TVxFileObject), typename Accept>
+TVxStatus iText_ReadEach(TVxUns32 count, T* values, TVxFileObject file, Accept accept) {
+    TVxFileData* data = EiFile_Private(file);
+    TVxStorageData* storage = EiStorage_Private(data->storage);
+    for (TVxUns32 i = 0; i < count; ++i) {
+        if (data->bytesLeft >= sizeof(T) && iText_TakeBuffered(storage, &values[i]))
+            data->bytesLeft -= TVxUns32(sizeof(T));
+        else if (readOne(&values[i], file) == 0)
+            return 0;
+        if (accept(values[i]) == 0)
+            return 0;
+    }
+    return 1;
+}
+
+template <typename T, TVxStatus (*readOne)(T*, TVxFileObject), typename Accept>
+TVxStatus iReadEach(TVxUns32 count, T* values, TVxFileObject file, Accept accept) {
+    if (EiFile_Private(file)->form == kVxFileForm_Text)
+        return iText_ReadEach<T, readOne>(count, values, file, accept);
+    for (TVxUns32 i = 0; i < count; ++i)
+        if (readOne(&values[i], file) == 0 || accept(values[i]) == 0)
+            return 0;
+    return 1;
+}
+
 template <typename T, TVxStatus (*readOne)(T*, TVxFileObject)>
 TVxStatus iArray_Read(TVxUns32 count, T* values, TVxFileObject file) {
     TVxFileData* data = EiFile_Private(file);
     const uint64_t bytes = uint64_t(count) * sizeof(T);
     if (!iWhole(data, bytes, true)) {
+        if (data->form == kVxFileForm_Text)
+            return iText_ReadEach<T, readOne>(count, values, file, [](T) { return TVxStatus(1); });
         for (TVxUns32 i = 0; i < count; ++i)
             if (readOne(&values[i], file) == 0)
                 return 0;
@@ -120,6 +167,13 @@ TVxStatus EiUns32Array_Read(TVxUns32 count, TVxUns32* values, TVxFileObject file
 }
 TVxStatus EiFloat32Array_Read(TVxUns32 count, TVxFloat32* values, TVxFileObject file) {
     return iArray_Read<TVxFloat32, EiFloat32_Read>(count, values, file);
+}
+
+TVxStatus EiUns32Array_ReadEach(TVxUns32 count, TVxUns32* values, TVxFileObject file,
+                                TVxStatus (*accept)(TVxUns32 value, const void* context),
+                                const void* context) {
+    return iReadEach<TVxUns32, EiUns32_Read>(count, values, file,
+                                             [&](TVxUns32 value) { return accept(value, context); });
 }
 
 TVxStatus EiUns8Array_Write(TVxUns32 count, const TVxUns8* values, TVxFileObject file) {

@@ -98,9 +98,35 @@ bool iSevenDigitsAreNearest(float value, int exponent) {
     if (index < 0 || index >= int(kPowers.size()))
         return false;
     const double spacing = kPowers[size_t(index)];
-    const double ulp = std::fpclassify(value) == FP_SUBNORMAL ? std::ldexp(1.0, -149)
-                                                              : std::ldexp(1.0, std::ilogb(value) - 23);
+    // The float's spacing, 2 to the power of its binary exponent less 23
+    // (2^-149 for the subnormals), made as a double from the exponent bits.
+    const int biased = int(std::bit_cast<uint32_t>(value) >> 23 & 0xFF);
+    const double ulp = std::bit_cast<double>(uint64_t(std::max(biased, 1) - 150 + 1023) << 52);
     return ulp < spacing;
+}
+
+// count digits with the decimal exponent of the first laid out in fixed
+// form, as "%g" lays them out: "0.000ddd" below 1, else the digits (zeros
+// after them up to the point) and the rest after a point.
+__attribute__((optimize("no-tree-loop-distribute-patterns"))) char* iLayFixed(char* out, const char* digits,
+                                                                              int count, int exponent) {
+    if (exponent < 0) {
+        *out++ = '0';
+        *out++ = '.';
+        for (int i = -1; i > exponent; --i)
+            *out++ = '0';
+        for (int i = 0; i < count; ++i)
+            *out++ = digits[i];
+        return out;
+    }
+    for (int i = 0; i <= exponent; ++i)
+        *out++ = i < count ? digits[i] : '0';
+    if (count > exponent + 1) {
+        *out++ = '.';
+        for (int i = exponent + 1; i < count; ++i)
+            *out++ = digits[i];
+    }
+    return out;
 }
 
 // A finite float as "%.7g" writes it, from its fewest digits that read back
@@ -110,17 +136,24 @@ bool iSevenDigitsAreNearest(float value, int exponent) {
 // seven digits do not give back gets the eight or nine it needs. Null where
 // "%.7g" itself must be asked (seven digits read back, but another
 // seven-digit decimal lies nearer the float than its fewest digits do).
-char* iShortestFloat(char* out, float value) {
-    char scientific[32];
+// The digits are few: the compiler is kept from moving them by library calls.
+__attribute__((optimize("no-tree-loop-distribute-patterns"))) char* iShortestFloat(char* out, float value) {
+    char scientific[32] = {};
     const char* end =
         std::to_chars(scientific, scientific + sizeof scientific, value, std::chars_format::scientific).ptr;
-    const char* p = scientific + (scientific[0] == '-');
-    char digits[16];
-    int count = 0;
-    for (; *p != 'e'; ++p)
-        if (*p != '.' && count < int(sizeof digits))
-            digits[count++] = *p;
-    const char* exponentText = p + 1;
+    // The scientific form is "d", or "d.ddd", then "e", the exponent's sign
+    // and its two digits (a float's exponent has two).
+    const char* body = scientific + (scientific[0] == '-');
+    const char* e = end - 4;
+    if (*e != 'e')
+        for (e = body + 1; *e != 'e'; ++e) {
+        }
+    const int count = body[1] == '.' ? int(e - body) - 1 : 1;
+    // At most nine digits: the ones after the point are moved in one piece.
+    char digits[17];
+    digits[0] = body[0];
+    std::memcpy(digits + 1, body + 2, 16);
+    const char* exponentText = e + 1;
     int exponent = 0;
     std::from_chars(exponentText + (*exponentText == '+'), end, exponent);
     if (count <= 7 && !iSevenDigitsAreNearest(value, exponent))
@@ -128,26 +161,64 @@ char* iShortestFloat(char* out, float value) {
     if (scientific[0] == '-')
         *out++ = '-';
     if (exponent < -4 || exponent >= std::max(count, 7)) {
-        const char* body = scientific + (scientific[0] == '-');
-        std::memcpy(out, body, size_t(end - body));
-        return out + (end - body);
+        for (const char* p = body; p < end; ++p)
+            *out++ = *p;
+        return out;
     }
-    if (exponent < 0) {
-        *out++ = '0';
-        *out++ = '.';
-        for (int i = -1; i > exponent; --i)
-            *out++ = '0';
-        std::memcpy(out, digits, size_t(count));
-        return out + count;
+    return iLayFixed(out, digits, count, exponent);
+}
+
+// A finite float as "%.7g" writes it, where those seven digits read back
+// to it and double arithmetic finds them for certain: the float times a
+// power of ten, rounded to seven digits unless it lies too near a half to
+// tell. Null for every other float, which the paths above write.
+char* iSevenDigitFloat(char* out, float value) {
+    const double magnitude = std::fabs(double(value));
+    if (!(magnitude >= 1e-15 && magnitude < 1e15))
+        return nullptr;
+    // The decimal exponent from the binary one (the floor of e log10 2),
+    // one too small at worst: then the seven digits come out as eight.
+    const int binary = int(std::bit_cast<uint32_t>(value) >> 23 & 0xFF) - 127;
+    int exponent = (binary * 78913) >> 18;
+    const auto scale = [magnitude](int shift) {
+        return shift >= 0 ? magnitude * kEiExactPowersOfTen[shift] : magnitude / kEiExactPowersOfTen[-shift];
+    };
+    double scaled = scale(6 - exponent);
+    if (scaled >= 9999999.5)
+        scaled = scale(6 - ++exponent);
+    const double whole = std::floor(scaled);
+    const double fraction = scaled - whole;
+    // One rounding puts scaled within 2^-53 of itself of the true value.
+    if (std::fabs(fraction - 0.5) < 1e-6)
+        return nullptr;
+    const uint64_t digits = uint64_t(whole) + (fraction > 0.5);
+    if (digits < 1000000 || digits >= 10000000)
+        return nullptr;
+    float back;
+    if (!EiText_ExactDecimal(digits, exponent - 6, &back) || back != std::fabs(value))
+        return nullptr;
+    char text[8];
+    std::to_chars(text, text + 7, digits);
+    int count = 7;
+    while (text[count - 1] == '0')
+        --count;
+    if (value < 0)
+        *out++ = '-';
+    if (exponent < -4 || exponent >= 7) {
+        *out++ = text[0];
+        if (count > 1) {
+            *out++ = '.';
+            for (int i = 1; i < count; ++i)
+                *out++ = text[i];
+        }
+        const int shown = exponent < 0 ? -exponent : exponent;
+        *out++ = 'e';
+        *out++ = exponent < 0 ? '-' : '+';
+        *out++ = char('0' + shown / 10);
+        *out++ = char('0' + shown % 10);
+        return out;
     }
-    for (int i = 0; i <= exponent; ++i)
-        *out++ = i < count ? digits[i] : '0';
-    if (count > exponent + 1) {
-        *out++ = '.';
-        std::memcpy(out, digits + exponent + 1, size_t(count - exponent - 1));
-        out += count - exponent - 1;
-    }
-    return out;
+    return iLayFixed(out, text, count, exponent);
 }
 
 // A number in text as the formatted print in the C locale writes it ("%u",
@@ -159,7 +230,10 @@ constexpr size_t kNumberText = 48;
 template <typename T, typename Printed> char* iText_FormatNumber(char* text, Printed value) {
     std::to_chars_result end;
     if constexpr (std::is_floating_point_v<Printed>) {
-        end.ptr = sizeof(T) == 4 && std::isfinite(value) ? iShortestFloat(text, float(value)) : nullptr;
+        end.ptr = nullptr;
+        if (sizeof(T) == 4 && std::isfinite(value) &&
+            (end.ptr = iSevenDigitFloat(text, float(value))) == nullptr)
+            end.ptr = iShortestFloat(text, float(value));
         if (end.ptr == nullptr)
             end = std::to_chars(text, text + kNumberText - 1, value, std::chars_format::general,
                                 sizeof(T) == 4 ? 7 : 17);
@@ -203,14 +277,23 @@ TVxStatus iLine_Write(TVxUns32 count, const T* values, TVxFileObject file) {
         return EiText_WriteNewLine(file);
     }
     data->bytesLeft -= count * TVxUns32(sizeof(T));
-    char line[kLineNumbers * kNumberText + 258];
-    char* out = line;
+    // Laid out straight in the storage's buffer where the longest line fits
+    // there, else here and then put.
+    char line[kLineNumbers * kNumberText + 258]; // the numbers, a line end and up to 256 tabs
+    TVxStorageData* storage = EiStorage_Private(data->storage);
+    const bool inBuffer = storage->buffer != nullptr &&
+                          size_t(storage->buffer + storage->bufferSize - storage->current) >= sizeof line;
+    char* out = inBuffer ? reinterpret_cast<char*>(storage->current) : line;
     for (TVxUns32 i = 0; i < count; ++i)
         out = iText_FormatNumber<T, Printed>(out, values[i]);
     *out++ = char(data->newline);
     for (TVxUns32 i = 0; i <= data->indentation; ++i)
         *out++ = '\t';
     data->atLineStart = 1;
+    if (inBuffer) {
+        storage->current = reinterpret_cast<TVxUns8*>(out);
+        return 1;
+    }
     return iStorage_Put(data, line, size_t(out - line));
 }
 

@@ -16,6 +16,13 @@ TVxStatus EiText_ReadToken(TVxFileObject file, const char* format, void* destina
 struct TVxStorageData;
 bool EiText_ReadBufferedInteger(TVxStorageData* data, int64_t* value);
 template <typename T> bool EiText_ReadBufferedFloat(TVxStorageData* data, T* value);
+// The powers of ten that a double holds exactly.
+inline constexpr double kEiExactPowersOfTen[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+// The float nearest to digits times ten to the scale, where one exact
+// rounding gives it (see TextToken.cpp); false for every other decimal.
+bool EiText_ExactDecimal(uint64_t digits, int scale, float* value);
 TVxStatus EiText_WriteFormatted(TVxFileObject file, const char* format, ...)
     __attribute__((format(printf, 2, 3)));
 TVxStatus EiText_WriteNewLine(TVxFileObject file);
@@ -64,6 +71,12 @@ TVxStatus EiUns8Array_Read(TVxUns32 count, TVxUns8* values, TVxFileObject file);
 TVxStatus EiUns16Array_Read(TVxUns32 count, TVxUns16* values, TVxFileObject file);
 TVxStatus EiUns32Array_Read(TVxUns32 count, TVxUns32* values, TVxFileObject file);
 TVxStatus EiFloat32Array_Read(TVxUns32 count, TVxFloat32* values, TVxFileObject file);
+// count values read in turn as EiUns32_Read reads them, each handed to accept
+// before the next is read; stops at the first that accept refuses (accept
+// posts why). Text takes the values straight from the storage's buffer.
+TVxStatus EiUns32Array_ReadEach(TVxUns32 count, TVxUns32* values, TVxFileObject file,
+                                TVxStatus (*accept)(TVxUns32 value, const void* context),
+                                const void* context);
 TVxStatus EiUns8Array_Write(TVxUns32 count, const TVxUns8* values, TVxFileObject file);
 TVxStatus EiUns16Array_Write(TVxUns32 count, const TVxUns16* values, TVxFileObject file);
 TVxStatus EiUns32Array_Write(TVxUns32 count, const TVxUns32* values, TVxFileObject file);

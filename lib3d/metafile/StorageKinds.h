@@ -23,6 +23,9 @@ struct TVxMemoryStorageData {
     TVxUns32 validSize;
     TVxUns32 blockSize;
     TVxUns32 owned;
+    // The bytes the owned block really holds while the storage grows it
+    // ahead of blockSize; 0 when the block is exactly blockSize.
+    TVxUns32 capacity;
 };
 
 using TVxMemoryGrowMethod = TVxStatus (*)(TVxStorageObject, TVxUns32 count);

@@ -4,6 +4,10 @@
 #include "lib3d/metafile/Storage.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cfloat>
+#include <cmath>
 #include <charconv>
 #include <cinttypes>
 #include <clocale>
@@ -234,6 +238,98 @@ const TVxUns8* iBufferedStart(const TVxStorageData* data) {
     return p < data->limit && *p != '#' ? p : nullptr;
 }
 
+// digits times ten to the scale, correctly rounded, for the decimals that
+// convert exactly this way: digits of at most 2^53 (exact in a double)
+// scaled by an exact power of ten, one correctly rounded double operation.
+// A float is that double rounded once more, which is its own correct
+// rounding unless the double lies exactly halfway between two floats (then
+// false, as for every other decimal, for std::from_chars to read).
+template <typename T> bool iExactDecimal(uint64_t digits, int scale, T* value) {
+    if (digits > uint64_t(1) << 53 || scale < -22 || scale > 22)
+        return false;
+    double read = double(digits);
+    read = scale < 0 ? read / kEiExactPowersOfTen[-scale] : read * kEiExactPowersOfTen[scale];
+    if constexpr (sizeof(T) == 8) {
+        *value = read;
+    } else {
+        constexpr uint64_t kBelowFloat = (uint64_t(1) << 29) - 1, kHalfway = uint64_t(1) << 28;
+        if ((std::bit_cast<uint64_t>(read) & kBelowFloat) == kHalfway || !(std::fabs(read) <= FLT_MAX))
+            return false;
+        *value = float(read);
+    }
+    return true;
+}
+
+constexpr uint64_t kDigitPowers[9] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+
+// The run of decimal digits at p, before limit, added to the digits read
+// so far (digits times ten for each, plus its value) and counted; the run's
+// end returned. Eight bytes are looked at a time where the buffer holds
+// them: the digits among them found and converted together. A run of more
+// than 19 digits leaves digits wrapped; the caller refuses it by its count.
+const TVxUns8* iDigitRun(const TVxUns8* p, const TVxUns8* limit, uint64_t* digits, int* count) {
+    constexpr uint64_t kZeros = 0x3030303030303030u, kHigh = 0xF0F0F0F0F0F0F0F0u, kSix = 0x0606060606060606u;
+    while (limit - p >= 8) {
+        uint64_t chunk;
+        std::memcpy(&chunk, p, 8);
+        // A byte is a digit when its high half is 3 and it stays so with 6
+        // added; a carry out of a byte only reaches the bytes after it.
+        const uint64_t other = ((chunk & kHigh) ^ kZeros) | (((chunk + kSix) & kHigh) ^ kZeros);
+        const int n = other == 0 ? 8 : std::countr_zero(other) / 8;
+        if (n == 0)
+            return p;
+        // The n digits moved to the top, zeros before them, and combined in
+        // pairs, fours and eights (the first byte is the first digit).
+        uint64_t value = (chunk - kZeros) << (8 * (8 - n));
+        value = (value * 10 + (value >> 8)) & 0x00FF00FF00FF00FFu;
+        value = (value * 100 + (value >> 16)) & 0x0000FFFF0000FFFFu;
+        value = (value * 10000 + (value >> 32)) & 0xFFFFFFFFu;
+        *digits = *digits * kDigitPowers[n] + value;
+        *count += n;
+        p += n;
+        if (n < 8)
+            return p;
+    }
+    for (; p < limit && iIsDigit(*p); ++p, ++*count)
+        *digits = *digits * 10 + TVxUns32(*p - '0');
+    return p;
+}
+
+// A decimal token "-ddd.ddd" with an optional exponent that lies whole in
+// [p, limit), ended by a blank or one of "#()", whose value converts in one
+// rounding: the value stored and the token's end returned. Null, with
+// nothing stored, for every other token, which std::from_chars reads.
+template <typename T> const TVxUns8* iShortDecimal(const TVxUns8* p, const TVxUns8* limit, T* value) {
+    const bool negative = p < limit && *p == '-';
+    p += negative;
+    uint64_t digits = 0;
+    int count = 0, scale = 0;
+    p = iDigitRun(p, limit, &digits, &count);
+    if (p < limit && *p == '.') {
+        const int whole = count;
+        p = iDigitRun(p + 1, limit, &digits, &count);
+        scale = whole - count;
+    }
+    if (count == 0 || count > 19)
+        return nullptr;
+    if (p < limit && (*p == 'e' || *p == 'E')) {
+        ++p;
+        const bool below = p < limit && *p == '-';
+        p += p < limit && (*p == '-' || *p == '+');
+        int exponent = 0, exponentDigits = 0;
+        for (; p < limit && iIsDigit(*p) && exponentDigits < 4; ++p, ++exponentDigits)
+            exponent = exponent * 10 + (*p - '0');
+        if (exponentDigits == 0)
+            return nullptr;
+        scale += below ? -exponent : exponent;
+    }
+    T read;
+    if (p >= limit || !iEndsToken(*p) || !iExactDecimal(digits, scale, &read))
+        return nullptr;
+    *value = negative ? -read : read;
+    return p;
+}
+
 // Past a token that ends at end: a blank ending it is taken, "#()" is left.
 void iTakeThrough(TVxStorageData* data, const TVxUns8* end) {
     data->current = const_cast<TVxUns8*>(EiText_IsBlank(*end) ? end + 1 : end);
@@ -248,16 +344,12 @@ bool EiText_ReadBufferedInteger(TVxStorageData* data, int64_t* value) {
     const bool negative = *p == '-';
     if (*p == '-' || *p == '+')
         ++p;
-    int64_t magnitude = 0;
+    uint64_t magnitude = 0;
     int digits = 0;
-    for (; p < data->limit && iIsDigit(*p); ++p) {
-        if (++digits > 18)
-            return false;
-        magnitude = magnitude * 10 + (*p - '0');
-    }
-    if (digits == 0 || p >= data->limit || !iEndsToken(*p))
+    p = iDigitRun(p, data->limit, &magnitude, &digits);
+    if (digits == 0 || digits > 18 || p >= data->limit || !iEndsToken(*p))
         return false;
-    *value = negative ? -magnitude : magnitude;
+    *value = negative ? -int64_t(magnitude) : int64_t(magnitude);
     iTakeThrough(data, p);
     return true;
 }
@@ -266,6 +358,10 @@ template <typename T> bool EiText_ReadBufferedFloat(TVxStorageData* data, T* val
     const TVxUns8* start = iBufferedStart(data);
     if (start == nullptr)
         return false;
+    if (const TVxUns8* end = iShortDecimal(start, data->limit, value)) {
+        iTakeThrough(data, end);
+        return true;
+    }
     const TVxUns8* end = start + std::min<size_t>(size_t(data->limit - start), kMaxToken);
     const TVxUns8* p = start + (*start == '-');
     if (p >= end || !(iIsDigit(*p) || *p == '.'))
@@ -282,6 +378,10 @@ template <typename T> bool EiText_ReadBufferedFloat(TVxStorageData* data, T* val
     *value = read;
     iTakeThrough(data, p);
     return true;
+}
+
+bool EiText_ExactDecimal(uint64_t digits, int scale, float* value) {
+    return iExactDecimal(digits, scale, value);
 }
 
 template bool EiText_ReadBufferedFloat(TVxStorageData*, float*);

@@ -90,6 +90,15 @@ TVxStatus iTriangleIndex_Read(TVxUns32 size, TVxUns32 numTriangles, TVxInt32* in
 // The triangles value by value, each index checked as it is read.
 TVxStatus iReadTrianglesOneByOne(TVxTriMeshData* mesh, TVxFileObject file) {
     const TVxUns32 point = iIndexSize(mesh->numPoints);
+    if (point == 4 && mesh->numTriangles > 0 && uint64_t(mesh->numTriangles) * 3 <= 0xFFFFFFFFu) {
+        static_assert(sizeof(TVxTriMeshTriangleData) == 3 * sizeof(TVxUns32));
+        const auto below = [](TVxUns32 index, const void* numPoints) -> TVxStatus {
+            return index < *static_cast<const TVxUns32*>(numPoints) ||
+                   iRefuse("TriMesh point index out of range");
+        };
+        return EiUns32Array_ReadEach(3 * mesh->numTriangles, reinterpret_cast<TVxUns32*>(mesh->triangles),
+                                     file, below, &mesh->numPoints);
+    }
     for (TVxUns32 t = 0; t < mesh->numTriangles; ++t)
         for (TVxUns32& index : mesh->triangles[t].pointIndices)
             if (!iPointIndex_Read(point, mesh->numPoints, &index, file))
@@ -180,6 +189,11 @@ TVxStatus iReadEdges(TVxTriMeshData* mesh, TVxFileObject file) {
 TVxStatus iReadArraysOneByOne(TVxTriMeshData* mesh, TVxFileObject file) {
     if (!iReadTrianglesOneByOne(mesh, file) || !iReadEdgesOneByOne(mesh, file))
         return 0;
+    // In text the points' numbers one after another are the points.
+    static_assert(sizeof(Point3D) == 3 * sizeof(TVxFloat32));
+    if (EiFile_Private(file)->form == kVxFileForm_Text && mesh->numPoints > 0 &&
+        uint64_t(mesh->numPoints) * 3 <= 0xFFFFFFFFu)
+        return EiFloat32Array_Read(3 * mesh->numPoints, &mesh->points[0].x, file);
     for (TVxUns32 p = 0; p < mesh->numPoints; ++p)
         if (!EiPoint3D_Read(&mesh->points[p], file))
             return 0;

@@ -69,7 +69,37 @@ std::vector<NumberCase> Cases() {
     };
 }
 
-class NumberPrimitive : public MetafileTest {};
+// Text of count tokens, each what print(bits, i, token) puts in token for
+// the next of a run of pseudo-random bits (nothing where it answers false).
+template <typename Print> std::string RandomTokens(uint32_t bits, int count, Print print) {
+    std::string text;
+    char token[96];
+    for (int i = 0; i < count; ++i) {
+        bits = bits * 1664525u + 1013904223u;
+        if (print(bits, i, token))
+            text += token;
+    }
+    return text;
+}
+
+class NumberPrimitive : public MetafileTest {
+protected:
+    // Reads the blank-separated tokens of text one value at a time, each
+    // bit for bit what the C library's conversion of the token gives.
+    template <typename T, typename Convert>
+    void ExpectReadsAsTheCLibrary(const std::string& text, TVxStatus (*read)(T*, TVxFileObject),
+                                  Convert convert) {
+        OpenRead(text, kText);
+        for (const char* p = text.c_str(); *p != 0;) {
+            char* end;
+            const T expected = convert(p, &end);
+            T value = 42;
+            ASSERT_EQ(read(&value, file), 1) << p;
+            EXPECT_EQ(std::memcmp(&value, &expected, sizeof value), 0) << std::string(p, size_t(end - p));
+            p = end + 1;
+        }
+    }
+};
 
 TEST_F(NumberPrimitive, WritesTheExactBytesOfEachForm) {
     for (const NumberCase& c : Cases()) {
@@ -208,28 +238,105 @@ TEST_F(NumberPrimitive, FloatTokensScanAsTheRunTimeLibraryScansThem) {
 // Floats of every magnitude, in fixed and scientific forms and with more
 // digits than a float holds, read as the C library reads them.
 TEST_F(NumberPrimitive, FloatTextOfEveryMagnitudeReadsAsTheCLibraryReadsIt) {
-    std::string text;
-    uint32_t bits = 12345;
-    char token[96];
-    for (int i = 0; i < 3000; ++i) {
-        bits = bits * 1664525u + 1013904223u;
+    const std::string text = RandomTokens(12345, 3000, [](uint32_t bits, int i, char* token) {
         float f;
         std::memcpy(&f, &bits, sizeof f);
-        if (!std::isfinite(f))
-            continue;
         static const char* const kForms[] = {"%.9g ", "%.3e ", "%.20f ", "%.25g "};
-        std::snprintf(token, sizeof token, kForms[i % 4], double(f));
-        text += token;
+        return std::isfinite(f) && std::snprintf(token, 96, kForms[i % 4], double(f)) > 0;
+    });
+    ExpectReadsAsTheCLibrary(text, EiFloat32_Read,
+                             [](const char* p, char** end) { return std::strtof(p, end); });
+}
+
+// Decimals of up to 17 digits that lie a hair from the halfway point of two
+// floats (a double rounding there goes the wrong way), and the floats'
+// own shortest and nine-digit texts, read as the C library reads them.
+TEST_F(NumberPrimitive, FloatTextNearTheHalfwayOfTwoFloatsReadsAsTheCLibraryReadsIt) {
+    const std::string text = RandomTokens(777, 4000, [](uint32_t bits, int i, char* token) {
+        // Magnitudes from about 1e-12 to 1e12, both signs.
+        const float f = std::ldexp(1.0f + float(bits >> 9) / 8388608.0f, int(bits % 80) - 40) *
+                        (bits & 0x100 ? -1.0f : 1.0f);
+        const double halfway = (double(f) + double(std::nextafter(f, 2 * f))) / 2;
+        static const char* const kForms[] = {"%.17g ", "%.16g ", "%.9g ", "%.8e "};
+        return std::snprintf(token, 96, kForms[i % 4], i % 4 == 2 ? double(f) : halfway) > 0;
+    });
+    ExpectReadsAsTheCLibrary(text, EiFloat32_Read,
+                             [](const char* p, char** end) { return std::strtof(p, end); });
+    ExpectReadsAsTheCLibrary(text, EiFloat64_Read,
+                             [](const char* p, char** end) { return std::strtod(p, end); });
+}
+
+// Integers of every length, signed or not, ended by each kind of byte that
+// ends a token, read as the formatted scan reads them.
+TEST_F(NumberPrimitive, IntegersOfEveryLengthReadAsTheScanReadsThem) {
+    const std::string digits = "98765432109876543210987";
+    for (size_t length = 1; length <= digits.size(); ++length)
+        for (const char* sign : {"", "-", "+"})
+            for (const char* after : {" ", "\t", "(", "#", ")"}) {
+                const std::string number = sign + digits.substr(digits.size() - length);
+                OpenRead(number + after + "       ", kText);
+                TVxUns32 u = 7;
+                ASSERT_EQ(EiUns32_Read(&u, file), 1) << number;
+                TVxUns32 scannedU = 7;
+                std::sscanf(number.c_str(), "%u", &scannedU);
+                EXPECT_EQ(u, scannedU) << number << after;
+                EXPECT_EQ(NextChar(), after[0] == ' ' || after[0] == '\t' ? ' ' : after[0])
+                    << number << after;
+                OpenRead(number + after, kText);
+                TVxInt16 i = 7;
+                ASSERT_EQ(EiInt16_Read(&i, file), 1) << number;
+                TVxInt16 scannedI = 7;
+                std::sscanf(number.c_str(), "%hd", &scannedI);
+                EXPECT_EQ(i, scannedI) << number << after;
+            }
+}
+
+// An array read in text gives what reading its values one by one gives:
+// the values, the answer, the object's bytes left and the place it stops,
+// across comments, hexadecimal, the buffer's edges and an object too short.
+TEST_F(NumberPrimitive, TextArraysReadAsTheirValuesOneByOne) {
+    std::string text;
+    for (int i = 0; i < 3000; ++i) {
+        text += std::to_string(i * 7919 % 100003);
+        text += i % 97 == 0 ? " # a comment 12\n" : i % 89 == 0 ? " 0x1F " : i % 2 ? "\t" : " ";
+        if (i % 3 == 0)
+            text += "0.333333343 -1.5e-7 ";
+    }
+    text += "x 5";
+    struct Read {
+        std::vector<TVxUns32> values;
+        TVxStatus answer;
+        TVxUns32 left;
+        char next;
+    };
+    for (const TVxUns32 count : {5003u, 3999u, 200u}) {
+        for (const TVxUns32 bytesLeft : {0xFFFFFFFFu, 4000u * 4 + 2}) {
+            const auto read = [&](bool atOnce) {
+                OpenRead(text, kText, bytesLeft);
+                Read r{std::vector<TVxUns32>(count, 11), 1, 0, 0};
+                if (atOnce)
+                    r.answer = EiUns32Array_Read(count, r.values.data(), file);
+                else
+                    for (TVxUns32 i = 0; i < count && r.answer; ++i)
+                        r.answer = EiUns32_Read(&r.values[i], file);
+                r.left = Data()->bytesLeft;
+                r.next = NextChar();
+                return r;
+            };
+            const Read one = read(false), all = read(true);
+            EXPECT_EQ(all.answer, one.answer) << count << " " << bytesLeft;
+            EXPECT_EQ(all.left, one.left) << count << " " << bytesLeft;
+            EXPECT_EQ(all.next, one.next) << count << " " << bytesLeft;
+            EXPECT_TRUE(all.values == one.values) << count << " " << bytesLeft;
+        }
     }
     OpenRead(text, kText);
-    for (const char* p = text.c_str(); *p != 0;) {
-        char* end;
-        const float expected = std::strtof(p, &end);
-        TVxFloat32 f = 42;
-        ASSERT_EQ(EiFloat32_Read(&f, file), 1) << p;
-        EXPECT_EQ(std::memcmp(&f, &expected, sizeof f), 0) << std::string(p, size_t(end - p));
-        p = end + 1;
-    }
+    std::vector<TVxFloat32> one(4000), all(4000);
+    for (TVxFloat32& f : one)
+        ASSERT_EQ(EiFloat32_Read(&f, file), 1);
+    OpenRead(text, kText);
+    ASSERT_EQ(EiFloat32Array_Read(TVxUns32(all.size()), all.data(), file), 1);
+    EXPECT_EQ(std::memcmp(one.data(), all.data(), one.size() * sizeof(TVxFloat32)), 0);
 }
 
 TEST_F(NumberPrimitive, TokenThatIsNoNumberKeepsTheDestination) {
@@ -254,6 +361,44 @@ TEST_F(NumberPrimitive, LineEndsAreNeverDoubledAndIndentOneTabPerLevel) {
     EXPECT_EQ(Written(), "");
 }
 
+// A line written at once is what its values written one by one and a line
+// end are, at every indentation and across the storage buffer's edges.
+TEST_F(NumberPrimitive, LinesAtAnyIndentationAreTheirValuesOneByOne) {
+    const TVxUns32 ints[12] = {0,      1,       22,       333,       4444,        55555,
+                               666666, 7777777, 88888888, 999999999, 4294967295u, 7};
+    const TVxFloat32 floats[12] = {0.1f, -1.0f / 3,  3.4028235e38f, 1e-30f, -0.0f,  2.5f,
+                                   1e7f, 123456.79f, 1.4e-45f,      0.5f,   -7.25f, 1.0f / 7};
+    for (const TVxUns8 indentation : {0, 3, 255})
+        for (const TVxUns32 count : {1u, 5u, 12u}) {
+            const auto lines = [&](TVxFileObject f) {
+                Data()->indentation = indentation;
+                for (int line = 0; line < 150; ++line)
+                    if (!EiUns32Line_Write(count, ints, f) || !EiFloat32Line_Write(count, floats, f))
+                        return 0;
+                return 1;
+            };
+            const auto values = [&](TVxFileObject f) {
+                Data()->indentation = indentation;
+                for (int line = 0; line < 150; ++line) {
+                    for (TVxUns32 i = 0; i < count; ++i)
+                        if (!EiUns32_Write(ints[i], f))
+                            return 0;
+                    if (!EiText_WriteNewLine(f))
+                        return 0;
+                    for (TVxUns32 i = 0; i < count; ++i)
+                        if (!EiFloat32_Write(floats[i], f))
+                            return 0;
+                    if (!EiText_WriteNewLine(f))
+                        return 0;
+                }
+                return 1;
+            };
+            const std::string one = WrittenBy(kText, values), all = WrittenBy(kText, lines);
+            EXPECT_EQ(all.size(), one.size()) << indentation << " " << count;
+            EXPECT_TRUE(all == one) << indentation << " " << count;
+        }
+}
+
 // Text numbers are what the formatted print writes in the C locale.
 // A float that seven digits do not give back is written with the fewest
 // digits that do, laid out as "%g" lays them out; the text reads back to it.
@@ -268,6 +413,37 @@ TEST_F(NumberPrimitive, TextFloatsThatSevenDigitsLoseGetTheDigitsTheyNeed) {
             WrittenBy(kText, [f](TVxFileObject file) { return EiFloat32_Write(f, file); });
         EXPECT_EQ(text, expected) << f;
         EXPECT_EQ(std::strtof(text.c_str(), nullptr), f) << text;
+    }
+}
+
+// Floats of every magnitude, the subnormals among them: the text is what
+// "%.7g" prints wherever that reads back to the float, and always reads
+// back to it.
+TEST_F(NumberPrimitive, TextFloatsOfEveryMagnitudeAreTheFormattedPrintWhereItGivesThemBack) {
+    std::vector<float> floats;
+    RandomTokens(4242, 20000, [&](uint32_t bits, int i, char*) {
+        float f;
+        bits = i % 5 == 0 ? bits & 0x807FFFFFu : bits; // every fifth a subnormal
+        std::memcpy(&f, &bits, sizeof f);
+        if (std::isfinite(f))
+            floats.push_back(f);
+        return false;
+    });
+    const std::string text = WrittenBy(kText, [&](TVxFileObject file) {
+        for (const float f : floats)
+            if (!EiFloat32_Write(f, file))
+                return 0;
+        return 1;
+    });
+    const char* p = text.c_str();
+    for (const float f : floats) {
+        char* end;
+        ASSERT_EQ(std::strtof(p, &end), f) << p;
+        char seven[64];
+        std::snprintf(seven, sizeof seven, "%.7g", double(f));
+        if (std::strtof(seven, nullptr) == f)
+            EXPECT_EQ(std::string(p, size_t(end - p)), seven) << f;
+        p = end + 1;
     }
 }
 

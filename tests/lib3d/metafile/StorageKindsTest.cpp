@@ -95,6 +95,29 @@ TEST_F(StorageKinds, MemoryGrowsFromNothingAsItIsWritten) {
     EiObject_Dispose(s);
 }
 
+// Many writes grow the block again and again; after the close it holds
+// every byte, and its size is the bytes written, as it is after one write.
+TEST_F(StorageKinds, MemoryGrownByManyWritesHoldsEveryByteAndItsSize) {
+    const TVxStorageObject s = VxMemoryStorage_New(nullptr, 0);
+    for (const TVxUns32 piece : {1u, 999u, 4096u, 70001u}) {
+        ASSERT_EQ(EiStorage_Open(s, 2), 1);
+        std::string text;
+        for (TVxUns32 i = 0; text.size() < 600000; ++i) {
+            const std::string part(piece, char('a' + i % 26));
+            ASSERT_EQ(EiStorage_Write(s, piece, part.data()), 1) << piece;
+            text += part;
+        }
+        ASSERT_EQ(EiStorage_Close(s), 1);
+        unsigned char* block;
+        TVxUns32 valid, size;
+        ASSERT_EQ(VxMemoryStorage_GetBuffer(s, &block, &valid, &size), 1);
+        EXPECT_EQ(valid, text.size()) << piece;
+        EXPECT_EQ(size, valid) << piece;
+        EXPECT_TRUE(std::string(reinterpret_cast<char*>(block), valid) == text) << piece;
+    }
+    EiObject_Dispose(s);
+}
+
 TEST_F(StorageKinds, MemoryOverACallersBlockCannotGrow) {
     unsigned char block[100] = {};
     const TVxStorageObject s = VxMemoryStorage_NewBuffer(block, 0, 100);
