@@ -132,8 +132,6 @@ struct Vec {
         Store(out, a);
         Store(out + 4, b);
     }
-    // The lanes in reverse order.
-    static I Reverse32(I a) { return _mm_shuffle_epi32(a, 0x1B); }
     // kLanes 16-bit words, zero-extended into 32-bit lanes in pixel order, and
     // back from lanes of 0 to 65535.
     static I LoadWords(const void* p) {
@@ -166,13 +164,10 @@ struct Vec {
     // The lanes of v from its second on, then its last once more.
     static I Following(I v) { return _mm_shuffle_epi32(v, _MM_SHUFFLE(3, 3, 2, 1)); }
 
-    // The 32-bit words at element indices idx of base.
-    static I Gather32(const uint8_t* base, I idx) {
-        alignas(16) uint32_t at[4], words[4];
-        Store(at, idx);
-        for (int k = 0; k < 4; ++k)
-            std::memcpy(&words[k], base + static_cast<size_t>(at[k]) * 4, 4);
-        return Load(words);
+    // lo and hi from the four-lane quarters of a window in pixel order.
+    static void FromQuads(const __m128i (&q)[2], I& lo, I& hi) {
+        lo = q[0];
+        hi = q[1];
     }
 };
 
@@ -250,9 +245,6 @@ struct Vec {
         first = _mm256_permute2x128_si256(lo, hi, 0x20);
         second = _mm256_permute2x128_si256(lo, hi, 0x31);
     }
-    static I Reverse32(I a) {
-        return _mm256_permutevar8x32_epi32(a, _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0));
-    }
     static I LoadWords(const void* p) {
         return _mm256_cvtepu16_epi32(_mm_loadu_si128(static_cast<const __m128i*>(p)));
     }
@@ -265,8 +257,11 @@ struct Vec {
 
     static I FromHalves(const __m128i (&h)[2]) { return _mm256_set_m128i(h[1], h[0]); }
 
-    static I Gather32(const uint8_t* base, I idx) {
-        return _mm256_i32gather_epi32(reinterpret_cast<const int*>(base), idx, 4);
+    // lo (pixels 0-3 and 8-11) and hi (4-7 and 12-15) from the four-lane
+    // quarters of a window in pixel order.
+    static void FromQuads(const __m128i (&q)[4], I& lo, I& hi) {
+        lo = _mm256_set_m128i(q[2], q[0]);
+        hi = _mm256_set_m128i(q[3], q[1]);
     }
 
     using F = __m256;
