@@ -165,6 +165,8 @@ KzTalker::~KzTalker() {
         if (character != nullptr && character->talker == this) {
             character->talker = nullptr;
         }
+    } else if (animator != nullptr && portrait != nullptr) {
+        animator->PortraitGone(portrait);
     }
     delete portrait;
     portrait = nullptr;

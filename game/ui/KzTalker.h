@@ -28,7 +28,8 @@ class KzCharacter;
 class KzGraphic;
 class Sound;
 
-// A scene module's portrait handler. The talker calls only slots 6 and 7.
+// A scene module's portrait handler. The talker calls slots 6 and 7 while it
+// shows its portrait, and slot 8 as the portrait goes.
 class KzTalkerAnimator {
 public:
     virtual ~KzTalkerAnimator() = default; // 0
@@ -41,6 +42,9 @@ public:
     virtual void DrawFrame(const KzRect& rect) = 0;
     // 7: the portrait the animator is to show.
     virtual void AttachGraphic(KzGraphic* portrait) = 0;
+    // 8: the portrait given to slot 7 is about to be deleted by its talker
+    // (the talker owns it): whatever the animator keeps of it goes now.
+    virtual void PortraitGone(KzGraphic* /*portrait*/) {}
 };
 
 class KzTalker : public KzListNode {

@@ -403,6 +403,17 @@ public:
         return AddAtom(cond, delay, kKzActRestart, KzScriptPtr(first), KzScriptInt(0), KzScriptInt(0),
                        KzScriptInt(0), KzScriptInt(0));
     }
+    // AddSay of a message shown by a portrait of its own (the picture
+    // `portrait`) over the room view shown when the atom runs: the talker's
+    // mouth follows the line; without a view it is said as text.
+    KzScriptAtom* AddPortraitSay(uint32_t cond, intptr_t delay, void* tree, int32_t noun, int32_t verb,
+                                 int32_t condition, int32_t portrait) {
+        KzScriptAtom* atom = AddSay(cond, delay, tree, noun, verb, condition, nullptr);
+        if (atom != nullptr) {
+            atom->extra[0] = portrait;
+        }
+        return atom;
+    }
     // When due, the script is cancelled (CancelAll(callCompletion)).
     KzScriptAtom* PushCancel(uint32_t cond, intptr_t delay, int32_t callCompletion) {
         return AddInts(cond, delay, kKzActCancel, nullptr, callCompletion);

@@ -434,6 +434,10 @@ public:
                                     double end, double rate, uint32_t flags); // 161
     virtual KzEffect* CreateTintFlashEffect(const KzVector& colour,
                                             int32_t ms); // 162: after the original set
+    // Message 16 at a point of the current room (SendCreateItemAt takes an
+    // object's position): a new object of the item there for every player.
+    virtual int32_t SendCreateItemAtPoint(int32_t item, const KzVector& point, double heading, int32_t pitch,
+                                          int32_t roll); // 163
 
     // Gives the game state and the hold count back to the game object and
     // deletes the default message tree. Declared after the operations, so

@@ -10,6 +10,7 @@
 #include "game/rooms/host/KzBackgroundModel.h"
 #include "game/rooms/host/KzObjectPicture.h"
 #include "game/rooms/host/KzPanoramaCache.h"
+#include "game/rooms/host/KzViewTalkerPlace.h"
 #include "game/scene/KzParticleSystem.h"
 #include "game/scene/KzSceneWorldModel.h"
 #include "game/scene/KzSpellMgr.h"
@@ -255,6 +256,8 @@ KzRoomView::KzRoomView(KzRoomHost* host, int32_t viewNumber) : host(host), numbe
 }
 
 KzRoomView::~KzRoomView() {
+    // A portrait shown through the view comes off while its picture is here.
+    talkerPlace.reset();
     KzForEach<KzObjectPicture>(objectPictures, [](KzObjectPicture* shown) { shown->ViewGone(); });
     objectPictures.UnlinkAll();
     for (KzListNode* node = graphics.First(); node != nullptr; node = graphics.First()) {
@@ -396,6 +399,13 @@ KzRect KzRoomView::GraphicRect(const KzGraphic& graphic) {
     // On the turned surface x runs down a picture column and y across columns.
     const KzRect r = graphic.GetRect();
     return KzRect{r.top, r.left, r.bottom, r.right};
+}
+
+KzTalkerAnimator* KzRoomView::TalkerPlace() {
+    if (talkerPlace == nullptr) {
+        talkerPlace = std::make_unique<KzViewTalkerPlace>(*this);
+    }
+    return talkerPlace.get();
 }
 
 bool KzRoomView::PreparePicture(KzGraphic* graphic) {

@@ -26,6 +26,8 @@ class KzGraphic;
 class KzHotSpot;
 class KzHotSpotList;
 class KzRoomHost;
+class KzTalkerAnimator;
+class KzViewTalkerPlace;
 
 // The camera record of a view (resource type 3, docs/formats/camera-record.md).
 struct KzCameraRecord {
@@ -171,6 +173,11 @@ public:
     // graphic drawn into the turned picture.
     static KzRect GraphicRect(const KzGraphic& graphic);
 
+    // The place that shows a stand-alone talker portrait in this view's
+    // picture (KzViewTalkerPlace), made on first use; it goes first when
+    // the view goes.
+    KzTalkerAnimator* TalkerPlace();
+
 private:
     void Follow(const KzVector& target, bool first);
     void StepShake();
@@ -228,4 +235,5 @@ private:
     int32_t fadeEvery = 0;
     int32_t fadeNext = 0;
     double fadeTarget = 1.0;
+    std::unique_ptr<KzViewTalkerPlace> talkerPlace;
 };

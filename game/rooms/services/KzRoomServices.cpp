@@ -298,6 +298,15 @@ int32_t KzRoomServices::SendCreateItemAt(int32_t item, KzWorldObject* object, do
     return 1;
 }
 
+int32_t KzRoomServices::SendCreateItemAtPoint(int32_t item, const KzVector& point, double heading,
+                                              int32_t pitch, int32_t roll) {
+    if (world == nullptr || CurrentRoom() < 0) {
+        return 0;
+    }
+    world->SendCreateItemAt(CurrentRoom(), item, point, heading, pitch, roll, 1, 0);
+    return 1;
+}
+
 int32_t KzRoomServices::SendCreateCharacterWithId(int32_t id, const char* name, int32_t kind, int32_t entry,
                                                   int32_t arrival) {
     if (world == nullptr || CurrentRoom() < 0) {

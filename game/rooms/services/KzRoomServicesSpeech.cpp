@@ -284,8 +284,16 @@ int32_t KzRoomServices::ShowMessage(KzMessageTree* tree, int32_t noun, int32_t v
         SayAsText(line, iLineDone, reinterpret_cast<KzCallbackArg>(this));
         return 1;
     }
-    // A portrait of its own (picture `mode`), shown by the place's animator.
-    auto* talker = new KzTalker(mode, sayMode.place);
+    // A portrait of its own (picture `mode`), shown by the place's animator;
+    // without its picture the line is shown as timed text.
+    KzTalker* talker = nullptr;
+    try {
+        talker = new KzTalker(mode, sayMode.place);
+    } catch (const Kz::ResNotFound&) {
+        ShowLine(line);
+        SayAsText(line, iLineDone, reinterpret_cast<KzCallbackArg>(this));
+        return 1;
+    }
     talker->endCallback.Set(iLineDone, reinterpret_cast<KzCallbackArg>(this));
     talker->SetCel(record->portraitCel);
     ShowLine(line);

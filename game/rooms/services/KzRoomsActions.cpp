@@ -31,15 +31,25 @@ int32_t iHigh(int32_t packed) {
     return static_cast<int16_t>(static_cast<uint32_t>(packed) >> 16);
 }
 
-// Target: the tree; values: noun, verb, condition, text. Waits until said.
+KzRoomView* iCurrentView() {
+    return gKzGame != nullptr && gKzGame->roomHost != nullptr ? gKzGame->roomHost->currentView : nullptr;
+}
+
+// Target: the tree; values: noun, verb, condition, text (extra 1: a
+// portrait). Waits until said.
 uint32_t iSay(KzScriptAtom& atom) {
     KzRoomServices* services = gKzRoomServices;
     if (services == nullptr) {
         return kKzAtomDone;
     }
-    const int32_t said = services->Say(
-        static_cast<KzMessageTree*>(atom.target.p), atom.value[0].i, atom.value[1].i, atom.value[2].i, iSaid,
-        reinterpret_cast<KzCallbackArg>(&atom), static_cast<const char*>(atom.value[3].p), -1, nullptr);
+    // A portrait of its own (AddPortraitSay) shows in the current view.
+    KzRoomView* view = iCurrentView();
+    const auto portrait = static_cast<int32_t>(atom.extra[0]);
+    KzTalkerAnimator* place = portrait > 0 && view != nullptr ? view->TalkerPlace() : nullptr;
+    const int32_t said =
+        services->Say(static_cast<KzMessageTree*>(atom.target.p), atom.value[0].i, atom.value[1].i,
+                      atom.value[2].i, iSaid, reinterpret_cast<KzCallbackArg>(&atom),
+                      static_cast<const char*>(atom.value[3].p), place != nullptr ? portrait : -1, place);
     // A message that is not there, or whose group has ended, finishes here
     // (the completion may have run already).
     return said != 0 ? kKzAtomWaiting : kKzAtomDone;
@@ -86,10 +96,6 @@ uint32_t iNotice(KzScriptAtom& atom) {
         gKzRoomServices->ShowNoticeMessage(atom.value[0].i, atom.value[1].i, -1);
     }
     return kKzAtomDone;
-}
-
-KzRoomView* iCurrentView() {
-    return gKzGame != nullptr && gKzGame->roomHost != nullptr ? gKzGame->roomHost->currentView : nullptr;
 }
 
 bool iFiniteColour(const KzVector& c) {

@@ -6,6 +6,7 @@
 namespace {
 
 constexpr int32_t kGuardianFile = 415;
+constexpr int32_t kGuardianPortrait = 415099;
 constexpr int32_t kRoomFile = 416;
 constexpr int32_t kLine = 8;
 
@@ -20,7 +21,8 @@ constexpr int32_t kUpperTownEntry = 26;
 
 // Entry points.
 constexpr int32_t kGateFoot = 0;
-constexpr int32_t kCloud = 1; // where the hero floats to on the ride
+constexpr int32_t kCloud = 1;      // where the hero floats to on the ride
+constexpr int32_t kFloatMs = 3000; // the float takes the music's time before the fade
 constexpr int32_t kBeforeGate = 2;
 constexpr int32_t kLookout = 3;
 constexpr int32_t kThroughGate = 4;
@@ -141,7 +143,8 @@ void KzStage415Room::OnObjectEvent(KzWorldObject* object, int32_t code) {
 }
 
 void KzStage415Room::GuardianLine(KzScript* script, uint32_t cond, int32_t delay, int32_t condition) {
-    script->AddSay(cond, delay, tree415, 1, kLine, condition, nullptr);
+    // His face over the arch speaks the line in the view shown.
+    script->AddPortraitSay(cond, delay, tree415, 1, kLine, condition, kGuardianPortrait);
 }
 
 uint32_t KzStage415Room::GuardianSpeaks(KzScriptAtom*, int32_t) {
@@ -207,9 +210,18 @@ void KzStage415Room::SendToIsland(int32_t condition) {
     script->AddFadeSound(kKzWithPrevious, 1000, reinterpret_cast<void**>(services->GetAmbienceSoundRef()),
                          0.5, 1000);
     if (hero != nullptr) {
-        // Off the floor and onto the cloud.
+        // Off the floor, and he floats up onto the cloud.
         script->AddClearRegion(kKzAfterPrevious, 0, hero);
-        script->AddPlaceAtEntryPosition(kKzAfterPrevious, 1000, hero, kCloud);
+        KzHero* flier = services->game->hero;
+        KzVector cloud;
+        if (services->GetEntryPoint(kCloud, &cloud, nullptr, nullptr) == 0) {
+            script->AddInterpolateDouble(kKzAfterPrevious, 1000, 0, 0, &flier->position.x, cloud.x, 0,
+                                         kFloatMs);
+            script->AddInterpolateDouble(kKzWithPrevious, 0, 0, 0, &flier->position.y, cloud.y, 0, kFloatMs);
+            script->AddInterpolateDouble(kKzWithPrevious, 0, 0, 0, &flier->position.z, cloud.z, 0, kFloatMs);
+        } else {
+            script->AddPlaceAtEntryPosition(kKzAfterPrevious, 1000, hero, kCloud);
+        }
     }
     script->AddPlaySound(kKzWithPrevious, 0, kRideMusic, 1.0, 1, reinterpret_cast<void**>(&music));
     AddFade(script, kKzWithPrevious, 3000);

@@ -16,6 +16,7 @@ constexpr int32_t kLastAction = 18;
 constexpr int32_t kFlashSpell = 30;
 constexpr int32_t kQueryUseOn = 6;
 constexpr int32_t kIdle = 5;
+constexpr double kChocolateRise = 8.0; // above the middle of the hero and the companion
 constexpr int32_t kGiftVerb = 50;
 constexpr int32_t kLetterVerb = 11;
 constexpr int32_t kGivenVerb = 120;
@@ -367,9 +368,10 @@ int32_t KzStage420Room::OnCompanionConversation(KzConversationHookArgs* args, in
     KzHero* hero = services->game != nullptr ? services->game->hero : nullptr;
     if (id == 63 && args->sequence == 4 && !room->Flag(pfDrugChocolate) && hero != nullptr &&
         room->companion != nullptr) {
-        // Conjured where the companion floats (the engine places a new item
-        // at an object).
-        services->SendCreateItemAt(kChocolate, room->companion, 0.0, 0, 1);
+        // Conjured in the air between the hero and the companion.
+        const KzVector between = hero->position.Add(room->companion->position).Multiply(0.5);
+        services->SendCreateItemAtPoint(
+            kChocolate, KzVector{between.x, between.y, between.z + kChocolateRise}, 0.0, 0, 1);
         if (services->heroStats != nullptr) {
             services->heroStats->ScoreFlag(pfDrugChocolate);
         }

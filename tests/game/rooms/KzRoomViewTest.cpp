@@ -6,10 +6,12 @@
 #include "game/rooms/host/KzObjectPicture.h"
 #include "game/rooms/host/KzPanoramaView.h"
 #include "game/rooms/host/KzRoomView.h"
+#include "game/rooms/host/KzViewTalkerPlace.h"
 #include "game/ui/KzGraphic.h"
 #include "game/ui/KzHotSpot.h"
 #include "game/ui/KzInterfaceMgr.h"
 #include "game/ui/KzPage.h"
+#include "game/ui/KzTalker.h"
 #include "game/world/Kz2DObject.h"
 #include "game/world/KzHero.h"
 #include "game/world/KzRoomHost.h"
@@ -415,6 +417,63 @@ TEST_F(KzObjectPictureInGame, AnObjectsPictureDrawsTheFrameItIsGivenUntilItsView
     shown->ShowFrame(2);
     EXPECT_EQ(shown->Shown(), 0);
     shown.reset();
+}
+
+// A stand-alone talker's portrait (the door's picture here) shows in the
+// view's picture through the view's talker place; the talker keeps it, the
+// view never lists it, and it comes off when its talker or the view goes.
+TEST_F(KzObjectPictureInGame, ATalkerPortraitShowsInTheViewUntilItsTalkerOrTheViewGoes) {
+    auto* place = static_cast<KzViewTalkerPlace*>(view->TalkerPlace());
+    ASSERT_NE(place, nullptr);
+    EXPECT_EQ(view->TalkerPlace(), place) << "one place a view";
+    const int32_t listed = view->graphics.Count();
+    auto* first = new KzTalker(kDoor, place);
+    ASSERT_EQ(place->Shown(), first->portrait);
+    EXPECT_TRUE(first->portrait->Turned());
+    EXPECT_EQ(view->graphics.Count(), listed) << "the view does not own it";
+    const KzRect r = KzRoomView::GraphicRect(*first->portrait);
+    const KzPanoramaPicture& picture = view->Picture();
+    const size_t middle = static_cast<size_t>((r.left + r.right) / 2) * picture.rows + (r.top + r.bottom) / 2;
+    const uint16_t beneath = picture.background[middle];
+    const auto colour = [this](int32_t frame) { return view->Palette()[kFirstIndex + frame]; };
+    for (const int32_t frame : {2, 1, 3}) {
+        first->portrait->framePos = frame << 16;
+        first->Draw();
+        EXPECT_EQ(picture.background[middle], colour(frame)) << frame;
+    }
+
+    // A second portrait in the place takes the first one's off; the first
+    // talker's drawing then goes nowhere, and its going leaves the second.
+    auto* second = new KzTalker(kDoor, place);
+    EXPECT_EQ(picture.background[middle], beneath);
+    EXPECT_EQ(place->Shown(), second->portrait);
+    first->Draw();
+    EXPECT_EQ(picture.background[middle], beneath);
+    second->portrait->framePos = 1 << 16;
+    second->Draw();
+    delete first;
+    EXPECT_EQ(place->Shown(), second->portrait);
+    EXPECT_EQ(picture.background[middle], colour(1));
+    delete second; // the talk ends
+    EXPECT_EQ(place->Shown(), nullptr);
+    EXPECT_EQ(picture.background[middle], beneath);
+
+    // The view goes in the middle of a line: its talker goes with it (its
+    // portrait would draw into a picture that is gone), nothing is called
+    // back, and the engine's Say no longer names the place.
+    auto* third = new KzTalker(kDoor, place);
+    third->Draw();
+    int32_t calls = 0;
+    third->endCallback.Set([](void*, KzCallbackArg n) { ++*reinterpret_cast<int32_t*>(n); },
+                           reinterpret_cast<KzCallbackArg>(&calls));
+    gKzRoomServices->sayMode = KzSayMode{kDoor, place};
+    delete view;
+    view = nullptr;
+    game->roomHost->currentView = nullptr;
+    game->roomHost->roomView = nullptr;
+    EXPECT_TRUE(gKzInterfaceMgr->talkers.IsEmpty());
+    EXPECT_EQ(gKzRoomServices->sayMode.place, nullptr);
+    EXPECT_EQ(calls, 0);
 }
 
 TEST_F(KzViewInGame, APageOverTheViewHoldsTheRoomStillAndUndrawn) {

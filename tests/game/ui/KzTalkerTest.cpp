@@ -253,8 +253,10 @@ TEST_F(KzTalkerTest, AnAnimatorTalkerHasNoPlaceAndClearsNothingOfItsOwn) {
     struct Animator : KzTalkerAnimator {
         void DrawFrame(const KzRect& r) override { rects.push_back(r); }
         void AttachGraphic(KzGraphic* g) override { portrait = g; }
+        void PortraitGone(KzGraphic* g) override { gone = g; }
         std::vector<KzRect> rects;
         KzGraphic* portrait = nullptr;
+        KzGraphic* gone = nullptr;
     } animator;
     EXPECT_THROW(KzTalker(123456, &animator), Kz::ResNotFound);
     Line("s0000000.006", 2000, 0, {{0, 1}, {30, 0}});
@@ -274,8 +276,11 @@ TEST_F(KzTalkerTest, AnAnimatorTalkerHasNoPlaceAndClearsNothingOfItsOwn) {
     Mgr().ShowPage(new KzTestPage(&log), 0);
     world.game->FillRect(KzRect{0, 0, 80, 118}, KzVector{1, 1, 1});
     const uint16_t white = world.host.FramePixel(40, 60);
+    EXPECT_EQ(animator.gone, nullptr);
     Mgr().ClearTalkers(0);
     EXPECT_TRUE(Mgr().talkers.IsEmpty());
+    // The animator hears of its portrait before the talker deletes it.
+    EXPECT_EQ(animator.gone, animator.portrait);
     EXPECT_EQ(world.host.FramePixel(40, 60), white);
     EXPECT_EQ(world.host.FramePixel(70, 110), white);
 }

@@ -109,6 +109,7 @@ TEST(KzUiSlotOrder, ConversationPageAndTalkers) {
     EXPECT_EQ(iSlot(&KzTalker::Unlink), 1);
     EXPECT_EQ(iSlot(&KzTalkerAnimator::DrawFrame), 6);
     EXPECT_EQ(iSlot(&KzTalkerAnimator::AttachGraphic), 7);
+    EXPECT_EQ(iSlot(&KzTalkerAnimator::PortraitGone), 8);
 }
 
 // The argument block of the conversation hook keeps its field order.

@@ -326,6 +326,12 @@ TEST_F(KzServicesInGame, ObjectsOfTheRoom) {
     EXPECT_EQ(pile->quantity, 5);
     EXPECT_EQ(services->SendPlaceItem(12, 101145, 1, 1, 0), 1);
     EXPECT_NE(services->FindRoomObject(12), nullptr);
+    const KzVector point{2.5, 3.5, 8.0};
+    EXPECT_EQ(services->SendCreateItemAtPoint(101150, point, 0.5, 0, 0), 1);
+    KzItemObject* placed = services->FindItemObject(101150);
+    ASSERT_NE(placed, nullptr);
+    EXPECT_EQ(placed->position, point) << "where it was asked, in the air";
+    EXPECT_EQ(placed->quantity, 1);
     EXPECT_EQ(services->SendDeleteObject(12, 2), 1);
     EXPECT_EQ(services->FindRoomObject(12), nullptr);
     KzFreeModel* model = services->CreateFreeModel(636, 0, 3, 4);
@@ -352,6 +358,7 @@ TEST_F(KzServicesInGame, OnTheOverlandMapTheRoomsOperationsFindAndMakeNothing) {
     EXPECT_EQ(services->CreateMonster(1, "x", 0, nullptr), nullptr);
     EXPECT_EQ(services->FindItemObject(101191), nullptr);
     EXPECT_EQ(services->SendCreateItem(101191, 0, 1, 0), 0);
+    EXPECT_EQ(services->SendCreateItemAtPoint(101191, KzVector{}, 0.0, 0, 0), 0);
     EXPECT_EQ(services->CreateFreeModel(1, 0, 0, 0), nullptr);
 }
 

@@ -1,6 +1,6 @@
 // The operations of the engine interface and of the room keep the slots
 // that scene modules are built against: the engine interface's 162 in the
-// order of its table with the one added after them, and the room's 14; and
+// order of its table with the two added after them, and the room's 14; and
 // the operations added to the engine's objects for modules follow the fixed
 // slots of their classes.
 #include "scenes/framework/KzModule.h"
@@ -188,13 +188,14 @@ TEST(KzSlotTable, EngineInterface) {
         KZ_SLOT(160, OpenFizBangGame),
         KZ_SLOT(161, AddPartTint),
         KZ_SLOT(162, CreateTintFlashEffect),
+        KZ_SLOT(163, SendCreateItemAtPoint),
     };
     int32_t expected = 0;
     for (const Slot& s : slots) {
         EXPECT_EQ(s.slot, expected++) << "the table itself";
         EXPECT_EQ(s.entry, s.slot) << "KzRoomServices::" << s.name;
     }
-    EXPECT_EQ(expected, 163);
+    EXPECT_EQ(expected, 164);
 }
 
 #undef KZ_SLOT

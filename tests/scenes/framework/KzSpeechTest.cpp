@@ -14,6 +14,7 @@
 #include "game/ui/KzInterfaceMgr.h"
 #include "game/ui/KzInventoryMgr.h"
 #include "game/ui/KzMessageBoxPage.h"
+#include "game/ui/KzTalker.h"
 #include "game/world/KzNpc.h"
 #include "game/world/KzScript.h"
 #include "tests/game/main/KzLiveGame.h"
@@ -242,6 +243,26 @@ TEST_F(KzSpeech, ATextLineStaysSixtyMillisecondsACharacter) {
     EXPECT_EQ(ended, 0);
     Frames(1);
     EXPECT_EQ(ended, 1);
+}
+
+// A line shown by a portrait of its own whose picture the data lacks is
+// said as text, its completion coming as for any text line, and no talker is
+// left behind.
+TEST_F(KzSpeech, ALinesPortraitThatIsMissingLeavesTheLineAsText) {
+    struct Place : KzTalkerAnimator {
+        void DrawFrame(const KzRect&) override { ++drawn; }
+        void AttachGraphic(KzGraphic*) override { ++attached; }
+        int drawn = 0;
+        int attached = 0;
+    } place;
+    Frames(1);
+    EXPECT_EQ(services->Say(tree.get(), 4, 8, 1, iDone, 0, nullptr, 123456, &place), 1);
+    EXPECT_TRUE(gKzInterfaceMgr->talkers.IsEmpty());
+    EXPECT_STREQ(gKzInterfaceMgr->narrationText, "Twenty-five letters here.");
+    RunUntilDone();
+    EXPECT_EQ(gDone, std::vector<int32_t>{0});
+    EXPECT_EQ(gSaid, std::vector<Line>{Of(4, 8, 1, 1)});
+    EXPECT_EQ(place.attached + place.drawn, 0);
 }
 
 TEST_F(KzSpeech, MusicIsLoweredWhileALineIsSpoken) {

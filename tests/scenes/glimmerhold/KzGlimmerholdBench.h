@@ -74,7 +74,7 @@ protected:
     }
 
     // A reply of the open conversation handed to its hook for a reason.
-    int32_t Reply(int32_t reason, int32_t noun, int32_t verb, int32_t condition) {
+    int32_t Reply(int32_t reason, int32_t noun, int32_t verb, int32_t condition, int32_t sequence = 1) {
         KzConversationPage* page = TopConversation();
         EXPECT_NE(page, nullptr) << "no conversation is open";
         if (page == nullptr || page->hook == nullptr) {
@@ -85,7 +85,7 @@ protected:
         args.noun = static_cast<int16_t>(noun);
         args.verb = static_cast<int16_t>(verb);
         args.condition = static_cast<int16_t>(condition);
-        args.sequence = 1;
+        args.sequence = static_cast<int16_t>(sequence);
         return page->hook(&args, reason);
     }
 

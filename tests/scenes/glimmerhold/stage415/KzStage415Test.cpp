@@ -1,17 +1,26 @@
 // The cloud gate of Glimmerhold (room 415) on the room bench: the visit's
 // mode by the story, the arrival from the house's ground, the guardian's
 // zone and its two lines, the ride up on the cloud and the way down
-// stepped on the manual clock, the riddle's answers through the
+// stepped on the manual clock (the guardian's face speaking in the view,
+// the float onto the cloud), the riddle's answers through the
 // conversation's hook, HandleEvent as a table, a saved block's mode, a save
 // and load mid-room, a leave-and-return, and tvx5 clicking the cliff.
 #include "tests/scenes/glimmerhold/KzGlimmerholdBench.h"
 
+#include "game/rooms/host/KzPanoramaView.h"
+#include "game/rooms/host/KzRoomView.h"
+#include "game/rooms/host/KzViewTalkerPlace.h"
+#include "game/ui/KzGraphic.h"
+#include "game/ui/KzInterfaceMgr.h"
+#include "game/ui/KzTalker.h"
 #include "game/world/KzHero.h"
+#include "game/world/KzRoomHost.h"
 #include "game/world/KzHeroStats.h"
 #include "scenes/framework/KzRoomEvent.h"
 #include "scenes/framework/KzRoomServices.h"
 
 #include <climits>
+#include <set>
 
 namespace {
 
@@ -38,6 +47,17 @@ protected:
     }
 
     void CrossZone(int32_t code) { Room()->OnObjectEvent(game->hero, code); }
+
+    // The stand-alone talker whose portrait the place shows.
+    static const KzTalker* GuardianTalker(const KzViewTalkerPlace* place) {
+        for (KzListNode* node = gKzInterfaceMgr->talkers.First(); node != nullptr; node = node->Next()) {
+            const auto* talker = static_cast<const KzTalker*>(node);
+            if (!talker->ForCharacter() && talker->animator == place && talker->portrait == place->Shown()) {
+                return talker;
+            }
+        }
+        return nullptr;
+    }
 };
 
 } // namespace
@@ -167,12 +187,52 @@ TEST_F(KzStage415, TheRideUpOnTheCloudRunsOnTheClockAndEndsInTheHouseGround) {
     EXPECT_GT(game->hero->busy, 0);
     // The guardian's line a second after the turn, the gate's sound with its
     // opening, the fade code, and the change after the fade's three seconds.
+    KzRoomView* view = game->roomHost->currentView;
+    ASSERT_NE(view, nullptr);
+    auto* place = static_cast<KzViewTalkerPlace*>(view->TalkerPlace());
+    const std::vector<uint16_t> before = view->Picture().background;
     const int32_t said = MsUntilLine("say 415 1 8 8 1", 200);
     EXPECT_GE(said, 1000);
     EXPECT_LE(said, 1200);
+    // He says it through his face in the view's picture; it is taken off
+    // when the line is over.
+    const KzTalker* face = place->Shown() != nullptr ? GuardianTalker(place) : nullptr;
+    ASSERT_NE(face, nullptr) << "no portrait shown in the view";
+    const KzRect r = KzRoomView::GraphicRect(*face->portrait);
+    const KzPanoramaPicture& picture = view->Picture();
+    const size_t middle = static_cast<size_t>((r.left + r.right) / 2) * picture.rows + (r.top + r.bottom) / 2;
+    EXPECT_NE(picture.background[middle], before[middle]) << "drawn into the picture";
+    const KzVector start = game->hero->position;
+    // His mouth follows the line's track, each frame drawn into the picture.
+    std::set<int32_t> mouths;
+    std::set<uint16_t> drawn;
+    const KzGraphic* portrait = face->portrait; // the talker goes with its line
+    for (int frame = 0; frame < 200 && place->Shown() == portrait; ++frame) {
+        mouths.insert(portrait->framePos >> 16);
+        drawn.insert(picture.background[middle]);
+        Frames(1);
+    }
+    EXPECT_GE(mouths.size(), 2u);
+    EXPECT_EQ(drawn.size(), mouths.size());
     const int32_t gate = MsUntilLine("sound 60639", 600);
     EXPECT_GE(gate, 0);
+    EXPECT_EQ(place->Shown(), nullptr);
+    EXPECT_TRUE(gKzInterfaceMgr->talkers.IsEmpty());
+    EXPECT_EQ(picture.background[middle], before[middle]) << "what lay beneath is back";
+
+    // Off his region he floats up to entry point 1 over the music's first
+    // three seconds, reaching it as the fade begins.
+    KzVector cloud;
+    ASSERT_EQ(services->GetEntryPoint(1, &cloud, nullptr, nullptr), 0);
+    ASSERT_GE(MsUntilLine("sound 70141", 200), 0);
+    Frames(75);
+    const KzVector half = game->hero->position;
+    EXPECT_NEAR(half.x, (start.x + cloud.x) / 2, 0.5);
+    EXPECT_NEAR(half.y, (start.y + cloud.y) / 2, 0.5);
     EXPECT_GE(MsUntilLine("code 110", 600), 0);
+    EXPECT_NEAR(game->hero->position.x, cloud.x, 0.05);
+    EXPECT_NEAR(game->hero->position.y, cloud.y, 0.05);
+    EXPECT_NEAR(game->hero->position.z, cloud.z, 0.05);
     EXPECT_EQ(FramesUntilLeft(415, 600), 410);
     EXPECT_TRUE(HasLine("room 410") || PendingRoomChange() == (KzRoomTarget{410, 0, 0}));
     EXPECT_TRUE(Played(70141)) << "the ride's music";

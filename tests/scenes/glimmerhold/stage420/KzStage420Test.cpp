@@ -12,6 +12,7 @@
 #include "game/ui/KzMessageBoxPage.h"
 #include "game/ui/KzInventoryMgr.h"
 #include "game/world/KzHero.h"
+#include "game/world/KzItemObject.h"
 #include "game/world/KzNpc.h"
 #include "scenes/framework/KzRoomEvent.h"
 #include "scenes/framework/KzRoomServices.h"
@@ -361,6 +362,42 @@ TEST_F(KzStage420, TheCompanionAndThePropsAnswerByTheStateAndTheSeat) {
     EXPECT_EQ(ToCharacter(vase, kKzEventAct), 0);
     EXPECT_EQ(ToCharacter(vase, kKzEventLook), 1);
     EXPECT_EQ(ToCharacter(vase, kKzEventQueryReach), 0);
+}
+
+// The fourth line of the companion's chocolate talk conjures the chocolate
+// in the air between the hero and the companion, once a game.
+TEST_F(KzStage420, TheCompanionsChocolateAppearsAboveTheMiddleOfTheTwoOnce) {
+    EnterWith(kVisit4);
+    KzCharacter* companion = One(63);
+    ASSERT_NE(companion, nullptr);
+    Room()->OnObjectEvent(game->hero, 1);
+    ASSERT_TRUE(FramesUntil([this] { return game->hero->busy == 0; }, 600));
+    EXPECT_EQ(ToCharacter(companion, kKzEventAct), 0);
+    ASSERT_NE(TopConversation(), nullptr);
+    const auto chocolates = [this] {
+        std::vector<const KzItemObject*> found;
+        KzForEach<KzWorldObject>(RoomObjects(), [&](KzWorldObject* object) {
+            if (object->type == kKzItemType && static_cast<KzItemObject*>(object)->item == 101145) {
+                found.push_back(static_cast<KzItemObject*>(object));
+            }
+        });
+        return found;
+    };
+    ASSERT_TRUE(chocolates().empty());
+    Reply(kKzTalkLineEnded, 2, 29, 63, 3);
+    EXPECT_TRUE(chocolates().empty()) << "not on another line";
+    const KzVector hero = game->hero->position;
+    const KzVector other = companion->position;
+    Reply(kKzTalkLineEnded, 2, 29, 63, 4);
+    ASSERT_EQ(chocolates().size(), 1u);
+    const KzVector at = chocolates().front()->position;
+    EXPECT_NEAR(at.x, (hero.x + other.x) / 2, 1e-9);
+    EXPECT_NEAR(at.y, (hero.y + other.y) / 2, 1e-9);
+    EXPECT_NEAR(at.z, (hero.z + other.z) / 2 + 8.0, 1e-9);
+    EXPECT_TRUE(Flag(616));
+    Reply(kKzTalkLineEnded, 2, 29, 63, 4);
+    EXPECT_EQ(chocolates().size(), 1u) << "once";
+    CloseConversation();
 }
 
 TEST_F(KzStage420, OnTheFirstVisitEveryCharactersActionIsSwallowed) {
