@@ -267,15 +267,10 @@ TEST_F(KzStage420, TheFirstVisitGreetsAsksAndBothAnswersSendTheHeroAway) {
         // The teleport's light glows over the hero while he dissolves.
         EXPECT_TRUE(HasLine("code 126")) << "the ripple";
         EXPECT_TRUE(Played(60037));
-        if (c.room == 704) {
-            // The outer island has no module here: the change is refused.
-            EXPECT_TRUE(left == 704 || HasLine("refused 704"));
-        } else {
-            EXPECT_EQ(left, 220);
-            Frames(2);
-            EXPECT_EQ(RoomNumber(), 220);
-            EXPECT_EQ(game->hero->hold, 0) << "the hold is taken back";
-        }
+        EXPECT_EQ(left, c.room);
+        Frames(2);
+        EXPECT_EQ(RoomNumber(), c.room);
+        EXPECT_EQ(game->hero->hold, 0) << "the hold is taken back";
     }
 }
 
