@@ -319,8 +319,34 @@ EiMeshRing* EiMesh_NextFaceContour(TVxMeshIterator* it) {
     return iRing(it);
 }
 
-// The faces around the face's vertices: for each contour, around each of
-// its vertices from the face on, until the contour comes back.
+// The faces around the face's vertices: for each contour, for each of its
+// corners in the contour's orbit, the faces around the corner's vertex from
+// the face on until the walk meets the face again.
+//
+// Besides the position in the fan (edgeRef), the walk keeps its corner, the
+// contour's view whose fan it walks: the view's edge in `component`, its
+// rotation and flip in the bits of edgeRef.rotation above the position's
+// own two. Around a vertex the face meets once, the view met on coming back
+// to the face is the corner's successor in the contour; around a vertex it
+// meets twice it is the other visit's, so following that view instead would
+// leave the contour's orbit and never come back to its anchor.
+namespace {
+
+constexpr TVxUns32 kCornerShift = 2;
+
+void iSetFaceFacePosition(TVxMeshIterator* it, EiMeshRef corner, EiMeshRef x) {
+    iSetRef(it, x);
+    it->component = corner.edge;
+    it->edgeRef.rotation = TVxUns8(x.r | (corner.r << kCornerShift) | (corner.f << (kCornerShift + 2)));
+}
+
+EiMeshRef iFaceFaceCorner(const TVxMeshIterator* it) {
+    const TVxUns32 bits = TVxUns32(it->edgeRef.rotation) >> kCornerShift;
+    return EiMesh_MakeRef(static_cast<EiMeshEdge*>(it->component), bits & 3, (bits >> 2) & 1);
+}
+
+} // namespace
+
 EiMeshElement* EiMesh_FirstFaceFace(EiMeshElement* face, TVxMeshIterator* it) {
     *it = TVxMeshIterator{};
     if (face == nullptr) {
@@ -334,7 +360,7 @@ EiMeshElement* EiMesh_FirstFaceFace(EiMeshElement* face, TVxMeshIterator* it) {
             EiMeshRing* ring = EiMesh_Ring(EiMesh_InvRot(x));
             if (EiMesh_IsReal(ring->owner) && ring != contour) {
                 it->ring = contour;
-                iSetRef(it, x);
+                iSetFaceFacePosition(it, e, x);
                 found = ring->owner;
                 return false;
             }
@@ -352,26 +378,28 @@ EiMeshElement* EiMesh_NextFaceFace(TVxMeshIterator* it) {
     if (contour == nullptr) {
         return nullptr;
     }
+    EiMeshRef corner = iFaceFaceCorner(it);
     EiMeshRef x = iRef(it);
     for (;;) {
         x = EiMesh_Onext(x);
         EiMeshRing* ring = EiMesh_Ring(EiMesh_InvRot(x));
         if (ring != contour) {
             if (EiMesh_IsReal(ring->owner)) {
-                iSetRef(it, x);
+                iSetFaceFacePosition(it, corner, x);
                 return ring->owner;
             }
             continue;
         }
-        x = EiMesh_Sym(x);
-        if (x.edge == contour->anchorEdge) {
+        corner = EiMesh_Onext(corner);
+        if (corner == EiMesh_Anchor(contour)) {
             contour = contour->next;
             it->ring = contour;
             if (contour == nullptr) {
                 return nullptr;
             }
-            x = EiMesh_InvRot(EiMesh_Anchor(contour));
+            corner = EiMesh_Anchor(contour);
         }
+        x = EiMesh_InvRot(corner);
     }
 }
 

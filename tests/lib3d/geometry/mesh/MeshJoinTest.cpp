@@ -129,11 +129,8 @@ private:
                 out << " " << Name(v);
             }
             out << " /";
-            // This walk does not end around a face that meets one of its
-            // vertices twice: it is cut short (the same way in both meshes).
-            int room = 64;
-            for (EiMeshElement* g = EiMesh_FirstFaceFace(f, &around); g != nullptr && room > 0;
-                 g = EiMesh_NextFaceFace(&around), --room) {
+            for (EiMeshElement* g = EiMesh_FirstFaceFace(f, &around); g != nullptr;
+                 g = EiMesh_NextFaceFace(&around)) {
                 out << " " << Name(g);
             }
             out << "\n";

@@ -5,6 +5,7 @@
 #include "lib3d/core/EiError.h"
 #include "lib3d/core/EiMemory.h"
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <set>
@@ -626,6 +627,90 @@ TEST_F(MeshModel, TheContourFacesOfAFaceWithOneNeighbourIsThatNeighbour) {
         near.insert(h);
     }
     EXPECT_EQ(near, std::set<TVxMeshFace>{g});
+}
+
+// A walk's items, cut after more than a walk of these small meshes can give:
+// a walk that does not end gives kWalkBound + 1 items instead of hanging.
+constexpr size_t kWalkBound = 64;
+
+template <typename Item, typename Next> std::vector<Item> BoundedWalk(Item first, Next next) {
+    std::vector<Item> items;
+    for (Item item = first; item != nullptr && items.size() <= kWalkBound; item = next()) {
+        items.push_back(item);
+    }
+    return items;
+}
+
+// Faces whose contour passes vertex 0 twice (a bow tie: the right wing
+// 0-1-2, the left wing 0-3-4) with faces around them by number, and the
+// faces the face-face walk gives around the bow tie, in order.
+struct TwiceMetCase {
+    const char* name;
+    std::vector<std::vector<int>> faces;
+    std::vector<int> aroundBowTie;
+};
+
+const TwiceMetCase kTwiceMetCases[] = {
+    {"a face beside each wing", {{0, 1, 2, 0, 3, 4}, {1, 2, 6}, {3, 4, 5}}, {2, 1}},
+    {"a face beside each wing, the left one turned", {{0, 1, 2, 0, 3, 4}, {1, 2, 6}, {4, 3, 5}}, {2, 1}},
+    // The walk starts at a corner the contour reaches only after its
+    // second visit of vertex 0; followed from the fan, it looped there.
+    {"the right wing covered, a face beside the left wing", {{0, 1, 2, 0, 3, 4}, {0, 1, 2}, {3, 4, 5}}, {2}},
+};
+
+TEST_F(MeshModel, EveryWalkAroundAFaceMeetingItsOwnVertexTwiceEnds) {
+    for (const TwiceMetCase& c : kTwiceMetCases) {
+        SCOPED_TRACE(c.name);
+        TestMesh mesh;
+        mesh.Vertex(0, 0), mesh.Vertex(1, -1), mesh.Vertex(1, 1), mesh.Vertex(-1, 1), mesh.Vertex(-1, -1);
+        mesh.Vertex(-2, 0), mesh.Vertex(2, 0);
+        std::vector<TVxMeshFace> faces;
+        for (const std::vector<int>& v : c.faces) {
+            faces.push_back(v.size() == 3 ? mesh.Face({v[0], v[1], v[2]})
+                                          : mesh.Face({v[0], v[1], v[2], v[3], v[4], v[5]}));
+            ASSERT_NE(faces.back(), nullptr);
+        }
+        ASSERT_EQ(TestCheckMesh(mesh.Handle()), "");
+        TVxMeshIterator it;
+        const std::vector<TVxMeshVertex> corners =
+            BoundedWalk(VxMesh_FirstFaceVertex(faces[0], &it), [&] { return VxMesh_NextFaceVertex(&it); });
+        ASSERT_EQ(std::count(corners.begin(), corners.end(), mesh[0]), 2);
+        std::vector<TVxMeshFace> expected;
+        for (int k : c.aroundBowTie) {
+            expected.push_back(faces[size_t(k)]);
+        }
+        EXPECT_EQ(BoundedWalk(VxMesh_FirstFaceFace(faces[0], &it), [&] { return VxMesh_NextFaceFace(&it); }),
+                  expected);
+        // Every other walk of every face and vertex ends too.
+        for (TVxMeshFace f : faces) {
+            EXPECT_LE(
+                BoundedWalk(VxMesh_FirstFaceFace(f, &it), [&] { return VxMesh_NextFaceFace(&it); }).size(),
+                kWalkBound);
+            EXPECT_LE(
+                BoundedWalk(VxMesh_FirstFaceEdge(f, &it), [&] { return VxMesh_NextFaceEdge(&it); }).size(),
+                kWalkBound);
+            EXPECT_LE(BoundedWalk(VxMesh_FirstContourFace(VxMesh_FirstFaceContour(f, &it), &it),
+                                  [&] { return VxMesh_NextContourFace(&it); })
+                          .size(),
+                      kWalkBound);
+        }
+        for (TVxMeshVertex v : mesh.vertices) {
+            EXPECT_LE(BoundedWalk(VxMesh_FirstVertexFace(v, &it), [&] { return VxMesh_NextVertexFace(&it); })
+                          .size(),
+                      kWalkBound);
+            EXPECT_LE(BoundedWalk(VxMesh_FirstVertexEdge(v, &it), [&] { return VxMesh_NextVertexEdge(&it); })
+                          .size(),
+                      kWalkBound);
+            EXPECT_LE(
+                BoundedWalk(VxMesh_FirstVertexVertex(v, &it), [&] { return VxMesh_NextVertexVertex(&it); })
+                    .size(),
+                kWalkBound);
+        }
+        EXPECT_LE(
+            BoundedWalk(VxMesh_FirstMeshEdge(mesh.Handle(), &it), [&] { return VxMesh_NextMeshEdge(&it); })
+                .size(),
+            kWalkBound);
+    }
 }
 
 } // namespace
