@@ -299,3 +299,29 @@ TEST_F(Unknowns, AFileOfAnotherMajorVersionReadsAsUnknownObjects) {
 }
 
 } // namespace
+
+// A shader reads the objects of its container itself; an unknown object
+// among them, which a binary file carries as an object of its own class,
+// attaches itself to the shader there as it does in text.
+TEST_F(Unknowns, AnUnknownTextOnAShaderReadsBackFromBinary) {
+    const char* owners[] = {"NULLIllumination ( )", "LambertIllumination ( )", "PhongIllumination ( )"};
+    for (const char* owner : owners) {
+        bool ok = false;
+        std::vector<TVxObject> read =
+            MfRoundTrip::Read(std::string("3DMetafile ( 1 5 Normal > )\nContainer ( ") + owner +
+                                  " Gadget ( 1 2 ) Gizmo ( ) )\n",
+                              kVxReadGroupWhole, 10, &ok);
+        ASSERT_TRUE(ok) << owner;
+        const std::string scene = MfSceneText::Of(read);
+        EXPECT_NE(scene.find("e32:{UnknownText(Gadget [1 2] ) UnknownText(Gizmo [] ) }"), std::string::npos)
+            << scene;
+        const std::string binary = MfRoundTrip::Write(read, kVxFileModeNormal, &ok);
+        ASSERT_TRUE(ok) << owner;
+        std::vector<TVxObject> again = MfRoundTrip::Read(binary, kVxReadGroupWhole, 10, &ok);
+        EXPECT_TRUE(ok) << owner;
+        EXPECT_EQ(MfSceneText::Of(again), scene);
+        EXPECT_EQ(VxWarning_Get(nullptr), kVxWarningNone) << owner;
+        MfRoundTrip::Release(&again);
+        MfRoundTrip::Release(&read);
+    }
+}
