@@ -91,6 +91,7 @@ TEST_F(ReadResults, CommittedFuzzInputsReadAsBefore) {
                      {"nurbs-be", 0xdd01a65096733015ull},
                      {"nurbs-text", 0xdd01a65096733015ull},
                      {"object-of-type-zero-met-twice", 0x72a72af960c3a837ull},
+                     {"ordered-group-with-an-unknown-object-edited-since-read", 0xbeddf1a2834e7d47ull},
                      {"points-and-lines-be", 0x1f266fc44e6f725dull},
                      {"points-and-lines-text", 0x1f266fc44e6f725dull},
                      {"polygons-be", 0xe235c0336d7aa9a1ull},

@@ -325,3 +325,34 @@ TEST_F(Unknowns, AnUnknownTextOnAShaderReadsBackFromBinary) {
         MfRoundTrip::Release(&read);
     }
 }
+
+// An ordered group read with an unknown object is changed by the members
+// added after it: each writing marks it Edited once, and the mark is not
+// kept in the group, whose description the writings leave as read.
+TEST_F(Unknowns, AGroupEditedSinceReadIsMarkedOnceInEachWriting) {
+    bool ok = false;
+    std::vector<TVxObject> read = MfRoundTrip::Read("3DMetafile ( 1 5 Normal > )\n"
+                                                    "BeginGroup ( OrderedDisplayGroup ( ) Gadget ( ) )\n"
+                                                    "Box ( )\nEndGroup ( )\n",
+                                                    kVxReadGroupWhole, 10, &ok);
+    ASSERT_TRUE(ok);
+    const std::string scene = MfSceneText::Of(read, true);
+    EXPECT_EQ(scene, "OrderedDisplayGroup(e32:{UnknownText(Gadget [] ) } {Box() })\n");
+    for (TVxUns32 mode : {kVxFileModeNormal, kVxFileModeText, kVxFileModeText}) {
+        const std::string written = MfRoundTrip::Write(read, mode, &ok);
+        ASSERT_TRUE(ok);
+        EXPECT_EQ(MfSceneText::Of(read, true), scene) << mode;
+        if (mode == kVxFileModeText) {
+            const size_t mark = written.find("Edited ( 1 )");
+            EXPECT_NE(mark, std::string::npos) << written;
+            EXPECT_EQ(written.find("Edited", mark + 1), std::string::npos) << written;
+        }
+        std::vector<TVxObject> again = MfRoundTrip::Read(written, kVxReadGroupWhole, 10, &ok);
+        EXPECT_TRUE(ok);
+        EXPECT_EQ(MfSceneText::Of(again, true), scene) << mode;
+        ASSERT_EQ(again.size(), 1u);
+        EXPECT_EQ(VxShared_GetEditTrackingState(again[0]), kVxTrue) << mode;
+        MfRoundTrip::Release(&again);
+    }
+    MfRoundTrip::Release(&read);
+}
