@@ -333,7 +333,7 @@ TVxStatus iReadData(TVxFileObject file, EiReadRecord* record) {
                 if (!EiFile_Rewind(file, data))
                     return 0;
             }
-            made = EiUnknown_ReadData(file, header);
+            made = EiUnknown_ReadData(file, header, parent == nullptr);
         } else {
             made = EiClassIO_CallRead(header.theClass, file);
         }

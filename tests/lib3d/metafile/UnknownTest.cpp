@@ -3,6 +3,7 @@
 #include "MetafileScene.h"
 #include "MetafileWriteFixture.h"
 
+#include "lib3d/core/EiAttributeSet.h"
 #include "lib3d/core/EiSet.h"
 #include "lib3d/metafile/Unknown.h"
 
@@ -355,4 +356,37 @@ TEST_F(Unknowns, AGroupEditedSinceReadIsMarkedOnceInEachWriting) {
         MfRoundTrip::Release(&again);
     }
     MfRoundTrip::Release(&read);
+}
+
+// An attribute read alone is kept unknown; held by a set, it goes out in the
+// unknown-binary form, so that it reads back as the same unknown object and
+// not as the set's own colour, in either byte order of the file it came from.
+TEST_F(Unknowns, AnUnknownAttributeHeldByASetReadsBackUnknown) {
+    for (MfBytes order : {BigEndian(), LittleEndian()}) {
+        MfBytes file = order.Data();
+        file.Header();
+        file.Object("kdif", order.Data().Floats({0.25f, 0.5f, 1}));
+        bool ok = false;
+        std::vector<TVxObject> read = MfRoundTrip::Read(file.bytes, kVxReadGroupWhole, 10, &ok);
+        ASSERT_TRUE(ok);
+        ASSERT_EQ(read.size(), 1u);
+        ASSERT_EQ(read[0]->theClass, EiUnknownBinary_GetClass());
+        TVxObject set = EiAttributeSet_New();
+        ASSERT_EQ(EiUnknown_Attach(read[0], set), 1);
+        const std::vector<TVxObject> held = {set};
+        const std::string scene = MfSceneText::Of(held);
+        for (TVxUns32 mode : {kVxFileModeNormal, kVxFileModeText}) {
+            const std::string written = MfRoundTrip::Write(held, mode, &ok);
+            ASSERT_TRUE(ok);
+            std::vector<TVxObject> again = MfRoundTrip::Read(written, kVxReadGroupWhole, 10, &ok);
+            EXPECT_TRUE(ok);
+            EXPECT_EQ(MfSceneText::Of(again, mode == kVxFileModeText), scene) << mode;
+            ASSERT_EQ(again.size(), 1u);
+            EXPECT_EQ(VxAttributeSet_Contains(again[0], kVxAttributeTypeDiffuseColor), kVxFalse) << mode;
+            EXPECT_EQ(MfRoundTrip::Write(again, mode, &ok), written) << mode;
+            MfRoundTrip::Release(&again);
+        }
+        VxObject_Dispose(set);
+        MfRoundTrip::Release(&read);
+    }
 }
