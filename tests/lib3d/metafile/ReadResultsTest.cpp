@@ -84,6 +84,7 @@ TEST_F(ReadResults, CommittedFuzzInputsReadAsBefore) {
                      {"groups-be", 0x2e345e3b232909c3ull},
                      {"groups-text", 0x2e345e3b232909c3ull},
                      {"highlight-style-holding-an-unknown-object", 0xf65fe48a8ee0b1a6ull},
+                     {"highlight-style-with-an-element-before-its-set", 0xe7d7f2a12a44fb51ull},
                      {"illumination-shader-holding-an-unknown-object", 0xb7286d390019fb37ull},
                      {"marker-of-width-zero-and-many-rows", 0x8acff61f7c7b9b13ull},
                      {"meshes-be", 0x45f2440997739b72ull},
