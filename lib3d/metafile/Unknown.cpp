@@ -647,8 +647,15 @@ TVxStatus EiUnknown_Attach(Object* child, Object* parent) {
 }
 
 TVxBoolean EiUnknownBinary_IsWrapped(const void* data, TVxFileObject file) {
-    return EiFile_Private(file)->form == kVxFileForm_Text ||
-           reinterpret_cast<const iBinary*>(static_cast<const TVxUnknownBinaryData*>(data))->wrapped;
+    const TVxUns32 form = EiFile_Private(file)->form;
+    const auto* binary = reinterpret_cast<const iBinary*>(static_cast<const TVxUnknownBinaryData*>(data));
+    if (form == kVxFileForm_Text || binary->wrapped)
+        return kVxTrue;
+    // Bytes of the other order are read as garbage by the class of their type.
+    const TVxUns32 order = form == kVxFileForm_BinaryLittle ? 1 : 0;
+    const TVxInt32 type = binary->data.objectType;
+    return binary->data.byteOrder != order && type > 0 &&
+           EiObjectHierarchy_FindClassByType(TVxObjectType(type)) != nullptr;
 }
 
 TVxInt32 EiUnknownBinary_GetObjectType(const void* data) {

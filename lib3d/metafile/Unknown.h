@@ -41,8 +41,11 @@ TVxStatus EiUnknown_Attach(Object* child, Object* parent);
 // own type: always in text; in binary when it was read alone though a
 // class of this library reads its type as data of a parent (an attribute
 // read through a Reference), since written under a parent, or in the other
-// byte order, its bytes would be read as that class; and in binary when it
-// was read from that form. It then reads back as the same unknown object.
+// byte order, its bytes would be read as that class; in binary when it was
+// read from that form; and in a binary file of the other byte order than
+// its own when its type is a class of this library (a TriMesh attribute
+// array of a type no class registered). It then reads back as the same
+// unknown object.
 TVxBoolean EiUnknownBinary_IsWrapped(const void* data, TVxFileObject file);
 // For the writer: the type an UnknownBinary goes under, and the name that
 // declares a negative one ("Unknown12Bin" for -12 without a name of its own).

@@ -390,3 +390,29 @@ TEST_F(Unknowns, AnUnknownAttributeHeldByASetReadsBackUnknown) {
         MfRoundTrip::Release(&read);
     }
 }
+
+// An attribute array of a type no class registered stays unknown on its
+// TriMesh; written into a file of the other byte order it goes out in the
+// unknown-binary form, since its type read in that order names a class
+// (DiffuseColor) and the array would be refused and lost.
+TEST_F(Unknowns, AnUnknownAttributeArrayKeepsItsMeaningInTheOtherByteOrder) {
+    const MfBytes le = LittleEndian();
+    const MfBytes array =
+        le.Data().Object("atar", le.Data().U32(0x05000000u).U32(0).U32(2).U32(0).U32(0).Floats({1, 2, 3}));
+    MfBytes file = le.Data();
+    file.Header();
+    file.Raw(MfWrapped(le, MfMesh(le, 3, 1, false), {array}).bytes);
+    bool ok = false;
+    std::vector<TVxObject> read = MfRoundTrip::Read(file.bytes, kVxReadGroupWhole, 10, &ok);
+    ASSERT_TRUE(ok);
+    const std::string scene = MfSceneText::Of(read);
+    EXPECT_NE(scene.find("e32:{UnknownBinary(type 1635017074 "), std::string::npos) << scene;
+    const std::string written = MfRoundTrip::Write(read, kVxFileModeNormal, &ok);
+    ASSERT_TRUE(ok);
+    std::vector<TVxObject> again = MfRoundTrip::Read(written, kVxReadGroupWhole, 10, &ok);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(MfSceneText::Of(again), scene);
+    EXPECT_EQ(MfRoundTrip::Write(again, kVxFileModeNormal, &ok), written);
+    MfRoundTrip::Release(&again);
+    MfRoundTrip::Release(&read);
+}
