@@ -19,8 +19,8 @@
 // one holding an unknown text object under the name of a class this library
 // reads, which is read as that class when written back under its name. The
 // check is not on by default: the fuzzer still finds other differences
-// within minutes (a TriMesh attribute array kept unknown that does not read
-// back; in text, names the text form does not give back as they were read).
+// within minutes (a Mesh corner whose attribute set reads empty, which is
+// not written; in text, names the text form does not give back as read).
 #include "tests/lib3d/metafile/MetafileScene.h"
 
 #include <cstdio>
