@@ -59,12 +59,15 @@ bool HoldsKnownObjectsBesideItsOwn(const std::string& scene) {
         int depth = 0;
         for (size_t i = at + kHeld.size(); i < scene.size(); ++i) {
             const char c = scene[i];
-            // The captured text of an unknown text object, between " [" and
-            // "] ", may hold any character: it is passed over whole.
-            if (c == '[' && scene[i - 1] == ' ') {
-                const size_t end = scene.find("] ", i);
+            // The name and captured text of an unknown text object, up to
+            // " [" and then "] ", may hold any character: they are passed
+            // over whole, the object's parenthesis counted as opened.
+            if (scene.compare(i, 12, "UnknownText(") == 0) {
+                const size_t text = scene.find(" [", i + 12);
+                const size_t end = text != std::string::npos ? scene.find("] ", text + 2) : text;
                 if (end == std::string::npos)
                     break;
+                ++depth;
                 i = end;
                 continue;
             }
