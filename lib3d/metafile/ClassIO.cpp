@@ -164,14 +164,16 @@ TVxStatus EiClassIO_Attach(Object* child, Object* parent, TVxUns32 version) {
     return r != nullptr && r->attach != nullptr && r->attach(child, parent) == 1;
 }
 
-TVxBoolean EiClassIO_HasAttachMethod(const ObjectClass* parentClass, const ObjectClass* childClass) {
+TVxBoolean EiClassIO_HasAttachMethod(const ObjectClass* parentClass, const ObjectClass* childClass,
+                                     TVxUns32 version) {
     const iRoot* root = iRootOf(parentClass);
     for (const iAttachEntry* entry = root != nullptr ? root->attachList : nullptr; entry != nullptr;
          entry = entry->next) {
         if (EiObjectClass_IsType(childClass, entry->childType))
             return kVxTrue;
     }
-    return kVxFalse;
+    const iVersionRecord* r = iRecordFor(childClass, version, false);
+    return r != nullptr && r->attach != nullptr;
 }
 
 TVxBoolean EiClassIO_CanWrite(ObjectClass* objectClass, TVxUns32 version) {

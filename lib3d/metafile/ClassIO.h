@@ -40,8 +40,10 @@ Object* EiClassIO_CallRead(ObjectClass* objectClass, TVxFileObject file);
 TVxStatus EiClassIO_CallReadData(ObjectClass* objectClass, Object* parent, TVxFileObject file);
 // 1 when the parent's attach methods, or the child class's own, took the child.
 TVxStatus EiClassIO_Attach(Object* child, Object* parent, TVxUns32 version);
-// Whether the parent's class registered an attach method for the child's class.
-TVxBoolean EiClassIO_HasAttachMethod(const ObjectClass* parentClass, const ObjectClass* childClass);
+// Whether EiClassIO_Attach would offer the child to a method: the parent's
+// class registered one for the child's class, or the child class has its own.
+TVxBoolean EiClassIO_HasAttachMethod(const ObjectClass* parentClass, const ObjectClass* childClass,
+                                     TVxUns32 version);
 
 // Writing, for a file's version.
 TVxBoolean EiClassIO_CanWrite(ObjectClass* objectClass, TVxUns32 version);

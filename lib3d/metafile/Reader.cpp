@@ -333,7 +333,7 @@ TVxStatus iReadData(TVxFileObject file, EiReadRecord* record) {
                 if (!EiFile_Rewind(file, data))
                     return 0;
             }
-            made = EiUnknown_ReadData(file, header);
+            made = EiUnknown_ReadData(file, header, parent == nullptr);
         } else {
             made = EiClassIO_CallRead(header.theClass, file);
         }
@@ -809,8 +809,9 @@ TVxBoolean EiFile_IsEndOfContainer(TVxFileObject file, Object* root) {
         return iEndOfContainer(file, record, nullptr);
     if (iEndOfContainer(file, record, root))
         return 1;
-    // Children that the root's class adopts, and element data, are read here;
-    // the first other child is left for the caller.
+    // Children that the root's class adopts (or that attach themselves, as
+    // the unknown objects of a binary file do), and element data, are read
+    // here; the first other child is left for the caller.
     for (;;) {
         const EiReadRecord* child = iPeek(file, reader, kEiReadSkipTableOfContents);
         if (child == nullptr)
@@ -818,7 +819,7 @@ TVxBoolean EiFile_IsEndOfContainer(TVxFileObject file, Object* root) {
         const ObjectClass* childClass = child->header.unknown ? nullptr : child->header.theClass;
         if (iIs(child->header, kEiTypeEndGroup) ||
             (childClass != nullptr && !childClass->notSharedInMetafile &&
-             !EiClassIO_HasAttachMethod(root->theClass, childClass)))
+             !EiClassIO_HasAttachMethod(root->theClass, childClass, iVersion(file))))
             return 0;
         Object* read = nullptr;
         if (!iReadNext(file, kEiReadOne, &read))

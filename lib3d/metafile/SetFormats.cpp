@@ -83,9 +83,15 @@ EiEditTracking* iActiveTracking(Object* object) {
     return tracking != nullptr && tracking->recordedEditIndex != -1 ? tracking : nullptr;
 }
 
+// The value of the Edited mark the writer adds.
+const TVxUns32 kEditedMark = 1;
+
 // The element list of a set or shape being written. An object read from a
 // file that carries custom elements and has changed since gets an Edited
-// element, so that a reader knows the custom data may be stale.
+// element, so that a reader knows the custom data may be stale. The mark is
+// written, not kept in the object: a reader takes it as a mark on its
+// parent, so a kept one would be written again beside the next mark and
+// describe the object otherwise than it reads back.
 TVxStatus iWriteElements(Object* owner, const void*, Object* view) {
     TVxFileObject file = EiView_GetWriteFile(view);
     if (file == nullptr)
@@ -93,11 +99,13 @@ TVxStatus iWriteElements(Object* owner, const void*, Object* view) {
     EiEditTracking* tracking = iActiveTracking(owner);
     EiEditTracking* top = iActiveTracking(EiWriter_GetTopSharedObject(file));
     TVxElementType type = 0;
+    bool markWritten = false;
     for (;;) {
         if (!EiSet_GetNextType(owner, &type))
             return 0;
         if (type == 0)
             break;
+        markWritten = markWritten || type == kVxAttributeTypeEdited;
         if (tracking != nullptr && iIsCustomElement(type)) {
             tracking->customElements = 1;
             if (top != nullptr)
@@ -111,12 +119,12 @@ TVxStatus iWriteElements(Object* owner, const void*, Object* view) {
     const bool changed = TVxInt32(EiShared_GetData(owner)->editIndex) != tracking->recordedEditIndex;
     if (!changed && !tracking->containsEditedPart)
         return 1;
-    const TVxUns32 edited = 1;
-    if (!EiSet_Add(owner, kVxAttributeTypeEdited, &edited))
-        return 0;
     if (top != nullptr)
         top->containsEditedPart = 1;
-    return iWriteElement(owner, kVxAttributeTypeEdited, view);
+    if (markWritten)
+        return 1;
+    ObjectClass* editedClass = EiElementClass_LookUp(kVxAttributeTypeEdited);
+    return editedClass != nullptr && EiView_SubmitSubObject(view, editedClass, &kEditedMark);
 }
 
 TVxStatus iNoData_Traverse(Object*, const void*, Object* view) {

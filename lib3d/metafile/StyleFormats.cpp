@@ -147,13 +147,13 @@ bool iIsAttributeSet(const Object* object) {
 }
 
 // The first attribute set among the objects of the style's container is
-// its highlight set; unknown objects stay on the style, other objects are
-// let go with a warning.
+// its highlight set; element data is the style's own, unknown objects stay
+// on the style, other objects are let go with a warning.
 Object* iHighlight_Read(TVxFileObject file) {
     Object* style = EiHighlightStyle_New(nullptr);
     if (style == nullptr)
         return nullptr;
-    while (!EiFile_IsEndOfContainer(file, nullptr)) {
+    while (!EiFile_IsEndOfContainer(file, style)) {
         Object* object = nullptr;
         if (!EiFile_ReadNext(file, kEiReadSkipTableOfContents, &object)) {
             EiObject_Dispose(style);

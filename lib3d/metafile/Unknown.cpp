@@ -24,9 +24,15 @@ ObjectClass* gTextClass = nullptr;
 ObjectClass* gBinaryClass = nullptr;
 ObjectClass* gBinaryTypeClass = nullptr;
 
+// The data comes first: the writer's record of an UnknownBinary is &data.
 struct iBinary {
     TVxUnknownBinaryData data;
     char* typeString; // owned, or none
+    // Written in binary in the unknown-binary form: read where nothing
+    // could take it (an attribute read alone) though a class of this
+    // library reads its type, which would read it as that class when written
+    // back under its type; or read from that form in a binary file.
+    bool wrapped;
 };
 
 TVxBoolean* iDirty(Object* unknown) {
@@ -241,7 +247,7 @@ Object* iBinary_Adopt(iBinary* record) {
 }
 
 bool iBinary_Copy(const iBinary& from, iBinary* to) {
-    *to = iBinary{from.data, nullptr};
+    *to = iBinary{from.data, nullptr, from.wrapped};
     to->data.contents = nullptr;
     if (!iBinary_Check(from.data, "Copying TVxUnknownBinaryData"))
         return false;
@@ -290,6 +296,7 @@ Object* iBinary_Read(TVxFileObject file) {
         !EiLabel_ReadValue(kLabelByteOrder, &order, file))
         return nullptr;
     record.data.byteOrder = TVxUns32(order);
+    record.wrapped = EiFile_Private(file)->form != kVxFileForm_Text;
     if (record.data.size != 0) {
         if (!EiRawData_CheckSize(record.data.size, file))
             return nullptr;
@@ -312,7 +319,7 @@ TVxStatus iBinary_Traverse(Object* object, const void* record, Object* view) {
     if (file == nullptr)
         return 0;
     const bool text = EiFile_Private(file)->form == kVxFileForm_Text;
-    const uint64_t size = EiSize_Pad64(data->size) + (text ? 12 : 0);
+    const uint64_t size = EiSize_Pad64(data->size) + (EiUnknownBinary_IsWrapped(record, file) ? 12 : 0);
     if (size > 0xFFFFFFFFu) {
         EiError_Post(kVxErrorWriteBeyondObjectSize, nullptr);
         return 0;
@@ -330,7 +337,7 @@ TVxStatus iBinary_Traverse(Object* object, const void* record, Object* view) {
 TVxStatus iBinary_Write(const void* record, TVxFileObject file) {
     const auto* data = static_cast<const TVxUnknownBinaryData*>(record);
     const auto* bytes = reinterpret_cast<const unsigned char*>(data->contents);
-    if (EiFile_Private(file)->form != kVxFileForm_Text)
+    if (!EiUnknownBinary_IsWrapped(record, file))
         return data->size == 0 || EiRawData_Write(bytes, data->size, file);
     return EiInt32_Write(data->objectType, file) && EiUns32_Write(data->size, file) &&
            EiLabel_WriteValue(kLabelByteOrder, TVxInt32(data->byteOrder), file) &&
@@ -572,9 +579,10 @@ Object* iUnknownText_Read(TVxFileObject file, const EiObjectHeader& header) {
     return copied ? iText_Adopt(&copy) : nullptr;
 }
 
-Object* iUnknownBinary_Read(TVxFileObject file, const EiObjectHeader& header) {
+Object* iUnknownBinary_Read(TVxFileObject file, const EiObjectHeader& header, bool alone) {
     TVxFileData* data = EiFile_Private(file);
     iBinary record{};
+    record.wrapped = alone;
     record.data.objectType = header.type;
     record.data.size = data->bytesLeft;
     record.data.byteOrder = data->form == kVxFileForm_BinaryLittle ? 1 : 0;
@@ -600,9 +608,9 @@ ObjectClass* EiUnknownText_GetClass() {
     return gTextClass;
 }
 
-Object* EiUnknown_ReadData(TVxFileObject file, const EiObjectHeader& header) {
+Object* EiUnknown_ReadData(TVxFileObject file, const EiObjectHeader& header, TVxBoolean alone) {
     return EiFile_Private(file)->form == kVxFileForm_Text ? iUnknownText_Read(file, header)
-                                                          : iUnknownBinary_Read(file, header);
+                                                          : iUnknownBinary_Read(file, header, alone != 0);
 }
 
 TVxStatus EiUnknown_Attach(Object* child, Object* parent) {
@@ -636,6 +644,18 @@ TVxStatus EiUnknown_Attach(Object* child, Object* parent) {
     if (held != nullptr)
         EiObject_Dispose(held);
     return ok;
+}
+
+TVxBoolean EiUnknownBinary_IsWrapped(const void* data, TVxFileObject file) {
+    const TVxUns32 form = EiFile_Private(file)->form;
+    const auto* binary = reinterpret_cast<const iBinary*>(static_cast<const TVxUnknownBinaryData*>(data));
+    if (form == kVxFileForm_Text || binary->wrapped)
+        return kVxTrue;
+    // Bytes of the other order are read as garbage by the class of their type.
+    const TVxUns32 order = form == kVxFileForm_BinaryLittle ? 1 : 0;
+    const TVxInt32 type = binary->data.objectType;
+    return binary->data.byteOrder != order && type > 0 &&
+           EiObjectHierarchy_FindClassByType(TVxObjectType(type)) != nullptr;
 }
 
 TVxInt32 EiUnknownBinary_GetObjectType(const void* data) {
@@ -739,7 +759,7 @@ VX_API TVxStatus VxUnknownBinary_GetData(TVxObject unknown, TVxUnknownBinaryData
             return 0;
         }
         iBinary copy;
-        if (!iBinary_Copy(iBinary{iBin(unknown)->data, nullptr}, &copy))
+        if (!iBinary_Copy(iBinary{iBin(unknown)->data, nullptr, false}, &copy))
             return 0;
         *data = copy.data;
         return 1;

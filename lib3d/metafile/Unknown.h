@@ -32,9 +32,21 @@ ObjectClass* EiUnknownText_GetClass();
 // The unknown object for the data of an object whose class cannot read it:
 // the object has been entered and its data is read here (binary: the bytes
 // left; text: the body up to its closing parenthesis, which stays unread).
-Object* EiUnknown_ReadData(TVxFileObject file, const EiObjectHeader& header);
+// alone: the object's class reads it as data of a parent, and it has none.
+Object* EiUnknown_ReadData(TVxFileObject file, const EiObjectHeader& header, TVxBoolean alone = kVxFalse);
 // The reader's last resort for a child its parent's class does not take.
 TVxStatus EiUnknown_Attach(Object* child, Object* parent);
+// Whether an UnknownBinary is written in the unknown-binary form (its type,
+// size and byte order, then its bytes) rather than as its bytes under its
+// own type: always in text; in binary when it was read alone though a
+// class of this library reads its type as data of a parent (an attribute
+// read through a Reference), since written under a parent, or in the other
+// byte order, its bytes would be read as that class; in binary when it was
+// read from that form; and in a binary file of the other byte order than
+// its own when its type is a class of this library (a TriMesh attribute
+// array of a type no class registered). It then reads back as the same
+// unknown object.
+TVxBoolean EiUnknownBinary_IsWrapped(const void* data, TVxFileObject file);
 // For the writer: the type an UnknownBinary goes under, and the name that
 // declares a negative one ("Unknown12Bin" for -12 without a name of its own).
 TVxInt32 EiUnknownBinary_GetObjectType(const void* data);

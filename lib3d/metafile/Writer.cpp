@@ -124,7 +124,8 @@ TVxStatus iAddChild(iNode* parent, iNode* child) {
 // Unknown objects go back under the type or class name they were read with.
 TVxStatus iWriteType(TVxFileObject file, ObjectClass* objectClass, EiFilePointer* pointer, const void* data) {
     const bool text = EiFile_Private(file)->form == kVxFileForm_Text;
-    if (data != nullptr && !text && objectClass == EiUnknownBinary_GetClass()) {
+    if (data != nullptr && objectClass == EiUnknownBinary_GetClass() &&
+        !EiUnknownBinary_IsWrapped(data, file)) {
         if (pointer != nullptr && !EiFilePointer_Define(pointer, file))
             return 0;
         return EiInt32_Write(EiUnknownBinary_GetObjectType(data), file);

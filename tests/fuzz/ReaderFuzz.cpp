@@ -5,21 +5,22 @@
 // written, read back and written once more.
 //
 // With TVX_FUZZ_ROUND_TRIP=1 in the environment the binary round trip is
-// checked (=2: the text round trip too, the text form carrying the
-// shortest digits of a 32-bit number): the second reading must succeed and
-// describe the same scene as the first, and the second writing must be the
-// bytes of the first, so that a writer making a file its reader refuses or
-// reads differently fails here. Two kinds of scene are not compared: one
-// holding an unknown object whose type is a class this library reads (an
-// object kept unknown where it stood, such as an attribute under an
-// unknown parent) goes back under its type and may read as that class; and
-// one whose element 32 somewhere holds a known object its owner did not
-// take (a texture beside an illumination shader, a stray EndGroup), or
-// whose highlight style holds an element of its own: written into the
-// owner's container, such an object is taken, let go or ends the container
-// when read again. The check is not on by default: the fuzzer still finds
-// other differences within minutes (an unknown text object on an
-// illumination shader whose file does not read back).
+// checked (=2: the text round trip too, the text form carrying the shortest
+// digits of a 32-bit number): the second reading must succeed and describe
+// the same scene as the first, and the second writing must be the bytes of
+// the first, so that a writer making a file its reader refuses or reads
+// differently fails here. Scenes of three
+// kinds are not compared: one whose element 32 somewhere holds a known
+// object its owner did not take (a texture beside an illumination shader, a
+// stray EndGroup), or whose highlight style holds an element of its own:
+// written into the owner's container, such an object is taken, let go or
+// ends the container when read again; one holding a display group whose
+// state says it is not written, which the writer leaves out; and, in text,
+// one holding an unknown text object under the name of a class this library
+// reads, which is read as that class when written back under its name. The
+// check is not on by default: the fuzzer still finds other differences
+// within minutes (a Mesh corner whose attribute set reads empty, which is
+// not written; in text, names the text form does not give back as read).
 #include "tests/lib3d/metafile/MetafileScene.h"
 
 #include <cstdio>
@@ -35,15 +36,15 @@ constexpr TVxUns32 kMajorVersion = 1;
 
 int gCheck = 0; // 0 none, 1 the binary round trip, 2 both forms
 
-// Whether the scene described holds an unknown object of a type a class of
-// this library has. A type has at most ten digits; a longer run of digits
-// is the captured text of an unknown object.
-bool HoldsUnknownOfAKnownType(const std::string& scene) {
-    static const std::regex kUnknown("UnknownBinary\\(type (-?[0-9]{1,10})");
+// Whether the scene described holds an unknown text object under the name
+// of a class this library reads (an object kept unknown where it stood,
+// such as a BeginGroup inside a container): written back in text under
+// that name, it is read as that class.
+bool HoldsUnknownTextOfAKnownClass(const std::string& scene) {
+    static const std::regex kUnknown("UnknownText\\(([^ \\[]+) \\[");
     for (auto it = std::sregex_iterator(scene.begin(), scene.end(), kUnknown); it != std::sregex_iterator();
          ++it) {
-        const long long type = std::stoll((*it)[1].str());
-        if (type > 0 && EiObjectHierarchy_FindClassByType(TVxObjectType(type)) != nullptr)
+        if (EiObjectHierarchy_FindClassByName((*it)[1].str().c_str()) != nullptr)
             return true;
     }
     return false;
@@ -58,6 +59,18 @@ bool HoldsKnownObjectsBesideItsOwn(const std::string& scene) {
         int depth = 0;
         for (size_t i = at + kHeld.size(); i < scene.size(); ++i) {
             const char c = scene[i];
+            // The name and captured text of an unknown text object, up to
+            // " [" and then "] ", may hold any character: they are passed
+            // over whole, the object's parenthesis counted as opened.
+            if (scene.compare(i, 12, "UnknownText(") == 0) {
+                const size_t text = scene.find(" [", i + 12);
+                const size_t end = text != std::string::npos ? scene.find("] ", text + 2) : text;
+                if (end == std::string::npos)
+                    break;
+                ++depth;
+                i = end;
+                continue;
+            }
             if (c == '(' || c == '{' || c == '[')
                 ++depth;
             else if (c == ')' || c == ']' || (c == '}' && depth > 0))
@@ -78,6 +91,30 @@ bool HoldsKnownObjectsBesideItsOwn(const std::string& scene) {
     return false;
 }
 
+// Whether a group among the objects, at any depth of groups, is a display
+// group whose state says it is not written: the writer leaves it out with
+// its members, so the file written holds another scene.
+bool HoldsGroupNotWritten(TVxObject object, int depth = 0) {
+    if (object == nullptr || depth > 64 || !EiObjectClass_IsType(object->theClass, kVxShapeTypeGroup))
+        return false;
+    TVxDisplayGroupState state = 0;
+    if (EiObjectClass_IsType(object->theClass, kVxGroupTypeDisplay) &&
+        VxDisplayGroup_GetState(object, &state) == 1 && !(state & kVxDisplayGroupStateMaskIsWritten))
+        return true;
+    bool found = false;
+    TVxGroupPosition position = nullptr;
+    VxGroup_GetFirstPosition(object, &position);
+    while (position != nullptr && !found) {
+        TVxObject member = nullptr;
+        if (VxGroup_GetPositionObject(object, position, &member) == 1) {
+            found = HoldsGroupNotWritten(member, depth + 1);
+            VxObject_Dispose(member);
+        }
+        VxGroup_GetNextPosition(object, &position);
+    }
+    return found;
+}
+
 [[noreturn]] void Mismatch(const char* what, const std::string& first, const std::string& second) {
     std::fprintf(stderr, "3DMF round trip: %s\n--- first\n%s\n--- second\n%s\n", what, first.c_str(),
                  second.c_str());
@@ -88,8 +125,10 @@ void RoundTrip(const std::vector<TVxObject>& objects, TVxUns32 mode, bool compar
     // The scene as read, before a writer marks what it writes.
     const bool text = (mode & kVxFileModeText) != 0;
     const std::string before = compare ? MfSceneText::Of(objects, text) : std::string();
-    if (compare && (HoldsUnknownOfAKnownType(before) || HoldsKnownObjectsBesideItsOwn(before)))
+    if (compare && ((text && HoldsUnknownTextOfAKnownClass(before)) || HoldsKnownObjectsBesideItsOwn(before)))
         compare = false;
+    for (size_t i = 0; compare && i < objects.size(); ++i)
+        compare = !HoldsGroupNotWritten(objects[i]);
     bool wrote = false;
     const std::string bytes = MfRoundTrip::Write(objects, mode, &wrote);
     // What the writer refuses is not a file; there is nothing to read back.

@@ -2,6 +2,7 @@
 // read from hand-written binary and text objects.
 #include "MetafileReadFixture.h"
 #include "MetafileFixture.h"
+#include "MetafileScene.h"
 
 #include "lib3d/core/EiSceneLeaf.h"
 #include "lib3d/core/EiSet.h"
@@ -120,6 +121,35 @@ TEST_F(Formats, AHighlightStyleKeepsTheUnknownObjectsOfItsContainer) {
     EXPECT_EQ(data.objectType, VxFourCC("zzzz"));
     VxUnknownBinary_EmptyData(&data);
     VxObject_Dispose(held);
+}
+
+// Element data in a highlight style's container, before or after its set,
+// is the style's own, and stays so through a binary file.
+TEST_F(Formats, AHighlightStyleTakesTheElementsOfItsContainer) {
+    const std::string set = "Container ( AttributeSet ( ) SpecularColor ( 1 1 1 ) )";
+    for (const std::string& body : {"DiffuseColor ( 1 0 0 ) " + set, set + " DiffuseColor ( 1 0 0 )"}) {
+        bool ok = false;
+        std::vector<TVxObject> read =
+            MfRoundTrip::Read("3DMetafile ( 1 5 Normal > )\nContainer ( HighlightStyle ( ) " + body + " )\n",
+                              kVxReadGroupWhole, 10, &ok);
+        ASSERT_TRUE(ok);
+        ASSERT_EQ(read.size(), 1u);
+        EXPECT_EQ(EiSet_Contains(read[0], kVxAttributeTypeDiffuseColor), kVxTrue) << body;
+        EXPECT_EQ(EiSet_Contains(read[0], kEiElementTypeUnknown), kVxFalse) << body;
+        TVxAttributeSet highlight = nullptr;
+        ASSERT_EQ(VxHighlightStyle_Get(read[0], &highlight), 1);
+        EXPECT_NE(highlight, nullptr) << body;
+        if (highlight != nullptr)
+            VxObject_Dispose(highlight);
+        const std::string scene = MfSceneText::Of(read);
+        const std::string binary = MfRoundTrip::Write(read, kVxFileModeNormal, &ok);
+        ASSERT_TRUE(ok);
+        std::vector<TVxObject> again = MfRoundTrip::Read(binary, kVxReadGroupWhole, 10, &ok);
+        EXPECT_TRUE(ok);
+        EXPECT_EQ(MfSceneText::Of(again), scene);
+        MfRoundTrip::Release(&again);
+        MfRoundTrip::Release(&read);
+    }
 }
 
 TEST_F(Formats, TransformsReadTheirFields) {

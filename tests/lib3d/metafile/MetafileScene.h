@@ -43,6 +43,9 @@ public:
 
 private:
     static constexpr int kMaxDepth = 64;
+    // Objects that hold one another through their elements and groups give
+    // a description that doubles at each level; it ends at this length.
+    static constexpr size_t kMaxLength = size_t(1) << 18;
 
     void Put(const char* format, unsigned long long value) {
         char buffer[48];
@@ -90,6 +93,8 @@ private:
     }
 
     void Object(TVxObject object, int depth) {
+        if (out.size() > kMaxLength)
+            return;
         if (object == nullptr) {
             out += "none";
             return;

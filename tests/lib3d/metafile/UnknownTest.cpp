@@ -3,6 +3,7 @@
 #include "MetafileScene.h"
 #include "MetafileWriteFixture.h"
 
+#include "lib3d/core/EiAttributeSet.h"
 #include "lib3d/core/EiSet.h"
 #include "lib3d/metafile/Unknown.h"
 
@@ -299,3 +300,119 @@ TEST_F(Unknowns, AFileOfAnotherMajorVersionReadsAsUnknownObjects) {
 }
 
 } // namespace
+
+// A shader reads the objects of its container itself; an unknown object
+// among them, which a binary file carries as an object of its own class,
+// attaches itself to the shader there as it does in text.
+TEST_F(Unknowns, AnUnknownTextOnAShaderReadsBackFromBinary) {
+    const char* owners[] = {"NULLIllumination ( )", "LambertIllumination ( )", "PhongIllumination ( )"};
+    for (const char* owner : owners) {
+        bool ok = false;
+        std::vector<TVxObject> read =
+            MfRoundTrip::Read(std::string("3DMetafile ( 1 5 Normal > )\nContainer ( ") + owner +
+                                  " Gadget ( 1 2 ) Gizmo ( ) )\n",
+                              kVxReadGroupWhole, 10, &ok);
+        ASSERT_TRUE(ok) << owner;
+        const std::string scene = MfSceneText::Of(read);
+        EXPECT_NE(scene.find("e32:{UnknownText(Gadget [1 2] ) UnknownText(Gizmo [] ) }"), std::string::npos)
+            << scene;
+        const std::string binary = MfRoundTrip::Write(read, kVxFileModeNormal, &ok);
+        ASSERT_TRUE(ok) << owner;
+        std::vector<TVxObject> again = MfRoundTrip::Read(binary, kVxReadGroupWhole, 10, &ok);
+        EXPECT_TRUE(ok) << owner;
+        EXPECT_EQ(MfSceneText::Of(again), scene);
+        EXPECT_EQ(VxWarning_Get(nullptr), kVxWarningNone) << owner;
+        MfRoundTrip::Release(&again);
+        MfRoundTrip::Release(&read);
+    }
+}
+
+// An ordered group read with an unknown object is changed by the members
+// added after it: each writing marks it Edited once, and the mark is not
+// kept in the group, whose description the writings leave as read.
+TEST_F(Unknowns, AGroupEditedSinceReadIsMarkedOnceInEachWriting) {
+    bool ok = false;
+    std::vector<TVxObject> read = MfRoundTrip::Read("3DMetafile ( 1 5 Normal > )\n"
+                                                    "BeginGroup ( OrderedDisplayGroup ( ) Gadget ( ) )\n"
+                                                    "Box ( )\nEndGroup ( )\n",
+                                                    kVxReadGroupWhole, 10, &ok);
+    ASSERT_TRUE(ok);
+    const std::string scene = MfSceneText::Of(read, true);
+    EXPECT_EQ(scene, "OrderedDisplayGroup(e32:{UnknownText(Gadget [] ) } {Box() })\n");
+    for (TVxUns32 mode : {kVxFileModeNormal, kVxFileModeText, kVxFileModeText}) {
+        const std::string written = MfRoundTrip::Write(read, mode, &ok);
+        ASSERT_TRUE(ok);
+        EXPECT_EQ(MfSceneText::Of(read, true), scene) << mode;
+        if (mode == kVxFileModeText) {
+            const size_t mark = written.find("Edited ( 1 )");
+            EXPECT_NE(mark, std::string::npos) << written;
+            EXPECT_EQ(written.find("Edited", mark + 1), std::string::npos) << written;
+        }
+        std::vector<TVxObject> again = MfRoundTrip::Read(written, kVxReadGroupWhole, 10, &ok);
+        EXPECT_TRUE(ok);
+        EXPECT_EQ(MfSceneText::Of(again, true), scene) << mode;
+        ASSERT_EQ(again.size(), 1u);
+        EXPECT_EQ(VxShared_GetEditTrackingState(again[0]), kVxTrue) << mode;
+        MfRoundTrip::Release(&again);
+    }
+    MfRoundTrip::Release(&read);
+}
+
+// An attribute read alone is kept unknown; held by a set, it goes out in the
+// unknown-binary form, so that it reads back as the same unknown object and
+// not as the set's own colour, in either byte order of the file it came from.
+TEST_F(Unknowns, AnUnknownAttributeHeldByASetReadsBackUnknown) {
+    for (MfBytes order : {BigEndian(), LittleEndian()}) {
+        MfBytes file = order.Data();
+        file.Header();
+        file.Object("kdif", order.Data().Floats({0.25f, 0.5f, 1}));
+        bool ok = false;
+        std::vector<TVxObject> read = MfRoundTrip::Read(file.bytes, kVxReadGroupWhole, 10, &ok);
+        ASSERT_TRUE(ok);
+        ASSERT_EQ(read.size(), 1u);
+        ASSERT_EQ(read[0]->theClass, EiUnknownBinary_GetClass());
+        TVxObject set = EiAttributeSet_New();
+        ASSERT_EQ(EiUnknown_Attach(read[0], set), 1);
+        const std::vector<TVxObject> held = {set};
+        const std::string scene = MfSceneText::Of(held);
+        for (TVxUns32 mode : {kVxFileModeNormal, kVxFileModeText}) {
+            const std::string written = MfRoundTrip::Write(held, mode, &ok);
+            ASSERT_TRUE(ok);
+            std::vector<TVxObject> again = MfRoundTrip::Read(written, kVxReadGroupWhole, 10, &ok);
+            EXPECT_TRUE(ok);
+            EXPECT_EQ(MfSceneText::Of(again, mode == kVxFileModeText), scene) << mode;
+            ASSERT_EQ(again.size(), 1u);
+            EXPECT_EQ(VxAttributeSet_Contains(again[0], kVxAttributeTypeDiffuseColor), kVxFalse) << mode;
+            EXPECT_EQ(MfRoundTrip::Write(again, mode, &ok), written) << mode;
+            MfRoundTrip::Release(&again);
+        }
+        VxObject_Dispose(set);
+        MfRoundTrip::Release(&read);
+    }
+}
+
+// An attribute array of a type no class registered stays unknown on its
+// TriMesh; written into a file of the other byte order it goes out in the
+// unknown-binary form, since its type read in that order names a class
+// (DiffuseColor) and the array would be refused and lost.
+TEST_F(Unknowns, AnUnknownAttributeArrayKeepsItsMeaningInTheOtherByteOrder) {
+    const MfBytes le = LittleEndian();
+    const MfBytes array =
+        le.Data().Object("atar", le.Data().U32(0x05000000u).U32(0).U32(2).U32(0).U32(0).Floats({1, 2, 3}));
+    MfBytes file = le.Data();
+    file.Header();
+    file.Raw(MfWrapped(le, MfMesh(le, 3, 1, false), {array}).bytes);
+    bool ok = false;
+    std::vector<TVxObject> read = MfRoundTrip::Read(file.bytes, kVxReadGroupWhole, 10, &ok);
+    ASSERT_TRUE(ok);
+    const std::string scene = MfSceneText::Of(read);
+    EXPECT_NE(scene.find("e32:{UnknownBinary(type 1635017074 "), std::string::npos) << scene;
+    const std::string written = MfRoundTrip::Write(read, kVxFileModeNormal, &ok);
+    ASSERT_TRUE(ok);
+    std::vector<TVxObject> again = MfRoundTrip::Read(written, kVxReadGroupWhole, 10, &ok);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(MfSceneText::Of(again), scene);
+    EXPECT_EQ(MfRoundTrip::Write(again, kVxFileModeNormal, &ok), written);
+    MfRoundTrip::Release(&again);
+    MfRoundTrip::Release(&read);
+}
