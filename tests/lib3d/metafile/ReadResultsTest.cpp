@@ -85,6 +85,7 @@ TEST_F(ReadResults, CommittedFuzzInputsReadAsBefore) {
                      {"groups-text", 0x2e345e3b232909c3ull},
                      {"highlight-style-holding-an-unknown-object", 0xf65fe48a8ee0b1a6ull},
                      {"marker-of-width-zero-and-many-rows", 0x8acff61f7c7b9b13ull},
+                     {"mesh-corner-in-a-face-passing-twice-through-its-vertex", 0xa51554db94c0ed7cull},
                      {"meshes-be", 0x45f2440997739b72ull},
                      {"meshes-text", 0x45f2440997739b72ull},
                      {"nurbs-be", 0xdd01a65096733015ull},
