@@ -656,8 +656,12 @@ TVxStatus EiMesh_SetCornerAttributeSet(EiMeshPrivate* mesh, EiMeshElement* verte
     bool haveTarget = false;
     EiMeshRef target{};
     EiMeshCorner* candidate = nullptr;
+    // A face that passes through the vertex more than once has a corner at
+    // each passage; the corner named by (vertex, face) is the first one met,
+    // as EiMesh_FindCornerSlots finds it, so that what is set here is what
+    // every reader of the corner (drawing, writing, the getter) sees.
     EiMesh_ForElementRefs(vertex, [&](const EiMeshRing*, EiMeshRef e) {
-        if (EiMesh_InvRotOwner(e) == face) {
+        if (!haveTarget && EiMesh_InvRotOwner(e) == face) {
             target = e;
             haveTarget = true;
         }

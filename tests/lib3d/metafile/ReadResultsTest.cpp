@@ -88,6 +88,7 @@ TEST_F(ReadResults, CommittedFuzzInputsReadAsBefore) {
               {"highlight-style-with-an-element-before-its-set", 0xe7d7f2a12a44fb51ull},
               {"illumination-shader-holding-an-unknown-object", 0xb7286d390019fb37ull},
               {"marker-of-width-zero-and-many-rows", 0x8acff61f7c7b9b13ull},
+              {"mesh-corner-in-a-face-passing-twice-through-its-vertex", 0xa51554db94c0ed7cull},
               {"meshes-be", 0x45f2440997739b72ull},
               {"meshes-text", 0x45f2440997739b72ull},
               {"nurbs-be", 0xdd01a65096733015ull},

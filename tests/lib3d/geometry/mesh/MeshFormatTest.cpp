@@ -300,6 +300,44 @@ TEST_F(MeshFormat, AListPositionBeyondTheVerticesIsRefused) {
     }
 }
 
+// A face that passes through a vertex twice, (0 2 0), with a corner of
+// that vertex in that face: the corner is kept where every reader of it
+// looks, so it is seen when read and written back in both forms. Its set
+// is coloured, or empty (a damaged colour inside it reads as nothing).
+TEST_F(MeshFormat, ACornerInAFacePassingTwiceThroughItsVertexIsKeptAndWritten) {
+    const MfBytes order = BigEndian();
+    const struct {
+        const char* name;
+        MfBytes set;
+        const char* seen;
+    } cases[] = {
+        {"a coloured set", Set(order, 0, 0, 1), "f 0(0,0,1) 2 0(0,0,1)"},
+        {"a set whose only element is damaged",
+         order.Data().Object("cntr", order.Data().Object("attr").Object("kdif", order.Data().Floats({1}))),
+         "f 0(?) 2 0(?)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MfBytes body = order.Data();
+        body.Object("mesh", SquareData(order, {3, 0, 1, 2, 3, 0, 2, 0}));
+        body.Object("crnr", order.Data().U32(1).U32(0).U32(1).U32(1)).Raw(c.set.bytes);
+        const std::string original = File(order, {order.Data().Object("cntr", body)}).bytes;
+        for (TVxUns32 mode : {kVxFileModeNormal, kVxFileModeText}) {
+            Object* mesh = ReadOne(original);
+            ASSERT_NE(mesh, nullptr) << errorText;
+            const std::string described = Describe(mesh);
+            EXPECT_NE(described.find(c.seen), std::string::npos) << described;
+            const std::string written = WriteOne(mesh, mode);
+            Object* again = ReadOne(written);
+            ASSERT_NE(again, nullptr) << ErrorText() << written;
+            TVxUns32 corners = 0;
+            VxMesh_GetNumCorners(again, &corners);
+            EXPECT_EQ(corners, 1u) << written;
+            EXPECT_EQ(Describe(again), described) << written;
+        }
+    }
+}
+
 // The mesh's own read method over an object's data, to see what it refuses
 // and why.
 class MeshFormatData : public MetafileTest {
