@@ -168,57 +168,101 @@ __attribute__((optimize("no-tree-loop-distribute-patterns"))) char* iShortestFlo
     return iLayFixed(out, digits, count, exponent);
 }
 
-// A finite float as "%.7g" writes it, where those seven digits read back
-// to it and double arithmetic finds them for certain: the float times a
-// power of ten, rounded to seven digits unless it lies too near a half to
-// tell. Null for every other float, which the paths above write.
-char* iSevenDigitFloat(char* out, float value) {
+// count digits (without trailing zeros) of a float's magnitude and their
+// decimal exponent, after its sign, as "%g" lays out at least wanted
+// digits: fixed while the exponent lies from -4 to below wanted, else
+// "d.ddde+XX".
+char* iLayDigits(char* out, float value, const char* text, int count, int exponent, int wanted) {
+    if (value < 0)
+        *out++ = '-';
+    if (exponent >= -4 && exponent < wanted)
+        return iLayFixed(out, text, count, exponent);
+    *out++ = text[0];
+    if (count > 1) {
+        *out++ = '.';
+        for (int i = 1; i < count; ++i)
+            *out++ = text[i];
+    }
+    const int shown = exponent < 0 ? -exponent : exponent;
+    *out++ = 'e';
+    *out++ = exponent < 0 ? '-' : '+';
+    *out++ = char('0' + shown / 10);
+    *out++ = char('0' + shown % 10);
+    return out;
+}
+
+// A finite float as "%.7g" writes it where those seven digits read back, or
+// else as its fewest digits that do (eight or nine, the nearest of that
+// many: std::to_chars' shortest form), where double arithmetic finds them
+// for certain. Null for every other float, which the paths above write.
+//
+// The float's magnitude times a power of ten is its value in units of the
+// last of seven digits (then eight, nine): rounded, the nearest decimal of
+// that many digits, unless it lies too near a half to tell. That decimal
+// reads back to the float when it lies within half the float's spacing
+// (scaled the same way) of it; where the two distances are too near to
+// tell, the decimal is read back. Each product is within a few 2^-53 of
+// itself of the true value, below 10^-6 at nine digits.
+// Eight digits are the fewest only if the nearest eight read back, which
+// holds but where the float is a power of two (its rounding interval is
+// narrower below it than above): those are written here only where seven
+// digits read back.
+char* iNearestDigitsFloat(char* out, float value) {
     const double magnitude = std::fabs(double(value));
     if (!(magnitude >= 1e-15 && magnitude < 1e15))
         return nullptr;
+    const uint32_t bits = std::bit_cast<uint32_t>(value);
+    const int biased = int(bits >> 23 & 0xFF);
+    const bool powerOfTwo = (bits & 0x7FFFFF) == 0;
     // The decimal exponent from the binary one (the floor of e log10 2),
-    // one too small at worst: then the seven digits come out as eight.
-    const int binary = int(std::bit_cast<uint32_t>(value) >> 23 & 0xFF) - 127;
-    int exponent = (binary * 78913) >> 18;
-    const auto scale = [magnitude](int shift) {
-        return shift >= 0 ? magnitude * kEiExactPowersOfTen[shift] : magnitude / kEiExactPowersOfTen[-shift];
+    // one too small at worst: then the digits come out one too many. From
+    // 10^-15 to 10^15 the shifts below lie within the exact powers.
+    int exponent = ((biased - 127) * 78913) >> 18;
+    const auto scale = [](double x, int shift) {
+        return shift >= 0 ? x * kEiExactPowersOfTen[shift] : x / kEiExactPowersOfTen[-shift];
     };
-    double scaled = scale(6 - exponent);
+    double scaled = scale(magnitude, 6 - exponent);
     if (scaled >= 9999999.5)
-        scaled = scale(6 - ++exponent);
-    const double whole = std::floor(scaled);
-    const double fraction = scaled - whole;
-    // One rounding puts scaled within 2^-53 of itself of the true value.
-    if (std::fabs(fraction - 0.5) < 1e-6)
+        scaled = scale(magnitude, 6 - ++exponent);
+    // Half the float's spacing, 2 to the power of its binary exponent less 24.
+    const double halfSpacing =
+        scale(std::bit_cast<double>(uint64_t(biased - 151 + 1023) << 52), 6 - exponent);
+    uint64_t digits = 0;
+    int wanted = 7;
+    for (uint64_t low = 1000000;; ++wanted, low *= 10) {
+        const uint64_t tenth = uint64_t(kEiExactPowersOfTen[wanted - 7]);
+        const double at = scaled * double(tenth), half = halfSpacing * double(tenth);
+        const double whole = std::floor(at);
+        const double fraction = at - whole;
+        if (std::fabs(fraction - 0.5) < 1e-6)
+            return nullptr;
+        digits = uint64_t(whole) + (fraction > 0.5);
+        if (digits < low || digits >= low * 10)
+            return nullptr;
+        const double distance = fraction > 0.5 ? 1 - fraction : fraction;
+        bool readsBack;
+        if (powerOfTwo || std::fabs(distance - half) < 1e-6) {
+            float back;
+            if (!EiText_ExactDecimal(digits, exponent - (wanted - 1), &back))
+                return nullptr;
+            readsBack = back == float(magnitude);
+        } else {
+            readsBack = distance < half;
+        }
+        if (readsBack)
+            break;
+        // Fewer digits than nine end in a nonzero digit, or fewer would do.
+        if (powerOfTwo || wanted == 9)
+            return nullptr;
+    }
+    if (wanted > 7 && digits % 10 == 0)
         return nullptr;
-    const uint64_t digits = uint64_t(whole) + (fraction > 0.5);
-    if (digits < 1000000 || digits >= 10000000)
-        return nullptr;
-    float back;
-    if (!EiText_ExactDecimal(digits, exponent - 6, &back) || back != std::fabs(value))
-        return nullptr;
-    char text[8];
-    std::to_chars(text, text + 7, digits);
-    int count = 7;
+    char text[10];
+    std::to_chars(text, text + wanted, digits);
+    int count = wanted;
     while (text[count - 1] == '0')
         --count;
-    if (value < 0)
-        *out++ = '-';
-    if (exponent < -4 || exponent >= 7) {
-        *out++ = text[0];
-        if (count > 1) {
-            *out++ = '.';
-            for (int i = 1; i < count; ++i)
-                *out++ = text[i];
-        }
-        const int shown = exponent < 0 ? -exponent : exponent;
-        *out++ = 'e';
-        *out++ = exponent < 0 ? '-' : '+';
-        *out++ = char('0' + shown / 10);
-        *out++ = char('0' + shown % 10);
-        return out;
-    }
-    return iLayFixed(out, text, count, exponent);
+    return iLayDigits(out, value, text, count, exponent, wanted);
 }
 
 // A number in text as the formatted print in the C locale writes it ("%u",
@@ -232,7 +276,7 @@ template <typename T, typename Printed> char* iText_FormatNumber(char* text, Pri
     if constexpr (std::is_floating_point_v<Printed>) {
         end.ptr = nullptr;
         if (sizeof(T) == 4 && std::isfinite(value) &&
-            (end.ptr = iSevenDigitFloat(text, float(value))) == nullptr)
+            (end.ptr = iNearestDigitsFloat(text, float(value))) == nullptr)
             end.ptr = iShortestFloat(text, float(value));
         if (end.ptr == nullptr)
             end = std::to_chars(text, text + kNumberText - 1, value, std::chars_format::general,
