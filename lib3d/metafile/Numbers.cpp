@@ -168,27 +168,22 @@ __attribute__((optimize("no-tree-loop-distribute-patterns"))) char* iShortestFlo
     return iLayFixed(out, digits, count, exponent);
 }
 
-// count digits (without trailing zeros) of a float's magnitude and their
-// decimal exponent, after its sign, as "%g" lays out at least wanted
-// digits: fixed while the exponent lies from -4 to below wanted, else
-// "d.ddde+XX".
-char* iLayDigits(char* out, float value, const char* text, int count, int exponent, int wanted) {
-    if (value < 0)
-        *out++ = '-';
-    if (exponent >= -4 && exponent < wanted)
-        return iLayFixed(out, text, count, exponent);
-    *out++ = text[0];
-    if (count > 1) {
-        *out++ = '.';
-        for (int i = 1; i < count; ++i)
-            *out++ = text[i];
+// wanted digits (count of them before trailing zeros) with the decimal
+// exponent of the first from -4 to below wanted, in fixed form as "%g"
+// lays it out: "0.000ddd" below 1, else the digits up to the point and the
+// rest after one. Done with moves of a fixed size: up to 18 bytes past out
+// are written (in the room a number has), the length is what counts.
+char* iLayFixedDigits(char* out, const char (&text)[24], int count, int exponent) {
+    if (exponent < 0) {
+        std::memcpy(out, "0.0000", 6);
+        char* digits = out + 1 - exponent;
+        std::memcpy(digits, text, 9);
+        return digits + count;
     }
-    const int shown = exponent < 0 ? -exponent : exponent;
-    *out++ = 'e';
-    *out++ = exponent < 0 ? '-' : '+';
-    *out++ = char('0' + shown / 10);
-    *out++ = char('0' + shown % 10);
-    return out;
+    std::memcpy(out, text, 9);
+    std::memcpy(out + exponent + 2, text + exponent + 1, 8);
+    out[exponent + 1] = '.';
+    return out + (count > exponent + 1 ? count + 1 : exponent + 1);
 }
 
 // A finite float as "%.7g" writes it where those seven digits read back, or
@@ -197,16 +192,17 @@ char* iLayDigits(char* out, float value, const char* text, int count, int expone
 // for certain. Null for every other float, which the paths above write.
 //
 // The float's magnitude times a power of ten is its value in units of the
-// last of seven digits (then eight, nine): rounded, the nearest decimal of
-// that many digits, unless it lies too near a half to tell. That decimal
-// reads back to the float when it lies within half the float's spacing
-// (scaled the same way) of it; where the two distances are too near to
-// tell, the decimal is read back. Each product is within a few 2^-53 of
-// itself of the true value, below 10^-6 at nine digits.
+// last of seven digits (times ten and a hundred, of eight and nine):
+// rounded, the nearest decimal of that many digits, unless it lies too near
+// a half to tell. That decimal reads back to the float when it lies within
+// half the float's spacing (scaled the same way) of it, unless the two
+// distances are too near to tell. Each product is within a few 2^-53 of
+// itself of the true value, below 10^-6 at nine digits. The three are
+// found together, and the first that reads back taken.
 // Eight digits are the fewest only if the nearest eight read back, which
 // holds but where the float is a power of two (its rounding interval is
 // narrower below it than above): those are written here only where seven
-// digits read back.
+// digits read back, as the float read back from them tells.
 char* iNearestDigitsFloat(char* out, float value) {
     const double magnitude = std::fabs(double(value));
     if (!(magnitude >= 1e-15 && magnitude < 1e15))
@@ -227,42 +223,56 @@ char* iNearestDigitsFloat(char* out, float value) {
     // Half the float's spacing, 2 to the power of its binary exponent less 24.
     const double halfSpacing =
         scale(std::bit_cast<double>(uint64_t(biased - 151 + 1023) << 52), 6 - exponent);
-    uint64_t digits = 0;
-    int wanted = 7;
-    for (uint64_t low = 1000000;; ++wanted, low *= 10) {
-        const uint64_t tenth = uint64_t(kEiExactPowersOfTen[wanted - 7]);
-        const double at = scaled * double(tenth), half = halfSpacing * double(tenth);
-        const double whole = std::floor(at);
-        const double fraction = at - whole;
-        if (std::fabs(fraction - 0.5) < 1e-6)
-            return nullptr;
-        digits = uint64_t(whole) + (fraction > 0.5);
-        if (digits < low || digits >= low * 10)
-            return nullptr;
+    uint64_t digits[3];
+    bool readsBack[3], unsure[3];
+    for (int i = 0; i < 3; ++i) {
+        const double tenth = kEiExactPowersOfTen[i];
+        const double at = scaled * tenth, half = halfSpacing * tenth;
+        const uint64_t whole = uint64_t(at);
+        const double fraction = at - double(whole);
         const double distance = fraction > 0.5 ? 1 - fraction : fraction;
-        bool readsBack;
-        if (powerOfTwo || std::fabs(distance - half) < 1e-6) {
-            float back;
-            if (!EiText_ExactDecimal(digits, exponent - (wanted - 1), &back))
-                return nullptr;
-            readsBack = back == float(magnitude);
-        } else {
-            readsBack = distance < half;
-        }
-        if (readsBack)
-            break;
-        // Fewer digits than nine end in a nonzero digit, or fewer would do.
-        if (powerOfTwo || wanted == 9)
-            return nullptr;
+        digits[i] = whole + (fraction > 0.5);
+        readsBack[i] = distance < half;
+        unsure[i] = std::fabs(fraction - 0.5) < 1e-6 || std::fabs(distance - half) < 1e-6;
     }
-    if (wanted > 7 && digits % 10 == 0)
+    int level = readsBack[0] ? 0 : readsBack[1] ? 1 : 2;
+    if (powerOfTwo) {
+        float back;
+        if (std::fabs(scaled - double(uint64_t(scaled)) - 0.5) < 1e-6 ||
+            !EiText_ExactDecimal(digits[0], exponent - 6, &back) || back != float(magnitude))
+            return nullptr;
+        level = 0;
+    } else if (unsure[0] || (level > 0 && unsure[1]) || (level > 1 && unsure[2]) || !readsBack[level]) {
         return nullptr;
-    char text[10];
-    std::to_chars(text, text + wanted, digits);
+    }
+    const int wanted = 7 + level;
+    const uint64_t low = uint64_t(kEiExactPowersOfTen[wanted - 1]);
+    // Fewer digits than nine end in a nonzero digit, or fewer would do.
+    if (digits[level] < low || digits[level] >= low * 10 || (level > 0 && digits[level] % 10 == 0))
+        return nullptr;
+    char text[24] = {};
+    std::to_chars(text, text + wanted, digits[level]);
+    // Only seven digits may end in zeros (the longer ends were checked).
     int count = wanted;
-    while (text[count - 1] == '0')
-        --count;
-    return iLayDigits(out, value, text, count, exponent, wanted);
+    if (level == 0)
+        while (text[count - 1] == '0')
+            --count;
+    if (value < 0)
+        *out++ = '-';
+    if (exponent >= -4 && exponent < wanted)
+        return iLayFixedDigits(out, text, count, exponent);
+    *out++ = text[0];
+    if (count > 1) {
+        *out++ = '.';
+        for (int i = 1; i < count; ++i)
+            *out++ = text[i];
+    }
+    const int shown = exponent < 0 ? -exponent : exponent;
+    *out++ = 'e';
+    *out++ = exponent < 0 ? '-' : '+';
+    *out++ = char('0' + shown / 10);
+    *out++ = char('0' + shown % 10);
+    return out;
 }
 
 // A number in text as the formatted print in the C locale writes it ("%u",
