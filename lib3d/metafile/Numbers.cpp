@@ -168,57 +168,111 @@ __attribute__((optimize("no-tree-loop-distribute-patterns"))) char* iShortestFlo
     return iLayFixed(out, digits, count, exponent);
 }
 
-// A finite float as "%.7g" writes it, where those seven digits read back
-// to it and double arithmetic finds them for certain: the float times a
-// power of ten, rounded to seven digits unless it lies too near a half to
-// tell. Null for every other float, which the paths above write.
-char* iSevenDigitFloat(char* out, float value) {
+// wanted digits (count of them before trailing zeros) with the decimal
+// exponent of the first from -4 to below wanted, in fixed form as "%g"
+// lays it out: "0.000ddd" below 1, else the digits up to the point and the
+// rest after one. Done with moves of a fixed size: up to 18 bytes past out
+// are written (in the room a number has), the length is what counts.
+char* iLayFixedDigits(char* out, const char (&text)[24], int count, int exponent) {
+    if (exponent < 0) {
+        std::memcpy(out, "0.0000", 6);
+        char* digits = out + 1 - exponent;
+        std::memcpy(digits, text, 9);
+        return digits + count;
+    }
+    std::memcpy(out, text, 9);
+    std::memcpy(out + exponent + 2, text + exponent + 1, 8);
+    out[exponent + 1] = '.';
+    return out + (count > exponent + 1 ? count + 1 : exponent + 1);
+}
+
+// A finite float as "%.7g" writes it where those seven digits read back, or
+// else as its fewest digits that do (eight or nine, the nearest of that
+// many: std::to_chars' shortest form), where double arithmetic finds them
+// for certain. Null for every other float, which the paths above write.
+//
+// The float's magnitude times a power of ten is its value in units of the
+// last of seven digits (times ten and a hundred, of eight and nine):
+// rounded, the nearest decimal of that many digits, unless it lies too near
+// a half to tell. That decimal reads back to the float when it lies within
+// half the float's spacing (scaled the same way) of it, unless the two
+// distances are too near to tell. Each product is within a few 2^-53 of
+// itself of the true value, below 10^-6 at nine digits. The three are
+// found together, and the first that reads back taken.
+// Eight digits are the fewest only if the nearest eight read back, which
+// holds but where the float is a power of two (its rounding interval is
+// narrower below it than above): those are written here only where seven
+// digits read back, as the float read back from them tells.
+char* iNearestDigitsFloat(char* out, float value) {
     const double magnitude = std::fabs(double(value));
     if (!(magnitude >= 1e-15 && magnitude < 1e15))
         return nullptr;
+    const uint32_t bits = std::bit_cast<uint32_t>(value);
+    const int biased = int(bits >> 23 & 0xFF);
+    const bool powerOfTwo = (bits & 0x7FFFFF) == 0;
     // The decimal exponent from the binary one (the floor of e log10 2),
-    // one too small at worst: then the seven digits come out as eight.
-    const int binary = int(std::bit_cast<uint32_t>(value) >> 23 & 0xFF) - 127;
-    int exponent = (binary * 78913) >> 18;
-    const auto scale = [magnitude](int shift) {
-        return shift >= 0 ? magnitude * kEiExactPowersOfTen[shift] : magnitude / kEiExactPowersOfTen[-shift];
+    // one too small at worst: then the digits come out one too many. From
+    // 10^-15 to 10^15 the shifts below lie within the exact powers.
+    int exponent = ((biased - 127) * 78913) >> 18;
+    const auto scale = [](double x, int shift) {
+        return shift >= 0 ? x * kEiExactPowersOfTen[shift] : x / kEiExactPowersOfTen[-shift];
     };
-    double scaled = scale(6 - exponent);
+    double scaled = scale(magnitude, 6 - exponent);
     if (scaled >= 9999999.5)
-        scaled = scale(6 - ++exponent);
-    const double whole = std::floor(scaled);
-    const double fraction = scaled - whole;
-    // One rounding puts scaled within 2^-53 of itself of the true value.
-    if (std::fabs(fraction - 0.5) < 1e-6)
+        scaled = scale(magnitude, 6 - ++exponent);
+    // Half the float's spacing, 2 to the power of its binary exponent less 24.
+    const double halfSpacing =
+        scale(std::bit_cast<double>(uint64_t(biased - 151 + 1023) << 52), 6 - exponent);
+    uint64_t digits[3];
+    bool readsBack[3], unsure[3];
+    for (int i = 0; i < 3; ++i) {
+        const double tenth = kEiExactPowersOfTen[i];
+        const double at = scaled * tenth, half = halfSpacing * tenth;
+        const uint64_t whole = uint64_t(at);
+        const double fraction = at - double(whole);
+        const double distance = fraction > 0.5 ? 1 - fraction : fraction;
+        digits[i] = whole + (fraction > 0.5);
+        readsBack[i] = distance < half;
+        unsure[i] = std::fabs(fraction - 0.5) < 1e-6 || std::fabs(distance - half) < 1e-6;
+    }
+    int level = readsBack[0] ? 0 : readsBack[1] ? 1 : 2;
+    if (powerOfTwo) {
+        float back;
+        if (std::fabs(scaled - double(uint64_t(scaled)) - 0.5) < 1e-6 ||
+            !EiText_ExactDecimal(digits[0], exponent - 6, &back) || back != float(magnitude))
+            return nullptr;
+        level = 0;
+    } else if (unsure[0] || (level > 0 && unsure[1]) || (level > 1 && unsure[2]) || !readsBack[level]) {
         return nullptr;
-    const uint64_t digits = uint64_t(whole) + (fraction > 0.5);
-    if (digits < 1000000 || digits >= 10000000)
+    }
+    const int wanted = 7 + level;
+    const uint64_t low = uint64_t(kEiExactPowersOfTen[wanted - 1]);
+    // Fewer digits than nine end in a nonzero digit, or fewer would do.
+    if (digits[level] < low || digits[level] >= low * 10 || (level > 0 && digits[level] % 10 == 0))
         return nullptr;
-    float back;
-    if (!EiText_ExactDecimal(digits, exponent - 6, &back) || back != std::fabs(value))
-        return nullptr;
-    char text[8];
-    std::to_chars(text, text + 7, digits);
-    int count = 7;
-    while (text[count - 1] == '0')
-        --count;
+    char text[24] = {};
+    std::to_chars(text, text + wanted, digits[level]);
+    // Only seven digits may end in zeros (the longer ends were checked).
+    int count = wanted;
+    if (level == 0)
+        while (text[count - 1] == '0')
+            --count;
     if (value < 0)
         *out++ = '-';
-    if (exponent < -4 || exponent >= 7) {
-        *out++ = text[0];
-        if (count > 1) {
-            *out++ = '.';
-            for (int i = 1; i < count; ++i)
-                *out++ = text[i];
-        }
-        const int shown = exponent < 0 ? -exponent : exponent;
-        *out++ = 'e';
-        *out++ = exponent < 0 ? '-' : '+';
-        *out++ = char('0' + shown / 10);
-        *out++ = char('0' + shown % 10);
-        return out;
+    if (exponent >= -4 && exponent < wanted)
+        return iLayFixedDigits(out, text, count, exponent);
+    *out++ = text[0];
+    if (count > 1) {
+        *out++ = '.';
+        for (int i = 1; i < count; ++i)
+            *out++ = text[i];
     }
-    return iLayFixed(out, text, count, exponent);
+    const int shown = exponent < 0 ? -exponent : exponent;
+    *out++ = 'e';
+    *out++ = exponent < 0 ? '-' : '+';
+    *out++ = char('0' + shown / 10);
+    *out++ = char('0' + shown % 10);
+    return out;
 }
 
 // A number in text as the formatted print in the C locale writes it ("%u",
@@ -232,7 +286,7 @@ template <typename T, typename Printed> char* iText_FormatNumber(char* text, Pri
     if constexpr (std::is_floating_point_v<Printed>) {
         end.ptr = nullptr;
         if (sizeof(T) == 4 && std::isfinite(value) &&
-            (end.ptr = iSevenDigitFloat(text, float(value))) == nullptr)
+            (end.ptr = iNearestDigitsFloat(text, float(value))) == nullptr)
             end.ptr = iShortestFloat(text, float(value));
         if (end.ptr == nullptr)
             end = std::to_chars(text, text + kNumberText - 1, value, std::chars_format::general,

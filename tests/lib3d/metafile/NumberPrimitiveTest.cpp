@@ -5,11 +5,14 @@
 #include <cstdio>
 #include <limits>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <string_view>
 
 namespace {
 
@@ -445,6 +448,67 @@ TEST_F(NumberPrimitive, TextFloatsOfEveryMagnitudeAreTheFormattedPrintWhereItGiv
             EXPECT_EQ(std::string(p, size_t(end - p)), seven) << f;
         p = end + 1;
     }
+}
+
+// Floats that seven digits do not give back are written with the fewest
+// digits that do, laid out as "%g" lays out that many: the formatted print
+// of that many digits wherever it reads back (it gives the nearest decimal
+// of that many digits; only below a power of two may a farther one be the
+// fewest). Random floats, the grid's coordinates, and the powers of two
+// and their neighbours.
+TEST_F(NumberPrimitive, TextFloatsSevenDigitsDoNotGiveBackAreTheirFewestDigits) {
+    std::vector<float> floats;
+    RandomTokens(9898, 20000, [&](uint32_t bits, int, char*) {
+        float f;
+        std::memcpy(&f, &bits, sizeof f);
+        if (std::isfinite(f))
+            floats.push_back(f);
+        return false;
+    });
+    for (int k = 0; k < 3000; ++k)
+        floats.insert(floats.end(), {float(k) * 0.1f - 3.3f, float(k) * 0.07f + 1.0f / 3.0f,
+                                     float(k) / 977.0f, float(k) * 1e7f / 3.0f, float(k) * 1e-7f / 7.0f});
+    for (int e = -126; e < 128; ++e)
+        for (const float f : {std::ldexp(1.0f, e), -std::ldexp(1.0f, e)})
+            floats.insert(floats.end(), {f, std::nextafter(f, 0.0f), std::nextafter(f, 2 * f)});
+    const std::string text = WrittenBy(kText, [&](TVxFileObject file) {
+        for (const float f : floats)
+            if (!EiFloat32_Write(f, file))
+                return 0;
+        return 1;
+    });
+    // The significant digits of a number's text, before any exponent.
+    const auto significant = [](std::string_view number) {
+        number = number.substr(0, number.find('e'));
+        std::string digits;
+        for (const char c : number)
+            if (std::isdigit(static_cast<unsigned char>(c)) && (c != '0' || !digits.empty()))
+                digits += c;
+        return digits;
+    };
+    const char* p = text.c_str();
+    int longer = 0;
+    for (const float f : floats) {
+        char* end;
+        ASSERT_EQ(std::strtof(p, &end), f) << p;
+        const std::string written(p, size_t(end - p));
+        p = end + 1;
+        char printed[64];
+        std::snprintf(printed, sizeof printed, "%.7g", double(f));
+        if (std::strtof(printed, nullptr) == f)
+            continue;
+        ++longer;
+        char shortest[32];
+        *std::to_chars(shortest, shortest + sizeof shortest - 1, f, std::chars_format::scientific).ptr = 0;
+        const int fewest = int(significant(shortest).size());
+        std::snprintf(printed, sizeof printed, "%.*g", fewest, double(f));
+        if (std::strtof(printed, nullptr) == f)
+            EXPECT_EQ(written, printed) << f;
+        else
+            EXPECT_EQ(significant(written), significant(shortest)) << written;
+    }
+    // Most of the floats take the longer form (the test is about it).
+    EXPECT_GT(longer, 20000);
 }
 
 TEST_F(NumberPrimitive, TextNumbersPrintAsTheFormattedPrint) {
