@@ -18,9 +18,8 @@
 // state says it is not written, which the writer leaves out; and, in text,
 // one holding an unknown text object under the name of a class this library
 // reads, which is read as that class when written back under its name. The
-// check is not on by default: the fuzzer still finds other differences
-// within minutes (a Mesh corner whose attribute set reads empty, which is
-// not written; in text, names the text form does not give back as read).
+// check is not on by default: in text the fuzzer still finds names the text
+// form does not give back as read.
 #include "tests/lib3d/metafile/MetafileScene.h"
 
 #include <cstdio>
