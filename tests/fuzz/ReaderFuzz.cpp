@@ -59,15 +59,14 @@ bool HoldsKnownObjectsBesideItsOwn(const std::string& scene) {
         for (size_t i = at + kHeld.size(); i < scene.size(); ++i) {
             const char c = scene[i];
             // The name and captured text of an unknown text object, up to
-            // " [" and then "] ", may hold any character: they are passed
-            // over whole, the object's parenthesis counted as opened.
+            // " [" and then the "] )" that closes the object, may hold any
+            // character (a text of "1 ] 2" too): they are passed over whole.
             if (scene.compare(i, 12, "UnknownText(") == 0) {
                 const size_t text = scene.find(" [", i + 12);
-                const size_t end = text != std::string::npos ? scene.find("] ", text + 2) : text;
+                const size_t end = text != std::string::npos ? scene.find("] )", text + 2) : text;
                 if (end == std::string::npos)
                     break;
-                ++depth;
-                i = end;
+                i = end + 2;
                 continue;
             }
             if (c == '(' || c == '{' || c == '[')
