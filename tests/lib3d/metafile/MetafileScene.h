@@ -342,7 +342,7 @@ private:
         AttributeTypes("va", mesh.vertexAttributeTypes, mesh.numVertexAttributeTypes, 0, depth);
     }
 
-    // The label and the set of a mesh's part that holds one.
+    // The label and the set of a mesh's vertex, face, corner or edge that holds one.
     template <typename Get> void MeshSet(const std::string& label, Get get, int depth) {
         TVxAttributeSet set = nullptr;
         if (get(&set) == 1 && set != nullptr) {

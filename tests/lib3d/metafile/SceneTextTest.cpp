@@ -40,7 +40,7 @@ std::string Described(const MeshFile& file) {
 // and apart when a face, corner or edge differs.
 TEST_F(SceneText, AMeshDescribesAlikeExactlyWhenItsFileSaysTheSame) {
     const std::string plain = Described(MeshFile{});
-    // Every part is seen: the face's set, the corner's and the edge's.
+    // Every set is seen: the face's, the corner's and the edge's.
     EXPECT_NE(plain.find("mf:"), std::string::npos) << plain;
     EXPECT_NE(plain.find("mc2:"), std::string::npos) << plain;
     EXPECT_NE(plain.find("me0-2:"), std::string::npos) << plain;
