@@ -18,9 +18,8 @@
 // state says it is not written, which the writer leaves out; and, in text,
 // one holding an unknown text object under the name of a class this library
 // reads, which is read as that class when written back under its name. The
-// check is not on by default: the fuzzer still finds other differences
-// within minutes (a Mesh corner whose attribute set reads empty, which is
-// not written; in text, names the text form does not give back as read).
+// check is not on by default: in text the fuzzer still finds names the text
+// form does not give back as read.
 #include "tests/lib3d/metafile/MetafileScene.h"
 
 #include <cstdio>
@@ -60,15 +59,14 @@ bool HoldsKnownObjectsBesideItsOwn(const std::string& scene) {
         for (size_t i = at + kHeld.size(); i < scene.size(); ++i) {
             const char c = scene[i];
             // The name and captured text of an unknown text object, up to
-            // " [" and then "] ", may hold any character: they are passed
-            // over whole, the object's parenthesis counted as opened.
+            // " [" and then the "] )" that closes the object, may hold any
+            // character (a text of "1 ] 2" too): they are passed over whole.
             if (scene.compare(i, 12, "UnknownText(") == 0) {
                 const size_t text = scene.find(" [", i + 12);
-                const size_t end = text != std::string::npos ? scene.find("] ", text + 2) : text;
+                const size_t end = text != std::string::npos ? scene.find("] )", text + 2) : text;
                 if (end == std::string::npos)
                     break;
-                ++depth;
-                i = end;
+                i = end + 2;
                 continue;
             }
             if (c == '(' || c == '{' || c == '[')

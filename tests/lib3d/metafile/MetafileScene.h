@@ -17,9 +17,11 @@
 #include "lib3d/metafile/VxFile.h"
 #include "lib3d/view/VxView.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -340,16 +342,22 @@ private:
         AttributeTypes("va", mesh.vertexAttributeTypes, mesh.numVertexAttributeTypes, 0, depth);
     }
 
-    template <typename Get> void MeshSet(const char* kind, TVxUns32 index, Get get, int depth) {
+    // The label and the set of a mesh's vertex, face, corner or edge that holds one.
+    template <typename Get> void MeshSet(const std::string& label, Get get, int depth) {
         TVxAttributeSet set = nullptr;
         if (get(&set) == 1 && set != nullptr) {
-            out += kind;
-            Put("%llu:", index);
+            out += label;
+            out += ':';
             Set(set, depth);
             VxObject_Dispose(set);
         }
     }
 
+    // A mesh as the file says it, whatever order the mesh keeps it in:
+    // vertices by their position, each face's contours as rings of vertex
+    // positions started at their least rotation (the orientation kept), the
+    // corners of a face by their vertex, and the edges that hold a set by
+    // their two vertices, in the order of those names.
     void Mesh(TVxObject mesh, int depth) {
         TVxUns32 counts[4] = {};
         VxMesh_GetNumVertices(mesh, &counts[0]);
@@ -358,32 +366,109 @@ private:
         VxMesh_GetNumCorners(mesh, &counts[3]);
         for (TVxUns32 count : counts)
             Put("%llu ", count);
+        std::map<TVxMeshVertex, TVxUns32> positions;
         TVxMeshIterator it;
         TVxUns32 i = 0;
         for (TVxMeshVertex v = VxMesh_FirstMeshVertex(mesh, &it); v != nullptr;
-             v = VxMesh_NextMeshVertex(&it))
+             v = VxMesh_NextMeshVertex(&it)) {
+            positions.emplace(v, i);
             MeshSet(
-                "mv", i++, [&](TVxAttributeSet* s) { return VxMesh_GetVertexAttributeSet(mesh, v, s); },
-                depth);
-        i = 0;
+                "mv" + std::to_string(i++),
+                [&](TVxAttributeSet* s) { return VxMesh_GetVertexAttributeSet(mesh, v, s); }, depth);
+        }
+        const auto position = [&](TVxMeshVertex v) {
+            const auto found = positions.find(v);
+            return found != positions.end() ? found->second : kNoVertex;
+        };
         for (TVxMeshFace f = VxMesh_FirstMeshFace(mesh, &it); f != nullptr; f = VxMesh_NextMeshFace(&it)) {
             TVxUns32 sides = 0;
             VxMesh_GetFaceNumVertices(mesh, f, &sides);
             Put("f%llu ", sides);
             MeshSet(
-                "mf", i, [&](TVxAttributeSet* s) { return VxMesh_GetFaceAttributeSet(mesh, f, s); }, depth);
-            TVxMeshIterator corners;
-            for (TVxMeshVertex v = VxMesh_FirstFaceVertex(f, &corners); v != nullptr;
-                 v = VxMesh_NextFaceVertex(&corners))
-                MeshSet(
-                    "mc", i, [&](TVxAttributeSet* s) { return VxMesh_GetCornerAttributeSet(mesh, v, f, s); },
-                    depth);
-            ++i;
+                "mf", [&](TVxAttributeSet* s) { return VxMesh_GetFaceAttributeSet(mesh, f, s); }, depth);
+            std::vector<TVxMeshVertex> cornered;
+            TVxMeshIterator contours;
+            for (TVxMeshContour c = VxMesh_FirstFaceContour(f, &contours); c != nullptr;
+                 c = VxMesh_NextFaceContour(&contours)) {
+                std::vector<TVxMeshVertex> ring;
+                TVxMeshIterator walk;
+                for (TVxMeshVertex v = VxMesh_FirstContourVertex(c, &walk); v != nullptr;
+                     v = VxMesh_NextContourVertex(&walk))
+                    ring.push_back(v);
+                std::vector<TVxUns32> named(ring.size());
+                for (size_t k = 0; k < ring.size(); ++k)
+                    named[k] = position(ring[k]);
+                const size_t first = LeastRotation(named);
+                out += '(';
+                for (size_t k = 0; k < ring.size(); ++k) {
+                    const TVxMeshVertex v = ring[(first + k) % ring.size()];
+                    Vertex(named[(first + k) % ring.size()]);
+                    out += ' ';
+                    // A corner is one per vertex and face, however often the
+                    // face passes through the vertex.
+                    if (std::find(cornered.begin(), cornered.end(), v) != cornered.end())
+                        continue;
+                    cornered.push_back(v);
+                    MeshSet(
+                        "mc" + std::to_string(named[(first + k) % ring.size()]),
+                        [&](TVxAttributeSet* s) { return VxMesh_GetCornerAttributeSet(mesh, v, f, s); },
+                        depth);
+                }
+                out += ')';
+            }
         }
-        i = 0;
-        for (TVxMeshEdge e = VxMesh_FirstMeshEdge(mesh, &it); e != nullptr; e = VxMesh_NextMeshEdge(&it))
+        std::vector<std::string> edges;
+        for (TVxMeshEdge e = VxMesh_FirstMeshEdge(mesh, &it); e != nullptr; e = VxMesh_NextMeshEdge(&it)) {
+            TVxMeshVertex ends[2] = {};
+            VxMesh_GetEdgeVertices(mesh, e, &ends[0], &ends[1]);
+            TVxUns32 named[2] = {position(ends[0]), position(ends[1])};
+            if (named[1] < named[0])
+                std::swap(named[0], named[1]);
+            const size_t before = out.size();
+            out += "me";
+            Vertex(named[0]);
+            out += '-';
+            Vertex(named[1]);
+            const size_t namedEnd = out.size();
             MeshSet(
-                "me", i++, [&](TVxAttributeSet* s) { return VxMesh_GetEdgeAttributeSet(mesh, e, s); }, depth);
+                "", [&](TVxAttributeSet* s) { return VxMesh_GetEdgeAttributeSet(mesh, e, s); }, depth);
+            if (out.size() != namedEnd)
+                edges.push_back(out.substr(before));
+            out.resize(before);
+        }
+        std::sort(edges.begin(), edges.end());
+        for (const std::string& edge : edges)
+            out += edge;
+    }
+
+    static constexpr TVxUns32 kNoVertex = ~TVxUns32(0);
+    void Vertex(TVxUns32 position) {
+        if (position == kNoVertex)
+            out += '?';
+        else
+            Put("%llu", position);
+    }
+    // Where the least of a ring's rotations starts (the least vertex; of
+    // several passages through it, the one the rest of the ring makes
+    // least), in time linear in the ring's length.
+    static size_t LeastRotation(const std::vector<TVxUns32>& ring) {
+        const size_t n = ring.size();
+        size_t a = 0, b = 1, k = 0;
+        while (a < n && b < n && k < n) {
+            const TVxUns32 x = ring[(a + k) % n], y = ring[(b + k) % n];
+            if (x == y) {
+                ++k;
+                continue;
+            }
+            if (x > y)
+                a += k + 1;
+            else
+                b += k + 1;
+            if (a == b)
+                ++b;
+            k = 0;
+        }
+        return n == 0 ? 0 : std::min(a, b);
     }
 
     std::string out;
