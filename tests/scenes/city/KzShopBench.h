@@ -121,21 +121,6 @@ protected:
         }
         return nullptr;
     }
-    // The hook of the talk open, asked with a reply's keys and a reason.
-    int32_t Reply(int16_t noun, int16_t verb, int16_t condition, int32_t reason) {
-        KzConversationPage* page = Talk();
-        if (page == nullptr || page->hook == nullptr) {
-            ADD_FAILURE() << "no talk is open";
-            return -1;
-        }
-        KzConversationHookArgs reply;
-        reply.tree = page->tree;
-        reply.noun = noun;
-        reply.verb = verb;
-        reply.condition = condition;
-        reply.sequence = 1;
-        return page->hook(&reply, reason);
-    }
     // The talk open closed by the player.
     void CloseTalk() {
         if (KzConversationPage* page = Talk()) {

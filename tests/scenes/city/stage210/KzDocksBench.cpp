@@ -101,21 +101,6 @@ KzConversationPage* KzDocks::TopConversation() const {
     return pages.empty() ? nullptr : dynamic_cast<KzConversationPage*>(pages.front());
 }
 
-int32_t KzDocks::Reply(int32_t kind, int32_t noun, int32_t verb, int32_t condition) {
-    KzConversationPage* page = TopConversation();
-    EXPECT_NE(page, nullptr) << "no conversation is open";
-    if (page == nullptr || page->hook == nullptr) {
-        return -1;
-    }
-    KzConversationHookArgs args;
-    args.tree = page->tree;
-    args.noun = static_cast<int16_t>(noun);
-    args.verb = static_cast<int16_t>(verb);
-    args.condition = static_cast<int16_t>(condition);
-    args.sequence = 1;
-    return page->hook(&args, kind);
-}
-
 void KzDocks::RunRoomCode(int32_t code, void* target) {
     KzForEach<KzScript>(game->scripts, [&](KzScript* script) {
         if (roomStep == nullptr && script->callback != nullptr) {

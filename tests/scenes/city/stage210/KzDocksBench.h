@@ -15,7 +15,6 @@
 
 class KzConversationPage;
 class KzScript;
-struct KzConversationHookArgs;
 struct KzRoomEvent;
 
 class KzDocks : public KzRoomBench {
@@ -60,10 +59,8 @@ protected:
     // Whether the region map marks region n soft-blocked.
     bool Soft(int32_t region) const;
 
-    // The conversation page on top of the interface's stack, or null, and a
-    // reply of it chosen (or offered) as the page would ask the room.
+    // The conversation page on top of the interface's stack, or null.
     KzConversationPage* TopConversation() const;
-    int32_t Reply(int32_t kind, int32_t noun, int32_t verb, int32_t condition);
 
     // The room's own step callback, taken from a script it runs (and kept
     // until the room is left), and a script of the test's with one atom of

@@ -205,10 +205,10 @@ TEST_F(KzStage210Events, TheBoothsPassageIsOfferedWithItsFareOnlyWhileTheAgentIs
         Enter();
         EXPECT_EQ(Handle(kAct, 1), 0);
         ASSERT_NE(TopConversation(), nullptr);
-        const int32_t shown = Reply(1, 1, 4, 4);
+        const int32_t shown = TalkReply(kKzTalkOffer, 1, 4, 4, 1);
         EXPECT_EQ(shown, time == kEight ? 1 : 0) << "the agent is here in the morning only";
-        EXPECT_EQ(Reply(1, 54, 8, 6), shown);
-        EXPECT_EQ(Reply(1, 1, 4, 3), 1);
+        EXPECT_EQ(TalkReply(kKzTalkOffer, 54, 8, 6, 1), shown);
+        EXPECT_EQ(TalkReply(kKzTalkOffer, 1, 4, 3, 1), 1);
     }
 }
 
@@ -218,15 +218,15 @@ TEST_F(KzStage210Events, TheClimbingRepliesNeedTheSkillsOrThePassKeyAndTheBellIs
     Handle(kAct, 52);
     ASSERT_NE(TopConversation(), nullptr);
     services->heroStats->value[12] = services->heroStats->value[13] = 0;
-    EXPECT_EQ(Reply(1, 52, 4, 13), 0);
-    EXPECT_EQ(Reply(1, 52, 4, 15), 1);
+    EXPECT_EQ(TalkReply(kKzTalkOffer, 52, 4, 13, 1), 0);
+    EXPECT_EQ(TalkReply(kKzTalkOffer, 52, 4, 15, 1), 1);
     services->heroStats->value[12] = services->heroStats->value[13] = 5;
-    EXPECT_EQ(Reply(1, 52, 4, 13), 1);
+    EXPECT_EQ(TalkReply(kKzTalkOffer, 52, 4, 13, 1), 1);
     services->heroStats->value[12] = 0;
     Carry(101160);
-    EXPECT_EQ(Reply(1, 52, 4, 13), 1);
+    EXPECT_EQ(TalkReply(kKzTalkOffer, 52, 4, 13, 1), 1);
     State().SetFlag(247, true);
-    EXPECT_EQ(Reply(1, 52, 4, 15), 0);
+    EXPECT_EQ(TalkReply(kKzTalkOffer, 52, 4, 15, 1), 0);
 }
 
 TEST_F(KzStage210Events, ChosenRepliesSayTheirLinesAndLowerTheStandingWhereTheyAreRude) {
@@ -252,7 +252,7 @@ TEST_F(KzStage210Events, ChosenRepliesSayTheirLinesAndLowerTheStandingWhereTheyA
         ASSERT_NE(TopConversation(), nullptr);
         trace.Take();
         services->heroStats->SetStat(5, 800);
-        EXPECT_EQ(Reply(2, c.noun, 4, c.condition), c.result);
+        EXPECT_EQ(TalkReply(kKzTalkChosen, c.noun, 4, c.condition, 1), c.result);
         Frames(1);
         EXPECT_EQ(Said(), c.said);
         EXPECT_EQ(services->heroStats->GetRaw(5) < 800, c.lowered);
@@ -286,7 +286,7 @@ TEST_F(KzStage210Events, TheTriesAtTheInnDoorAndTheWindowAreWalkedAndReleaseTheI
         Handle(kAct, c.noun);
         ASSERT_NE(TopConversation(), nullptr);
         trace.Take();
-        EXPECT_EQ(Reply(2, c.noun, 4, 14), c.result);
+        EXPECT_EQ(TalkReply(kKzTalkChosen, c.noun, 4, 14, 1), c.result);
         EXPECT_GT(game->hero->busy, 0) << "input held";
         Frames(1);
         EXPECT_EQ(Said(), c.atOnce);

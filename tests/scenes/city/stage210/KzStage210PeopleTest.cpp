@@ -4,6 +4,7 @@
 // and the dock trader and the passage agent talked to.
 #include "tests/scenes/city/stage210/KzDocksBench.h"
 
+#include "game/ui/KzConversationPage.h"
 #include "game/ui/KzInterfaceMgr.h"
 #include "game/ui/KzMessageBoxPage.h"
 #include "game/world/KzHero.h"
@@ -59,7 +60,7 @@ TEST_F(KzStage210People, ThePassageIsBoughtAtTheBoothForItsFareAndLeavesForTheMa
         ASSERT_NE(Person(kAgent), nullptr);
         EXPECT_EQ(Handle(kAct, kBooth), 0);
         ASSERT_NE(TopConversation(), nullptr);
-        EXPECT_EQ(Reply(2, 1, 4, 4), 1);
+        EXPECT_EQ(TalkReply(kKzTalkChosen, 1, 4, 4, 1), 1);
         KzMessageBoxPage* box = Box();
         ASSERT_NE(box, nullptr) << "the passage's box";
         box->result = c.button;
@@ -86,7 +87,7 @@ TEST_F(KzStage210People, TheSecondPassageLeavesWithoutTheAgentsLine) {
     Frames(1);
     Handle(kAct, kBooth);
     ASSERT_NE(TopConversation(), nullptr);
-    Reply(2, 1, 4, 4);
+    TalkReply(kKzTalkChosen, 1, 4, 4, 1);
     KzMessageBoxPage* box = Box();
     ASSERT_NE(box, nullptr);
     box->result = 2;
@@ -154,8 +155,6 @@ TEST_F(KzStage210People, TheTrickOfTheTraderAndOfTheAgentIsPlayedOnceAndOnlyByTh
         {kTrader, 94, "210 1 38 0 1", 541},
         {kAgent, 53, "211 1 38 0 1", 527},
     };
-    constexpr int32_t kOffered = 1;
-    constexpr int32_t kChosen = 2;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kind);
         TearDown();
@@ -168,13 +167,13 @@ TEST_F(KzStage210People, TheTrickOfTheTraderAndOfTheAgentIsPlayedOnceAndOnlyByTh
         ActOn(person);
         ASSERT_TRUE(FramesUntil([this] { return TopConversation() != nullptr; }, 400));
         services->heroStats->value[12] = services->heroStats->value[13] = 0;
-        EXPECT_EQ(Reply(kOffered, 1, 4, c.condition), 0) << "not to the unskilled";
+        EXPECT_EQ(TalkReply(kKzTalkOffer, 1, 4, c.condition, 1), 0) << "not to the unskilled";
         services->heroStats->value[12] = 5;
-        EXPECT_EQ(Reply(kOffered, 1, 4, c.condition), 0) << "nor with one skill";
+        EXPECT_EQ(TalkReply(kKzTalkOffer, 1, 4, c.condition, 1), 0) << "nor with one skill";
         services->heroStats->value[13] = 5;
-        EXPECT_EQ(Reply(kOffered, 1, 4, c.condition), 1);
+        EXPECT_EQ(TalkReply(kKzTalkOffer, 1, 4, c.condition, 1), 1);
         trace.Take();
-        EXPECT_EQ(Reply(kChosen, 1, 4, c.condition), 1);
+        EXPECT_EQ(TalkReply(kKzTalkChosen, 1, 4, c.condition, 1), 1);
         EXPECT_GT(game->hero->busy, 0) << "input held";
         Frames(1);
         EXPECT_FALSE(Flag(c.flag)) << "not before the trick is played";
@@ -184,7 +183,7 @@ TEST_F(KzStage210People, TheTrickOfTheTraderAndOfTheAgentIsPlayedOnceAndOnlyByTh
         const Keys said = Said();
         EXPECT_EQ(std::count(said.begin(), said.end(), c.answer), 1);
         if (TopConversation() != nullptr) {
-            EXPECT_EQ(Reply(kOffered, 1, 4, c.condition), 0) << "once";
+            EXPECT_EQ(TalkReply(kKzTalkOffer, 1, 4, c.condition, 1), 0) << "once";
         }
     }
 }
@@ -222,7 +221,7 @@ TEST_F(KzStage210People, TheEndsOfTheTradersSessionsAwardAndClearTheRareWaresFla
         ActOn(trader);
         ASSERT_TRUE(FramesUntil([this] { return TopConversation() != nullptr; }, 400));
         trace.Take();
-        EXPECT_EQ(Reply(2, 1, 4, c.condition), 0);
+        EXPECT_EQ(TalkReply(kKzTalkChosen, 1, 4, c.condition, 1), 0);
         Frames(2);
         ASSERT_FALSE(Lines("page open ").empty()) << "the session's page";
         for (const auto& [flag, on] : c.set) {
@@ -307,7 +306,7 @@ TEST_F(KzStage210People, TheNightCallersTalkMarksTheTopicsAndGivesHisSecondHintO
     trace.Take();
     for (const auto& r : replies) {
         SCOPED_TRACE(testing::Message() << r.verb << " " << r.condition);
-        EXPECT_EQ(Reply(2, 1, r.verb, r.condition), 1);
+        EXPECT_EQ(TalkReply(kKzTalkChosen, 1, r.verb, r.condition, 1), 1);
         if (r.flag != 0) {
             EXPECT_TRUE(Flag(r.flag));
         } else {

@@ -313,11 +313,11 @@ TEST_F(KzStage270, TheLessonTalksRepliesSetTheirFlagsAndTheRefusalIsAScene) {
     GiveThiefSkills();
     Notify(Teacher(), kKzEventAct);
     ASSERT_NE(Talk(), nullptr);
-    EXPECT_EQ(Reply(2, 29, 60, kKzTalkChosen), 1);
+    EXPECT_EQ(TalkReply(kKzTalkChosen, 2, 29, 60, 1), 1);
     EXPECT_TRUE(Flag(262));
-    EXPECT_EQ(Reply(2, 4, 77, kKzTalkChosen), 1);
+    EXPECT_EQ(TalkReply(kKzTalkChosen, 2, 4, 77, 1), 1);
     EXPECT_NE(Talk(), nullptr) << "the talk begins again";
-    EXPECT_EQ(Reply(2, 4, 78, kKzTalkChosen), 1);
+    EXPECT_EQ(TalkReply(kKzTalkChosen, 2, 4, 78, 1), 1);
     EXPECT_TRUE(Flag(533));
     CloseTalk();
     ASSERT_TRUE(FramesUntil([this] { return WasSaid("270 2 38 0 1"); }, 300));
@@ -344,10 +344,10 @@ TEST_F(KzStage270, TheDesksSkillTopicIsOfferedOnlyToAThief) {
     Enter();
     SetHero(1, false);
     ASSERT_EQ(Handle(kKzEventAct, 15, 4), 0);
-    EXPECT_EQ(Reply(11, 4, 2, kKzTalkOffer), 0);
-    EXPECT_EQ(Reply(11, 4, 3, kKzTalkOffer), 1);
+    EXPECT_EQ(TalkReply(kKzTalkOffer, 11, 4, 2, 1), 0);
+    EXPECT_EQ(TalkReply(kKzTalkOffer, 11, 4, 3, 1), 1);
     GiveThiefSkills();
-    EXPECT_EQ(Reply(11, 4, 2, kKzTalkOffer), 1);
+    EXPECT_EQ(TalkReply(kKzTalkOffer, 11, 4, 2, 1), 1);
 }
 
 TEST_F(KzStage270, TheDesksGiftComesOnceAGame) {
@@ -355,7 +355,7 @@ TEST_F(KzStage270, TheDesksGiftComesOnceAGame) {
         SCOPED_TRACE(kind);
         Enter();
         ASSERT_EQ(Handle(kKzEventAct, 15, 4), 0);
-        EXPECT_EQ(Reply(11, 4, kind, kKzTalkChosen), 0);
+        EXPECT_EQ(TalkReply(kKzTalkChosen, 11, 4, kind, 1), 0);
         EXPECT_TRUE(Flag(198));
         EXPECT_EQ(Talk(), nullptr) << "the scene takes over";
         const std::string last = "275 27 29 " + std::to_string(kind) + " 1";

@@ -173,8 +173,8 @@ TEST_F(KzStage310, TheKeepersSendTheHeroBeforeThemAndTalk) {
     EXPECT_EQ(Notify(KeeperB(), kKzEventAct), 0);
     ASSERT_TRUE(FramesUntil([this] { return Talk() != nullptr; }, 20));
     // The news of the visit in a page of its own.
-    EXPECT_EQ(Reply(1, 4, 120, kKzTalkChosen), 1);
-    EXPECT_EQ(Reply(1, 4, 123, kKzTalkOffer), Stats()->HasSkills12And13() != 0 ? 1 : 0);
+    EXPECT_EQ(TalkReply(kKzTalkChosen, 1, 4, 120, 1), 1);
+    EXPECT_EQ(TalkReply(kKzTalkOffer, 1, 4, 123, 1), Stats()->HasSkills12And13() != 0 ? 1 : 0);
 }
 
 TEST_F(KzStage310, KeeperAsRepliesOfferedByTheFlagsAndRewardedOnceAVisit) {
@@ -183,23 +183,23 @@ TEST_F(KzStage310, KeeperAsRepliesOfferedByTheFlagsAndRewardedOnceAVisit) {
     Settle();
     Notify(KeeperA(), kKzEventAct);
     ASSERT_TRUE(FramesUntil([this] { return Talk() != nullptr; }, 20));
-    EXPECT_EQ(Reply(4, 29, 81, kKzTalkOffer), 1);
-    EXPECT_EQ(Reply(4, 29, 84, kKzTalkOffer), 0);
+    EXPECT_EQ(TalkReply(kKzTalkOffer, 4, 29, 81, 1), 1);
+    EXPECT_EQ(TalkReply(kKzTalkOffer, 4, 29, 84, 1), 0);
     const int32_t standing = Stats()->value[5];
-    EXPECT_EQ(Reply(4, 29, 81, kKzTalkChosen), 1);
+    EXPECT_EQ(TalkReply(kKzTalkChosen, 4, 29, 81, 1), 1);
     EXPECT_TRUE(Flag(29));
     const int32_t once = Stats()->value[5];
     EXPECT_GT(once, standing);
     State().SetFlag(29, false);
-    EXPECT_EQ(Reply(4, 29, 81, kKzTalkChosen), 1);
+    EXPECT_EQ(TalkReply(kKzTalkChosen, 4, 29, 81, 1), 1);
     EXPECT_EQ(Stats()->value[5], once) << "the standing once a visit";
-    EXPECT_EQ(Reply(4, 29, 28, kKzTalkChosen), 1);
+    EXPECT_EQ(TalkReply(kKzTalkChosen, 4, 29, 28, 1), 1);
     EXPECT_EQ(Count(101215), 1);
     Stats()->value[12] = Stats()->value[13] = 10;
-    EXPECT_EQ(Reply(4, 4, 123, kKzTalkOffer), 1);
-    EXPECT_EQ(Reply(4, 4, 123, kKzTalkChosen), 1);
+    EXPECT_EQ(TalkReply(kKzTalkOffer, 4, 4, 123, 1), 1);
+    EXPECT_EQ(TalkReply(kKzTalkChosen, 4, 4, 123, 1), 1);
     EXPECT_TRUE(Flag(543));
-    EXPECT_EQ(Reply(4, 4, 123, kKzTalkOffer), 0);
+    EXPECT_EQ(TalkReply(kKzTalkOffer, 4, 4, 123, 1), 0);
 }
 
 // An item handed to a keeper: the keeper, the item, the line said, whether
@@ -350,7 +350,7 @@ TEST_F(KzStage310, ASavedVisitKeepsItsConditionAndMendsTheShopVariables) {
     EXPECT_EQ(Vars()[4], 135);
     Notify(KeeperA(), kKzEventAct);
     ASSERT_TRUE(FramesUntil([this] { return Talk() != nullptr; }, 20));
-    EXPECT_EQ(Reply(4, 4, 120, kKzTalkChosen), 1);
+    EXPECT_EQ(TalkReply(kKzTalkChosen, 4, 4, 120, 1), 1);
 }
 
 TEST_F(KzStage310, LeavingAndComingBackGreetsWithThePlainLine) {

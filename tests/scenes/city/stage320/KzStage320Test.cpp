@@ -194,16 +194,16 @@ TEST_F(KzStage320, TheFirstTalkOfAVisitOpensWithTheEventsGreeting) {
     ASSERT_TRUE(FramesUntil([this] { return Talk() != nullptr; }, 300));
     EXPECT_TRUE(WasSaid("320 1 8 69 1"));
     // The options by what the hero carries.
-    EXPECT_EQ(Reply(2, 29, 36, kKzTalkOffer), 0);
-    EXPECT_EQ(Reply(1, 29, 155, kKzTalkOffer), 0);
-    EXPECT_EQ(Reply(1, 4, 156, kKzTalkOffer), 0);
+    EXPECT_EQ(TalkReply(kKzTalkOffer, 2, 29, 36, 1), 0);
+    EXPECT_EQ(TalkReply(kKzTalkOffer, 1, 29, 155, 1), 0);
+    EXPECT_EQ(TalkReply(kKzTalkOffer, 1, 4, 156, 1), 0);
     services->inventory->Add(101505, 1, 0);
-    EXPECT_EQ(Reply(1, 29, 155, kKzTalkOffer), 1);
-    EXPECT_EQ(Reply(1, 4, 156, kKzTalkOffer), 1);
+    EXPECT_EQ(TalkReply(kKzTalkOffer, 1, 29, 155, 1), 1);
+    EXPECT_EQ(TalkReply(kKzTalkOffer, 1, 4, 156, 1), 1);
     State().SetFlag(450, true);
-    EXPECT_EQ(Reply(1, 29, 155, kKzTalkOffer), 0) << "sold once";
+    EXPECT_EQ(TalkReply(kKzTalkOffer, 1, 29, 155, 1), 0) << "sold once";
     // The news of event 6.
-    EXPECT_EQ(Reply(1, 4, 151, kKzTalkChosen), 1);
+    EXPECT_EQ(TalkReply(kKzTalkChosen, 1, 4, 151, 1), 1);
     CloseTalk();
     CloseTalk();
     EXPECT_EQ(Notify(Keeper(), kKzEventAct), 0);

@@ -258,13 +258,13 @@ TEST_F(KzStage340, TheBankerTalksTakesCoinsAndRepliesToTheFund) {
     EXPECT_EQ(Notify(banker, kKzEventAct), 0);
     ASSERT_NE(Talk(), nullptr);
     services->heroStats->value[12] = services->heroStats->value[13] = 0;
-    EXPECT_EQ(Reply(1, 4, 66, kKzTalkOffer), 0);
+    EXPECT_EQ(TalkReply(kKzTalkOffer, 1, 4, 66, 1), 0);
     services->heroStats->value[12] = services->heroStats->value[13] = 10;
-    EXPECT_EQ(Reply(1, 4, 66, kKzTalkOffer), 1);
-    EXPECT_EQ(Reply(1, 4, 66, kKzTalkChosen), 1);
+    EXPECT_EQ(TalkReply(kKzTalkOffer, 1, 4, 66, 1), 1);
+    EXPECT_EQ(TalkReply(kKzTalkChosen, 1, 4, 66, 1), 1);
     EXPECT_TRUE(Flag(530));
-    EXPECT_EQ(Reply(1, 4, 66, kKzTalkOffer), 0) << "once";
-    EXPECT_EQ(Reply(1, 4, 65, kKzTalkChosen), 0);
+    EXPECT_EQ(TalkReply(kKzTalkOffer, 1, 4, 66, 1), 0) << "once";
+    EXPECT_EQ(TalkReply(kKzTalkChosen, 1, 4, 65, 1), 0);
     ASSERT_NE(Talk(), nullptr) << "the reply's talk";
     CloseTalk();
 
@@ -293,12 +293,12 @@ TEST_F(KzStage340, TheLockIsPickedByNightAndTheVaultGameOpensTheVault) {
     // The vault-door talk offers the lock only to a hero with the skill.
     GiveLockSkill(0);
     EXPECT_EQ(Handle(kKzEventAct, 23, 4), 0);
-    EXPECT_EQ(Reply(23, 4, 15, kKzTalkOffer), 0);
+    EXPECT_EQ(TalkReply(kKzTalkOffer, 23, 4, 15, 1), 0);
     GiveLockSkill(1000);
-    EXPECT_EQ(Reply(23, 4, 15, kKzTalkOffer), 1);
+    EXPECT_EQ(TalkReply(kKzTalkOffer, 23, 4, 15, 1), 1);
     bool open = false;
     for (int tries = 0; tries < 50 && !open; ++tries) {
-        EXPECT_EQ(Reply(23, 4, 15, kKzTalkChosen), 0);
+        EXPECT_EQ(TalkReply(kKzTalkChosen, 23, 4, 15, 1), 0);
         open = Flag(49);
     }
     ASSERT_TRUE(open);
@@ -451,7 +451,7 @@ TEST_F(KzStage340, ASavedVisitKeepsItsEventAndGreetingAndABadBlockIsMended) {
     ASSERT_NE(Banker(), nullptr);
     Notify(Banker(), kKzEventAct);
     ASSERT_NE(Talk(), nullptr);
-    EXPECT_EQ(Reply(1, 4, 65, kKzTalkChosen), 0) << "the reply by a mended event";
+    EXPECT_EQ(TalkReply(kKzTalkChosen, 1, 4, 65, 1), 0) << "the reply by a mended event";
     EXPECT_NE(Talk(), nullptr);
 }
 

@@ -103,18 +103,6 @@ protected:
         }
         return nullptr;
     }
-    // A reply through the page's hook (reason 1 listed, 2 chosen, 0 closed).
-    static int32_t Reply(KzConversationPage* page, int32_t noun, int32_t condition, int32_t verb,
-                         int32_t reason) {
-        if (page == nullptr || page->hook == nullptr) {
-            return -1;
-        }
-        KzConversationHookArgs reply;
-        reply.noun = static_cast<int16_t>(noun);
-        reply.condition = static_cast<int16_t>(condition);
-        reply.verb = static_cast<int16_t>(verb);
-        return page->hook(&reply, reason);
-    }
     // Where a said key stands in the trace (-1: never said).
     int32_t SaidAt(const std::string& key) const {
         const Keys said = Said();

@@ -106,10 +106,10 @@ TEST_F(KzStage735, EachSacrificeBindsItsCompanionBeforeTheDragonFlies) {
         KzConversationPage* page = Talk(c.id);
         ASSERT_NE(page, nullptr);
         const int32_t noun = c.id == kBramul ? 10 : c.id == kMarn ? 4 : 1;
-        Reply(page, noun, c.condition, c.verb, 2);
+        TalkReply(kKzTalkChosen, noun, c.verb, c.condition, 0);
         if (c.id == kSorvel) {
             EXPECT_EQ(Block().sacrificePending, 1);
-            Reply(page, noun, c.condition, c.verb, 0); // the talk ends
+            TalkReply(kKzTalkEnds, noun, c.verb, c.condition, 0); // the talk ends
             EXPECT_TRUE(Flag(fSacrifice));
             EXPECT_TRUE(Flag(fSorvelSacrificed));
             EXPECT_EQ(Block().out537, 2);
@@ -164,9 +164,9 @@ TEST_F(KzStage735, TheHerosSacrificeEndsWithItsNoticeAndNoRoomChange) {
     KzConversationPage* page = Talk(kBramul);
     ASSERT_NE(page, nullptr);
     for (int k = 0; k < 3; ++k) {
-        Reply(page, 10, 98, 26, 2);
+        TalkReply(kKzTalkChosen, 10, 26, 98, 0);
     }
-    Reply(page, 10, 98, 26, 0);
+    TalkReply(kKzTalkEnds, 10, 26, 98, 0);
     Frames(1);
     KzMessageBoxPage* question = nullptr;
     for (KzPage* open : Pages()) {
@@ -234,8 +234,8 @@ TEST_F(KzStage735, LurellesSequenceRunsOnceAndSendsHerBackToTheFight) {
     ASSERT_NE(marn, nullptr);
     KzConversationPage* page = Talk(kLurelle);
     ASSERT_NE(page, nullptr) << "her talk of stage 2";
-    EXPECT_EQ(Reply(page, 2, 98, 60, 1), 1) << "offered before it ran";
-    Reply(page, 2, 98, 60, 2);
+    EXPECT_EQ(TalkReply(kKzTalkOffer, 2, 60, 98, 0), 1) << "offered before it ran";
+    TalkReply(kKzTalkChosen, 2, 60, 98, 0);
     Frames(1);
     EXPECT_EQ(Block().sequence541Done, 1);
     bool talking = false;
@@ -256,7 +256,7 @@ TEST_F(KzStage735, LurellesSequenceRunsOnceAndSendsHerBackToTheFight) {
     ASSERT_TRUE(PassUntil([&] { return marn->combatMode == 4; }, 6000, 100)) << "Marn at the dragon";
     KzConversationPage* again = Talk(kLurelle);
     ASSERT_NE(again, nullptr);
-    EXPECT_EQ(Reply(again, 2, 98, 60, 1), 0) << "not offered once it ran";
+    EXPECT_EQ(TalkReply(kKzTalkOffer, 2, 60, 98, 0), 0) << "not offered once it ran";
 }
 
 // Sorvel's heals (phase 1): each choice heals its own, 400 capped at the
@@ -281,8 +281,8 @@ TEST_F(KzStage735, SorvelsHealsReachTheirOwnAfterHisWords) {
         GiveHealth(target, 390, 500);
         KzConversationPage* page = Talk(kSorvel);
         ASSERT_NE(page, nullptr);
-        EXPECT_EQ(Reply(page, 1, 99, c.verb, 1), 1);
-        Reply(page, 1, 99, c.verb, 2);
+        EXPECT_EQ(TalkReply(kKzTalkOffer, 1, c.verb, 99, 0), 1);
+        TalkReply(kKzTalkChosen, 1, c.verb, 99, 0);
         Frames(1);
         if (c.flag != 0) {
             EXPECT_TRUE(Flag(c.flag));
@@ -307,9 +307,9 @@ TEST_F(KzStage735, SorvelsHealsReachTheirOwnAfterHisWords) {
     KzConversationPage* page = Talk(kSorvel);
     ASSERT_NE(page, nullptr);
     for (int32_t verb : {103, 107, 114, 104, 116}) {
-        EXPECT_EQ(Reply(page, 1, 99, verb, 1), 0) << verb;
+        EXPECT_EQ(TalkReply(kKzTalkOffer, 1, verb, 99, 0), 0) << verb;
     }
-    EXPECT_EQ(Reply(page, 1, 99, 102, 1), 1);
+    EXPECT_EQ(TalkReply(kKzTalkOffer, 1, 102, 99, 0), 1);
 }
 
 // The dragon's drain goes on whoever answers it; a Sorvel left out of the
@@ -528,7 +528,7 @@ TEST_F(KzStage735, BramulsSacrificeForAPaladinFollowsTheCompanionsWord) {
     services->heroStats->classMask = kKzClassPaladin;
     KzConversationPage* page = Talk(kMarn);
     ASSERT_NE(page, nullptr);
-    Reply(page, 4, 98, 26, 2);
+    TalkReply(kKzTalkChosen, 4, 26, 98, 0);
     Frames(1);
     EXPECT_EQ(Block().state540, 2) << "the sacrifice is set at once";
     EXPECT_EQ(Block().sacrificeAsks, 0) << "no ask";

@@ -478,19 +478,14 @@ TEST_F(KzStage735, BramulsConversationAsksForTheSacrificeAndSendsHimToThePillar)
     auto* page = Pages().empty() ? nullptr : dynamic_cast<KzConversationPage*>(Pages().front());
     ASSERT_NE(page, nullptr) << "his conversation of phase 0";
     ASSERT_NE(page->hook, nullptr);
-    KzConversationHookArgs reply;
-    reply.noun = 10;
-    reply.condition = 98;
-    reply.verb = 32;
-    EXPECT_EQ(page->hook(&reply, 1), 0) << "reply 32 is not listed for a fighter";
-    reply.verb = 26;
-    EXPECT_EQ(page->hook(&reply, 1), 1);
+    EXPECT_EQ(TalkReply(kKzTalkOffer, 10, 32, 98, 0), 0) << "reply 32 is not listed for a fighter";
+    EXPECT_EQ(TalkReply(kKzTalkOffer, 10, 26, 98, 0), 1);
     for (int k = 0; k < 3; ++k) {
-        page->hook(&reply, 2);
+        TalkReply(kKzTalkChosen, 10, 26, 98, 0);
     }
     EXPECT_EQ(Block().sacrificeAsks, 3);
     EXPECT_TRUE(Flag(662)) << "the offer of a sacrifice";
-    page->hook(&reply, 0);
+    TalkReply(kKzTalkEnds, 10, 26, 98, 0);
     Frames(1);
     bool question = false;
     for (KzPage* open : Pages()) {
@@ -501,13 +496,12 @@ TEST_F(KzStage735, BramulsConversationAsksForTheSacrificeAndSendsHimToThePillar)
         services->CloseTopPage();
     }
 
-    reply.verb = 15;
     page = nullptr;
     EXPECT_EQ(bramul->notifyHook(bramul, 5, &event), 0);
     Frames(1);
     page = Pages().empty() ? nullptr : dynamic_cast<KzConversationPage*>(Pages().front());
     ASSERT_NE(page, nullptr);
-    page->hook(&reply, 2);
+    TalkReply(kKzTalkChosen, 10, 15, 98, 0);
     Frames(1);
     const KzStage735State s = Block();
     EXPECT_EQ(s.state540, 1) << "Bramul goes to help at the pillar";

@@ -61,19 +61,6 @@ protected:
         }
         return nullptr;
     }
-    // The page's reply hook asked about (or told of) a reply.
-    int32_t Reply(int32_t noun, int32_t verb, int32_t condition, int32_t reason) {
-        KzConversationPage* page = TalkPage();
-        EXPECT_NE(page, nullptr);
-        if (page == nullptr || page->hook == nullptr) {
-            return -1;
-        }
-        KzConversationHookArgs args;
-        args.noun = static_cast<int16_t>(noun);
-        args.verb = static_cast<int16_t>(verb);
-        args.condition = static_cast<int16_t>(condition);
-        return page->hook(&args, reason);
-    }
     void ClosePages() {
         while (!Pages().empty() && services->CloseTopPage() != nullptr) {
         }
@@ -233,7 +220,7 @@ TEST_F(KzStage450, TheTempleDoorOpensOnAPassedCheckOrAtTheThirdTry) {
             game->hero->PlaceAtEntryPoint(18, 0); // before the door: a short walk
             ASSERT_EQ(Handle(kKzEventAct, 10), 0);
             ASSERT_TRUE(FramesUntil([this] { return TalkPage() != nullptr; }, 600)) << k;
-            EXPECT_EQ(Reply(11, 4, 2, kKzTalkChosen), 1);
+            EXPECT_EQ(TalkReply(kKzTalkChosen, 11, 4, 2, 0), 1);
             ClosePages();
             if (!c.lines.empty()) {
                 EXPECT_TRUE(FramesUntil([&] { return SaidKey(c.lines[k]); }, 300)) << c.lines[k];
@@ -314,17 +301,17 @@ TEST_F(KzStage450, TheGatesConversationOffersTheBarToASkilledHeroAndLetsHimThrou
     services->heroStats->value[13] = 0;
     EXPECT_EQ(Handle(kKzEventAct, 53), 0);
     ASSERT_TRUE(FramesUntil([this] { return TalkPage() != nullptr; }, 600));
-    EXPECT_EQ(Reply(53, 4, 4, kKzTalkOffer), 0) << "statistic 13 is 0";
+    EXPECT_EQ(TalkReply(kKzTalkOffer, 53, 4, 4, 0), 0) << "statistic 13 is 0";
     services->heroStats->value[13] = 10;
-    EXPECT_EQ(Reply(53, 4, 4, kKzTalkOffer), 1);
-    EXPECT_EQ(Reply(53, 4, 2, kKzTalkOffer), 1);
+    EXPECT_EQ(TalkReply(kKzTalkOffer, 53, 4, 4, 0), 1);
+    EXPECT_EQ(TalkReply(kKzTalkOffer, 53, 4, 2, 0), 1);
     for (int32_t k = 0; k < 2; ++k) {
         trace.Take();
-        EXPECT_EQ(Reply(53, 4, 4, kKzTalkChosen), 1);
+        EXPECT_EQ(TalkReply(kKzTalkChosen, 53, 4, 4, 0), 1);
         EXPECT_TRUE(FramesUntil([this] { return SaidKey("450 53 8 4 1"); }, 100)) << k;
         EXPECT_FALSE(PendingRoomChange().has_value());
     }
-    EXPECT_EQ(Reply(53, 4, 4, kKzTalkChosen), 1);
+    EXPECT_EQ(TalkReply(kKzTalkChosen, 53, 4, 4, 0), 1);
     ClosePages();
     EXPECT_TRUE(Changes(KzRoomTarget{460, 1, 2})) << "the third try goes through";
 }
