@@ -49,6 +49,80 @@ const iOpening kOpening[KzStage470Room::kLights] = {
     {600, 60143, 28567, {0, 0, -1.0}},
 };
 
+// A light's solo: it glows, dips and rises again (a bob between the two
+// when bobMs is not 0); after it, unless restAt is 0, the glow goes out and
+// the light swings on its own cycle until the next figure of the whole.
+// Every light's solos stand in the order they are pushed.
+struct iSolo {
+    int32_t light;
+    int32_t glowAt;
+    int32_t dipAt;
+    int32_t dipSign; // the cycle's turning while it dips and rises
+    int32_t dipMs;
+    int32_t bobMs;
+    int32_t riseAt;
+    int32_t riseSign; // 0: the cycle is kept
+    int32_t riseMs;
+    int32_t restAt;
+    int32_t cycleAt; // the rest's cycle and swing start
+    int32_t period;  // of both
+    int32_t restUntil;
+    double swing; // the rest swing's height
+};
+const iSolo kSolos[] = {
+    {0, 22220, 22220, 1, 2684, 0, 25404, -1, 2663, 28567, 28567, 300, 53814, 1.0},
+    {0, 53814, 53814, -1, 3178, 0, 56992, 0, 3151, 0, 0, 0, 0, 0.0},
+    {1, 34878, 34878, 1, 2160, 1000, 38038, -1, 2671, 41209, 41209, 350, 60143, 1.0},
+    {2, 47513, 47513, 1, 3158, 0, 50671, 0, 3143, 53814, 53864, 400, 60143, 0.0},
+    {3, 53814, 53864, 1, 3128, 0, 57042, 0, 3101, 0, 0, 0, 0, 0.0},
+    {4, 47513, 47563, -1, 3108, 0, 50671, 0, 3143, 53814, 53914, 400, 60143, 0.0},
+    {5, 41209, 41209, -1, 2143, 1000, 44352, 1, 2661, 47513, 47513, 550, 53814, 0.0},
+    {5, 53814, 53914, -1, 3078, 0, 57092, 0, 3051, 0, 0, 0, 0, 0.0},
+    {6, 28567, 28567, -1, 2658, 0, 31725, 1, 2653, 34878, 34878, 600, 60143, -1.0},
+};
+
+// One timed motion of a light of its own.
+enum class iMove : uint8_t { kDip, kRise, kCycle, kLevel, kHeight, kSwing, kCircleHero, kCircleDancer };
+struct iStep {
+    int32_t light;
+    iMove move;
+    int32_t at;
+    // Dip, Rise: the cycle's sign; Cycle: its period; Level, Height: the
+    // value reached; Swing: the amplitude's height; a circle: its radius.
+    double value;
+    int32_t ms;         // how long (a swing or a circle: for how long)
+    int32_t period = 0; // a swing's or a circle's
+    double phase = 0.0; // a swing's phase, a circle's angle
+};
+// Light 1 leads the trail of the whole: two dips and a slow wide swing.
+const iStep kLead[] = {
+    {0, iMove::kDip, 60143, 1, 2652},
+    {0, iMove::kRise, 63295, -1, 2687},
+    {0, iMove::kDip, 66482, 1, 1316},
+    {0, iMove::kSwing, 66482 + 1316, 2.0, 1316, 700, 1.571},
+    {0, iMove::kRise, 69614, -1, 2657},
+    {0, iMove::kCycle, 72771, 2000, 0},
+    {0, iMove::kLevel, 72771, 10.0, 2000},
+    {0, iMove::kHeight, 72771, 7.0, 1000},
+    {0, iMove::kSwing, 73271, 1.0, 5785, 500, 1.571},
+    {0, iMove::kCycle, 79056, 1000, 1544},
+    {0, iMove::kHeight, 79056, 6.5, 1544},
+    {0, iMove::kLevel, 79056, 2.0, 1544},
+    {0, iMove::kRise, 80600, 0, 4295},
+};
+// Before the lights fly away: light 1 comes down to circle the Dancer,
+// light 4 bobs round the hero.
+const iStep kBeforeFlight[] = {
+    {0, iMove::kHeight, 110669, 6.5, 0},
+    {0, iMove::kCircleDancer, 116986, 2.0, 16259, 1000, -1.0},
+    {3, iMove::kCircleHero, 133245, 2.0, 4489, 0, 0.0},
+    {3, iMove::kSwing, 133245, 2.0, 4489, 2500, 0.0},
+};
+// On its way up, light 1's circle narrows again.
+const iStep kInFlight[] = {
+    {0, iMove::kLevel, 129603, 2.0, 3642},
+};
+
 // The timed motions of one light, pushed on its mover in time order (a
 // change of level or cycle acts on the light's newest circle).
 class iMotion {
@@ -102,6 +176,57 @@ public:
     void Leave(int32_t at, int32_t ms) {
         Level(at, 100.0, ms);
         Height(at, 100.0, ms);
+    }
+
+    // A solo of the light's, its glow in *glow.
+    void Solo(const iSolo& s, int32_t* glow) {
+        Glow(s.glowAt, glow, 1);
+        Dip(s.dipAt, s.dipSign, s.dipMs);
+        if (s.bobMs != 0) {
+            Swing(s.dipAt + s.dipMs, s.bobMs, KzVector{0, 0, 2.0}, 700, 1.571);
+        }
+        Rise(s.riseAt, s.riseSign, s.riseMs);
+        if (s.restAt != 0) {
+            Glow(s.restAt, glow, 0);
+            Cycle(s.cycleAt, s.period, 0);
+            Swing(s.cycleAt, s.restUntil - s.cycleAt, KzVector{0, 0, s.swing}, s.period, 0.0);
+        }
+    }
+    // The steps of a table that are light k's, in the table's order.
+    template <size_t N>
+    void Steps(const iStep (&steps)[N], int32_t k, KzWorldObject* hero, KzWorldObject* dancer) {
+        for (const iStep& s : steps) {
+            if (s.light == k) {
+                Step(s, hero, dancer);
+            }
+        }
+    }
+    void Step(const iStep& s, KzWorldObject* hero, KzWorldObject* dancer) {
+        const auto whole = static_cast<int32_t>(s.value);
+        switch (s.move) {
+        case iMove::kDip:
+            Dip(s.at, whole, s.ms);
+            break;
+        case iMove::kRise:
+            Rise(s.at, whole, s.ms);
+            break;
+        case iMove::kCycle:
+            Cycle(s.at, whole, s.ms);
+            break;
+        case iMove::kLevel:
+            Level(s.at, s.value, s.ms);
+            break;
+        case iMove::kHeight:
+            Height(s.at, s.value, s.ms);
+            break;
+        case iMove::kSwing:
+            Swing(s.at, s.ms, KzVector{0, 0, s.value}, s.period, s.phase);
+            break;
+        case iMove::kCircleHero:
+        case iMove::kCircleDancer:
+            Circle(s.at, s.move == iMove::kCircleHero ? hero : dancer, s.value, s.period, s.phase, s.ms);
+            break;
+        }
     }
 
 private:
@@ -209,7 +334,8 @@ void KzStage470Room::AddDanceTimeline(KzScript* script) {
     }
 }
 
-// Every motion of light k, timed from the dance's start.
+// Every motion of light k, timed from the dance's start: the figures of
+// the whole here, the light's own from the tables above.
 void KzStage470Room::AddLightDance(KzSceneModelObject* mover, int32_t k, bool gift) {
     KzHero* h = Hero();
     KzWorldObject* d = dancer.Get();
@@ -219,94 +345,14 @@ void KzStage470Room::AddLightDance(KzSceneModelObject* mover, int32_t k, bool gi
     m.Circle(0, h, 1.0, o.period, -1.0, o.circle);
     m.Swing(0, o.swing, o.amplitude, o.period, 0.0);
     mover->PushTint(kAt, 18243, &kLightColour[k], 0.5, 0.0, 1.0, 200);
-    const KzVector still{0, 0, 0};
-    const KzVector up{0, 0, 1.0};
-    const KzVector down{0, 0, -1.0};
-    const KzVector bob{0, 0, 2.0};
-    // The solo beats, the light's own; each group ends with the light's
-    // swing until the next figure of the whole.
-    switch (k) {
-    case 0:
-        m.Glow(22220, glow, 1);
-        m.Dip(22220, 1, 2684);
-        m.Rise(25404, -1, 2663);
-        m.Glow(28567, glow, 0);
-        m.Cycle(28567, 300, 0);
-        m.Swing(28567, 53814 - 28567, up, 300, 0.0);
-        m.Glow(53814, glow, 1);
-        m.Dip(53814, -1, 3178);
-        m.Rise(56992, 0, 3151);
-        break;
-    case 1:
-        m.Glow(34878, glow, 1);
-        m.Dip(34878, 1, 2160);
-        m.Swing(34878 + 2160, 1000, bob, 700, 1.571);
-        m.Rise(38038, -1, 2671);
-        m.Glow(41209, glow, 0);
-        m.Cycle(41209, 350, 0);
-        m.Swing(41209, 60143 - 41209, up, 350, 0.0);
-        break;
-    case 2:
-        m.Glow(47513, glow, 1);
-        m.Dip(47513, 1, 3158);
-        m.Rise(50671, 0, 3143);
-        m.Glow(53814, glow, 0);
-        m.Cycle(53864, 400, 0);
-        m.Swing(53864, 60143 - 53864, still, 400, 0.0);
-        break;
-    case 3:
-        m.Glow(53814, glow, 1);
-        m.Dip(53864, 1, 3128);
-        m.Rise(57042, 0, 3101);
-        break;
-    case 4:
-        m.Glow(47513, glow, 1);
-        m.Dip(47563, -1, 3108);
-        m.Rise(50671, 0, 3143);
-        m.Glow(53814, glow, 0);
-        m.Cycle(53914, 400, 0);
-        m.Swing(53914, 60143 - 53914, still, 400, 0.0);
-        break;
-    case 5:
-        m.Glow(41209, glow, 1);
-        m.Dip(41209, -1, 2143);
-        m.Swing(41209 + 2143, 1000, bob, 700, 1.571);
-        m.Rise(44352, 1, 2661);
-        m.Glow(47513, glow, 0);
-        m.Cycle(47513, 550, 0);
-        m.Swing(47513, 53814 - 47513, still, 550, 0.0);
-        m.Glow(53814, glow, 1);
-        m.Dip(53914, -1, 3078);
-        m.Rise(57092, 0, 3051);
-        break;
-    default:
-        m.Glow(28567, glow, 1);
-        m.Dip(28567, -1, 2658);
-        m.Rise(31725, 1, 2653);
-        m.Glow(34878, glow, 0);
-        m.Cycle(34878, 600, 0);
-        m.Swing(34878, 60143 - 34878, down, 600, 0.0);
-        break;
+    for (const iSolo& solo : kSolos) {
+        if (solo.light == k) {
+            m.Solo(solo, glow);
+        }
     }
     // All together: every light glows; light 1 leads the trail.
     m.Glow(60143, glow, 1);
-    if (k == 0) {
-        m.Dip(60143, 1, 2652);
-        m.Rise(63295, -1, 2687);
-        m.Dip(66482, 1, 1316);
-        m.Swing(66482 + 1316, 1316, bob, 700, 1.571);
-        m.Rise(69614, -1, 2657);
-        m.Cycle(72771, 2000, 0);
-        m.Level(72771, 10.0, 2000);
-        m.Height(72771, 7.0, 1000);
-        m.Swing(73271, 5785, up, 500, 1.571);
-        m.Cycle(79056, 1000, 1544);
-        m.Height(79056, 6.5, 1544);
-        m.Level(79056, 2.0, 1544);
-        m.Height(80600, 15.0, 4295);
-        m.Level(80600, 5.0, 2147);
-        m.Level(80600 + 2147, 1.0, 2147);
-    }
+    m.Steps(kLead, k, h, d);
     // Round the Dancer, spread a quarter radian apart.
     const double angle = k * 0.25;
     m.Circle(85395, d, 1.0, 0, angle, 97256 - 85395);
@@ -327,18 +373,9 @@ void KzStage470Room::AddLightDance(KzSceneModelObject* mover, int32_t k, bool gi
     static constexpr int32_t kFlyAt[KzStage470Room::kLights] = {126437, 129603, 126937, 137734,
                                                                 130103, 127437, 130603};
     static constexpr int32_t kFlyMs[KzStage470Room::kLights] = {3166, 3642, 2666, 1866, 3142, 2166, 2642};
-    if (k == 0) {
-        m.Height(110669, 6.5, 0);
-        m.Circle(116986, d, 2.0, 1000, -1.0, 16259);
-    }
-    if (k == 3) {
-        m.Circle(133245, h, 2.0, 0, 0.0, 4489);
-        m.Swing(133245, 4489, bob, 2500, 0.0);
-    }
+    m.Steps(kBeforeFlight, k, h, d);
     m.FlyAway(kFlyAt[k], h, kFlyMs[k]);
-    if (k == 0) {
-        m.Level(129603, 2.0, 3642);
-    }
+    m.Steps(kInFlight, k, h, d);
     // The gift: lights 1-4 sink into the Dancer one after another.
     if (gift && k < 4) {
         static constexpr int32_t kSinkAt[] = {139700, 140600, 143600, 146600};
