@@ -73,22 +73,6 @@ protected:
         return pages.empty() ? nullptr : dynamic_cast<KzConversationPage*>(pages.front());
     }
 
-    // A reply of the open conversation handed to its hook for a reason.
-    int32_t Reply(int32_t reason, int32_t noun, int32_t verb, int32_t condition, int32_t sequence = 1) {
-        KzConversationPage* page = TopConversation();
-        EXPECT_NE(page, nullptr) << "no conversation is open";
-        if (page == nullptr || page->hook == nullptr) {
-            return -1;
-        }
-        KzConversationHookArgs args;
-        args.tree = page->tree;
-        args.noun = static_cast<int16_t>(noun);
-        args.verb = static_cast<int16_t>(verb);
-        args.condition = static_cast<int16_t>(condition);
-        args.sequence = static_cast<int16_t>(sequence);
-        return page->hook(&args, reason);
-    }
-
     void CloseConversation() {
         if (KzConversationPage* page = TopConversation()) {
             page->End();

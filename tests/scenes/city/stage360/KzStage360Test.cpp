@@ -76,19 +76,6 @@ protected:
         }
         return nullptr;
     }
-    // A choice of the open talk handed to its hook as the page hands it.
-    int32_t Choose(int32_t kind, int32_t noun, int32_t verb, int32_t condition) {
-        KzConversationPage* page = Talk();
-        EXPECT_NE(page, nullptr);
-        if (page == nullptr || page->hook == nullptr) {
-            return -1;
-        }
-        KzConversationHookArgs args;
-        args.noun = static_cast<int16_t>(noun);
-        args.verb = static_cast<int16_t>(verb);
-        args.condition = static_cast<int16_t>(condition);
-        return page->hook(&args, kind);
-    }
     // The safe's game ends as the page ends it: lost, left or won (the
     // page tells the room as it goes).
     void SafeGameEnds(bool lost, bool left) {
@@ -373,12 +360,12 @@ TEST_F(KzStage360, TheChestsKeyChoiceIsOfferedOnlyWithTheKeyAndEndsTheTalk) {
     EnterLit();
     Event(kAct, 12);
     ASSERT_NE(Talk(), nullptr);
-    EXPECT_EQ(Choose(1, 12, 4, 7), 0) << "hidden without item 101160";
-    EXPECT_EQ(Choose(1, 12, 4, 1), 1);
+    EXPECT_EQ(TalkReply(kKzTalkOffer, 12, 4, 7, 0), 0) << "hidden without item 101160";
+    EXPECT_EQ(TalkReply(kKzTalkOffer, 12, 4, 1, 0), 1);
     gKzInventoryMgr->Add(101160, 1, KzInventoryMgr::kHero);
-    EXPECT_EQ(Choose(1, 12, 4, 7), 1);
+    EXPECT_EQ(TalkReply(kKzTalkOffer, 12, 4, 7, 0), 1);
     trace.Take();
-    EXPECT_EQ(Choose(2, 12, 4, 7), 0);
+    EXPECT_EQ(TalkReply(kKzTalkChosen, 12, 4, 7, 0), 0);
     ASSERT_TRUE(FramesUntil([&] { return !Said().empty(); }, 100));
     EXPECT_TRUE(Played(60322));
     EXPECT_EQ(Said(), (Keys{"360 12 49 0 1"}));
@@ -392,13 +379,13 @@ TEST_F(KzStage360, ThePictureThenTheSafesTalkThenItsGameWhichOpensTheSafe) {
     EXPECT_EQ(House()->safeGraphic->framePos >> 16, 1) << "the picture swung aside";
     EXPECT_EQ(Event(kAct, 20), 0);
     ASSERT_NE(Talk(), nullptr);
-    EXPECT_EQ(Choose(2, 33, 4, 1), 0);
-    EXPECT_EQ(Choose(2, 33, 4, 6), 0);
-    EXPECT_EQ(Choose(1, 33, 4, 6), 1) << "offers are the page's";
+    EXPECT_EQ(TalkReply(kKzTalkChosen, 33, 4, 1, 0), 0);
+    EXPECT_EQ(TalkReply(kKzTalkChosen, 33, 4, 6, 0), 0);
+    EXPECT_EQ(TalkReply(kKzTalkOffer, 33, 4, 6, 0), 1) << "offers are the page's";
     Frames(2);
     EXPECT_EQ(Said(), (Keys{"360 33 8 1 1", "360 33 8 6 1"}));
     trace.Take();
-    EXPECT_EQ(Choose(2, 33, 4, 10), 0);
+    EXPECT_EQ(TalkReply(kKzTalkChosen, 33, 4, 10, 0), 0);
     ASSERT_NE(SafeGame(), nullptr);
     EXPECT_EQ(State().stagedGameLevel, 0);
     SafeGameEnds(false, true);

@@ -172,8 +172,8 @@ TEST_F(KzStage410, TheDoorsRepliesLeadInWithABowOrAWordAndAKnockOnlyKnocks) {
         EnterFrom(415);
         Handle(kKzEventAct, kDoorNoun);
         ASSERT_TRUE(FramesUntil([this] { return TopConversation() != nullptr; }, 600));
-        EXPECT_EQ(Reply(kKzTalkOffer, kDoorNoun, 4, 1), 1);
-        EXPECT_EQ(Reply(kKzTalkChosen, kDoorNoun, 4, c.condition), 1);
+        EXPECT_EQ(TalkReply(kKzTalkOffer, kDoorNoun, 4, 1, 1), 1);
+        EXPECT_EQ(TalkReply(kKzTalkChosen, kDoorNoun, 4, c.condition, 1), 1);
         CloseConversation();
         EXPECT_GE(MsUntilLine(c.said, 800), 0);
         FramesUntil([this] { return PendingRoomChange().has_value(); }, c.enters ? 1000 : 100);
@@ -199,8 +199,8 @@ TEST_F(KzStage410, ForcingTheDoorIsOfferedOnlyWithHealthAndStaminaLeft) {
         SCOPED_TRACE(testing::Message() << c.health << " " << c.stamina);
         services->heroStats->value[KzStats::kHealth] = c.health;
         services->heroStats->value[KzStats::kStamina] = c.stamina;
-        EXPECT_EQ(Reply(kKzTalkOffer, kDoorNoun, 4, 5), c.offered);
-        EXPECT_EQ(Reply(kKzTalkOffer, kDoorNoun, 4, 3), 1) << "the knock always";
+        EXPECT_EQ(TalkReply(kKzTalkOffer, kDoorNoun, 4, 5, 1), c.offered);
+        EXPECT_EQ(TalkReply(kKzTalkOffer, kDoorNoun, 4, 3, 1), 1) << "the knock always";
     }
     CloseConversation();
 }

@@ -163,7 +163,7 @@ TEST_F(KzStage415, TheRiddleOpensTheGuardiansConversationAndItsAnswersDecide) {
         CrossZone(0);
         ASSERT_GE(MsUntilLine("say 415 1 8 1 1", 100), 0);
         ASSERT_TRUE(FramesUntil([this] { return TopConversation() != nullptr; }, 400));
-        EXPECT_EQ(Reply(kKzTalkChosen, 2, c.verb, c.condition), 1);
+        EXPECT_EQ(TalkReply(kKzTalkChosen, 2, c.verb, c.condition, 1), 1);
         CloseConversation();
         if (c.rides) {
             EXPECT_GE(MsUntilLine("say 415 1 8 5 1", 200), 0);

@@ -313,9 +313,9 @@ TEST_F(KzStage420, TolbericTalksOnceArrivedTakesGiftsAndOffersHisOptionsUntilOne
     EXPECT_EQ(ToCharacter(wizard, kKzEventAct), 0);
     ASSERT_NE(TopConversation(), nullptr);
     EXPECT_TRUE(HasLine("page open 8 KzConversationPage"));
-    EXPECT_EQ(Reply(kKzTalkOffer, 1, 29, 3), 1);
-    EXPECT_EQ(Reply(kKzTalkLineEnded, 1, 29, 3), 1);
-    EXPECT_EQ(Reply(kKzTalkOffer, 1, 29, 3), 0) << "spoken once";
+    EXPECT_EQ(TalkReply(kKzTalkOffer, 1, 29, 3, 1), 1);
+    EXPECT_EQ(TalkReply(kKzTalkLineEnded, 1, 29, 3, 1), 1);
+    EXPECT_EQ(TalkReply(kKzTalkOffer, 1, 29, 3, 1), 0) << "spoken once";
     EXPECT_EQ(Block420().optionsUsed, 1);
     CloseConversation();
 
@@ -343,8 +343,8 @@ TEST_F(KzStage420, TheCompanionAndThePropsAnswerByTheStateAndTheSeat) {
     ASSERT_TRUE(FramesUntil([this] { return game->hero->busy == 0; }, 600));
     EXPECT_EQ(ToCharacter(companion, kKzEventAct), 0);
     ASSERT_NE(TopConversation(), nullptr);
-    EXPECT_EQ(Reply(kKzTalkOffer, 2, 29, 5), 0) << "never the options 3-9";
-    EXPECT_EQ(Reply(kKzTalkOffer, 2, 29, 1), 1);
+    EXPECT_EQ(TalkReply(kKzTalkOffer, 2, 29, 5, 1), 0) << "never the options 3-9";
+    EXPECT_EQ(TalkReply(kKzTalkOffer, 2, 29, 1, 1), 1);
     CloseConversation();
     // The couch carries Tolberic's events while he sits on it.
     KzCharacter* couch = One(120);
@@ -379,18 +379,18 @@ TEST_F(KzStage420, TheCompanionsChocolateAppearsAboveTheMiddleOfTheTwoOnce) {
         return found;
     };
     ASSERT_TRUE(chocolates().empty());
-    Reply(kKzTalkLineEnded, 2, 29, 63, 3);
+    TalkReply(kKzTalkLineEnded, 2, 29, 63, 3);
     EXPECT_TRUE(chocolates().empty()) << "not on another line";
     const KzVector hero = game->hero->position;
     const KzVector other = companion->position;
-    Reply(kKzTalkLineEnded, 2, 29, 63, 4);
+    TalkReply(kKzTalkLineEnded, 2, 29, 63, 4);
     ASSERT_EQ(chocolates().size(), 1u);
     const KzVector at = chocolates().front()->position;
     EXPECT_NEAR(at.x, (hero.x + other.x) / 2, 1e-9);
     EXPECT_NEAR(at.y, (hero.y + other.y) / 2, 1e-9);
     EXPECT_NEAR(at.z, (hero.z + other.z) / 2 + 8.0, 1e-9);
     EXPECT_TRUE(Flag(616));
-    Reply(kKzTalkLineEnded, 2, 29, 63, 4);
+    TalkReply(kKzTalkLineEnded, 2, 29, 63, 4);
     EXPECT_EQ(chocolates().size(), 1u) << "once";
     CloseConversation();
 }
@@ -565,7 +565,7 @@ TEST_F(KzStage420, TheWhirlwindIsGivenFourSecondsAfterItsLessonAndScoredAfterIt)
     ASSERT_EQ(ToCharacter(One(62), kKzEventAct), 0);
     ASSERT_NE(TopConversation(), nullptr);
     trace.Take();
-    Reply(kKzTalkChosen, 1, 29, 20);
+    TalkReply(kKzTalkChosen, 1, 29, 20, 1);
     EXPECT_TRUE(Flag(722)) << "the lesson's points at once";
     Frames(190);
     EXPECT_EQ(Count(101520), 0);

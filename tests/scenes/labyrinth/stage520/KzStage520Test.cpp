@@ -104,18 +104,6 @@ protected:
         }
         return nullptr;
     }
-    int32_t Choose(int32_t noun, int32_t condition, int32_t reason = kKzTalkChosen) {
-        KzConversationPage* page = Talk();
-        EXPECT_NE(page, nullptr);
-        if (page == nullptr || page->hook == nullptr) {
-            return -1;
-        }
-        KzConversationHookArgs args;
-        args.noun = static_cast<int16_t>(noun);
-        args.verb = 4;
-        args.condition = static_cast<int16_t>(condition);
-        return page->hook(&args, reason);
-    }
     // The pages closed as the player closes them (a container's page runs
     // its completion).
     void CloseAll() {
@@ -214,7 +202,7 @@ protected:
     void TreasureTopic(int16_t noun, int32_t topic) {
         ASSERT_EQ(Handle(kKzEventAct, noun), 0);
         ASSERT_NE(Talk(), nullptr) << "the treasure's conversation";
-        Choose(noun, topic);
+        TalkReply(kKzTalkChosen, noun, 4, topic, 0);
         Frames(1);
     }
 };
@@ -419,7 +407,7 @@ TEST_F(KzStage520, OpeningByHandSpringsTheTrapUnlessTheSafeOpeningIsActive) {
     Frames(1);
     ASSERT_EQ(Handle(kKzEventAct, 17), 0);
     SetHealth(900);
-    Choose(17, 6);
+    TalkReply(kKzTalkChosen, 17, 4, 6, 0);
     EXPECT_EQ(Block().treasureDone[6], 1);
     EXPECT_LT(Health(), 900) << "the trap springs on the hero";
     CloseAll();
@@ -458,14 +446,14 @@ TEST_F(KzStage520, TheAlarmDeviceIsJammedAndACallIsRefusedWhileTwoGuardsStand) {
     Frames(1);
     ASSERT_EQ(GuardCount(), 2);
     ASSERT_EQ(Handle(kKzEventAct, 1), 0);
-    EXPECT_EQ(Choose(1, 14, kKzTalkOffer), 1) << "jamming is offered";
+    EXPECT_EQ(TalkReply(kKzTalkOffer, 1, 4, 14, 0), 1) << "jamming is offered";
     trace.Take();
-    EXPECT_EQ(Choose(1, 14), 1);
+    EXPECT_EQ(TalkReply(kKzTalkChosen, 1, 4, 14, 0), 1);
     EXPECT_TRUE(SaidKey("525 1 8 14 1"));
     EXPECT_EQ(SharedBits() & 2, 2);
-    EXPECT_EQ(Choose(1, 14, kKzTalkOffer), 0) << "not offered twice";
+    EXPECT_EQ(TalkReply(kKzTalkOffer, 1, 4, 14, 0), 0) << "not offered twice";
     trace.Take();
-    EXPECT_EQ(Choose(1, 6), 1) << "two guards stand";
+    EXPECT_EQ(TalkReply(kKzTalkChosen, 1, 4, 6, 0), 1) << "two guards stand";
     EXPECT_TRUE(SaidKey("525 55 8 33 1"));
     CloseAll();
 }
@@ -501,7 +489,7 @@ TEST_F(KzStage520, TheRoomKeepsTwoGuardsAtMostAndAsksForNoGuardWithoutAnId) {
     }
     EXPECT_EQ(Block().reinforcementsLeft, 14);
     ASSERT_EQ(Handle(kKzEventAct, 1), 0);
-    EXPECT_EQ(Choose(1, 6), 0) << "the call goes out";
+    EXPECT_EQ(TalkReply(kKzTalkChosen, 1, 4, 6, 0), 0) << "the call goes out";
     CloseAll();
     Pass(4000);
     Pass(4000);

@@ -51,20 +51,6 @@ protected:
     }
     Kz2DObject* Light() const { return dynamic_cast<Kz2DObject*>(Object(204)); }
 
-    // The top page's conversation hook, answered with a reply of the chest.
-    int32_t Reply(int16_t noun, int16_t verb, int16_t condition, int32_t reason) {
-        auto* page = Pages().empty() ? nullptr : dynamic_cast<KzConversationPage*>(Pages().front());
-        EXPECT_NE(page, nullptr);
-        if (page == nullptr || page->hook == nullptr) {
-            return -1;
-        }
-        KzConversationHookArgs reply{};
-        reply.noun = noun;
-        reply.verb = verb;
-        reply.condition = condition;
-        return page->hook(&reply, reason);
-    }
-
     int32_t GiveToIlvane(int32_t item) {
         KzNpc* her = Ilvane();
         EXPECT_NE(her, nullptr);
@@ -214,7 +200,7 @@ TEST_F(KzStage540, IlvaneGreetsTheHeroOnceAndThenOffersTheFollowUp) {
 
     ActOn(Ilvane());
     ASSERT_TRUE(FramesUntil([this] { return !Pages().empty(); }, 400));
-    EXPECT_EQ(Reply(1, 4, 1, kKzTalkChosen), 0) << "the follow-up talk";
+    EXPECT_EQ(TalkReply(kKzTalkChosen, 1, 4, 1, 0), 0) << "the follow-up talk";
     gKzInterfaceMgr->CloseAllPages();
 }
 
@@ -252,9 +238,9 @@ TEST_F(KzStage540, TheChestsTrapByTalkByGameAndByItsOutcome) {
         game->hero->GetStats()->value[KzStats::kHealth] = c.health;
         ASSERT_EQ(Handle(kKzEventAct, 5), 0);
         if (c.reply == 4) {
-            EXPECT_EQ(Reply(5, 4, 4, kKzTalkChosen), 1);
+            EXPECT_EQ(TalkReply(kKzTalkChosen, 5, 4, 4, 0), 1);
         } else {
-            EXPECT_EQ(Reply(5, 4, 5, kKzTalkChosen), 0) << "the disarming starts the game";
+            EXPECT_EQ(TalkReply(kKzTalkChosen, 5, 4, 5, 0), 0) << "the disarming starts the game";
             auto* game540 = Pages().empty() ? nullptr : dynamic_cast<KzStagedGamePage*>(Pages().front());
             ASSERT_NE(game540, nullptr);
             for (int32_t flag : c.set) {
@@ -275,11 +261,11 @@ TEST_F(KzStage540, TheDisarmingReplyIsOfferedOnlyToASkilledHero) {
     Frames(1);
     ASSERT_EQ(Handle(kKzEventAct, 5), 0);
     services->heroStats->value[12] = 0;
-    EXPECT_EQ(Reply(5, 4, 5, kKzTalkOffer), 0);
+    EXPECT_EQ(TalkReply(kKzTalkOffer, 5, 4, 5, 0), 0);
     services->heroStats->value[12] = 10;
     services->heroStats->value[13] = 10;
-    EXPECT_EQ(Reply(5, 4, 5, kKzTalkOffer), 1);
-    EXPECT_EQ(Reply(5, 4, 4, kKzTalkOffer), 1);
+    EXPECT_EQ(TalkReply(kKzTalkOffer, 5, 4, 5, 0), 1);
+    EXPECT_EQ(TalkReply(kKzTalkOffer, 5, 4, 4, 0), 1);
     gKzInterfaceMgr->CloseAllPages();
 }
 
