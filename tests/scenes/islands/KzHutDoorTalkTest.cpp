@@ -67,20 +67,9 @@ protected:
         }
         return nullptr;
     }
-    // The page's callback for a reply (noun 3, verb 4, the condition).
-    int32_t Reply(int16_t condition, int32_t phase) {
-        KzConversationPage* page = Page();
-        if (page == nullptr || page->hook == nullptr) {
-            ADD_FAILURE() << "no talk";
-            return -1;
-        }
-        KzConversationHookArgs reply;
-        reply.noun = 3;
-        reply.verb = 4;
-        reply.condition = condition;
-        reply.sequence = 1;
-        return page->hook(&reply, phase);
-    }
+    // The page's callback for a reply of the door (noun 3, verb 4, the
+    // condition).
+    int32_t Reply(int16_t condition, int32_t phase) const { return TalkReply(phase, 3, 4, condition, 1); }
     void Statistics(int32_t talk, int32_t pick) const {
         services->heroStats->SetStat(13, talk);
         services->heroStats->SetStat(0, pick);

@@ -446,11 +446,7 @@ TEST_F(KzStage230, PeopleMissingDoNotBreakTheirScripts) {
     KzConversationPage* talk = Talking();
     ASSERT_NE(talk, nullptr);
     ASSERT_NE(talk->hook, nullptr);
-    KzConversationHookArgs reply;
-    reply.noun = 1;
-    reply.verb = 8;
-    reply.condition = 43;
-    EXPECT_EQ(talk->hook(&reply, kKzTalkChosen), 1);
+    EXPECT_EQ(TalkReply(kKzTalkChosen, 1, 8, 43, 0), 1);
     KzEndTalks(Pages());
     Frames(200);
     EXPECT_FALSE(Flag(547));
@@ -462,11 +458,7 @@ TEST_F(KzStage230, PeopleMissingDoNotBreakTheirScripts) {
     EXPECT_EQ(Handle(kKzEventAct, 4), 0);
     KzConversationPage* door = Talking();
     ASSERT_NE(door, nullptr);
-    KzConversationHookArgs knock;
-    knock.noun = 4;
-    knock.verb = 4;
-    knock.condition = 6;
-    EXPECT_EQ(door->hook(&knock, kKzTalkChosen), 0);
+    EXPECT_EQ(TalkReply(kKzTalkChosen, 4, 4, 6, 0), 0);
     ASSERT_TRUE(FramesUntil([&] { return SaidKey("235 4 8 6 1"); }, 800)) << ::testing::PrintToString(Said());
     // A null event is the engine's.
     EXPECT_EQ(Room()->HandleEvent(kKzEventAct, nullptr), 1);

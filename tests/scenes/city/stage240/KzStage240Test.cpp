@@ -431,11 +431,7 @@ TEST_F(KzStage240, TheConfessionGivesItsItemOnce) {
         << ::testing::PrintToString(Said());
     KzConversationPage* talk = Talking();
     ASSERT_NE(talk, nullptr);
-    KzConversationHookArgs reply;
-    reply.noun = 1;
-    reply.verb = 29;
-    reply.condition = 94;
-    talk->hook(&reply, kKzTalkChosen);
+    TalkReply(kKzTalkChosen, 1, 29, 94, 0);
     KzEndTalks(Pages());
     EXPECT_TRUE(Flag(259));
     EXPECT_EQ(Count(101176), 1);

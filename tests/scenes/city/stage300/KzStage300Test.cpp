@@ -67,19 +67,7 @@ protected:
     // A choice of the bed's page as the player would take it.
     int32_t ChooseOnBed(int32_t verb, int32_t condition, int32_t kind = kKzTalkChosen) {
         Event(kAct, 5);
-        int32_t answer = -1;
-        for (KzPage* page : Pages()) {
-            auto* talk = dynamic_cast<KzConversationPage*>(page);
-            if (talk != nullptr && talk->hook != nullptr) {
-                KzConversationHookArgs args;
-                args.tree = talk->tree;
-                args.noun = 5;
-                args.verb = static_cast<int16_t>(verb);
-                args.condition = static_cast<int16_t>(condition);
-                answer = talk->hook(&args, kind);
-                break;
-            }
-        }
+        const int32_t answer = TalkReply(kind, 5, verb, condition, 0);
         KzEndTalks(Pages());
         return answer;
     }

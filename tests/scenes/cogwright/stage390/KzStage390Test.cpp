@@ -762,11 +762,7 @@ TEST_F(KzStage390, TheBrokenBrakeLeverIsKickedIntoTheWaterAndStaysThere) {
     }
     ASSERT_NE(talk, nullptr);
     ASSERT_NE(talk->hook, nullptr);
-    KzConversationHookArgs kick;
-    kick.noun = 58;
-    kick.verb = 4;
-    kick.condition = 47;
-    EXPECT_EQ(talk->hook(&kick, 2), 1);
+    EXPECT_EQ(TalkReply(kKzTalkChosen, 58, 4, 47, 0), 1);
     services->CloseTopPage();
     EXPECT_EQ(Beach().oldBrakeGone, 1);
     bool flew = false;

@@ -346,16 +346,12 @@ TEST_F(KzStage500, ThreePushesOpenTheGateOrOneStrongOneAndASaveStartsTheSeriesAg
     SetSkill(0, 0);
     auto push = [this] {
         ASSERT_EQ(Handle(kKzEventAct, kGate), 0);
-        KzConversationHookArgs reply{};
-        reply.noun = 27;
-        reply.verb = 4;
-        reply.condition = 3;
         ASSERT_FALSE(Pages().empty());
         auto* page = dynamic_cast<KzConversationPage*>(Pages().back());
         ASSERT_NE(page, nullptr);
         ASSERT_NE(page->hook, nullptr);
-        page->hook(&reply, kKzTalkChosen);
-        page->hook(&reply, kKzTalkEnds);
+        TalkReply(kKzTalkChosen, 27, 4, 3, 0);
+        TalkReply(kKzTalkEnds, 27, 4, 3, 0);
         services->CloseTopPage();
         ASSERT_TRUE(UntilFree());
     };

@@ -57,11 +57,7 @@ protected:
         auto* page = Pages().empty() ? nullptr : dynamic_cast<KzConversationPage*>(Pages().back());
         EXPECT_NE(page, nullptr);
         if (page != nullptr) {
-            KzConversationHookArgs reply{};
-            reply.noun = noun;
-            reply.verb = 4;
-            reply.condition = topic;
-            page->hook(&reply, kKzTalkChosen);
+            TalkReply(kKzTalkChosen, noun, 4, topic, 0);
         }
         return page;
     }
@@ -71,11 +67,7 @@ protected:
     void OpenDoor(int16_t noun, bool released = true) {
         KzConversationPage* page = DoorTopic(noun, 3);
         ASSERT_NE(page, nullptr);
-        KzConversationHookArgs reply{};
-        reply.noun = noun;
-        reply.verb = 4;
-        reply.condition = 3;
-        EXPECT_EQ(page->hook(&reply, kKzTalkEnds), 0);
+        EXPECT_EQ(TalkReply(kKzTalkEnds, noun, 4, 3, 0), 0);
         services->CloseTopPage();
         if (released) {
             ASSERT_TRUE(UntilPlayed(noun == 1 ? 60371 : 60369)) << "the door opens";

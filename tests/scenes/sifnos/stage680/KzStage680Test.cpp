@@ -371,17 +371,6 @@ KzConversationPage* TalkShown(const std::vector<KzPage*>& pages) {
     return nullptr;
 }
 
-// The drain gate's reply (27, 4, condition) offered (phase 1) or taken
-// (phase 2): the answer of the room's choice callback.
-int32_t TalkAnswer(KzConversationPage* talk, int16_t condition, int32_t phase) {
-    KzConversationHookArgs reply;
-    reply.tree = talk->tree;
-    reply.noun = 27;
-    reply.verb = 4;
-    reply.condition = condition;
-    return talk->hook(&reply, phase);
-}
-
 } // namespace
 
 TEST_F(KzStage680, TheDrainTalkOffersTheWayInToASkilledHeroAndTakesItWithoutALine) {
@@ -401,18 +390,18 @@ TEST_F(KzStage680, TheDrainTalkOffersTheWayInToASkilledHeroAndTakesItWithoutALin
     StandIn(kGate);
     EXPECT_EQ(Handle(5, 27), 0);
     ASSERT_TRUE(PassUntil([this] { return TalkShown(Pages()) != nullptr; }, 10000));
-    KzConversationPage* talk = TalkShown(Pages());
+    // The drain gate's replies are (27, 4, condition).
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         services->heroStats->value[12] = c.skill12;
         services->heroStats->value[13] = c.skill13;
-        EXPECT_EQ(TalkAnswer(talk, 5, kKzTalkOffer), c.offered);
-        EXPECT_EQ(TalkAnswer(talk, 3, kKzTalkOffer), 1) << "every other reply";
+        EXPECT_EQ(TalkReply(kKzTalkOffer, 27, 4, 5, 0), c.offered);
+        EXPECT_EQ(TalkReply(kKzTalkOffer, 27, 4, 3, 0), 1) << "every other reply";
     }
     trace.Take();
-    EXPECT_EQ(TalkAnswer(talk, 3, kKzTalkChosen), 1);
+    EXPECT_EQ(TalkReply(kKzTalkChosen, 27, 4, 3, 0), 1);
     EXPECT_FALSE(Flag(fOutHouse)) << "another reply goes nowhere";
-    EXPECT_EQ(TalkAnswer(talk, 5, kKzTalkChosen), 1);
+    EXPECT_EQ(TalkReply(kKzTalkChosen, 27, 4, 5, 0), 1);
     ASSERT_TRUE(PassUntil([this] { return PendingRoomChange().has_value() || RoomNumber() != 680; }));
     EXPECT_TRUE(Flag(fOutHouse));
     EXPECT_FALSE(SaidKey("680 27 143 0 1")) << "the talk's way in says nothing of its own";

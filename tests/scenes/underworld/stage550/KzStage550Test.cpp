@@ -483,11 +483,7 @@ TEST_F(KzStage550, TheGuardTalksOfBuryingTheDeadAndRegionEventsLeadOut) {
     EXPECT_EQ(guard->notifyHook(guard, kKzEventUseItem, &event), 0);
     auto* page = Pages().empty() ? nullptr : dynamic_cast<KzConversationPage*>(Pages().front());
     ASSERT_NE(page, nullptr);
-    KzConversationHookArgs reply;
-    reply.noun = 40;
-    reply.verb = 4;
-    reply.condition = 6;
-    EXPECT_EQ(page->hook(&reply, kKzTalkChosen), 1);
+    EXPECT_EQ(TalkReply(kKzTalkChosen, 40, 4, 6, 0), 1);
     EXPECT_TRUE(Flag(95));
     services->EndConversation(page);
 

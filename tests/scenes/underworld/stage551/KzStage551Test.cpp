@@ -326,18 +326,13 @@ TEST_F(KzStage551, TheGuardTalksOnceOfBuryingTheDeadAndCannotBeHurt) {
     ASSERT_NE(page, nullptr);
     ASSERT_NE(page->hook, nullptr);
     const int32_t before = services->heroStats->value[5];
-    KzConversationHookArgs reply;
-    reply.noun = 40;
-    reply.verb = 4;
-    reply.condition = 6;
-    EXPECT_EQ(page->hook(&reply, kKzTalkChosen), 1);
+    EXPECT_EQ(TalkReply(kKzTalkChosen, 40, 4, 6, 0), 1);
     EXPECT_TRUE(Flag(fBuryDeadGuard));
     const int32_t once = services->heroStats->value[5];
     EXPECT_GT(once, before);
-    EXPECT_EQ(page->hook(&reply, kKzTalkChosen), 1);
+    EXPECT_EQ(TalkReply(kKzTalkChosen, 40, 4, 6, 0), 1);
     EXPECT_EQ(services->heroStats->value[5], once) << "the award comes once";
-    reply.condition = 2;
-    EXPECT_EQ(page->hook(&reply, kKzTalkChosen), 1);
+    EXPECT_EQ(TalkReply(kKzTalkChosen, 40, 4, 2, 0), 1);
     services->EndConversation(page);
 
     ASSERT_NE(guard->attackCallback, nullptr);

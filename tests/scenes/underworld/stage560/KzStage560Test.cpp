@@ -189,11 +189,7 @@ TEST_F(KzStage560, TheBonesTalkAndTheHeroRefusesTwoItemsHere) {
     auto* page = dynamic_cast<KzConversationPage*>(Pages().front());
     ASSERT_NE(page, nullptr);
     ASSERT_NE(page->hook, nullptr);
-    KzConversationHookArgs reply;
-    reply.noun = 22;
-    reply.verb = 4;
-    reply.condition = 2;
-    EXPECT_EQ(page->hook(&reply, kKzTalkChosen), 1);
+    EXPECT_EQ(TalkReply(kKzTalkChosen, 22, 4, 2, 0), 1);
     services->EndConversation(page);
     ASSERT_NE(game->hero->notifyHook, nullptr);
     KzRoomEvent event;

@@ -439,16 +439,11 @@ TEST_F(KzStage565, TheCrossingHoldsTheLivingGuardsAndTakesTheHeroOver) {
     auto* page = dynamic_cast<KzConversationPage*>(Pages().front());
     ASSERT_NE(page, nullptr);
     ASSERT_NE(page->hook, nullptr);
-    KzConversationHookArgs reply;
-    reply.noun = 15;
-    reply.verb = 4;
-    reply.condition = 2;
-    EXPECT_EQ(page->hook(&reply, kKzTalkChosen), 1);
+    EXPECT_EQ(TalkReply(kKzTalkChosen, 15, 4, 2, 0), 1);
     EXPECT_EQ(Block().crossing, 0) << "only the answer that asks to go down";
-    reply.condition = 3;
-    EXPECT_EQ(page->hook(&reply, kKzTalkOffer), 1);
+    EXPECT_EQ(TalkReply(kKzTalkOffer, 15, 4, 3, 0), 1);
     EXPECT_EQ(Block().crossing, 0);
-    EXPECT_EQ(page->hook(&reply, kKzTalkChosen), 1);
+    EXPECT_EQ(TalkReply(kKzTalkChosen, 15, 4, 3, 0), 1);
     EXPECT_EQ(Block().crossing, 1);
     services->EndConversation(page);
     Frames(2);
@@ -483,11 +478,7 @@ TEST_F(KzStage565, DeathWhileCrossingAndADeadHeroAtItsEndGetTheNotice) {
         ASSERT_FALSE(Pages().empty());
         auto* page = dynamic_cast<KzConversationPage*>(Pages().front());
         ASSERT_NE(page, nullptr);
-        KzConversationHookArgs reply;
-        reply.noun = 15;
-        reply.verb = 4;
-        reply.condition = 3;
-        page->hook(&reply, kKzTalkChosen);
+        TalkReply(kKzTalkChosen, 15, 4, 3, 0);
         services->EndConversation(page);
         Frames(2);
         if (atTheEnd) {
