@@ -123,22 +123,29 @@ inline void AxSwMakeLinears(const AxSwTriangle& t, const float (&v)[n][3], AxSwL
         l[k] = AxSwMakeLinear(t, v[k][0], v[k][1], v[k][2]);
 }
 
+// One of two vertices, a when first is set, b otherwise, by a mask rather
+// than a branch: the order of a stream's triangles is random, and a
+// mispredicted branch costs more than the whole sort.
+inline const AxSwVertexIn* AxSwPick(bool first, const AxSwVertexIn* a, const AxSwVertexIn* b) {
+    const uintptr_t x = reinterpret_cast<uintptr_t>(a), y = reinterpret_cast<uintptr_t>(b);
+    return reinterpret_cast<const AxSwVertexIn*>(y ^ ((x ^ y) & (uintptr_t{0} - first)));
+}
+
 // Set-up stage 1, sort: T, M, B by ascending y, stable in the order P1, P0,
 // P2: P0 goes above P1 only when P1.y > P0.y, P2 above a vertex only when its
 // y is strictly smaller.
 inline void AxSwSortVertices(const AxSwVertexIn& p0, const AxSwVertexIn& p1, const AxSwVertexIn& p2,
                              AxSwTriangle& t) {
-    const AxSwVertexIn* upper = &p1;
-    const AxSwVertexIn* lower = &p0;
-    if (p1.y > p0.y)
-        std::swap(upper, lower);
-    if (p2.y < upper->y) {
-        t.top = &p2, t.mid = upper, t.bot = lower;
-    } else if (p2.y < lower->y) {
-        t.top = upper, t.mid = &p2, t.bot = lower;
-    } else {
-        t.top = upper, t.mid = lower, t.bot = &p2;
-    }
+    const bool swapped = p1.y > p0.y;
+    const AxSwVertexIn* const upper = AxSwPick(swapped, &p0, &p1);
+    const AxSwVertexIn* const lower = AxSwPick(swapped, &p1, &p0);
+    // P2 above the upper vertex: P2, upper, lower; else above the lower
+    // one: upper, P2, lower; else upper, lower, P2.
+    const bool aboveUpper = p2.y < upper->y;
+    const bool aboveLower = aboveUpper | (p2.y < lower->y);
+    t.top = AxSwPick(aboveUpper, &p2, upper);
+    t.mid = AxSwPick(aboveUpper, upper, AxSwPick(aboveLower, &p2, lower));
+    t.bot = AxSwPick(aboveLower, lower, &p2);
 }
 
 // Stage 2, area: A = (xM - xT)(yB - yT) - (xB - xT)(yM - yT); inv = |1 / A|,

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 
 #include "raster/sw/AxSwDrawRoutines.h"
 #include "raster/sw/TriangleSetup.h"
@@ -85,6 +86,35 @@ TEST(AxSwHostileInput, LinearsSideBySideAreTheLinearsOneAtATime) {
         ++compared;
     }
     EXPECT_GT(compared, 50000);
+}
+
+// The set-up's order of the vertices for every arrangement of three heights
+// out of two values and not-a-number, ties included: T, M, B by ascending y,
+// stable in the order P1, P0, P2, where P0 goes above P1 only when
+// P1.y > P0.y and P2 above a vertex only when its y is strictly smaller
+// (comparisons with not-a-number are false).
+TEST(AxSwHostileInput, VerticesSortByHeightStablyForTiesAndNotANumber) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float heights[] = {1.0f, 2.0f, nan};
+    for (float y0 : heights) {
+        for (float y1 : heights) {
+            for (float y2 : heights) {
+                const AxSwVertexIn p0 = V(0, y0), p1 = V(1, y1), p2 = V(2, y2);
+                const AxSwVertexIn* upper = y1 > y0 ? &p0 : &p1;
+                const AxSwVertexIn* lower = y1 > y0 ? &p1 : &p0;
+                const AxSwVertexIn* want[3] = {upper, lower, &p2};
+                if (y2 < upper->y)
+                    want[0] = &p2, want[1] = upper, want[2] = lower;
+                else if (y2 < lower->y)
+                    want[1] = &p2, want[2] = lower;
+                AxSwTriangle t;
+                AxSwSortVertices(p0, p1, p2, t);
+                EXPECT_EQ(t.top, want[0]) << y0 << " " << y1 << " " << y2;
+                EXPECT_EQ(t.mid, want[1]) << y0 << " " << y1 << " " << y2;
+                EXPECT_EQ(t.bot, want[2]) << y0 << " " << y1 << " " << y2;
+            }
+        }
+    }
 }
 
 TEST(AxSwHostileInput, PointsLinesAndBitmapsStayInsideTheirBuffers) {
