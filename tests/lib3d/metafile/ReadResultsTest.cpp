@@ -110,6 +110,7 @@ TEST_F(ReadResults, CommittedFuzzInputsReadAsBefore) {
               {"transforms-text", 0x9fd62f64761e9874ull},
               {"trimesh-array-of-an-unregistered-type-from-a-little-endian-file", 0x56bcf0141b5434e9ull},
               {"unknown-text-longer-than-a-string", 0xe93db6513fc5ac04ull},
+              {"unknown-texts-whose-names-or-bodies-are-no-text-tokens", 0x7ed80b22949e7afbull},
               {"unresolved-reference-beside-a-shared-set", 0x9eda1d2ddcef0cf7ull},
           });
 }
