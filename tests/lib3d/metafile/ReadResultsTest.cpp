@@ -103,6 +103,7 @@ TEST_F(ReadResults, CommittedFuzzInputsReadAsBefore) {
               {"polyhedron-and-grid-text", 0x78ea21a6bd4d7d46ull},
               {"shaders-be", 0xc8c2706be68fe6e6ull},
               {"shaders-text", 0xc8c2706be68fe6e6ull},
+              {"spot-lights-of-fall-offs-no-label-names", 0x283fbdb2bc84293bull},
               {"styles-be", 0xf439c47f6613a2c9ull},
               {"styles-text", 0xf439c47f6613a2c9ull},
               {"table-of-contents-whose-next-pointer-leads-back-to-itself", 0x271985bffecef2e9ull},
