@@ -81,6 +81,11 @@ TVxStatus EiFile_Rewind(TVxFileObject file, const EiFileMark& mark);
 
 // The text form's side of the framing (TextFraming.cpp).
 TVxStatus EiText_ReadObjectType(EiObjectHeader* header, TVxFileObject file);
+// Whether a name written as an object's class name reads back as that same
+// name of a class this library does not know: a token of at most the
+// longest length read, without blanks other than inner spaces, parentheses
+// or comment marks, not ending in the colon of a label definition.
+TVxBoolean EiText_IsUnknownClassToken(const char* name);
 TVxStatus EiText_BeginRead(TVxFileObject file);
 TVxBoolean EiText_HasMoreData(TVxFileObject file);
 TVxStatus EiText_EndRead(TVxFileObject file);

@@ -179,13 +179,31 @@ TVxStatus iDirectional_Write(const void* record, TVxFileObject file) {
            iBoolean_Write(light->castsShadows, "castsShadows", file);
 }
 
+// The fall-off goes out as a number, whatever value a binary file gave it;
+// in text that number is read back as it stands, and a name of the
+// attenuation labels as its value.
+TVxStatus iFallOff_Read(TVxInt32* fallOff, TVxFileObject file) {
+    TVxFileData* data = EiFile_Private(file);
+    if (data->form == kVxFileForm_Text) {
+        const TVxUns8 next = EiText_SkipBlanks(data->storage);
+        if (next >= '0' && next <= '9') {
+            TVxUns32 value = 0;
+            if (!EiUns32_Read(&value, file))
+                return 0;
+            *fallOff = TVxInt32(value);
+            return 1;
+        }
+    }
+    return EiLabel_ReadValue(kLabelAttenuation, fallOff, file);
+}
+
 Object* iSpot_Read(TVxFileObject file) {
     TVxSpotLightData light{kDefaultLight, 0, 0, {}, {}, 0, 0, 0};
     TVxInt32 fallOff;
     if (!EiPoint3D_Read(&light.location, file) || !EiVector3D_Read(&light.direction, file) ||
         !iBoolean_Read(&light.castsShadows, file) || !iAttenuation_Read(&light.attenuation, file) ||
         !EiFloat32_Read(&light.hotAngle, file) || !EiFloat32_Read(&light.outerAngle, file) ||
-        !EiLabel_ReadValue(kLabelAttenuation, &fallOff, file))
+        !iFallOff_Read(&fallOff, file))
         return nullptr;
     light.fallOff = TVxFallOffType(fallOff);
     return EiSpotLight_New(&light);

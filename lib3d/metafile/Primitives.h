@@ -100,6 +100,9 @@ TVxStatus EiString_ReadBinary(char* buffer, TVxUns32* length, TVxFileObject file
 // the caller frees with EiMem_Free; length receives its characters.
 TVxStatus EiString_ReadBinaryWhole(char** string, TVxUns32* length, TVxFileObject file);
 TVxStatus EiString_ReadText(char* buffer, TVxUns32* length, TVxFileObject file);
+// A quoted text string however long, into a block of its own (to be freed
+// with EiMem_Free); no string buffer bounds it.
+TVxStatus EiString_ReadTextWhole(char** string, TVxUns32* length, TVxFileObject file);
 TVxStatus EiString_Write(const char* string, TVxFileObject file);
 TVxStatus EiString_WriteBinary(const char* string, TVxFileObject file);
 TVxStatus EiString_WriteText(const char* string, TVxFileObject file);

@@ -203,8 +203,12 @@ TVxUns32 iPixelBytes(TVxInt32 type) {
                                                                      : 0;
 }
 
-// Puts the pixels of rows of a big-endian image into the host's order.
+// Puts the pixels of rows of a big-endian image into the host's order. Rows
+// of no pixel, or pixels of one byte, have nothing to swap: however many such
+// rows a file claims, none is walked.
 void iSwapRows(unsigned char* image, TVxUns32 rows, TVxUns32 rowBytes, TVxUns32 pixels, TVxUns32 pixelBytes) {
+    if (pixels == 0 || pixelBytes < 2)
+        return;
     for (TVxUns32 r = 0; r < rows; ++r) {
         unsigned char* p = image + size_t(r) * rowBytes;
         for (TVxUns32 i = 0; i < pixels; ++i, p += pixelBytes)

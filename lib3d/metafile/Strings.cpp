@@ -67,6 +67,21 @@ TVxStatus iWriteBinary(const char* string, size_t length, TVxFileObject file) {
            EiStorage_WritePadding(data->storage, TVxUns32(padded - length));
 }
 
+// Past the opening quote of a text string, after the blanks before it;
+// null at the end of the data or before anything else (a parse error).
+TVxStorageData* iOpenQuote(TVxStorageObject storage) {
+    const TVxUns8 first = EiText_SkipBlanks(storage);
+    if (first == 0)
+        return nullptr;
+    if (first != '"') {
+        EiError_Post(kVxErrorTextParse, "Unquoted String");
+        return nullptr;
+    }
+    TVxStorageData* data = EiStorage_Private(storage);
+    EiStorage_NextByte(storage, data);
+    return data;
+}
+
 } // namespace
 
 TVxStatus EiString_Read(char* buffer, TVxUns32* length, TVxFileObject file) {
@@ -162,15 +177,9 @@ TVxStatus EiString_ReadBinaryWhole(char** string, TVxUns32* length, TVxFileObjec
 
 TVxStatus EiString_ReadText(char* buffer, TVxUns32* length, TVxFileObject file) {
     TVxStorageObject storage = EiFile_Private(file)->storage;
-    const TVxUns8 first = EiText_SkipBlanks(storage);
-    if (first == 0)
+    TVxStorageData* data = iOpenQuote(storage);
+    if (data == nullptr)
         return 0;
-    if (first != '"') {
-        EiError_Post(kVxErrorTextParse, "Unquoted String");
-        return 0;
-    }
-    TVxStorageData* data = EiStorage_Private(storage);
-    EiStorage_NextByte(storage, data);
     TVxUns32 count = 0;
     for (;;) {
         TVxUns8 c = EiStorage_NextByte(storage, data);
@@ -198,6 +207,45 @@ TVxStatus EiString_ReadText(char* buffer, TVxUns32* length, TVxFileObject file) 
     buffer[count] = 0;
     if (length != nullptr)
         *length = count;
+    return 1;
+}
+
+TVxStatus EiString_ReadTextWhole(char** string, TVxUns32* length, TVxFileObject file) {
+    *string = nullptr;
+    *length = 0;
+    TVxStorageObject storage = EiFile_Private(file)->storage;
+    TVxStorageData* data = iOpenQuote(storage);
+    if (data == nullptr)
+        return 0;
+    uint64_t capacity = 64, count = 0;
+    auto* block = static_cast<char*>(EiMem_Allocate(capacity));
+    while (block != nullptr) {
+        TVxUns8 c = EiStorage_NextByte(storage, data);
+        if (c == '"')
+            break;
+        if (c == '\\' && (c = EiStorage_NextByte(storage, data)) != 0)
+            c = iUnescape(c);
+        if (c == 0 || count + 1 >= 0xFFFFFFFFu) {
+            if (c != 0)
+                EiError_Post(kVxErrorStringTooLong, "Reading String");
+            EiMem_Free(block);
+            return 0;
+        }
+        if (count + 1 == capacity) {
+            auto* grown = static_cast<char*>(EiMem_Reallocate(block, capacity * 2));
+            if (grown == nullptr)
+                EiMem_Free(block);
+            block = grown;
+            capacity *= 2;
+        }
+        if (block != nullptr)
+            block[count++] = char(c);
+    }
+    if (block == nullptr)
+        return 0;
+    block[count] = 0;
+    *string = block;
+    *length = TVxUns32(count);
     return 1;
 }
 

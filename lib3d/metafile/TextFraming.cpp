@@ -63,6 +63,19 @@ TVxStatus iWriteText(TVxFileData* data, const char* text) {
 
 } // namespace
 
+TVxBoolean EiText_IsUnknownClassToken(const char* name) {
+    const size_t length = std::strlen(name);
+    if (length == 0 || length > kMaxToken || name[0] == ' ' || name[length - 1] == ' ' ||
+        name[length - 1] == ':')
+        return kVxFalse;
+    for (size_t i = 0; i < length; ++i) {
+        const TVxUns8 c = TVxUns8(name[i]);
+        if ((c != ' ' && EiText_IsBlank(c)) || c == '(' || c == ')' || c == '#')
+            return kVxFalse;
+    }
+    return EiObjectHierarchy_FindClassByName(name) == nullptr;
+}
+
 TVxStatus EiText_ReadObjectType(EiObjectHeader* header, TVxFileObject file) {
     TVxFileData* data = EiFile_Private(file);
     char token[kMaxToken + 2];

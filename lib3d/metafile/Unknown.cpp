@@ -3,6 +3,7 @@
 #include "lib3d/metafile/Unknown.h"
 #include "lib3d/core/EiSceneLeaf.h"
 #include "lib3d/metafile/ClassIO.h"
+#include "lib3d/metafile/Framing.h"
 #include "lib3d/metafile/Label.h"
 #include "lib3d/metafile/LocalTypes.h"
 #include "lib3d/metafile/Primitives.h"
@@ -154,18 +155,81 @@ Object* iText_ReadBinary(TVxFileObject file) {
     return copied ? iText_Adopt(&copy) : nullptr;
 }
 
+// In text an UnknownText object holds its name and, when it has one, its
+// body as quoted strings, each read whole.
 Object* iText_Read(TVxFileObject file) {
     if (EiFile_Private(file)->form != kVxFileForm_Text)
         return iText_ReadBinary(file);
-    char name[kVxStringBufferSize], contents[kVxStringBufferSize];
-    if (!EiString_Read(name, nullptr, file) || !EiString_Read(contents, nullptr, file))
+    char* name = nullptr;
+    char* contents = nullptr;
+    TVxUns32 nameLength = 0, contentsLength = 0;
+    if (!EiString_ReadTextWhole(&name, &nameLength, file))
         return nullptr;
+    if (EiText_HasMoreData(file) && !EiString_ReadTextWhole(&contents, &contentsLength, file)) {
+        EiMem_Free(name);
+        return nullptr;
+    }
     TVxUnknownTextData record{name, contents}, copy;
-    return iText_Copy(record, &copy) ? iText_Adopt(&copy) : nullptr;
+    const bool copied = iText_Copy(record, &copy);
+    EiMem_Free(contents);
+    EiMem_Free(name);
+    return copied ? iText_Adopt(&copy) : nullptr;
 }
 
 TVxUns32 iPaddedLength(const char* text) {
     return EiSize_Pad(TVxUns32(std::strlen(text) + 1));
+}
+
+// Whether a body reads back as itself when written between an object's
+// parentheses: the form the text reader captures (tokens, quoted strings
+// and balanced parentheses, one space after each but the last).
+bool iIsCapturedForm(const char* text) {
+    size_t depth = 0;
+    const char* p = text;
+    for (;;) {
+        const TVxUns8 c = TVxUns8(*p);
+        if (c == '(') {
+            ++depth;
+            ++p;
+        } else if (c == ')') {
+            if (depth == 0)
+                return false;
+            --depth;
+            ++p;
+        } else if (c == '"') {
+            for (++p; *p != '"'; ++p) {
+                if (*p == 0 || (*p == '\\' && *++p == 0))
+                    return false;
+            }
+            ++p;
+        } else if (c == 0 || c == '#' || EiText_IsBlank(c)) {
+            return false;
+        } else {
+            while (*p != 0 && !EiText_IsBlank(TVxUns8(*p)) && *p != '(' && *p != ')' && *p != '"' &&
+                   *p != '#')
+                ++p;
+        }
+        if (*p == 0)
+            return depth == 0;
+        if (*p != ' ' || p[1] == 0)
+            return false;
+        ++p;
+    }
+}
+
+// Whether an unknown text object goes into a text file under its own name
+// with its body as it stands, which read back give the same name and body;
+// any other (a name of a class this library reads, holding a blank or a
+// parenthesis, a body of unbalanced parentheses, as a binary file may give
+// them) is written as an UnknownText object of quoted strings.
+bool iText_WritesPlain(const TVxUnknownTextData& data) {
+    return EiText_IsUnknownClassToken(data.objectName) &&
+           (data.contents == nullptr || iIsCapturedForm(data.contents));
+}
+
+// The bytes a string takes as a quoted text string.
+uint64_t iQuotedSize(const char* text) {
+    return EiSize_Pad64(uint64_t(std::strlen(text)) + 3);
 }
 
 TVxStatus iText_Traverse(Object*, const void* record, Object* view) {
@@ -175,9 +239,14 @@ TVxStatus iText_Traverse(Object*, const void* record, Object* view) {
     TVxFileObject file = EiView_GetWriteFile(view);
     if (file == nullptr)
         return 0;
-    const bool text = EiFile_Private(file)->form == kVxFileForm_Text;
-    const uint64_t size = (text ? 0 : uint64_t(iPaddedLength(data->objectName))) +
-                          (data->contents != nullptr ? iPaddedLength(data->contents) : 0);
+    uint64_t size;
+    if (EiFile_Private(file)->form != kVxFileForm_Text)
+        size = uint64_t(iPaddedLength(data->objectName)) +
+               (data->contents != nullptr ? iPaddedLength(data->contents) : 0);
+    else if (iText_WritesPlain(*data))
+        size = data->contents != nullptr ? iPaddedLength(data->contents) : 0;
+    else
+        size = iQuotedSize(data->objectName) + (data->contents != nullptr ? iQuotedSize(data->contents) : 0);
     if (size > 0xFFFFFFFFu) {
         EiError_Post(kVxErrorWriteBeyondObjectSize, nullptr);
         return 0;
@@ -194,6 +263,9 @@ TVxStatus iText_Write(const void* record, TVxFileObject file) {
         return EiString_WriteWhole(data->objectName, file) &&
                (data->contents == nullptr || EiString_WriteWhole(data->contents, file));
     case kVxFileForm_Text: {
+        if (!iText_WritesPlain(*data))
+            return EiString_WriteTextUnbounded(data->objectName, kVxTrue, file) &&
+                   (data->contents == nullptr || EiString_WriteTextUnbounded(data->contents, kVxTrue, file));
         // The captured tokens go back as they were read.
         if (data->contents == nullptr)
             return 1;
@@ -676,6 +748,10 @@ char* EiUnknownBinary_TypeName(Object* unknown) {
 
 const char* EiUnknownText_GetName(const void* data) {
     return static_cast<const TVxUnknownTextData*>(data)->objectName;
+}
+
+TVxBoolean EiUnknownText_IsWrittenUnderItsName(const void* data) {
+    return iText_WritesPlain(*static_cast<const TVxUnknownTextData*>(data));
 }
 
 TVxStatus EiUnknown_RegisterClasses() {

@@ -55,6 +55,9 @@ char* EiUnknownBinary_TypeName(Object* unknown);
 char* EiUnknownBinary_MakeTypeName(TVxInt32 type);
 // The class name an UnknownText is written under in text.
 const char* EiUnknownText_GetName(const void* data);
+// Whether a text file carries an unknown text object under its name with its
+// body as it stands (else as an UnknownText object of quoted strings).
+TVxBoolean EiUnknownText_IsWrittenUnderItsName(const void* data);
 
 VX_API TVxObjectType VxUnknown_GetType(TVxObject unknown);
 VX_API TVxStatus VxUnknown_GetDirtyState(TVxObject unknown, TVxBoolean* state);

@@ -130,7 +130,8 @@ TVxStatus iWriteType(TVxFileObject file, ObjectClass* objectClass, EiFilePointer
             return 0;
         return EiInt32_Write(EiUnknownBinary_GetObjectType(data), file);
     }
-    if (data != nullptr && text && objectClass == EiUnknownText_GetClass())
+    if (data != nullptr && text && objectClass == EiUnknownText_GetClass() &&
+        EiUnknownText_IsWrittenUnderItsName(data))
         return EiText_WriteObjectType(EiUnknownText_GetName(data), pointer, file);
     return EiMetafileObject_WriteType(objectClass, pointer, file);
 }

@@ -9,22 +9,18 @@
 // digits of a 32-bit number): the second reading must succeed and describe
 // the same scene as the first, and the second writing must be the bytes of
 // the first, so that a writer making a file its reader refuses or reads
-// differently fails here. Scenes of three
+// differently fails here. Scenes of two
 // kinds are not compared: one whose element 32 somewhere holds a known
 // object its owner did not take (a texture beside an illumination shader, a
 // stray EndGroup), or whose highlight style holds an element of its own:
 // written into the owner's container, such an object is taken, let go or
-// ends the container when read again; one holding a display group whose
-// state says it is not written, which the writer leaves out; and, in text,
-// one holding an unknown text object under the name of a class this library
-// reads, which is read as that class when written back under its name. The
-// check is not on by default: in text the fuzzer still finds names the text
-// form does not give back as read.
+// ends the container when read again; and one holding a display group
+// whose state says it is not written, which the writer leaves out. The
+// check is not on by default.
 #include "tests/lib3d/metafile/MetafileScene.h"
 
 #include <cstdio>
 #include <cstdlib>
-#include <regex>
 
 namespace {
 
@@ -34,20 +30,6 @@ constexpr size_t kMaxObjects = 2000;
 constexpr TVxUns32 kMajorVersion = 1;
 
 int gCheck = 0; // 0 none, 1 the binary round trip, 2 both forms
-
-// Whether the scene described holds an unknown text object under the name
-// of a class this library reads (an object kept unknown where it stood,
-// such as a BeginGroup inside a container): written back in text under
-// that name, it is read as that class.
-bool HoldsUnknownTextOfAKnownClass(const std::string& scene) {
-    static const std::regex kUnknown("UnknownText\\(([^ \\[]+) \\[");
-    for (auto it = std::sregex_iterator(scene.begin(), scene.end(), kUnknown); it != std::sregex_iterator();
-         ++it) {
-        if (EiObjectHierarchy_FindClassByName((*it)[1].str().c_str()) != nullptr)
-            return true;
-    }
-    return false;
-}
 
 // Whether an element 32 of the scene described holds a known object (one
 // its owner did not take when read), or a highlight style holds an element
@@ -123,7 +105,7 @@ void RoundTrip(const std::vector<TVxObject>& objects, TVxUns32 mode, bool compar
     // The scene as read, before a writer marks what it writes.
     const bool text = (mode & kVxFileModeText) != 0;
     const std::string before = compare ? MfSceneText::Of(objects, text) : std::string();
-    if (compare && ((text && HoldsUnknownTextOfAKnownClass(before)) || HoldsKnownObjectsBesideItsOwn(before)))
+    if (compare && HoldsKnownObjectsBesideItsOwn(before))
         compare = false;
     for (size_t i = 0; compare && i < objects.size(); ++i)
         compare = !HoldsGroupNotWritten(objects[i]);

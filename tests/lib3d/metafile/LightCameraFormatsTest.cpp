@@ -41,6 +41,9 @@ std::vector<MfBytes> Layouts(const MfBytes& o) {
                                d.Data().Object("cmrg", d.Data().Floats({0.001f, 100})),
                                d.Data().Object("cmvp", d.Data().Floats({-1, 1, 2, 1}))}));
     layouts.push_back(d.Data().Object("vwpl", d.Data().Floats({1, 2, 3, 4, 5})));
+    // A fall-off of no kind the labels name, kept as a binary file gives it.
+    layouts.push_back(d.Data().Object(
+        "spot", d.Data().Floats({0, 0, 5, 0, 0, -1}).U32(0).Floats({0, 1, 0, 0.5f, 0.75f}).U32(0xD1D1D1D1u)));
     return layouts;
 }
 

@@ -78,6 +78,7 @@ TEST_F(ReadResults, CommittedFuzzInputsReadAsBefore) {
           {
               {"attribute-set-holding-references-to-itself", 0x58efc00e06e88dadull},
               {"begin-group-around-an-object-of-an-unknown-class", 0x6b6dffc69dcd2fdbull},
+              {"big-endian-pixmap-of-many-empty-rows", 0x1f6a23ac403c872full},
               {"box-and-quadrics-be", 0x57ced0d5b121ab46ull},
               {"box-and-quadrics-text", 0x57ced0d5b121ab46ull},
               {"ellipses-and-torus-be", 0x21b4f37d334fe6dbull},
@@ -103,6 +104,7 @@ TEST_F(ReadResults, CommittedFuzzInputsReadAsBefore) {
               {"polyhedron-and-grid-text", 0x78ea21a6bd4d7d46ull},
               {"shaders-be", 0xc8c2706be68fe6e6ull},
               {"shaders-text", 0xc8c2706be68fe6e6ull},
+              {"spot-lights-of-fall-offs-no-label-names", 0x283fbdb2bc84293bull},
               {"styles-be", 0xf439c47f6613a2c9ull},
               {"styles-text", 0xf439c47f6613a2c9ull},
               {"table-of-contents-whose-next-pointer-leads-back-to-itself", 0x271985bffecef2e9ull},
@@ -110,6 +112,7 @@ TEST_F(ReadResults, CommittedFuzzInputsReadAsBefore) {
               {"transforms-text", 0x9fd62f64761e9874ull},
               {"trimesh-array-of-an-unregistered-type-from-a-little-endian-file", 0x56bcf0141b5434e9ull},
               {"unknown-text-longer-than-a-string", 0xe93db6513fc5ac04ull},
+              {"unknown-texts-whose-names-or-bodies-are-no-text-tokens", 0x7ed80b22949e7afbull},
               {"unresolved-reference-beside-a-shared-set", 0x9eda1d2ddcef0cf7ull},
           });
 }

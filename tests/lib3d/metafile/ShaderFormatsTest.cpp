@@ -8,6 +8,7 @@
 #include "lib3d/metafile/StorageKinds.h"
 
 #include <array>
+#include <chrono>
 
 namespace {
 
@@ -115,6 +116,21 @@ TEST_F(ShaderFormats, DefaultsWriteNothingAndBigEndianPixelsAreSwappedWithinThei
     EXPECT_EQ(std::string(reinterpret_cast<char*>(block), 16),
               std::string("\x01\x00\x03\x02\x05\x04\x06\x07\x09\x08\x0B\x0A\x0D\x0C\x0E\x0F", 16));
     VxObject_Dispose(pixmap.image);
+}
+
+// A big-endian pixmap of rows without pixels holds no byte to swap: read at
+// once however many rows it claims (four thousand million took seconds).
+TEST_F(ShaderFormats, ABigEndianImageOfEmptyRowsIsReadWithoutWalkingThem) {
+    const auto start = std::chrono::steady_clock::now();
+    TVxObject texture = ReadOne(Pixmap(Be(), 0, 0xFFFFFFFFu, 0, 0, kVxEndianBig));
+    const auto took = std::chrono::steady_clock::now() - start;
+    ASSERT_NE(texture, nullptr);
+    StoragePixmap pixmap{};
+    ASSERT_EQ(VxPixmapTexture_GetPixmap(texture, &pixmap), 1);
+    EXPECT_EQ(pixmap.height, 0xFFFFFFFFu);
+    EXPECT_EQ(pixmap.byteOrder, kVxEndianLittle);
+    VxObject_Dispose(pixmap.image);
+    EXPECT_LT(took, std::chrono::milliseconds(500));
 }
 
 TEST_F(ShaderFormats, AnIlluminationShaderKeepsTheLightsOfItsContainerAndWritesNone) {

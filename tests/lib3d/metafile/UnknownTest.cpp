@@ -416,3 +416,81 @@ TEST_F(Unknowns, AnUnknownAttributeArrayKeepsItsMeaningInTheOtherByteOrder) {
     MfRoundTrip::Release(&again);
     MfRoundTrip::Release(&read);
 }
+
+// An unknown text object read from a binary file may carry any name and
+// body. One the text form carries under its own name goes out so; any other
+// (a name the text reader would cut, take as a label or as a class of this
+// library, a body of unbalanced parentheses or other spacing than a captured
+// one) goes out as an UnknownText object of quoted strings, and every one
+// reads back with the same name, the same body and its element.
+TEST_F(Unknowns, AnUnknownTextOfAnyNameAndBodyComesBackFromText) {
+    const auto string = [](const std::string& text) {
+        std::string bytes = text + '\0';
+        bytes.resize((bytes.size() + 3) / 4 * 4, '\0');
+        return bytes;
+    };
+    const std::string longName(2000, 'x'), longBody(3000, '7');
+    const struct {
+        std::string name;
+        const char* body; // none: the object holds its name alone
+        bool plain;
+    } cases[] = {
+        {"Gadget", "1 2 ( \"a ) b\" )", true},
+        {"Gadget Mark", nullptr, true},
+        {"a(b", "1 2", false},
+        {"a)b", "1 2", false},
+        {"a#b", "1 2", false},
+        {"a\tb", "1 2", false},
+        {"a\nb", "1 2", false},
+        {" a", "1 2", false},
+        {"a ", "1 2", false},
+        {"", "1 2", false},
+        {"mark:", "1 2", false},
+        {"BeginGroup", "1 2", false},
+        {"UnknownText", nullptr, false},
+        {longName, "1 2", false},
+        {"Gadget", "1 ) 2", false},
+        {"Gadget", "( 1", false},
+        {"Gadget", "1  2", false},
+        {"Gadget", "1 2 ", false},
+        {"Gadget", "1(2)", false},
+        {"Gadget", "\"a\\\"", false},
+        {"Gadget", "# 1", false},
+        {"Gadget", "", false},
+        {"Gadget", longBody.c_str(), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.substr(0, 40) + " / " +
+                     std::string(c.body != nullptr ? c.body : "-").substr(0, 40));
+        const MfBytes d = Be();
+        MfBytes file = Be();
+        file.Header();
+        MfBytes unknown = Be().Raw(string(c.name));
+        if (c.body != nullptr)
+            unknown.Raw(string(c.body));
+        file.Object("cntr", d.Data().Object("uktx", unknown).Object("kdif", Be().Floats({0, 1, 0})));
+        bool ok = false;
+        std::vector<TVxObject> read = MfRoundTrip::Read(file.bytes, kVxReadGroupWhole, 10, &ok);
+        ASSERT_TRUE(ok);
+        ASSERT_EQ(read.size(), 1u);
+        const std::string scene = MfSceneText::Of(read, true);
+        EXPECT_NE(scene.find("e5:"), std::string::npos) << scene;
+        const std::string written = MfRoundTrip::Write(read, kVxFileModeText, &ok);
+        ASSERT_TRUE(ok);
+        EXPECT_EQ(written.find("UnknownText (") == std::string::npos, c.plain) << written;
+        std::vector<TVxObject> again = MfRoundTrip::Read(written, kVxReadGroupWhole, 10, &ok);
+        EXPECT_TRUE(ok) << written;
+        EXPECT_EQ(MfSceneText::Of(again, true), scene) << written;
+        ASSERT_EQ(again.size(), 1u);
+        TVxUnknownTextData data{};
+        ASSERT_EQ(VxUnknownText_GetData(again[0], &data), 1);
+        EXPECT_EQ(data.objectName, c.name);
+        EXPECT_EQ(data.contents != nullptr, c.body != nullptr);
+        if (data.contents != nullptr && c.body != nullptr)
+            EXPECT_STREQ(data.contents, c.body);
+        EXPECT_EQ(VxUnknownText_EmptyData(&data), 1);
+        EXPECT_EQ(MfRoundTrip::Write(again, kVxFileModeText, &ok), written);
+        MfRoundTrip::Release(&again);
+        MfRoundTrip::Release(&read);
+    }
+}
