@@ -441,12 +441,13 @@ TVxStatus iLine_Write(TVxUns32 count, const T* values, TVxFileObject file) {
         return EiText_WriteNewLine(file);
     }
     data->bytesLeft -= count * TVxUns32(sizeof(T));
-    // Laid out straight in the storage's buffer where the longest line fits
-    // there, else here and then put.
+    // Laid out straight in the storage's buffer where the longest line of
+    // count numbers fits there, else here and then put.
     char line[kLineNumbers * kNumberText + 258]; // the numbers, a line end and up to 256 tabs
+    const size_t longest = count * kNumberText + 2 + data->indentation;
     TVxStorageData* storage = EiStorage_Private(data->storage);
     const bool inBuffer = storage->buffer != nullptr &&
-                          size_t(storage->buffer + storage->bufferSize - storage->current) >= sizeof line;
+                          size_t(storage->buffer + storage->bufferSize - storage->current) >= longest;
     char* out = inBuffer ? reinterpret_cast<char*>(storage->current) : line;
     for (TVxUns32 i = 0; i < count; ++i)
         out = iText_FormatNumber<T, Printed>(out, values[i]);
