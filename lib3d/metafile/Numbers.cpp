@@ -245,7 +245,7 @@ char* iLayNearestDigits(char* out, bool negative, uint64_t digits, int level, in
 // The same digits as below, found in exact integer arithmetic for the
 // floats from 10^-4 to 2^24 (the common magnitudes, all laid out in fixed
 // form): the float is m 2^-s, so its value in units of the ninth digit,
-// m 10^(8 - exponent) 2^-s, is a whole part and a fraction of s bits, in
+// m 10^(8 - exponent) 2^-s, is a whole number and a fraction of s bits, in
 // 64 bits, and so are its distances to the nearest decimals of seven,
 // eight and nine digits and its spacing (10^(8 - exponent) in units of
 // 2^-s). The first of those decimals that lies less than half the spacing

@@ -136,14 +136,14 @@ TEST_F(StorageKinds, MemoryWrittenInPlaceHoldsWhatEveryWriteSeekAndCutGave) {
         const TVxUns32 what = next(100);
         if (what < 60) {
             const TVxUns32 n = what < 30 ? 1 + next(40) : what < 55 ? 1 + next(5000) : 1 + next(20000);
-            std::string part(n, 0);
-            for (char& c : part)
+            std::string bytes(n, 0);
+            for (char& c : bytes)
                 c = char('a' + next(26));
             if (n == 1)
-                ASSERT_EQ(EiStorage_WriteByte(s, TVxUns8(part[0])), 1);
+                ASSERT_EQ(EiStorage_WriteByte(s, TVxUns8(bytes[0])), 1);
             else
-                ASSERT_EQ(EiStorage_Write(s, n, part.data()), 1);
-            expected.replace(at, std::min<size_t>(n, expected.size() - at), part);
+                ASSERT_EQ(EiStorage_Write(s, n, bytes.data()), 1);
+            expected.replace(at, std::min<size_t>(n, expected.size() - at), bytes);
             at += n;
         } else if (what < 85) {
             // Back a little (mostly into the buffer), or anywhere.
