@@ -96,6 +96,9 @@ TVxUns32 iMemory_Read(TVxStorageObject storage, TVxUns32 count, void* destinatio
 
 TVxUns32 iMemory_Write(TVxStorageObject storage, TVxUns32 count, const void* source) {
     TVxMemoryStorageData* data = iMemory_Private(storage);
+    // Bytes laid out in the block's own window (below) are in place already;
+    // a growing of the block keeps them, as it keeps every byte it holds.
+    const bool inPlace = source == data->block + data->position;
     if (count > data->blockSize - data->position) {
         auto* table = static_cast<const TVxMemoryStorageClassData*>(
             EiObjectClass_GetClassPrivate(storage->theClass, iMemoryClass));
@@ -105,11 +108,30 @@ TVxUns32 iMemory_Write(TVxStorageObject storage, TVxUns32 count, const void* sou
             EiStorage_MarkEndOfMedium(storage);
         }
     }
-    if (count > 0)
+    if (count > 0 && !inPlace)
         std::memcpy(data->block + data->position, source, count);
     data->position += count;
     data->validSize = std::max(data->validSize, data->position);
     return count;
+}
+
+TVxStatus iMemory_Grow(TVxStorageObject storage, TVxUns32 count);
+
+// The writing lays its bytes out straight in the block where the block
+// already holds size bytes past the end of what it has: only at that end,
+// so that nothing written yet shows (nor changes the bytes the block has)
+// before the write hands them over; and only with this kind's own write
+// and growing, which keep them in place. Else null: the storage's buffer.
+TVxUns8* iMemory_Window(TVxStorageObject storage, TVxUns32 size) {
+    TVxMemoryStorageData* data = iMemory_Private(storage);
+    const auto* table = static_cast<const TVxMemoryStorageClassData*>(
+        EiObjectClass_GetClassPrivate(storage->theClass, iMemoryClass));
+    const TVxUns32 held = std::max(data->capacity, data->blockSize);
+    if (!data->owned || data->block == nullptr || table->grow != iMemory_Grow ||
+        EiStorage_ClassData(storage)->write != iMemory_Write || data->position != data->validSize ||
+        data->position > held || size > held - data->position)
+        return nullptr;
+    return data->block + data->position;
 }
 
 // The block grows to the valid size and count more bytes. The owned block
@@ -188,7 +210,7 @@ const TVxMethodEntry kMemoryVirtualMethods[] = {
     {VxFourCC("strd"), EiMethod_From(iMemory_Read)},     {VxFourCC("stwr"), EiMethod_From(iMemory_Write)},
     {VxFourCC("stsk"), EiMethod_From(iMemory_Seek)},     {VxFourCC("sttl"), EiMethod_From(iMemory_Tell)},
     {VxFourCC("stef"), EiMethod_From(iMemory_AtEnd)},    {VxFourCC("stsz"), EiMethod_From(iMemory_Size)},
-    {VxFourCC("sttr"), EiMethod_From(iMemory_Truncate)},
+    {VxFourCC("sttr"), EiMethod_From(iMemory_Truncate)}, {VxFourCC("stwn"), EiMethod_From(iMemory_Window)},
 };
 
 TVxFunctionPointer iMemory_VirtualMetaHandler(TVxMethodType code) {

@@ -168,22 +168,131 @@ __attribute__((optimize("no-tree-loop-distribute-patterns"))) char* iShortestFlo
     return iLayFixed(out, digits, count, exponent);
 }
 
-// wanted digits (count of them before trailing zeros) with the decimal
-// exponent of the first from -4 to below wanted, in fixed form as "%g"
-// lays it out: "0.000ddd" below 1, else the digits up to the point and the
-// rest after one. Done with moves of a fixed size: up to 18 bytes past out
-// are written (in the room a number has), the length is what counts.
-char* iLayFixedDigits(char* out, const char (&text)[24], int count, int exponent) {
-    if (exponent < 0) {
-        std::memcpy(out, "0.0000", 6);
-        char* digits = out + 1 - exponent;
-        std::memcpy(digits, text, 9);
-        return digits + count;
+// The eight decimal digits of value (below 10^8), first digit first, as
+// eight bytes: halves of four digits, quarters of two, then single digits,
+// each split by a product and a shift in lanes that cannot carry into the
+// next one.
+uint64_t iEightDigits(uint32_t value) {
+    uint64_t x = uint64_t(value / 10000) | uint64_t(value % 10000) << 32;
+    uint64_t hundreds = ((x * 10486) >> 20) & 0x0000007F0000007Fu;
+    x = hundreds | (x - hundreds * 100) << 16;
+    const uint64_t tens = ((x * 103) >> 10) & 0x000F000F000F000Fu;
+    return tens | (x - tens * 10) << 8;
+}
+
+// The nearest decimal of 7 + level digits (with the decimal exponent of its
+// first digit) of a float, laid out as "%g" lays out its digits without the
+// trailing zeros: fixed from 10^-4 to below that many digits, else in
+// scientific form. Null where digits is not of that many digits, or ends in
+// a zero at eight or nine (fewer digits would then do).
+//
+// The fixed form is laid out with stores of a fixed size from the digits
+// held in registers (each store takes bytes stored at once, so none waits
+// for pieces stored apart): up to 18 bytes past out are written, in the
+// room a number has; the length is what counts.
+char* iLayNearestDigits(char* out, bool negative, uint64_t digits, int level, int exponent) {
+    const int wanted = 7 + level;
+    // Nine digits, the shorter counts with zeros after them; the count is
+    // nine less the zeros at the end (only seven digits may end in them).
+    const uint64_t nine = digits * (level == 0 ? 100 : level == 1 ? 10 : 1);
+    if (nine - 100000000 >= 900000000)
+        return nullptr;
+    const uint64_t rest = iEightDigits(uint32_t(nine % 100000000));
+    const int count = 9 - std::countl_zero(rest) / 8;
+    if (level > 0 && count != wanted)
+        return nullptr;
+    // The nine digits as text, the first eight in head and the last in last.
+    const uint64_t ascii = rest + 0x3030303030303030u;
+    const uint64_t head = (ascii << 8) | uint64_t('0' + nine / 100000000);
+    const char last = char(ascii >> 56);
+    *out = '-';
+    out += negative;
+    if (exponent >= -4 && exponent < wanted) {
+        if (exponent < 0) {
+            // "0.", the zeros after the point, then the digits.
+            std::memcpy(out, "0.0000", 6);
+            char* at = out + 1 - exponent;
+            std::memcpy(at, &head, 8);
+            at[8] = last;
+            return at + count;
+        }
+        // The digits up to the point, the point, then the rest of them.
+        std::memcpy(out, &head, 8);
+        out[8] = last;
+        const unsigned __int128 all = (unsigned __int128)(uint8_t(last)) << 64 | head;
+        const uint64_t after = uint64_t(all >> (8 * (exponent + 1)));
+        std::memcpy(out + exponent + 2, &after, 8);
+        out[exponent + 1] = '.';
+        return out + (count > exponent + 1 ? count + 1 : exponent + 1);
     }
-    std::memcpy(out, text, 9);
-    std::memcpy(out + exponent + 2, text + exponent + 1, 8);
-    out[exponent + 1] = '.';
-    return out + (count > exponent + 1 ? count + 1 : exponent + 1);
+    char text[9];
+    std::memcpy(text, &head, 8);
+    text[8] = last;
+    *out++ = text[0];
+    if (count > 1) {
+        *out++ = '.';
+        for (int i = 1; i < count; ++i)
+            *out++ = text[i];
+    }
+    const int shown = exponent < 0 ? -exponent : exponent;
+    *out++ = 'e';
+    *out++ = exponent < 0 ? '-' : '+';
+    *out++ = char('0' + shown / 10);
+    *out++ = char('0' + shown % 10);
+    return out;
+}
+
+// The same digits as below, found in exact integer arithmetic for the
+// floats from 10^-4 to 2^24 (the common magnitudes, all laid out in fixed
+// form): the float is m 2^-s, so its value in units of the ninth digit,
+// m 10^(8 - exponent) 2^-s, is a whole number and a fraction of s bits, in
+// 64 bits, and so are its distances to the nearest decimals of seven,
+// eight and nine digits and its spacing (10^(8 - exponent) in units of
+// 2^-s). The first of those decimals that lies less than half the spacing
+// away reads back to the float and is written. Null where a
+// distance is exactly a half digit or exactly half the spacing (the
+// rounding then decides), for a power of two (its spacing below is half
+// that above), and outside those magnitudes: the paths below write those.
+char* iExactDigitsFloat(char* out, float value) {
+    static constexpr uint64_t kPowers[13] = {1,           10,           100,          1000,      10000,
+                                             100000,      1000000,      10000000,     100000000, 1000000000,
+                                             10000000000, 100000000000, 1000000000000};
+    const uint32_t bits = std::bit_cast<uint32_t>(value);
+    const int biased = int(bits >> 23 & 0xFF);
+    // Below 2^24 and from 2^-14 (the decimal exponent below is then -5 at
+    // the least); not a power of two.
+    if (biased < 127 - 14 || biased >= 127 + 24 || (bits & 0x7FFFFF) == 0)
+        return nullptr;
+    const uint64_t m = (bits & 0x7FFFFF) | 0x800000;
+    const int s = 150 - biased; // 0 to 37
+    // The decimal exponent from the binary one, one too small at worst.
+    int exponent = ((biased - 127) * 78913) >> 18;
+    if (exponent < -4)
+        return nullptr;
+    // m 10^(8 - exponent) < 2^24 10^12 < 2^64; one too many digits are
+    // one fewer power of ten, which divides it exactly (8 - exponent >= 1).
+    uint64_t scaled = m * kPowers[8 - exponent];
+    const bool tooMany = (scaled >> s) >= 1000000000;
+    scaled = tooMany ? scaled / 10 : scaled;
+    exponent += tooMany;
+    const uint64_t whole = scaled >> s, fraction = scaled & ((uint64_t(1) << s) - 1);
+    const uint64_t spacing = kPowers[8 - exponent];
+    uint64_t digits[3];
+    bool readsBack[3], edge[3];
+    for (int i = 0; i < 3; ++i) {
+        const uint64_t unit = kPowers[2 - i];
+        // The rest below the decimal of 7 + i digits, in units of 2^-s.
+        const uint64_t rest = (whole % unit) << s | fraction, step = unit << s;
+        const bool up = 2 * rest > step;
+        const uint64_t distance = up ? step - rest : rest;
+        digits[i] = whole / unit + up;
+        readsBack[i] = 2 * distance < spacing;
+        edge[i] = 2 * rest == step || 2 * distance == spacing;
+    }
+    const int level = int(!readsBack[0]) + int(!readsBack[0] & !readsBack[1]);
+    if (edge[0] | ((level > 0) & edge[1]) | ((level > 1) & edge[2]) | !readsBack[level])
+        return nullptr;
+    return iLayNearestDigits(out, value < 0, digits[level], level, exponent);
 }
 
 // A finite float as "%.7g" writes it where those seven digits read back, or
@@ -235,62 +344,63 @@ char* iNearestDigitsFloat(char* out, float value) {
         readsBack[i] = distance < half;
         unsure[i] = std::fabs(fraction - 0.5) < 1e-6 || std::fabs(distance - half) < 1e-6;
     }
-    int level = readsBack[0] ? 0 : readsBack[1] ? 1 : 2;
+    // The first count that reads back, and whether anything on the way is
+    // unsure, without a branch on either.
+    const int level = int(!readsBack[0]) + int(!readsBack[0] & !readsBack[1]);
     if (powerOfTwo) {
         float back;
         if (std::fabs(scaled - double(uint64_t(scaled)) - 0.5) < 1e-6 ||
             !EiText_ExactDecimal(digits[0], exponent - 6, &back) || back != float(magnitude))
             return nullptr;
-        level = 0;
-    } else if (unsure[0] || (level > 0 && unsure[1]) || (level > 1 && unsure[2]) || !readsBack[level]) {
-        return nullptr;
+        return iLayNearestDigits(out, value < 0, digits[0], 0, exponent);
     }
-    const int wanted = 7 + level;
-    const uint64_t low = uint64_t(kEiExactPowersOfTen[wanted - 1]);
-    // Fewer digits than nine end in a nonzero digit, or fewer would do.
-    if (digits[level] < low || digits[level] >= low * 10 || (level > 0 && digits[level] % 10 == 0))
+    const bool unsureOnTheWay =
+        unsure[0] | ((level > 0) & unsure[1]) | ((level > 1) & unsure[2]) | !readsBack[level];
+    if (unsureOnTheWay)
         return nullptr;
-    char text[24] = {};
-    std::to_chars(text, text + wanted, digits[level]);
-    // Only seven digits may end in zeros (the longer ends were checked).
-    int count = wanted;
-    if (level == 0)
-        while (text[count - 1] == '0')
-            --count;
-    if (value < 0)
-        *out++ = '-';
-    if (exponent >= -4 && exponent < wanted)
-        return iLayFixedDigits(out, text, count, exponent);
-    *out++ = text[0];
-    if (count > 1) {
-        *out++ = '.';
-        for (int i = 1; i < count; ++i)
-            *out++ = text[i];
-    }
-    const int shown = exponent < 0 ? -exponent : exponent;
-    *out++ = 'e';
-    *out++ = exponent < 0 ? '-' : '+';
-    *out++ = char('0' + shown / 10);
-    *out++ = char('0' + shown % 10);
-    return out;
+    return iLayNearestDigits(out, value < 0, digits[level], level, exponent);
 }
-
 // A number in text as the formatted print in the C locale writes it ("%u",
 // "%d", "%.7g" and "%.17g"), followed by a blank; except a 32-bit float that
 // "%.7g" would not give back, which gets the digits it needs (above).
 // Room for one number and its blank.
 constexpr size_t kNumberText = 48;
 
+// An unsigned number's decimal digits without leading zeros, as "%u"
+// writes them: the last eight (or fewer) from one eight-digit split, the
+// leading zeros shifted out and all of them stored at once (up to ten bytes
+// past out are written, in the room a number has).
+char* iLayUnsigned(char* out, TVxUns32 value) {
+    if (value >= 100000000) {
+        const TVxUns32 high = value / 100000000;
+        if (high >= 10)
+            *out++ = char('0' + high / 10);
+        *out++ = char('0' + high % 10);
+        const uint64_t ascii = iEightDigits(value % 100000000) + 0x3030303030303030u;
+        std::memcpy(out, &ascii, 8);
+        return out + 8;
+    }
+    const uint64_t digits = iEightDigits(value);
+    // Leading zero digits are the zero bytes at the low end; zero itself keeps one.
+    const int zeros = std::countr_zero(digits | uint64_t(1) << 56) / 8;
+    const uint64_t ascii = (digits + 0x3030303030303030u) >> (8 * zeros);
+    std::memcpy(out, &ascii, 8);
+    return out + 8 - zeros;
+}
+
 template <typename T, typename Printed> char* iText_FormatNumber(char* text, Printed value) {
     std::to_chars_result end;
     if constexpr (std::is_floating_point_v<Printed>) {
         end.ptr = nullptr;
         if (sizeof(T) == 4 && std::isfinite(value) &&
+            (end.ptr = iExactDigitsFloat(text, float(value))) == nullptr &&
             (end.ptr = iNearestDigitsFloat(text, float(value))) == nullptr)
             end.ptr = iShortestFloat(text, float(value));
         if (end.ptr == nullptr)
             end = std::to_chars(text, text + kNumberText - 1, value, std::chars_format::general,
                                 sizeof(T) == 4 ? 7 : 17);
+    } else if constexpr (std::is_same_v<Printed, TVxUns32>) {
+        end.ptr = iLayUnsigned(text, value);
     } else {
         end = std::to_chars(text, text + kNumberText - 1, value);
     }
@@ -331,12 +441,13 @@ TVxStatus iLine_Write(TVxUns32 count, const T* values, TVxFileObject file) {
         return EiText_WriteNewLine(file);
     }
     data->bytesLeft -= count * TVxUns32(sizeof(T));
-    // Laid out straight in the storage's buffer where the longest line fits
-    // there, else here and then put.
+    // Laid out straight in the storage's buffer where the longest line of
+    // count numbers fits there, else here and then put.
     char line[kLineNumbers * kNumberText + 258]; // the numbers, a line end and up to 256 tabs
+    const size_t longest = count * kNumberText + 2 + data->indentation;
     TVxStorageData* storage = EiStorage_Private(data->storage);
     const bool inBuffer = storage->buffer != nullptr &&
-                          size_t(storage->buffer + storage->bufferSize - storage->current) >= sizeof line;
+                          size_t(storage->buffer + storage->bufferSize - storage->current) >= longest;
     char* out = inBuffer ? reinterpret_cast<char*>(storage->current) : line;
     for (TVxUns32 i = 0; i < count; ++i)
         out = iText_FormatNumber<T, Printed>(out, values[i]);

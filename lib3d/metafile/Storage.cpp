@@ -26,6 +26,7 @@ TVxStatus iStorage_Register(ObjectClass* objectClass, void* classPrivate) {
     table->size = EiClass_Method<TVxStorageSizeMethod>(objectClass, VxFourCC("stsz"));
     table->name = EiClass_Method<TVxStorageNameMethod>(objectClass, VxFourCC("stst"));
     table->truncate = EiClass_Method<TVxStorageTruncateMethod>(objectClass, VxFourCC("sttr"));
+    table->window = EiClass_Method<TVxStorageWindowMethod>(objectClass, VxFourCC("stwn"));
     const auto newline = EiMethod_AsValue<uintptr_t>(EiObjectClass_GetMethod(objectClass, VxFourCC("stnl")));
     table->newline = newline != 0 ? TVxUns8(newline) : 10;
     return 1;
@@ -58,7 +59,7 @@ void iStorage_ClearState(TVxStorageData* data) {
     data->mode = 0;
     data->bufferStart = 0;
     data->bufferSize = 0;
-    data->buffer = data->current = data->limit = nullptr;
+    data->buffer = data->ownBuffer = data->current = data->limit = nullptr;
     data->mediumPosition = 0;
     data->mediumSize = 0;
     data->sizeKnown = data->isOpen = data->endOfMedium = 0;
@@ -68,15 +69,31 @@ void iStorage_EmptyBuffer(TVxStorageData* data) {
     data->current = data->limit = data->buffer;
 }
 
-void iStorage_StartBuffer(TVxStorageData* data, TVxUns32 mode) {
-    data->bufferStart = 0;
+// An empty buffer: for a storage open for writing text, the medium's own
+// bytes at its position where it offers them (the text writer lays its
+// lines out there, and they are written out without a copy), else and for
+// reading the storage's own buffer. Binary writing keeps the own buffer:
+// its values are put together in a block of the writer's and copied
+// anyway, and a copy into the cache-warm buffer was measured faster.
+void iStorage_Restart(TVxStorageObject storage, TVxStorageData* data, const TVxStorageClassData* table) {
+    constexpr TVxUns32 kWritingText = kVxStorageMode_Write | kVxStorageMode_Text;
+    TVxUns8* window = (data->mode & kWritingText) == kWritingText && table->window != nullptr
+                          ? table->window(storage, data->bufferSize)
+                          : nullptr;
+    data->buffer = window != nullptr ? window : data->ownBuffer;
     iStorage_EmptyBuffer(data);
+}
+
+void iStorage_StartBuffer(TVxStorageObject storage, TVxStorageData* data, const TVxStorageClassData* table,
+                          TVxUns32 mode) {
+    data->bufferStart = 0;
     data->mediumPosition = 0;
     data->mediumSize = 0;
     data->sizeKnown = 0;
     data->isOpen = 1;
     data->endOfMedium = 0;
     data->mode = mode;
+    iStorage_Restart(storage, data, table);
 }
 
 // After each transfer the File using the storage may cancel (its idle method).
@@ -119,7 +136,7 @@ TVxStatus iStorage_Flush(TVxStorageObject storage, TVxStorageData* data, const T
         return 1;
     const TVxUns32 got = table->write(storage, n, data->buffer);
     data->mediumPosition += got;
-    iStorage_EmptyBuffer(data);
+    iStorage_Restart(storage, data, table);
     data->bufferStart = data->mediumPosition;
     if (got < n) {
         EiError_Post(kVxErrorStorageIOFailed, "While writing");
@@ -216,9 +233,9 @@ TVxStatus EiStorage_Open(TVxStorageObject storage, TVxUns32 mode) {
         EiMem_Free(buffer);
         return 0;
     }
-    data->buffer = buffer;
+    data->ownBuffer = buffer;
     data->bufferSize = size;
-    iStorage_StartBuffer(data, mode);
+    iStorage_StartBuffer(storage, data, table, mode);
     if (mode & kVxStorageMode_Write)
         return 1;
     return iStorage_Fill(storage, data, table);
@@ -234,15 +251,15 @@ TVxStatus EiStorage_Reopen(TVxStorageObject storage, TVxUns32 mode) {
     if (mode & kVxStorageMode_Write) {
         if (data->mediumPosition != 0 && table->seek(storage, 0, 0) != 1)
             return 0;
-        iStorage_StartBuffer(data, mode);
+        iStorage_StartBuffer(storage, data, table, mode);
         return 1;
     }
     if (table->seek(storage, 0, 0) != 1)
         return 0;
     data->bufferStart = 0;
-    iStorage_EmptyBuffer(data);
     data->mediumPosition = 0;
     data->mode = mode;
+    iStorage_Restart(storage, data, table);
     return iStorage_Fill(storage, data, table);
 }
 
@@ -259,7 +276,7 @@ TVxStatus EiStorage_Close(TVxStorageObject storage) {
         if (data->limit > data->buffer)
             status = iStorage_Flush(storage, data, table);
     }
-    EiMem_Free(data->buffer);
+    EiMem_Free(data->ownBuffer);
     iStorage_ClearState(data);
     if (table->close != nullptr && table->close(storage) == 0)
         status = 0;
@@ -293,7 +310,7 @@ TVxStatus EiStorage_Abandon(TVxStorageObject storage) {
         return 1;
     if (table->close != nullptr && table->close(storage) == 0)
         return 0;
-    EiMem_Free(data->buffer);
+    EiMem_Free(data->ownBuffer);
     iStorage_ClearState(data);
     return 1;
 }
@@ -328,7 +345,7 @@ TVxStatus EiStorage_Seek(TVxStorageObject storage, TVxUns32 whence, TVxUns32 off
         return 0;
     if (table->seek(storage, 0, target) != 1)
         return 0;
-    iStorage_EmptyBuffer(data);
+    iStorage_Restart(storage, data, table);
     data->mediumPosition = data->bufferStart = target;
     return 1;
 }
@@ -367,7 +384,7 @@ TVxStatus EiStorage_Read(TVxStorageObject storage, TVxUns32 count, void* destina
     const TVxUns32 got = table->read(storage, count, out);
     data->mediumPosition += got;
     data->bufferStart = data->mediumPosition;
-    iStorage_EmptyBuffer(data);
+    iStorage_Restart(storage, data, table);
     if (got >= count)
         return 1;
     EiError_Post(kVxErrorStorageIOFailed, "While reading somthing big");
@@ -397,7 +414,7 @@ TVxStatus EiStorage_Write(TVxStorageObject storage, TVxUns32 count, const void* 
     }
     const TVxUns32 got = table->write(storage, count, in);
     data->mediumPosition += got;
-    iStorage_EmptyBuffer(data);
+    iStorage_Restart(storage, data, table);
     data->bufferStart = data->mediumPosition;
     if (got >= count)
         return 1;

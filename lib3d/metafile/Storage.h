@@ -37,6 +37,11 @@ using TVxStorageNameMethod = TVxStatus (*)(TVxStorageObject, TVxStringObject* na
 // Cuts the medium at size bytes; a medium that cannot be cut (a pipe, a
 // console) answers 1 and keeps what it holds.
 using TVxStorageTruncateMethod = TVxStatus (*)(TVxStorageObject, TVxUns32 size);
+// Bytes of the medium itself at its position, size of them, that the writing
+// may lay out in place and then hand to the medium's write from there (which
+// then keeps them without a copy); null where the medium has none, and the
+// storage's own buffer is used. Asked only with nothing buffered.
+using TVxStorageWindowMethod = TVxUns8* (*)(TVxStorageObject, TVxUns32 size);
 
 // Class data of the Storage level: the medium table, filled by 'rgst' for every storage kind.
 struct TVxStorageClassData {
@@ -51,6 +56,7 @@ struct TVxStorageClassData {
     TVxStorageSizeMethod size;         // 'stsz'
     TVxStorageNameMethod name;         // 'stst'
     TVxStorageTruncateMethod truncate; // 'sttr'
+    TVxStorageWindowMethod window;     // 'stwn'
     TVxUns8 newline;                   // 'stnl'
 };
 
@@ -61,7 +67,8 @@ struct TVxStorageData {
     TVxUns32 bufferStart;
     TVxUns32 preferredSize;
     TVxUns32 bufferSize;
-    TVxUns8* buffer;
+    TVxUns8* buffer;    // ownBuffer, or the medium's window while writing
+    TVxUns8* ownBuffer; // bufferSize bytes of the storage's own
     TVxUns8* current;
     TVxUns8* limit;
     TVxUns32 mediumPosition;

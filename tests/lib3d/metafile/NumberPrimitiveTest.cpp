@@ -541,6 +541,44 @@ TEST_F(NumberPrimitive, TextNumbersPrintAsTheFormattedPrint) {
     EXPECT_EQ(WrittenBy(kText, [](TVxFileObject file) { return EiInt8_Write(-128, file); }), "-128 ");
 }
 
+// Unsigned numbers of every length, each digit at each place, and the
+// edges of every length, alone and in lines: what "%u" prints.
+TEST_F(NumberPrimitive, TextUnsignedNumbersOfEveryLengthAreTheFormattedPrint) {
+    std::vector<TVxUns32> values = {0, 4294967295u, 4294967294u, 999999999, 1000000000, 99999999, 100000000};
+    for (uint64_t power = 1; power <= 1000000000; power *= 10)
+        for (const uint64_t v :
+             {power - 1, power, power + 1, 2 * power, 9 * power + 7, 4 * power + power / 2})
+            if (v <= 4294967295u)
+                values.push_back(TVxUns32(v));
+    RandomTokens(777, 5000, [&](uint32_t bits, int i, char*) {
+        values.push_back(bits >> (i % 32));
+        return false;
+    });
+    std::string expected;
+    for (const TVxUns32 v : values)
+        expected += std::to_string(v) + ' ';
+    const std::string alone = WrittenBy(kText, [&](TVxFileObject file) {
+        for (const TVxUns32 v : values)
+            if (!EiUns32_Write(v, file))
+                return 0;
+        return 1;
+    });
+    EXPECT_TRUE(alone == expected);
+    std::string lines;
+    for (size_t i = 0; i < values.size(); i += 3) {
+        for (size_t j = i; j < std::min(values.size(), i + 3); ++j)
+            lines += std::to_string(values[j]) + ' ';
+        lines += "\n\t";
+    }
+    EXPECT_TRUE(
+        WrittenBy(kText, [&](TVxFileObject file) {
+            for (size_t i = 0; i < values.size(); i += 3)
+                if (!EiUns32Line_Write(TVxUns32(std::min<size_t>(3, values.size() - i)), &values[i], file))
+                    return 0;
+            return 1;
+        }) == lines);
+}
+
 TEST_F(NumberPrimitive, SizePadRoundsUpToFour) {
     const std::pair<TVxUns32, TVxUns32> cases[] = {{0, 0}, {1, 4}, {3, 4}, {4, 4}, {5, 8}, {17, 20}};
     for (auto [in, out] : cases)

@@ -118,6 +118,67 @@ TEST_F(StorageKinds, MemoryGrownByManyWritesHoldsEveryByteAndItsSize) {
     EiObject_Dispose(s);
 }
 
+// A growing block is written as text straight from the writing, without
+// the storage's buffer between; byte puts, writes of every size, seeks back
+// into what is buffered and into what is written, cuts and writes after
+// them give the bytes they give through a buffer, which a string follows.
+TEST_F(StorageKinds, MemoryWrittenInPlaceHoldsWhatEveryWriteSeekAndCutGave) {
+    const TVxStorageObject s = VxMemoryStorage_New(nullptr, 0);
+    ASSERT_EQ(EiStorage_Open(s, kVxStorageMode_Write | kVxStorageMode_Text), 1);
+    std::string expected;
+    TVxUns32 at = 0, seed = 12345;
+    const auto next = [&seed](TVxUns32 below) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % below;
+    };
+    bool laidInPlace = false;
+    for (int step = 0; step < 3000; ++step) {
+        const TVxUns32 what = next(100);
+        if (what < 60) {
+            const TVxUns32 n = what < 30 ? 1 + next(40) : what < 55 ? 1 + next(5000) : 1 + next(20000);
+            std::string bytes(n, 0);
+            for (char& c : bytes)
+                c = char('a' + next(26));
+            if (n == 1)
+                ASSERT_EQ(EiStorage_WriteByte(s, TVxUns8(bytes[0])), 1);
+            else
+                ASSERT_EQ(EiStorage_Write(s, n, bytes.data()), 1);
+            expected.replace(at, std::min<size_t>(n, expected.size() - at), bytes);
+            at += n;
+        } else if (what < 85) {
+            // Back a little (mostly into the buffer), or anywhere.
+            at = what < 80 ? at - std::min<TVxUns32>(at, next(300)) : next(TVxUns32(expected.size()) + 1);
+            ASSERT_EQ(EiStorage_Seek(s, 0, at), 1);
+        } else if (what < 90) {
+            ASSERT_EQ(EiStorage_EndHere(s), 1);
+            expected.resize(at);
+        } else {
+            at = TVxUns32(expected.size());
+            ASSERT_EQ(EiStorage_Seek(s, 0, at), 1);
+        }
+        // Where the buffer is not the storage's own, it is the block at the buffer's start.
+        const TVxStorageData* data = EiStorage_Private(s);
+        unsigned char* block = nullptr;
+        TVxUns32 valid = 0;
+        ASSERT_EQ(EiMemoryStorage_GetBuffer(s, &block, &valid, nullptr), 1);
+        if (data->buffer != data->ownBuffer) {
+            ASSERT_EQ(data->buffer, block + data->bufferStart) << step;
+            laidInPlace = true;
+        }
+        TVxUns32 tell = 0;
+        ASSERT_EQ(EiStorage_Tell(s, &tell), 1);
+        ASSERT_EQ(tell, at) << step;
+    }
+    EXPECT_TRUE(laidInPlace);
+    ASSERT_EQ(EiStorage_Close(s), 1);
+    unsigned char* block;
+    TVxUns32 valid;
+    ASSERT_EQ(VxMemoryStorage_GetBuffer(s, &block, &valid, nullptr), 1);
+    EXPECT_EQ(valid, expected.size());
+    EXPECT_TRUE(std::string(reinterpret_cast<char*>(block), valid) == expected);
+    EiObject_Dispose(s);
+}
+
 TEST_F(StorageKinds, MemoryOverACallersBlockCannotGrow) {
     unsigned char block[100] = {};
     const TVxStorageObject s = VxMemoryStorage_NewBuffer(block, 0, 100);
