@@ -416,3 +416,42 @@ TEST_F(Unknowns, AnUnknownAttributeArrayKeepsItsMeaningInTheOtherByteOrder) {
     MfRoundTrip::Release(&again);
     MfRoundTrip::Release(&read);
 }
+
+// An object standing where a class of this library reads none of its type
+// (a BeginGroup or Container taken as the object a group opens with, a
+// header) is kept unknown; written back under its type its bytes would be
+// framed as that class, refused and lost, so it goes out in the
+// unknown-binary form and reads back as the same unknown object.
+TEST_F(Unknowns, AnObjectOfAClassThatReadsNoneOfItsTypeReadsBackUnknown) {
+    struct Case {
+        const char* name;
+        MfBytes (*held)(const MfBytes& order);
+    };
+    const Case cases[] = {
+        {"a BeginGroup whose group size is refused",
+         [](const MfBytes& o) { return o.Data().Object("bgng", o.Data().Type("grup").U32(0x00FFFFFFu)); }},
+        {"a Container of an attribute set",
+         [](const MfBytes& o) { return o.Data().Object("cntr", o.Data().Object("rset")); }},
+        {"a header", [](const MfBytes& o) { return o.Data().Header(); }},
+    };
+    for (const Case& c : cases) {
+        for (const MfBytes& order : {BigEndian(), LittleEndian()}) {
+            MfBytes file = order.Data();
+            file.Header();
+            file.Object("bgng", c.held(order));
+            bool ok = false;
+            std::vector<TVxObject> read = MfRoundTrip::Read(file.bytes, kVxReadGroupWhole, 10, &ok);
+            ASSERT_EQ(read.size(), 1u) << c.name;
+            ASSERT_EQ(read[0]->theClass, EiUnknownBinary_GetClass()) << c.name;
+            const std::string scene = MfSceneText::Of(read);
+            const std::string written = MfRoundTrip::Write(read, kVxFileModeNormal, &ok);
+            ASSERT_TRUE(ok) << c.name;
+            std::vector<TVxObject> again = MfRoundTrip::Read(written, kVxReadGroupWhole, 10, &ok);
+            EXPECT_TRUE(ok) << c.name;
+            EXPECT_EQ(MfSceneText::Of(again), scene) << c.name;
+            EXPECT_EQ(MfRoundTrip::Write(again, kVxFileModeNormal, &ok), written) << c.name;
+            MfRoundTrip::Release(&again);
+            MfRoundTrip::Release(&read);
+        }
+    }
+}
