@@ -85,6 +85,7 @@ TEST_F(ReadResults, CommittedFuzzInputsReadAsBefore) {
               {"ellipses-and-torus-text", 0x21b4f37d334fe6dbull},
               {"groups-be", 0x2e345e3b232909c3ull},
               {"groups-text", 0x2e345e3b232909c3ull},
+              {"highlight-style-holding-a-set-read-after-a-nul", 0xbd173126cff52156ull},
               {"highlight-style-holding-an-unknown-object", 0xf65fe48a8ee0b1a6ull},
               {"highlight-style-with-an-element-before-its-set", 0xe7d7f2a12a44fb51ull},
               {"illumination-shader-holding-an-unknown-object", 0xb7286d390019fb37ull},
@@ -135,7 +136,7 @@ TEST_F(ReadResults, HandWrittenCorpusReadsAsBefore) {
                      {"shared-le", 0x8b587f8906c7be6full},
                      {"mesh-le", 0x5477dde747980bbull},
                      {"shared-text", 0x73bb1ba1b77a86f9ull},
-                     {"scene-text", 0x7a625bc53985b3c2ull},
+                     {"scene-text", 0x137a678296ddf148ull},
                      {"mesh-text", 0xcc37ba9285f102ebull},
                  });
 }

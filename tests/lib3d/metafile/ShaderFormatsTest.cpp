@@ -117,19 +117,22 @@ TEST_F(ShaderFormats, DefaultsWriteNothingAndBigEndianPixelsAreSwappedWithinThei
     VxObject_Dispose(pixmap.image);
 }
 
+// The lights of an illumination shader's container go into its light group,
+// which is not written; another object there stays on the shader where it
+// was read and is written back there.
 TEST_F(ShaderFormats, AnIlluminationShaderKeepsTheLightsOfItsContainerAndWritesNone) {
     const MfBytes light = Be().Object("pntl", Be().Floats({1, 2, 3, 0, 0, 0}).U32(0));
-    TVxObject shader =
-        ReadOne(Wrapped(Be(), Be().Object("phil"), {light, Be().Object("vana", Be().Floats({1, 1})), light}));
+    const MfBytes other = Be().Object("vana", Be().Floats({1, 1}));
+    TVxObject shader = ReadOne(Wrapped(Be(), Be().Object("phil"), {light, other, light}));
     ASSERT_NE(shader, nullptr);
-    EXPECT_EQ(WarningText(), "Illumination Shader");
+    EXPECT_EQ(VxWarning_Get(nullptr), kVxWarningNone);
     TVxObject group = EiIlluminationShader_GetLightGroup(shader);
     ASSERT_NE(group, nullptr);
     TVxUns32 count = 0;
     VxGroup_CountObjects(group, &count);
     EXPECT_EQ(count, 2u);
     EXPECT_EQ(WriteObjects([&](TVxViewObject v) { return VxObject_Submit(shader, v); }),
-              Be().Object("phil").bytes);
+              Wrapped(Be(), Be().Object("phil"), {other}).bytes);
     TVxObject copy = Keep(VxObject_Duplicate(shader));
     EXPECT_EQ(EiIlluminationShader_GetLightGroup(copy), group);
 }
