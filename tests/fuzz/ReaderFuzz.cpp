@@ -4,17 +4,18 @@
 // one. What the whole reading gives goes round again, in binary and in text:
 // written, read back and written once more.
 //
-// With TVX_FUZZ_ROUND_TRIP=1 in the environment the binary round trip is
-// checked (=2: the text round trip too, the text form carrying the shortest
-// digits of a 32-bit number): the second reading must succeed and describe
-// the same scene as the first, and the second writing must be the bytes of
-// the first, so that a writer making a file its reader refuses or reads
-// differently fails here. Scenes of two kinds are not compared: one holding
-// a display group whose state says it is not written, which the writer
-// leaves out; and, in text, one holding an unknown text object under the
-// name of a class this library reads, which is read as that class when
-// written back under its name. The check is not on by default: in text the
-// fuzzer still finds names the text form does not give back as read.
+// The binary round trip is checked (TVX_FUZZ_ROUND_TRIP=0 in the
+// environment leaves it out, =2 checks the text round trip too, the text
+// form carrying the shortest digits of a 32-bit number): the second reading
+// must succeed and describe the same scene as the first, and the second
+// writing must be the bytes of the first, so that a writer making a file
+// its reader refuses or reads differently fails here. Scenes of two kinds
+// are not compared: one holding a display group whose state says it is not
+// written, which the writer leaves out; and, in text, one holding an
+// unknown text object under the name of a class this library reads, which
+// is read as that class when written back under its name. The text check
+// is not on by default: the fuzzer still finds names the text form does not
+// give back as read.
 #include "tests/lib3d/metafile/MetafileScene.h"
 
 #include <cstdio>
@@ -28,7 +29,7 @@ constexpr size_t kMaxObjects = 2000;
 // The major version of the files this library writes.
 constexpr TVxUns32 kMajorVersion = 1;
 
-int gCheck = 0; // 0 none, 1 the binary round trip, 2 both forms
+int gCheck = 1; // 0 none, 1 the binary round trip, 2 both forms
 
 // Whether the scene described holds an unknown text object under the name
 // of a class this library reads (an object kept unknown where it stood,
