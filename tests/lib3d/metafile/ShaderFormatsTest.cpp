@@ -164,4 +164,16 @@ TEST_F(ShaderFormats, TexturesThatDoNotFitTheirImagesAreRefused) {
     }
 }
 
+// An object before a texture shader's texture stays on the shader where it
+// was read and is written back after the texture, where it reads back the
+// same.
+TEST_F(ShaderFormats, ATextureShaderKeepsAnObjectBeforeItsTexture) {
+    const MfBytes reset = Be().Object("rset");
+    const std::string written =
+        Rewrite(FileOf(Be(), Wrapped(Be(), Be().Object("txsu"), {reset, Pixmap(Be(), 2, 2, 8)})));
+    EXPECT_EQ(VxWarning_Get(nullptr), kVxWarningNone);
+    EXPECT_EQ(written, FileOf(Be(), Wrapped(Be(), Be().Object("txsu"), {Pixmap(Be(), 2, 2, 8), reset})));
+    EXPECT_EQ(Rewrite(written), written);
+}
+
 } // namespace
