@@ -87,7 +87,7 @@ TEST_F(ReadResults, CommittedFuzzInputsReadAsBefore) {
               {"groups-text", 0x2e345e3b232909c3ull},
               {"highlight-style-holding-a-set-read-after-a-nul", 0xbd173126cff52156ull},
               {"highlight-style-holding-an-unknown-object", 0xf65fe48a8ee0b1a6ull},
-              {"highlight-style-with-an-element-before-its-set", 0xe7d7f2a12a44fb51ull},
+              {"highlight-style-with-an-element-before-its-set", 0x969155e174efe8a0ull},
               {"illumination-shader-holding-an-unknown-object", 0xb7286d390019fb37ull},
               {"marker-of-width-zero-and-many-rows", 0x8acff61f7c7b9b13ull},
               {"mesh-corner-in-a-face-passing-twice-through-its-vertex", 0xfe4f1211149ad5b0ull},
@@ -105,8 +105,8 @@ TEST_F(ReadResults, CommittedFuzzInputsReadAsBefore) {
               {"polyhedron-and-grid-text", 0x78ea21a6bd4d7d46ull},
               {"shaders-be", 0xc8c2706be68fe6e6ull},
               {"shaders-text", 0xc8c2706be68fe6e6ull},
-              {"styles-be", 0xf439c47f6613a2c9ull},
-              {"styles-text", 0xf439c47f6613a2c9ull},
+              {"styles-be", 0xfb667ad83c07f80dull},
+              {"styles-text", 0xfb667ad83c07f80dull},
               {"table-of-contents-whose-next-pointer-leads-back-to-itself", 0x271985bffecef2e9ull},
               {"transforms-be", 0x9fd62f64761e9874ull},
               {"transforms-text", 0x9fd62f64761e9874ull},
@@ -121,14 +121,14 @@ TEST_F(ReadResults, HandWrittenCorpusReadsAsBefore) {
     for (const MfFixture& fixture : MetafileCorpus())
         cases.push_back({fixture.name, fixture.bytes});
     Check(cases, {
-                     {"scene-be", 0x61f252e043e196baull},
+                     {"scene-be", 0xa2864a4944ac457cull},
                      {"group-be", 0x9fa0cfcee8409a2bull},
                      {"wide-be", 0x1706a27e5be99859ull},
                      {"polygonal-be", 0x1618425a98adb309ull},
                      {"classes-be", 0xd9504f84124c02f3ull},
                      {"shared-be", 0x8b587f8906c7be6full},
                      {"mesh-be", 0x5477dde747980bbull},
-                     {"scene-le", 0x61f252e043e196baull},
+                     {"scene-le", 0xa2864a4944ac457cull},
                      {"group-le", 0x9fa0cfcee8409a2bull},
                      {"wide-le", 0x1706a27e5be99859ull},
                      {"polygonal-le", 0x6459941232b80fb9ull},
@@ -136,7 +136,7 @@ TEST_F(ReadResults, HandWrittenCorpusReadsAsBefore) {
                      {"shared-le", 0x8b587f8906c7be6full},
                      {"mesh-le", 0x5477dde747980bbull},
                      {"shared-text", 0x73bb1ba1b77a86f9ull},
-                     {"scene-text", 0x137a678296ddf148ull},
+                     {"scene-text", 0x94ce2794a2896be1ull},
                      {"mesh-text", 0xcc37ba9285f102ebull},
                  });
 }

@@ -475,9 +475,9 @@ TEST_F(Unknowns, ObjectsAnOwnerDoesNotTakeReadBackWhereTheyWereRead) {
     };
     const Case cases[] = {
         {"HighlightStyle(\x01\0Set())"s, "HighlightStyle(e32:{Set() } )\n"},
-        {"HighlightStyle(\x01\0AttributeSet())"s, "HighlightStyle()\n"},
+        {"HighlightStyle(\x01\0AttributeSet())"s, "HighlightStyle(hl:AttributeSet() )\n"},
         {"Container ( HighlightStyle ( ) Set ( ) AttributeSet ( ) Box ( ) )",
-         "HighlightStyle(e32:{Set() Box() } )\n"},
+         "HighlightStyle(e32:{Set() Box() } hl:AttributeSet() )\n"},
         {"LambertIllumination(\x01\0Set())"s, "LambertIllumination(e32:{Set() } )\n"},
         {"Container ( PhongIllumination ( ) Box ( ) PointLight ( 0 0 0 1 1 1 1 ) Gadget ( ) )",
          "PhongIllumination(e32:{Box() UnknownText(Gadget [] ) } )\n"},
