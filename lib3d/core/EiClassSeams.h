@@ -35,6 +35,9 @@ TVxStatus EiUnknown_RegisterClasses();
 TVxStatus EiShapePart_RegisterClasses();
 TVxStatus EiViewHints_RegisterClasses();
 TVxStatus EiType_RegisterClasses();
+// The metafile layer's attach methods of the library's own owners, after
+// every family above.
+TVxStatus EiFormat_RegisterAttachMethods();
 
 // The shape families that Shape registers, in its order, around its own
 // Style, Shader and Texture families.

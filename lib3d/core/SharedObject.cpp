@@ -59,6 +59,7 @@ constexpr iFamilyRegister kFamilies[] = {
     EiTracker_RegisterClasses,      EiString_RegisterClasses,
     EiUnknown_RegisterClasses,      EiShapePart_RegisterClasses,
     EiViewHints_RegisterClasses,    EiType_RegisterClasses,
+    EiFormat_RegisterAttachMethods,
 };
 
 } // namespace

@@ -35,3 +35,7 @@ TVxFunctionPointer EiClassIO_GetFormatMethod(TVxObjectType type, TVxMethodType m
             return found;
     return nullptr;
 }
+
+TVxStatus EiFormat_RegisterAttachMethods() {
+    return EiStyleFormat_RegisterAttachMethods() && EiShaderFormat_RegisterAttachMethods();
+}

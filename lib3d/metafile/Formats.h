@@ -53,5 +53,11 @@ TVxFunctionPointer EiRendererFormat_GetMethod(TVxObjectType type, TVxMethodType 
 TVxFunctionPointer EiLightCameraFormat_GetMethod(TVxObjectType type, TVxMethodType method);
 TVxFunctionPointer EiShaderFormat_GetMethod(TVxObjectType type, TVxMethodType method);
 TVxStatus EiShaderUVTransform_RegisterClass();
+// The attach methods of the owners that take some children of their
+// containers themselves (a highlight style its set, an illumination shader
+// its lights), so that such a child is taken whichever road of the reader
+// reads it; registered once the classes are.
+TVxStatus EiStyleFormat_RegisterAttachMethods();
+TVxStatus EiShaderFormat_RegisterAttachMethods();
 // The camera part classes: CameraPlacement, CameraRange, CameraViewPort.
 TVxStatus EiCameraParts_RegisterClasses();

@@ -11,6 +11,7 @@
 #include "lib3d/metafile/Primitives.h"
 #include "lib3d/metafile/Reader.h"
 #include "lib3d/metafile/StorageKinds.h"
+#include "lib3d/metafile/Unknown.h"
 #include "lib3d/metafile/Writer.h"
 
 #include <cstring>
@@ -120,33 +121,35 @@ TVxFunctionPointer iUVTransform_MetaHandler(TVxMethodType method) {
 // ---------------------------------------------------------------------------
 // Illumination shaders and the texture shader
 
+// A light read in an illumination shader's container goes into the
+// shader's light group of its own; any other object there is kept on the
+// shader (element 32), known or unknown, as the reader keeps what any
+// shape's container holds that the shape does not take, so that it is
+// written back where it was read and reads back the same.
+TVxStatus iIllumination_Take(Object* object, Object* shader) {
+    if (!EiObjectClass_IsType(object->theClass, kVxShapeTypeLight))
+        return EiUnknown_Attach(object, shader);
+    Object* group = EiIlluminationShader_GetLightGroup(shader);
+    if (group == nullptr && (group = EiLightGroup_New()) != nullptr) {
+        EiIlluminationShader_SetLightGroup(shader, group);
+        EiObject_Dispose(group);
+    }
+    return group != nullptr && EiGroup_AddObject(group, object) != nullptr;
+}
+
 template <Object* (*kNew)()> Object* iIllumination_Read(TVxFileObject file) {
     Object* shader = kNew();
     if (shader == nullptr)
         return nullptr;
     while (!EiFile_IsEndOfContainer(file, shader)) {
         Object* read = EiFile_ReadObject(file);
-        if (read == nullptr) {
+        const TVxStatus taken = read != nullptr && iIllumination_Take(read, shader);
+        if (read != nullptr)
+            EiObject_Dispose(read);
+        if (!taken) {
             EiObject_Dispose(shader);
             return nullptr;
         }
-        if (EiObjectClass_IsType(read->theClass, kVxShapeTypeLight)) {
-            // The shader keeps the lights in a light group of its own.
-            Object* group = EiIlluminationShader_GetLightGroup(shader);
-            if (group == nullptr && (group = EiLightGroup_New()) != nullptr) {
-                EiIlluminationShader_SetLightGroup(shader, group);
-                EiObject_Dispose(group);
-            }
-            const bool added = group != nullptr && EiGroup_AddObject(group, read) != nullptr;
-            EiObject_Dispose(read);
-            if (!added) {
-                EiObject_Dispose(shader);
-                return nullptr;
-            }
-            continue;
-        }
-        EiWarning_Post(kVxWarningUnexpectedObjectSkipped, "Illumination Shader");
-        EiObject_Dispose(read);
     }
     return shader;
 }
@@ -170,8 +173,11 @@ Object* iTextureShader_Read(TVxFileObject file) {
                 break;
             return shader;
         }
-        EiWarning_Post(kVxWarningUnexpectedObjectSkipped, "TextureShader");
+        // Kept where it was read, as an illumination shader keeps it.
+        const TVxStatus kept = EiUnknown_Attach(read, shader);
         EiObject_Dispose(read);
+        if (!kept)
+            break;
     }
     EiError_Post(kVxErrorInvalidFileData, "No texture in texture shader");
     EiObject_Dispose(shader);
@@ -451,6 +457,17 @@ const EiFormatMethod kFormats[] = {
 
 TVxFunctionPointer EiShaderFormat_GetMethod(TVxObjectType type, TVxMethodType method) {
     return EiFormat_Find(kFormats, type, method);
+}
+
+TVxStatus EiShaderFormat_RegisterAttachMethods() {
+    const TVxObjectType types[] = {kVxIlluminationTypePhong, kVxIlluminationTypeLambert,
+                                   kVxIlluminationTypeNULL};
+    for (const TVxObjectType type : types) {
+        ObjectClass* shader = EiObjectHierarchy_FindClassByType(type);
+        if (shader == nullptr || !EiClassIO_AddAttachMethod(shader, kVxShapeTypeLight, iIllumination_Take))
+            return 0;
+    }
+    return 1;
 }
 
 TVxStatus EiShaderUVTransform_RegisterClass() {

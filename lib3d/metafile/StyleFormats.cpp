@@ -146,9 +146,20 @@ bool iIsAttributeSet(const Object* object) {
     return object->theClass->depth > 2 && object->theClass->typePath[2] == kVxSetTypeAttribute;
 }
 
-// The first attribute set among the objects of the style's container is
-// its highlight set; element data is the style's own, unknown objects stay
-// on the style, other objects are let go with a warning.
+// An attribute set read in the style's container is its highlight set when
+// it has none yet; any other object there is kept on the style (element
+// 32), known or unknown, as the reader keeps what any shape's container
+// holds that the shape does not take. Written back, those objects go into
+// the style's container after its set, and read there they come back as
+// they were, whichever road read them the first time.
+TVxStatus iHighlight_Take(Object* object, Object* style) {
+    if (iIsAttributeSet(object) && *static_cast<Object* const*>(EiObject_Peek(style)) == nullptr)
+        return EiHighlightStyle_Set(style, object);
+    return EiUnknown_Attach(object, style);
+}
+
+// Element data is the style's own; every other object of its container goes
+// to the style as above.
 Object* iHighlight_Read(TVxFileObject file) {
     Object* style = EiHighlightStyle_New(nullptr);
     if (style == nullptr)
@@ -161,29 +172,12 @@ Object* iHighlight_Read(TVxFileObject file) {
         }
         if (object == nullptr)
             break;
-        if (iIsAttributeSet(object)) {
-            const TVxStatus set = EiHighlightStyle_Set(style, object);
-            EiObject_Dispose(object);
-            if (!set) {
-                EiObject_Dispose(style);
-                return nullptr;
-            }
-            break;
-        }
-        // An unknown object is kept on the style as the reader keeps the
-        // unknown children of any shape (element 32), so that writing the
-        // style again puts it back; any other object is dropped.
-        if (EiObject_IsType(object, kEiTypeUnknown)) {
-            const TVxStatus kept = EiUnknown_Attach(object, style);
-            EiObject_Dispose(object);
-            if (!kept) {
-                EiObject_Dispose(style);
-                return nullptr;
-            }
-            continue;
-        }
+        const TVxStatus taken = iHighlight_Take(object, style);
         EiObject_Dispose(object);
-        EiWarning_Post(kVxWarningUnexpectedObjectSkipped, "HighlightStyle");
+        if (!taken) {
+            EiObject_Dispose(style);
+            return nullptr;
+        }
     }
     return style;
 }
@@ -231,4 +225,9 @@ const EiFormatMethod kStyleFormats[] = {
 
 TVxFunctionPointer EiStyleFormat_GetMethod(TVxObjectType type, TVxMethodType method) {
     return EiFormat_Find(kStyleFormats, type, method);
+}
+
+TVxStatus EiStyleFormat_RegisterAttachMethods() {
+    ObjectClass* highlight = EiObjectHierarchy_FindClassByType(kVxStyleTypeHighlight);
+    return highlight != nullptr && EiClassIO_AddAttachMethod(highlight, kVxSetTypeAttribute, iHighlight_Take);
 }

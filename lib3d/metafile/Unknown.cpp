@@ -3,6 +3,7 @@
 #include "lib3d/metafile/Unknown.h"
 #include "lib3d/core/EiSceneLeaf.h"
 #include "lib3d/metafile/ClassIO.h"
+#include "lib3d/metafile/File.h"
 #include "lib3d/metafile/Framing.h"
 #include "lib3d/metafile/Label.h"
 #include "lib3d/metafile/LocalTypes.h"
@@ -723,11 +724,18 @@ TVxBoolean EiUnknownBinary_IsWrapped(const void* data, TVxFileObject file) {
     const auto* binary = reinterpret_cast<const iBinary*>(static_cast<const TVxUnknownBinaryData*>(data));
     if (form == kVxFileForm_Text || binary->wrapped)
         return kVxTrue;
+    const TVxInt32 type = binary->data.objectType;
+    ObjectClass* typeClass = type > 0 ? EiObjectHierarchy_FindClassByType(TVxObjectType(type)) : nullptr;
+    if (typeClass == nullptr)
+        return kVxFalse;
+    // A class that reads no object of its type in the files this library
+    // writes (a BeginGroup or Container standing as an object, a header)
+    // would frame the bytes as something else, or refuse them.
+    if (!EiClassIO_CanRead(typeClass, kVxFileVersion))
+        return kVxTrue;
     // Bytes of the other order are read as garbage by the class of their type.
     const TVxUns32 order = form == kVxFileForm_BinaryLittle ? 1 : 0;
-    const TVxInt32 type = binary->data.objectType;
-    return binary->data.byteOrder != order && type > 0 &&
-           EiObjectHierarchy_FindClassByType(TVxObjectType(type)) != nullptr;
+    return binary->data.byteOrder != order;
 }
 
 TVxInt32 EiUnknownBinary_GetObjectType(const void* data) {

@@ -42,10 +42,13 @@ TVxStatus EiUnknown_Attach(Object* child, Object* parent);
 // class of this library reads its type as data of a parent (an attribute
 // read through a Reference), since written under a parent, or in the other
 // byte order, its bytes would be read as that class; in binary when it was
-// read from that form; and in a binary file of the other byte order than
-// its own when its type is a class of this library (a TriMesh attribute
-// array of a type no class registered). It then reads back as the same
-// unknown object.
+// read from that form; in binary when its type is that of a class of this
+// library that reads no such object (a BeginGroup or Container standing
+// where an object stands, a header: written under its type, the bytes would
+// be framed as that and lost); and in a binary file of the other byte order
+// than its own when its type is a class of this library (a TriMesh
+// attribute array of a type no class registered). It then reads back as the
+// same unknown object.
 TVxBoolean EiUnknownBinary_IsWrapped(const void* data, TVxFileObject file);
 // For the writer: the type an UnknownBinary goes under, and the name that
 // declares a negative one ("Unknown12Bin" for -12 without a name of its own).

@@ -4,19 +4,14 @@
 // one. What the whole reading gives goes round again, in binary and in text:
 // written, read back and written once more.
 //
-// With TVX_FUZZ_ROUND_TRIP=1 in the environment the binary round trip is
-// checked (=2: the text round trip too, the text form carrying the shortest
-// digits of a 32-bit number): the second reading must succeed and describe
-// the same scene as the first, and the second writing must be the bytes of
-// the first, so that a writer making a file its reader refuses or reads
-// differently fails here. Scenes of two
-// kinds are not compared: one whose element 32 somewhere holds a known
-// object its owner did not take (a texture beside an illumination shader, a
-// stray EndGroup), or whose highlight style holds an element of its own:
-// written into the owner's container, such an object is taken, let go or
-// ends the container when read again; and one holding a display group
-// whose state says it is not written, which the writer leaves out. The
-// check is not on by default.
+// The binary round trip is checked (TVX_FUZZ_ROUND_TRIP=0 in the
+// environment leaves it out, =2 checks the text round trip too, the text
+// form carrying the shortest digits of a 32-bit number): the second reading
+// must succeed and describe the same scene as the first, and the second
+// writing must be the bytes of the first, so that a writer making a file
+// its reader refuses or reads differently fails here. Scenes holding a
+// display group whose state says it is not written, which the writer leaves
+// out, are not compared.
 #include "tests/lib3d/metafile/MetafileScene.h"
 
 #include <cstdio>
@@ -29,47 +24,7 @@ constexpr size_t kMaxObjects = 2000;
 // The major version of the files this library writes.
 constexpr TVxUns32 kMajorVersion = 1;
 
-int gCheck = 0; // 0 none, 1 the binary round trip, 2 both forms
-
-// Whether an element 32 of the scene described holds a known object (one
-// its owner did not take when read), or a highlight style holds an element
-// of its own.
-bool HoldsKnownObjectsBesideItsOwn(const std::string& scene) {
-    static const std::string kHeld = "e32:{";
-    for (size_t at = scene.find(kHeld); at != std::string::npos; at = scene.find(kHeld, at + 1)) {
-        int depth = 0;
-        for (size_t i = at + kHeld.size(); i < scene.size(); ++i) {
-            const char c = scene[i];
-            // The name and captured text of an unknown text object, up to
-            // " [" and then the "] )" that closes the object, may hold any
-            // character (a text of "1 ] 2" too): they are passed over whole.
-            if (scene.compare(i, 12, "UnknownText(") == 0) {
-                const size_t text = scene.find(" [", i + 12);
-                const size_t end = text != std::string::npos ? scene.find("] )", text + 2) : text;
-                if (end == std::string::npos)
-                    break;
-                i = end + 2;
-                continue;
-            }
-            if (c == '(' || c == '{' || c == '[')
-                ++depth;
-            else if (c == ')' || c == ']' || (c == '}' && depth > 0))
-                --depth;
-            else if (c == '}')
-                break;
-            else if (depth == 0 && c != ' ' && (scene[i - 1] == ' ' || scene[i - 1] == '{') &&
-                     scene.compare(i, 7, "Unknown") != 0)
-                return true;
-        }
-    }
-    static const std::string kStyle = "HighlightStyle(";
-    for (size_t at = scene.find(kStyle); at != std::string::npos; at = scene.find(kStyle, at + 1)) {
-        const size_t i = at + kStyle.size();
-        if (scene.compare(i, 1, ")") != 0 && scene.compare(i, kHeld.size(), kHeld) != 0)
-            return true;
-    }
-    return false;
-}
+int gCheck = 1; // 0 none, 1 the binary round trip, 2 both forms
 
 // Whether a group among the objects, at any depth of groups, is a display
 // group whose state says it is not written: the writer leaves it out with
@@ -105,8 +60,6 @@ void RoundTrip(const std::vector<TVxObject>& objects, TVxUns32 mode, bool compar
     // The scene as read, before a writer marks what it writes.
     const bool text = (mode & kVxFileModeText) != 0;
     const std::string before = compare ? MfSceneText::Of(objects, text) : std::string();
-    if (compare && HoldsKnownObjectsBesideItsOwn(before))
-        compare = false;
     for (size_t i = 0; compare && i < objects.size(); ++i)
         compare = !HoldsGroupNotWritten(objects[i]);
     bool wrote = false;

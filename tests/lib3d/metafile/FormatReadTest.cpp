@@ -90,6 +90,9 @@ TEST_F(Formats, OneValueStylesReadTheirValue) {
     EXPECT_EQ(filled, kVxFillStylePoints);
 }
 
+// The first attribute set of a highlight style's container is its highlight
+// set; an object the style does not take stays on the style where it was
+// read, as a shape keeps such objects.
 TEST_F(Formats, AHighlightStyleTakesTheAttributeSetOfItsContainer) {
     MfBytes mesh = Be();
     mesh.Raw(MfMesh(Be(), 3, 1, false).bytes);
@@ -98,8 +101,8 @@ TEST_F(Formats, AHighlightStyleTakesTheAttributeSetOfItsContainer) {
     TVxObject style =
         ReadFirst(Be().Object("cntr", Be().Object("high").Raw(mesh.bytes).Raw(set.bytes)).bytes);
     ASSERT_NE(style, nullptr);
-    EXPECT_EQ(WarningText(), "HighlightStyle");
-    EXPECT_EQ(VxWarning_Get(nullptr), kVxWarningUnexpectedObjectSkipped);
+    EXPECT_EQ(VxWarning_Get(nullptr), kVxWarningNone);
+    EXPECT_EQ(MfSceneText::Of({style}).find("HighlightStyle(e32:{TriMesh("), 0u) << MfSceneText::Of({style});
     TVxAttributeSet highlight = nullptr;
     ASSERT_EQ(VxHighlightStyle_Get(style, &highlight), 1);
     ASSERT_NE(highlight, nullptr);

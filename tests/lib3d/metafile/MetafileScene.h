@@ -115,6 +115,8 @@ private:
             Members(object, depth);
         if (IsA(object, kVxShapeTypeGeometry))
             Geometry(object, depth);
+        if (IsA(object, kVxStyleTypeHighlight))
+            HighlightSet(object, depth);
         out += ')';
     }
 
@@ -223,6 +225,16 @@ private:
             }
             VxGroup_GetNextPosition(group, &position);
         }
+    }
+
+    // A highlight style's set, which the style writes as its sub-object.
+    void HighlightSet(TVxObject style, int depth) {
+        TVxAttributeSet set = nullptr;
+        if (VxHighlightStyle_Get(style, &set) != 1 || set == nullptr)
+            return;
+        out += "hl:";
+        Set(set, depth);
+        VxObject_Dispose(set);
     }
 
     void Set(TVxAttributeSet set, int depth) {

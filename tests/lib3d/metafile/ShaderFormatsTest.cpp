@@ -133,19 +133,22 @@ TEST_F(ShaderFormats, ABigEndianImageOfEmptyRowsIsReadWithoutWalkingThem) {
     EXPECT_LT(took, std::chrono::milliseconds(500));
 }
 
+// The lights of an illumination shader's container go into its light group,
+// which is not written; another object there stays on the shader where it
+// was read and is written back there.
 TEST_F(ShaderFormats, AnIlluminationShaderKeepsTheLightsOfItsContainerAndWritesNone) {
     const MfBytes light = Be().Object("pntl", Be().Floats({1, 2, 3, 0, 0, 0}).U32(0));
-    TVxObject shader =
-        ReadOne(Wrapped(Be(), Be().Object("phil"), {light, Be().Object("vana", Be().Floats({1, 1})), light}));
+    const MfBytes other = Be().Object("vana", Be().Floats({1, 1}));
+    TVxObject shader = ReadOne(Wrapped(Be(), Be().Object("phil"), {light, other, light}));
     ASSERT_NE(shader, nullptr);
-    EXPECT_EQ(WarningText(), "Illumination Shader");
+    EXPECT_EQ(VxWarning_Get(nullptr), kVxWarningNone);
     TVxObject group = EiIlluminationShader_GetLightGroup(shader);
     ASSERT_NE(group, nullptr);
     TVxUns32 count = 0;
     VxGroup_CountObjects(group, &count);
     EXPECT_EQ(count, 2u);
     EXPECT_EQ(WriteObjects([&](TVxViewObject v) { return VxObject_Submit(shader, v); }),
-              Be().Object("phil").bytes);
+              Wrapped(Be(), Be().Object("phil"), {other}).bytes);
     TVxObject copy = Keep(VxObject_Duplicate(shader));
     EXPECT_EQ(EiIlluminationShader_GetLightGroup(copy), group);
 }
@@ -175,6 +178,18 @@ TEST_F(ShaderFormats, TexturesThatDoNotFitTheirImagesAreRefused) {
             Release();
         }
     }
+}
+
+// An object before a texture shader's texture stays on the shader where it
+// was read and is written back after the texture, where it reads back the
+// same.
+TEST_F(ShaderFormats, ATextureShaderKeepsAnObjectBeforeItsTexture) {
+    const MfBytes reset = Be().Object("rset");
+    const std::string written =
+        Rewrite(FileOf(Be(), Wrapped(Be(), Be().Object("txsu"), {reset, Pixmap(Be(), 2, 2, 8)})));
+    EXPECT_EQ(VxWarning_Get(nullptr), kVxWarningNone);
+    EXPECT_EQ(written, FileOf(Be(), Wrapped(Be(), Be().Object("txsu"), {Pixmap(Be(), 2, 2, 8), reset})));
+    EXPECT_EQ(Rewrite(written), written);
 }
 
 } // namespace

@@ -26,6 +26,19 @@ public:
             return 1;
         });
     }
+
+    // Objects read, written in binary and read back describe the same
+    // scene, and write the same bytes again.
+    static void ExpectBinaryRoundTrip(const std::vector<TVxObject>& read, const std::string& label) {
+        bool ok = false;
+        const std::string written = MfRoundTrip::Write(read, kVxFileModeNormal, &ok);
+        ASSERT_TRUE(ok) << label;
+        std::vector<TVxObject> again = MfRoundTrip::Read(written, kVxReadGroupWhole, 10, &ok);
+        EXPECT_TRUE(ok) << label;
+        EXPECT_EQ(MfSceneText::Of(again), MfSceneText::Of(read)) << label;
+        EXPECT_EQ(MfRoundTrip::Write(again, kVxFileModeNormal, &ok), written) << label;
+        MfRoundTrip::Release(&again);
+    }
 };
 
 TEST_F(Unknowns, ObjectsOfUnknownTypesSurviveReadingAndWriting) {
@@ -491,6 +504,68 @@ TEST_F(Unknowns, AnUnknownTextOfAnyNameAndBodyComesBackFromText) {
         EXPECT_EQ(VxUnknownText_EmptyData(&data), 1);
         EXPECT_EQ(MfRoundTrip::Write(again, kVxFileModeText, &ok), written);
         MfRoundTrip::Release(&again);
+        MfRoundTrip::Release(&read);
+    }
+}
+
+// An object standing where a class of this library reads none of its type
+// (a BeginGroup or Container taken as the object a group opens with, a
+// header) is kept unknown; written back under its type its bytes would be
+// framed as that class, refused and lost, so it goes out in the
+// unknown-binary form and reads back as the same unknown object.
+TEST_F(Unknowns, AnObjectOfAClassThatReadsNoneOfItsTypeReadsBackUnknown) {
+    struct Case {
+        const char* name;
+        MfBytes (*held)(const MfBytes& order);
+    };
+    const Case cases[] = {
+        {"a BeginGroup whose group size is refused",
+         [](const MfBytes& o) { return o.Data().Object("bgng", o.Data().Type("grup").U32(0x00FFFFFFu)); }},
+        {"a Container of an attribute set",
+         [](const MfBytes& o) { return o.Data().Object("cntr", o.Data().Object("rset")); }},
+        {"a header", [](const MfBytes& o) { return o.Data().Header(); }},
+    };
+    for (const Case& c : cases) {
+        for (const MfBytes& order : {BigEndian(), LittleEndian()}) {
+            MfBytes file = order.Data();
+            file.Header();
+            file.Object("bgng", c.held(order));
+            bool ok = false;
+            std::vector<TVxObject> read = MfRoundTrip::Read(file.bytes, kVxReadGroupWhole, 10, &ok);
+            ASSERT_EQ(read.size(), 1u) << c.name;
+            ASSERT_EQ(read[0]->theClass, EiUnknownBinary_GetClass()) << c.name;
+            ExpectBinaryRoundTrip(read, c.name);
+            MfRoundTrip::Release(&read);
+        }
+    }
+}
+
+// An object an owner does not take stays on the owner (element 32), known or
+// unknown, whether the owner's own reading met it or the reader's, as after
+// a NUL in a text body; written back into the owner's container, it reads
+// back there, and an attribute set or light the owner takes is taken on
+// either road.
+TEST_F(Unknowns, ObjectsAnOwnerDoesNotTakeReadBackWhereTheyWereRead) {
+    using namespace std::string_literals;
+    struct Case {
+        std::string body;
+        const char* scene;
+    };
+    const Case cases[] = {
+        {"HighlightStyle(\x01\0Set())"s, "HighlightStyle(e32:{Set() } )\n"},
+        {"HighlightStyle(\x01\0AttributeSet())"s, "HighlightStyle(hl:AttributeSet() )\n"},
+        {"Container ( HighlightStyle ( ) Set ( ) AttributeSet ( ) Box ( ) )",
+         "HighlightStyle(e32:{Set() Box() } hl:AttributeSet() )\n"},
+        {"LambertIllumination(\x01\0Set())"s, "LambertIllumination(e32:{Set() } )\n"},
+        {"Container ( PhongIllumination ( ) Box ( ) PointLight ( 0 0 0 1 1 1 1 ) Gadget ( ) )",
+         "PhongIllumination(e32:{Box() UnknownText(Gadget [] ) } )\n"},
+    };
+    for (const Case& c : cases) {
+        bool ok = false;
+        std::vector<TVxObject> read =
+            MfRoundTrip::Read("3DMetafile ( 1 5 Normal > )\n" + c.body + "\n", kVxReadGroupWhole, 10, &ok);
+        EXPECT_EQ(MfSceneText::Of(read), c.scene) << c.body;
+        ExpectBinaryRoundTrip(read, c.body);
         MfRoundTrip::Release(&read);
     }
 }
