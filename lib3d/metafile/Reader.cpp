@@ -15,6 +15,8 @@
 #include "lib3d/metafile/TableOfContents.h"
 #include "lib3d/metafile/Unknown.h"
 
+#include <cstring>
+
 namespace {
 
 // Containers and groups open at once; each level read costs stack, and
@@ -26,6 +28,7 @@ struct iGroupRecord {
     Object* group; // a reference, or none
     EiFileMark mark;
     TVxUns32 readInGroup;
+    const iGroupRecord* below; // the group open before it on the same stack
 };
 
 struct iGroupStack {
@@ -113,10 +116,11 @@ iGroupRecord* iGroupTop(const iGroupStack& stack) {
 TVxStatus iGroupPush(EiReaderState* reader, iGroupStack& stack, Object* group, const EiFileMark& mark) {
     if (stack.pool == nullptr && (stack.pool = EiPool_NewSized(8, sizeof(iGroupRecord))) == nullptr)
         return 0;
+    const iGroupRecord* below = iGroupTop(stack);
     auto* record = static_cast<iGroupRecord*>(EiPool_Push(stack.pool));
     if (record == nullptr)
         return 0;
-    *record = iGroupRecord{group, mark, reader->readInGroup};
+    *record = iGroupRecord{group, mark, reader->readInGroup, below};
     ++stack.count;
     ++reader->openGroups;
     return 1;
@@ -698,6 +702,49 @@ void EiReader_Delete(TVxFileData* data) {
         data->reader = reader->next;
         iReaderFree(reader);
     }
+}
+
+namespace {
+
+bool iGathers(const iGroupStack& stack, const Object* group) {
+    for (const iGroupRecord* open = iGroupTop(stack); open != nullptr; open = open->below)
+        if (open->group == group)
+            return true;
+    return false;
+}
+
+} // namespace
+
+TVxBoolean EiFile_IsGathering(TVxFileObject file, const Object* group) {
+    if (group == nullptr)
+        return kVxFalse;
+    for (const EiReaderState* reader = EiFile_Private(file)->reader; reader != nullptr;
+         reader = reader->next) {
+        if (iGathers(reader->topGroups, group))
+            return kVxTrue;
+        for (const EiReadRecord* record = iTop(reader); record != nullptr; record = record->parent)
+            if (iGathers(record->groups, group))
+                return kVxTrue;
+    }
+    return kVxFalse;
+}
+
+TVxBoolean EiFile_IsBeingRead(TVxFileObject file, const EiFilePointer* location) {
+    const TVxFileData* data = EiFile_Private(file);
+    if (location == nullptr)
+        return kVxFalse;
+    const bool text = data->form == kVxFileForm_Text;
+    if (text && location->name == nullptr)
+        return kVxFalse;
+    for (const EiReaderState* reader = data->reader; reader != nullptr; reader = reader->next)
+        for (const EiReadRecord* record = iTop(reader); record != nullptr; record = record->parent) {
+            const EiFilePointer* label = record->header.label;
+            if (text ? label != nullptr && label->name != nullptr &&
+                           std::strcmp(label->name, location->name) == 0
+                     : location->kind == kEiFilePointerLocated && record->mark.position == location->position)
+                return kVxTrue;
+        }
+    return kVxFalse;
 }
 
 TVxStatus EiFile_PushReadState(TVxFileObject file) {

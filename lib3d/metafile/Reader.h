@@ -37,6 +37,13 @@ TVxStatus EiFile_GetReadInGroup(TVxFileObject file, TVxUns32* state);
 // the state and the counts (the caller restores the position).
 TVxStatus EiFile_PushReadState(TVxFileObject file);
 void EiFile_PopReadState(TVxFileObject file);
+// Whether the object at a location (a label in text, a position in binary)
+// is being read: its reading, in this reader state or one below, has begun
+// and not ended. Such an object cannot be the target of what it encloses.
+TVxBoolean EiFile_IsBeingRead(TVxFileObject file, const EiFilePointer* location);
+// Whether a group is still gathering the members that follow its BeginGroup,
+// in this reader state or one below.
+TVxBoolean EiFile_IsGathering(TVxFileObject file, const Object* group);
 // Whether reading cannot go on: the last top-level read failed at the
 // object the file now stands at.
 TVxBoolean EiFile_IsStuck(TVxFileObject file);

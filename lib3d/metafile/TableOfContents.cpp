@@ -603,7 +603,8 @@ iEntry* iFindEntry(TVxFileObject file, TVxUns32 id) {
 }
 
 // The object an ID names, a new reference; none when it cannot be read.
-// found tells whether the ID has an entry at all.
+// found tells whether the ID has an entry that the reference may name: an
+// entry for an object enclosing the reading leaves the reference unresolved.
 Object* iResolve(TVxFileObject file, TVxUns32 id, bool* found) {
     *found = false;
     TVxFileData* data = EiFile_Private(file);
@@ -616,6 +617,12 @@ Object* iResolve(TVxFileObject file, TVxUns32 id, bool* found) {
         *found = true;
         if (entry->state == kEntryInvalid) {
             EiWarning_Post(kVxWarningInvalidReference, "Invalid Reference");
+        } else if (EiFile_IsBeingRead(file, entry->location) || EiFile_IsGathering(file, entry->object)) {
+            // The object encloses the reading: the container around the
+            // reference, the reference itself or a group gathering it. It
+            // would come to hold itself, which no count ever frees.
+            EiWarning_Post(kVxWarningInvalidReference, "Invalid Reference");
+            *found = false;
         } else if (entry->object != nullptr &&
                    EiShared_GetData(entry->object)->editIndex == entry->editIndex) {
             result = EiShared_GetReference(entry->object);

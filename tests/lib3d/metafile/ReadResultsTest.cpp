@@ -104,6 +104,7 @@ TEST_F(ReadResults, CommittedFuzzInputsReadAsBefore) {
               {"polygons-text", 0xe235c0336d7aa9a1ull},
               {"polyhedron-and-grid-be", 0x78ea21a6bd4d7d46ull},
               {"polyhedron-and-grid-text", 0x78ea21a6bd4d7d46ull},
+              {"reference-in-a-group-to-the-container-around-it", 0x3d3f2fe7de4ffc72ull},
               {"shaders-be", 0xc8c2706be68fe6e6ull},
               {"shaders-text", 0xc8c2706be68fe6e6ull},
               {"spot-lights-of-fall-offs-no-label-names", 0x283fbdb2bc84293bull},

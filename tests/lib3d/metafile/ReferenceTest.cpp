@@ -1,6 +1,7 @@
 // Shared objects written once: References and tables of contents in every
 // mode, their resolution when read in binary and text, and the hostile
 // tables (duplicate IDs, cycles, locations outside the file).
+#include "MetafileScene.h"
 #include "MetafileWriteFixture.h"
 
 #include "lib3d/core/EiObject.h"
@@ -464,6 +465,50 @@ TEST_F(ExternalReferences, NamesThatLeaveTheDirectoryOrNameNoFileReadAsNothing) 
     ASSERT_NE(Open(ReferenceTo("b.3dmf")), nullptr);
     EXPECT_EQ(Keep(VxFile_ReadObject(file)), nullptr);
     EXPECT_NE(ErrorText().find("\"b.3dmf\" cannot be resolved"), std::string::npos) << ErrorText();
+}
+
+// A Reference that names an object whose reading has begun and not ended
+// (the container around it, or the group gathering it) would make that
+// object hold itself, which no count ever frees: it stays unresolved.
+TEST_F(References, AReferenceToAnObjectEnclosingItStaysUnresolved) {
+    const MfBytes group = Be().Object("bgng", Be().Object("dspg"));
+    const MfBytes body = Be().Raw(group.bytes).Object("rfrn", Be().U32(1)).Object("endg");
+    const auto binary = [](const MfBytes& objects, const char(&type)[5]) {
+        const uint32_t tableAt = 24 + uint32_t(objects.bytes.size());
+        return HeaderAt(Be(), tableAt).bytes + objects.bytes +
+               Table(Be(), 2, {{1, 24, VxFourCC(type)}}).bytes;
+    };
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* scene;
+    } cases[] = {
+        {"text, the labelled container around the group",
+         "3DMetafile ( 1 5 Normal toc> )\n"
+         "Contaer (. ( 12) )\n"
+         "set1:\n"
+         "Container (\n"
+         "\t\xff\xff( 1 ())\n"
+         "toc:\n"
+         "TableOfContents ( next> 2 -1 1 16 1 1 SET1>\n"
+         "\tts0>):\tBeginGroup (Group ( ) )\n"
+         "\t\tReference ( 1 )\n"
+         "\t)~nGr)\n",
+         "UnknownText(Contaer [. ( 12 )] )\nUnknownText(\xFF\xFF [1 ( )] e32:{Group({Reference() }) } )\n"},
+        {"text, the group gathering it",
+         "3DMetafile ( 1 5 Normal toc> )\ng1:\nBeginGroup ( DisplayGroup ( ) )\nReference ( 1 )\nEndGroup ( "
+         ")\n"
+         "toc:\nTableOfContents ( next> 2 -1 1 16 1 1 g1> DisplayGroup )\n",
+         "DisplayGroup(e32:{Reference() } {})\n"},
+        {"binary, the group gathering it", binary(body, "dspg"), "DisplayGroup(e32:{Reference() } {})\n"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_NE(Open(c.bytes), nullptr) << c.name;
+        const std::vector<TVxObject> read = ReadAll();
+        const std::string scene = MfSceneText::Of(read);
+        EXPECT_EQ(scene, c.scene) << c.name;
+        Release();
+    }
 }
 
 } // namespace
