@@ -78,8 +78,8 @@ TEST_F(ReadResults, CommittedFuzzInputsReadAsBefore) {
           {
               {"attribute-set-holding-references-to-itself", 0x58efc00e06e88dadull},
               {"begin-group-around-an-object-of-an-unknown-class", 0x6b6dffc69dcd2fdbull},
-              {"big-endian-pixmap-of-many-empty-rows", 0x1f6a23ac403c872full},
               {"begin-group-holding-a-begin-group-whose-group-size-is-refused", 0xad32406258ff5c1eull},
+              {"big-endian-pixmap-of-many-empty-rows", 0x1f6a23ac403c872full},
               {"box-and-quadrics-be", 0x57ced0d5b121ab46ull},
               {"box-and-quadrics-text", 0x57ced0d5b121ab46ull},
               {"ellipses-and-torus-be", 0x21b4f37d334fe6dbull},
