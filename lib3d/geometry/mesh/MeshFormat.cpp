@@ -19,6 +19,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -435,21 +436,8 @@ TVxStatus iEdges_Traverse(Object* /*object*/, const void* record, Object* view) 
     return count == 0 || EiView_SubmitWriteData(view, 4 + 8 * count, record, nullptr);
 }
 
-TVxStatus iEdges_Write(const void* record, TVxFileObject file) {
-    auto* mesh = static_cast<EiMeshPrivate*>(const_cast<void*>(record));
-    if (!EiUns32_Write(iCountEdgeSets(mesh), file)) {
-        return kVxFailure;
-    }
-    TVxMeshIterator it;
-    for (EiMeshEdge* e = EiMesh_FirstMeshEdge(mesh, &it); e != nullptr; e = EiMesh_NextMeshEdge(&it)) {
-        if (e->attributeSet != nullptr && (!EiUns32_Write(TVxUns32(e->rings[0]->owner->index), file) ||
-                                           !EiUns32_Write(TVxUns32(e->rings[2]->owner->index), file))) {
-            return kVxFailure;
-        }
-    }
-    return kVxSuccess;
-}
-
+// The reader's look-up of an edge named by its two vertices: the first edge
+// around a that joins a and b.
 EiMeshEdge* iFindEdge(EiMeshElement* a, EiMeshElement* b) {
     TVxMeshIterator it;
     for (EiMeshEdge* e = EiMesh_FirstVertexEdge(a, &it); e != nullptr; e = EiMesh_NextVertexEdge(&it)) {
@@ -460,6 +448,32 @@ EiMeshEdge* iFindEdge(EiMeshElement* a, EiMeshElement* b) {
         }
     }
     return nullptr;
+}
+
+TVxStatus iEdges_Write(const void* record, TVxFileObject file) {
+    auto* mesh = static_cast<EiMeshPrivate*>(const_cast<void*>(record));
+    if (!EiUns32_Write(iCountEdgeSets(mesh), file)) {
+        return kVxFailure;
+    }
+    TVxMeshIterator it;
+    for (EiMeshEdge* e = EiMesh_FirstMeshEdge(mesh, &it); e != nullptr; e = EiMesh_NextMeshEdge(&it)) {
+        if (e->attributeSet == nullptr) {
+            continue;
+        }
+        // More than one edge can join the same two vertices (a face passing
+        // twice through a vertex makes them): name the edge from the end
+        // where the reader's look-up finds this one, so it reads back as
+        // the same edge and writes the same bytes again.
+        EiMeshElement* from = e->rings[0]->owner;
+        EiMeshElement* to = e->rings[2]->owner;
+        if (iFindEdge(from, to) != e && iFindEdge(to, from) == e) {
+            std::swap(from, to);
+        }
+        if (!EiUns32_Write(TVxUns32(from->index), file) || !EiUns32_Write(TVxUns32(to->index), file)) {
+            return kVxFailure;
+        }
+    }
+    return kVxSuccess;
 }
 
 TVxStatus iEdges_ReadData(Object* parent, TVxFileObject file) {

@@ -92,6 +92,7 @@ TEST_F(ReadResults, CommittedFuzzInputsReadAsBefore) {
               {"illumination-shader-holding-an-unknown-object", 0xb7286d390019fb37ull},
               {"marker-of-width-zero-and-many-rows", 0x8acff61f7c7b9b13ull},
               {"mesh-corner-in-a-face-passing-twice-through-its-vertex", 0xfe4f1211149ad5b0ull},
+              {"mesh-edge-among-several-joining-the-same-two-vertices", 0x48510e7703ad7e12ull},
               {"meshes-be", 0x36ce7656f46ae6bull},
               {"meshes-text", 0x36ce7656f46ae6bull},
               {"nurbs-be", 0xdd01a65096733015ull},

@@ -338,6 +338,45 @@ TEST_F(MeshFormat, ACornerInAFacePassingTwiceThroughItsVertexIsKeptAndWritten) {
     }
 }
 
+// A face that passes twice through a vertex, (0 2 0) or (0 2 0 2), makes
+// more than one edge between vertices 0 and 2. An edge with a set, named
+// either way round, is written so that reading it back finds the same edge:
+// the mesh read back writes the same bytes again, in both forms.
+TEST_F(MeshFormat, AnEdgeAmongSeveralJoiningTheSameVerticesIsWrittenAsFound) {
+    const MfBytes order = BigEndian();
+    const MfBytes twiceThroughOne = SquareData(order, {3, 0, 1, 2, 3, 0, 2, 0});
+    const MfBytes twiceThroughBoth = SquareData(order, {3, 0, 1, 2, 4, 0, 2, 0, 2});
+    const struct {
+        const char* name;
+        const MfBytes& mesh;
+        uint32_t from, to;
+    } cases[] = {
+        {"(0 2 0), edge 2-0", twiceThroughOne, 2, 0},
+        {"(0 2 0), edge 0-2", twiceThroughOne, 0, 2},
+        {"(0 2 0 2), edge 2-0", twiceThroughBoth, 2, 0},
+        {"(0 2 0 2), edge 0-2", twiceThroughBoth, 0, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MfBytes body = order.Data();
+        body.Object("mesh", c.mesh);
+        body.Object("edge", order.Data().U32(1).U32(c.from).U32(c.to))
+            .Raw(Set(order, 0.5f, 0.5f, 0.5f).bytes);
+        const std::string original = File(order, {order.Data().Object("cntr", body)}).bytes;
+        for (TVxUns32 mode : {kVxFileModeNormal, kVxFileModeText}) {
+            Object* mesh = ReadOne(original);
+            ASSERT_NE(mesh, nullptr) << ErrorText();
+            const std::string described = Describe(mesh);
+            EXPECT_NE(described.find("e 0 2 0.5,0.5,0.5"), std::string::npos) << described;
+            const std::string written = WriteOne(mesh, mode);
+            Object* again = ReadOne(written);
+            ASSERT_NE(again, nullptr) << ErrorText() << written;
+            EXPECT_EQ(Describe(again), described) << written;
+            EXPECT_EQ(WriteOne(again, mode), written);
+        }
+    }
+}
+
 // The mesh's own read method over an object's data, to see what it refuses
 // and why.
 class MeshFormatData : public MetafileTest {
