@@ -254,9 +254,6 @@ char* iLayNearestDigits(char* out, bool negative, uint64_t digits, int level, in
 // rounding then decides), for a power of two (its spacing below is half
 // that above), and outside those magnitudes: the paths below write those.
 char* iExactDigitsFloat(char* out, float value) {
-    static constexpr uint64_t kPowers[13] = {1,           10,           100,          1000,      10000,
-                                             100000,      1000000,      10000000,     100000000, 1000000000,
-                                             10000000000, 100000000000, 1000000000000};
     const uint32_t bits = std::bit_cast<uint32_t>(value);
     const int biased = int(bits >> 23 & 0xFF);
     // Below 2^24 and from 2^-14 (the decimal exponent below is then -5 at
@@ -271,16 +268,16 @@ char* iExactDigitsFloat(char* out, float value) {
         return nullptr;
     // m 10^(8 - exponent) < 2^24 10^12 < 2^64; one too many digits are
     // one fewer power of ten, which divides it exactly (8 - exponent >= 1).
-    uint64_t scaled = m * kPowers[8 - exponent];
+    uint64_t scaled = m * kEiPowersOfTen[8 - exponent];
     const bool tooMany = (scaled >> s) >= 1000000000;
     scaled = tooMany ? scaled / 10 : scaled;
     exponent += tooMany;
     const uint64_t whole = scaled >> s, fraction = scaled & ((uint64_t(1) << s) - 1);
-    const uint64_t spacing = kPowers[8 - exponent];
+    const uint64_t spacing = kEiPowersOfTen[8 - exponent];
     uint64_t digits[3];
     bool readsBack[3], edge[3];
     for (int i = 0; i < 3; ++i) {
-        const uint64_t unit = kPowers[2 - i];
+        const uint64_t unit = kEiPowersOfTen[2 - i];
         // The rest below the decimal of 7 + i digits, in units of 2^-s.
         const uint64_t rest = (whole % unit) << s | fraction, step = unit << s;
         const bool up = 2 * rest > step;

@@ -20,6 +20,10 @@ template <typename T> bool EiText_ReadBufferedFloat(TVxStorageData* data, T* val
 inline constexpr double kEiExactPowersOfTen[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                                    1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                                    1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+// The powers of ten a 64-bit integer arithmetic of digits needs, up to 10^12.
+inline constexpr uint64_t kEiPowersOfTen[13] = {
+    1,        10,        100,        1000,        10000,        100000,       1000000,
+    10000000, 100000000, 1000000000, 10000000000, 100000000000, 1000000000000};
 // The float nearest to digits times ten to the scale, where one exact
 // rounding gives it (see TextToken.cpp); false for every other decimal.
 bool EiText_ExactDecimal(uint64_t digits, int scale, float* value);

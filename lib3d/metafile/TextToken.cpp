@@ -260,8 +260,6 @@ template <typename T> bool iExactDecimal(uint64_t digits, int scale, T* value) {
     return true;
 }
 
-constexpr uint64_t kDigitPowers[9] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
-
 // The run of decimal digits at p, before limit, added to the digits read
 // so far (digits times ten for each, plus its value) and counted; the run's
 // end returned. Eight bytes are looked at a time where the buffer holds
@@ -284,7 +282,7 @@ const TVxUns8* iDigitRun(const TVxUns8* p, const TVxUns8* limit, uint64_t* digit
         value = (value * 10 + (value >> 8)) & 0x00FF00FF00FF00FFu;
         value = (value * 100 + (value >> 16)) & 0x0000FFFF0000FFFFu;
         value = (value * 10000 + (value >> 32)) & 0xFFFFFFFFu;
-        *digits = *digits * kDigitPowers[n] + value;
+        *digits = *digits * kEiPowersOfTen[n] + value;
         *count += n;
         p += n;
         if (n < 8)
