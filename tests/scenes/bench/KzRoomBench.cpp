@@ -215,6 +215,15 @@ std::vector<KzPage*> KzRoomBench::Pages() const {
     return pages;
 }
 
+KzConversationPage* KzRoomBench::Talk() const {
+    for (KzPage* page : Pages()) {
+        if (auto* talk = dynamic_cast<KzConversationPage*>(page)) {
+            return talk;
+        }
+    }
+    return nullptr;
+}
+
 int32_t KzRoomBench::TalkReply(int32_t reason, int32_t noun, int32_t verb, int32_t condition,
                                int32_t sequence) const {
     for (KzPage* page : Pages()) {

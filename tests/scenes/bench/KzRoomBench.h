@@ -58,6 +58,7 @@
 #include <vector>
 
 class KzCharacter;
+class KzConversationPage;
 class KzList;
 class KzPage;
 class KzRoom;
@@ -160,6 +161,8 @@ protected:
     KzWorldObject* Object(int32_t id) const;
     // The pages on the interface's stack, the top one first.
     std::vector<KzPage*> Pages() const;
+    // The first conversation page on the stack, or null when none is shown.
+    KzConversationPage* Talk() const;
     // A reply (noun, verb, condition, sequence) of the conversation shown
     // put to its room's hook as the page puts it, for a reason: offered
     // (kKzTalkOffer, the answer says whether the line shows), chosen

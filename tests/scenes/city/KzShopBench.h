@@ -112,15 +112,6 @@ protected:
         }
         return found;
     }
-    // The conversation page on top of the stack, or null.
-    KzConversationPage* Talk() const {
-        for (KzPage* page : Pages()) {
-            if (page->PageType() == kKzPageConversation) {
-                return static_cast<KzConversationPage*>(page);
-            }
-        }
-        return nullptr;
-    }
     // The talk open closed by the player.
     void CloseTalk() {
         if (KzConversationPage* page = Talk()) {

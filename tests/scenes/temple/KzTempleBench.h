@@ -57,13 +57,4 @@ protected:
         event.itemObjectId = object != nullptr ? object->id : -1;
         return Room()->HandleEvent(type, &event);
     }
-
-    KzConversationPage* TopConversation() const {
-        for (KzPage* page : Pages()) {
-            if (auto* talk = dynamic_cast<KzConversationPage*>(page)) {
-                return talk;
-            }
-        }
-        return nullptr;
-    }
 };

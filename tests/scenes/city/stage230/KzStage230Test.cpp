@@ -62,15 +62,6 @@ protected:
     }
     // The light spell is the room's only while the street is closed.
     bool StreetClosed() { return Handle(kKzEventCastSpell, 5, 30) == 0; }
-    // The conversation page on top and its hook.
-    KzConversationPage* Talking() const {
-        for (KzPage* page : Pages()) {
-            if (auto* talk = dynamic_cast<KzConversationPage*>(page)) {
-                return talk;
-            }
-        }
-        return nullptr;
-    }
     // The room's eight words of the game-state block.
     KzStage230Words& Words() const { return *reinterpret_cast<KzStage230Words*>(&State().tables784[1][0]); }
     bool SaidKey(const std::string& key) const {
@@ -443,7 +434,7 @@ TEST_F(KzStage230, PeopleMissingDoNotBreakTheirScripts) {
     delete Object(38);
     Region(101);
     ASSERT_TRUE(FramesUntil([&] { return KzOpenTalk(Pages()) == "230 1 8 42"; }, 800));
-    KzConversationPage* talk = Talking();
+    KzConversationPage* talk = Talk();
     ASSERT_NE(talk, nullptr);
     ASSERT_NE(talk->hook, nullptr);
     EXPECT_EQ(TalkReply(kKzTalkChosen, 1, 8, 43, 0), 1);
@@ -456,7 +447,7 @@ TEST_F(KzStage230, PeopleMissingDoNotBreakTheirScripts) {
         delete guard;
     }
     EXPECT_EQ(Handle(kKzEventAct, 4), 0);
-    KzConversationPage* door = Talking();
+    KzConversationPage* door = Talk();
     ASSERT_NE(door, nullptr);
     EXPECT_EQ(TalkReply(kKzTalkChosen, 4, 4, 6, 0), 0);
     ASSERT_TRUE(FramesUntil([&] { return SaidKey("235 4 8 6 1"); }, 800)) << ::testing::PrintToString(Said());

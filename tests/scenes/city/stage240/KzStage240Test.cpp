@@ -89,14 +89,6 @@ protected:
         }
         return closed;
     }
-    KzConversationPage* Talking() const {
-        for (KzPage* page : Pages()) {
-            if (auto* talk = dynamic_cast<KzConversationPage*>(page)) {
-                return talk;
-            }
-        }
-        return nullptr;
-    }
     // The final ceremony's reward conversation, and its reply 102 taken.
     void TakeTheReward() {
         ASSERT_TRUE(Until([&] { return KzOpenTalk(Pages()) == "240 1 8 125"; }))
@@ -429,7 +421,7 @@ TEST_F(KzStage240, TheConfessionGivesItsItemOnce) {
     EnterWith({{252, true}, {372, true}});
     ASSERT_TRUE(Until([&] { return KzOpenTalk(Pages()) == "240 1 8 119"; }))
         << ::testing::PrintToString(Said());
-    KzConversationPage* talk = Talking();
+    KzConversationPage* talk = Talk();
     ASSERT_NE(talk, nullptr);
     TalkReply(kKzTalkChosen, 1, 29, 94, 0);
     KzEndTalks(Pages());

@@ -60,14 +60,6 @@ protected:
     int32_t Health() const { return services->heroStats->value[KzStats::kHealth]; }
     void SetHealth(int32_t health) { services->heroStats->value[KzStats::kHealth] = health; }
 
-    KzConversationPage* Talk() const {
-        for (KzPage* page : Pages()) {
-            if (auto* talk = dynamic_cast<KzConversationPage*>(page)) {
-                return talk;
-            }
-        }
-        return nullptr;
-    }
     KzStagedGamePage* SafeGame() const {
         for (KzPage* page : Pages()) {
             if (auto* game = dynamic_cast<KzStagedGamePage*>(page)) {

@@ -50,14 +50,6 @@ protected:
         trace.Take();
     }
 
-    KzConversationPage* Talk() const {
-        for (KzPage* page : Pages()) {
-            if (auto* talk = dynamic_cast<KzConversationPage*>(page)) {
-                return talk;
-            }
-        }
-        return nullptr;
-    }
     KzStagedGamePage* SafeGame() const {
         for (KzPage* page : Pages()) {
             if (auto* g = dynamic_cast<KzStagedGamePage*>(page)) {

@@ -756,10 +756,7 @@ TEST_F(KzStage390, TheBrokenBrakeLeverIsKickedIntoTheWaterAndStaysThere) {
     KzFreeModel* lever = Model(638, 1);
     ASSERT_NE(lever, nullptr);
     EXPECT_EQ(HandleOn(kKzEventAct, lever), 0);
-    KzConversationPage* talk = nullptr;
-    for (KzPage* page : Pages()) {
-        talk = talk != nullptr ? talk : dynamic_cast<KzConversationPage*>(page);
-    }
+    KzConversationPage* talk = Talk();
     ASSERT_NE(talk, nullptr);
     ASSERT_NE(talk->hook, nullptr);
     EXPECT_EQ(TalkReply(kKzTalkChosen, 58, 4, 47, 0), 1);

@@ -84,6 +84,7 @@ protected:
         Restore();
         Frames(1);
     }
+    using KzRoomBench::Talk;
     // A talk with a fighter: the conversation page it opens (null: none).
     KzConversationPage* Talk(int32_t id) {
         KzCombatant* c = Fighter(id);
@@ -96,12 +97,7 @@ protected:
             return nullptr;
         }
         Frames(1);
-        for (KzPage* open : Pages()) {
-            if (auto* page = dynamic_cast<KzConversationPage*>(open)) {
-                return page;
-            }
-        }
-        return nullptr;
+        return Talk();
     }
     // Where a said key stands in the trace (-1: never said).
     int32_t SaidAt(const std::string& key) const {

@@ -238,10 +238,7 @@ TEST_F(KzStage735, LurellesSequenceRunsOnceAndSendsHerBackToTheFight) {
     TalkReply(kKzTalkChosen, 2, 60, 98, 0);
     Frames(1);
     EXPECT_EQ(Block().sequence541Done, 1);
-    bool talking = false;
-    for (KzPage* open : Pages()) {
-        talking = talking || dynamic_cast<KzConversationPage*>(open) != nullptr;
-    }
+    const bool talking = Talk() != nullptr;
     EXPECT_FALSE(talking) << "the talk ends";
     ASSERT_TRUE(PassUntil([&] { return iAt(lurelle->position, EntryAt(5)); }, 5000, 40))
         << "placed at location 5";
@@ -287,10 +284,7 @@ TEST_F(KzStage735, SorvelsHealsReachTheirOwnAfterHisWords) {
         if (c.flag != 0) {
             EXPECT_TRUE(Flag(c.flag));
         }
-        bool talking = false;
-        for (KzPage* open : Pages()) {
-            talking = talking || dynamic_cast<KzConversationPage*>(open) != nullptr;
-        }
+        const bool talking = Talk() != nullptr;
         EXPECT_EQ(talking, !c.closes);
         EXPECT_EQ(Health(target), 390) << "not before his words";
         ASSERT_TRUE(PassUntil([&] { return Health(target) != 390; }, 15000, 50));
@@ -505,10 +499,7 @@ TEST_F(KzStage735, TheCompanionsConversationsByStageAndPhase) {
         event.kind = 5;
         EXPECT_EQ(who->notifyHook(who, 5, &event), c.result);
         Frames(1);
-        KzConversationPage* page = nullptr;
-        for (KzPage* open : Pages()) {
-            page = page != nullptr ? page : dynamic_cast<KzConversationPage*>(open);
-        }
+        KzConversationPage* page = Talk();
         if (c.condition == 0) {
             EXPECT_EQ(page, nullptr);
             continue;

@@ -96,14 +96,6 @@ protected:
         ASSERT_EQ(RoomNumber(), 520);
     }
 
-    KzConversationPage* Talk() const {
-        for (KzPage* page : Pages()) {
-            if (auto* talk = dynamic_cast<KzConversationPage*>(page)) {
-                return talk;
-            }
-        }
-        return nullptr;
-    }
     // The pages closed as the player closes them (a container's page runs
     // its completion).
     void CloseAll() {

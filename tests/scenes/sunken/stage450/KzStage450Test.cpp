@@ -53,14 +53,6 @@ protected:
         trace.Take();
     }
 
-    KzConversationPage* TalkPage() const {
-        for (KzPage* page : Pages()) {
-            if (auto* talk = dynamic_cast<KzConversationPage*>(page)) {
-                return talk;
-            }
-        }
-        return nullptr;
-    }
     void ClosePages() {
         while (!Pages().empty() && services->CloseTopPage() != nullptr) {
         }
@@ -219,7 +211,7 @@ TEST_F(KzStage450, TheTempleDoorOpensOnAPassedCheckOrAtTheThirdTry) {
             trace.Take();
             game->hero->PlaceAtEntryPoint(18, 0); // before the door: a short walk
             ASSERT_EQ(Handle(kKzEventAct, 10), 0);
-            ASSERT_TRUE(FramesUntil([this] { return TalkPage() != nullptr; }, 600)) << k;
+            ASSERT_TRUE(FramesUntil([this] { return Talk() != nullptr; }, 600)) << k;
             EXPECT_EQ(TalkReply(kKzTalkChosen, 11, 4, 2, 0), 1);
             ClosePages();
             if (!c.lines.empty()) {
@@ -237,7 +229,7 @@ TEST_F(KzStage450, WhileTheHeroFightsTheHandOnTheTempleDoorOnlyWalksThere) {
     game->hero->combatMode = 4;
     EXPECT_EQ(Handle(kKzEventAct, 11), 0);
     Frames(300);
-    EXPECT_EQ(TalkPage(), nullptr);
+    EXPECT_EQ(Talk(), nullptr);
     EXPECT_FALSE(PendingRoomChange().has_value());
 }
 
@@ -300,7 +292,7 @@ TEST_F(KzStage450, TheGatesConversationOffersTheBarToASkilledHeroAndLetsHimThrou
     services->heroStats->value[12] = 10;
     services->heroStats->value[13] = 0;
     EXPECT_EQ(Handle(kKzEventAct, 53), 0);
-    ASSERT_TRUE(FramesUntil([this] { return TalkPage() != nullptr; }, 600));
+    ASSERT_TRUE(FramesUntil([this] { return Talk() != nullptr; }, 600));
     EXPECT_EQ(TalkReply(kKzTalkOffer, 53, 4, 4, 0), 0) << "statistic 13 is 0";
     services->heroStats->value[13] = 10;
     EXPECT_EQ(TalkReply(kKzTalkOffer, 53, 4, 4, 0), 1);
@@ -322,7 +314,7 @@ TEST_F(KzStage450, InANetworkGameTheGateOnlySaysItsLine) {
     Frames(1);
     EXPECT_EQ(Handle(kKzEventAct, 53), 0);
     EXPECT_TRUE(FramesUntil([this] { return SaidKey("450 53 4 6 1"); }, 600));
-    EXPECT_EQ(TalkPage(), nullptr);
+    EXPECT_EQ(Talk(), nullptr);
 }
 
 TEST_F(KzStage450, ItemsOnATritonAlarmTheSquareAndTheKnockOutBlowNeedsBothChecks) {

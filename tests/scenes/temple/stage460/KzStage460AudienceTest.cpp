@@ -68,7 +68,7 @@ protected:
 
     // The open conversation closed as the page closes itself.
     void CloseConversation() {
-        if (KzConversationPage* page = TopConversation()) {
+        if (KzConversationPage* page = Talk()) {
             gKzInterfaceMgr->RemovePage(page);
             page->End();
         }
@@ -227,7 +227,7 @@ TEST_F(KzStage460Audience, TheSpeakerAnswersTheHandTheReachAndItems) {
         EXPECT_EQ(Temple()->timer, nullptr) << "any word with the speaker ends the watch";
         EXPECT_EQ(Temple()->itemShown, c.itemShown);
         Frames(10);
-        EXPECT_EQ(TopConversation() != nullptr, c.talks);
+        EXPECT_EQ(Talk() != nullptr, c.talks);
         EXPECT_EQ(Flag(fAtlantisDefeat), c.defeat);
     }
 }
@@ -287,7 +287,7 @@ TEST_F(KzStage460Audience, TheGiftNeedsTheQueensWordAndTheTokenInThePack) {
     const int32_t standing = services->heroStats->value[kStanding];
     ASSERT_EQ(Notify(14, 9), 0);
     EXPECT_EQ(Count(kGiftItem), 1);
-    ASSERT_TRUE(PassUntil([this] { return TopConversation() != nullptr; }, 10000));
+    ASSERT_TRUE(PassUntil([this] { return Talk() != nullptr; }, 10000));
     EXPECT_EQ(TalkReply(kKzTalkChosen, 1, 29, 33, 1), 1);
     CloseConversation();
     EXPECT_TRUE(Flag(fAtlantisPeace));
@@ -310,7 +310,7 @@ TEST_F(KzStage460Audience, RepliesAreOfferedByTheHerosClass) {
     ToHallView();
     Temple()->watchStage = 2;
     ASSERT_EQ(Notify(kTouch), 0);
-    ASSERT_TRUE(PassUntil([this] { return TopConversation() != nullptr; }, 5000));
+    ASSERT_TRUE(PassUntil([this] { return Talk() != nullptr; }, 5000));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.condition);
         services->heroStats->classMask = kKzClassPaladin;
@@ -357,7 +357,7 @@ TEST_F(KzStage460Audience, ThePeacefulEndingsLeadOutToTheDockEntrance) {
         Temple()->state.templeState = KzStage460Room::kHostile;
         Temple()->state.fishDefeated = 1;
         ASSERT_EQ(Notify(kTouch), 0);
-        ASSERT_TRUE(PassUntil([this] { return TopConversation() != nullptr; }, 5000));
+        ASSERT_TRUE(PassUntil([this] { return Talk() != nullptr; }, 5000));
         EXPECT_TRUE(Flag(fAtlantisDefeat));
         const int32_t standing = services->heroStats->value[kStanding];
         EXPECT_EQ(TalkReply(kKzTalkLineEnded, 2, 29, c.condition, c.sequence), 1);

@@ -276,7 +276,7 @@ TEST_F(KzStage480, TheSibylsConversationAnswersByTheReply) {
         scenario.network = c.network;
         EnterRoom();
         EXPECT_EQ(Handle(kKzEventAct, 10, 4), 0);
-        ASSERT_NE(TopConversation(), nullptr);
+        ASSERT_NE(Talk(), nullptr);
         EXPECT_EQ(TalkReply(kKzTalkChosen, 10, 4, c.condition, 1), c.result);
         Frames(1);
         for (const std::string& line : c.lines) {
@@ -325,7 +325,7 @@ TEST_F(KzStage480, TheCrossingsChooseTheWalkAndTheZonesShadeTheHero) {
     // Past the first crossing the Sibyl talks from entry point 14.
     Cross(1);
     EXPECT_EQ(Handle(kQueryAct, 10, 4), 0);
-    EXPECT_NE(TopConversation(), nullptr);
+    EXPECT_NE(Talk(), nullptr);
     // The zones: dark 0.7, dim 0.8, light 0.9, bright 1.0, and back.
     const struct {
         int32_t code;
