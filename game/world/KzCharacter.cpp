@@ -370,7 +370,7 @@ bool KzCharacter::StartProgram(const KzCommand& command) {
 bool KzCharacter::PlanWalk(const KzVector& to, int32_t toRegion) {
     running.path.clear();
     running.next = 0;
-    if (gKzRegionManager == nullptr || gKzRegionManager->RegionCount() == 0) {
+    if (gKzRegionManager == nullptr || gKzRegionManager->RegionCount() == 0 || OffMap()) {
         running.path.push_back(to);
     } else if (!gKzRegionManager->FindPath(position, region, to, toRegion, MoveRules(), running.path)) {
         return false;
@@ -427,7 +427,7 @@ void KzCharacter::Step(double ms) {
         const KzVector step(std::cos(heading) * motion.movement * ms,
                             std::sin(heading) * motion.movement * ms, 0.0);
         velocity = KzVector(std::cos(heading) * motion.movement, std::sin(heading) * motion.movement, 0.0);
-        if (gKzRegionManager != nullptr) {
+        if (gKzRegionManager != nullptr && !OffMap()) {
             const KzMoveResult r = gKzRegionManager->Move(this, position, region, step, MoveRules());
             position = r.position;
             region = r.region;
@@ -471,7 +471,7 @@ void KzCharacter::StepWalk(double ms) {
             heading = std::atan2(dy, dx);
         }
         const KzVector step(dx * share, dy * share, 0.0);
-        if (gKzRegionManager != nullptr && gKzRegionManager->RegionCount() > 0) {
+        if (gKzRegionManager != nullptr && gKzRegionManager->RegionCount() > 0 && !OffMap()) {
             const KzMoveResult r = gKzRegionManager->Move(this, position, region, step, MoveRules());
             position.x = r.position.x;
             position.y = r.position.y;

@@ -220,6 +220,8 @@ public:
 
     // How this character moves on the region map.
     KzMoveRules MoveRules() const;
+    // Off the region map: cleared by a script and not set or looked up since.
+    bool OffMap() const { return offMap && region == -1; }
     // One step of the character's work of ms milliseconds (Update runs it
     // with the frame time).
     void Step(double ms);
@@ -238,6 +240,10 @@ public:
     KzVector castTarget;
     int32_t gravity = 1;
     int32_t partner = 0;
+    // Set when a script takes the character off the region map (its region
+    // cleared to -1): its walks then go straight to their goal, walls and
+    // floors left out, until its region is set or looked up again.
+    bool offMap = false;
     int32_t team = 0;
     int32_t obstacle = 0;
     int32_t combatMode = 0;

@@ -248,13 +248,16 @@ uint32_t SetRegion(KzScriptAtom& atom) {
         return kKzAtomDone;
     }
     const int32_t r = atom.value[0].i;
+    auto* ch = dynamic_cast<KzCharacter*>(object);
     if (r == -2) {
-        auto* ch = dynamic_cast<KzCharacter*>(object);
         object->region = gKzRegionManager != nullptr
                              ? gKzRegionManager->FindRegion(object->position, ch ? -ch->partner : 0)
                              : -1;
     } else {
         object->region = r;
+    }
+    if (ch != nullptr) {
+        ch->offMap = r == -1; // cleared: off the map until set or looked up again
     }
     return kKzAtomDone;
 }

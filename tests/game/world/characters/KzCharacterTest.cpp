@@ -213,6 +213,32 @@ TEST_F(KzCharacterWalk, ScriptActionsCommandCharactersAndBlockRegions) {
     EXPECT_EQ(regions.Region(0)->flags, 0u);
 }
 
+TEST_F(KzCharacterWalk, AHeroTakenOffTheMapWalksStraightThroughTheBlockUntilItsRegionIsLookedUp) {
+    KzScript* script = new KzScript(4);
+    script->AddClearRegion(kKzFromStart, 0, &hero);
+    script->AddWalkToEntryPosition(kKzAfterPrevious, 0, &hero, 1);
+    script->AddUpdateRegion(kKzAfterPrevious, 0, &hero);
+    script->Start();
+    double drift = 0.0;
+    const int frames = FramesUntil([&] {
+        visited.insert(hero.region);
+        drift = std::max(drift, std::fabs(hero.position.y - 15.0));
+        return hero.region == TestCellRegion(4, 1);
+    });
+    EXPECT_NEAR(hero.position.x, 45.0, 1e-6);
+    EXPECT_EQ(drift, 0.0) << "the line from entry 0 to entry 1, through the blocked cell";
+    EXPECT_EQ(visited, (std::set<int32_t>{-1, TestCellRegion(4, 1)}));
+    EXPECT_NEAR(frames, 40.0 / (0.005 * 20.0), 3);
+    EXPECT_FALSE(hero.OffMap());
+
+    // Back on the map, the next walk goes round the block again.
+    visited.clear();
+    ASSERT_EQ(hero.MoveToLocation(0), 1);
+    Run();
+    EXPECT_EQ(visited.count(TestCellRegion(2, 1)), 0u);
+    EXPECT_EQ(visited.count(TestCellRegion(2, 2)), 1u);
+}
+
 TEST_F(KzCharacterWalk, CanSeeNeedsTheFrontARangeAndAShownTarget) {
     KzNpc other(3, 1, "other");
     Join(other, 1);

@@ -18,6 +18,7 @@
 #include "game/world/KzHeroStats.h"
 #include "game/world/KzMonster.h"
 #include "scenes/framework/KzRoomEvent.h"
+#include "scenes/framework/KzRoomObjects.h"
 #include "scenes/framework/KzRoomServices.h"
 #include "scenes/sifnos/stage680/KzStage680Room.h"
 #include "tools/scenario/TvxScenarioGame.h"
@@ -600,4 +601,29 @@ TEST_F(KzStage680, Tvx5ClickingTheRocksSaysTheirLine) {
     x = left + (x - left) / 4;
     ASSERT_EQ(SpotAt(x, y), 37);
     EXPECT_TRUE(Tvx5ClickSays(680, x, y, 30, "say 680 37 4 0 1", {"--previous-room", "900"}));
+}
+
+TEST_F(KzStage680, ALevitationFromTheWallsFootFloatsStraightOverAtItsHeight) {
+    Enter();
+    Frames(1);
+    StandIn(kFoot);
+    Choose(kLevitation);
+    EXPECT_EQ(Handle(7, 29), 0);
+    KzVector top;
+    ASSERT_TRUE(KzEntryPosition(services, 8, top));
+    // Risen to the top's height, off the map, then across: the float neither
+    // drops to the floors below nor follows the map's way round.
+    ASSERT_TRUE(PassUntil([this] { return game->hero->region == -1; }, 20000));
+    double lowest = game->hero->position.z;
+    ASSERT_TRUE(PassUntil(
+        [&] {
+            if (game->hero->region == -1) {
+                lowest = std::min(lowest, game->hero->position.z);
+            }
+            return Exterior()->Levitating() == 0;
+        },
+        20000, 20));
+    EXPECT_NEAR(lowest, top.z, 1e-9);
+    EXPECT_EQ(game->hero->region, kWall) << "set down on the wall";
+    EXPECT_EQ(game->hero->busy, 0);
 }
