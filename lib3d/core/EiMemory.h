@@ -14,6 +14,20 @@ void EiMem_Free(void* block);
 // when it cannot be cut (nor when failures are injected: cutting never fails).
 void* EiMem_Shrink(void* block, size_t size);
 
+// Blocks of whole 2 MB pages straight from the system, for a block that
+// grows large and is written from its start (huge pages where the system
+// gives them: one first-touch fault for each 2 MB instead of each 4 KB; a
+// growing moves the pages, not the bytes). Sizes are whole multiples of
+// kEiMemPageBlock. Null, posting nothing, where the system gives none or a
+// failure is injected (the caller then keeps to the blocks above); a block
+// that does not grow stays valid. A cut keeps the whole system pages that
+// hold size bytes and gives the length it keeps.
+constexpr size_t kEiMemPageBlock = size_t(2) * 1024 * 1024;
+void* EiMem_AllocatePages(size_t size);
+void* EiMem_ReallocatePages(void* block, size_t size, size_t grown);
+size_t EiMem_ShrinkPages(void* block, size_t size, size_t kept);
+void EiMem_FreePages(void* block, size_t size);
+
 // Allocation without any post (used where no error may be posted).
 void* EiMem_AllocateRaw(size_t size);
 void EiMem_FreeRaw(void* block);

@@ -12,9 +12,12 @@ TVxMemoryStorageData* iMemory_Private(TVxStorageObject storage) {
 }
 
 void iMemory_Release(TVxMemoryStorageData* data) {
-    if (data->owned)
+    if (data->owned && data->pages != 0)
+        EiMem_FreePages(data->block, data->pages);
+    else if (data->owned)
         EiMem_Free(data->block);
     data->block = nullptr;
+    data->pages = 0;
 }
 
 TVxStatus iMemory_Apply(TVxMemoryStorageData* data, const TVxMemoryStorageParams* params) {
@@ -26,11 +29,21 @@ TVxStatus iMemory_Apply(TVxMemoryStorageData* data, const TVxMemoryStorageParams
         validSize = blockSize = 0;
     } else if (params->copy) {
         blockSize = std::max(validSize, blockSize);
-        void* block = data->owned ? EiMem_Reallocate(data->block, blockSize) : EiMem_Allocate(blockSize);
-        if (block == nullptr)
-            return 0;
-        data->block = static_cast<unsigned char*>(block);
-        std::memcpy(data->block, params->block, validSize);
+        if (data->owned && data->pages != 0) {
+            // A block of pages is not the heap's: a new one takes the bytes.
+            void* block = EiMem_Allocate(blockSize);
+            if (block == nullptr)
+                return 0;
+            std::memcpy(block, params->block, validSize);
+            iMemory_Release(data);
+            data->block = static_cast<unsigned char*>(block);
+        } else {
+            void* block = data->owned ? EiMem_Reallocate(data->block, blockSize) : EiMem_Allocate(blockSize);
+            if (block == nullptr)
+                return 0;
+            data->block = static_cast<unsigned char*>(block);
+            std::memcpy(data->block, params->block, validSize);
+        }
     } else {
         iMemory_Release(data);
         data->block = const_cast<unsigned char*>(params->block);
@@ -75,7 +88,9 @@ TVxStatus iMemory_Open(TVxStorageObject storage, TVxUns32 mode) {
 // the caller gets the block as if it had grown by each write alone.
 TVxStatus iMemory_Close(TVxStorageObject storage) {
     TVxMemoryStorageData* data = iMemory_Private(storage);
-    if (data->owned && data->capacity > data->blockSize)
+    if (data->owned && data->pages != 0)
+        data->pages = TVxUns32(EiMem_ShrinkPages(data->block, data->pages, data->blockSize));
+    else if (data->owned && data->capacity > data->blockSize)
         data->block = static_cast<unsigned char*>(EiMem_Shrink(data->block, data->blockSize));
     data->capacity = 0;
     return 1;
@@ -134,23 +149,65 @@ TVxUns8* iMemory_Window(TVxStorageObject storage, TVxUns32 size) {
     return data->block + data->position;
 }
 
+// A block of pages of at least size bytes in place of what the owned block
+// holds (held bytes, every one kept, also those laid out past the valid
+// size): it doubles, so a long writing moves it a few times, and its pages
+// are only touched as they are written. False, with nothing changed, where
+// the system gives no such pages.
+bool iMemory_GrowPages(TVxMemoryStorageData* data, TVxUns32 size, TVxUns32 held) {
+    constexpr uint64_t kLargest = 0xFFFFFFFFu / kEiMemPageBlock * kEiMemPageBlock;
+    const uint64_t wanted = std::max<uint64_t>(size, 2 * uint64_t(held));
+    const uint64_t length =
+        std::min((wanted + kEiMemPageBlock - 1) / kEiMemPageBlock * kEiMemPageBlock, kLargest);
+    if (length < size)
+        return false;
+    void* block = data->pages != 0 ? EiMem_ReallocatePages(data->block, data->pages, size_t(length))
+                                   : EiMem_AllocatePages(size_t(length));
+    if (block == nullptr)
+        return false;
+    if (data->pages == 0) {
+        if (held > 0)
+            std::memcpy(block, data->block, held);
+        EiMem_Free(data->block);
+    }
+    data->block = static_cast<unsigned char*>(block);
+    data->pages = data->capacity = TVxUns32(length);
+    return true;
+}
+
 // The block grows to the valid size and count more bytes. The owned block
 // itself grows ahead in steps of 256 KB, so that a run of small writes
 // moves it once for every step instead of once for every write, and stays
 // near the size that it is (the allocator keeps blocks of that size warm
 // for the next storage, where blocks twice as large come from fresh pages);
-// the close cuts it back.
+// the close cuts it back. From 4 MB it is a block of pages of its own
+// (above), where the system gives them: larger blocks come from fresh pages
+// anyway, and the heap's would be copied as they move.
 TVxStatus iMemory_Grow(TVxStorageObject storage, TVxUns32 count) {
     TVxMemoryStorageData* data = iMemory_Private(storage);
     if (!data->owned || count > 0xFFFFFFFFu - data->validSize)
         return 0;
     const TVxUns32 size = data->validSize + count;
     const TVxUns32 held = std::max(data->capacity, data->blockSize);
-    if (size > held) {
+    constexpr TVxUns32 kPagesFrom = 4 * 1024 * 1024;
+    if (size > held && !((size >= kPagesFrom || data->pages != 0) && iMemory_GrowPages(data, size, held))) {
+        void* block = nullptr;
+        if (data->pages != 0) {
+            // The pages did not grow: the heap takes what they hold.
+            block = EiMem_Allocate(size);
+            if (block == nullptr)
+                return 0;
+            std::memcpy(block, data->block, held);
+            iMemory_Release(data);
+            data->block = static_cast<unsigned char*>(block);
+            data->capacity = size;
+            data->blockSize = size;
+            return 1;
+        }
         constexpr uint64_t kStep = 256 * 1024;
         const TVxUns32 capacity =
             TVxUns32(std::min<uint64_t>((uint64_t(size) + kStep - 1) / kStep * kStep, 0xFFFFFFFFu));
-        void* block = EiMem_Reallocate(data->block, capacity);
+        block = EiMem_Reallocate(data->block, capacity);
         if (block == nullptr)
             return 0;
         data->block = static_cast<unsigned char*>(block);

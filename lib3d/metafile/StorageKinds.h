@@ -26,6 +26,9 @@ struct TVxMemoryStorageData {
     // The bytes the owned block really holds while the storage grows it
     // ahead of blockSize; 0 when the block is exactly blockSize.
     TVxUns32 capacity;
+    // The length of the system pages the owned block is, where it is such
+    // a block (EiMem_AllocatePages); 0 for a block of the heap.
+    TVxUns32 pages;
 };
 
 using TVxMemoryGrowMethod = TVxStatus (*)(TVxStorageObject, TVxUns32 count);

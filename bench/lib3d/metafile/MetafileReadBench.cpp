@@ -435,8 +435,11 @@ void BM_ReadGridFile(benchmark::State& state, bool text) {
     VxExit();
 }
 
-// The grid as read, written through a view's writing loop into a Memory storage.
-void BM_WriteGrid(benchmark::State& state, TVxUns32 mode) {
+// The grid as read, written through a view's writing loop into a Memory
+// storage: the writer's own work (WriteGridToStorage), and that with the
+// written block copied out into a string as a caller keeping the bytes
+// apart would (WriteGrid, the form the earlier figures were taken in).
+void WriteGrid(benchmark::State& state, TVxUns32 mode, bool copied) {
     VxInitialize();
     const std::string bytes = kGrid.Binary(false);
     bool read = false;
@@ -444,7 +447,19 @@ void BM_WriteGrid(benchmark::State& state, TVxUns32 mode) {
     size_t written = 0;
     for (auto _ : state) {
         bool wrote = false;
-        written = MfRoundTrip::Write(objects, mode, &wrote).size();
+        if (copied) {
+            written = MfRoundTrip::Write(objects, mode, &wrote).size();
+        } else {
+            TVxStorageObject storage = VxMemoryStorage_New(nullptr, 0);
+            wrote = MfRoundTrip::WriteInto(storage, objects, mode);
+            unsigned char* block = nullptr;
+            TVxUns32 size = 0;
+            wrote = wrote && VxMemoryStorage_GetBuffer(storage, &block, &size, nullptr) == 1;
+            benchmark::DoNotOptimize(block);
+            written = size;
+            if (storage != nullptr)
+                VxObject_Dispose(storage);
+        }
         if (!read || !wrote) {
             state.SkipWithError("the grid did not write");
             break;
@@ -455,11 +470,20 @@ void BM_WriteGrid(benchmark::State& state, TVxUns32 mode) {
     VxExit();
 }
 
+void BM_WriteGrid(benchmark::State& state, TVxUns32 mode) {
+    WriteGrid(state, mode, true);
+}
+void BM_WriteGridToStorage(benchmark::State& state, TVxUns32 mode) {
+    WriteGrid(state, mode, false);
+}
+
 BENCHMARK_CAPTURE(BM_ReadGrid, Binary, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ReadGrid, Text, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ReadGridFile, Binary, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ReadGridFile, Text, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_WriteGrid, Binary, kVxFileModeNormal)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_WriteGrid, Text, kVxFileModeText)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_WriteGridToStorage, Binary, kVxFileModeNormal)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_WriteGridToStorage, Text, kVxFileModeText)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -492,11 +492,11 @@ private:
 // gives (a new reference each, which the caller releases). A failed open
 // gives no objects; ok tells whether every step succeeded.
 struct MfRoundTrip {
-    static std::string Write(const std::vector<TVxObject>& objects, TVxUns32 mode, bool* ok) {
-        TVxStorageObject storage = VxMemoryStorage_New(nullptr, 0);
+    // The writing loop of a mode over the objects into storage, closed:
+    // whether every step succeeded. The bytes stay in the storage.
+    static bool WriteInto(TVxStorageObject storage, const std::vector<TVxObject>& objects, TVxUns32 mode) {
         TVxFileObject file = VxFile_New();
         TVxViewObject view = VxView_New();
-        std::string bytes;
         bool done = storage != nullptr && file != nullptr && view != nullptr &&
                     VxFile_SetStorage(file, storage) == 1 && VxFile_OpenWrite(file, mode) == 1;
         if (done) {
@@ -508,15 +508,24 @@ struct MfRoundTrip {
                 status = VxView_EndWriting(view);
             }
             done = VxFile_Close(file) == 1 && done && status == kVxViewStatusDone;
-            unsigned char* block = nullptr;
-            TVxUns32 size = 0;
-            if (VxMemoryStorage_GetBuffer(storage, &block, &size, nullptr) == 1 && block != nullptr)
-                bytes.assign(reinterpret_cast<const char*>(block), size);
         }
-        for (TVxObject object : {storage, file, view})
+        for (TVxObject object : {file, view})
             if (object != nullptr)
                 VxObject_Dispose(object);
-        *ok = done;
+        return done;
+    }
+
+    static std::string Write(const std::vector<TVxObject>& objects, TVxUns32 mode, bool* ok) {
+        TVxStorageObject storage = VxMemoryStorage_New(nullptr, 0);
+        std::string bytes;
+        *ok = WriteInto(storage, objects, mode);
+        unsigned char* block = nullptr;
+        TVxUns32 size = 0;
+        if (storage != nullptr && VxMemoryStorage_GetBuffer(storage, &block, &size, nullptr) == 1 &&
+            block != nullptr)
+            bytes.assign(reinterpret_cast<const char*>(block), size);
+        if (storage != nullptr)
+            VxObject_Dispose(storage);
         return bytes;
     }
 

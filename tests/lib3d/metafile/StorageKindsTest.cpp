@@ -1,7 +1,9 @@
 // The four storage kinds as media of the buffered store.
 #include "MetafileFixture.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <string>
 #include <unistd.h>
@@ -118,64 +120,154 @@ TEST_F(StorageKinds, MemoryGrownByManyWritesHoldsEveryByteAndItsSize) {
     EiObject_Dispose(s);
 }
 
+// Bytes that differ at every place a moved block could shift them to.
+std::string LongWriting(size_t size) {
+    std::string bytes(size, 0);
+    for (size_t i = 0; i < size; ++i)
+        bytes[i] = char(i * 131 + (i >> 13));
+    return bytes;
+}
+
 // A growing block is written as text straight from the writing, without
 // the storage's buffer between; byte puts, writes of every size, seeks back
 // into what is buffered and into what is written, cuts and writes after
 // them give the bytes they give through a buffer, which a string follows.
 TEST_F(StorageKinds, MemoryWrittenInPlaceHoldsWhatEveryWriteSeekAndCutGave) {
-    const TVxStorageObject s = VxMemoryStorage_New(nullptr, 0);
-    ASSERT_EQ(EiStorage_Open(s, kVxStorageMode_Write | kVxStorageMode_Text), 1);
-    std::string expected;
-    TVxUns32 at = 0, seed = 12345;
-    const auto next = [&seed](TVxUns32 below) {
-        seed = seed * 1103515245u + 12345u;
-        return (seed >> 8) % below;
-    };
-    bool laidInPlace = false;
-    for (int step = 0; step < 3000; ++step) {
-        const TVxUns32 what = next(100);
-        if (what < 60) {
-            const TVxUns32 n = what < 30 ? 1 + next(40) : what < 55 ? 1 + next(5000) : 1 + next(20000);
-            std::string bytes(n, 0);
-            for (char& c : bytes)
-                c = char('a' + next(26));
-            if (n == 1)
-                ASSERT_EQ(EiStorage_WriteByte(s, TVxUns8(bytes[0])), 1);
-            else
-                ASSERT_EQ(EiStorage_Write(s, n, bytes.data()), 1);
-            expected.replace(at, std::min<size_t>(n, expected.size() - at), bytes);
-            at += n;
-        } else if (what < 85) {
-            // Back a little (mostly into the buffer), or anywhere.
-            at = what < 80 ? at - std::min<TVxUns32>(at, next(300)) : next(TVxUns32(expected.size()) + 1);
-            ASSERT_EQ(EiStorage_Seek(s, 0, at), 1);
-        } else if (what < 90) {
-            ASSERT_EQ(EiStorage_EndHere(s), 1);
-            expected.resize(at);
-        } else {
-            at = TVxUns32(expected.size());
-            ASSERT_EQ(EiStorage_Seek(s, 0, at), 1);
+    // From nothing, and past a first 6 MB (the block is then one of pages).
+    for (const TVxUns32 prefix : {0u, 6u << 20}) {
+        const TVxStorageObject s = VxMemoryStorage_New(nullptr, 0);
+        ASSERT_EQ(EiStorage_Open(s, kVxStorageMode_Write | kVxStorageMode_Text), 1);
+        std::string expected = LongWriting(prefix);
+        ASSERT_EQ(EiStorage_Write(s, prefix, expected.data()), 1);
+        TVxUns32 at = prefix, seed = 12345;
+        const auto next = [&seed](TVxUns32 below) {
+            seed = seed * 1103515245u + 12345u;
+            return (seed >> 8) % below;
+        };
+        bool laidInPlace = false;
+        for (int step = 0; step < 3000; ++step) {
+            const TVxUns32 what = next(100);
+            if (what < 60) {
+                const TVxUns32 n = what < 30 ? 1 + next(40) : what < 55 ? 1 + next(5000) : 1 + next(20000);
+                std::string bytes(n, 0);
+                for (char& c : bytes)
+                    c = char('a' + next(26));
+                if (n == 1)
+                    ASSERT_EQ(EiStorage_WriteByte(s, TVxUns8(bytes[0])), 1);
+                else
+                    ASSERT_EQ(EiStorage_Write(s, n, bytes.data()), 1);
+                expected.replace(at, std::min<size_t>(n, expected.size() - at), bytes);
+                at += n;
+            } else if (what < 85) {
+                // Back a little (mostly into the buffer), or anywhere.
+                at = what < 80 ? at - std::min<TVxUns32>(at, next(300)) : next(TVxUns32(expected.size()) + 1);
+                ASSERT_EQ(EiStorage_Seek(s, 0, at), 1);
+            } else if (what < 90) {
+                ASSERT_EQ(EiStorage_EndHere(s), 1);
+                expected.resize(at);
+            } else {
+                at = TVxUns32(expected.size());
+                ASSERT_EQ(EiStorage_Seek(s, 0, at), 1);
+            }
+            // Where the buffer is not the storage's own, it is the block at the buffer's start.
+            const TVxStorageData* data = EiStorage_Private(s);
+            unsigned char* block = nullptr;
+            TVxUns32 valid = 0;
+            ASSERT_EQ(EiMemoryStorage_GetBuffer(s, &block, &valid, nullptr), 1);
+            if (data->buffer != data->ownBuffer) {
+                ASSERT_EQ(data->buffer, block + data->bufferStart) << step;
+                laidInPlace = true;
+            }
+            TVxUns32 tell = 0;
+            ASSERT_EQ(EiStorage_Tell(s, &tell), 1);
+            ASSERT_EQ(tell, at) << step;
         }
-        // Where the buffer is not the storage's own, it is the block at the buffer's start.
-        const TVxStorageData* data = EiStorage_Private(s);
+        EXPECT_TRUE(laidInPlace);
+        ASSERT_EQ(EiStorage_Close(s), 1);
+        unsigned char* block;
+        TVxUns32 valid;
+        ASSERT_EQ(VxMemoryStorage_GetBuffer(s, &block, &valid, nullptr), 1);
+        EXPECT_EQ(valid, expected.size());
+        EXPECT_TRUE(std::string(reinterpret_cast<char*>(block), valid) == expected);
+        EiObject_Dispose(s);
+    }
+}
+
+// Past 4 MB a growing block is one of whole system pages that doubles as it
+// is written, and falls back to the heap where such a block is not given.
+// Whichever allocation of a long writing fails, once or for good, each
+// write either succeeds or is refused with out of memory, and the block
+// holds what was accepted; a failure only at a block of pages (the move to
+// pages at 4 MB, the doubling past 8 MB) leaves the writing whole.
+TEST_F(StorageKinds, MemoryGrownLargeHoldsEveryByteWhicheverAllocationFails) {
+    const std::string bytes = LongWriting((9u << 20) + 12345);
+    constexpr size_t kPiece = 256 * 1024 + 3;
+    int wholeAfterAFailure = 0;
+    for (int failing = -1; failing < 24; ++failing)
+        for (const bool persistent : {false, true}) {
+            if (failing < 0 && persistent)
+                continue;
+            SCOPED_TRACE(testing::Message() << "failing " << failing << " persistent " << persistent);
+            const TVxStorageObject s = VxMemoryStorage_New(nullptr, 0);
+            ASSERT_EQ(EiStorage_Open(s, 2), 1);
+            EiError_Clear();
+            EiMem_FailAllocations(failing, persistent ? kVxTrue : kVxFalse);
+            size_t written = 0;
+            bool refused = false;
+            while (written < bytes.size() && !refused) {
+                const size_t n = std::min(kPiece, bytes.size() - written);
+                refused = EiStorage_Write(s, TVxUns32(n), bytes.data() + written) == 0;
+                written += refused ? 0 : n;
+            }
+            const bool fired = EiMem_InjectedFailureFired() != 0;
+            EiMem_FailAllocations(-1, kVxFalse);
+            TVxError first = kVxErrorNone;
+            VxError_Get(&first);
+            EXPECT_EQ(first, refused ? kVxErrorOutOfMemory : kVxErrorNone);
+            EXPECT_TRUE(fired || !refused);
+            const bool closed = EiStorage_Close(s) == 1;
+            EXPECT_TRUE(closed || refused);
+            wholeAfterAFailure += fired && !refused;
+            unsigned char* block = nullptr;
+            TVxUns32 valid = 0;
+            ASSERT_EQ(VxMemoryStorage_GetBuffer(s, &block, &valid, nullptr), 1);
+            EXPECT_GE(valid, written);
+            ASSERT_LE(valid, bytes.size());
+            EXPECT_TRUE(valid == 0 || std::memcmp(block, bytes.data(), valid) == 0);
+            EXPECT_EQ(valid == bytes.size(), !refused);
+            EiObject_Dispose(s);
+        }
+    EXPECT_EQ(wholeAfterAFailure, 2);
+}
+
+// A block of pages written again from its start, cut short, and replaced by
+// a copy of a caller's bytes holds each time what was written last.
+TEST_F(StorageKinds, MemoryOfPagesWrittenAgainCutAndSetHoldsTheLastBytes) {
+    const std::string first = LongWriting(7u << 20), second = LongWriting(11u << 20).substr(3);
+    const TVxStorageObject s = VxMemoryStorage_New(nullptr, 0);
+    const auto holds = [s](const std::string& expected) {
         unsigned char* block = nullptr;
         TVxUns32 valid = 0;
-        ASSERT_EQ(EiMemoryStorage_GetBuffer(s, &block, &valid, nullptr), 1);
-        if (data->buffer != data->ownBuffer) {
-            ASSERT_EQ(data->buffer, block + data->bufferStart) << step;
-            laidInPlace = true;
-        }
-        TVxUns32 tell = 0;
-        ASSERT_EQ(EiStorage_Tell(s, &tell), 1);
-        ASSERT_EQ(tell, at) << step;
+        return VxMemoryStorage_GetBuffer(s, &block, &valid, nullptr) == 1 && valid == expected.size() &&
+               std::memcmp(block, expected.data(), valid) == 0;
+    };
+    for (const std::string* text : {&first, &second, &first}) {
+        ASSERT_EQ(EiStorage_Open(s, 2), 1);
+        for (size_t at = 0; at < text->size(); at += 100000)
+            ASSERT_EQ(
+                EiStorage_Write(s, TVxUns32(std::min<size_t>(100000, text->size() - at)), text->data() + at),
+                1);
+        ASSERT_EQ(EiStorage_Close(s), 1);
+        EXPECT_TRUE(holds(*text));
     }
-    EXPECT_TRUE(laidInPlace);
+    ASSERT_EQ(EiStorage_Open(s, 2), 1);
+    ASSERT_EQ(EiStorage_Write(s, 5u << 20, second.data()), 1);
+    ASSERT_EQ(EiStorage_Seek(s, 0, 3u << 20), 1);
+    ASSERT_EQ(EiStorage_EndHere(s), 1);
     ASSERT_EQ(EiStorage_Close(s), 1);
-    unsigned char* block;
-    TVxUns32 valid;
-    ASSERT_EQ(VxMemoryStorage_GetBuffer(s, &block, &valid, nullptr), 1);
-    EXPECT_EQ(valid, expected.size());
-    EXPECT_TRUE(std::string(reinterpret_cast<char*>(block), valid) == expected);
+    EXPECT_TRUE(holds(second.substr(0, 3u << 20)));
+    ASSERT_EQ(VxMemoryStorage_Set(s, reinterpret_cast<const unsigned char*>("pages"), 5), 1);
+    EXPECT_TRUE(holds("pages"));
     EiObject_Dispose(s);
 }
 
