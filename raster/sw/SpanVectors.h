@@ -271,12 +271,16 @@ struct Vec {
     static I TruncF(F a) { return _mm256_cvttps_epi32(a); }
     static void StoreF(float* p, F a) { _mm256_storeu_ps(p, a); }
     // Eight steps: the first four in the low half, the next four in the high.
+    // Steps k and k + 4 go side by side first, so that one transpose within
+    // the halves, of the three values only, lays out both.
     static void Values(__m128 (&g)[8], F& S, F& R, F& Q) {
-        _MM_TRANSPOSE4_PS(g[0], g[1], g[2], g[3]);
-        _MM_TRANSPOSE4_PS(g[4], g[5], g[6], g[7]);
-        S = _mm256_set_m128(g[4], g[0]);
-        R = _mm256_set_m128(g[5], g[1]);
-        Q = _mm256_set_m128(g[6], g[2]);
+        const F a = _mm256_set_m128(g[4], g[0]), b = _mm256_set_m128(g[5], g[1]),
+                c = _mm256_set_m128(g[6], g[2]), d = _mm256_set_m128(g[7], g[3]);
+        const F ab0 = _mm256_unpacklo_ps(a, b), ab1 = _mm256_unpackhi_ps(a, b);
+        const F cd0 = _mm256_unpacklo_ps(c, d), cd1 = _mm256_unpackhi_ps(c, d);
+        S = _mm256_shuffle_ps(ab0, cd0, _MM_SHUFFLE(1, 0, 1, 0));
+        R = _mm256_shuffle_ps(ab0, cd0, _MM_SHUFFLE(3, 2, 3, 2));
+        Q = _mm256_shuffle_ps(ab1, cd1, _MM_SHUFFLE(1, 0, 1, 0));
     }
     static I Sll32(I a, __m128i k) { return _mm256_sll_epi32(a, k); }
     static bool None(I a) { return _mm256_testz_si256(a, a) != 0; }
