@@ -270,13 +270,20 @@ struct Vec {
     static F DivF(F a, F b) { return _mm256_div_ps(a, b); }
     static I TruncF(F a) { return _mm256_cvttps_epi32(a); }
     static void StoreF(float* p, F a) { _mm256_storeu_ps(p, a); }
-    // Eight steps: the first four in the low half, the next four in the high.
+    // Eight steps: the first four in the low half, the next four in the
+    // high. Steps k and k + 4 share a vector first, so that one transpose
+    // within the halves, of the three values only, serves both.
     static void Values(__m128 (&g)[8], F& S, F& R, F& Q) {
-        _MM_TRANSPOSE4_PS(g[0], g[1], g[2], g[3]);
-        _MM_TRANSPOSE4_PS(g[4], g[5], g[6], g[7]);
-        S = _mm256_set_m128(g[4], g[0]);
-        R = _mm256_set_m128(g[5], g[1]);
-        Q = _mm256_set_m128(g[6], g[2]);
+        const F a0 = _mm256_set_m128(g[4], g[0]), a1 = _mm256_set_m128(g[5], g[1]),
+                a2 = _mm256_set_m128(g[6], g[2]), a3 = _mm256_set_m128(g[7], g[3]);
+        // S and R of steps 0, 1 (and 4, 5), of 2, 3 (6, 7); then their Q.
+        const __m256d sr01 = _mm256_castps_pd(_mm256_unpacklo_ps(a0, a1)),
+                      sr23 = _mm256_castps_pd(_mm256_unpacklo_ps(a2, a3)),
+                      q01 = _mm256_castps_pd(_mm256_unpackhi_ps(a0, a1)),
+                      q23 = _mm256_castps_pd(_mm256_unpackhi_ps(a2, a3));
+        S = _mm256_castpd_ps(_mm256_unpacklo_pd(sr01, sr23));
+        R = _mm256_castpd_ps(_mm256_unpackhi_pd(sr01, sr23));
+        Q = _mm256_castpd_ps(_mm256_unpacklo_pd(q01, q23));
     }
     static I Sll32(I a, __m128i k) { return _mm256_sll_epi32(a, k); }
     static bool None(I a) { return _mm256_testz_si256(a, a) != 0; }
