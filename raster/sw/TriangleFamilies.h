@@ -121,6 +121,11 @@ template <class Store, class Depth> struct AxSwShadedRows {
 
     void WalkRows(const AxSwTriangle& t) { AxSwScalar::WalkTriangle(ras, t, *this); }
 
+    // The linears of red, green, blue and depth from their values at T, M, B.
+    static void MakeLinears(const AxSwTriangle& t, const float (&v)[4][3], AxSwLinear (&l)[4]) {
+        AxSwMakeLinears(t, v, l);
+    }
+
     void SkipRows(uint32_t n) {
         for (auto& l : c)
             l.SkipRows(n);
@@ -218,7 +223,7 @@ template <template <class, class> class Rows, class Store, class StoreAlways, bo
     if (useDepth)
         AxSwDepthValues(ras, t, flags, v[3]);
     AxSwLinear l[4];
-    AxSwMakeLinears(t, v, l);
+    Rows<Store, AxSwNoDepth>::MakeLinears(t, v, l);
     const AxSwLinear c[3] = {l[0], l[1], l[2]};
     const AxSwDepthWalk depth{useDepth ? l[3] : AxSwLinear{}};
     AxSwWithDepth<false>(ras, useDepth, [&](auto op) {

@@ -6,7 +6,9 @@
 #include <limits>
 
 #include "raster/sw/AxSwDrawRoutines.h"
+#include "raster/sw/SpanPath.h"
 #include "raster/sw/TriangleSetup.h"
+#include "raster/sw/VectorFamilies.h"
 #include "tests/raster/sw/AxSwTestTarget.h"
 
 namespace {
@@ -83,6 +85,21 @@ TEST(AxSwHostileInput, LinearsSideBySideAreTheLinearsOneAtATime) {
             const AxSwLinear one = AxSwMakeLinear(t, v[k][0], v[k][1], v[k][2]);
             ASSERT_EQ(std::memcmp(&one, &side[k], sizeof one), 0) << "triangle " << n << " value " << k;
         }
+#if AX_SW_VECTORS
+        // The shaded set-up's red, green, blue and depth four side by side.
+        if (AxSwBestSpanPath() >= AxSwSpanPath::kAvx2) {
+            const float four[4][3] = {{v[0][0], v[0][1], v[0][2]},
+                                      {v[1][0], v[1][1], v[1][2]},
+                                      {v[2][0], v[2][1], v[2][2]},
+                                      {v[5][0], v[5][1], v[5][2]}};
+            AxSwLinear wide[4];
+            AxSwAvx2::MakeShadedLinears(t, four, wide);
+            for (int k = 0; k < 4; ++k) {
+                const AxSwLinear one = AxSwMakeLinear(t, four[k][0], four[k][1], four[k][2]);
+                ASSERT_EQ(std::memcmp(&one, &wide[k], sizeof one), 0) << "triangle " << n << " value " << k;
+            }
+        }
+#endif
         ++compared;
     }
     EXPECT_GT(compared, 50000);
