@@ -109,6 +109,9 @@ inline bool AxSwSpanWithin(uint32_t v, uint32_t step, int32_t count, int32_t top
 
 // ---- Gouraud-shaded triangles ----------------------------------------------
 
+inline void AxSwShadedLinears(const AxSwRaster& ras, const AxSwTriangle& t, uint32_t flags, bool useDepth,
+                              AxSwLinear (&l)[4]);
+
 template <class Store, class Depth> struct AxSwShadedRows {
     const AxSwRaster& ras;
     Store store;
@@ -121,9 +124,10 @@ template <class Store, class Depth> struct AxSwShadedRows {
 
     void WalkRows(const AxSwTriangle& t) { AxSwScalar::WalkTriangle(ras, t, *this); }
 
-    // The linears of red, green, blue and depth from their values at T, M, B.
-    static void MakeLinears(const AxSwTriangle& t, const float (&v)[4][3], AxSwLinear (&l)[4]) {
-        AxSwMakeLinears(t, v, l);
+    // The linears of red, green, blue and depth (zero without depth).
+    static void MakeLinears(const AxSwRaster& ras, const AxSwTriangle& t, uint32_t flags, bool useDepth,
+                            AxSwLinear (&l)[4]) {
+        AxSwShadedLinears(ras, t, flags, useDepth, l);
     }
 
     void SkipRows(uint32_t n) {
@@ -200,6 +204,17 @@ inline void AxSwDepthValues(const AxSwRaster& ras, const AxSwTriangle& t, uint32
     z[2] = AxSwDepthValue(t.bot->z, bias);
 }
 
+// The linears of a shaded triangle's red, green, blue and depth, side by
+// side: the depth values are zero without depth.
+inline void AxSwShadedLinears(const AxSwRaster& ras, const AxSwTriangle& t, uint32_t flags, bool useDepth,
+                              AxSwLinear (&l)[4]) {
+    float v[4][3] = {};
+    AxSwColourValues(t, v);
+    if (useDepth)
+        AxSwDepthValues(ras, t, flags, v[3]);
+    AxSwMakeLinears(t, v, l);
+}
+
 inline AxSwLinear AxSwDepthLinear(const AxSwRaster& ras, const AxSwTriangle& t, uint32_t flags) {
     float z[3];
     AxSwDepthValues(ras, t, flags, z);
@@ -215,15 +230,9 @@ template <template <class, class> class Rows, class Store, class StoreAlways, bo
     AxSwTriangle t;
     if (!AxSwStoreFits<Store>(ras) || !AxSwSetUpTriangle(p0, p1, p2, t))
         return;
-    // Red, green, blue and depth side by side: the depth values are unused
-    // without depth.
     const bool useDepth = kDepth && ras.HasDepth();
-    float v[4][3] = {};
-    AxSwColourValues(t, v);
-    if (useDepth)
-        AxSwDepthValues(ras, t, flags, v[3]);
     AxSwLinear l[4];
-    Rows<Store, AxSwNoDepth>::MakeLinears(t, v, l);
+    Rows<Store, AxSwNoDepth>::MakeLinears(ras, t, flags, useDepth, l);
     const AxSwLinear c[3] = {l[0], l[1], l[2]};
     const AxSwDepthWalk depth{useDepth ? l[3] : AxSwLinear{}};
     AxSwWithDepth<false>(ras, useDepth, [&](auto op) {

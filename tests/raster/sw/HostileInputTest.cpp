@@ -85,24 +85,48 @@ TEST(AxSwHostileInput, LinearsSideBySideAreTheLinearsOneAtATime) {
             const AxSwLinear one = AxSwMakeLinear(t, v[k][0], v[k][1], v[k][2]);
             ASSERT_EQ(std::memcmp(&one, &side[k], sizeof one), 0) << "triangle " << n << " value " << k;
         }
-#if AX_SW_VECTORS
-        // The shaded set-up's red, green, blue and depth four side by side.
-        if (AxSwBestSpanPath() >= AxSwSpanPath::kAvx2) {
-            const float four[4][3] = {{v[0][0], v[0][1], v[0][2]},
-                                      {v[1][0], v[1][1], v[1][2]},
-                                      {v[2][0], v[2][1], v[2][2]},
-                                      {v[5][0], v[5][1], v[5][2]}};
-            AxSwLinear wide[4];
-            AxSwAvx2::MakeShadedLinears(t, four, wide);
-            for (int k = 0; k < 4; ++k) {
-                const AxSwLinear one = AxSwMakeLinear(t, four[k][0], four[k][1], four[k][2]);
-                ASSERT_EQ(std::memcmp(&one, &wide[k], sizeof one), 0) << "triangle " << n << " value " << k;
-            }
-        }
-#endif
         ++compared;
     }
     EXPECT_GT(compared, 50000);
+}
+
+// The shaded set-up's linears worked out four side by side, from the
+// vertices' colours and depths, are those of the values one at a time, for
+// ordinary and hostile vertices, with and without depth, on 2- and 4-byte
+// buffers, biased and not.
+TEST(AxSwHostileInput, ShadedLinearsFourSideBySideAreTheLinearsOneAtATime) {
+#if AX_SW_VECTORS
+    if (AxSwBestSpanPath() < AxSwSpanPath::kAvx2)
+        GTEST_SKIP() << "no vectors of four doubles";
+    std::mt19937 rng(79);
+    std::uniform_real_distribution<float> unit(0, 1);
+    int compared = 0;
+    for (int n = 0; n < 100000; ++n) {
+        const bool hostile = n % 2 == 0;
+        auto vertex = [&] {
+            AxSwVertexIn v = hostile ? HostileVertex(rng)
+                                     : V(40 * unit(rng), 40 * unit(rng), unit(rng), unit(rng), unit(rng));
+            v.z = hostile ? Hostile(rng, 4.0f) : unit(rng);
+            return v;
+        };
+        const AxSwVertexIn a = vertex(), b = vertex(), c = vertex();
+        AxSwTriangle t;
+        if (!AxSwSetUpTriangle(a, b, c, t))
+            continue;
+        AxSwRaster ras{};
+        ras.depthBytes = n % 4 < 2 ? 2 : 4;
+        const uint32_t flags = n % 3 == 0 ? kAxSwTriangle_DepthBias : 0;
+        const bool useDepth = n % 5 != 0;
+        AxSwLinear one[4], four[4];
+        AxSwShadedLinears(ras, t, flags, useDepth, one);
+        AxSwAvx2::MakeShadedLinears(ras, t, flags, useDepth, four);
+        ASSERT_EQ(std::memcmp(one, four, sizeof one), 0) << "triangle " << n;
+        ++compared;
+    }
+    EXPECT_GT(compared, 40000);
+#else
+    GTEST_SKIP() << "no vectors";
+#endif
 }
 
 // The set-up's order of the vertices for every arrangement of three heights
