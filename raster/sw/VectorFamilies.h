@@ -2,6 +2,7 @@
 // AVX2 (see SpanVectors.h), for the member bodies to choose from.
 #pragma once
 
+#include <array>
 #include <limits>
 
 #include "raster/sw/SpanVectors.h"
