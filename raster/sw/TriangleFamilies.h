@@ -124,6 +124,12 @@ template <class Store, class Depth> struct AxSwShadedRows {
 
     void WalkRows(const AxSwTriangle& t) { AxSwScalar::WalkTriangle(ras, t, *this); }
 
+    // Sorts the vertices and works out the rows and edges; false when the
+    // triangle draws nothing.
+    static bool SetUp(const AxSwVertexIn& p0, const AxSwVertexIn& p1, const AxSwVertexIn& p2,
+                      AxSwTriangle& t) {
+        return AxSwSetUpTriangle(p0, p1, p2, t);
+    }
     // The linears of red, green, blue and depth (zero without depth).
     static void MakeLinears(const AxSwRaster& ras, const AxSwTriangle& t, uint32_t flags, bool useDepth,
                             AxSwLinear (&l)[4]) {
@@ -228,7 +234,7 @@ template <template <class, class> class Rows, class Store, class StoreAlways, bo
                                                   const AxSwVertexIn& p1, const AxSwVertexIn& p2,
                                                   uint32_t flags) {
     AxSwTriangle t;
-    if (!AxSwStoreFits<Store>(ras) || !AxSwSetUpTriangle(p0, p1, p2, t))
+    if (!AxSwStoreFits<Store>(ras) || !Rows<Store, AxSwNoDepth>::SetUp(p0, p1, p2, t))
         return;
     const bool useDepth = kDepth && ras.HasDepth();
     AxSwLinear l[4];

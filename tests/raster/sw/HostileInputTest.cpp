@@ -90,11 +90,12 @@ TEST(AxSwHostileInput, LinearsSideBySideAreTheLinearsOneAtATime) {
     EXPECT_GT(compared, 50000);
 }
 
-// The shaded set-up's linears worked out four side by side, from the
-// vertices' colours and depths, are those of the values one at a time, for
-// ordinary and hostile vertices, with and without depth, on 2- and 4-byte
-// buffers, biased and not.
-TEST(AxSwHostileInput, ShadedLinearsFourSideBySideAreTheLinearsOneAtATime) {
+// The shaded set-up's edges worked out side by side, and its linears worked
+// out four side by side from the vertices' colours and depths, are those
+// worked out one at a time, for ordinary and hostile vertices (edges beyond
+// the 64-bit range, not-a-number and empty triangles included), with and
+// without depth, on 2- and 4-byte buffers, biased and not.
+TEST(AxSwHostileInput, ShadedSetUpSideBySideIsTheSetUpOneAtATime) {
 #if AX_SW_VECTORS
     if (AxSwBestSpanPath() < AxSwSpanPath::kAvx2)
         GTEST_SKIP() << "no vectors of four doubles";
@@ -110,9 +111,15 @@ TEST(AxSwHostileInput, ShadedLinearsFourSideBySideAreTheLinearsOneAtATime) {
             return v;
         };
         const AxSwVertexIn a = vertex(), b = vertex(), c = vertex();
-        AxSwTriangle t;
-        if (!AxSwSetUpTriangle(a, b, c, t))
+        AxSwTriangle t, side;
+        const bool drawn = AxSwSetUpTriangle(a, b, c, t);
+        ASSERT_EQ(AxSwAvx2::SetUpShaded(a, b, c, side), drawn) << "triangle " << n;
+        if (!drawn)
             continue;
+        const uint64_t edges[6] = {t.longX, t.longStep, t.upperX, t.upperStep, t.lowerX, t.lowerStep};
+        const uint64_t sideEdges[6] = {side.longX,     side.longStep, side.upperX,
+                                       side.upperStep, side.lowerX,   side.lowerStep};
+        ASSERT_EQ(std::memcmp(edges, sideEdges, sizeof edges), 0) << "triangle " << n;
         AxSwRaster ras{};
         ras.depthBytes = n % 4 < 2 ? 2 : 4;
         const uint32_t flags = n % 3 == 0 ? kAxSwTriangle_DepthBias : 0;
