@@ -96,6 +96,8 @@ struct Vec {
     static I UpperBytesDown(I a) { return _mm_srli_si128(a, 8); }
     // The first four 16-bit lanes, zero-extended into 32-bit lanes.
     static I WidenFirstU16(I a) { return UnpackLo16(a, Zero()); }
+    // Lane k of four 32-bit lanes in every lane.
+    template <int k> static I BroadcastLane(__m128i v) { return _mm_shuffle_epi32(v, k * 0x55); }
     // The first 32-bit lane.
     static uint32_t First32(I v) { return static_cast<uint32_t>(_mm_cvtsi128_si32(v)); }
     // 16-bit lanes sign-extended back into the lo and hi arrangement.
@@ -232,6 +234,9 @@ struct Vec {
     // down, its first four lanes widen.
     static I UpperBytesDown(I a) { return _mm256_srli_si256(a, 8); }
     static I WidenFirstU16(I a) { return UnpackLo16(a, Zero()); }
+    template <int k> static I BroadcastLane(__m128i v) {
+        return _mm256_broadcastd_epi32(k == 0 ? v : _mm_shuffle_epi32(v, k * 0x55));
+    }
     // The first 32-bit lane.
     static uint32_t First32(I v) {
         return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm256_castsi256_si128(v)));
