@@ -98,6 +98,8 @@ struct Vec {
     static I WidenFirstU16(I a) { return UnpackLo16(a, Zero()); }
     // Lane k of four 32-bit lanes in every lane.
     template <int k> static I BroadcastLane(__m128i v) { return _mm_shuffle_epi32(v, k * 0x55); }
+    // The first 32-bit lane.
+    static uint32_t First32(I v) { return static_cast<uint32_t>(_mm_cvtsi128_si32(v)); }
     // 16-bit lanes sign-extended back into the lo and hi arrangement.
     static I WidenLo16(I v) { return Sra32<16>(_mm_unpacklo_epi16(v, v)); }
     static I WidenHi16(I v) { return Sra32<16>(_mm_unpackhi_epi16(v, v)); }
@@ -234,6 +236,10 @@ struct Vec {
     static I WidenFirstU16(I a) { return UnpackLo16(a, Zero()); }
     template <int k> static I BroadcastLane(__m128i v) {
         return _mm256_broadcastd_epi32(k == 0 ? v : _mm_shuffle_epi32(v, k * 0x55));
+    }
+    // The first 32-bit lane.
+    static uint32_t First32(I v) {
+        return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm256_castsi256_si128(v)));
     }
     static I WidenLo16(I v) { return Sra32<16>(_mm256_unpacklo_epi16(v, v)); }
     static I WidenHi16(I v) { return Sra32<16>(_mm256_unpackhi_epi16(v, v)); }

@@ -109,6 +109,9 @@ inline bool AxSwSpanWithin(uint32_t v, uint32_t step, int32_t count, int32_t top
 
 // ---- Gouraud-shaded triangles ----------------------------------------------
 
+inline void AxSwShadedLinears(const AxSwRaster& ras, const AxSwTriangle& t, uint32_t flags, bool useDepth,
+                              AxSwLinear (&l)[4]);
+
 template <class Store, class Depth> struct AxSwShadedRows {
     const AxSwRaster& ras;
     Store store;
@@ -120,6 +123,18 @@ template <class Store, class Depth> struct AxSwShadedRows {
         : ras(ras), store(ras), c{colour[0], colour[1], colour[2]}, depth(depth) {}
 
     void WalkRows(const AxSwTriangle& t) { AxSwScalar::WalkTriangle(ras, t, *this); }
+
+    // Sorts the vertices and works out the rows and edges; false when the
+    // triangle draws nothing.
+    static bool SetUp(const AxSwVertexIn& p0, const AxSwVertexIn& p1, const AxSwVertexIn& p2,
+                      AxSwTriangle& t) {
+        return AxSwSetUpTriangle(p0, p1, p2, t);
+    }
+    // The linears of red, green, blue and depth (zero without depth).
+    static void MakeLinears(const AxSwRaster& ras, const AxSwTriangle& t, uint32_t flags, bool useDepth,
+                            AxSwLinear (&l)[4]) {
+        AxSwShadedLinears(ras, t, flags, useDepth, l);
+    }
 
     void SkipRows(uint32_t n) {
         for (auto& l : c)
@@ -195,6 +210,17 @@ inline void AxSwDepthValues(const AxSwRaster& ras, const AxSwTriangle& t, uint32
     z[2] = AxSwDepthValue(t.bot->z, bias);
 }
 
+// The linears of a shaded triangle's red, green, blue and depth, side by
+// side: the depth values are zero without depth.
+inline void AxSwShadedLinears(const AxSwRaster& ras, const AxSwTriangle& t, uint32_t flags, bool useDepth,
+                              AxSwLinear (&l)[4]) {
+    float v[4][3] = {};
+    AxSwColourValues(t, v);
+    if (useDepth)
+        AxSwDepthValues(ras, t, flags, v[3]);
+    AxSwMakeLinears(t, v, l);
+}
+
 inline AxSwLinear AxSwDepthLinear(const AxSwRaster& ras, const AxSwTriangle& t, uint32_t flags) {
     float z[3];
     AxSwDepthValues(ras, t, flags, z);
@@ -208,17 +234,11 @@ template <template <class, class> class Rows, class Store, class StoreAlways, bo
                                                   const AxSwVertexIn& p1, const AxSwVertexIn& p2,
                                                   uint32_t flags) {
     AxSwTriangle t;
-    if (!AxSwStoreFits<Store>(ras) || !AxSwSetUpTriangle(p0, p1, p2, t))
+    if (!AxSwStoreFits<Store>(ras) || !Rows<Store, AxSwNoDepth>::SetUp(p0, p1, p2, t))
         return;
-    // Red, green, blue and depth side by side: the depth values are unused
-    // without depth.
     const bool useDepth = kDepth && ras.HasDepth();
-    float v[4][3] = {};
-    AxSwColourValues(t, v);
-    if (useDepth)
-        AxSwDepthValues(ras, t, flags, v[3]);
     AxSwLinear l[4];
-    AxSwMakeLinears(t, v, l);
+    Rows<Store, AxSwNoDepth>::MakeLinears(ras, t, flags, useDepth, l);
     const AxSwLinear c[3] = {l[0], l[1], l[2]};
     const AxSwDepthWalk depth{useDepth ? l[3] : AxSwLinear{}};
     AxSwWithDepth<false>(ras, useDepth, [&](auto op) {

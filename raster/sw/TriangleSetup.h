@@ -184,6 +184,19 @@ inline bool AxSwTriangleRows(AxSwTriangle& t) {
     return t.lastRow >= t.firstRow;
 }
 
+// The side insets of the edges, once their positions are worked out.
+inline void AxSwEdgeInsets(AxSwTriangle& t) {
+    if (t.sign > 0) {
+        t.longX += kAxSwLeftInset;
+        t.upperX -= kAxSwRightInset;
+        t.lowerX -= kAxSwRightInset;
+    } else {
+        t.longX -= kAxSwRightInset;
+        t.upperX += kAxSwLeftInset;
+        t.lowerX += kAxSwLeftInset;
+    }
+}
+
 // Stage 4, edges: an edge P->Q crosses its first row centre at
 // xP + frac * s and moves s = (xQ - xP) / (yQ - yP) a row, both in 14.18;
 // then the side insets.
@@ -196,15 +209,7 @@ inline void AxSwTriangleEdges(AxSwTriangle& t) {
     edge(t.top->x, t.dxBT, t.dyBT, t.fracT, t.longX, t.longStep);
     edge(t.top->x, t.dxMT, t.dyMT, t.fracT, t.upperX, t.upperStep);
     edge(t.mid->x, t.dxBM, t.bot->y - t.mid->y, t.fracM, t.lowerX, t.lowerStep);
-    if (t.sign > 0) {
-        t.longX += kAxSwLeftInset;
-        t.upperX -= kAxSwRightInset;
-        t.lowerX -= kAxSwRightInset;
-    } else {
-        t.longX -= kAxSwRightInset;
-        t.upperX += kAxSwLeftInset;
-        t.lowerX += kAxSwLeftInset;
-    }
+    AxSwEdgeInsets(t);
 }
 
 // Sorts the vertices, tests the area and works out the rows and edges.

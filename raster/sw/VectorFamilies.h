@@ -2,6 +2,9 @@
 // AVX2 (see SpanVectors.h), for the member bodies to choose from.
 #pragma once
 
+#include <array>
+#include <limits>
+
 #include "raster/sw/SpanVectors.h"
 #include "raster/sw/Store16.h"
 #include "raster/sw/TriangleFamilies.h"

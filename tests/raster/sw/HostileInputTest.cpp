@@ -6,7 +6,9 @@
 #include <limits>
 
 #include "raster/sw/AxSwDrawRoutines.h"
+#include "raster/sw/SpanPath.h"
 #include "raster/sw/TriangleSetup.h"
+#include "raster/sw/VectorFamilies.h"
 #include "tests/raster/sw/AxSwTestTarget.h"
 
 namespace {
@@ -86,6 +88,52 @@ TEST(AxSwHostileInput, LinearsSideBySideAreTheLinearsOneAtATime) {
         ++compared;
     }
     EXPECT_GT(compared, 50000);
+}
+
+// The shaded set-up's edges worked out side by side, and its linears worked
+// out four side by side from the vertices' colours and depths, are those
+// worked out one at a time, for ordinary and hostile vertices (edges beyond
+// the 64-bit range, not-a-number and empty triangles included), with and
+// without depth, on 2- and 4-byte buffers, biased and not.
+TEST(AxSwHostileInput, ShadedSetUpSideBySideIsTheSetUpOneAtATime) {
+#if AX_SW_VECTORS
+    if (AxSwBestSpanPath() < AxSwSpanPath::kAvx2)
+        GTEST_SKIP() << "no vectors of four doubles";
+    std::mt19937 rng(79);
+    std::uniform_real_distribution<float> unit(0, 1);
+    int compared = 0;
+    for (int n = 0; n < 100000; ++n) {
+        const bool hostile = n % 2 == 0;
+        auto vertex = [&] {
+            AxSwVertexIn v = hostile ? HostileVertex(rng)
+                                     : V(40 * unit(rng), 40 * unit(rng), unit(rng), unit(rng), unit(rng));
+            v.z = hostile ? Hostile(rng, 4.0f) : unit(rng);
+            return v;
+        };
+        const AxSwVertexIn a = vertex(), b = vertex(), c = vertex();
+        AxSwTriangle t, side;
+        const bool drawn = AxSwSetUpTriangle(a, b, c, t);
+        ASSERT_EQ(AxSwAvx2::SetUpShaded(a, b, c, side), drawn) << "triangle " << n;
+        if (!drawn)
+            continue;
+        const uint64_t edges[6] = {t.longX, t.longStep, t.upperX, t.upperStep, t.lowerX, t.lowerStep};
+        const uint64_t sideEdges[6] = {side.longX,     side.longStep, side.upperX,
+                                       side.upperStep, side.lowerX,   side.lowerStep};
+        ASSERT_EQ(std::memcmp(edges, sideEdges, sizeof edges), 0) << "triangle " << n;
+        AxSwRaster ras{};
+        ras.depthBytes = n % 4 < 2 ? 2 : 4;
+        const uint32_t flags = n % 3 == 0 ? kAxSwTriangle_DepthBias : 0;
+        const bool useDepth = n % 5 != 0;
+        AxSwLinear one[4], four[4];
+        AxSwShadedLinears(ras, t, flags, useDepth, one);
+        AxSwAvx2::MakeShadedLinears(ras, t, flags, useDepth, four);
+        ASSERT_EQ(std::memcmp(one, four, sizeof one), 0) << "triangle " << n;
+        ++compared;
+    }
+    EXPECT_GT(compared, 40000);
+#else
+    GTEST_SKIP() << "no vectors";
+#endif
 }
 
 // The set-up's order of the vertices for every arrangement of three heights
