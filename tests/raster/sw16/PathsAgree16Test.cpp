@@ -99,7 +99,8 @@ TEST(AxSwTri16, LitPathsAgreeAroundTheNarrowLaneBounds) {
 // way. Slivers, triangles across either side of the target, tall ones whose
 // corners lie tens of thousands of rows above and below it (their values
 // wrap while the rows are skipped), ones past the reach of that walk and
-// one just too wide for it, each at eight sub-pixel offsets, both ways
+// one just too wide for it, ones whose short edge turns above, on, or below
+// the first or last row drawn, each at eight sub-pixel offsets, both ways
 // round and over steep colours and depths, draw as the scalar path does.
 TEST(AxSwTri16, NarrowShadedTrianglesDrawAsTheScalarPathDoes) {
     const struct {
@@ -114,6 +115,10 @@ TEST(AxSwTri16, NarrowShadedTrianglesDrawAsTheScalarPathDoes) {
         {"past the reach of the narrow walk", {{50.1f, -70000.0f}, {57.9f, 70000.0f}, {52.2f, 3.3f}}},
         {"fourteen columns", {{60.0f, 2.0f}, {74.0f, 20.0f}, {62.0f, 11.0f}}},
         {"fifteen columns", {{60.0f, 2.0f}, {75.0f, 20.0f}, {62.0f, 11.0f}}},
+        {"its middle corner above the target", {{40.2f, -9.5f}, {46.8f, -3.3f}, {52.1f, 15.6f}}},
+        {"its middle corner below the target", {{70.3f, 6.4f}, {76.9f, 27.8f}, {81.1f, 31.5f}}},
+        {"its middle row the first drawn", {{20.1f, -3.0f}, {31.0f, 0.3f}, {24.4f, 18.6f}}},
+        {"its middle row the last drawn", {{10.2f, 4.1f}, {15.9f, 23.2f}, {21.3f, 30.0f}}},
     };
     const int levels[3][3] = {{-40, 130, 300}, {255, 0, 90}, {17, 240, 128}};
     const float depths[3] = {0.93f, 0.11f, 0.57f};
