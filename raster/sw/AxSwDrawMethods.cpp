@@ -2,6 +2,7 @@
 // triangles: each takes its context's drawing view and the caller's records
 // and hands them to the routine that draws them.
 #include <cstring>
+#include <type_traits>
 
 #include "raster/sw/AxSwContext.h"
 #include "raster/sw/AxSwDrawRoutines16.h"
@@ -48,13 +49,22 @@ template <class Vertex> AxSwVertexIn iVertex(const Vertex* v) {
     return in;
 }
 
+// A triangle's corners as the routines read them. A shaded corner fills the
+// first eight floats only: the shaded routines read no others and sample no
+// texture, so neither the rest of the record nor the texture's view is made.
 template <AxSwRasterTriFn Fn, class Vertex>
 void iTriangle(TAxDrawContext* context, const Vertex* a, const Vertex* b, const Vertex* c, uint32_t flags) {
+    constexpr bool kShaded = std::is_same_v<Vertex, TAxShadedVertex>;
+    static_assert(kShaded || sizeof(Vertex) == sizeof(AxSwVertexIn));
     AxSwRaster r;
     AxSwTexView tex;
-    if (a == nullptr || b == nullptr || c == nullptr || !iView(context, r, &tex))
+    if (a == nullptr || b == nullptr || c == nullptr || !iView(context, r, kShaded ? nullptr : &tex))
         return;
-    Fn(r, iVertex(a), iVertex(b), iVertex(c), flags);
+    AxSwVertexIn in[3];
+    std::memcpy(&in[0], a, sizeof(Vertex));
+    std::memcpy(&in[1], b, sizeof(Vertex));
+    std::memcpy(&in[2], c, sizeof(Vertex));
+    Fn(r, in[0], in[1], in[2], flags);
 }
 
 } // namespace
