@@ -20,6 +20,19 @@ void iMemory_Release(TVxMemoryStorageData* data) {
     data->pages = 0;
 }
 
+// A heap block of size bytes in place of the owned one, holding count bytes
+// from source (the old block's own or a caller's); false, with nothing
+// changed, when the heap has none.
+bool iMemory_TakeHeapBlock(TVxMemoryStorageData* data, TVxUns32 size, const void* source, TVxUns32 count) {
+    void* block = EiMem_Allocate(size);
+    if (block == nullptr)
+        return false;
+    std::memcpy(block, source, count);
+    iMemory_Release(data);
+    data->block = static_cast<unsigned char*>(block);
+    return true;
+}
+
 TVxStatus iMemory_Apply(TVxMemoryStorageData* data, const TVxMemoryStorageParams* params) {
     TVxUns32 validSize = params->validSize;
     TVxUns32 blockSize = params->blockSize;
@@ -31,12 +44,8 @@ TVxStatus iMemory_Apply(TVxMemoryStorageData* data, const TVxMemoryStorageParams
         blockSize = std::max(validSize, blockSize);
         if (data->owned && data->pages != 0) {
             // A block of pages is not the heap's: a new one takes the bytes.
-            void* block = EiMem_Allocate(blockSize);
-            if (block == nullptr)
+            if (!iMemory_TakeHeapBlock(data, blockSize, params->block, validSize))
                 return 0;
-            std::memcpy(block, params->block, validSize);
-            iMemory_Release(data);
-            data->block = static_cast<unsigned char*>(block);
         } else {
             void* block = data->owned ? EiMem_Reallocate(data->block, blockSize) : EiMem_Allocate(blockSize);
             if (block == nullptr)
@@ -191,15 +200,10 @@ TVxStatus iMemory_Grow(TVxStorageObject storage, TVxUns32 count) {
     const TVxUns32 held = std::max(data->capacity, data->blockSize);
     constexpr TVxUns32 kPagesFrom = 4 * 1024 * 1024;
     if (size > held && !((size >= kPagesFrom || data->pages != 0) && iMemory_GrowPages(data, size, held))) {
-        void* block = nullptr;
         if (data->pages != 0) {
             // The pages did not grow: the heap takes what they hold.
-            block = EiMem_Allocate(size);
-            if (block == nullptr)
+            if (!iMemory_TakeHeapBlock(data, size, data->block, held))
                 return 0;
-            std::memcpy(block, data->block, held);
-            iMemory_Release(data);
-            data->block = static_cast<unsigned char*>(block);
             data->capacity = size;
             data->blockSize = size;
             return 1;
@@ -207,7 +211,7 @@ TVxStatus iMemory_Grow(TVxStorageObject storage, TVxUns32 count) {
         constexpr uint64_t kStep = 256 * 1024;
         const TVxUns32 capacity =
             TVxUns32(std::min<uint64_t>((uint64_t(size) + kStep - 1) / kStep * kStep, 0xFFFFFFFFu));
-        block = EiMem_Reallocate(data->block, capacity);
+        void* block = EiMem_Reallocate(data->block, capacity);
         if (block == nullptr)
             return 0;
         data->block = static_cast<unsigned char*>(block);
