@@ -643,9 +643,12 @@ void PrintTo(const LossCase& loss, std::ostream* out) {
 }
 
 // A guaranteed message that is lost again and again is sent again later
-// each time (the transport doubles its wait), so on a loaded machine the
-// last of a few dozen can take seconds.
-constexpr int kSlowLinkMs = 20000;
+// each time (the transport doubles its wait), so the last of a few dozen can
+// take seconds: on a quiet machine a step of this test has taken up to 7.5 s
+// at a fifth lost, and on a machine busy with other tests more than 20 s.
+// A step that is really stuck still fails: the transport itself gives a
+// peer up after 30 s without an answer.
+constexpr int kSlowLinkMs = 60000;
 
 class LossyCarrierSession : public CarrierSession, public ::testing::WithParamInterface<LossCase> {
 protected:
@@ -688,6 +691,7 @@ TEST_P(LossyCarrierSession, PlayersJoinTalkLeaveAndHearTheHostQuit) {
         << "host heard of Ana " << iToldOf(hostInbox, kPlatSysCreatePlayer, firstId) << ", of Bo "
         << iToldOf(hostInbox, kPlatSysCreatePlayer, secondId) << "; Ana heard of Bo "
         << iToldOf(firstInbox, kPlatSysCreatePlayer, secondId);
+    const int64_t heardMs = iMsSince(start);
 
     // Guaranteed lines each way, through the host and to it, all in order.
     constexpr uint8_t kLines = 10;
@@ -709,6 +713,7 @@ TEST_P(LossyCarrierSession, PlayersJoinTalkLeaveAndHearTheHostQuit) {
         << "lines arrived: Ana to Bo " << Games(secondInbox, firstId).size() << ", Bo to the host "
         << Games(hostInbox, secondId).size() << ", the host to Ana "
         << Games(firstInbox, kPlatServerPlayer).size();
+    const int64_t linesMs = iMsSince(start);
     for (uint8_t i = 0; i < kLines; ++i) {
         const std::vector<uint8_t> line{3, 0, 0, 0, i};
         EXPECT_EQ(Games(secondInbox, firstId)[i].bytes, line);
@@ -729,6 +734,7 @@ TEST_P(LossyCarrierSession, PlayersJoinTalkLeaveAndHearTheHostQuit) {
         },
         {{second.get(), &secondInbox}}, kSlowLinkMs));
     leaving.join();
+    const int64_t leftMs = iMsSince(start);
 
     // The host quits: the second player hears it as the host leaving, not
     // as a lost connection.
@@ -739,8 +745,11 @@ TEST_P(LossyCarrierSession, PlayersJoinTalkLeaveAndHearTheHostQuit) {
     const int64_t quitMs = iMsSince(start);
     quitting.join();
     EXPECT_FALSE(iToldOf(secondInbox, kPlatSysSessionLost, 0));
-    std::printf("loss %.0f%% seed %u: join %lld ms, quit %lld ms\n", GetParam().share * 100, GetParam().seed,
-                static_cast<long long>(joinMs), static_cast<long long>(quitMs));
+    std::printf(
+        "loss %.0f%% seed %u: join %lld ms (heard at %lld, lines at %lld, left at %lld), quit %lld ms\n",
+        GetParam().share * 100, GetParam().seed, static_cast<long long>(joinMs),
+        static_cast<long long>(heardMs), static_cast<long long>(linesMs), static_cast<long long>(leftMs),
+        static_cast<long long>(quitMs));
 }
 
 std::vector<LossCase> iLossCases() {
