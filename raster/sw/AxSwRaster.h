@@ -116,7 +116,7 @@ inline uint32_t AxSwSaturate(int32_t i) {
 }
 
 // The 2 x 2 ordered offset of a pixel, widened for an 8-bit display.
-inline int32_t AxSwDither(int64_t x, int64_t y, int32_t palettised) {
+constexpr int32_t AxSwDither(int64_t x, int64_t y, int32_t palettised) {
     const int32_t d = ((y & 1) ? 4 : 0) ^ ((x & 1) ? 6 : 0);
     return palettised ? d * 4 : d;
 }
