@@ -10,6 +10,9 @@
 #if defined(__SSE__) && defined(__x86_64__)
 #include <xmmintrin.h>
 #endif
+#if defined(__SSE2__) && defined(__x86_64__)
+#include <emmintrin.h>
+#endif
 
 // One vertex as the routines read it: the 16 floats of a textured vertex, of
 // which a shaded vertex supplies the first eight.
@@ -106,6 +109,18 @@ inline int32_t AxSwTruncF(float v) {
     return static_cast<int32_t>(_mm_cvttss_si64(_mm_set_ss(v)));
 #else
     return AxSwTrunc(v);
+#endif
+}
+// AxSwTrunc(v + half) of a single-precision v and a half of either sign, in
+// one conversion: where the sum leaves the range AxSwTrunc64 converts, v is
+// a float of 2^62 or more in size, a multiple of 2^39 that the half does not
+// move, or has no 64-bit integer; either way the low 32 bits of the
+// processor's conversion are 0, as AxSwTrunc gives.
+inline int32_t AxSwTruncHalf(float v, double half) {
+#if defined(__SSE2__) && defined(__x86_64__)
+    return static_cast<int32_t>(_mm_cvttsd_si64(_mm_set_sd(v + half)));
+#else
+    return AxSwTrunc(v + half);
 #endif
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #include "raster/sw/AxSwDrawRoutines.h"
 #include "raster/sw/SpanPath.h"
@@ -134,6 +135,25 @@ TEST(AxSwHostileInput, ShadedSetUpSideBySideIsTheSetUpOneAtATime) {
 #else
     GTEST_SKIP() << "no vectors";
 #endif
+}
+
+// The rows' one-conversion truncation of a float and a half is the checked
+// one for every float: random bit patterns (not-a-number and infinities
+// among them) and the edges of the 32- and 64-bit ranges.
+TEST(AxSwHostileInput, TruncationOfAFloatAndAHalfIsTheCheckedOne) {
+    std::vector<float> values = {0.5f,          -0.5f,   2147483520.0f,  2147483648.0f,
+                                 4294967296.0f, 0x1p62f, 0x1.fffffep62f, 9.2e18f,
+                                 -9.2e18f,      0x1p63f, -0x1p63f,       0x1.000002p63f};
+    std::mt19937 rng(62);
+    for (int n = 0; n < 200000; ++n) {
+        const uint32_t bits = static_cast<uint32_t>(rng());
+        float v;
+        std::memcpy(&v, &bits, sizeof v);
+        values.push_back(v);
+    }
+    for (const float v : values)
+        for (const double half : {0.5, -0.5})
+            ASSERT_EQ(AxSwTruncHalf(v, half), AxSwTrunc(v + half)) << v << " " << half;
 }
 
 // The set-up's order of the vertices for every arrangement of three heights
