@@ -92,10 +92,10 @@ TEST(AxSwHostileInput, LinearsSideBySideAreTheLinearsOneAtATime) {
 }
 
 // The shaded set-up's edges worked out side by side, and its linears worked
-// out four side by side from the vertices' colours and depths, are those
-// worked out one at a time, for ordinary and hostile vertices (edges beyond
-// the 64-bit range, not-a-number and empty triangles included), with and
-// without depth, on 2- and 4-byte buffers, biased and not.
+// out four side by side from the vertices' colours and depths (as the walk
+// takes them one by one and side by side), are those worked out one at a time, for ordinary and hostile
+// vertices (edges beyond the 64-bit range, not-a-number and empty triangles included), with and without
+// depth, on 2- and 4-byte buffers, biased and not.
 TEST(AxSwHostileInput, ShadedSetUpSideBySideIsTheSetUpOneAtATime) {
 #if AX_SW_VECTORS
     if (AxSwBestSpanPath() < AxSwSpanPath::kAvx2)
@@ -126,9 +126,14 @@ TEST(AxSwHostileInput, ShadedSetUpSideBySideIsTheSetUpOneAtATime) {
         const uint32_t flags = n % 3 == 0 ? kAxSwTriangle_DepthBias : 0;
         const bool useDepth = n % 5 != 0;
         AxSwLinear one[4], four[4];
+        AxSwAvx2::ShadedSides sides;
         AxSwShadedLinears(ras, t, flags, useDepth, one);
-        AxSwAvx2::MakeShadedLinears(ras, t, flags, useDepth, four);
+        AxSwAvx2::MakeShadedLinears(ras, t, flags, useDepth, four, sides);
         ASSERT_EQ(std::memcmp(one, four, sizeof one), 0) << "triangle " << n;
+        for (int k = 0; k < 4; ++k) {
+            const AxSwLinear side{sides.edge[k], sides.row[k], sides.pixel[k]};
+            ASSERT_EQ(std::memcmp(&one[k], &side, sizeof side), 0) << "triangle " << n << " value " << k;
+        }
         ++compared;
     }
     EXPECT_GT(compared, 40000);
