@@ -10,6 +10,9 @@
 #if defined(__SSE__) && defined(__x86_64__)
 #include <xmmintrin.h>
 #endif
+#if defined(__SSE2__) && defined(__x86_64__)
+#include <emmintrin.h>
+#endif
 
 // One vertex as the routines read it: the 16 floats of a textured vertex, of
 // which a shaded vertex supplies the first eight.
@@ -108,6 +111,18 @@ inline int32_t AxSwTruncF(float v) {
     return AxSwTrunc(v);
 #endif
 }
+// AxSwTrunc(v + half) of a single-precision v and a half of either sign, in
+// one conversion: where the sum leaves the range AxSwTrunc64 converts, v is
+// a float of 2^62 or more in size, a multiple of 2^39 that the half does not
+// move, or has no 64-bit integer; either way the low 32 bits of the
+// processor's conversion are 0, as AxSwTrunc gives.
+inline int32_t AxSwTruncHalf(float v, double half) {
+#if defined(__SSE2__) && defined(__x86_64__)
+    return static_cast<int32_t>(_mm_cvttsd_si64(_mm_set_sd(v + half)));
+#else
+    return AxSwTrunc(v + half);
+#endif
+}
 
 // Saturation of a channel index: what the clamp table holds for an index
 // inside it, with every index kept inside it.
@@ -116,7 +131,7 @@ inline uint32_t AxSwSaturate(int32_t i) {
 }
 
 // The 2 x 2 ordered offset of a pixel, widened for an 8-bit display.
-inline int32_t AxSwDither(int64_t x, int64_t y, int32_t palettised) {
+constexpr int32_t AxSwDither(int64_t x, int64_t y, int32_t palettised) {
     const int32_t d = ((y & 1) ? 4 : 0) ^ ((x & 1) ? 6 : 0);
     return palettised ? d * 4 : d;
 }

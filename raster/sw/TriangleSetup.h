@@ -174,13 +174,13 @@ inline bool AxSwTriangleArea(AxSwTriangle& t) {
 // centre of its first row lies. False when no row centre is covered.
 inline bool AxSwTriangleRows(AxSwTriangle& t) {
     const float yT = t.top->y, yM = t.mid->y, yB = t.bot->y;
-    t.firstRow = AxSwTrunc(yT + 0.5);
+    t.firstRow = AxSwTruncHalf(yT, 0.5);
     t.fracT = AxSwRoundToFloat(t.firstRow + 0.5 - yT);
-    t.midRow = AxSwTrunc(yM + 0.5);
+    t.midRow = AxSwTruncHalf(yM, 0.5);
     t.fracM = AxSwRoundToFloat(t.midRow + 0.5 - yM);
     if (!(yB - 0.5 >= 0.0))
         return false;
-    t.lastRow = AxSwTrunc(yB - 0.5);
+    t.lastRow = AxSwTruncHalf(yB, -0.5);
     return t.lastRow >= t.firstRow;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #include "raster/sw/AxSwDrawRoutines.h"
 #include "raster/sw/SpanPath.h"
@@ -91,10 +92,10 @@ TEST(AxSwHostileInput, LinearsSideBySideAreTheLinearsOneAtATime) {
 }
 
 // The shaded set-up's edges worked out side by side, and its linears worked
-// out four side by side from the vertices' colours and depths, are those
-// worked out one at a time, for ordinary and hostile vertices (edges beyond
-// the 64-bit range, not-a-number and empty triangles included), with and
-// without depth, on 2- and 4-byte buffers, biased and not.
+// out four side by side from the vertices' colours and depths (as the walk
+// takes them one by one and side by side), are those worked out one at a time, for ordinary and hostile
+// vertices (edges beyond the 64-bit range, not-a-number and empty triangles included), with and without
+// depth, on 2- and 4-byte buffers, biased and not.
 TEST(AxSwHostileInput, ShadedSetUpSideBySideIsTheSetUpOneAtATime) {
 #if AX_SW_VECTORS
     if (AxSwBestSpanPath() < AxSwSpanPath::kAvx2)
@@ -125,15 +126,39 @@ TEST(AxSwHostileInput, ShadedSetUpSideBySideIsTheSetUpOneAtATime) {
         const uint32_t flags = n % 3 == 0 ? kAxSwTriangle_DepthBias : 0;
         const bool useDepth = n % 5 != 0;
         AxSwLinear one[4], four[4];
+        AxSwAvx2::ShadedSides sides;
         AxSwShadedLinears(ras, t, flags, useDepth, one);
-        AxSwAvx2::MakeShadedLinears(ras, t, flags, useDepth, four);
+        AxSwAvx2::MakeShadedLinears(ras, t, flags, useDepth, four, sides);
         ASSERT_EQ(std::memcmp(one, four, sizeof one), 0) << "triangle " << n;
+        for (int k = 0; k < 4; ++k) {
+            const AxSwLinear side{sides.edge[k], sides.row[k], sides.pixel[k]};
+            ASSERT_EQ(std::memcmp(&one[k], &side, sizeof side), 0) << "triangle " << n << " value " << k;
+        }
         ++compared;
     }
     EXPECT_GT(compared, 40000);
 #else
     GTEST_SKIP() << "no vectors";
 #endif
+}
+
+// The rows' one-conversion truncation of a float and a half is the checked
+// one for every float: random bit patterns (not-a-number and infinities
+// among them) and the edges of the 32- and 64-bit ranges.
+TEST(AxSwHostileInput, TruncationOfAFloatAndAHalfIsTheCheckedOne) {
+    std::vector<float> values = {0.5f,          -0.5f,   2147483520.0f,  2147483648.0f,
+                                 4294967296.0f, 0x1p62f, 0x1.fffffep62f, 9.2e18f,
+                                 -9.2e18f,      0x1p63f, -0x1p63f,       0x1.000002p63f};
+    std::mt19937 rng(62);
+    for (int n = 0; n < 200000; ++n) {
+        const uint32_t bits = static_cast<uint32_t>(rng());
+        float v;
+        std::memcpy(&v, &bits, sizeof v);
+        values.push_back(v);
+    }
+    for (const float v : values)
+        for (const double half : {0.5, -0.5})
+            ASSERT_EQ(AxSwTruncHalf(v, half), AxSwTrunc(v + half)) << v << " " << half;
 }
 
 // The set-up's order of the vertices for every arrangement of three heights
