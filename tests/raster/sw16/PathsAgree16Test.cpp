@@ -176,4 +176,44 @@ TEST(AxSwTri16, ShadedPathsAgreeWhereTheChannelsSaturate) {
             }
 }
 
+// Per-pixel textured spans test 2-byte depth from a span's second pixel on
+// against the stored half repeated in both halves of a word, and its first
+// pixel against the high half alone. A triangle at one depth drawn again
+// over itself, at other texels, meets stored halves equal to the high half
+// of its own depth: every row's first pixel fails, and the others pass where
+// the low half is below the stored one. Drawn both ways round, over 32-bit
+// texels and others, at depths of many low halves, with perspective, each
+// path draws as the scalar path does.
+TEST(AxSwTri16, TexturedSpansOverTheirOwnDepthsDrawAsTheScalarPathDoes) {
+    std::mt19937 rng(90);
+    const TestTexture textures[] = {NoiseTexture(kT32, rng), NoiseTexture(kTA32, rng),
+                                    NoiseTexture(kT555, rng)};
+    for (const TestTexture& tex : textures)
+        for (const auto* family : {kPlain16, kLit16, kCutout16})
+            for (int i = 0; i < 8; ++i) {
+                const Member16& m = family[i];
+                if (!m.depth)
+                    continue;
+                const auto prepare = [&](TestTarget& t) {
+                    t.ras.texture = &tex.view;
+                    t.ras.textureMode = 3;
+                };
+                const auto draw = [&](TestTarget& t) {
+                    for (int n = 0; n < 12; ++n) {
+                        const float z = 0.2f + 0.0613f * static_cast<float>(n);
+                        for (int again = 0; again < 2; ++again) {
+                            const float shift = 0.37f * static_cast<float>(again);
+                            AxSwVertexIn v[3] = {TV(1, 1 + n % 3, shift, 0, z, 1.0f),
+                                                 TV(95, 4 + n % 5, 3 + shift, 0.5f, z, 0.5f),
+                                                 TV(3 + 7 * n, 23, shift, 2, z, 2.0f)};
+                            if (n % 2 == 1)
+                                std::swap(v[1], v[2]);
+                            m.fn(t.ras, v[0], v[1], v[2], 0);
+                        }
+                    }
+                };
+                EXPECT_TRUE(PathsDrawAlike(m, prepare, draw)) << m.name;
+            }
+}
+
 } // namespace
