@@ -109,9 +109,6 @@ inline bool AxSwSpanWithin(uint32_t v, uint32_t step, int32_t count, int32_t top
 
 // ---- Gouraud-shaded triangles ----------------------------------------------
 
-inline void AxSwShadedLinears(const AxSwRaster& ras, const AxSwTriangle& t, uint32_t flags, bool useDepth,
-                              AxSwLinear (&l)[4]);
-
 template <class Store, class Depth> struct AxSwShadedRows {
     const AxSwRaster& ras;
     Store store;
@@ -123,18 +120,6 @@ template <class Store, class Depth> struct AxSwShadedRows {
         : ras(ras), store(ras), c{colour[0], colour[1], colour[2]}, depth(depth) {}
 
     void WalkRows(const AxSwTriangle& t) { AxSwScalar::WalkTriangle(ras, t, *this); }
-
-    // Sorts the vertices and works out the rows and edges; false when the
-    // triangle draws nothing.
-    static bool SetUp(const AxSwVertexIn& p0, const AxSwVertexIn& p1, const AxSwVertexIn& p2,
-                      AxSwTriangle& t) {
-        return AxSwSetUpTriangle(p0, p1, p2, t);
-    }
-    // The linears of red, green, blue and depth (zero without depth).
-    static void MakeLinears(const AxSwRaster& ras, const AxSwTriangle& t, uint32_t flags, bool useDepth,
-                            AxSwLinear (&l)[4]) {
-        AxSwShadedLinears(ras, t, flags, useDepth, l);
-    }
 
     void SkipRows(uint32_t n) {
         for (auto& l : c)
@@ -234,11 +219,11 @@ template <template <class, class> class Rows, class Store, class StoreAlways, bo
                                                   const AxSwVertexIn& p1, const AxSwVertexIn& p2,
                                                   uint32_t flags) {
     AxSwTriangle t;
-    if (!AxSwStoreFits<Store>(ras) || !Rows<Store, AxSwNoDepth>::SetUp(p0, p1, p2, t))
+    if (!AxSwStoreFits<Store>(ras) || !AxSwSetUpTriangle(p0, p1, p2, t))
         return;
     const bool useDepth = kDepth && ras.HasDepth();
     AxSwLinear l[4];
-    Rows<Store, AxSwNoDepth>::MakeLinears(ras, t, flags, useDepth, l);
+    AxSwShadedLinears(ras, t, flags, useDepth, l);
     const AxSwLinear c[3] = {l[0], l[1], l[2]};
     const AxSwDepthWalk depth{useDepth ? l[3] : AxSwLinear{}};
     AxSwWithDepth<false>(ras, useDepth, [&](auto op) {
