@@ -431,6 +431,7 @@ void KzCharacter::Step(double ms) {
             const KzMoveResult r = gKzRegionManager->Move(this, position, region, step, MoveRules());
             position = r.position;
             region = r.region;
+            offMap = false; // moved on the map: any later -1 is the map's own
         } else {
             position = position.Add(step);
         }
@@ -476,6 +477,7 @@ void KzCharacter::StepWalk(double ms) {
             position.x = r.position.x;
             position.y = r.position.y;
             region = r.region;
+            offMap = false;
             if (gravity != 0 && region >= 0) {
                 position.z = gKzRegionManager->FloorHeight(region, position);
             }
@@ -572,6 +574,7 @@ void KzCharacter::SetPosition(const KzLocation& location, int32_t raised) {
     if (region < 0 && gKzRegionManager != nullptr) {
         region = gKzRegionManager->FindRegion(position, -partner);
     }
+    offMap = false; // placed: its region is the place's, or looked up
     pendingEntry = -1;
 }
 

@@ -239,6 +239,23 @@ TEST_F(KzCharacterWalk, AHeroTakenOffTheMapWalksStraightThroughTheBlockUntilItsR
     EXPECT_EQ(visited.count(TestCellRegion(2, 2)), 1u);
 }
 
+TEST_F(KzCharacterWalk, APlacementPutsAHeroTakenOffTheMapBackOnIt) {
+    KzScript* script = new KzScript(1);
+    script->AddClearRegion(kKzFromStart, 0, &hero);
+    script->Start();
+    Frame();
+    ASSERT_TRUE(hero.OffMap());
+    KzLocation at;
+    at.position = KzVector(5, 5, 0);
+    at.region = -1;
+    hero.SetPosition(at, 0);
+    EXPECT_EQ(hero.region, 0);
+    // Standing off the map later, by the map's own look-up, is not a
+    // script's clear: its next walk follows the map again.
+    hero.region = -1;
+    EXPECT_FALSE(hero.OffMap());
+}
+
 TEST_F(KzCharacterWalk, CanSeeNeedsTheFrontARangeAndAShownTarget) {
     KzNpc other(3, 1, "other");
     Join(other, 1);
